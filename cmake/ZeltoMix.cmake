@@ -1,0 +1,57 @@
+# Common flags and the three helpers every folder uses: zm_library, zm_test, zm_benchmark.
+
+add_compile_options(-O2 -g -Wall -Wextra -ffp-contract=off)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+if(ZM_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# zm_library(NAME [SHARED] [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
+# Without SOURCES, every *.cpp of the calling folder (not its sub-folders) is built.
+function(zm_library name)
+    cmake_parse_arguments(A "SHARED" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    if(NOT A_SOURCES)
+        file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    endif()
+    if(A_SHARED)
+        add_library(${name} SHARED ${A_SOURCES})
+    elseif(A_SOURCES)
+        add_library(${name} STATIC ${A_SOURCES})
+    else()
+        add_library(${name} INTERFACE)
+    endif()
+    get_target_property(kind ${name} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/Source)
+        target_link_libraries(${name} INTERFACE ${A_DEPS})
+    else()
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/Source)
+        target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+    endif()
+endfunction()
+
+# zm_test(NAME [SOURCES ...] DEPS ...): one GoogleTest binary; every test case becomes a CTest test.
+function(zm_test name)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT A_SOURCES)
+        file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_DEPS} ZMTestSupport GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES ENVIRONMENT "ZM_TEST_ROOT=${CMAKE_BINARY_DIR}/TestData")
+endfunction()
+
+# zm_benchmark(NAME [SOURCES ...] DEPS ...): a Google Benchmark program, built by default, run by hand.
+function(zm_benchmark name)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT A_SOURCES)
+        file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
