@@ -10,6 +10,12 @@ if(ZM_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Packages found once at the top, so their imported targets are visible in every folder.
+find_package(Threads REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
+
 # zm_library(NAME [SHARED] [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
 # Without SOURCES, every *.cpp of the calling folder (not its sub-folders) is built.
 function(zm_library name)
@@ -39,6 +45,10 @@ function(zm_test name)
     cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
     if(NOT A_SOURCES)
         file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    if(NOT A_SOURCES)
+        message(STATUS "${name}: no test sources yet")
+        return()
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_DEPS} ZMTestSupport GTest::gmock GTest::gtest_main)

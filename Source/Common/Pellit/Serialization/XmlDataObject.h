@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Common/Pellit/Serialization/XmlBaseDataObject.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+namespace Pellit::Serialization {
+
+// An XML document with its root element as a keyed stream. Entities are limited to the predefined and
+// numeric ones (no DTD or external entity is ever loaded); a document that is not well-formed is refused
+// as a whole, leaving no root, so that nothing is read from it.
+class CXmlDataObject : public CXmlBaseDataObject
+{
+public:
+    // A new document: the declaration (version "1.0", encoding "UTF-8") and an empty root element.
+    explicit CXmlDataObject(const char* rootName, uint32_t mode = 0);
+    ~CXmlDataObject() override;
+
+    // Replace the document; true only when the new one parses and has a root element. The root's name
+    // is not checked here (see GetRootName).
+    bool LoadFile(const char* path);
+    bool Parse(const char* text, size_t length);
+    // The indented form.
+    bool SaveFile(const char* path) const;
+    // The compact form, declaration included, as a new NUL-terminated text (new[], owned by the caller).
+    bool PrintToString(char** text) const;
+
+    // Name of the root element, or null when there is none.
+    const char* GetRootName() const;
+
+private:
+    bool TakeRoot();
+
+    std::unique_ptr<tinyxml2::XMLDocument> document;
+};
+
+} // namespace Pellit::Serialization

@@ -1,0 +1,358 @@
+#include "Common/Pellit/System/Files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "Common/Pellit/System/DirectoryWalker.h"
+#include "Common/Pellit/System/ModulePath.h"
+#include "Common/Pellit/System/Path.h"
+#include "Platform/Kernel/Module.h"
+#include "Platform/Shell/ShellExecute.h"
+#include "Platform/Shell/ShellFolders.h"
+
+namespace Pellit::System {
+
+namespace {
+
+constexpr int kMaxPath = 260;
+
+std::string OSForm(const char* path)
+{
+    std::string s = path != nullptr ? path : "";
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    return s;
+}
+
+std::string SystemForm(std::string s)
+{
+    for (char& c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
+
+char* NewText(const std::string& s)
+{
+    char* out = new char[s.size() + 1];
+    std::memcpy(out, s.c_str(), s.size() + 1);
+    return out;
+}
+
+bool IsDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+bool ShellFolder(int csidl, char** path)
+{
+    char* buffer = new char[kMaxPath];
+    buffer[0] = '\0';
+    const bool ok = SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer) == S_OK;
+    if (!ok)
+        buffer[0] = '\0';
+    *path = buffer;
+    return ok;
+}
+
+char* TitleOf(const char* path)
+{
+    CPath p(path);
+    char* name = p.GetFileName();
+    CPath fileName(name);
+    delete[] name;
+    return fileName.GetTitle();
+}
+
+bool AppFolder(int csidl, const char* company, const char* name, char** path)
+{
+    char* shell = nullptr;
+    const bool ok = ShellFolder(csidl, &shell);
+    if (!ok) {
+        delete[] shell;
+        *path = NewText("");
+        return false;
+    }
+    CPath base(shell);
+    delete[] shell;
+    if (company != nullptr && *company != '\0')
+        base.Append(company);
+    *path = CPath::MakeFolderPath(base.c_str(), nullptr, name);
+    return true;
+}
+
+bool AppFolderForModule(int csidl, const char* company, const CModulePath& module, char** path)
+{
+    char* title = TitleOf(module.GetPath());
+    const bool ok = AppFolder(csidl, company, title, path);
+    delete[] title;
+    return ok;
+}
+
+std::string DataFolderText(const char* modulePath)
+{
+    CPath path(modulePath);
+    char* folder = path.GetFolder();
+    char* title = path.GetTitle();
+    std::string out = std::string(folder) + title + " data";
+    delete[] folder;
+    delete[] title;
+    return out;
+}
+
+bool CreateFolderTreeFrom(const char* path, int depth)
+{
+    if (path == nullptr)
+        return false;
+    if (FileExists(path))
+        return true;
+    CPath p(path);
+    p.Normalize();
+    p.EnsureTrailingSeparator();
+    if (p.IsEmpty())
+        return false;
+    if (CreateFolder(p.c_str()))
+        return true;
+    // Climb only while a real parent exists: no ".." steps, no growing path, a bounded depth.
+    CPath parent(p);
+    parent.GoToParent();
+    char* last = parent.GetFileName();
+    const bool climbable = std::strcmp(last, "..") != 0 && parent.GetLength() < p.GetLength() && depth < 512;
+    delete[] last;
+    if (!climbable || !CreateFolderTreeFrom(parent.c_str(), depth + 1))
+        return false;
+    return CreateFolder(p.c_str());
+}
+
+} // namespace
+
+bool FileExists(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    return ::access(OSForm(path).c_str(), F_OK) == 0;
+}
+
+bool IsFolder(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_directory(OSForm(path), error);
+}
+
+bool CopyFileTo(const char* source, const char* destination)
+{
+    if (source == nullptr || destination == nullptr)
+        return false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(OSForm(source), error))
+        return false;
+    return std::filesystem::copy_file(OSForm(source), OSForm(destination),
+                                      std::filesystem::copy_options::overwrite_existing, error) &&
+           !error;
+}
+
+bool CopyFolderTree(const char* source, const char* destination)
+{
+    if (source == nullptr || !IsFolder(source) || destination == nullptr)
+        return false;
+    CreateFolder(destination);
+    if (!IsFolder(destination))
+        return false;
+    bool all = true;
+    CDirectoryWalker walker(source);
+    for (walker.First(); !walker.IsDone(); walker.Next()) {
+        if (IsDot(walker.GetValue()))
+            continue;
+        CPath from(source), to(destination);
+        from.Append(walker.GetValue());
+        to.Append(walker.GetValue());
+        const bool ok = walker.IsFolderEntry() ? CopyFolderTree(from.c_str(), to.c_str())
+                                               : CopyFileTo(from.c_str(), to.c_str());
+        all = all && ok;
+    }
+    return all;
+}
+
+bool CreateFolder(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    std::error_code error;
+    const std::string os = OSForm(path);
+    std::filesystem::create_directories(os, error);
+    return std::filesystem::is_directory(os, error);
+}
+
+bool CreateFolderTree(const char* path) { return CreateFolderTreeFrom(path, 0); }
+
+bool DeleteFileAt(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    return std::remove(OSForm(path).c_str()) == 0;
+}
+
+bool DeleteFolder(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    return ::rmdir(OSForm(path).c_str()) == 0;
+}
+
+void DeleteFolderTree(const char* path)
+{
+    if (path == nullptr)
+        return;
+    struct stat st;
+    if (::lstat(OSForm(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    CDirectoryWalker walker(path);
+    for (walker.First(); !walker.IsDone(); walker.Next()) {
+        if (IsDot(walker.GetValue()))
+            continue;
+        CPath child(path);
+        child.Append(walker.GetValue());
+        if (walker.IsFolderEntry())
+            DeleteFolderTree(child.c_str());
+        else
+            DeleteFileAt(child.c_str());
+    }
+    DeleteFolder(path);
+}
+
+char* MakeRevealParameters(const char* target, const char* program)
+{
+    if (program == nullptr || *program == '\0' || target == nullptr || *target == '\0')
+        return NewText("");
+    std::string params = std::strcmp(program, "explorer.exe") == 0 ? "/select," : "";
+    if (target[0] == '"')
+        params += target;
+    else
+        params += std::string("\"") + target + "\"";
+    return NewText(params);
+}
+
+bool RevealInExplorer(const char* target, const char* program)
+{
+    if (program != nullptr && *program != '\0') {
+        char* params = MakeRevealParameters(target, program);
+        ShellExecuteA(nullptr, "open", program, *params != '\0' ? params : nullptr, nullptr, SW_SHOWNORMAL);
+        delete[] params;
+    } else if (target != nullptr) {
+        ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    return false;
+}
+
+bool GetCommonAppDataFolder(char** path) { return ShellFolder(CSIDL_COMMON_APPDATA, path); }
+bool GetUserAppDataFolder(char** path) { return ShellFolder(CSIDL_APPDATA, path); }
+bool GetUserDocumentsFolder(char** path) { return ShellFolder(CSIDL_PERSONAL, path); }
+bool GetProgramFilesFolder(char** path) { return ShellFolder(CSIDL_PROGRAM_FILES, path); }
+// This module always runs as 64-bit code.
+bool GetProgramFiles64Folder(char** path) { return ShellFolder(CSIDL_PROGRAM_FILES, path); }
+bool GetProgramFiles32Folder(char** path) { return ShellFolder(CSIDL_PROGRAM_FILESX86, path); }
+
+bool GetTempFolder(char** path)
+{
+    std::error_code error;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error || temp.empty()) {
+        *path = nullptr;
+        return false;
+    }
+    std::string s = SystemForm(temp.string());
+    if (s.back() != '\\')
+        s.push_back('\\');
+    *path = NewText(s);
+    return true;
+}
+
+bool MakeTempFileName(const char* prefix, char** path)
+{
+    *path = nullptr;
+    char* folder = nullptr;
+    if (!GetTempFolder(&folder))
+        return false;
+    std::string safePrefix;
+    for (const char* p = prefix; p != nullptr && *p != '\0' && safePrefix.size() < 3; ++p)
+        if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9'))
+            safePrefix.push_back(*p);
+    std::string pattern = OSForm(folder) + safePrefix + "XXXXXX.tmp";
+    delete[] folder;
+    if (pattern.size() >= static_cast<std::size_t>(kMaxPath))
+        return false;
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    char* out = new char[kMaxPath];
+    std::strcpy(out, SystemForm(pattern).c_str());
+    *path = out;
+    return true;
+}
+
+bool GetUserAppDataFolderForHost(const char* company, char** path)
+{
+    return AppFolderForModule(CSIDL_APPDATA, company, CModulePath(), path);
+}
+bool GetUserAppDataFolderForModule(const char* company, char** path)
+{
+    return AppFolderForModule(CSIDL_APPDATA, company, CModulePath::FromAddress(nullptr), path);
+}
+bool GetCommonAppDataFolderNamed(const char* company, const char* name, char** path)
+{
+    return AppFolder(CSIDL_COMMON_APPDATA, company, name, path);
+}
+bool GetCommonAppDataFolderForModule(const char* company, char** path)
+{
+    return AppFolderForModule(CSIDL_COMMON_APPDATA, company, CModulePath::FromAddress(nullptr), path);
+}
+bool GetCommonAppDataFolderForHost(const char* company, char** path)
+{
+    return AppFolderForModule(CSIDL_COMMON_APPDATA, company, CModulePath(), path);
+}
+bool GetDocumentsFolderNamed(const char* company, const char* name, char** path)
+{
+    return AppFolder(CSIDL_PERSONAL, company, name, path);
+}
+bool GetDocumentsFolderForHost(const char* company, char** path)
+{
+    return AppFolderForModule(CSIDL_PERSONAL, company, CModulePath(), path);
+}
+bool GetDocumentsFolderForModule(const char* company, char** path)
+{
+    return AppFolderForModule(CSIDL_PERSONAL, company, CModulePath::FromAddress(nullptr), path);
+}
+
+void GetModuleDataFolder(char** path) { *path = GetModuleDataFolder(); }
+char* GetModuleDataFolder() { return NewText(DataFolderText(CModulePath::FromAddress(nullptr).GetPath())); }
+void GetHostDataFolder(char** path) { *path = NewText(DataFolderText(CModulePath().GetPath())); }
+void GetDataFolderOf(const char* modulePath, char** path) { *path = NewText(DataFolderText(modulePath)); }
+
+void GetContentsDataFolderOf(const char* folderPath, char** path)
+{
+    CPath folder(folderPath);
+    char* title = folder.GetTitle();
+    std::string last = std::string(title) + " data";
+    delete[] title;
+    folder.Append("Contents");
+    folder.Append("Resources");
+    folder.Append(last.c_str());
+    *path = NewText(folder.c_str());
+}
+
+bool IsWindows7OrLater()
+{
+    const DWORD version = GetVersion();
+    const unsigned major = version & 0xFF, minor = (version >> 8) & 0xFF;
+    return major > 6 || (major == 6 && minor >= 1);
+}
+
+} // namespace Pellit::System

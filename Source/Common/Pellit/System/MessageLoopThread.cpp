@@ -1,0 +1,9 @@
+#include "Common/Pellit/System/MessageLoopThread.h"
+
+namespace Pellit::System {
+
+CMessageLoopThread::CMessageLoopThread() { Start(); }
+
+CMessageLoopThread::~CMessageLoopThread() { Stop(); }
+
+} // namespace Pellit::System

@@ -1,0 +1,53 @@
+#pragma once
+// Test controls of the window system: a hand-driven clock, message pumping, input injection and a view of
+// the window tree. Production code never calls these.
+
+#include "Platform/User/WinUser.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace User::Testing {
+
+// Clock. With the manual clock, time (message times, timers, hover, double clicks) only moves when a test
+// advances it; the real clock is the process's steady clock.
+void UseManualClock(bool manual);
+std::uint64_t Now();
+// Advances the manual clock and wakes every waiting thread so that due timers fire.
+void AdvanceClock(DWORD milliseconds);
+
+// Serves sent messages and dispatches (with TranslateMessage) every available message of the calling
+// thread until none is left. A WM_QUIT stops the pump and is put back. Answers the number dispatched.
+std::size_t PumpUntilIdle(std::size_t maxMessages = 100000);
+// AdvanceClock then PumpUntilIdle.
+std::size_t AdvanceAndPump(DWORD milliseconds);
+
+// Input, as the user would give it. Points are in screen coordinates. Messages are posted to the thread
+// that owns the target window; hit tests and WM_SETCURSOR are sent synchronously.
+enum class Button { Left, Right, Middle };
+void MouseMove(int x, int y);
+void MouseDown(Button button);
+void MouseUp(Button button);
+void Click(Button button, int x, int y);
+void MouseWheel(int delta);
+void KeyDown(int virtualKey);
+void KeyUp(int virtualKey);
+void PressKey(int virtualKey);  // down then up
+void TypeChar(char ch);         // a WM_CHAR to the focus window
+
+// Window tree.
+std::vector<HWND> TopLevelWindows();
+std::vector<HWND> ThreadWindows(DWORD threadId);  // top-level and child windows of the thread
+std::size_t WindowCount();
+// One line per window, indented by depth: class, text, window rectangle, visibility.
+std::string DumpWindowTree(HWND root = nullptr);
+// The calling thread's id as the window system counts it (GetWindowThreadProcessId).
+DWORD CurrentThreadId();
+
+// Destroys the calling thread's windows, unregisters every class that is not predefined, and resets
+// focus, capture, keyboard and mouse state, the cursor, the screen size and the clock. For test fixtures.
+void Reset();
+void SetScreenSize(int width, int height);
+
+}  // namespace User::Testing

@@ -1,0 +1,62 @@
+#pragma once
+// Hooks for the painting layer: how it finds a window's geometry, visibility and family, keeps its own
+// per-window state (update region, backing store), hears about changes and takes over the paint messages.
+// The window core itself knows nothing of device contexts or bitmaps.
+
+#include "Platform/User/WinUser.h"
+
+#include <memory>
+#include <vector>
+
+namespace User::Internal {
+
+struct WindowGeometry {
+    HWND hwnd = nullptr;
+    HWND parent = nullptr;  // null for top-level windows
+    HWND owner = nullptr;
+    RECT window{};          // screen coordinates
+    RECT client{};          // screen coordinates
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT classStyle = 0;
+    HBRUSH classBackground = nullptr;
+    HCURSOR classCursor = nullptr;
+    DWORD thread = 0;
+    bool visible = false;   // WS_VISIBLE on the window and every ancestor
+    bool destroying = false;
+};
+
+// False for a handle that is not a live window. Any thread.
+bool QueryWindow(HWND hwnd, WindowGeometry& out);
+
+// Children in z-order, topmost first; a null parent gives the top-level windows.
+std::vector<HWND> ChildrenTopFirst(HWND parent);
+
+// Per-window state owned by the painting layer; released when the window is gone (after WM_NCDESTROY).
+struct PaintSlot {
+    virtual ~PaintSlot() = default;
+};
+PaintSlot* GetPaintSlot(HWND hwnd);
+// Takes ownership. Fails (and releases the slot) when the handle is not a live window.
+bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot);
+
+enum class WindowChange { Created, Moved, Resized, Shown, Hidden, ZOrder, Reparented, Style, Destroyed };
+
+struct PaintHooks {
+    // While a thread looks for messages: a window of that thread (matching the handle filter, which may be
+    // null for any window) that needs WM_PAINT, or null. Called without any lock of the window system held.
+    HWND (*findWindowToPaint)(DWORD thread, HWND filter) = nullptr;
+    // Default handling of WM_PAINT, WM_ERASEBKGND, WM_PRINT, WM_PRINTCLIENT, WM_NCPAINT and the like:
+    // return true when handled, with the result set.
+    bool (*defWindowProc)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = nullptr;
+    // After the change has been applied (Destroyed: just before the handle goes away).
+    void (*windowChanged)(HWND hwnd, WindowChange change) = nullptr;
+};
+void SetPaintHooks(const PaintHooks& hooks);
+// Wakes a thread waiting for messages, so that it asks findWindowToPaint again.
+void WakeThread(DWORD thread);
+
+// Lets the emulated controls give a predefined class its real procedure and extra bytes.
+bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes);
+
+}  // namespace User::Internal

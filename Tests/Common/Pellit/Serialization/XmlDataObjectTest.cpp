@@ -1,0 +1,346 @@
+#include "SerializationTestTypes.h"
+
+#include "Common/Pellit/Serialization/XmlDataObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <string>
+
+using namespace SerializationTest;
+
+namespace {
+
+std::string Print(const CXmlDataObject& xml)
+{
+    char* text = nullptr;
+    EXPECT_TRUE(xml.PrintToString(&text));
+    std::string printed(text != nullptr ? text : "");
+    ReleaseString(text);
+    return printed;
+}
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+class CPair : public ISerializable
+{
+public:
+    bool Serialize(IWriteDataStream& stream) const override
+    {
+        return stream.WriteInt32("a", a) && stream.WriteString("s", s.c_str());
+    }
+    bool DeSerialize(IReadDataStream& stream) override
+    {
+        char* text = nullptr;
+        const bool ok = stream.ReadInt32("a", &a) && stream.ReadString("s", &text);
+        if (text != nullptr)
+            s = text;
+        ReleaseString(text);
+        return ok;
+    }
+    int32_t a = 0;
+    std::string s;
+};
+
+std::string TempPath(const char* name)
+{
+    const char* root = std::getenv("ZM_TEST_ROOT");
+    std::string folder = root != nullptr ? root : "/tmp";
+    std::string command = "mkdir -p '" + folder + "'";
+    (void)std::system(command.c_str());
+    return folder + "/" + name;
+}
+
+TEST(XmlDataObject, NewDocumentPrintsCompactWithItsDeclaration)
+{
+    CXmlDataObject xml("Preset");
+    EXPECT_EQ(kDeclaration + "<Preset/>", Print(xml));
+    EXPECT_STREQ("Preset", xml.GetRootName());
+}
+
+TEST(XmlDataObject, ModeZeroStoresValuesAsAttributesAndObjectsAsChildren)
+{
+    CXmlDataObject xml("Root");
+    ASSERT_TRUE(xml.WriteInt32("count", 3));
+    CPair pair;
+    pair.a = 7;
+    pair.s = "x";
+    ASSERT_TRUE(xml.WriteObject("child", &pair));
+    ASSERT_TRUE(xml.WriteInt32("count", 4));
+    EXPECT_EQ(kDeclaration + "<Root count=\"4\"><child a=\"7\" s=\"x\"/></Root>", Print(xml));
+    CPair read;
+    ASSERT_TRUE(xml.ReadObject("child", &read));
+    EXPECT_EQ(7, read.a);
+    EXPECT_EQ("x", read.s);
+}
+
+TEST(XmlDataObject, NumberTextsAreExact)
+{
+    struct SCase
+    {
+        const char* key;
+        std::function<bool(CXmlDataObject&)> write;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"d", [](CXmlDataObject& x) { return x.WriteDouble("d", 0.1); }, "0.10000000000000000555"},
+        {"f", [](CXmlDataObject& x) { return x.WriteFloat("f", 0.1f); }, "0.10000000149"},
+        {"t", [](CXmlDataObject& x) { return x.WriteBool("t", true); }, "1"},
+        {"n", [](CXmlDataObject& x) { return x.WriteBool("n", false); }, "0"},
+        {"i", [](CXmlDataObject& x) { return x.WriteInt32("i", -2147483647 - 1); }, "-2147483648"},
+        {"l", [](CXmlDataObject& x) { return x.WriteInt64("l", int64_t{1} << 40); }, "1099511627776"},
+        {"e", [](CXmlDataObject& x) { return x.WriteDouble("e", 1e300); }, "1.0000000000000000525e+300"},
+        {"b", [](CXmlDataObject& x) { return x.WriteData("b", "\x01", 1); }, "AQ=="},
+    };
+    for (const SCase& c : cases) {
+        CXmlDataObject xml("R");
+        ASSERT_TRUE(c.write(xml)) << c.key;
+        EXPECT_EQ(kDeclaration + "<R " + c.key + "=\"" + c.text + "\"/>", Print(xml)) << c.key;
+    }
+}
+
+TEST(XmlDataObject, StringsAreUtf8InTheDocumentAndAnsiOutside)
+{
+    CXmlDataObject xml("R");
+    ASSERT_TRUE(xml.WriteString("s", "\xe9\x80"));
+    EXPECT_EQ(kDeclaration + "<R s=\"\xc3\xa9\xe2\x82\xac\"/>", Print(xml));
+    char* text = nullptr;
+    ASSERT_TRUE(xml.ReadString("s", &text));
+    EXPECT_STREQ("\xe9\x80", text);
+    ReleaseString(text);
+
+    // Characters outside the code page, and bytes that are not UTF-8, read as the default character.
+    CXmlDataObject foreign("R");
+    const std::string document = kDeclaration + "<R s=\"\xe4\xb8\xad|\xff|\xc3\"/>";
+    ASSERT_TRUE(foreign.Parse(document.c_str(), document.size()));
+    ASSERT_TRUE(foreign.ReadString("s", &text));
+    EXPECT_STREQ("?|?|?", text);
+    ReleaseString(text);
+}
+
+TEST(XmlDataObject, ChildOnlyKeyExistsAndReadsAsEmptyString)
+{
+    CXmlDataObject xml("R");
+    CPair pair;
+    xml.WriteObject("k", &pair);
+    EXPECT_TRUE(xml.HasKey("k"));
+    char* text = nullptr;
+    ASSERT_TRUE(xml.ReadString("k", &text));
+    EXPECT_STREQ("", text);
+    ReleaseString(text);
+    int32_t n = 5;
+    EXPECT_FALSE(xml.ReadInt32("k", &n));
+    EXPECT_EQ(5, n);
+    EXPECT_FALSE(xml.HasKey("absent"));
+    ASSERT_TRUE(xml.ReadString("absent", &text) == false);
+}
+
+// Bad text fails its read and leaves the output alone.
+TEST(XmlDataObject, MalformedNumbersAndBlocksFail)
+{
+    const std::string document =
+        kDeclaration + "<R i=\"12abc\" j=\"x\" k=\" 42 \" big=\"4294967296\" b=\"2\" d=\"1.5.2\" e=\"\" "
+                       "short=\"QUJD=\" odd=\"QU=D\" junk=\"QU*D\" ok=\"QUJD\"/>";
+    CXmlDataObject xml("R");
+    ASSERT_TRUE(xml.Parse(document.c_str(), document.size()));
+    int32_t i = -1;
+    EXPECT_FALSE(xml.ReadInt32("i", &i));
+    EXPECT_FALSE(xml.ReadInt32("j", &i));
+    EXPECT_FALSE(xml.ReadInt32("big", &i));
+    EXPECT_EQ(-1, i);
+    ASSERT_TRUE(xml.ReadInt32("k", &i));
+    EXPECT_EQ(42, i);
+    int64_t l = 0;
+    ASSERT_TRUE(xml.ReadInt64("big", &l));
+    EXPECT_EQ(4294967296, l);
+    bool flag = false;
+    EXPECT_FALSE(xml.ReadBool("b", &flag));
+    double d = 3;
+    EXPECT_FALSE(xml.ReadDouble("d", &d));
+    EXPECT_FALSE(xml.ReadDouble("e", &d));
+    EXPECT_EQ(3, d);
+    for (const char* key : {"short", "odd", "junk"}) {
+        void* data = reinterpret_cast<void*>(1);
+        size_t size = 77;
+        EXPECT_FALSE(xml.ReadData(key, &data, &size)) << key;
+        EXPECT_EQ(77u, size) << key;
+        size_t into = 10;
+        char buffer[10];
+        EXPECT_FALSE(xml.ReadDataInto(key, buffer, &into)) << key;
+    }
+    void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(xml.ReadData("ok", &data, &size));
+    ASSERT_EQ(3u, size);
+    EXPECT_EQ(0, std::memcmp(data, "ABC", 3));
+    ReleaseData(data);
+}
+
+TEST(XmlDataObject, FloatingSpecialsRoundTrip)
+{
+    CXmlDataObject xml("R");
+    const double values[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(), -0.0};
+    int index = 0;
+    for (double v : values) {
+        const std::string key = "v" + std::to_string(index++);
+        ASSERT_TRUE(xml.WriteDouble(key.c_str(), v));
+        double read = 0;
+        ASSERT_TRUE(xml.ReadDouble(key.c_str(), &read)) << key;
+        EXPECT_EQ(0, std::memcmp(&v, &read, sizeof(v))) << key;
+    }
+    ASSERT_TRUE(xml.WriteDouble("nan", std::numeric_limits<double>::quiet_NaN()));
+    double nan = 0;
+    ASSERT_TRUE(xml.ReadDouble("nan", &nan));
+    EXPECT_TRUE(std::isnan(nan));
+    const float floats[] = {std::numeric_limits<float>::denorm_min(), 3.4028235e38f, 16777217.0f, 1.1754942e-38f};
+    for (float v : floats) {
+        ASSERT_TRUE(xml.WriteFloat("f", v));
+        float read = 0;
+        ASSERT_TRUE(xml.ReadFloat("f", &read));
+        EXPECT_EQ(v, read);
+    }
+}
+
+TEST(XmlDataObject, DeclarationOnlyAndBrokenDocumentsDoNotLoad)
+{
+    const std::string path = TempPath("runtime_declaration_only.xml");
+    {
+        std::ofstream file(path);
+        file << kDeclaration << "\n";
+    }
+    CXmlDataObject xml("R");
+    EXPECT_FALSE(xml.LoadFile(path.c_str()));
+    EXPECT_EQ(nullptr, xml.GetRootName());
+    EXPECT_FALSE(xml.WriteInt32("a", 1));
+    std::remove(path.c_str());
+
+    const std::string broken = kDeclaration + "<R a=\"1\"><child b=\"2\"></R>";
+    ASSERT_FALSE(xml.Parse(broken.c_str(), broken.size()));
+    int32_t a = 0;
+    EXPECT_FALSE(xml.ReadInt32("a", &a));
+    EXPECT_FALSE(xml.HasKey("child"));
+    EXPECT_FALSE(xml.LoadFile("/nonexistent/folder/file.xml"));
+    EXPECT_FALSE(xml.Parse(nullptr, 4));
+}
+
+// Only the predefined and numeric entities exist; a declared external entity is never fetched.
+TEST(XmlDataObject, ExternalEntitiesAreNeverLoaded)
+{
+    const std::string document =
+        "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><R a=\"&e;\" b=\"&lt;&#65;\"/>";
+    CXmlDataObject xml("R");
+    if (xml.Parse(document.c_str(), document.size())) {
+        char* text = nullptr;
+        ASSERT_TRUE(xml.ReadString("a", &text));
+        EXPECT_STREQ("&e;", text);
+        ReleaseString(text);
+        ASSERT_TRUE(xml.ReadString("b", &text));
+        EXPECT_STREQ("<A", text);
+        ReleaseString(text);
+    }
+}
+
+TEST(XmlDataObject, ParseStopsAtTheGivenLengthOrNul)
+{
+    const std::string document = kDeclaration + "<R a=\"1\"/>trailing";
+    CXmlDataObject xml("R");
+    ASSERT_TRUE(xml.Parse(document.c_str(), document.size() - 8));
+    int32_t a = 0;
+    ASSERT_TRUE(xml.ReadInt32("a", &a));
+    EXPECT_EQ(1, a);
+    const char withNul[] = "<R b=\"2\"/>\0<junk";
+    ASSERT_TRUE(xml.Parse(withNul, sizeof(withNul)));
+    EXPECT_TRUE(xml.HasKey("b"));
+}
+
+TEST(XmlDataObject, SaveAndLoadKeepValuesAndAcceptBackslashPaths)
+{
+    const std::string path = TempPath("runtime_saved.xml");
+    CXmlDataObject xml("Preset");
+    CPair pair;
+    pair.a = 12;
+    pair.s = "a\tb & <c>";
+    xml.WriteObject("pair", &pair);
+    xml.WriteDouble("d", 1.0 / 3.0);
+    ASSERT_TRUE(xml.SaveFile(path.c_str()));
+
+    std::string backslashed = path;
+    for (char& c : backslashed)
+        if (c == '/')
+            c = '\\';
+    CXmlDataObject loaded("Other");
+    ASSERT_TRUE(loaded.LoadFile(backslashed.c_str()));
+    EXPECT_STREQ("Preset", loaded.GetRootName());
+    CPair read;
+    ASSERT_TRUE(loaded.ReadObject("pair", &read));
+    EXPECT_EQ(12, read.a);
+    EXPECT_EQ("a\tb & <c>", read.s);
+    double d = 0;
+    ASSERT_TRUE(loaded.ReadDouble("d", &d));
+    EXPECT_EQ(1.0 / 3.0, d);
+    std::remove(path.c_str());
+}
+
+TEST(XmlDataObject, KeysThatAreNotXmlNamesAreRefused)
+{
+    CXmlDataObject xml("R");
+    for (const char* key : {"1abc", "a b", "a\"b", "", "x>"}) {
+        EXPECT_FALSE(xml.WriteInt32(key, 1)) << key;
+        EXPECT_FALSE(xml.WriteObject(key, nullptr)) << key;
+    }
+    EXPECT_TRUE(xml.WriteInt32("_a.b-c:d", 1));
+    EXPECT_EQ(kDeclaration + "<R _a.b-c:d=\"1\"/>", Print(xml));
+}
+
+TEST(XmlDataObject, RemoveKeyAndClear)
+{
+    CXmlDataObject xml("R");
+    CPair pair;
+    xml.WriteInt32("k", 1);
+    xml.WriteObject("k2", &pair);
+    xml.WriteObject("k2", &pair);
+    EXPECT_EQ(2, xml.GetEntriesCount());
+    EXPECT_TRUE(xml.RemoveKey("k2"));
+    EXPECT_FALSE(xml.HasKey("k2"));
+    xml.Clear();
+    EXPECT_EQ(kDeclaration + "<R/>", Print(xml));
+}
+
+TEST(XmlDataObject, ModesOneAndTwoUseChildElements)
+{
+    CXmlDataObject one("R", 1);
+    one.WriteInt32("n", 2);
+    CPair pair;
+    pair.a = 1;
+    pair.s = "s";
+    one.WriteObject("p", &pair);
+    EXPECT_EQ(kDeclaration + "<R><n>2</n><p><a>1</a><s>s</s></p></R>", Print(one));
+    int32_t n = 0;
+    ASSERT_TRUE(one.ReadInt32("n", &n));
+    EXPECT_EQ(2, n);
+
+    CXmlDataObject two("R", 2);
+    two.WriteInt32("n", 2);
+    two.WriteObject("p", &pair);
+    two.WriteString("t", "");
+    EXPECT_EQ(kDeclaration + "<R><INTEGER name=\"n\">2</INTEGER><OBJECT name=\"p\"><INTEGER name=\"a\">1</INTEGER>"
+                             "<STRING name=\"s\">s</STRING></OBJECT><STRING name=\"t\"></STRING></R>",
+              Print(two));
+    CPair read;
+    ASSERT_TRUE(two.ReadObject("p", &read));
+    EXPECT_EQ(1, read.a);
+    EXPECT_EQ("s", read.s);
+    char* text = nullptr;
+    ASSERT_TRUE(two.ReadString("t", &text));
+    EXPECT_STREQ("", text);
+    ReleaseString(text);
+}
+
+} // namespace

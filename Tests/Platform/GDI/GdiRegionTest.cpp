@@ -1,0 +1,136 @@
+#include "Platform/GDI/Gdi.h"
+#include "GdiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<RECT> RectsOf(HRGN r) {
+    const DWORD size = GetRegionData(r, 0, nullptr);
+    std::vector<BYTE> block(size);
+    EXPECT_EQ(GetRegionData(r, size, reinterpret_cast<RGNDATA*>(block.data())), size);
+    const auto* data = reinterpret_cast<const RGNDATA*>(block.data());
+    std::vector<RECT> rects(data->rdh.nCount);
+    std::memcpy(rects.data(), data->Buffer, rects.size() * sizeof(RECT));
+    return rects;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+struct Regions {
+    Regions() : a(CreateRectRgn(0, 0, 10, 10)), b(CreateRectRgn(5, 5, 15, 15)), out(CreateRectRgn(0, 0, 0, 0)) {}
+    ~Regions() {
+        DeleteObject(a);
+        DeleteObject(b);
+        DeleteObject(out);
+    }
+    HRGN a, b, out;
+};
+
+}  // namespace
+
+TEST(GdiRegion, CombineModesGiveBandedRectangles) {
+    struct Case {
+        int mode;
+        int type;
+        std::vector<RECT> rects;
+    };
+    const Case cases[] = {
+        {RGN_AND, SIMPLEREGION, {{5, 5, 10, 10}}},
+        {RGN_OR, COMPLEXREGION, {{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}},
+        {RGN_DIFF, COMPLEXREGION, {{0, 0, 10, 5}, {0, 5, 5, 10}}},
+        {RGN_XOR, COMPLEXREGION, {{0, 0, 10, 5}, {0, 5, 5, 10}, {10, 5, 15, 10}, {5, 10, 15, 15}}},
+        {RGN_COPY, SIMPLEREGION, {{0, 0, 10, 10}}},
+    };
+    for (const Case& c : cases) {
+        Regions r;
+        EXPECT_EQ(CombineRgn(r.out, r.a, r.b, c.mode), c.type) << c.mode;
+        const auto rects = RectsOf(r.out);
+        ASSERT_EQ(rects.size(), c.rects.size()) << c.mode;
+        for (size_t i = 0; i < rects.size(); ++i) EXPECT_TRUE(Same(rects[i], c.rects[i])) << c.mode << " #" << i;
+    }
+}
+
+TEST(GdiRegion, DisjointIntersectionIsEmptyAndTheBoxIsZero) {
+    HRGN a = CreateRectRgn(0, 0, 5, 5), b = CreateRectRgn(6, 6, 9, 9);
+    EXPECT_EQ(CombineRgn(a, a, b, RGN_AND), NULLREGION);
+    RECT box{1, 1, 1, 1};
+    EXPECT_EQ(GetRgnBox(a, &box), NULLREGION);
+    EXPECT_TRUE(Same(box, RECT{0, 0, 0, 0}));
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
+TEST(GdiRegion, UnionOfStackedRectanglesMergesIntoOne) {
+    HRGN a = CreateRectRgn(0, 0, 10, 5), b = CreateRectRgn(0, 5, 10, 9);
+    EXPECT_EQ(CombineRgn(a, a, b, RGN_OR), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(a, &box);
+    EXPECT_TRUE(Same(box, RECT{0, 0, 10, 9}));
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
+TEST(GdiRegion, OffsetMovesTheRegionAndRectanglesNormalise) {
+    HRGN r = CreateRectRgn(10, 10, 2, 4);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
+    EXPECT_TRUE(Same(box, RECT{2, 4, 10, 10}));
+    EXPECT_EQ(OffsetRgn(r, -2, 3), SIMPLEREGION);
+    GetRgnBox(r, &box);
+    EXPECT_TRUE(Same(box, RECT{0, 7, 8, 13}));
+    EXPECT_TRUE(PtInRegion(r, 0, 7));
+    EXPECT_FALSE(PtInRegion(r, 8, 7));
+    HRGN empty = CreateRectRgn(5, 5, 5, 10);
+    EXPECT_EQ(GetRgnBox(empty, &box), NULLREGION);
+    DeleteObject(r);
+    DeleteObject(empty);
+}
+
+TEST(GdiRegion, GetRegionDataChecksTheBufferSize) {
+    Regions r;
+    CombineRgn(r.out, r.a, r.b, RGN_OR);
+    const DWORD needed = GetRegionData(r.out, 0, nullptr);
+    EXPECT_EQ(needed, sizeof(RGNDATAHEADER) + 3 * sizeof(RECT));
+    std::vector<BYTE> block(needed + 8, 0xEE);
+    EXPECT_EQ(GetRegionData(r.out, needed - 1, reinterpret_cast<RGNDATA*>(block.data())), 0u);
+    EXPECT_EQ(block[0], 0xEE);
+    EXPECT_EQ(GetRegionData(r.out, needed + 8, reinterpret_cast<RGNDATA*>(block.data())), needed + 8);
+    const auto* data = reinterpret_cast<const RGNDATA*>(block.data());
+    EXPECT_EQ(data->rdh.dwSize, 32u);
+    EXPECT_EQ(data->rdh.iType, static_cast<DWORD>(RDH_RECTANGLES));
+    EXPECT_EQ(data->rdh.nCount, 3u);
+    EXPECT_EQ(data->rdh.nRgnSize, 48u);
+    EXPECT_TRUE(Same(data->rdh.rcBound, RECT{0, 0, 15, 15}));
+    EXPECT_EQ(GetRegionData(nullptr, 0, nullptr), 0u);
+}
+
+TEST(GdiRegion, ExtCreateRegionRoundTripsAndRejectsCountsBeyondTheData) {
+    Regions r;
+    CombineRgn(r.out, r.a, r.b, RGN_XOR);
+    const DWORD size = GetRegionData(r.out, 0, nullptr);
+    std::vector<BYTE> block(size);
+    GetRegionData(r.out, size, reinterpret_cast<RGNDATA*>(block.data()));
+    HRGN copy = ExtCreateRegion(nullptr, size, reinterpret_cast<const RGNDATA*>(block.data()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(EqualRgn(copy, r.out));
+    reinterpret_cast<RGNDATA*>(block.data())->rdh.nCount = 0x40000000;
+    EXPECT_EQ(ExtCreateRegion(nullptr, size, reinterpret_cast<const RGNDATA*>(block.data())), nullptr);
+    EXPECT_EQ(ExtCreateRegion(nullptr, 8, reinterpret_cast<const RGNDATA*>(block.data())), nullptr);
+    DeleteObject(copy);
+}
+
+TEST(GdiRegion, BadHandlesAndModesFail) {
+    Regions r;
+    EXPECT_EQ(CombineRgn(r.out, r.a, r.b, 0), ERROR);
+    EXPECT_EQ(CombineRgn(r.out, r.a, r.b, 6), ERROR);
+    EXPECT_EQ(CombineRgn(r.out, r.a, nullptr, RGN_AND), ERROR);
+    EXPECT_EQ(CombineRgn(r.out, r.a, nullptr, RGN_COPY), SIMPLEREGION);
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_EQ(OffsetRgn(reinterpret_cast<HRGN>(pen), 1, 1), ERROR);
+    DeleteObject(pen);
+}
