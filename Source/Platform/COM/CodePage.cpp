@@ -49,11 +49,21 @@ bool DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out, bool stri
             ++i;
             continue;
         }
-        bool ok = i + static_cast<size_t>(extra) < n;
+        // A cut or broken sequence counts as one error up to its last fitting continuation byte.
+        bool ok = true;
+        size_t taken = 1;
         for (int k = 1; ok && k <= extra; ++k) {
+            if (i + static_cast<size_t>(k) >= n) {
+                ok = false;
+                break;
+            }
             unsigned cc = s[i + k];
-            if ((cc & 0xC0) != 0x80) ok = false;
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
+            ++taken;
         }
         if (ok) {
             if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
@@ -63,7 +73,7 @@ bool DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out, bool stri
         if (!ok) {
             if (strict) return false;
             out += u'\uFFFD';
-            ++i;
+            i += taken;
             continue;
         }
         if (cp >= 0x10000) {

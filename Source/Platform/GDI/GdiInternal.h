@@ -9,6 +9,9 @@
 // can share its top-level window's bitmap. `visible` (in device coordinates, may be null for "all") is
 // copied: it is the system clip, below whatever the application selects with SelectClipRgn; GetClipRgn
 // does not report it. DeleteDC refuses window DCs; the window system deletes them with GdiDeleteWindowDC.
+// GetCurrentObject(OBJ_BITMAP) answers `surface`, so the graphics layer may write its pixel memory
+// directly; it then assumes device (0, 0) is the bitmap's top-left pixel. DCs handed to such code must
+// therefore use origin (0, 0): give each window its own backing DIB section and compose them for output.
 HDC GdiCreateWindowDC(HWND hwnd, HBITMAP surface, POINT origin, HRGN visible);
 // Moves an existing window DC onto another surface, origin or visible region (a CS_OWNDC DC that lives
 // across paints and resizes). Returns FALSE for a DC that is not a window DC.

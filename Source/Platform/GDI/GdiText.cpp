@@ -152,6 +152,8 @@ const ResolvedFont* Resolve(const LOGFONTA& lf) {
     auto& cache = Resolved();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second.get();
+    // Entries are only used within one locked call, so the cache can simply start over when it is full.
+    if (cache.size() >= 512) cache.clear();
     auto f = std::make_unique<ResolvedFont>();
     f->logFont = lf;
     auto [path, index] = FaceFile(lf, &f->family);
@@ -458,66 +460,66 @@ namespace {
 
 struct TextLine {
     std::string text;
+    std::string marks;  // '1' under each character shown with a mnemonic underline
     LONG width;
 };
 
 // Width of a line whose tabs jump to the next multiple of eight average character widths.
-LONG LineWidth(const ResolvedFont& f, const std::string& s, bool expandTabs) {
-    if (!expandTabs) return Width(f, s.data(), s.size());
+LONG LineWidth(const ResolvedFont& f, const std::string& s, bool expandTabs, size_t count = std::string::npos) {
+    count = std::min(count, s.size());
+    if (!expandTabs) return Width(f, s.data(), count);
     const LONG stop = std::max<LONG>(1, 8 * f.aveWidth);
-    LONG x = 0;
-    for (unsigned char ch : s) x = ch == '\t' ? (x / stop + 1) * stop : x + f.advance[ch];
-    return x;
+    long long x = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(s[i]);
+        x = ch == '\t' ? (x / stop + 1) * stop : x + f.advance[ch];
+    }
+    return Sat(x);
 }
 
-std::vector<TextLine> LayOut(const ResolvedFont& f, const std::string& text, UINT format, LONG width) {
+std::vector<TextLine> LayOut(const ResolvedFont& f, const std::string& text, const std::string& marks, UINT format,
+                             LONG width) {
     const bool single = format & DT_SINGLELINE;
     const bool expandTabs = format & DT_EXPANDTABS;
-    std::vector<std::string> paragraphs;
-    if (single) {
-        std::string s;
-        for (char ch : text)
-            if (ch != '\r' && ch != '\n') s += ch;
-        paragraphs.push_back(s);
-    } else {
-        std::string s;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' || text[i] == '\n') {
-                paragraphs.push_back(s);
-                s.clear();
-                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            } else {
-                s += text[i];
-            }
+    std::vector<TextLine> paragraphs(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (single) continue;  // a single line shows no line breaks
+            paragraphs.emplace_back();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            continue;
         }
-        paragraphs.push_back(s);
+        paragraphs.back().text += text[i];
+        paragraphs.back().marks += marks[i];
     }
     std::vector<TextLine> lines;
-    for (const std::string& para : paragraphs) {
+    for (TextLine& para : paragraphs) {
+        const std::string& s = para.text;
         if (!(format & DT_WORDBREAK) || single) {
-            lines.push_back({para, LineWidth(f, para, expandTabs)});
+            para.width = LineWidth(f, s, expandTabs);
+            lines.push_back(std::move(para));
             continue;
         }
         // Greedy word wrap; a word wider than the rectangle stays whole on its own line.
         size_t start = 0;
         while (true) {
             size_t end = start, lastFit = std::string::npos;
-            while (end <= para.size()) {
-                const size_t next = para.find(' ', end);
-                const size_t wordEnd = next == std::string::npos ? para.size() : next;
-                if (LineWidth(f, para.substr(start, wordEnd - start), expandTabs) > width &&
-                    lastFit != std::string::npos)
+            while (end <= s.size()) {
+                const size_t next = s.find(' ', end);
+                const size_t wordEnd = next == std::string::npos ? s.size() : next;
+                if (LineWidth(f, s.substr(start, wordEnd - start), expandTabs) > width && lastFit != std::string::npos)
                     break;
                 lastFit = wordEnd;
                 if (next == std::string::npos) break;
                 end = next + 1;
             }
-            if (lastFit == std::string::npos) lastFit = para.size();
-            const std::string line = para.substr(start, lastFit - start);
-            lines.push_back({line, LineWidth(f, line, expandTabs)});
+            if (lastFit == std::string::npos) lastFit = s.size();
+            TextLine line{s.substr(start, lastFit - start), para.marks.substr(start, lastFit - start), 0};
+            line.width = LineWidth(f, line.text, expandTabs);
+            lines.push_back(std::move(line));
             start = lastFit;
-            while (start < para.size() && para[start] == ' ') ++start;
-            if (start >= para.size()) break;
+            while (start < s.size() && s[start] == ' ') ++start;
+            if (start >= s.size()) break;
         }
     }
     return lines;
@@ -532,15 +534,20 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     const ResolvedFont* f = FontOf(*dc);
     if (!f) return 0;
     const size_t n = cchText < 0 ? std::strlen(lpchText) : static_cast<size_t>(cchText);
-    std::string text;
+    std::string text, marks;
     text.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        // "&x" marks a mnemonic: the ampersand is not shown ("&&" shows one).
+        // "&x" shows x underlined; "&&" shows one ampersand.
         if (!(format & DT_NOPREFIX) && lpchText[i] == '&') {
-            if (i + 1 < n) text += lpchText[++i];
+            if (i + 1 < n) {
+                ++i;
+                text += lpchText[i];
+                marks += lpchText[i] == '&' ? '0' : '1';
+            }
             continue;
         }
         text += lpchText[i];
+        marks += '0';
     }
     if (text.empty()) {
         if (format & DT_CALCRECT) {
@@ -550,7 +557,7 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
         return 0;
     }
     const LONG rectWidth = Sat(1LL * lprc->right - lprc->left);
-    const auto lines = LayOut(*f, text, format, rectWidth);
+    const auto lines = LayOut(*f, text, marks, format, rectWidth);
     const LONG lineHeight = f->height;
     const LONG total = Sat(static_cast<long long>(lineHeight) * static_cast<long long>(lines.size()));
     LONG widest = 0;
@@ -591,6 +598,14 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
             if (tab == std::string::npos) break;
             offset = (offset / tabStop + 1) * tabStop;
             start = tab + 1;
+        }
+        for (size_t i = 0; i < line.marks.size(); ++i) {
+            if (line.marks[i] != '1') continue;
+            const LONG at = LineWidth(*f, s, format & DT_EXPANDTABS, i);
+            const Placement p = Place(*f, 1.0 * x + r.dx, 1.0 * lineY + r.dy);
+            const double top = f->ascent + f->underlinePos - f->underlineThickness / 2.0;
+            FillBand(r, extra, p, at, at + f->advance[static_cast<unsigned char>(s[i])], top,
+                     top + f->underlineThickness, dc->state.textColor & 0xFFFFFF);
         }
     }
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return Sat(1LL * y - lprc->top + lineHeight);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 using GdiTest::Canvas;
 
@@ -295,4 +296,30 @@ TEST(GdiText, PrivateFontsAreFoundByTheirFamilyName) {
     EXPECT_FALSE(RemoveFontResourceExA(path, FR_PRIVATE, nullptr));
     EXPECT_EQ(AddFontResourceExA("/nonexistent.ttf", FR_PRIVATE, nullptr), 0);
     EXPECT_EQ(AddFontResourceExA(__FILE__, FR_PRIVATE, nullptr), 0);
+}
+
+TEST(GdiText, PrefixCharactersAreUnderlined) {
+    auto draw = [](const char* text) {
+        auto c = std::make_unique<Canvas>(60, 20);
+        SetBkMode(c->dc, TRANSPARENT);
+        SetTextColor(c->dc, RGB(255, 255, 255));
+        FontScope f(c->dc, MakeFont(-12));
+        RECT r{0, 0, 60, 20};
+        DrawTextA(c->dc, text, -1, &r, DT_SINGLELINE);
+        return c;
+    };
+    const auto plain = draw("File");
+    const auto marked = draw("&File");
+    const auto doubled = draw("&&File");
+    int extra = 0, extraRight = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (marked->Argb(x, y) != plain->Argb(x, y)) {
+                ++extra;
+                EXPECT_GT(y, 10) << "underline sits below the baseline";
+                if (x >= 8) ++extraRight;
+            }
+    EXPECT_GT(extra, 3);
+    EXPECT_EQ(extraRight, 0) << "only the F is underlined";
+    EXPECT_NE(Ink(*doubled, 0).right, Ink(*plain, 0).right);
 }

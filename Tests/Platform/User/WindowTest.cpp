@@ -394,6 +394,30 @@ TEST_F(WindowTree, SetParentMovesAndRefusesCycles) {
     EXPECT_EQ(GetAncestor(g, GA_ROOT), p2);
 }
 
+BOOL CollectUntil(HWND h, LPARAM l) {
+    auto* out = reinterpret_cast<std::vector<HWND>*>(l);
+    out->push_back(h);
+    return out->size() < 2 ? TRUE : FALSE;
+}
+
+TEST_F(WindowTree, FindAndEnumerate) {
+    HWND top = Top(0, 0, 100, 100, WS_POPUP, "Main Window");
+    HWND a = Child(top, 0, 0, 10, 10);
+    HWND grand = Child(a, 0, 0, 5, 5);
+    HWND b = Child(top, 0, 0, 10, 10);
+    EXPECT_EQ(FindWindowA("recorder", "Main Window"), top);
+    EXPECT_EQ(FindWindowA(nullptr, "main window"), nullptr) << "titles compare exactly";
+    EXPECT_EQ(FindWindowExA(top, a, nullptr, "child"), b);
+    std::vector<HWND> seen;
+    EnumChildWindows(top, &CollectUntil, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen, (std::vector<HWND>{a, grand})) << "depth first, stopping when the callback says so";
+    HWND message = CreateWindowExA(0, kRecorderClass, "hidden", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(IsWindow(message));
+    EXPECT_EQ(FindWindowA(nullptr, "hidden"), nullptr) << "message-only windows are not top-level windows";
+    EXPECT_EQ(FindWindowExA(HWND_MESSAGE, nullptr, nullptr, "hidden"), message);
+    EXPECT_FALSE(IsWindowVisible(message));
+}
+
 struct AdjustCase {
     DWORD style;
     DWORD exStyle;
@@ -483,6 +507,23 @@ TEST_F(WindowGeometry, SetWindowPosAndMoveWindowSendMoveAndSizeOnlyForWhatChange
     GetWindowRect(c, &r);
     EXPECT_EQ(r.right - r.left, 33);
     EXPECT_EQ(r.bottom - r.top, 90);
+}
+
+TEST_F(WindowGeometry, AMenuTakesClientSpace) {
+    HWND h = Top(0, 0, 300, 200, WS_POPUP | WS_CAPTION);
+    RECT before, after;
+    GetClientRect(h, &before);
+    Log().Clear();
+    HMENU menu = reinterpret_cast<HMENU>(static_cast<LONG_PTR>(0x5000));
+    EXPECT_TRUE(SetMenu(h, menu));
+    EXPECT_EQ(GetMenu(h), menu);
+    GetClientRect(h, &after);
+    EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
+    auto sizes = Log().Entries(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(HIWORD(static_cast<DWORD>(sizes[0].lParam)), after.bottom);
+    HWND child = Child(h, 0, 0, 10, 10);
+    EXPECT_FALSE(SetMenu(child, menu)) << "child windows have ids, not menus";
 }
 
 TEST_F(WindowGeometry, ResizableWindowsAreHeldToTheTrackSize) {

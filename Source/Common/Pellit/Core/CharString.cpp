@@ -443,9 +443,9 @@ void CCharString::AppendFormat(const char* format, ...)
 
 void CCharString::AppendFormatV(const char* format, va_list args)
 {
-    CCharString piece;
-    piece.FormatV(format, args);
-    Append(piece);
+    CCharString formatted;
+    formatted.FormatV(format, args);
+    Append(formatted);
 }
 
 void CCharString::MakeLower() noexcept

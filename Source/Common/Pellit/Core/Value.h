@@ -13,6 +13,9 @@ namespace Pellit::Core {
 class IValueChangedEventProvider
 {
 public:
+    static constexpr const char* InterfaceName = "IValueChangedEventProvider";
+    static constexpr const char* InterfaceId = "{DC3A7CEB-F679-4717-9E05-43AA308C0208}";
+
     // Fired after the value changed.
     virtual IEventProvider& GetValueChangedEventProvider() = 0;
     virtual ~IValueChangedEventProvider() = default;

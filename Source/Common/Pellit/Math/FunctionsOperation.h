@@ -6,11 +6,11 @@
 namespace Pellit::Math {
 
 template <BinaryLibraryFunction F>
-inline constexpr const char* FunctionsOperationClassId = nullptr;
-template <> inline constexpr const char* FunctionsOperationClassId<&FunctionsLibrary::Sum> = Runtime::ClassIds::FunctionsOperation_Sum;
-template <> inline constexpr const char* FunctionsOperationClassId<&FunctionsLibrary::Difference> = Runtime::ClassIds::FunctionsOperation_Difference;
-template <> inline constexpr const char* FunctionsOperationClassId<&FunctionsLibrary::Division> = Runtime::ClassIds::FunctionsOperation_Division;
-template <> inline constexpr const char* FunctionsOperationClassId<&FunctionsLibrary::Product> = Runtime::ClassIds::FunctionsOperation_Product;
+struct TFunctionsOperationClassId; // only the specialisations below exist
+template <> struct TFunctionsOperationClassId<&FunctionsLibrary::Sum> { static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Sum; };
+template <> struct TFunctionsOperationClassId<&FunctionsLibrary::Difference> { static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Difference; };
+template <> struct TFunctionsOperationClassId<&FunctionsLibrary::Division> { static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Division; };
+template <> struct TFunctionsOperationClassId<&FunctionsLibrary::Product> { static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Product; };
 
 // f0(x) F f1(x) F f2(x) ..., folded from the left in list order; null entries are skipped, and the fold
 // starts from 0.0 when entry 0 is null. No allocation, no check.
@@ -20,8 +20,7 @@ class TFunctionsOperation : public TNFunctionsAggregate<IFunction>
     using Base = TNFunctionsAggregate<IFunction>;
 
 public:
-    static constexpr const char* ClassId = FunctionsOperationClassId<F>;
-    static_assert(FunctionsOperationClassId<F> != nullptr, "operations exist for Sum, Difference, Product, Division");
+    static constexpr const char* ClassId = TFunctionsOperationClassId<F>::Value;
 
     explicit TFunctionsOperation(int32_t count = 0, int32_t owned = 0) : Base(count, owned) {}
     TFunctionsOperation(const TFunctionsOperation& other) : Base(other) {}

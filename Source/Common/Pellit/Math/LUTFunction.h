@@ -18,22 +18,22 @@ using CDoubleSplineTable = Core::TLookupTable<double, Core::TConstrainedSplineIn
 using CDoubleLinearTable = Core::TLookupTable<double, Core::TLinearInterpolator<double, double>>;
 using CDoubleNearestTable = Core::TLookupTable<double, Core::TNearestInterpolator<double, double>>;
 
-template <class Table> inline constexpr const char* LUTFunctionClassId = nullptr;
-template <> inline constexpr const char* LUTFunctionClassId<CFloatSplineTable> = Runtime::ClassIds::LUTFunction_Float_ConstrainedSpline;
-template <> inline constexpr const char* LUTFunctionClassId<CFloatLinearTable> = Runtime::ClassIds::LUTFunction_Float_Linear;
-template <> inline constexpr const char* LUTFunctionClassId<CFloatNearestTable> = Runtime::ClassIds::LUTFunction_Float_Nearest;
-template <> inline constexpr const char* LUTFunctionClassId<CDoubleSplineTable> = Runtime::ClassIds::LUTFunction_Double_ConstrainedSpline;
-template <> inline constexpr const char* LUTFunctionClassId<CDoubleLinearTable> = Runtime::ClassIds::LUTFunction_Double_Linear;
-template <> inline constexpr const char* LUTFunctionClassId<CDoubleNearestTable> = Runtime::ClassIds::LUTFunction_Double_Nearest;
+template <class Table> struct TLUTFunctionClassId; // only the specialisations below exist
+template <> struct TLUTFunctionClassId<CFloatSplineTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_ConstrainedSpline; };
+template <> struct TLUTFunctionClassId<CFloatLinearTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_Linear; };
+template <> struct TLUTFunctionClassId<CFloatNearestTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_Nearest; };
+template <> struct TLUTFunctionClassId<CDoubleSplineTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_ConstrainedSpline; };
+template <> struct TLUTFunctionClassId<CDoubleLinearTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_Linear; };
+template <> struct TLUTFunctionClassId<CDoubleNearestTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_Nearest; };
 
-template <class Table> inline constexpr const char* CircularLUTFunctionClassId = nullptr;
-template <> inline constexpr const char* CircularLUTFunctionClassId<CFloatSplineTable> = Runtime::ClassIds::CircularLUTFunction_Float_ConstrainedSpline;
-template <> inline constexpr const char* CircularLUTFunctionClassId<CFloatLinearTable> = Runtime::ClassIds::CircularLUTFunction_Float_Linear;
-template <> inline constexpr const char* CircularLUTFunctionClassId<CFloatNearestTable> = Runtime::ClassIds::CircularLUTFunction_Float_Nearest;
-template <> inline constexpr const char* CircularLUTFunctionClassId<CDoubleSplineTable> = Runtime::ClassIds::CircularLUTFunction_Double_ConstrainedSpline;
+template <class Table> struct TCircularLUTFunctionClassId; // only the specialisations below exist
+template <> struct TCircularLUTFunctionClassId<CFloatSplineTable> { static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_ConstrainedSpline; };
+template <> struct TCircularLUTFunctionClassId<CFloatLinearTable> { static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_Linear; };
+template <> struct TCircularLUTFunctionClassId<CFloatNearestTable> { static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_Nearest; };
+template <> struct TCircularLUTFunctionClassId<CDoubleSplineTable> { static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Double_ConstrainedSpline; };
 
-template <class Table> inline constexpr const char* DeprecatedCircularLUTFunctionClassId = nullptr;
-template <> inline constexpr const char* DeprecatedCircularLUTFunctionClassId<CFloatSplineTable> = Runtime::ClassIds::DeprecatedCircularLUTFunction_Float_ConstrainedSpline;
+template <class Table> struct TDeprecatedCircularLUTFunctionClassId; // only the specialisation below exists
+template <> struct TDeprecatedCircularLUTFunctionClassId<CFloatSplineTable> { static constexpr const char* Value = Runtime::ClassIds::DeprecatedCircularLUTFunction_Float_ConstrainedSpline; };
 
 // f (x) is the table's value at x (a float table reads x rounded to the nearest float). Evaluate
 // allocates nothing and runs in constant time; a table without samples gives 0.
@@ -42,7 +42,7 @@ class TLUTFunction : public virtual IFunction
 {
 public:
     using T = typename Table::ValueType;
-    static constexpr const char* ClassId = LUTFunctionClassId<Table>;
+    static constexpr const char* ClassId = TLUTFunctionClassId<Table>::Value;
 
     TLUTFunction() : table(0, nullptr, T(0), T(0)) {}
     TLUTFunction(int32_t count, T (*function)(T), T min, T max) : table(count, function, min, max) {}
@@ -56,7 +56,6 @@ public:
     IFunction* Clone() const override { return new TLUTFunction(*this); }
     const char* GetClassID() const override
     {
-        static_assert(LUTFunctionClassId<Table> != nullptr, "no class id for this table type");
         return ClassId;
     }
 
@@ -84,7 +83,7 @@ class TCircularLUTFunction : public virtual IFunction, public virtual Containers
 {
 public:
     using T = typename Table::ValueType;
-    static constexpr const char* ClassId = CircularLUTFunctionClassId<Table>;
+    static constexpr const char* ClassId = TCircularLUTFunctionClassId<Table>::Value;
 
     TCircularLUTFunction() : TCircularLUTFunction(0, nullptr, T(0), T(0)) {}
     TCircularLUTFunction(int32_t count, T (*function)(T), T min, T max)
@@ -125,7 +124,8 @@ public:
         else if (!(v >= table.GetMin()))
             v = table.GetMin();
         T p = (v - table.GetMin()) * table.GetScale() + static_cast<T>(offset);
-        const T wrap = static_cast<T>(count - 1);
+        // In T, so that a stored count at the int32 limits cannot overflow.
+        const T wrap = static_cast<T>(count) - T(1);
         if (p >= wrap)
             p = p - wrap;
 
@@ -153,7 +153,6 @@ public:
     IFunction* Clone() const override { return new TCircularLUTFunction(*this); }
     const char* GetClassID() const override
     {
-        static_assert(CircularLUTFunctionClassId<Table> != nullptr, "no class id for this table type");
         return ClassId;
     }
 
@@ -192,7 +191,7 @@ class TDeprecatedCircularLUTFunction : public TLUTFunction<Table>
 {
 public:
     using T = typename Table::ValueType;
-    static constexpr const char* ClassId = DeprecatedCircularLUTFunctionClassId<Table>;
+    static constexpr const char* ClassId = TDeprecatedCircularLUTFunctionClassId<Table>::Value;
 
     TDeprecatedCircularLUTFunction() = default;
     TDeprecatedCircularLUTFunction(int32_t count, T (*function)(T), T min, T max)
@@ -216,7 +215,6 @@ public:
     IFunction* Clone() const override { return new TDeprecatedCircularLUTFunction(*this); }
     const char* GetClassID() const override
     {
-        static_assert(DeprecatedCircularLUTFunctionClassId<Table> != nullptr, "no class id for this table type");
         return ClassId;
     }
 

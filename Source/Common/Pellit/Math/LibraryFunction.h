@@ -10,17 +10,16 @@ using BinaryLibraryFunction = double (*)(double, double);
 
 // Class id of the library object over each named function; stored data names the function by it.
 template <UnaryLibraryFunction F>
-inline constexpr const char* LibraryFunctionClassId = nullptr;
+struct TLibraryFunctionClassId; // only the specialisations below exist
 template <BinaryLibraryFunction F>
-inline constexpr const char* LibraryBinaryFunctionClassId = nullptr;
+struct TLibraryBinaryFunctionClassId; // only the specialisations below exist
 
 // A named function of one variable as a stateless IFunction. Any number of threads may evaluate it.
 template <UnaryLibraryFunction F>
 class TFunction : public virtual IFunction
 {
 public:
-    static constexpr const char* ClassId = LibraryFunctionClassId<F>;
-    static_assert(LibraryFunctionClassId<F> != nullptr, "every library object has a class id");
+    static constexpr const char* ClassId = TLibraryFunctionClassId<F>::Value;
 
     TFunction() = default;
     TFunction(const TFunction&) = default;
@@ -37,8 +36,7 @@ template <BinaryLibraryFunction F>
 class TBinaryFunction : public IBinaryFunction
 {
 public:
-    static constexpr const char* ClassId = LibraryBinaryFunctionClassId<F>;
-    static_assert(LibraryBinaryFunctionClassId<F> != nullptr, "every library object has a class id");
+    static constexpr const char* ClassId = TLibraryBinaryFunctionClassId<F>::Value;
 
     TBinaryFunction() = default;
     TBinaryFunction(const TBinaryFunction&) = default;
@@ -50,55 +48,55 @@ public:
     bool DeSerialize(Serialization::IReadDataStream&) override { return true; }
 };
 
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Identity> = Runtime::ClassIds::Function_Identity;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Negate> = Runtime::ClassIds::Function_Negate;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Square> = Runtime::ClassIds::Function_Square;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::SquareRoot> = Runtime::ClassIds::Function_SquareRoot;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Exp> = Runtime::ClassIds::Function_Exp;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Log> = Runtime::ClassIds::Function_Log;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::NormExp> = Runtime::ClassIds::Function_NormExp;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::NormLog> = Runtime::ClassIds::Function_NormLog;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::NormExp1> = Runtime::ClassIds::Function_NormExp1;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::NormLog1> = Runtime::ClassIds::Function_NormLog1;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::NormExp2> = Runtime::ClassIds::Function_NormExp2;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::NormLog2> = Runtime::ClassIds::Function_NormLog2;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::NormExp3> = Runtime::ClassIds::Function_NormExp3;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::NormLog3> = Runtime::ClassIds::Function_NormLog3;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::TodB> = Runtime::ClassIds::Function_TodB;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::FromdB> = Runtime::ClassIds::Function_FromdB;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Sin> = Runtime::ClassIds::Function_Sin;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Cos> = Runtime::ClassIds::Function_Cos;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Tan> = Runtime::ClassIds::Function_Tan;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Sinh> = Runtime::ClassIds::Function_Sinh;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Cosh> = Runtime::ClassIds::Function_Cosh;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Tanh> = Runtime::ClassIds::Function_Tanh;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Floor> = Runtime::ClassIds::Function_Floor;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Ceil> = Runtime::ClassIds::Function_Ceil;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Round> = Runtime::ClassIds::Function_Round;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Abs> = Runtime::ClassIds::Function_Abs;
-template <> inline constexpr const char* LibraryFunctionClassId<&FunctionsLibrary::Not> = Runtime::ClassIds::Function_Not;
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Identity> { static constexpr const char* Value = Runtime::ClassIds::Function_Identity; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Negate> { static constexpr const char* Value = Runtime::ClassIds::Function_Negate; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Square> { static constexpr const char* Value = Runtime::ClassIds::Function_Square; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::SquareRoot> { static constexpr const char* Value = Runtime::ClassIds::Function_SquareRoot; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Exp> { static constexpr const char* Value = Runtime::ClassIds::Function_Exp; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Log> { static constexpr const char* Value = Runtime::ClassIds::Function_Log; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp> { static constexpr const char* Value = Runtime::ClassIds::Function_NormExp; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog> { static constexpr const char* Value = Runtime::ClassIds::Function_NormLog; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp1> { static constexpr const char* Value = Runtime::ClassIds::Function_NormExp1; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog1> { static constexpr const char* Value = Runtime::ClassIds::Function_NormLog1; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp2> { static constexpr const char* Value = Runtime::ClassIds::Function_NormExp2; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog2> { static constexpr const char* Value = Runtime::ClassIds::Function_NormLog2; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp3> { static constexpr const char* Value = Runtime::ClassIds::Function_NormExp3; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog3> { static constexpr const char* Value = Runtime::ClassIds::Function_NormLog3; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::TodB> { static constexpr const char* Value = Runtime::ClassIds::Function_TodB; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::FromdB> { static constexpr const char* Value = Runtime::ClassIds::Function_FromdB; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Sin> { static constexpr const char* Value = Runtime::ClassIds::Function_Sin; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Cos> { static constexpr const char* Value = Runtime::ClassIds::Function_Cos; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Tan> { static constexpr const char* Value = Runtime::ClassIds::Function_Tan; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Sinh> { static constexpr const char* Value = Runtime::ClassIds::Function_Sinh; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Cosh> { static constexpr const char* Value = Runtime::ClassIds::Function_Cosh; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Tanh> { static constexpr const char* Value = Runtime::ClassIds::Function_Tanh; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Floor> { static constexpr const char* Value = Runtime::ClassIds::Function_Floor; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Ceil> { static constexpr const char* Value = Runtime::ClassIds::Function_Ceil; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Round> { static constexpr const char* Value = Runtime::ClassIds::Function_Round; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Abs> { static constexpr const char* Value = Runtime::ClassIds::Function_Abs; };
+template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Not> { static constexpr const char* Value = Runtime::ClassIds::Function_Not; };
 
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Average> = Runtime::ClassIds::BinaryFunction_Average;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Max> = Runtime::ClassIds::BinaryFunction_Max;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Min> = Runtime::ClassIds::BinaryFunction_Min;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Sum> = Runtime::ClassIds::BinaryFunction_Sum;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Difference> = Runtime::ClassIds::BinaryFunction_Difference;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Product> = Runtime::ClassIds::BinaryFunction_Product;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Power> = Runtime::ClassIds::BinaryFunction_Power;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Division> = Runtime::ClassIds::BinaryFunction_Division;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Module> = Runtime::ClassIds::BinaryFunction_Module;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Distance> = Runtime::ClassIds::BinaryFunction_Distance;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Equality> = Runtime::ClassIds::BinaryFunction_Equality;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::NotEqual> = Runtime::ClassIds::BinaryFunction_NotEqual;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::LowerThan> = Runtime::ClassIds::BinaryFunction_LowerThan;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::LowerThanEqual> = Runtime::ClassIds::BinaryFunction_LowerThanEqual;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::GreaterThan> = Runtime::ClassIds::BinaryFunction_GreaterThan;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::GreaterThanEqual> = Runtime::ClassIds::BinaryFunction_GreaterThanEqual;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::And> = Runtime::ClassIds::BinaryFunction_And;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Or> = Runtime::ClassIds::BinaryFunction_Or;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Modulo> = Runtime::ClassIds::BinaryFunction_Modulo;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::X> = Runtime::ClassIds::BinaryFunction_X;
-template <> inline constexpr const char* LibraryBinaryFunctionClassId<&FunctionsLibrary::Y> = Runtime::ClassIds::BinaryFunction_Y;
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Average> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Average; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Max> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Max; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Min> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Min; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Sum> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Sum; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Difference> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Difference; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Product> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Product; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Power> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Power; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Division> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Division; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Module> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Module; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Distance> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Distance; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Equality> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Equality; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::NotEqual> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_NotEqual; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::LowerThan> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_LowerThan; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::LowerThanEqual> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_LowerThanEqual; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::GreaterThan> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_GreaterThan; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::GreaterThanEqual> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_GreaterThanEqual; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::And> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_And; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Or> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Or; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Modulo> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Modulo; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::X> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_X; };
+template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Y> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Y; };
 
 } // namespace Pellit::Math
 

@@ -40,13 +40,13 @@ CMessageLoop::~CMessageLoop()
 
 void CMessageLoop::Discard(Request& request)
 {
+    if (request.owned)
+        delete request.command;
+    request.command = nullptr;
     if (request.completion) {
         request.completion->ran = false;
         request.completion->done.Set();
     }
-    if (request.owned)
-        delete request.command;
-    request.command = nullptr;
 }
 
 bool CMessageLoop::Start()

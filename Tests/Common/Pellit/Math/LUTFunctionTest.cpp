@@ -208,6 +208,14 @@ TEST(CircularLUTFunctionTest, BrokenWindowsStayInsideTheTable)
             (void)Ring(0, 3, v).Evaluate(x);
         }
     }
+    for (int32_t storedCount : {INT32_MIN, -1, 0, 1, 100, INT32_MAX}) {
+        CMemDataObject content = MathTest::ContentOf(Ring(3, 2, 6));
+        content.WriteInt32("count", storedCount);
+        auto ring = Ring(0, 0, 0);
+        EXPECT_TRUE(ring.DeSerialize(content));
+        for (double x : {0.0, 4.0, 8.0})
+            (void)ring.Evaluate(x);
+    }
     auto shrunk = Ring(0, 2, 6);
     shrunk.GetTable().SetCount(2); // ring count no longer matches the table
     (void)shrunk.Evaluate(8.0);

@@ -111,6 +111,7 @@ TEST(LibraryFunctionTest, FactoriesMatchBothIdsByteForByte)
     EXPECT_EQ(wrongInterface, nullptr);
     EXPECT_EQ(RT::CreateRuntimeObject("{7d162f87-5903-4052-9de6-1a40211a5812}", IFunction::InterfaceId), nullptr);
     EXPECT_EQ(RT::CreateRuntimeObject(absId), nullptr); // the one-id form never matches
+    EXPECT_EQ(RT::CreateRuntimeObject(absId, "{EC7456EE-AA8C-421C-B49E-3E5CA6519665}"), nullptr);
 
     auto& sumFactory = RT::TObjectFactory<TBinaryFunction<&FunctionsLibrary::Sum>, IBinaryFunction>::GetInstance();
     EXPECT_EQ(sumFactory.Create(RT::ClassIds::BinaryFunction_Sum, IFunction::InterfaceId), nullptr);
@@ -144,6 +145,17 @@ TEST(LibraryFunctionTest, ObjectsForwardToTheLibrary)
     EXPECT_EQ(FunctionsLibrary::ModuloFunction()->Evaluate(7.9, 2.5), 1.0);
     EXPECT_EQ(FunctionsLibrary::XFunction()->Evaluate(1.0, 2.0), 1.0);
     EXPECT_EQ(FunctionsLibrary::YFunction()->Evaluate(1.0, 2.0), 2.0);
+}
+
+TEST(LibraryFunctionTest, StatelessObjectsReadAndWriteAnyStream)
+{
+    MathTest::CMemDataObject empty;
+    std::unique_ptr<IBinaryFunction> sum(FunctionsLibrary::SumFunction()->Clone());
+    EXPECT_TRUE(sum->DeSerialize(empty));
+    MathTest::CIncrementalView view(empty);
+    EXPECT_TRUE(sum->DeSerialize(view));
+    EXPECT_TRUE(FunctionsLibrary::TanhFunction()->Serialize(empty));
+    EXPECT_EQ(empty.GetCount(), 0);
 }
 
 TEST(LibraryFunctionTest, RecordHoldsTypeAndAnEmptyContent)

@@ -4,6 +4,7 @@
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/Serialization/RuntimeDeSerializer.h"
 #include "Common/Pellit/Serialization/TypeSerializer.h"
+#include "Common/Pellit/Serialization/XmlDataObject.h"
 
 #include <memory>
 
@@ -85,6 +86,29 @@ inline void WriteNested(CMemDataObject& parent, const char* key, const CMemDataO
     } entries;
     entries.data = &child;
     parent.WriteObject(key, &entries);
+}
+
+// The same through XML text, the form of presets and host state.
+template <class I>
+std::unique_ptr<I> XmlRoundTrip(const I& object)
+{
+    Pellit::Serialization::CXmlDataObject out("Root");
+    const Pellit::Serialization::CTypeSerializer record(&object);
+    if (!out.WriteObject("f", &record))
+        return nullptr;
+    char* text = nullptr;
+    if (!out.PrintToString(&text))
+        return nullptr;
+    const std::unique_ptr<char[]> owned(text);
+    Pellit::Serialization::CXmlDataObject in("Root");
+    if (!in.Parse(text, std::char_traits<char>::length(text)))
+        return nullptr;
+    I* read = nullptr;
+    if (!ReadRecord(in, read)) {
+        delete read;
+        return nullptr;
+    }
+    return std::unique_ptr<I>(read);
 }
 
 // The keys an object writes, as a nested object of its own.

@@ -1,0 +1,133 @@
+// Class-library pieces on their own: media types, the allocator, the version header of persistence
+// streams and the record layouts hosts depend on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Platform/DirectShow/Allocator.h"
+#include "Platform/DirectShow/MediaParams.h"
+#include "Platform/DirectShow/Mfx.h"
+#include "Platform/DirectShow/PersistStream.h"
+
+namespace {
+
+TEST(MediaType, CopiesOwnFormatBlocksAndCompareByContent) {
+    CMediaType a(&MEDIATYPE_Audio);
+    a.SetFormatType(&FORMAT_WaveFormatEx);
+    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+    ASSERT_TRUE(a.SetFormat(reinterpret_cast<const BYTE*>(&wfx), sizeof wfx));
+    CMediaType b(a);
+    EXPECT_NE(a.Format(), b.Format());
+    EXPECT_TRUE(a == b);
+    reinterpret_cast<WAVEFORMATEX*>(b.Format())->nChannels = 1;
+    EXPECT_TRUE(a != b);
+    AM_MEDIA_TYPE* c = CreateMediaType(&a);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(0, std::memcmp(c->pbFormat, a.Format(), sizeof wfx));
+    DeleteMediaType(c);
+    CMediaType partial(&MEDIATYPE_Audio);
+    EXPECT_TRUE(partial.IsPartiallySpecified());
+    EXPECT_TRUE(a.MatchesPartial(&partial));
+    CMediaType video(&MEDIATYPE_Video);
+    EXPECT_FALSE(a.MatchesPartial(&video));
+}
+
+TEST(MemAllocator, NegotiatesCommitsAndHandsOutSamples) {
+    IMemAllocator* alloc = nullptr;
+    ASSERT_EQ(S_OK, CreateMemoryAllocator(&alloc));
+    IMediaSample* s = nullptr;
+    EXPECT_EQ(VFW_E_NOT_COMMITTED, alloc->GetBuffer(&s, nullptr, nullptr, 0));
+    EXPECT_EQ(VFW_E_SIZENOTSET, alloc->Commit());
+    ALLOCATOR_PROPERTIES req{2, 1000, 3, 0}, actual{};
+    EXPECT_EQ(VFW_E_BADALIGN, alloc->SetProperties(&req, &actual));
+    req.cbAlign = 16;
+    ASSERT_EQ(S_OK, alloc->SetProperties(&req, &actual));
+    EXPECT_EQ(2, actual.cBuffers);
+    EXPECT_EQ(1008, actual.cbBuffer) << "rounded up to the alignment";
+    ASSERT_EQ(S_OK, alloc->Commit());
+    EXPECT_EQ(VFW_E_ALREADY_COMMITTED, alloc->SetProperties(&req, &actual));
+
+    IMediaSample* a = nullptr;
+    IMediaSample* b = nullptr;
+    REFERENCE_TIME t0 = 100, t1 = 200;
+    ASSERT_EQ(S_OK, alloc->GetBuffer(&a, &t0, &t1, 0));
+    ASSERT_EQ(S_OK, alloc->GetBuffer(&b, nullptr, nullptr, 0));
+    EXPECT_EQ(VFW_E_TIMEOUT, alloc->GetBuffer(&s, nullptr, nullptr, AM_GBF_NOWAIT)) << "both buffers are out";
+    BYTE* p = nullptr;
+    a->GetPointer(&p);
+    EXPECT_EQ(0u, reinterpret_cast<ULONG_PTR>(p) % 16);
+    REFERENCE_TIME s0 = 0, s1 = 0;
+    EXPECT_EQ(S_OK, a->GetTime(&s0, &s1));
+    EXPECT_EQ(100, s0);
+    EXPECT_EQ(VFW_E_SAMPLE_TIME_NOT_SET, b->GetTime(&s0, &s1));
+    EXPECT_EQ(VFW_E_BUFFER_OVERFLOW, a->SetActualDataLength(1009));
+    a->SetDiscontinuity(TRUE);
+    a->Release();
+    ASSERT_EQ(S_OK, alloc->GetBuffer(&s, nullptr, nullptr, AM_GBF_NOWAIT));
+    EXPECT_EQ(S_FALSE, s->IsDiscontinuity()) << "a returned sample comes back clean";
+    s->Release();
+    // Decommitting with a sample out keeps its memory until it returns.
+    EXPECT_EQ(S_OK, alloc->Decommit());
+    b->GetPointer(&p);
+    p[0] = 1;
+    b->Release();
+    alloc->Release();
+}
+
+TEST(PersistHeader, WritesElevenDigitsAndABlankInUtf16) {
+    IStream* s = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &s));
+    ASSERT_EQ(S_OK, WriteInt(s, 42));
+    STATSTG st{};
+    s->Stat(&st, STATFLAG_NONAME);
+    EXPECT_EQ(24u, st.cbSize.QuadPart);
+    LARGE_INTEGER zero{};
+    s->Seek(zero, STREAM_SEEK_SET, nullptr);
+    BYTE raw[24];
+    s->Read(raw, 24, nullptr);
+    const char expected[] = "00000000042 ";
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(expected[i], static_cast<char>(raw[2 * i]));
+        EXPECT_EQ(0, raw[2 * i + 1]);
+    }
+    s->Seek(zero, STREAM_SEEK_SET, nullptr);
+    HRESULT hr = E_FAIL;
+    EXPECT_EQ(42, ReadInt(s, hr));
+    EXPECT_EQ(S_OK, hr);
+    s->Release();
+
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {{"-0000000007 ", true, -7}, {"12 ", true, 12}, {"000000000x0 ", false, 0}, {"0000", false, 0},
+                 {"99999999999 ", false, 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &s));
+        for (const char* p = c.text; *p; ++p) {
+            WCHAR w = static_cast<WCHAR>(*p);
+            s->Write(&w, 2, nullptr);
+        }
+        s->Seek(zero, STREAM_SEEK_SET, nullptr);
+        int v = ReadInt(s, hr);
+        EXPECT_EQ(c.ok, SUCCEEDED(hr)) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(c.value, v) << c.text;
+        }
+        s->Release();
+    }
+}
+
+TEST(Layouts, RecordsKeepTheirPublishedOffsets) {
+    MfxData d{};
+    EXPECT_EQ(8u, sizeof d);
+    MfxEvent e{};
+    e.m_eType = MfxEvent::Control;
+    const BYTE* raw = reinterpret_cast<const BYTE*>(&e);
+    EXPECT_EQ(2, raw[6]);
+    EXPECT_EQ(sizeof(WAVEFORMATEX), 18u);
+    EXPECT_EQ(sizeof(MP_PARAMINFO), 148u);
+    EXPECT_EQ(sizeof(MP_ENVELOPE_SEGMENT), 32u);
+}
+
+}  // namespace

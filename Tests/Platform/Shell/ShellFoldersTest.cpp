@@ -1,0 +1,57 @@
+#include "Platform/Shell/ShellFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Platform/Shell/ShellExecute.h"
+
+TEST(ShellFoldersTest, ProgramFoldersFollowTheirOverrides)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zm-pf-" + std::to_string(::getpid()));
+    ::setenv("ZM_PROGRAM_FILES", dir.c_str(), 1);
+    char path[MAX_PATH];
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, path), E_FAIL);  // missing, not created
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
+    std::string expected = dir.string();
+    for (char& c : expected)
+        if (c == '/')
+            c = '\\';
+    EXPECT_EQ(std::string(path), expected);
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, 0, path), S_OK);
+    EXPECT_EQ(std::string(path), expected);
+    EXPECT_EQ(SHGetFolderPathA(nullptr, 0x7F, nullptr, 0, path), E_INVALIDARG);
+    ::unsetenv("ZM_PROGRAM_FILES");
+    fs::remove_all(dir);
+}
+
+TEST(ShellExecuteTest, RefusesEverythingButWebPagesAndFolders)
+{
+    struct Recorder
+    {
+        int count = 0;
+        static bool Launch(const char*, void* c)
+        {
+            ++static_cast<Recorder*>(c)->count;
+            return true;
+        }
+    } recorder;
+    ZMSetShellLauncher(&Recorder::Launch, &recorder);
+    auto code = [](const char* verb, const char* file, const char* params) {
+        return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, verb, file, params, nullptr, SW_SHOWNORMAL));
+    };
+    EXPECT_GT(code("open", "HTTPS://example.com", nullptr), 32);
+    EXPECT_GT(code(nullptr, "/tmp", nullptr), 32);
+    EXPECT_EQ(code("open", "http://", nullptr), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(code("open", "http://x\ny", nullptr), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(code("open", "-help", nullptr), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(code("open", "/tmp", "--extra"), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(code("print", "https://example.com", nullptr), SE_ERR_NOASSOC);
+    EXPECT_EQ(code("open", nullptr, nullptr), SE_ERR_FNF);
+    EXPECT_EQ(recorder.count, 2);
+    ZMSetShellLauncher(nullptr, nullptr);
+}
