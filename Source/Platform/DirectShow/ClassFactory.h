@@ -7,7 +7,8 @@
 //     int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 // and links ZMPlatformDirectShowEntry, which compiles DllGetClassObject, DllCanUnloadNow and
 // AMovieDllRegisterServer2 into the module over that table (the module keeps its own table and counts,
-// as a DLL linked with the static class library would).
+// as a DLL linked with the static class library would). DllRegisterServer and DllUnregisterServer are
+// the module's own; declare them STDAPI DECLSPEC_EXPORT so that hosts find them.
 
 #include "Platform/COM/Com.h"
 #include "Platform/DirectShow/BaseObject.h"

@@ -435,11 +435,5 @@ BOOL RemoveFontResourceExA(LPCSTR name, DWORD fl, PVOID pdv);
 // Writes a bitmap as an 8-bit RGB or RGBA PNG (RGBA keeps the alpha byte of 32-bit bitmaps as it is,
 // so premultiplied pixels are stored premultiplied). The bitmap may be selected into a DC.
 BOOL GdiSaveBitmapAsPng(HBITMAP hbm, LPCSTR path, BOOL withAlpha);
-// The high-quality resampler (what the imaging component's Fant interpolation stands for): area-averages
-// the source rectangle of a bitmap onto width x height 32-bit pixels written to buffer with the given
-// stride (bytes). Rows come top-down, or bottom-up with flipVertical. 32-bit sources are averaged as stored
-// (premultiplied stays premultiplied); other depths arrive opaque. FALSE on bad arguments or a short buffer.
-BOOL GdiScaleBitmapFant(HBITMAP source, const RECT* sourceRect, UINT width, UINT height, BOOL flipVertical,
-                        UINT stride, UINT bufferSize, BYTE* buffer);
 // Number of live (not deleted, not stock) GDI objects: lets tests find leaks.
 DWORD GdiGetLiveObjectCount();

@@ -576,30 +576,3 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
     }
     return TRUE;
 }
-
-BOOL GdiScaleBitmapFant(HBITMAP source, const RECT* sourceRect, UINT width, UINT height, BOOL flipVertical,
-                        UINT stride, UINT bufferSize, BYTE* buffer) {
-    std::lock_guard lock(Lock());
-    auto b = FindBitmap(source);
-    if (!b || !b->bits || !sourceRect || !buffer || width == 0 || height == 0) return FALSE;
-    const RECT& s = *sourceRect;
-    if (s.left < 0 || s.top < 0 || s.right > b->width || s.bottom > b->height || s.left >= s.right ||
-        s.top >= s.bottom)
-        return FALSE;
-    const unsigned long long rowBytes = 4ULL * width;
-    if (stride < rowBytes || static_cast<unsigned long long>(stride) * (height - 1) + rowBytes > bufferSize) return FALSE;
-    if (static_cast<unsigned long long>(width) * height > static_cast<unsigned long long>(kMaxStretchPixels)) return FALSE;
-    std::vector<DWORD> px;
-    BoxResample(*b, s.left, s.top, s.right - s.left, s.bottom - s.top, static_cast<int>(width),
-                static_cast<int>(height), px);
-    const DWORD opaque = b->bpp == 32 ? 0 : 0xFF000000;
-    for (UINT y = 0; y < height; ++y) {
-        const UINT from = flipVertical ? height - 1 - y : y;
-        BYTE* row = buffer + static_cast<size_t>(y) * stride;
-        for (UINT x = 0; x < width; ++x) {
-            const DWORD v = px[static_cast<size_t>(from) * width + x] | opaque;
-            std::memcpy(row + 4 * x, &v, 4);
-        }
-    }
-    return TRUE;
-}

@@ -165,10 +165,15 @@ public:
                 v.name = Unescape(line.substr(2, a - 2));
                 v.type = static_cast<DWORD>(std::strtoul(line.substr(a + 1, b - a - 1).c_str(), nullptr, 10));
                 const std::string hex = line.substr(b + 1);
-                for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-                    int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-                    if (hi < 0 || lo < 0) break;
-                    v.data.push_back(static_cast<BYTE>(hi * 16 + lo));
+                if (!hex.empty() && hex[0] == '"') {
+                    const std::string text = Unescape(hex.substr(1));
+                    v.data.assign(text.begin(), text.end());
+                } else {
+                    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+                        int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+                        if (hi < 0 || lo < 0) break;
+                        v.data.push_back(static_cast<BYTE>(hi * 16 + lo));
+                    }
                 }
                 if (Value* old = current->FindValue(v.name))
                     *old = std::move(v);
@@ -182,8 +187,13 @@ public:
         out << "K\t" << Escape(path) << '\n';
         for (const auto& v : k.values) {
             out << "V\t" << Escape(v.name) << '\t' << v.type << '\t';
-            static const char* digits = "0123456789abcdef";
-            for (BYTE b : v.data) out << digits[b >> 4] << digits[b & 15];
+            // Texts stay readable ("..." with %XX escapes, the NUL included); other data is hex.
+            if (v.type == REG_SZ || v.type == REG_EXPAND_SZ || v.type == REG_MULTI_SZ) {
+                out << '"' << Escape(std::string(v.data.begin(), v.data.end()));
+            } else {
+                static const char* digits = "0123456789abcdef";
+                for (BYTE b : v.data) out << digits[b >> 4] << digits[b & 15];
+            }
             out << '\n';
         }
         for (const auto& c : k.children) WriteKey(out, *c, path + "\\" + c->name);

@@ -118,6 +118,36 @@ TEST(PersistHeader, WritesElevenDigitsAndABlankInUtf16) {
     }
 }
 
+// Calls through the raw vtable, as a host compiled elsewhere does: slot numbers must be the published ones.
+template <typename Fn>
+Fn Slot(void* object, int index) {
+    void** vtable = *static_cast<void***>(object);
+    return reinterpret_cast<Fn>(vtable[index]);
+}
+
+TEST(Layouts, InterfaceMethodsSitInTheirPublishedSlots) {
+    IMemAllocator* alloc = nullptr;
+    ASSERT_EQ(S_OK, CreateMemoryAllocator(&alloc));
+    ALLOCATOR_PROPERTIES req{1, 64, 1, 0}, actual{};
+    // IMemAllocator: 3 SetProperties, 4 GetProperties, 5 Commit.
+    ASSERT_EQ(S_OK, (Slot<HRESULT (*)(void*, ALLOCATOR_PROPERTIES*, ALLOCATOR_PROPERTIES*)>(alloc, 3)(alloc, &req, &actual)));
+    ALLOCATOR_PROPERTIES got{};
+    ASSERT_EQ(S_OK, (Slot<HRESULT (*)(void*, ALLOCATOR_PROPERTIES*)>(alloc, 4)(alloc, &got)));
+    EXPECT_EQ(64, got.cbBuffer);
+    ASSERT_EQ(S_OK, (Slot<HRESULT (*)(void*)>(alloc, 5)(alloc)));
+    IMediaSample* s = nullptr;
+    ASSERT_EQ(S_OK, alloc->GetBuffer(&s, nullptr, nullptr, 0));
+    // IMediaSample: 4 GetSize, 11 GetActualDataLength, 12 SetActualDataLength, 16 SetDiscontinuity.
+    EXPECT_EQ(64, (Slot<LONG (*)(void*)>(s, 4)(s)));
+    EXPECT_EQ(S_OK, (Slot<HRESULT (*)(void*, LONG)>(s, 12)(s, 10)));
+    EXPECT_EQ(10, (Slot<LONG (*)(void*)>(s, 11)(s)));
+    EXPECT_EQ(S_OK, (Slot<HRESULT (*)(void*, BOOL)>(s, 16)(s, TRUE)));
+    EXPECT_EQ(S_OK, s->IsDiscontinuity());
+    // IUnknown: 2 Release.
+    (Slot<ULONG (*)(void*)>(s, 2))(s);
+    alloc->Release();
+}
+
 TEST(Layouts, RecordsKeepTheirPublishedOffsets) {
     MfxData d{};
     EXPECT_EQ(8u, sizeof d);

@@ -281,23 +281,3 @@ TEST(GdiAlpha, StretchedBlendUsesTheHalftoneAverage) {
     AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 2, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
     EXPECT_EQ(dst.Argb(0, 0), 0x40404040u);
 }
-
-TEST(GdiFant, ScalesAndFlipsIntoABuffer) {
-    Canvas src(2, 2);
-    src.SetArgb(0, 0, 0xFF0000FF);
-    src.SetArgb(1, 0, 0xFF0000FF);
-    src.SetArgb(0, 1, 0xFFFF0000);
-    src.SetArgb(1, 1, 0xFFFF0000);
-    std::vector<DWORD> out(4 * 4);
-    const RECT all{0, 0, 2, 2};
-    ASSERT_TRUE(GdiScaleBitmapFant(src.bitmap, &all, 4, 4, FALSE, 16, 64, reinterpret_cast<BYTE*>(out.data())));
-    EXPECT_EQ(out[0], 0xFF0000FFu);
-    EXPECT_EQ(out[15], 0xFFFF0000u);
-    ASSERT_TRUE(GdiScaleBitmapFant(src.bitmap, &all, 4, 4, TRUE, 16, 64, reinterpret_cast<BYTE*>(out.data())));
-    EXPECT_EQ(out[0], 0xFFFF0000u);  // bottom row first
-    ASSERT_TRUE(GdiScaleBitmapFant(src.bitmap, &all, 1, 2, FALSE, 4, 8, reinterpret_cast<BYTE*>(out.data())));
-    EXPECT_EQ(out[0], 0xFF0000FFu);
-    const RECT beyond{0, 0, 3, 2};
-    EXPECT_FALSE(GdiScaleBitmapFant(src.bitmap, &beyond, 4, 4, FALSE, 16, 64, reinterpret_cast<BYTE*>(out.data())));
-    EXPECT_FALSE(GdiScaleBitmapFant(src.bitmap, &all, 4, 4, FALSE, 16, 63, reinterpret_cast<BYTE*>(out.data())));
-}

@@ -91,3 +91,27 @@ TEST(Wic, BadArgumentsFailWithoutWriting) {
     factory->CreateBitmapFlipRotator(&flipper);
     EXPECT_EQ(flipper->Initialize(bitmap.p, WICBitmapTransformRotate90), WINCODEC_ERR_UNSUPPORTEDOPERATION);
 }
+
+TEST(Wic, FantAveragesWhenShrinkingAndFlipsHorizontally) {
+    Canvas src(4, 1);
+    src.SetArgb(0, 0, 0xFFFFFFFF);
+    src.SetArgb(1, 0, 0xFF000000);
+    src.SetArgb(2, 0, 0x80800000);
+    src.SetArgb(3, 0, 0x80800000);
+    Ref<IWICImagingFactory> factory;
+    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                     reinterpret_cast<void**>(&factory));
+    ASSERT_NE(factory.p, nullptr);
+    Ref<IWICBitmap> bitmap;
+    ASSERT_EQ(factory->CreateBitmapFromHBITMAP(src.bitmap, nullptr, WICBitmapUsePremultipliedAlpha, &bitmap), S_OK);
+    Ref<IWICBitmapScaler> scaler;
+    factory->CreateBitmapScaler(&scaler);
+    ASSERT_EQ(scaler->Initialize(bitmap.p, 2, 1, WICBitmapInterpolationModeFant), S_OK);
+    Ref<IWICBitmapFlipRotator> flipper;
+    factory->CreateBitmapFlipRotator(&flipper);
+    ASSERT_EQ(flipper->Initialize(scaler.p, WICBitmapTransformFlipHorizontal), S_OK);
+    DWORD out[2] = {};
+    ASSERT_EQ(flipper->CopyPixels(nullptr, 8, 8, reinterpret_cast<BYTE*>(out)), S_OK);
+    EXPECT_EQ(out[0], 0x80800000u);
+    EXPECT_EQ(out[1], 0xFF808080u);
+}

@@ -13,13 +13,13 @@ namespace {
 
 using Msgs = std::vector<UINT>;
 
-class MouseInput : public UserFixture {};
-class KeyboardFocus : public UserFixture {};
-class Activation : public UserFixture {};
+class UserMouseInput : public UserFixture {};
+class UserKeyboardFocus : public UserFixture {};
+class UserActivation : public UserFixture {};
 
 const Msgs kMouse{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP};
 
-TEST_F(MouseInput, ClickGoesToTheDeepestChildInClientCoordinates) {
+TEST_F(UserMouseInput, ClickGoesToTheDeepestChildInClientCoordinates) {
     HWND top = Top(100, 100, 400, 300);
     HWND child = Child(top, 50, 40, 100, 100);
     PumpUntilIdle();
@@ -46,7 +46,7 @@ TEST_F(MouseInput, ClickGoesToTheDeepestChildInClientCoordinates) {
     EXPECT_EQ(p.x, 160);
 }
 
-TEST_F(MouseInput, TransparentAndDisabledChildrenPassTheMouseOn) {
+TEST_F(UserMouseInput, TransparentAndDisabledChildrenPassTheMouseOn) {
     HWND top = Top(0, 0, 400, 300);
     HWND below = Child(top, 0, 0, 200, 200);
     HWND above = Child(top, 0, 0, 100, 100);
@@ -73,7 +73,7 @@ TEST_F(MouseInput, TransparentAndDisabledChildrenPassTheMouseOn) {
     EXPECT_EQ(WindowFromPoint(POINT{150, 150}), top);
 }
 
-TEST_F(MouseInput, CaptureTakesEverythingUntilReleased) {
+TEST_F(UserMouseInput, CaptureTakesEverythingUntilReleased) {
     HWND a = Top(0, 0, 100, 100);
     HWND b = Top(200, 0, 100, 100);
     PumpUntilIdle();
@@ -108,7 +108,7 @@ TEST_F(MouseInput, CaptureTakesEverythingUntilReleased) {
     EXPECT_EQ(GET_X_LPARAM(m[0].lParam), -50);
 }
 
-TEST_F(MouseInput, DoubleClicksNeedTheClassStyleAndTheTime) {
+TEST_F(UserMouseInput, DoubleClicksNeedTheClassStyleAndTheTime) {
     HWND h = Top(0, 0, 100, 100);
     PumpUntilIdle();
     Log().Clear();
@@ -138,7 +138,7 @@ TEST_F(MouseInput, DoubleClicksNeedTheClassStyleAndTheTime) {
     EXPECT_EQ(Log().Messages(plain, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Msgs{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
-TEST_F(MouseInput, MovesCoalesceWhileThePumpIsAway) {
+TEST_F(UserMouseInput, MovesCoalesceWhileThePumpIsAway) {
     HWND h = Top(0, 0, 100, 100);
     PumpUntilIdle();
     Log().Clear();
@@ -150,7 +150,7 @@ TEST_F(MouseInput, MovesCoalesceWhileThePumpIsAway) {
     EXPECT_EQ(moves[0].lParam, MAKELPARAM(10, 5));
 }
 
-TEST_F(MouseInput, TrackMouseEventReportsLeaveAndHover) {
+TEST_F(UserMouseInput, TrackMouseEventReportsLeaveAndHover) {
     HWND a = Top(0, 0, 100, 100);
     HWND b = Top(200, 0, 100, 100);
     User::Testing::MouseMove(50, 50);
@@ -181,7 +181,7 @@ TEST_F(MouseInput, TrackMouseEventReportsLeaveAndHover) {
     (void)b;
 }
 
-TEST_F(KeyboardFocus, FocusMessagesAndKeysGoToTheFocusWindow) {
+TEST_F(UserKeyboardFocus, FocusMessagesAndKeysGoToTheFocusWindow) {
     HWND top = Top();
     HWND a = Child(top, 0, 0, 10, 10);
     HWND b = Child(top, 20, 0, 10, 10);
@@ -227,7 +227,7 @@ TEST_F(KeyboardFocus, FocusMessagesAndKeysGoToTheFocusWindow) {
     EXPECT_EQ(GetFocus(), nullptr) << "a disabled window loses the focus";
 }
 
-TEST_F(KeyboardFocus, WheelGoesToTheFocusAndBubblesToTheParent) {
+TEST_F(UserKeyboardFocus, WheelGoesToTheFocusAndBubblesToTheParent) {
     HWND top = Top();
     HWND child = Child(top, 0, 0, 10, 10);
     SetFocus(child);
@@ -242,7 +242,7 @@ TEST_F(KeyboardFocus, WheelGoesToTheFocusAndBubblesToTheParent) {
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), -240);
 }
 
-TEST_F(KeyboardFocus, VkKeyScanRoundTrips) {
+TEST_F(UserKeyboardFocus, VkKeyScanRoundTrips) {
     EXPECT_EQ(VkKeyScanA('a'), 'A');
     EXPECT_EQ(VkKeyScanA('A'), 0x100 | 'A');
     EXPECT_EQ(VkKeyScanA('!'), 0x100 | '1');
@@ -250,7 +250,7 @@ TEST_F(KeyboardFocus, VkKeyScanRoundTrips) {
     EXPECT_EQ(VkKeyScanA('\x01'), -1);
 }
 
-TEST_F(Activation, ShowingAndClickingActivateTopLevelWindows) {
+TEST_F(UserActivation, ShowingAndClickingActivateTopLevelWindows) {
     HWND a = Top(0, 0, 100, 100, WS_POPUP);
     Log().Clear();
     ShowWindow(a, SW_SHOWNORMAL);
@@ -283,7 +283,7 @@ TEST_F(Activation, ShowingAndClickingActivateTopLevelWindows) {
     EXPECT_EQ(GetLastActivePopup(a), a);
 }
 
-TEST_F(Activation, TreeDumpShowsTheHierarchy) {
+TEST_F(UserActivation, TreeDumpShowsTheHierarchy) {
     HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, "main");
     Child(top, 1, 2, 10, 10);
     std::string dump = User::Testing::DumpWindowTree(top);

@@ -15,9 +15,9 @@ namespace {
 
 using Msgs = std::vector<UINT>;
 
-class MessageQueue : public UserFixture {};
-class Timers : public UserFixture {};
-class CrossThreadSend : public UserFixture {};
+class UserMessageQueue : public UserFixture {};
+class UserTimers : public UserFixture {};
+class UserCrossThreadSend : public UserFixture {};
 
 HWND ThreadOnly() { return reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)); }
 
@@ -52,7 +52,7 @@ private:
     DWORD id_ = 0;
 };
 
-TEST_F(MessageQueue, PostedMessagesComeInOrderThroughFilters) {
+TEST_F(UserMessageQueue, PostedMessagesComeInOrderThroughFilters) {
     HWND a = Top();
     HWND child = Child(a, 0, 0, 10, 10);
     HWND b = Top();
@@ -79,7 +79,7 @@ TEST_F(MessageQueue, PostedMessagesComeInOrderThroughFilters) {
     EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(0x4), WM_APP, 0, 0));
 }
 
-TEST_F(MessageQueue, QuitComesAfterPostedMessagesAndIgnoresTheRange) {
+TEST_F(UserMessageQueue, QuitComesAfterPostedMessagesAndIgnoresTheRange) {
     HWND h = Top();
     PostQuitMessage(3);
     PostMessageA(h, WM_APP, 0, 0);
@@ -94,7 +94,7 @@ TEST_F(MessageQueue, QuitComesAfterPostedMessagesAndIgnoresTheRange) {
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(MessageQueue, PumpUntilIdleLeavesTheQuitInPlace) {
+TEST_F(UserMessageQueue, PumpUntilIdleLeavesTheQuitInPlace) {
     HWND h = Top();
     PostMessageA(h, WM_APP, 0, 0);
     PostQuitMessage(0);
@@ -105,7 +105,7 @@ TEST_F(MessageQueue, PumpUntilIdleLeavesTheQuitInPlace) {
     EXPECT_EQ(m.message, WM_QUIT);
 }
 
-TEST_F(MessageQueue, TranslateMessageMakesCharactersFromKeys) {
+TEST_F(UserMessageQueue, TranslateMessageMakesCharactersFromKeys) {
     HWND h = Top();
     SetFocus(h);
     PumpUntilIdle();
@@ -129,7 +129,7 @@ TEST_F(MessageQueue, TranslateMessageMakesCharactersFromKeys) {
     EXPECT_FALSE(TranslateMessage(&notKey));
 }
 
-TEST_F(MessageQueue, WaitMessageWakesForNewMessagesOnly) {
+TEST_F(UserMessageQueue, WaitMessageWakesForNewMessagesOnly) {
     HWND h = Top();
     PostMessageA(h, WM_APP, 0, 0);
     EXPECT_TRUE(WaitMessage()) << "a message arrived since the queue was last looked at";
@@ -144,7 +144,7 @@ TEST_F(MessageQueue, WaitMessageWakesForNewMessagesOnly) {
     EXPECT_EQ(got, (Msgs{WM_APP, WM_APP + 1}));
 }
 
-TEST_F(MessageQueue, DispatchCallsTheCurrentProcedureOfTheOwnThreadOnly) {
+TEST_F(UserMessageQueue, DispatchCallsTheCurrentProcedureOfTheOwnThreadOnly) {
     HWND h = Top();
     Log().Clear();
     MSG m{h, WM_APP, 5, 6, 0, {}, 0};
@@ -157,7 +157,7 @@ TEST_F(MessageQueue, DispatchCallsTheCurrentProcedureOfTheOwnThreadOnly) {
     EXPECT_EQ(Log().Messages(h).size(), 1u);
 }
 
-TEST_F(Timers, FireOnTheManualClockAndCoalesce) {
+TEST_F(UserTimers, FireOnTheManualClockAndCoalesce) {
     HWND h = Top();
     EXPECT_EQ(SetTimer(h, 7, 100, nullptr), 7u);
     Log().Clear();
@@ -178,7 +178,7 @@ TEST_F(Timers, FireOnTheManualClockAndCoalesce) {
     EXPECT_EQ(Log().Entries(WM_TIMER).size(), 3u);
 }
 
-TEST_F(Timers, ComeAfterPostedMessagesAndDieWithTheirWindow) {
+TEST_F(UserTimers, ComeAfterPostedMessagesAndDieWithTheirWindow) {
     HWND h = Top();
     SetTimer(h, 1, 10, nullptr);
     SetTimer(h, 1, 50, nullptr);  // same id: replaced
@@ -201,7 +201,7 @@ void TimerCallback(HWND, UINT msg, UINT_PTR id, DWORD) {
     if (msg == WM_TIMER) g_callbacks.push_back(id);
 }
 
-TEST_F(Timers, CallbacksRunThroughDispatchButForgedOnesDoNot) {
+TEST_F(UserTimers, CallbacksRunThroughDispatchButForgedOnesDoNot) {
     g_callbacks.clear();
     UINT_PTR a = SetTimer(nullptr, 0, 20, &TimerCallback);
     UINT_PTR b = SetTimer(nullptr, 0, 20, &TimerCallback);
@@ -218,7 +218,7 @@ TEST_F(Timers, CallbacksRunThroughDispatchButForgedOnesDoNot) {
     EXPECT_EQ(g_callbacks.size(), 2u);
 }
 
-TEST_F(Timers, WaitMessageReturnsWhenAnotherThreadAdvancesTheClock) {
+TEST_F(UserTimers, WaitMessageReturnsWhenAnotherThreadAdvancesTheClock) {
     HWND h = Top();
     SetTimer(h, 3, 100, nullptr);
     MSG m;
@@ -230,7 +230,7 @@ TEST_F(Timers, WaitMessageReturnsWhenAnotherThreadAdvancesTheClock) {
     EXPECT_EQ(m.message, WM_TIMER);
 }
 
-TEST_F(Timers, TimersOfOtherThreadsWindowsAreRefused) {
+TEST_F(UserTimers, TimersOfOtherThreadsWindowsAreRefused) {
     HWND h = Top();
     UINT_PTR id = 1;
     std::thread t([&] { id = SetTimer(h, 5, 10, nullptr); });
@@ -238,7 +238,7 @@ TEST_F(Timers, TimersOfOtherThreadsWindowsAreRefused) {
     EXPECT_EQ(id, 0u);
 }
 
-TEST_F(CrossThreadSend, RunsOnTheOwningThreadAndReturnsItsAnswer) {
+TEST_F(UserCrossThreadSend, RunsOnTheOwningThreadAndReturnsItsAnswer) {
     GuiThread worker;
     std::atomic<DWORD> ranOn{0};
     Log().SetHook([&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT& r) {
@@ -259,7 +259,7 @@ TEST_F(CrossThreadSend, RunsOnTheOwningThreadAndReturnsItsAnswer) {
     EXPECT_EQ(SendMessageA(worker.hwnd(), WM_APP, 1, 0), 0);
 }
 
-TEST_F(CrossThreadSend, IsServedOnlyWhenTheOwnerLooksAtItsQueue) {
+TEST_F(UserCrossThreadSend, IsServedOnlyWhenTheOwnerLooksAtItsQueue) {
     for (int round = 0; round < 50; ++round) {
         std::atomic<bool> ran{false};
         std::promise<HWND> made;
@@ -293,7 +293,7 @@ TEST_F(CrossThreadSend, IsServedOnlyWhenTheOwnerLooksAtItsQueue) {
     }
 }
 
-TEST_F(CrossThreadSend, TwoThreadsSendingToEachOtherDoNotDeadlock) {
+TEST_F(UserCrossThreadSend, TwoThreadsSendingToEachOtherDoNotDeadlock) {
     for (int round = 0; round < 100; ++round) {
         std::promise<HWND> made;
         std::promise<void> start;
@@ -336,7 +336,7 @@ TEST_F(CrossThreadSend, TwoThreadsSendingToEachOtherDoNotDeadlock) {
     }
 }
 
-TEST_F(CrossThreadSend, SenderGetsZeroWhenTheOwnerThreadEnds) {
+TEST_F(UserCrossThreadSend, SenderGetsZeroWhenTheOwnerThreadEnds) {
     for (int round = 0; round < 50; ++round) {
         std::promise<HWND> made;
         std::thread owner([&] {
@@ -352,7 +352,7 @@ TEST_F(CrossThreadSend, SenderGetsZeroWhenTheOwnerThreadEnds) {
     }
 }
 
-TEST_F(CrossThreadSend, PostedMessagesReachAnotherThreadsLoop) {
+TEST_F(UserCrossThreadSend, PostedMessagesReachAnotherThreadsLoop) {
     GuiThread worker;
     std::atomic<int> seen{0};
     std::promise<void> all;

@@ -39,7 +39,7 @@ struct Slot : Internal::PaintSlot {
     bool* released;
 };
 
-class PaintHooks : public UserFixture {
+class UserPaintHooks : public UserFixture {
 protected:
     void SetUp() override {
         UserFixture::SetUp();
@@ -54,7 +54,7 @@ protected:
     HookState state;
 };
 
-TEST_F(PaintHooks, PaintMessagesComeFromTheHookUntilValidated) {
+TEST_F(UserPaintHooks, PaintMessagesComeFromTheHookUntilValidated) {
     HWND h = Top(0, 0, 100, 100);
     User::Testing::PumpUntilIdle();
     SetTimer(h, 1, 10, nullptr);
@@ -69,7 +69,7 @@ TEST_F(PaintHooks, PaintMessagesComeFromTheHookUntilValidated) {
     EXPECT_EQ(state.dirty.load(), nullptr);
 }
 
-TEST_F(PaintHooks, GeometryChangesAndSlotLifetimeAreReported) {
+TEST_F(UserPaintHooks, GeometryChangesAndSlotLifetimeAreReported) {
     HWND top = Top(10, 20, 100, 100);
     HWND child = Child(top, 5, 5, 20, 20);
     Internal::WindowGeometry g;
@@ -100,7 +100,7 @@ TEST_F(PaintHooks, GeometryChangesAndSlotLifetimeAreReported) {
     EXPECT_TRUE(late) << "a slot for a dead window is released at once";
 }
 
-TEST(RealClock, GetMessageWakesForADueTimer) {
+TEST(UserRealClock, GetMessageWakesForADueTimer) {
     User::Testing::Reset();
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -116,7 +116,7 @@ TEST(RealClock, GetMessageWakesForADueTimer) {
     User::Testing::Reset();
 }
 
-TEST(SystemClasses, EmulatedControlsCanInstallTheirProcedure) {
+TEST(UserSystemClasses, EmulatedControlsCanInstallTheirProcedure) {
     User::Testing::Reset();
     static int calls = 0;
     calls = 0;

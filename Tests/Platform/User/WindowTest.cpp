@@ -12,18 +12,18 @@ namespace {
 
 using Msgs = std::vector<UINT>;
 
-class WindowClasses : public UserFixture {};
-class WindowCreation : public UserFixture {};
-class WindowDestruction : public UserFixture {};
-class WindowLongs : public UserFixture {};
-class WindowTree : public UserFixture {};
-class WindowGeometry : public UserFixture {};
-class WindowState : public UserFixture {};
-class DefaultProcedure : public UserFixture {};
+class UserWindowClasses : public UserFixture {};
+class UserWindowCreation : public UserFixture {};
+class UserWindowDestruction : public UserFixture {};
+class UserWindowLongs : public UserFixture {};
+class UserWindowTree : public UserFixture {};
+class UserWindowGeometry : public UserFixture {};
+class UserWindowState : public UserFixture {};
+class UserDefaultProcedure : public UserFixture {};
 
 LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
-TEST_F(WindowClasses, RegistrationIsByCaseInsensitiveNameAndAClassInUseStays) {
+TEST_F(UserWindowClasses, RegistrationIsByCaseInsensitiveNameAndAClassInUseStays) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &PlainProc;
@@ -47,7 +47,7 @@ TEST_F(WindowClasses, RegistrationIsByCaseInsensitiveNameAndAClassInUseStays) {
     EXPECT_EQ(CreateWindowExA(0, "Other", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST_F(WindowClasses, PredefinedClassesExistByNameAndAtom) {
+TEST_F(UserWindowClasses, PredefinedClassesExistByNameAndAtom) {
     WNDCLASSEXA info{};
     for (const char* name : {"Button", "Edit", "Static", "ComboBox", "SysTabControl32", "tooltips_class32", "#32770"})
         EXPECT_TRUE(GetClassInfoExA(nullptr, name, &info)) << name;
@@ -60,7 +60,7 @@ TEST_F(WindowClasses, PredefinedClassesExistByNameAndAtom) {
     EXPECT_FALSE(UnregisterClassA("Button", nullptr));
 }
 
-TEST_F(WindowCreation, TopLevelWindowGetsTheDocumentedSequence) {
+TEST_F(UserWindowCreation, TopLevelWindowGetsTheDocumentedSequence) {
     int marker = 7;
     HWND h = CreateWindowExA(0, kRecorderClass, "Title", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, nullptr,
                              nullptr, &marker);
@@ -98,7 +98,7 @@ TEST_F(WindowCreation, TopLevelWindowGetsTheDocumentedSequence) {
     EXPECT_STREQ(text, "T2");
 }
 
-TEST_F(WindowCreation, ChildNotifiesItsParentAndVisibleStyleShowsAfterCreation) {
+TEST_F(UserWindowCreation, ChildNotifiesItsParentAndVisibleStyleShowsAfterCreation) {
     HWND parent = Top(0, 0, 200, 200, WS_POPUP);
     Log().Clear();
     HWND child = Child(parent, 10, 10, 50, 50, 42);
@@ -116,7 +116,7 @@ TEST_F(WindowCreation, ChildNotifiesItsParentAndVisibleStyleShowsAfterCreation) 
     EXPECT_FALSE(IsWindowVisible(child)) << "the parent is hidden";
 }
 
-TEST_F(WindowCreation, CreateAnswerMinusOneOrNcCreateFalseFailsCreation) {
+TEST_F(UserWindowCreation, CreateAnswerMinusOneOrNcCreateFalseFailsCreation) {
     Log().SetHook([](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
         if (m == WM_CREATE) {
             r = -1;
@@ -142,7 +142,7 @@ TEST_F(WindowCreation, CreateAnswerMinusOneOrNcCreateFalseFailsCreation) {
     EXPECT_EQ(User::Testing::WindowCount(), 0u);
 }
 
-TEST_F(WindowCreation, DefaultPositionsAndParentRules) {
+TEST_F(UserWindowCreation, DefaultPositionsAndParentRules) {
     HWND over = CreateWindowExA(0, kRecorderClass, "", WS_OVERLAPPED, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr,
                                 nullptr, nullptr, nullptr);
     RECT r;
@@ -160,7 +160,7 @@ TEST_F(WindowCreation, DefaultPositionsAndParentRules) {
     EXPECT_EQ(GetAncestor(owned, GA_PARENT), GetDesktopWindow());
 }
 
-TEST_F(WindowDestruction, ChildrenAreIncludedAndNcDestroyRunsBottomUp) {
+TEST_F(UserWindowDestruction, ChildrenAreIncludedAndNcDestroyRunsBottomUp) {
     HWND top = Top();
     HWND child = Child(top, 0, 0, 50, 50);
     HWND grand = Child(child, 0, 0, 10, 10);
@@ -180,7 +180,7 @@ TEST_F(WindowDestruction, ChildrenAreIncludedAndNcDestroyRunsBottomUp) {
     EXPECT_FALSE(DestroyWindow(top));
 }
 
-TEST_F(WindowDestruction, ChildrenStillExistDuringTheParentsDestroy) {
+TEST_F(UserWindowDestruction, ChildrenStillExistDuringTheParentsDestroy) {
     HWND top = Top();
     HWND child = Child(top, 0, 0, 50, 50);
     bool childAliveInParentDestroy = false, selfAliveInNcDestroy = false;
@@ -194,7 +194,7 @@ TEST_F(WindowDestruction, ChildrenStillExistDuringTheParentsDestroy) {
     EXPECT_TRUE(selfAliveInNcDestroy);
 }
 
-TEST_F(WindowDestruction, ReentrantDestroyCallsSendEachMessageOnce) {
+TEST_F(UserWindowDestruction, ReentrantDestroyCallsSendEachMessageOnce) {
     HWND top = Top();
     HWND a = Child(top, 0, 0, 50, 50);
     HWND b = Child(top, 50, 0, 50, 50);
@@ -223,14 +223,14 @@ TEST_F(WindowDestruction, ReentrantDestroyCallsSendEachMessageOnce) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "messages posted to a dying window are dropped";
 }
 
-TEST_F(WindowDestruction, CloseDestroysThroughTheDefaultProcedure) {
+TEST_F(UserWindowDestruction, CloseDestroysThroughTheDefaultProcedure) {
     HWND top = Top();
     SendMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(top));
     EXPECT_EQ(Log().Messages(top, {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}), (Msgs{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
 }
 
-TEST_F(WindowDestruction, DestroyFromAnotherThreadFails) {
+TEST_F(UserWindowDestruction, DestroyFromAnotherThreadFails) {
     HWND top = Top();
     BOOL result = TRUE;
     std::thread t([&] { result = DestroyWindow(top); });
@@ -254,7 +254,7 @@ LRESULT SecondHook(HWND h, UINT m, WPARAM w, LPARAM l) {
     return CallWindowProcA(g_secondPrev, h, m, w, l);
 }
 
-TEST_F(WindowLongs, SubclassingChainsAndUnwinds) {
+TEST_F(UserWindowLongs, SubclassingChainsAndUnwinds) {
     HWND h = Top();
     g_chain.clear();
     g_firstPrev = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FirstHook)));
@@ -278,7 +278,7 @@ TEST_F(WindowLongs, SubclassingChainsAndUnwinds) {
     EXPECT_TRUE(g_chain.empty());
 }
 
-TEST_F(WindowLongs, UserDataExtraBytesIdAndOwner) {
+TEST_F(UserWindowLongs, UserDataExtraBytesIdAndOwner) {
     HWND h = Top();
     HWND other = Top();
     EXPECT_EQ(SetWindowLongPtrA(h, GWLP_USERDATA, 0x1234567890LL), 0);
@@ -301,7 +301,7 @@ TEST_F(WindowLongs, UserDataExtraBytesIdAndOwner) {
     EXPECT_FALSE(IsWindow(h)) << "owned windows go with their owner";
 }
 
-TEST_F(WindowLongs, StyleChangesAreAnnounced) {
+TEST_F(UserWindowLongs, StyleChangesAreAnnounced) {
     HWND h = Top(0, 0, 100, 100, WS_POPUP);
     Log().Clear();
     STYLESTRUCT changing{};
@@ -322,7 +322,7 @@ TEST_F(WindowLongs, StyleChangesAreAnnounced) {
     EXPECT_FALSE(SetLayeredWindowAttributes(h, 0, 10, LWA_ALPHA)) << "only layered windows";
 }
 
-TEST_F(WindowLongs, PropertiesByNameAndAtom) {
+TEST_F(UserWindowLongs, PropertiesByNameAndAtom) {
     HWND h = Top();
     int a = 1, b = 2;
     EXPECT_TRUE(SetPropA(h, "0x1234::_CWidgetBase::Ptr_", &a));
@@ -343,7 +343,7 @@ std::vector<HWND> Children(HWND parent) {
     return out;
 }
 
-TEST_F(WindowTree, ChildZOrderFollowsCreationAndSetWindowPos) {
+TEST_F(UserWindowTree, ChildZOrderFollowsCreationAndSetWindowPos) {
     HWND p = Top();
     HWND a = Child(p, 0, 0, 10, 10), b = Child(p, 0, 0, 10, 10), c = Child(p, 0, 0, 10, 10);
     EXPECT_EQ(Children(p), (std::vector<HWND>{a, b, c})) << "new children go to the bottom";
@@ -361,7 +361,7 @@ TEST_F(WindowTree, ChildZOrderFollowsCreationAndSetWindowPos) {
     EXPECT_FALSE(IsChild(a, p));
 }
 
-TEST_F(WindowTree, TopMostBandAndOwnedWindowsStayAbove) {
+TEST_F(UserWindowTree, TopMostBandAndOwnedWindowsStayAbove) {
     HWND owner = Top();
     HWND owned = CreateWindowExA(0, kRecorderClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner, nullptr,
                                  nullptr, nullptr);
@@ -380,7 +380,7 @@ TEST_F(WindowTree, TopMostBandAndOwnedWindowsStayAbove) {
     EXPECT_EQ(tops[0], other) << "a plain window cannot rise above a topmost one";
 }
 
-TEST_F(WindowTree, SetParentMovesAndRefusesCycles) {
+TEST_F(UserWindowTree, SetParentMovesAndRefusesCycles) {
     HWND p1 = Top(0, 0, 300, 300), p2 = Top(500, 0, 300, 300);
     HWND c = Child(p1, 10, 20, 30, 30);
     HWND g = Child(c, 1, 1, 5, 5);
@@ -400,7 +400,7 @@ BOOL CollectUntil(HWND h, LPARAM l) {
     return out->size() < 2 ? TRUE : FALSE;
 }
 
-TEST_F(WindowTree, FindAndEnumerate) {
+TEST_F(UserWindowTree, FindAndEnumerate) {
     HWND top = Top(0, 0, 100, 100, WS_POPUP, "Main Window");
     HWND a = Child(top, 0, 0, 10, 10);
     HWND grand = Child(a, 0, 0, 5, 5);
@@ -425,7 +425,7 @@ struct AdjustCase {
     RECT insets;  // how far the frame reaches past the client rectangle
 };
 
-TEST_F(WindowGeometry, AdjustWindowRectExUsesFixedFrameMetrics) {
+TEST_F(UserWindowGeometry, AdjustWindowRectExUsesFixedFrameMetrics) {
     const AdjustCase cases[] = {
         {WS_OVERLAPPEDWINDOW, 0, FALSE, {8, 31, 8, 8}},
         {WS_OVERLAPPEDWINDOW, 0, TRUE, {8, 51, 8, 8}},
@@ -456,7 +456,7 @@ TEST_F(WindowGeometry, AdjustWindowRectExUsesFixedFrameMetrics) {
     }
 }
 
-TEST_F(WindowGeometry, NestedCoordinatesConvert) {
+TEST_F(UserWindowGeometry, NestedCoordinatesConvert) {
     HWND top = CreateWindowExA(0, kRecorderClass, "", WS_OVERLAPPEDWINDOW, 100, 200, 400, 300, nullptr, nullptr,
                                nullptr, nullptr);
     HWND child = CreateWindowExA(0, kRecorderClass, "", WS_CHILD | WS_BORDER, 10, 20, 100, 100, top, nullptr,
@@ -481,7 +481,7 @@ TEST_F(WindowGeometry, NestedCoordinatesConvert) {
     EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), 0);
 }
 
-TEST_F(WindowGeometry, SetWindowPosAndMoveWindowSendMoveAndSizeOnlyForWhatChanged) {
+TEST_F(UserWindowGeometry, SetWindowPosAndMoveWindowSendMoveAndSizeOnlyForWhatChanged) {
     HWND top = Top(0, 0, 300, 300);
     HWND c = Child(top, 10, 10, 50, 50);
     const Msgs watched{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE};
@@ -509,7 +509,7 @@ TEST_F(WindowGeometry, SetWindowPosAndMoveWindowSendMoveAndSizeOnlyForWhatChange
     EXPECT_EQ(r.bottom - r.top, 90);
 }
 
-TEST_F(WindowGeometry, AMenuTakesClientSpace) {
+TEST_F(UserWindowGeometry, AMenuTakesClientSpace) {
     HWND h = Top(0, 0, 300, 200, WS_POPUP | WS_CAPTION);
     RECT before, after;
     GetClientRect(h, &before);
@@ -526,7 +526,7 @@ TEST_F(WindowGeometry, AMenuTakesClientSpace) {
     EXPECT_FALSE(SetMenu(child, menu)) << "child windows have ids, not menus";
 }
 
-TEST_F(WindowGeometry, ResizableWindowsAreHeldToTheTrackSize) {
+TEST_F(UserWindowGeometry, ResizableWindowsAreHeldToTheTrackSize) {
     Log().SetHook([](HWND, UINT m, WPARAM, LPARAM l, LRESULT& r) {
         if (m == WM_GETMINMAXINFO) {
             auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
@@ -548,7 +548,7 @@ TEST_F(WindowGeometry, ResizableWindowsAreHeldToTheTrackSize) {
     EXPECT_EQ(r.bottom - r.top, 400);
 }
 
-TEST_F(WindowState, VisibilityFollowsAncestors) {
+TEST_F(UserWindowState, VisibilityFollowsAncestors) {
     HWND top = Top(0, 0, 100, 100, WS_POPUP);
     HWND c = Child(top, 0, 0, 10, 10);
     EXPECT_FALSE(IsWindowVisible(c));
@@ -563,7 +563,7 @@ TEST_F(WindowState, VisibilityFollowsAncestors) {
     EXPECT_TRUE(IsWindowVisible(top));
 }
 
-TEST_F(WindowState, EnableSendsWmEnableOnChangeOnly) {
+TEST_F(UserWindowState, EnableSendsWmEnableOnChangeOnly) {
     HWND h = Top();
     Log().Clear();
     EXPECT_FALSE(EnableWindow(h, FALSE));
@@ -576,7 +576,7 @@ TEST_F(WindowState, EnableSendsWmEnableOnChangeOnly) {
     EXPECT_EQ(enables[1].wParam, static_cast<WPARAM>(TRUE));
 }
 
-TEST_F(WindowState, TextsGoThroughMessagesAndAreCut) {
+TEST_F(UserWindowState, TextsGoThroughMessagesAndAreCut) {
     HWND h = Top();
     Log().Clear();
     EXPECT_TRUE(SetWindowTextA(h, "Hello world"));
@@ -590,7 +590,7 @@ TEST_F(WindowState, TextsGoThroughMessagesAndAreCut) {
     EXPECT_EQ(GetWindowTextLengthA(h), 0);
 }
 
-TEST_F(DefaultProcedure, HitTestCursorWheelAndDefaults) {
+TEST_F(UserDefaultProcedure, HitTestCursorWheelAndDefaults) {
     HWND top = CreateWindowExA(0, kRecorderClass, "", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr, nullptr,
                                nullptr, nullptr);
     auto hit = [&](int x, int y) { return SendMessageA(top, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };

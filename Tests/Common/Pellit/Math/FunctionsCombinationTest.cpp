@@ -256,6 +256,19 @@ TEST_F(CombinationTest, BorrowedOperandIsChangedOnlyAsAPrivateCopy)
     EXPECT_TRUE(composition.OwnsFunction());
 }
 
+TEST_F(CombinationTest, OwnedCompositionOperandIsReadInPlace)
+{
+    CBinaryFunctionComposition source(new CConstantFunction(4.0), FL::SumFunction(), 0);
+    CMemDataObject content = MathTest::ContentOf(source);
+    auto* operand = new CConstantFunction(1.0);
+    CBinaryFunctionComposition target(operand, FL::SumFunction()->Clone(), 1);
+    EXPECT_TRUE(target.DeSerialize(content));
+    EXPECT_EQ(target.GetFunction(), operand);
+    EXPECT_EQ(operand->GetValue(), 4.0);
+    EXPECT_NE(target.GetBinaryFunction(), FL::SumFunction());
+    delete source.GetFunction();
+}
+
 TEST_F(CombinationTest, Proxies)
 {
     CFunctionProxy unbound;
