@@ -68,7 +68,7 @@ struct CREATESTRUCTA {
 };
 using LPCREATESTRUCTA = CREATESTRUCTA*;
 
-struct MSG {
+struct tagMSG {
     HWND hwnd;
     UINT message;
     WPARAM wParam;
@@ -77,6 +77,7 @@ struct MSG {
     POINT pt;
     DWORD lPrivate;
 };
+using MSG = tagMSG;
 using LPMSG = MSG*;
 
 struct WINDOWPOS {

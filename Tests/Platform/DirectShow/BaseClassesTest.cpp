@@ -1,4 +1,4 @@
-// Class-library pieces on their own: media types, the allocator, the version header of persistence
+// Class-library building blocks on their own: media types, the allocator, the version header of persistence
 // streams and the record layouts hosts depend on.
 #include <gtest/gtest.h>
 
@@ -158,6 +158,54 @@ TEST(Layouts, RecordsKeepTheirPublishedOffsets) {
     EXPECT_EQ(sizeof(WAVEFORMATEX), 18u);
     EXPECT_EQ(sizeof(MP_PARAMINFO), 148u);
     EXPECT_EQ(sizeof(MP_ENVELOPE_SEGMENT), 32u);
+}
+
+}  // namespace
+
+#include "Platform/DirectShow/MfxHost.h"
+
+namespace {
+
+TEST(MfxHost, ContextAnswersTimeQueriesFromItsTempoMeterAndRate) {
+    DirectShowHost::CMfxHostContext::Settings settings;
+    settings.bpm = 120.0;
+    settings.meterTop = 6;
+    settings.meterBottomExp = 3;
+    settings.sampleRate = 48000;
+    auto* ctx = new DirectShowHost::CMfxHostContext(settings);
+    IMfxTempoMap* tempo = nullptr;
+    ASSERT_EQ(S_OK, ctx->QueryInterface(IID_IMfxTempoMap, reinterpret_cast<void**>(&tempo)));
+    EXPECT_EQ(500, tempo->TicksToMsecs(960)) << "a quarter note at 120 BPM";
+    EXPECT_EQ(1920, tempo->MsecsToTicks(1000));
+    LONG tick = -1;
+    int bpm100 = 0;
+    ASSERT_EQ(S_OK, tempo->GetTempoAt(0, &tick, &bpm100));
+    EXPECT_EQ(12000, bpm100);
+    IMfxMeterMap* meter = nullptr;
+    ASSERT_EQ(S_OK, ctx->QueryInterface(IID_IMfxMeterMap, reinterpret_cast<void**>(&meter)));
+    int m = 0, b = 0, t = 0;
+    ASSERT_EQ(S_OK, meter->TicksToMBT(6 * 480 + 480 + 7, &m, &b, &t));  // eighth-note beats
+    EXPECT_EQ(2, m);
+    EXPECT_EQ(2, b);
+    EXPECT_EQ(7, t);
+    IMfxTimeConverter* conv = nullptr;
+    ASSERT_EQ(S_OK, ctx->QueryInterface(IID_IMfxTimeConverter, reinterpret_cast<void**>(&conv)));
+    MFX_TIME time{};
+    time.timeFormat = TF_TICKS;
+    time.lTicks = 960;
+    ASSERT_EQ(S_OK, conv->ConvertMfxTime(&time, TF_SAMPLES));
+    EXPECT_EQ(24000, time.llSamples);
+    ASSERT_EQ(S_OK, conv->ConvertMfxTime(&time, TF_SMPTE));
+    EXPECT_EQ(2, time.smpte.fps);
+    tempo->Release();
+    meter->Release();
+    conv->Release();
+    ctx->Release();
+
+    settings.offerTimeConverter = false;
+    ctx = new DirectShowHost::CMfxHostContext(settings);
+    EXPECT_EQ(E_NOINTERFACE, ctx->QueryInterface(IID_IMfxTimeConverter, reinterpret_cast<void**>(&conv)));
+    ctx->Release();
 }
 
 }  // namespace
