@@ -25,6 +25,7 @@ public:
     bool IsAbsolute() const;
     // Appends a backslash unless the path is empty or ends with one, then the component.
     void Append(const char* component);
+    void Append(const Core::CCharString& component) { Append(component.c_str()); }
     void EnsureTrailingSeparator();
     void RemoveTrailingSeparators();
     void ToForwardSlashes();

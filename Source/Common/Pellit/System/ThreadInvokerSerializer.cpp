@@ -68,7 +68,7 @@ void CThreadInvokerSerializer::Execute()
     }
 }
 
-void CThreadInvokerSerializer::SetRefreshTime(uint32_t ms)
+void CThreadInvokerSerializer::SetRefreshTime(unsigned int ms)
 {
     if (ms == refreshTime)
         return;

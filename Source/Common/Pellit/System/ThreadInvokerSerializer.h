@@ -5,6 +5,8 @@
 #include <deque>
 
 #include "Common/Pellit/Core/Command.h"
+// IRefreshTime (Pellit::Core) is declared with the capture interfaces.
+#include "Common/Pellit/DataModel/Objects/Capture.h"
 #include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/ThreadInvoker.h"
 #include "Common/Pellit/System/TimerProvider.h"
@@ -13,7 +15,9 @@ namespace Pellit::System {
 
 // Synchronous invocations go straight to a target invoker; asynchronous ones are collected and run in one
 // batch on each tick of a timer, in the order they were queued.
-class CThreadInvokerSerializer : public virtual IThreadInvoker, public virtual Core::ICommand
+class CThreadInvokerSerializer : public virtual IThreadInvoker,
+                                 public virtual Core::ICommand,
+                                 public virtual Core::IRefreshTime
 {
 public:
     CThreadInvokerSerializer(IThreadInvoker* target, ITimerProvider* timerProvider, uint32_t refreshTimeMs);
@@ -28,12 +32,15 @@ public:
     // The timer tick: runs the queued commands.
     void Execute() override;
 
-    void SetRefreshTime(uint32_t ms);
-    uint32_t GetRefreshTime() const { return refreshTime; }
+    void SetRefreshTime(unsigned int ms) override;
+    unsigned int GetRefreshTime() const override { return refreshTime; }
 
     void Register();
     // Queued commands stay queued; a batch in progress stops after its current command.
     void Unregister();
+    // The names some callers use for Register and Unregister.
+    void Start() { Register(); }
+    void Stop() { Unregister(); }
     // Deletes the owned commands still queued, without running them.
     void DiscardQueued();
 

@@ -27,7 +27,7 @@ void CTimerCommandAdapter::OnTimer()
         command.Get()->Execute();
 }
 
-void CTimerCommandAdapter::SetRefreshTime(uint32_t ms)
+void CTimerCommandAdapter::SetRefreshTime(unsigned int ms)
 {
     Core::ICommand* fresh = new Core::TCommand<CTimerCommandAdapter>(this, &CTimerCommandAdapter::OnTimer);
     if (provider != nullptr) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "Common/Pellit/Core/Command.h"
+// IRefreshTime (Pellit::Core) is declared with the capture interfaces.
+#include "Common/Pellit/DataModel/Objects/Capture.h"
 #include "Common/Pellit/Core/Ownership.h"
 #include "Common/Pellit/System/TimerProvider.h"
 
@@ -11,7 +13,7 @@ namespace Pellit::System {
 
 // Coalesces a command onto a timer: executing the adapter only marks it pending; the next tick runs the
 // wrapped command once when something is pending and the adapter is not paused.
-class CTimerCommandAdapter : public virtual Core::ICommand
+class CTimerCommandAdapter : public virtual Core::ICommand, public virtual Core::IRefreshTime
 {
 public:
     static constexpr uint32_t kDefaultRefreshTime = 50;
@@ -25,8 +27,8 @@ public:
     virtual void OnTimer();
 
     // Re-registers the tick, also when the period is unchanged.
-    void SetRefreshTime(uint32_t ms);
-    uint32_t GetRefreshTime() const { return refreshTime; }
+    void SetRefreshTime(unsigned int ms) override;
+    unsigned int GetRefreshTime() const override { return refreshTime; }
 
     void SetPaused(bool paused) { active = !paused; }
     bool IsPaused() const { return !active; }

@@ -37,6 +37,7 @@ public:
     // Every timer restarts its period from the next tick.
     void ResetCounters();
     void SetProvider(ITimerProvider* provider);
+    void SetTimerProvider(ITimerProvider* newProvider) { SetProvider(newProvider); }
     ITimerProvider* GetProvider() const { return provider; }
     uint32_t GetBasePeriod() const { return basePeriod; }
 

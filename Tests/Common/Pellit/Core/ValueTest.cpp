@@ -117,6 +117,9 @@ struct Property : Pellit::DataModel::Objects::IDynamicPropertyValue
     bool DeSerialize(Pellit::Serialization::IReadDataStream&) override { return true; }
     const char* GetClassID() const override { return "{161949FE-1A10-44e5-80F6-0B946CA65F5B}"; }
     IDynamicPropertyValue* Clone() const override { return new Property(v); }
+    const void* GetObject(const char*) const override { return nullptr; }
+    void* GetObject(const char*) override { return nullptr; }
+    bool IsEqual(const IDynamicPropertyValue&) const override { return false; }
     int v;
 };
 

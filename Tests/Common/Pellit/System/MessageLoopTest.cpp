@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "Common/Pellit/Core/SingletonInstance.h"
+#include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/MessageLoopThread.h"
 #include "Common/Pellit/System/ThreadInvokerSerializer.h"
 #include "Support/ManualTimerProvider.h"
@@ -405,4 +408,21 @@ TEST(ThreadInvokerSerializerTest, SyncGoesToTheTargetAndUnregisterStopsABatch)
     EXPECT_EQ(destroyed.load(), 0);  // still queued
     serializer.DiscardQueued();
     EXPECT_EQ(destroyed.load(), 1);
+}
+
+TEST(MessageLoopThreadTest, SharedThreadLivesWhileAHandleHoldsIt)
+{
+    using Holder = Pellit::Core::TSingletonInstance<CMessageLoopThread, CCriticalSection>;
+    auto first = std::make_unique<Holder>();
+    CMessageLoopThread* loop = first->Acquire();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(loop->IsInLoop());
+    {
+        Holder second;
+        EXPECT_EQ(second.Acquire(), loop);
+    }
+    std::atomic<bool> ran{false};
+    EXPECT_TRUE(loop->InvokeSync(new FunctionCommand([&] { ran = true; }), true));
+    EXPECT_TRUE(ran.load());
+    first.reset();  // the last user stops and deletes the thread
 }

@@ -4,6 +4,23 @@
 
 namespace Pellit::DataModel {
 
+char* CopyInfoText(const char* text)
+{
+    if (!text)
+        return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    char* copy = new char[n];
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+void ReplaceInfoText(char*& field, const char* text)
+{
+    char* copy = CopyInfoText(text);
+    delete[] field;
+    field = copy;
+}
+
 CObjectInfo::CObjectInfo(const char* name, const char* comment) : name(name), comment(comment) {}
 
 CObjectInfo::CObjectInfo(const CObjectInfo& source)

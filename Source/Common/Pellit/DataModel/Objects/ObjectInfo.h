@@ -53,4 +53,9 @@ private:
     Core::CCharString comment;
 };
 
+// New array-new copies of description texts (null stays null).
+char* CopyInfoText(const char* text);
+// Frees the old text and stores a copy of the new one.
+void ReplaceInfoText(char*& field, const char* text);
+
 } // namespace Pellit::DataModel

@@ -1,0 +1,124 @@
+#include "Common/Pellit/Audio/DSP/RealDFT.h"
+
+#include <cmath>
+#include <utility>
+
+namespace Pellit::Audio::DSP::Algorithm {
+
+namespace {
+
+constexpr double TwoPi = 6.283185307179586;
+
+bool IsPowerOfTwo(int32_t n) noexcept { return n >= 2 && (n & (n - 1)) == 0; }
+
+// w[0 .. n/2): cos and sin of 2 pi j / (n / 2) for j < n / 4, the twiddles of the half-size complex
+// transform. w[n/2 .. n): cos and sin of 2 pi k / n for k < n /4, the split into the real spectrum.
+void MakeTwiddles(int32_t n, double* w) noexcept
+{
+    const int32_t quarter = n / 4;
+    const double half = static_cast<double>(n / 2);
+    for (int32_t j = 0; j < quarter; ++j) {
+        const double angle = TwoPi * j / half;
+        w[2 * j] = std::cos(angle);
+        w[2 * j + 1] = std::sin(angle);
+    }
+}
+
+void MakeSplit(int32_t n, double* w) noexcept
+{
+    const int32_t quarter = n / 4;
+    double* c = w + n / 2;
+    for (int32_t k = 0; k < quarter; ++k) {
+        const double angle = TwoPi * k / n;
+        c[2 * k] = std::cos(angle);
+        c[2 * k + 1] = std::sin(angle);
+    }
+}
+
+// In-place radix-2 complex transform (exp (-i ...)) of m points stored as (re, im) pairs.
+void ComplexForward(int32_t m, double* z, const double* w) noexcept
+{
+    for (int32_t i = 1, j = 0; i < m; ++i) {
+        int32_t bit = m >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            std::swap(z[2 * i], z[2 * j]);
+            std::swap(z[2 * i + 1], z[2 * j + 1]);
+        }
+    }
+    for (int32_t length = 2; length <= m; length <<= 1) {
+        const int32_t halfLength = length >> 1;
+        const int32_t stride = m / length; // twiddle index step within the table of m / 2 entries
+        for (int32_t start = 0; start < m; start += length) {
+            for (int32_t k = 0; k < halfLength; ++k) {
+                const double wr = w[2 * k * stride];
+                const double wi = -w[2 * k * stride + 1];
+                double* p = z + 2 * (start + k);
+                double* q = z + 2 * (start + k + halfLength);
+                const double tr = q[0] * wr - q[1] * wi;
+                const double ti = q[0] * wi + q[1] * wr;
+                q[0] = p[0] - tr;
+                q[1] = p[1] - ti;
+                p[0] += tr;
+                p[1] += ti;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void RealDFT(int32_t n, int32_t direction, double* a, int32_t* ip, double* w) noexcept
+{
+    if (direction < 0 || !IsPowerOfTwo(n) || a == nullptr || ip == nullptr || w == nullptr)
+        return;
+    const int32_t quarter = n / 4;
+    if (ip[0] != quarter) {
+        MakeTwiddles(n, w);
+        ip[0] = quarter;
+        ip[1] = 1;
+    }
+    if (ip[1] != quarter) {
+        MakeSplit(n, w);
+        ip[1] = quarter;
+    }
+
+    const int32_t m = n / 2;
+    ComplexForward(m, a, w);
+
+    // Z = FFT of the pairs (x[2j], x[2j + 1]); the real spectrum is
+    // X[k] = (Z[k] + conj Z[m - k]) / 2 - i e^(-2 pi i k / n) (Z[k] - conj Z[m - k]) / 2.
+    const double z0r = a[0], z0i = a[1];
+    a[0] = z0r + z0i;
+    a[1] = z0r - z0i;
+    const double* c = w + n / 2;
+    for (int32_t k = 1; k <= m / 2; ++k) {
+        const int32_t l = m - k;
+        const double zkr = a[2 * k], zki = a[2 * k + 1];
+        const double zlr = a[2 * l], zli = a[2 * l + 1];
+        const double er = 0.5 * (zkr + zlr), ei = 0.5 * (zki - zli);
+        const double orr = 0.5 * (zki + zli), oi = -0.5 * (zkr - zlr);
+        double cr, ci;
+        if (k < quarter || quarter == 0) {
+            cr = c[2 * k];
+            ci = c[2 * k + 1];
+        } else {
+            cr = 0.0; // k = n / 4
+            ci = 1.0;
+        }
+        // t = e^(-i theta) * (orr + i oi)
+        const double tr = cr * orr + ci * oi;
+        const double ti = cr * oi - ci * orr;
+        a[2 * k] = er + tr;
+        a[2 * k + 1] = ei + ti;
+        if (l != k) {
+            // X[m - k] = conj (E[k] - t).
+            a[2 * l] = er - tr;
+            a[2 * l + 1] = ti - ei;
+        }
+    }
+}
+
+} // namespace Pellit::Audio::DSP::Algorithm

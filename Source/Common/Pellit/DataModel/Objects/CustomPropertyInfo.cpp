@@ -1,0 +1,71 @@
+#include "Common/Pellit/DataModel/Objects/CustomPropertyInfo.h"
+
+#include "Common/Pellit/DataModel/Objects/EmptyDynamicPropertyValue.h"
+
+namespace Pellit::DataModel::Objects {
+
+namespace {
+
+Runtime::IClonableNamedObjectsFactory* CloneFactory(const Runtime::IClonableNamedObjectsFactory* factory)
+{
+    return factory ? factory->Clone() : nullptr;
+}
+
+} // namespace
+
+CCustomPropertyInfo::CCustomPropertyInfo(const char* name, const char* comment,
+                                         const Runtime::IClonableNamedObjectsFactory* factory)
+    : CObjectInfo(name, comment), defaultValue(new CEmptyDynamicPropertyValue()), objectsFactory(CloneFactory(factory))
+{
+}
+
+CCustomPropertyInfo::CCustomPropertyInfo(const CCustomPropertyInfo& source)
+    : IConstObjectInfo(source), IObjectInfo(source), IConstCustomPropertyInfo(source), CObjectInfo(source),
+      defaultValue(source.GetDefaultValue().Clone()), objectsFactory(CloneFactory(source.objectsFactory))
+{
+}
+
+CCustomPropertyInfo::CCustomPropertyInfo(const IConstCustomPropertyInfo& source)
+    : CObjectInfo(source.GetName(), source.GetComment()), defaultValue(source.GetDefaultValue().Clone()),
+      objectsFactory(CloneFactory(source.GetObjectsFactory()))
+{
+}
+
+CCustomPropertyInfo::~CCustomPropertyInfo()
+{
+    delete defaultValue;
+    delete objectsFactory;
+}
+
+CCustomPropertyInfo& CCustomPropertyInfo::operator=(const CCustomPropertyInfo& source)
+{
+    CopyFrom(static_cast<const IConstCustomPropertyInfo&>(source));
+    return *this;
+}
+
+CCustomPropertyInfo& CCustomPropertyInfo::operator=(const IConstCustomPropertyInfo& source)
+{
+    CopyFrom(source);
+    return *this;
+}
+
+void CCustomPropertyInfo::CopyFrom(const IConstCustomPropertyInfo& source)
+{
+    if (&source != static_cast<const IConstCustomPropertyInfo*>(this)) {
+        IDynamicPropertyValue* newValue = source.GetDefaultValue().Clone();
+        Runtime::IClonableNamedObjectsFactory* newFactory = CloneFactory(source.GetObjectsFactory());
+        delete defaultValue;
+        defaultValue = newValue;
+        delete objectsFactory;
+        objectsFactory = newFactory;
+    }
+    CObjectInfo::CopyFrom(source);
+}
+
+void CCustomPropertyInfo::CopyFrom(const IConstCustomPropertyInfo* source)
+{
+    if (source)
+        CopyFrom(*source);
+}
+
+} // namespace Pellit::DataModel::Objects

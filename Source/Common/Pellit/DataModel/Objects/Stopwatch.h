@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Common/Pellit/System/PreciseCPUWatch.h"
+
+namespace Pellit::DataModel::Objects {
+
+// The time base of the timed model objects (time links, animations, recorders). The default reads the
+// precise counter; an owner or a test can hand in another one.
+class IStopwatch
+{
+public:
+    // Restarts the measurement at zero.
+    virtual void Start() = 0;
+    // Milliseconds since the last Start; never negative.
+    virtual double GetElapsedMilliseconds() const = 0;
+    virtual ~IStopwatch() = default;
+};
+
+class CPreciseStopwatch final : public IStopwatch
+{
+public:
+    void Start() override { watch.Start(); }
+    double GetElapsedMilliseconds() const override { return watch.GetElapsedMilliseconds(); }
+
+private:
+    System::CPreciseCPUWatch watch;
+};
+
+} // namespace Pellit::DataModel::Objects

@@ -1,0 +1,282 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "Common/Pellit/Graphics/Antialiasing.h"
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include "Common/Pellit/Graphics/DrawSurface.h"
+#include "Common/Pellit/Graphics/Pen.h"
+
+namespace Pellit::Graphics {
+
+// A surface on a memory context with a bitmap selected; it owns the context, never the bitmap.
+class CBitmapSurface : public CDrawSurface
+{
+public:
+    CBitmapSurface(HBITMAP bitmap, HDC context);
+    ~CBitmapSurface() override;
+
+    const IBitmap* GetBitmap() const override { return &bitmap; }
+    IBitmap* GetBitmap() override { return &bitmap; }
+
+    void SetPreviousBitmap(HBITMAP previous) noexcept { previousBitmap = previous; }
+
+private:
+    HBITMAP previousBitmap = nullptr;
+    CBitmapAdapter bitmap;
+};
+
+// Lines and points written straight into DIB memory; everything else goes through GDI.
+template <class Iterator>
+class TDIBSurface : public CBitmapSurface
+{
+public:
+    TDIBSurface(HBITMAP handle, HDC context) : CBitmapSurface(handle, context)
+    {
+        const Core::C2DSize size = GetBitmapSize(handle);
+        bits = GetBitmapBits(handle);
+        width = size.width;
+        height = size.height;
+        rowStride = Iterator::RowStride(width);
+    }
+
+    void SetColor(const CColor& color) override
+    {
+        CDrawSurface::SetColor(color);
+        colour = color;
+    }
+
+    void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) override
+    {
+        if (!bits)
+            return;
+        Refresh();
+        LineSteps(from, to);
+    }
+
+    void DrawPolyline(const Core::C2DPoint* points, int32_t count) override
+    {
+        if (!bits || !points)
+            return;
+        Refresh();
+        for (int32_t i = 1; i < count; ++i)
+            LineSteps(points[i - 1], points[i]);
+    }
+
+    void DrawPoint(const Core::C2DPoint& point) override
+    {
+        if (!bits)
+            return;
+        Refresh();
+        PointStep(point);
+    }
+
+    void DrawPoints(const Core::C2DPoint* points, int32_t count) override
+    {
+        if (!bits || !points)
+            return;
+        Refresh();
+        for (int32_t i = 0; i < count; ++i)
+            PointStep(points[i]);
+    }
+
+    void DrawLineAntialiased(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to) override
+    {
+        if (!bits)
+            return;
+        Refresh();
+        AntialiasedLineStep(from, to);
+    }
+
+    void DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count) override
+    {
+        if (!bits || !points)
+            return;
+        Refresh();
+        for (int32_t i = 1; i < count; ++i)
+            AntialiasedLineStep(points[i - 1], points[i]);
+    }
+
+    void DrawPointAntialiased(const Core::C2DFloatPoint& point) override
+    {
+        if (!bits)
+            return;
+        Refresh();
+        Target target{this, Iterator::Pack(colour)};
+        DrawAntialiasedPoint(target, point.x + floatOrigin.x, point.y + floatOrigin.y, floatBounds, 255);
+    }
+
+    void DrawPointsAntialiased(const Core::C2DFloatPoint* points, int32_t count) override
+    {
+        if (!bits || !points)
+            return;
+        Refresh();
+        Target target{this, Iterator::Pack(colour)};
+        for (int32_t i = 0; i < count; ++i)
+            DrawAntialiasedPoint(target, points[i].x + floatOrigin.x, points[i].y + floatOrigin.y, floatBounds, 255);
+    }
+
+    void RestoreState() override
+    {
+        CDrawSurface::RestoreState();
+        colour = HasPen() ? Pen().GetColor() : CColor();
+    }
+
+    HDC Detach() override
+    {
+        bits = nullptr;
+        return CDrawSurface::Detach();
+    }
+
+private:
+    struct Target
+    {
+        TDIBSurface* surface;
+        uint32_t packed;
+        void Blend(int32_t c, int32_t r, int32_t w) const { Iterator::Blend(surface->At(c, r), packed, w); }
+        void Put(int32_t c, int32_t r) const { Iterator::Write(surface->At(c, r), packed); }
+    };
+
+    typename Iterator::Element* At(int32_t x, int32_t y)
+    {
+        return Iterator::Address(bits, rowStride, height, x, y);
+    }
+
+    void Refresh()
+    {
+        origin = GetOrigin();
+        floatOrigin = Core::C2DFloatPoint(static_cast<float>(origin.x), static_cast<float>(origin.y));
+        clip = GetClipRectangle();
+        clip.x += origin.x;
+        clip.y += origin.y;
+        // The clip box lies inside the bitmap; intersecting keeps every write in its memory regardless.
+        clip = Core::C2DRectangle::Intersection(clip, Core::C2DRectangle(0, 0, width, height));
+        floatBounds.xmin = static_cast<float>(clip.x);
+        floatBounds.xmax = static_cast<float>(clip.x + clip.width - 1);
+        floatBounds.ymin = static_cast<float>(clip.y);
+        floatBounds.ymax = static_cast<float>(clip.y + clip.height - 1);
+    }
+
+    static int OutCode(int64_t x, int64_t y, int64_t xmin, int64_t xmax, int64_t ymin, int64_t ymax)
+    {
+        int code = 0;
+        if (y > ymax)
+            code |= 1;
+        else if (y < ymin)
+            code |= 2;
+        if (x > xmax)
+            code |= 4;
+        else if (x < xmin)
+            code |= 8;
+        return code;
+    }
+
+    // Cohen-Sutherland on integers, in 64 bits so that far-off end points cannot overflow.
+    bool ClipLine(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2) const
+    {
+        if (clip.width < 1 || clip.height < 1)
+            return false;
+        const int64_t xmin = clip.x, xmax = int64_t{clip.x} + clip.width - 1;
+        const int64_t ymin = clip.y, ymax = int64_t{clip.y} + clip.height - 1;
+        int c1 = OutCode(x1, y1, xmin, xmax, ymin, ymax), c2 = OutCode(x2, y2, xmin, xmax, ymin, ymax);
+        for (int pass = 0; pass < 8; ++pass) {
+            if ((c1 | c2) == 0)
+                return true;
+            if (c1 & c2)
+                return false;
+            const int code = c1 ? c1 : c2;
+            int64_t x, y;
+            if (code & 1) {
+                x = x1 + (x2 - x1) * (ymax - y1) / (y2 - y1);
+                y = ymax;
+            } else if (code & 2) {
+                x = x1 + (x2 - x1) * (ymin - y1) / (y2 - y1);
+                y = ymin;
+            } else if (code & 4) {
+                y = y1 + (y2 - y1) * (xmax - x1) / (x2 - x1);
+                x = xmax;
+            } else {
+                y = y1 + (y2 - y1) * (xmin - x1) / (x2 - x1);
+                x = xmin;
+            }
+            if (code == c1) {
+                x1 = x;
+                y1 = y;
+                c1 = OutCode(x1, y1, xmin, xmax, ymin, ymax);
+            } else {
+                x2 = x;
+                y2 = y;
+                c2 = OutCode(x2, y2, xmin, xmax, ymin, ymax);
+            }
+        }
+        return (c1 | c2) == 0;
+    }
+
+    // Bresenham with both end points.
+    void LineSteps(const Core::C2DPoint& from, const Core::C2DPoint& to)
+    {
+        int64_t x1 = int64_t{from.x} + origin.x, y1 = int64_t{from.y} + origin.y;
+        int64_t x2 = int64_t{to.x} + origin.x, y2 = int64_t{to.y} + origin.y;
+        if (!ClipLine(x1, y1, x2, y2))
+            return;
+        const bool steep = std::llabs(y2 - y1) > std::llabs(x2 - x1);
+        if (steep) {
+            std::swap(x1, y1);
+            std::swap(x2, y2);
+        }
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int64_t dx = x2 - x1, ady = std::llabs(y2 - y1);
+        int64_t error = dx / 2;
+        const int64_t ystep = y1 < y2 ? 1 : -1;
+        int64_t y = y1;
+        const uint32_t packed = Iterator::Pack(colour);
+        for (int64_t x = x1; x <= x2; ++x) {
+            const int64_t px = steep ? y : x, py = steep ? x : y;
+            if (clip.Contains(Core::C2DPoint(static_cast<int32_t>(px), static_cast<int32_t>(py))))
+                Iterator::Write(At(static_cast<int32_t>(px), static_cast<int32_t>(py)), packed);
+            error -= ady;
+            if (error < 0) {
+                y += ystep;
+                error += dx;
+            }
+        }
+    }
+
+    void PointStep(const Core::C2DPoint& point)
+    {
+        const int64_t x = int64_t{point.x} + origin.x, y = int64_t{point.y} + origin.y;
+        if (x < clip.x || x >= clip.Right() || y < clip.y || y >= clip.Bottom())
+            return;
+        Iterator::Write(At(static_cast<int32_t>(x), static_cast<int32_t>(y)), Iterator::Pack(colour));
+    }
+
+    void AntialiasedLineStep(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to)
+    {
+        Target target{this, Iterator::Pack(colour)};
+        DrawAntialiasedLine(target, from.x + floatOrigin.x, from.y + floatOrigin.y, to.x + floatOrigin.x,
+                            to.y + floatOrigin.y, floatBounds, 255);
+    }
+
+    void* bits = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rowStride = 0;
+    CColor colour;
+    Core::C2DPoint origin;
+    Core::C2DFloatPoint floatOrigin;
+    Core::C2DRectangle clip;
+    CFloatBounds floatBounds;
+};
+
+IAdaptedDrawSurface* CreateBitmapSurface(HDC context);
+IDrawSurface* CreateMemoryDrawSurface(const IBitmap& bitmap, const IDrawSurface* compatible);
+
+Core::C2DSize MeasureTextSizeInRect(const char* text, const CTextFormat& format, int32_t width, const IFont* font,
+                                    IDrawSurface* surface);
+Core::C2DSize MeasureTextSize(const char* text, const IFont* font, IDrawSurface* surface);
+
+} // namespace Pellit::Graphics

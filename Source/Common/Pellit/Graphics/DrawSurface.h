@@ -1,0 +1,179 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Common/Pellit/Core/2DGeometry.h"
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include "Common/Pellit/Graphics/Color.h"
+#include "Common/Pellit/Graphics/Font.h"
+#include "Platform/GDI/Gdi.h"
+
+namespace Pellit::Graphics {
+
+class CPen;
+class IFont;
+
+// Text layout shared by the surfaces and the text drawer.
+struct CTextFormat
+{
+    enum : int32_t { SingleLine = 1, WordBreak = 2 };
+    int32_t flags = SingleLine;
+    // 0 top, 1 centre, 2 bottom.
+    int32_t verticalAlignment = 1;
+    // 0 left, 1 centre, 2 right.
+    int32_t horizontalAlignment = 1;
+
+    bool operator==(const CTextFormat& o) const noexcept
+    {
+        return flags == o.flags && verticalAlignment == o.verticalAlignment &&
+               horizontalAlignment == o.horizontalAlignment;
+    }
+    UINT ToDrawTextFlags() const noexcept;
+};
+
+class IDrawSurface
+{
+public:
+    virtual HDC GetNativeHandle() const = 0;
+    virtual void SetColor(const CColor& color) = 0;
+    virtual void SetPenStyle(int32_t style) = 0;
+    virtual void DrawLineAntialiased(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to) = 0;
+    virtual void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) = 0;
+    virtual void DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count) = 0;
+    virtual void DrawPolyline(const Core::C2DPoint* points, int32_t count) = 0;
+    virtual void DrawPointAntialiased(const Core::C2DFloatPoint& point) = 0;
+    virtual void DrawPoint(const Core::C2DPoint& point) = 0;
+    virtual void DrawPointsAntialiased(const Core::C2DFloatPoint* points, int32_t count) = 0;
+    virtual void DrawPoints(const Core::C2DPoint* points, int32_t count) = 0;
+    virtual void DrawRectangle(const Core::C2DRectangle& rect) = 0;
+    virtual void SetFillColor(const CColor& color) = 0;
+    virtual void FillRectangle(const Core::C2DRectangle& rect) = 0;
+    virtual void DrawBitmap(const IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                            const Core::C2DSize& size) = 0;
+    virtual void DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& source,
+                                 const Core::C2DPoint& destination, const Core::C2DSize& size, uint8_t alpha) = 0;
+    virtual void DrawBitmapStretched(const IImage& image, const Core::C2DRectangle& source,
+                                     const Core::C2DRectangle& destination) = 0;
+    virtual void DrawBitmap(const IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                            const Core::C2DSize& size) = 0;
+    virtual void DrawBitmapAlpha(const IBitmap& bitmap, const Core::C2DPoint& source,
+                                 const Core::C2DPoint& destination, const Core::C2DSize& size, uint8_t alpha) = 0;
+    virtual void DrawBitmapStretched(const IBitmap& bitmap, const Core::C2DRectangle& source,
+                                     const Core::C2DRectangle& destination) = 0;
+    virtual void DrawBitmap(const IImage& image, const Core::C2DPoint& destination) = 0;
+    virtual void DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& destination, uint8_t alpha) = 0;
+    virtual void DrawBitmapStretched(const IImage& image, const Core::C2DRectangle& destination) = 0;
+    virtual void CopySurface(const IDrawSurface& source, const Core::C2DPoint& sourcePoint,
+                             const Core::C2DPoint& destination, const Core::C2DSize& size) = 0;
+    virtual void DrawText(const char* text, const Core::C2DPoint& point) = 0;
+    virtual void DrawTextInRect(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format) = 0;
+    virtual void SelectFont(const IFont& font) = 0;
+    virtual void SetTextBackgroundMode(bool transparent) = 0;
+    virtual Core::C2DSize GetTextSize(const char* text) = 0;
+    virtual Core::C2DSize GetTextSizeInRect(const char* text, const CTextFormat& format, int32_t width) = 0;
+    virtual void OffsetOrigin(const Core::C2DVector& offset) = 0;
+    virtual Core::C2DPoint GetOrigin() const = 0;
+    virtual Core::C2DRectangle GetClipRectangle() const = 0;
+    virtual void IntersectClipRectangle(const Core::C2DRectangle& rect) = 0;
+    virtual void SaveState() = 0;
+    virtual void RestoreState() = 0;
+    virtual const IBitmap* GetBitmap() const = 0;
+    virtual IBitmap* GetBitmap() = 0;
+    virtual ~IDrawSurface() = default;
+};
+
+class IAdaptedDrawSurface : public virtual IDrawSurface
+{
+public:
+    // Hands the context back; the surface keeps none.
+    virtual HDC Detach() = 0;
+};
+
+// A surface over a device context, which it owns: memory contexts are deleted with it; window
+// contexts stay with the window system.
+class CDrawSurface : public virtual IAdaptedDrawSurface
+{
+public:
+    explicit CDrawSurface(HDC context = nullptr);
+    CDrawSurface(const CDrawSurface&) = delete;
+    CDrawSurface& operator=(const CDrawSurface&) = delete;
+    ~CDrawSurface() override;
+
+    void Attach(HDC context);
+    HDC Detach() override;
+
+    HDC GetNativeHandle() const override { return deviceContext; }
+    void SetColor(const CColor& color) override;
+    void SetPenStyle(int32_t style) override;
+    void DrawLineAntialiased(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to) override;
+    void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) override;
+    void DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count) override;
+    void DrawPolyline(const Core::C2DPoint* points, int32_t count) override;
+    void DrawPointAntialiased(const Core::C2DFloatPoint& point) override;
+    void DrawPoint(const Core::C2DPoint& point) override;
+    void DrawPointsAntialiased(const Core::C2DFloatPoint* points, int32_t count) override;
+    void DrawPoints(const Core::C2DPoint* points, int32_t count) override;
+    void DrawRectangle(const Core::C2DRectangle& rect) override;
+    void SetFillColor(const CColor& color) override;
+    void FillRectangle(const Core::C2DRectangle& rect) override;
+    void DrawBitmap(const IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                    const Core::C2DSize& size) override;
+    void DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                         const Core::C2DSize& size, uint8_t alpha) override;
+    void DrawBitmapStretched(const IImage& image, const Core::C2DRectangle& source,
+                             const Core::C2DRectangle& destination) override;
+    void DrawBitmap(const IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                    const Core::C2DSize& size) override;
+    void DrawBitmapAlpha(const IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                         const Core::C2DSize& size, uint8_t alpha) override;
+    void DrawBitmapStretched(const IBitmap& bitmap, const Core::C2DRectangle& source,
+                             const Core::C2DRectangle& destination) override;
+    void DrawBitmap(const IImage& image, const Core::C2DPoint& destination) override;
+    void DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& destination, uint8_t alpha) override;
+    void DrawBitmapStretched(const IImage& image, const Core::C2DRectangle& destination) override;
+    void CopySurface(const IDrawSurface& source, const Core::C2DPoint& sourcePoint,
+                     const Core::C2DPoint& destination, const Core::C2DSize& size) override;
+    void DrawText(const char* text, const Core::C2DPoint& point) override;
+    void DrawTextInRect(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format) override;
+    void SelectFont(const IFont& font) override;
+    void SetTextBackgroundMode(bool transparent) override;
+    Core::C2DSize GetTextSize(const char* text) override;
+    Core::C2DSize GetTextSizeInRect(const char* text, const CTextFormat& format, int32_t width) override;
+    void OffsetOrigin(const Core::C2DVector& offset) override;
+    Core::C2DPoint GetOrigin() const override;
+    Core::C2DRectangle GetClipRectangle() const override;
+    void IntersectClipRectangle(const Core::C2DRectangle& rect) override;
+    void SaveState() override;
+    void RestoreState() override;
+    const IBitmap* GetBitmap() const override;
+    IBitmap* GetBitmap() override { return nullptr; }
+
+    // The escapement (degrees) of the font selected in the context.
+    float GetCurrentEscapement();
+    // Text placement on a context, as the alpha text renderer reuses it.
+    static void DrawTextInRectOn(HDC context, const char* text, const Core::C2DRectangle& rect,
+                                 const CTextFormat& format, float escapement);
+    static Core::C2DSize MeasureText(HDC context, const char* text, float escapement);
+
+protected:
+    CPen& Pen();
+    bool HasPen() const noexcept { return pen != nullptr; }
+
+private:
+    void RefreshFontMirror();
+    void DrawStretched(HBITMAP source, const Core::C2DRectangle& from, const Core::C2DRectangle& to);
+    void Blit(HBITMAP bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+              const Core::C2DSize& size);
+    void BlitAlpha(HBITMAP bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                   const Core::C2DSize& size, uint8_t alpha);
+
+    HDC deviceContext = nullptr;
+    CFontDescription fontMirror;
+    HWND window = nullptr;
+    HBRUSH fillBrush = nullptr;
+    int32_t savedLevel = 0;
+    std::unique_ptr<CPen> pen;
+};
+
+} // namespace Pellit::Graphics

@@ -1,0 +1,218 @@
+#include "Common/Pellit/Audio/DSP/FFTAnalyzer.h"
+#include "Common/Pellit/Audio/DSP/RealDFT.h"
+
+#include "Support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace Pellit::Audio::DSP::Algorithm;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// The transform's layout computed by the definition.
+std::vector<double> NaiveRealDFT(const std::vector<double>& x)
+{
+    const size_t n = x.size();
+    std::vector<double> a(n, 0.0);
+    for (size_t k = 0; k <= n / 2; ++k) {
+        double re = 0.0, im = 0.0;
+        for (size_t j = 0; j < n; ++j) {
+            re += x[j] * std::cos(kTwoPi * double(j * k % n) / double(n));
+            im -= x[j] * std::sin(kTwoPi * double(j * k % n) / double(n));
+        }
+        if (k == 0)
+            a[0] = re;
+        else if (k == n / 2)
+            a[1] = re;
+        else {
+            a[2 * k] = re;
+            a[2 * k + 1] = im;
+        }
+    }
+    return a;
+}
+
+} // namespace
+
+TEST(RealDFTTest, MatchesTheDefinitionForEverySize)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int32_t n : {2, 4, 8, 16, 64, 512, 2048}) {
+        std::vector<double> x(n);
+        for (double& v : x)
+            v = d(random);
+        std::vector<double> a = x;
+        std::vector<double> w(n);
+        std::vector<int32_t> ip(static_cast<size_t>(std::sqrt(float(n))) + 2, 0);
+        RealDFT(n, 1, a.data(), ip.data(), w.data());
+        const std::vector<double> expected = NaiveRealDFT(x);
+        for (int32_t i = 0; i < n; ++i)
+            ASSERT_NEAR(a[i], expected[i], 1e-9 * n) << "n " << n << " index " << i;
+        EXPECT_EQ(ip[0], n / 4);
+        EXPECT_EQ(ip[1], n >= 4 ? n / 4 : 0);
+
+        // The tables are reused by the next call.
+        a = x;
+        RealDFT(n, 1, a.data(), ip.data(), w.data());
+        EXPECT_NEAR(a[0], expected[0], 1e-9 * n);
+    }
+}
+
+TEST(RealDFTTest, RejectsSizesThatAreNotPowersOfTwo)
+{
+    std::vector<double> a = {1.0, 2.0, 3.0};
+    std::vector<double> w(3);
+    int32_t ip[3] = {0, 0, 0};
+    RealDFT(3, 1, a.data(), ip, w.data());
+    EXPECT_EQ(a, (std::vector<double>{1.0, 2.0, 3.0}));
+    RealDFT(0, 1, a.data(), ip, w.data());
+    RealDFT(1, 1, a.data(), ip, w.data());
+    EXPECT_EQ(a[0], 1.0);
+}
+
+class FFTAnalyzerTest : public ::testing::Test
+{
+protected:
+    static constexpr double kRate = 44100.0;
+
+    // A sine centred on bin k of an n-point frame.
+    static void Feed(CFFTAnalyzer& engine, int32_t k, int32_t n, int32_t samples, double amplitude = 1.0)
+    {
+        for (int32_t i = 0; i < samples; ++i)
+            engine.ProcessSample(static_cast<float>(amplitude * std::sin(kTwoPi * k * i / n)));
+    }
+};
+
+TEST_F(FFTAnalyzerTest, TableSizeAndRange)
+{
+    CFFTAnalyzer engine;
+    engine.Configure(kRate, 2048, 0.0, 0.0, 1, 22000.0);
+    EXPECT_EQ(engine.GetSize(), 2048);
+    EXPECT_EQ(engine.GetInstantTable().GetCount(), 1023);
+    EXPECT_NEAR(engine.GetInstantTable().GetMax(), 44100.0 * 1023.0 / 2047.0, 1e-9);
+    EXPECT_EQ(engine.GetMaxTable().GetCount(), 1023);
+    // A fresh table reads the floor everywhere.
+    EXPECT_EQ(engine.GetInstantTable().Evaluate(1000.0), -120.0);
+}
+
+TEST_F(FFTAnalyzerTest, FullScaleSineSettlesNearMinusSixDecibels)
+{
+    CFFTAnalyzer engine;
+    const int32_t n = 2048;
+    engine.Configure(kRate, n, 0.0, 0.0, 1, 22000.0);
+    EXPECT_EQ(engine.GetAttackCoefficient(), 0.0f);
+    EXPECT_EQ(engine.GetReleaseCoefficient(), 0.0f);
+    Feed(engine, 100, n, n);
+    ASSERT_TRUE(engine.UpdateOutputs());
+    EXPECT_FALSE(engine.UpdateOutputs());
+    // (N - 1)^2 / (4 N^2) in dB.
+    const double expected = 10.0 * std::log10((n - 1.0) * (n - 1.0) / (4.0 * n * n));
+    EXPECT_NEAR(engine.GetInstantTable().GetSample(100), expected, 0.01);
+    EXPECT_NEAR(engine.GetMaxTable().GetSample(100), expected, 0.01);
+    EXPECT_LT(engine.GetInstantTable().GetSample(300), -100.0);
+}
+
+TEST_F(FFTAnalyzerTest, RelativeThresholdOneKeepsOnlyThePeak)
+{
+    CFFTAnalyzer engine;
+    const int32_t n = 256;
+    engine.Configure(kRate, n, 0.0, 0.0, 1, 22000.0);
+    engine.useRelativeThreshold = true;
+    engine.relativeThreshold = 1.0;
+    Feed(engine, 20, n, n);
+    ASSERT_TRUE(engine.UpdateOutputs());
+    int shown = 0;
+    for (int32_t i = 0; i < engine.GetInstantTable().GetCount(); ++i)
+        if (engine.GetInstantTable().GetSample(i) > -120.0)
+            ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_GT(engine.GetInstantTable().GetSample(20), -7.0);
+}
+
+TEST_F(FFTAnalyzerTest, AdvanceNeverRaisesNewDataButCountsForTheDecay)
+{
+    CFFTAnalyzer engine;
+    const int32_t n = 256;
+    engine.Configure(kRate, n, 0.0, 0.0, 1, 22000.0);
+    Feed(engine, 20, n, n);
+    ASSERT_TRUE(engine.UpdateOutputs());
+    const double peak = engine.GetMaxTable().GetSample(20);
+
+    engine.peakDecay = 0.01; // dB per sample
+    engine.Advance(1000);
+    EXPECT_FALSE(engine.UpdateOutputs());
+    Feed(engine, 20, n, n, 0.0); // silence: one more transform
+    ASSERT_TRUE(engine.UpdateOutputs());
+    EXPECT_NEAR(engine.GetMaxTable().GetSample(20), peak - 0.01 * (1000 + n), 1e-9);
+    EXPECT_EQ(engine.GetInstantTable().GetSample(20), -120.0);
+}
+
+TEST_F(FFTAnalyzerTest, SlotsAreStaggeredAndPhaseDelaysTheFirstFrame)
+{
+    CFFTAnalyzer engine;
+    engine.Configure(kRate, 64, 0.0, 0.0, 4, 22000.0);
+    EXPECT_EQ(engine.GetSlotsCount(), 4);
+    Feed(engine, 4, 64, 63);
+    EXPECT_TRUE(engine.UpdateOutputs()); // a size change raises new data
+    Feed(engine, 4, 64, 1);
+    EXPECT_TRUE(engine.UpdateOutputs()); // slot 0 is full after 64 samples
+    Feed(engine, 4, 64, 15);
+    EXPECT_FALSE(engine.UpdateOutputs());
+    Feed(engine, 4, 64, 1);
+    EXPECT_TRUE(engine.UpdateOutputs()); // slot 1 started 16 samples late
+
+    CFFTAnalyzer delayed;
+    delayed.phase = 0.5;
+    delayed.Configure(kRate, 64, 0.0, 0.0, 1, 22000.0);
+    delayed.UpdateOutputs();
+    Feed(delayed, 4, 64, 64 + 31);
+    EXPECT_FALSE(delayed.UpdateOutputs());
+    Feed(delayed, 4, 64, 1);
+    EXPECT_TRUE(delayed.UpdateOutputs());
+}
+
+TEST_F(FFTAnalyzerTest, TinySizesAreRaisedToFour)
+{
+    CFFTAnalyzer engine;
+    engine.Configure(1000.0, 1, 0.0, 0.0, 1, 22000.0);
+    EXPECT_EQ(engine.GetSize(), 4);
+    Feed(engine, 1, 4, 16);
+    EXPECT_TRUE(engine.UpdateOutputs());
+    for (int32_t i = 0; i < engine.GetInstantTable().GetCount(); ++i)
+        EXPECT_FALSE(std::isnan(engine.GetInstantTable().GetSample(i)));
+}
+
+TEST_F(FFTAnalyzerTest, TailLength)
+{
+    CFFTAnalyzer engine;
+    engine.Configure(kRate, 2048, 0.0, 13230.0, 1, 22000.0);
+    engine.floorLevel = -120.0;
+    // 120 dB at 20 dB per release time: 6 release times.
+    EXPECT_EQ(engine.GetTailLength(), 6 * 13230 + 2 * 2048);
+    engine.peakDecay = 0.001;
+    EXPECT_EQ(engine.GetTailLength(), 120000 + 2 * 2048);
+}
+
+TEST_F(FFTAnalyzerTest, ReservedEngineReconfiguresAndProcessesWithoutAllocating)
+{
+    CFFTAnalyzer engine;
+    engine.Reserve(16384, 8, 8200);
+    ZMTest::CAllocationCounter counter;
+    engine.Configure(kRate, 2048, 0.0, 13230.0, 1, 22000.0);
+    Feed(engine, 10, 2048, 4096);
+    engine.UpdateOutputs();
+    engine.Configure(kRate, 16384, 100.0, 13230.0, 4, 22000.0);
+    Feed(engine, 10, 2048, 20000);
+    engine.UpdateOutputs();
+    engine.Configure(kRate, 512, 0.0, 0.0, 2, 22000.0);
+    engine.Advance(5000);
+    engine.Reset();
+    EXPECT_EQ(counter.GetCount(), 0);
+}
