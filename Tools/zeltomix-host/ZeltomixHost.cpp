@@ -3,10 +3,13 @@
 //   zeltomix-host process MODULE IN.wav OUT.wav [--block FRAMES] [--format float|int16|int24]
 //       [--set INDEX_OR_LABEL=NORMALISED]... [--envelope INDEX_OR_LABEL:START_S:END_S:FROM:TO:SHAPE]...
 //       [--state-in FILE] [--state-out FILE] [--clsid ID]
+//   zeltomix-host demo OUT.wav [--seconds S] [--rate HZ]
 #include <sndfile.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -377,12 +380,42 @@ int CmdProcess(const ProcessOptions& o) {
     return 0;
 }
 
+// A short test signal that exercises every band: a low sine, a swept sine and a click train, mono float.
+int CmdDemo(const std::string& path, double seconds, int rate) {
+    if (!(seconds > 0.0 && seconds <= 600.0) || rate < 8000 || rate > 384000)
+        return Fail("demo: --seconds must be in (0, 600] and --rate in [8000, 384000]");
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!out) return Fail("cannot write '" + path + "': " + sf_strerror(nullptr));
+    const sf_count_t frames = static_cast<sf_count_t>(seconds * rate);
+    std::vector<float> samples(static_cast<size_t>(frames));
+    const double pi = 3.14159265358979323846;
+    double sweepPhase = 0.0;
+    for (sf_count_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double sweepHz = 40.0 * std::pow(400.0, t / seconds);  // 40 Hz to 16 kHz
+        sweepPhase += 2.0 * pi * sweepHz / rate;
+        const double click = (i % (rate / 4) == 0) ? 0.5 : 0.0;
+        samples[static_cast<size_t>(i)] =
+            static_cast<float>(0.25 * std::sin(2.0 * pi * 60.0 * t) + 0.25 * std::sin(sweepPhase) + click);
+    }
+    const sf_count_t written = sf_writef_float(out, samples.data(), frames);
+    sf_close(out);
+    if (written != frames) return Fail("cannot write '" + path + "'");
+    std::printf("wrote %s: %.2f s of mono float at %d Hz\n", path.c_str(), seconds, rate);
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: zeltomix-host register MODULE | unregister MODULE | list | info MODULE [--clsid ID]\n"
                  "       zeltomix-host process MODULE IN.wav OUT.wav [--block FRAMES] [--format float|int16|int24]\n"
                  "           [--set INDEX_OR_LABEL=NORMALISED]... [--envelope INDEX_OR_LABEL:START_S:END_S:FROM:TO:SHAPE]...\n"
-                 "           [--state-in FILE] [--state-out FILE] [--clsid ID]\n");
+                 "           [--state-in FILE] [--state-out FILE] [--clsid ID]\n"
+                 "       zeltomix-host demo OUT.wav [--seconds S] [--rate HZ]\n");
     return 2;
 }
 
@@ -394,6 +427,20 @@ int main(int argc, char** argv) {
     const std::string cmd = args[0];
     if ((cmd == "register" || cmd == "unregister") && args.size() == 2) return CmdRegister(args[1], cmd == "register");
     if (cmd == "list" && args.size() == 1) return CmdList();
+    if (cmd == "demo" && args.size() >= 2 && args.size() % 2 == 0) {
+        double seconds = 3.0;
+        long rate = 44100;
+        for (size_t i = 2; i + 1 < args.size(); i += 2) {
+            if (args[i] == "--seconds") {
+                if (!ParseDouble(args[i + 1], seconds)) return Fail("--seconds expects a number");
+            } else if (args[i] == "--rate") {
+                if (!ParseLong(args[i + 1], rate)) return Fail("--rate expects a whole number");
+            } else {
+                return Fail("unknown option '" + args[i] + "'");
+            }
+        }
+        return CmdDemo(args[1], seconds, static_cast<int>(std::clamp(rate, 0L, 1000000L)));
+    }
     if (cmd == "info" && (args.size() == 2 || (args.size() == 4 && args[2] == "--clsid")))
         return CmdInfo(args[1], args.size() == 4 ? args[3] : std::string());
     if (cmd == "process" && args.size() >= 4) {

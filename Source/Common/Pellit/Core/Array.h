@@ -16,6 +16,9 @@ class Array
 public:
     Array() noexcept = default;
 
+    // n default-constructed elements, exactly n of capacity.
+    explicit Array(int32_t n) { SetCount(n); }
+
     Array(const Array& other) : initNew(other.initNew)
     {
         if (other.count < 1)

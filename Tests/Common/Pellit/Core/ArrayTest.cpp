@@ -23,6 +23,16 @@ TEST(ArrayTest, DefaultIsEmptyWithoutStorage)
     EXPECT_TRUE(a.IsInitNew());
 }
 
+TEST(ArrayTest, SizedConstructorBuildsExactlyNElements)
+{
+    Array<std::string> a(3);
+    EXPECT_EQ(a.GetCount(), 3);
+    EXPECT_EQ(a.GetCapacity(), 3);
+    EXPECT_TRUE(a[2].empty());
+    Array<int> none(0);
+    EXPECT_EQ(none.GetData(), nullptr);
+}
+
 TEST(ArrayTest, WithInitNewGrowingZeroesNewElementsAndShrinkingKeepsTheStorage)
 {
     Array<int> a;

@@ -1,0 +1,221 @@
+#include "Common/PellitExt/DXPlugin/ParamEnvelope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace PellitExt::DXPlugin {
+
+namespace {
+
+constexpr REFERENCE_TIME kMaxTime = std::numeric_limits<REFERENCE_TIME>::max();
+constexpr REFERENCE_TIME kMinTime = std::numeric_limits<REFERENCE_TIME>::min();
+
+// trunc to int64 that saturates instead of overflowing (NaN gives 0).
+int64_t TruncToInt64(double x) noexcept
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= 9223372036854775807.0)
+        return kMaxTime;
+    if (x <= -9223372036854775808.0)
+        return kMinTime;
+    return static_cast<int64_t>(x);
+}
+
+bool SameSegment(const MP_ENVELOPE_SEGMENT& a, const MP_ENVELOPE_SEGMENT& b) noexcept
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+REFERENCE_TIME CParamEnvelope::Quantize(REFERENCE_TIME t, double f) noexcept
+{
+    // Without a sample rate there is no sample grid to snap to.
+    if (!(f > 0.0) || !std::isfinite(f))
+        return t;
+    const double samples = static_cast<double>(TruncToInt64(static_cast<double>(t) * f));
+    return TruncToInt64(samples / f + 0.5);
+}
+
+void CParamEnvelope::SetParamInfo(const MP_PARAMINFO& info)
+{
+    std::lock_guard guard(lock);
+    paramInfo = info;
+    envelopeValue.store(info.mpdNeutralValue, std::memory_order_relaxed);
+    if (segments.empty() && !IsJumping()) {
+        heldValue.store(info.mpdNeutralValue, std::memory_order_relaxed);
+        setFlag.store(true, std::memory_order_relaxed);
+    }
+}
+
+HRESULT CParamEnvelope::GetCurrentValue(MP_DATA* value) const noexcept
+{
+    if (!value)
+        return E_POINTER;
+    *value = IsJumping() ? GetHeldValue() : GetEnvelopeValue();
+    return S_OK;
+}
+
+HRESULT CParamEnvelope::SetValue(MP_DATA value) noexcept
+{
+    heldValue.store(value, std::memory_order_relaxed);
+    envelopeValue.store(value, std::memory_order_relaxed);
+    slope.store(0.0, std::memory_order_relaxed);
+    curvature.store(0.0, std::memory_order_relaxed);
+    setFlag.store(true, std::memory_order_relaxed);
+    return S_OK;
+}
+
+HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* added, double f)
+{
+    if (count > 0 && !added)
+        return E_POINTER;
+    std::lock_guard guard(lock);
+    try {
+        segments.reserve(segments.size() + count);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    REFERENCE_TIME earliest = kMaxTime;
+    for (DWORD k = 0; k < count; ++k) {
+        earliest = std::min(earliest, Quantize(added[k].rtStart, f));
+        segments.push_back(added[k]);
+    }
+    // Segments the evaluation has already passed give way to the new ones.
+    const int32_t passed = FindSegmentLocked(earliest);
+    if (passed >= 1 && earliest < lastEvaluated)
+        segments.erase(segments.begin(), segments.begin() + passed);
+    std::stable_sort(segments.begin(), segments.end(),
+                     [](const MP_ENVELOPE_SEGMENT& a, const MP_ENVELOPE_SEGMENT& b) { return a.rtStart < b.rtStart; });
+    segments.erase(std::unique(segments.begin(), segments.end(), SameSegment), segments.end());
+    return S_OK;
+}
+
+HRESULT CParamEnvelope::Flush(REFERENCE_TIME start, REFERENCE_TIME end, double f)
+{
+    std::lock_guard guard(lock);
+    const REFERENCE_TIME from = (start == kMaxTime || start == kMinTime) ? start : Quantize(start, f);
+    const REFERENCE_TIME to = (end == kMaxTime || end == kMinTime) ? end : Quantize(end, f);
+    std::erase_if(segments, [&](const MP_ENVELOPE_SEGMENT& s) { return s.rtStart < to && s.rtEnd > from; });
+    lastEvaluated = 0;
+    // With nothing left to follow, the parameter keeps its present value.
+    if (segments.empty() && !IsJumping()) {
+        heldValue.store(GetEnvelopeValue(), std::memory_order_relaxed);
+        setFlag.store(true, std::memory_order_relaxed);
+    }
+    return S_OK;
+}
+
+int32_t CParamEnvelope::FindSegment(REFERENCE_TIME t) const
+{
+    std::lock_guard guard(lock);
+    return FindSegmentLocked(t);
+}
+
+int32_t CParamEnvelope::FindSegmentLocked(REFERENCE_TIME t) const noexcept
+{
+    const int32_t count = static_cast<int32_t>(segments.size());
+    if (count == 0)
+        return -1;
+    if (t >= segments[count - 1].rtEnd)
+        return count - 1;
+    int32_t lo = 0;
+    int32_t hi = count;
+    int32_t mid = count / 2;
+    for (;;) {
+        if (segments[mid].rtStart == t)
+            return mid;
+        if (t > segments[mid].rtStart)
+            lo = mid;
+        else
+            hi = mid;
+        mid = (lo + hi) / 2;
+        if (mid == lo)
+            break;
+    }
+    while (mid >= 0 && segments[mid].rtStart > t)
+        --mid;
+    return mid;
+}
+
+HRESULT CParamEnvelope::UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept
+{
+    std::lock_guard guard(lock);
+    if (segments.empty())
+        return S_OK;
+    const int32_t index = FindSegmentLocked(t);
+    curve.store(true, std::memory_order_relaxed);
+    double value = GetEnvelopeValue();
+    double dv = 0.0;
+    double d2v = 0.0;
+    if (index >= 0) {
+        const MP_ENVELOPE_SEGMENT& s = segments[index];
+        if (s.rtStart <= t && t <= s.rtEnd) {
+            setFlag.store(false, std::memory_order_relaxed);
+            const double d = static_cast<double>(s.rtEnd - s.rtStart) * 1e-7;
+            const double a = s.valStart;
+            const double b = s.valEnd;
+            const double delta = b - a;
+            if (d == 0.0) {
+                value = a;
+            } else {
+                const double x = static_cast<double>(t - s.rtStart) * 1e-7 / d;
+                const double n = d * sampleRate;
+                // Without a length in samples there is no per-sample step to give.
+                const bool perSample = n > 0.0 && std::isfinite(n);
+                switch (s.iCurve) {
+                case MP_CURVE_JUMP:
+                    value = a;
+                    break;
+                case MP_CURVE_LINEAR:
+                    value = a + x * delta;
+                    if (perSample)
+                        dv = delta / n;
+                    break;
+                case MP_CURVE_SQUARE:
+                case MP_CURVE_INVSQUARE: {
+                    const bool inverse = s.iCurve == MP_CURVE_INVSQUARE;
+                    const double u = inverse ? x - 1.0 : x;
+                    const double base = inverse ? b : a;
+                    const double span = inverse ? -delta : delta;
+                    value = span * u * u + base;
+                    if (perSample) {
+                        dv = (2.0 * u + 1.0 / n) * span / n;
+                        d2v = 2.0 * span / (n * n);
+                    }
+                    break;
+                }
+                default:
+                    value = a + delta * (std::sin((x - 0.5) * std::numbers::pi) + 1.0) / 2.0;
+                    curve.store(false, std::memory_order_relaxed);
+                    break;
+                }
+            }
+        } else {
+            value = s.valEnd;
+        }
+    }
+    envelopeValue.store(static_cast<MP_DATA>(value), std::memory_order_relaxed);
+    slope.store(dv, std::memory_order_relaxed);
+    curvature.store(d2v, std::memory_order_relaxed);
+    lastEvaluated = std::max(lastEvaluated, t);
+    return S_OK;
+}
+
+int32_t CParamEnvelope::GetSegmentCount() const
+{
+    std::lock_guard guard(lock);
+    return static_cast<int32_t>(segments.size());
+}
+
+std::vector<MP_ENVELOPE_SEGMENT> CParamEnvelope::GetSegments() const
+{
+    std::lock_guard guard(lock);
+    return segments;
+}
+
+} // namespace PellitExt::DXPlugin

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "Platform/DirectShow/MediaParams.h"
+
+namespace PellitExt::DXPlugin {
+
+// The automation of one media parameter: the host's envelope segments (reference times, normalised
+// values) and the value, slope and curvature at the last evaluated time. A directly set value is held
+// until the envelope enters a segment.
+class CParamEnvelope
+{
+public:
+    CParamEnvelope() = default;
+    CParamEnvelope(const CParamEnvelope&) = delete;
+    CParamEnvelope& operator=(const CParamEnvelope&) = delete;
+
+    void SetParamInfo(const MP_PARAMINFO& info);
+    const MP_PARAMINFO& GetParamInfo() const noexcept { return paramInfo; }
+
+    // Any thread.
+    HRESULT GetCurrentValue(MP_DATA* value) const noexcept;
+    // Host or editor thread.
+    HRESULT SetValue(MP_DATA value) noexcept;
+
+    // Host thread; samplesPerUnit = sample rate x 1e-7.
+    HRESULT AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* segments, double samplesPerUnit);
+    HRESULT Flush(REFERENCE_TIME start, REFERENCE_TIME end, double samplesPerUnit);
+
+    // Index of the segment in force at time t, or -1 before every segment.
+    int32_t FindSegment(REFERENCE_TIME t) const;
+
+    // Streaming thread: evaluates the envelope at t. Never allocates.
+    HRESULT UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept;
+
+    // What the processor reads after UpdateAt.
+    MP_DATA GetEnvelopeValue() const noexcept { return envelopeValue.load(std::memory_order_relaxed); }
+    double GetSlope() const noexcept { return slope.load(std::memory_order_relaxed); }
+    double GetCurvature() const noexcept { return curvature.load(std::memory_order_relaxed); }
+    bool HasCurve() const noexcept { return curve.load(std::memory_order_relaxed); }
+    bool IsSet() const noexcept { return setFlag.load(std::memory_order_relaxed); }
+    bool IsCaptured() const noexcept { return captureFlag.load(std::memory_order_relaxed); }
+    bool IsJumping() const noexcept { return IsSet() || IsCaptured(); }
+    MP_DATA GetHeldValue() const noexcept { return heldValue.load(std::memory_order_relaxed); }
+    void SetCaptured(bool captured) noexcept { captureFlag.store(captured, std::memory_order_relaxed); }
+
+    int32_t GetSegmentCount() const;
+    std::vector<MP_ENVELOPE_SEGMENT> GetSegments() const;
+
+    // Time of the whole sample at or before t, in reference time.
+    static REFERENCE_TIME Quantize(REFERENCE_TIME t, double samplesPerUnit) noexcept;
+
+private:
+    int32_t FindSegmentLocked(REFERENCE_TIME t) const noexcept;
+
+    mutable std::recursive_mutex lock;
+    MP_PARAMINFO paramInfo{};
+    std::vector<MP_ENVELOPE_SEGMENT> segments;
+    std::atomic<MP_DATA> envelopeValue{0.0f};
+    std::atomic<double> slope{0.0};
+    std::atomic<double> curvature{0.0};
+    std::atomic<bool> curve{true};
+    std::atomic<bool> setFlag{false};
+    std::atomic<bool> captureFlag{false};
+    std::atomic<MP_DATA> heldValue{0.0f};
+    REFERENCE_TIME lastEvaluated = 0;
+};
+
+} // namespace PellitExt::DXPlugin

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Common/PellitExt/DXPlugin/ParamEnvelope.h"
+
+using PellitExt::DXPlugin::CParamEnvelope;
+
+namespace {
+
+constexpr REFERENCE_TIME kSecond = 10'000'000;
+constexpr double kRate = 48000.0;
+constexpr double kPerUnit = kRate * 1e-7;
+
+MP_ENVELOPE_SEGMENT Segment(REFERENCE_TIME start, REFERENCE_TIME end, float from, float to, MP_CURVE_TYPE curve)
+{
+    return MP_ENVELOPE_SEGMENT{start, end, from, to, curve, 0};
+}
+
+struct Envelope : CParamEnvelope
+{
+    explicit Envelope(std::initializer_list<MP_ENVELOPE_SEGMENT> list)
+    {
+        std::vector<MP_ENVELOPE_SEGMENT> v(list);
+        AddSegments(static_cast<DWORD>(v.size()), v.data(), kPerUnit);
+    }
+    float At(REFERENCE_TIME t)
+    {
+        UpdateAt(t, kRate);
+        MP_DATA v = -1;
+        GetCurrentValue(&v);
+        return v;
+    }
+};
+
+TEST(ParamEnvelopeTest, LinearSegmentGivesValueAndPerSampleSlope)
+{
+    Envelope e{Segment(0, kSecond, 0.0f, 1.0f, MP_CURVE_LINEAR)};
+    EXPECT_FLOAT_EQ(e.At(0), 0.0f);
+    EXPECT_DOUBLE_EQ(e.GetSlope(), 1.0 / 48000.0);
+    EXPECT_DOUBLE_EQ(e.GetCurvature(), 0.0);
+    EXPECT_TRUE(e.HasCurve());
+    EXPECT_FLOAT_EQ(e.At(kSecond / 2), 0.5f);
+}
+
+TEST(ParamEnvelopeTest, ShapesFollowTheirFormulas)
+{
+    struct Case { MP_CURVE_TYPE curve; double x; double expected; bool hasCurve; };
+    const Case cases[] = {
+        {MP_CURVE_SQUARE, 0.5, 0.2 + 0.4 * 0.25, true},
+        {MP_CURVE_SQUARE, 1.0, 0.6, true},
+        {MP_CURVE_INVSQUARE, 0.5, 0.6 - 0.4 * 0.25, true},
+        {MP_CURVE_INVSQUARE, 0.0, 0.2, true},
+        {MP_CURVE_SINE, 0.0, 0.2, false},
+        {MP_CURVE_SINE, 0.5, 0.5, false},
+        {MP_CURVE_SINE, 1.0, 0.8, false},
+        {MP_CURVE_JUMP, 0.999, 0.2, true},
+        {MP_CURVE_JUMP, 1.0, 0.2, true},
+    };
+    for (const Case& c : cases) {
+        const float to = c.curve == MP_CURVE_SINE ? 0.8f : 0.6f;
+        Envelope e{Segment(0, kSecond, 0.2f, to, c.curve)};
+        EXPECT_NEAR(e.At(static_cast<REFERENCE_TIME>(c.x * kSecond)), c.expected, 1e-6) << c.curve << " at " << c.x;
+        EXPECT_EQ(e.HasCurve(), c.hasCurve) << c.curve;
+    }
+}
+
+TEST(ParamEnvelopeTest, SquareSlopeAndCurvatureAreForwardDifferencesPerSample)
+{
+    Envelope e{Segment(0, kSecond, 0.2f, 0.6f, MP_CURVE_SQUARE)};
+    const double n = kRate;
+    const double span = double(0.6f) - double(0.2f);
+    auto value = [&](double k) { const double x = k / n; return span * x * x + double(0.2f); };
+    e.UpdateAt(kSecond / 4, kRate);
+    const double k = n / 4;
+    EXPECT_NEAR(e.GetSlope(), value(k + 1) - value(k), 1e-15);
+    EXPECT_NEAR(e.GetCurvature(), value(k + 2) - 2 * value(k + 1) + value(k), 1e-15);
+}
+
+TEST(ParamEnvelopeTest, OutsideSegmentsKeepsOrEndsValues)
+{
+    Envelope e{Segment(kSecond, 2 * kSecond, 0.0f, 1.0f, MP_CURVE_JUMP),
+               Segment(4 * kSecond, 5 * kSecond, 0.25f, 0.75f, MP_CURVE_LINEAR)};
+    e.SetValue(0.3f);
+    EXPECT_FLOAT_EQ(e.At(kSecond / 2), 0.3f) << "before every segment the set value holds";
+    EXPECT_TRUE(e.IsSet());
+    EXPECT_FLOAT_EQ(e.At(kSecond + 10), 0.0f) << "entering a segment replaces it";
+    EXPECT_FALSE(e.IsSet());
+    EXPECT_FLOAT_EQ(e.At(3 * kSecond), 1.0f) << "between segments the earlier end value";
+    EXPECT_DOUBLE_EQ(e.GetSlope(), 0.0);
+    EXPECT_FLOAT_EQ(e.At(9 * kSecond), 0.75f);
+}
+
+TEST(ParamEnvelopeTest, ZeroLengthSegmentReadsItsStartValue)
+{
+    Envelope e{Segment(kSecond, kSecond, 0.4f, 0.9f, MP_CURVE_LINEAR)};
+    EXPECT_FLOAT_EQ(e.At(kSecond), 0.4f);
+}
+
+TEST(ParamEnvelopeTest, FindSegmentBisectsOverStartTimes)
+{
+    Envelope e{Segment(0, 10, 0, 0, MP_CURVE_LINEAR), Segment(20, 30, 0, 0, MP_CURVE_LINEAR),
+               Segment(40, 50, 0, 0, MP_CURVE_LINEAR), Segment(60, 70, 0, 0, MP_CURVE_LINEAR),
+               Segment(80, 90, 0, 0, MP_CURVE_LINEAR)};
+    const std::pair<REFERENCE_TIME, int32_t> cases[] = {
+        {-1, -1}, {0, 0}, {5, 0}, {15, 0}, {20, 1}, {39, 1}, {40, 2}, {65, 3}, {80, 4}, {89, 4}, {1000, 4}};
+    for (auto [t, index] : cases)
+        EXPECT_EQ(e.FindSegment(t), index) << t;
+    EXPECT_EQ(CParamEnvelope().FindSegment(0), -1);
+}
+
+TEST(ParamEnvelopeTest, SegmentsAreSortedAndExactCopiesDropped)
+{
+    Envelope e{Segment(40, 50, 0.1f, 0.2f, MP_CURVE_LINEAR), Segment(0, 10, 0.3f, 0.4f, MP_CURVE_LINEAR),
+               Segment(40, 50, 0.1f, 0.2f, MP_CURVE_LINEAR)};
+    const auto segments = e.GetSegments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0].rtStart, 0);
+    EXPECT_EQ(segments[1].rtStart, 40);
+}
+
+TEST(ParamEnvelopeTest, NewSegmentsBeforeTheEvaluatedTimeReplacePassedOnes)
+{
+    Envelope e{Segment(0, kSecond, 0, 1, MP_CURVE_LINEAR), Segment(kSecond, 2 * kSecond, 1, 0, MP_CURVE_LINEAR),
+               Segment(2 * kSecond, 3 * kSecond, 0, 1, MP_CURVE_LINEAR)};
+    e.UpdateAt(5 * kSecond / 2, kRate);
+    const MP_ENVELOPE_SEGMENT late = Segment(3 * kSecond / 2, 4 * kSecond, 0.5f, 0.5f, MP_CURVE_JUMP);
+    e.AddSegments(1, &late, kPerUnit);
+    // Quantised start 1.5 s lies in the second segment: the first segment goes.
+    const auto segments = e.GetSegments();
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0].rtStart, kSecond);
+}
+
+TEST(ParamEnvelopeTest, FlushRemovesOverlapsAndKeepsTheValue)
+{
+    Envelope e{Segment(0, 10 * kSecond, 0, 1, MP_CURVE_LINEAR), Segment(10 * kSecond, 20 * kSecond, 1, 0, MP_CURVE_LINEAR)};
+    e.At(5 * kSecond);
+    EXPECT_FALSE(e.IsSet());
+    e.Flush(12 * kSecond, 20 * kSecond, kPerUnit);
+    EXPECT_EQ(e.GetSegmentCount(), 1) << "a segment that only touches the interval stays";
+    e.Flush(std::numeric_limits<REFERENCE_TIME>::min(), std::numeric_limits<REFERENCE_TIME>::max(), kPerUnit);
+    EXPECT_EQ(e.GetSegmentCount(), 0);
+    EXPECT_TRUE(e.IsSet());
+    MP_DATA v = 0;
+    e.GetCurrentValue(&v);
+    EXPECT_FLOAT_EQ(v, 0.5f);
+}
+
+TEST(ParamEnvelopeTest, ParamInfoArmsTheNeutralValueAndNullPointersAreRefused)
+{
+    CParamEnvelope e;
+    MP_PARAMINFO info{};
+    info.mpdNeutralValue = 0.75f;
+    e.SetParamInfo(info);
+    MP_DATA v = 0;
+    EXPECT_EQ(e.GetCurrentValue(&v), S_OK);
+    EXPECT_FLOAT_EQ(v, 0.75f);
+    EXPECT_TRUE(e.IsSet());
+    EXPECT_EQ(e.GetCurrentValue(nullptr), E_POINTER);
+    EXPECT_EQ(e.AddSegments(1, nullptr, kPerUnit), E_POINTER);
+}
+
+TEST(ParamEnvelopeTest, QuantizeSnapsToTheSampleAtOrBefore)
+{
+    // At 48 kHz one sample is 208.33 reference units.
+    EXPECT_EQ(CParamEnvelope::Quantize(0, kPerUnit), 0);
+    EXPECT_EQ(CParamEnvelope::Quantize(208, kPerUnit), 0);
+    EXPECT_EQ(CParamEnvelope::Quantize(209, kPerUnit), 208);
+    EXPECT_EQ(CParamEnvelope::Quantize(2 * kSecond + 300, kPerUnit), 2 * kSecond + 208) << "whole sample 96001";
+    // No sample rate, or a time far beyond the 64-bit range after scaling: no undefined conversion.
+    EXPECT_EQ(CParamEnvelope::Quantize(12345, 0.0), 12345);
+    EXPECT_GT(CParamEnvelope::Quantize(std::numeric_limits<REFERENCE_TIME>::max() - 1, 1e9), 0);
+}
+
+TEST(ParamEnvelopeTest, NoSampleRateGivesNoSlope)
+{
+    Envelope e{Segment(0, kSecond, 0, 1, MP_CURVE_SQUARE)};
+    e.UpdateAt(kSecond / 2, 0.0);
+    EXPECT_DOUBLE_EQ(e.GetSlope(), 0.0);
+    EXPECT_DOUBLE_EQ(e.GetCurvature(), 0.0);
+}
+
+} // namespace
