@@ -50,6 +50,14 @@ public:
 
     int32_t GetSegmentCount() const;
     std::vector<MP_ENVELOPE_SEGMENT> GetSegments() const;
+    // Visits the segments in stored order under the lock, without copying them.
+    template <class F>
+    void ForEachSegment(F&& visit) const
+    {
+        std::lock_guard guard(lock);
+        for (const MP_ENVELOPE_SEGMENT& s : segments)
+            visit(s);
+    }
 
     // Time of the whole sample at or before t, in reference time.
     static REFERENCE_TIME Quantize(REFERENCE_TIME t, double samplesPerUnit) noexcept;

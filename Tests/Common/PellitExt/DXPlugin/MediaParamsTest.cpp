@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/PellitExt/DXPlugin/MediaParams.h"
+#include "Platform/COM/Com.h"
+
+using namespace PellitExt::DXPlugin;
+
+namespace {
+
+struct Identity : IUnknown
+{
+    int queries = 0;
+    STDMETHODIMP QueryInterface(REFIID, void** out) override { ++queries; *out = nullptr; return E_NOINTERFACE; }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+};
+
+struct Owner : IMediaParamsOwner
+{
+    uint32_t inputs = 0, outputs = 0;
+    std::vector<std::pair<int64_t, float>> received; // input index, or -1 - output index
+    uint32_t GetInputAdapterCount() const override { return inputs; }
+    uint32_t GetOutputAdapterCount() const override { return outputs; }
+    void SetInputNormalized(uint32_t i, float v) override { received.emplace_back(i, v); }
+    void SetOutputNormalized(uint32_t j, float v) override { received.emplace_back(-1 - int64_t(j), v); }
+};
+
+struct HostCallback : IMediaParamsUICallback
+{
+    ULONG refs = 0;
+    std::vector<std::string> calls;
+    STDMETHODIMP QueryInterface(REFIID, void** out) override { *out = nullptr; return E_NOINTERFACE; }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs; }
+    STDMETHODIMP ParamsBeginCapture(DWORD* i, DWORD n) override { calls.push_back("begin " + List(i, n)); return S_OK; }
+    STDMETHODIMP ParamsChanged(DWORD* i, DWORD n, MP_DATA*) override { calls.push_back("changed " + List(i, n)); return S_OK; }
+    STDMETHODIMP ParamsEndCapture(DWORD* i, DWORD n) override { calls.push_back("end " + List(i, n)); return S_OK; }
+    static std::string List(DWORD* i, DWORD n)
+    {
+        std::string s;
+        for (DWORD k = 0; k < n; ++k)
+            s += (k ? "," : "") + std::to_string(i[k]);
+        return s;
+    }
+};
+
+std::string Narrow(const WCHAR* w)
+{
+    std::string s;
+    while (*w)
+        s += static_cast<char>(*w++);
+    return s;
+}
+
+class MediaParamsTest : public ::testing::Test
+{
+protected:
+    void Make(int inputCount, int outputCount)
+    {
+        std::vector<CMediaParamDescription> in, out;
+        for (int i = 0; i < inputCount; ++i)
+            in.push_back({"In " + std::to_string(i), i % 4, 0.25f});
+        for (int j = 0; j < outputCount; ++j)
+            out.push_back({"Out " + std::to_string(j), 2, 0.5f});
+        owner.inputs = inputCount + 1;
+        owner.outputs = outputCount;
+        ASSERT_EQ(CMediaParams::Create(&params, &identity, {"", 0, 0.0f}, in, out, &owner), S_OK);
+        owner.received.clear();
+    }
+    void TearDown() override
+    {
+        if (params) {
+            EXPECT_EQ(params->Release(), 0u);
+        }
+    }
+    MP_PARAMINFO Info(DWORD i)
+    {
+        MP_PARAMINFO info{};
+        EXPECT_EQ(params->GetParamInfo(i, &info), S_OK);
+        return info;
+    }
+    Identity identity;
+    Owner owner;
+    CMediaParams* params = nullptr;
+};
+
+TEST_F(MediaParamsTest, TableHasBypassInputsThenOutputs)
+{
+    Make(40, 10);
+    DWORD count = 0;
+    ASSERT_EQ(params->GetParamCount(&count), S_OK);
+    EXPECT_EQ(count, 51u);
+    EXPECT_EQ(Narrow(Info(0).szLabel), "Bypass");
+    EXPECT_EQ(Info(0).mpType, MPT_BOOL);
+    EXPECT_EQ(Narrow(Info(1).szLabel), "In 0");
+    EXPECT_EQ(Narrow(Info(41).szLabel), "OUT:Out 0");
+    struct Case { DWORD index; MP_TYPE type; MP_CAPS caps; };
+    for (Case c : {Case{1, MPT_BOOL, 1}, Case{2, MPT_FLOAT, 15}, Case{3, MPT_FLOAT, 15}, Case{4, MPT_BOOL, 1}}) {
+        EXPECT_EQ(Info(c.index).mpType, c.type) << c.index;
+        EXPECT_EQ(Info(c.index).mopCaps, c.caps) << c.index;
+    }
+    MP_DATA v = 0;
+    EXPECT_EQ(params->GetParam(2, &v), S_OK);
+    EXPECT_FLOAT_EQ(v, 0.25f) << "inputs start at their neutral value";
+    EXPECT_EQ(params->GetParamInfo(51, nullptr), E_INVALIDARG);
+    EXPECT_EQ(params->GetParamInfo(0, nullptr), E_POINTER);
+}
+
+TEST_F(MediaParamsTest, LabelsKeepThirtyOneCharacters)
+{
+    std::vector<CMediaParamDescription> in = {{std::string(40, 'a'), 2, 0}};
+    std::vector<CMediaParamDescription> out = {{std::string(30, 'b'), 2, 0}, {"Gain \xB5", 2, 0}};
+    owner.inputs = 2;
+    owner.outputs = 2;
+    ASSERT_EQ(CMediaParams::Create(&params, &identity, {}, in, out, &owner), S_OK);
+    EXPECT_EQ(Narrow(Info(1).szLabel), std::string(31, 'a'));
+    EXPECT_EQ(Narrow(Info(2).szLabel), "OUT:" + std::string(27, 'b'));
+    EXPECT_EQ(Info(3).szLabel[9], 0xB5) << "Windows-1252 micro sign";
+    WCHAR* text = nullptr;
+    ASSERT_EQ(params->GetParamText(0, &text), S_OK);
+    EXPECT_EQ(Narrow(text), "Bypass");
+    EXPECT_EQ(text[6], 0);
+    EXPECT_EQ(text[7], 0);
+    EXPECT_EQ(text[8], 0);
+    CoTaskMemFree(text);
+}
+
+TEST_F(MediaParamsTest, SetParamClampsRefusesNaNAndNotifiesOnlyChanges)
+{
+    Make(2, 1);
+    EXPECT_EQ(params->SetParam(1, 1.7f), S_OK);
+    EXPECT_EQ(params->SetParam(2, -0.2f), S_OK);
+    EXPECT_EQ(params->SetParam(2, 0.0f), S_OK);
+    EXPECT_EQ(params->SetParam(3, 0.75f), S_OK);
+    EXPECT_EQ(params->SetParam(1, std::nanf("")), E_INVALIDARG);
+    EXPECT_EQ(params->SetParam(4, 0.5f), E_INVALIDARG);
+    MP_DATA v = 0;
+    params->GetParam(1, &v);
+    EXPECT_EQ(v, 1.0f);
+    params->GetParam(2, &v);
+    EXPECT_EQ(v, 0.0f);
+    const std::vector<std::pair<int64_t, float>> expected = {{1, 1.0f}, {2, 0.0f}, {-1, 0.75f}};
+    EXPECT_EQ(owner.received, expected);
+}
+
+TEST_F(MediaParamsTest, EnvelopeCallsCheckTheirArguments)
+{
+    Make(1, 0);
+    EXPECT_EQ(params->AddEnvelope(DWORD_ALL, 0, nullptr), S_OK);
+    EXPECT_EQ(params->AddEnvelope(0, 1, nullptr), E_POINTER);
+    EXPECT_EQ(params->AddEnvelope(9, 0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(params->FlushEnvelope(DWORD_ALL, 10, 5), E_INVALIDARG);
+    EXPECT_EQ(params->FlushEnvelope(0, 0, 5), S_OK);
+    EXPECT_EQ(params->SetTimeFormat(GUID_TIME_REFERENCE, 0), S_OK);
+    EXPECT_EQ(params->SetTimeFormat(GUID_TIME_SAMPLES, 0), E_INVALIDARG);
+    GUID g{};
+    EXPECT_EQ(params->GetSupportedTimeFormat(1, &g), E_INVALIDARG);
+    EXPECT_EQ(params->GetCurrentTimeFormat(&g, nullptr), S_OK);
+    EXPECT_TRUE(IsEqualGUID(g, GUID_TIME_REFERENCE));
+}
+
+TEST_F(MediaParamsTest, BlocksAreCutAtSegmentEdgesAndEnvelopesReachTheAdapters)
+{
+    Make(2, 0);
+    params->SetSampleRate(48000);
+    // 1024 frames from 0 with change points at +100 and +600, in reference time.
+    const REFERENCE_TIME sample = 10'000'000 / 48000;
+    MP_ENVELOPE_SEGMENT s{100 * sample + 100, 600 * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
+    ASSERT_EQ(params->AddEnvelope(1, 1, &s), S_OK);
+    std::vector<int64_t> points;
+    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+    EXPECT_EQ(points, (std::vector<int64_t>{100, 600}));
+    points.clear();
+    ASSERT_EQ(params->CollectSegments(1024, 2048, points), S_OK);
+    EXPECT_TRUE(points.empty());
+    ASSERT_EQ(params->ApplySegment(350), S_OK);
+    ASSERT_EQ(owner.received.size(), 1u);
+    EXPECT_EQ(owner.received[0].first, 1);
+    EXPECT_NEAR(owner.received[0].second, 0.5f, 1e-3);
+    ASSERT_EQ(params->ApplySegment(350), S_OK);
+    EXPECT_EQ(owner.received.size(), 1u) << "an unchanged value is not handed on again";
+}
+
+TEST_F(MediaParamsTest, CapturesForwardToTheHostOnlyWhenEveryIndexIsValid)
+{
+    Make(2, 0);
+    HostCallback host;
+    params->SetUICallback(&host);
+    EXPECT_EQ(host.refs, 1u);
+    DWORD mixed[] = {1, 77};
+    EXPECT_EQ(params->ParamsBeginCapture(mixed, 2), E_FAIL);
+    EXPECT_TRUE(params->GetEnvelope(1).IsCaptured());
+    EXPECT_TRUE(host.calls.empty());
+    DWORD one[] = {2};
+    MP_DATA value[] = {0.9f};
+    EXPECT_EQ(params->ParamsBeginCapture(one, 1), S_OK);
+    EXPECT_EQ(params->ParamsChanged(one, 1, value), S_OK);
+    EXPECT_EQ(params->ParamsEndCapture(one, 1), S_OK);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"begin 2", "changed 2", "end 2"}));
+    MP_DATA v = 0;
+    params->GetParam(2, &v);
+    EXPECT_FLOAT_EQ(v, 0.9f);
+    params->SetUICallback(nullptr);
+    EXPECT_EQ(host.refs, 0u);
+}
+
+TEST_F(MediaParamsTest, UnknownInterfacesGoToTheFilter)
+{
+    Make(0, 0);
+    void* p = nullptr;
+    EXPECT_EQ(params->QueryInterface(IID_IUnknown, &p), S_OK);
+    EXPECT_EQ(p, static_cast<IMediaParams*>(params));
+    params->Release();
+    EXPECT_EQ(params->QueryInterface(IID_IMediaParams, &p), E_NOINTERFACE);
+    EXPECT_EQ(identity.queries, 1);
+    EXPECT_EQ(params->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+}
+
+TEST_F(MediaParamsTest, NeutralValuesFollowTheCurrentValues)
+{
+    Make(1, 0);
+    params->SetParam(1, 0.6f);
+    params->UpdateNeutralValues();
+    EXPECT_FLOAT_EQ(Info(1).mpdNeutralValue, 0.6f);
+}
+
+} // namespace
