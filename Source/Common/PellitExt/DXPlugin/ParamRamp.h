@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+namespace PellitExt::DXPlugin {
+
+// A parameter's course across one block piece of n frames, in real values: it starts at start and,
+// applied the way the filters apply it (after each frame: first += second, then value += first), it is
+// at end after n frames and at middle after n / 2.
+struct CParamRamp
+{
+    double start = 0.0;
+    double middle = 0.0;
+    double end = 0.0;
+    double first = 0.0;  // first-order increment per frame
+    double second = 0.0; // second-order increment per frame
+};
+
+// Envelope position after j frames from the value v, first forward difference s and second forward
+// difference k at the piece's start: v + j s + k j (j - 1) / 2 (exact for the polynomial shapes).
+double EnvelopeAfter(double v, double s, double k, double j) noexcept;
+
+// Fits the ramp through the mapped envelope at 0, n / 2 and n frames. map turns a normalised position
+// into the parameter's real value.
+template <class Map>
+CParamRamp FitParamRamp(double v, double s, double k, int32_t n, const Map& map)
+{
+    CParamRamp r;
+    r.start = map(v);
+    if (n <= 0) {
+        r.middle = r.end = r.start;
+        return r;
+    }
+    const double frames = static_cast<double>(n);
+    r.middle = map(EnvelopeAfter(v, s, k, frames / 2.0));
+    r.end = map(EnvelopeAfter(v, s, k, frames));
+    // The quadratic a + b t + c t^2 through the three points, as increments per frame.
+    const double b = (4.0 * r.middle - 3.0 * r.start - r.end) / frames;
+    const double c = 2.0 * (r.start + r.end - 2.0 * r.middle) / (frames * frames);
+    r.first = b - c;
+    r.second = 2.0 * c;
+    return r;
+}
+
+} // namespace PellitExt::DXPlugin
