@@ -12,6 +12,7 @@ out=${ZM_OUT_DIR:-$root/out}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 fi
 cmake -S "$root" -B "$build" -G Ninja -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
 

@@ -9,6 +9,8 @@ jobs=${ZM_JOBS:-$(nproc)}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Paths relative to the clone, so another clone of the same sources hits the same cache entries.
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DZM_SANITIZE=ON "${launcher[@]}" >/dev/null

@@ -152,8 +152,9 @@ public:
 
     const Containers::IConstNamedAttributes* GetContext() const override { return context; }
 
-    // True while every value written equals the previous snapshot's.
-    bool IsUnchanged() const { return unchanged; }
+    // True while every value written equals the previous snapshot's and no name of it was left out: a
+    // state that only lost entries is a change too.
+    bool IsUnchanged() const { return unchanged && previous != nullptr && entries.size() == previous->entries.size(); }
     void ResetUnchanged() { unchanged = previous != nullptr; }
     CIncrementalMemDataObject* GetPrevious() const { return previous; }
     // Unlinks the previous snapshot (it is about to go); the snapshot then counts as changed.

@@ -158,6 +158,37 @@ TEST(IncrementalMemDataObjectTest, ChangesToAndFromNaNAndSignedZeroAreStored)
     }
 }
 
+TEST(IncrementalMemDataObjectTest, LosingAnEntryIsAChange)
+{
+    CIncrementalMemDataObject first(nullptr, false, nullptr);
+    first.WriteInt32("kept", 1);
+    first.WriteInt32("dropped", 2);
+    CIncrementalMemDataObject second(&first, false, nullptr);
+    second.WriteInt32("kept", 1);
+    EXPECT_EQ(second.FindEntry("kept"), first.FindEntry("kept"));
+    EXPECT_FALSE(second.IsUnchanged());
+    second.WriteInt32("dropped", 2);
+    EXPECT_TRUE(second.IsUnchanged());
+
+    // The same inside a nested object: the outer snapshot counts as changed too.
+    struct Writes : ISerializable
+    {
+        bool both = true;
+        bool Serialize(IWriteDataStream& s) const override
+        {
+            return s.WriteInt32("a", 1) && (!both || s.WriteInt32("b", 2));
+        }
+        bool DeSerialize(IReadDataStream&) override { return true; }
+    } nested;
+    CIncrementalMemDataObject outerFirst(nullptr, false, nullptr);
+    outerFirst.WriteObject("n", &nested);
+    nested.both = false;
+    CIncrementalMemDataObject outerSecond(&outerFirst, false, nullptr);
+    outerSecond.WriteObject("n", &nested);
+    EXPECT_FALSE(outerSecond.IsUnchanged());
+    EXPECT_NE(outerSecond.FindEntry("n"), outerFirst.FindEntry("n"));
+}
+
 TEST(IncrementalMemDataObjectTest, DifferenceHoldsOnlyWhatChanged)
 {
     State state;

@@ -50,17 +50,21 @@ public:
     uint32_t GetSequenceNumber() override { return 0; }
     Core::IConstBuffer* GetData(const char* name) override
     {
+        // An exact-size copy with nothing after it, so that a read past the block shows under ASan.
         struct Buffer : Core::IConstBuffer
         {
-            const std::string* bytes;
-            const void* GetData() override { return bytes->data(); }
-            size_t GetSize() override { return bytes->size(); }
+            std::unique_ptr<char[]> bytes;
+            size_t size = 0;
+            const void* GetData() override { return bytes.get(); }
+            size_t GetSize() override { return size; }
         };
         EXPECT_GT(openCount, 0) << "clipboard data read outside an open clipboard";
         for (auto& b : blocks)
             if (b.first == name) {
                 auto* buffer = new Buffer;
-                buffer->bytes = &b.second;
+                buffer->size = b.second.size();
+                buffer->bytes.reset(new char[buffer->size]);
+                std::memcpy(buffer->bytes.get(), b.second.data(), buffer->size);
                 return buffer;
             }
         return nullptr;

@@ -129,14 +129,15 @@ struct Shared
 
 TEST(SingletonInstanceTest, LivesFromTheFirstAcquireToTheLastAcquiredHandle)
 {
+    const int before = Shared::built;  // counted across repeated runs
     auto* first = new TSingletonInstance<Shared, CCriticalSection>;
     auto* second = new TSingletonInstance<Shared, CCriticalSection>;
     TSingletonInstance<Shared, CCriticalSection> idle; // never acquires: changes nothing
     Shared* a = first->Acquire();
-    EXPECT_EQ(Shared::built, 1);
+    EXPECT_EQ(Shared::built, before + 1);
     EXPECT_EQ(first->Acquire(), a); // one user however often it acquires
     EXPECT_EQ(second->Acquire(), a);
-    EXPECT_EQ(Shared::built, 1);
+    EXPECT_EQ(Shared::built, before + 1);
     delete first;
     EXPECT_EQ(Shared::alive, 1);
     delete second;
@@ -144,7 +145,7 @@ TEST(SingletonInstanceTest, LivesFromTheFirstAcquireToTheLastAcquiredHandle)
 
     TSingletonInstance<Shared, CCriticalSection> third;
     EXPECT_NE(third.Acquire(), nullptr);
-    EXPECT_EQ(Shared::built, 2);
+    EXPECT_EQ(Shared::built, before + 2);
 }
 
 TEST(SingletonInstanceTest, HandlesOnManyThreadsShareOneInstance)

@@ -191,19 +191,17 @@ TEST(MessageLoopTest, TimerPeriodCountsFromCommandStartAndMissedPeriodsFireOnce)
     loop.Start();
     Runs runs;
     runs.wanted = 6;
-    CEvent firstRunning, releaseFirst;
     std::atomic<int> count{0};
     FunctionCommand timer([&] {
         runs.Record();
         if (++count == 1) {
-            firstRunning.Set();
-            releaseFirst.WaitSignalled(-1);
+            // A long first run: six periods pass while it works.
+            const auto start = Clock::now();
+            while (Clock::now() - start < std::chrono::milliseconds(60)) {
+            }
         }
     });
     loop.AddTimer(10, &timer);
-    firstRunning.WaitSignalled(-1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // lets several periods pass, not a sync
-    releaseFirst.Set();
     runs.enough.WaitSignalled(-1);
     loop.RemoveTimer(&timer, false);
     // A burst of catch-up runs would show as gaps far below the period.
