@@ -1,50 +1,34 @@
 #pragma once
 
-#include "Common/Pellit/Core/Ownership.h"
-#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
+#include "Common/Pellit/DataModel/Objects/ClonedCaptureObject.h"
 #include "Common/Pellit/DataModel/Objects/CustomPropertyInfo.h"
 #include "Common/Pellit/DataModel/Objects/DynamicPropertyValue.h"
 
 namespace Pellit::DataModel::Objects {
 
+// A new empty property value, owned by the caller.
+IDynamicPropertyValue* NewEmptyPropertyValue();
+
 // A live custom property whose value only its creator (or a derived class) changes.
-class CConstCaptureCustomProperty : public virtual IConstCaptureCustomProperty
+class CConstCaptureCustomProperty
+    : public TConstClonedCaptureObject<IConstCaptureCustomProperty, IDynamicPropertyValue, CCustomPropertyInfo,
+                                       &NewEmptyPropertyValue>
 {
 public:
     // Keeps the value (destroyed at the end only when owned); null gives an owned empty value.
-    CConstCaptureCustomProperty(const IDynamicPropertyValue* value, bool owned);
-    CConstCaptureCustomProperty(const CConstCaptureCustomProperty&) = delete;
-    CConstCaptureCustomProperty& operator=(const CConstCaptureCustomProperty&) = delete;
-    ~CConstCaptureCustomProperty() override = default;
+    CConstCaptureCustomProperty(const IDynamicPropertyValue* initial, bool owned)
+        : TConstClonedCaptureObject(initial, owned)
+    {
+    }
 
-    // Valid until the next SetValue.
-    const IDynamicPropertyValue& GetValue() const override { return *value.Get(); }
-    Core::IEventProvider& GetValueChangedEventProvider() override { return notifiers.valueChanged; }
-    Core::IEventProvider& GetCaptureEventProvider() override { return notifiers.capture; }
-    Core::IEventProvider& GetReleaseEventProvider() override { return notifiers.release; }
-    bool IsCaptured() const override { return notifiers.captured; }
-    const IConstCustomPropertyInfo& GetInfo() const override { return description; }
-    const IConstCustomPropertyInfo& GetInfo() override { return description; }
-
+    // The description, for its creator to fill.
     CCustomPropertyInfo& GetCustomPropertyInfo() noexcept { return description; }
-
-protected:
-    // Holds a clone of the value and notifies, in every case (values are not compared).
-    void StoreValue(const IDynamicPropertyValue& newValue);
-
-    CCustomPropertyInfo description;
-    Core::TOwnershipWithClone<const IDynamicPropertyValue> value;
-    CCaptureNotifiers notifiers;
 };
 
-class CCaptureCustomProperty : public CConstCaptureCustomProperty, public virtual ICaptureCustomProperty
+// A live custom property that anyone holding the object face may set and capture. SetValue keeps a
+// clone of the value and notifies without comparing (IsEqual is not used).
+class CCaptureCustomProperty : public TClonedCaptureObject<CConstCaptureCustomProperty, ICaptureCustomProperty>
 {
-public:
-    CCaptureCustomProperty();
-
-    void SetValue(const IDynamicPropertyValue& newValue) override { StoreValue(newValue); }
-    void Capture() override { notifiers.Capture(); }
-    void Release() override { notifiers.Release(); }
 };
 
 } // namespace Pellit::DataModel::Objects

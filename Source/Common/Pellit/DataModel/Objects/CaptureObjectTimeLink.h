@@ -4,6 +4,7 @@
 
 #include "Common/Pellit/DataModel/Objects/CaptureObjectLink.h"
 #include "Common/Pellit/DataModel/Objects/Stopwatch.h"
+#include "Common/Pellit/DataModel/Objects/TimerPeriod.h"
 #include "Common/Pellit/System/TimerProvider.h"
 
 namespace Pellit::DataModel {
@@ -25,7 +26,7 @@ public:
             ownStopwatch = std::make_unique<Objects::CPreciseStopwatch>();
             stopwatch = ownStopwatch.get();
         }
-        timerProvider->AddTimer(static_cast<int32_t>(refreshTime), &tickCommand);
+        timerProvider->AddTimer(Objects::ToTimerPeriod(refreshTime), &tickCommand);
     }
 
     ~TCaptureObjectTimeLink() override { timerProvider->RemoveTimer(&tickCommand, false); }
@@ -36,7 +37,7 @@ public:
             return;
         refreshTime = milliseconds;
         timerProvider->RemoveTimer(&tickCommand, false);
-        timerProvider->AddTimer(static_cast<int32_t>(milliseconds), &tickCommand);
+        timerProvider->AddTimer(Objects::ToTimerPeriod(milliseconds), &tickCommand);
     }
     unsigned int GetRefreshTime() const override { return refreshTime; }
 

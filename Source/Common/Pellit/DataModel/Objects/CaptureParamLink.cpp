@@ -4,20 +4,8 @@
 
 namespace Pellit::DataModel::Objects {
 
-namespace {
-
-const Math::IFunction* ResponseFunction(int curve)
-{
-    const Math::IFunction* function = nullptr;
-    const Math::IFunction* inverse = nullptr;
-    Math::GetResponseFunctions(curve, function, inverse);
-    return function;
-}
-
-} // namespace
-
 CCaptureParamLink::CCaptureParamLink(IConstCaptureParam* source, ICaptureParam* target)
-    : Base(nullptr, nullptr), responseCurve(ResponseFunction(Math::ResponseCurveLinear), 0)
+    : Base(nullptr, nullptr), responseCurve(GetResponseCurveFunction(Math::ResponseCurveLinear), 0)
 {
     SetSource(source);
     SetTarget(target);
@@ -27,14 +15,14 @@ CCaptureParamLink::~CCaptureParamLink() { DetachAll(); }
 
 void CCaptureParamLink::SetResponseCurve(int curve)
 {
-    responseCurve.Reset(ResponseFunction(curve), 0);
+    responseCurve.Reset(GetResponseCurveFunction(curve), 0);
     Reapply();
 }
 
 void CCaptureParamLink::SetResponseCurve(const Math::IFunction* curve, bool owned)
 {
     if (curve == nullptr)
-        curve = ResponseFunction(Math::ResponseCurveLinear), owned = false;
+        curve = GetResponseCurveFunction(Math::ResponseCurveLinear), owned = false;
     responseCurve.Reset(curve, owned ? 1 : 0);
     Reapply();
 }

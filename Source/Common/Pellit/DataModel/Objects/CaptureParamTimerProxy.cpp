@@ -1,6 +1,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureParamTimerProxy.h"
 
 #include "Common/Pellit/Core/Lock.h"
+#include "Common/Pellit/DataModel/Objects/TimerPeriod.h"
 
 namespace Pellit::DataModel::Objects {
 
@@ -21,7 +22,7 @@ CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(IConstCaptureParam* s
     source->GetCaptureEventProvider().AddNotify(captureListener);
     source->GetReleaseEventProvider().AddNotify(releaseListener);
     timerCommand = new Listener(this, &CConstCaptureParamTimerProxy::OnTimer);
-    timerProvider->AddTimer(static_cast<int32_t>(refreshTime.load()), timerCommand);
+    timerProvider->AddTimer(ToTimerPeriod(refreshTime.load()), timerCommand);
     const bool captured = source->IsCaptured();
     reportedCaptured.store(captured);
     seenCaptured.store(captured);
@@ -46,7 +47,7 @@ void CConstCaptureParamTimerProxy::SetRefreshTime(unsigned int milliseconds)
 {
     timerProvider->RemoveTimer(timerCommand, true);
     timerCommand = new Listener(this, &CConstCaptureParamTimerProxy::OnTimer);
-    timerProvider->AddTimer(static_cast<int32_t>(milliseconds), timerCommand);
+    timerProvider->AddTimer(ToTimerPeriod(milliseconds), timerCommand);
     refreshTime.store(milliseconds);
 }
 

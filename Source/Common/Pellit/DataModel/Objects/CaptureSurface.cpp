@@ -4,17 +4,9 @@
 
 namespace Pellit::DataModel::Objects {
 
-CConstCaptureSurface::CConstCaptureSurface(const Math::IBinaryFunction* function, bool owned)
-    : value(function ? function : Math::FunctionsLibrary::AverageFunction()->Clone(), function ? (owned ? 1u : 0u) : 1u)
+Math::IBinaryFunction* NewAverageFunction()
 {
+    return Math::FunctionsLibrary::AverageFunction()->Clone();
 }
-
-void CConstCaptureSurface::StoreValue(const Math::IBinaryFunction& function)
-{
-    value.Reset(function.Clone(), 1);
-    notifiers.valueChanged.Notify();
-}
-
-CCaptureSurface::CCaptureSurface() : CConstCaptureSurface(nullptr, true) {}
 
 } // namespace Pellit::DataModel::Objects

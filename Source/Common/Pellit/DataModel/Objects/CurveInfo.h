@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Common/Pellit/Core/Command.h"
-#include "Common/Pellit/DataModel/Objects/ParamInfo.h"
+#include "Common/Pellit/DataModel/Objects/FunctionInfo.h"
+#include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/Math/Function.h"
 
 namespace Pellit::DataModel::Objects {
@@ -19,52 +19,58 @@ public:
     virtual const Math::IFunction& GetDefaultFunction() const = 0;
 };
 
-// Without an explicit default function, the default is a constant at the y axis's default, built on
-// demand and rebuilt after any change of an axis description. Name and comment may be null.
-class CCurveInfo : public virtual IConstCurveInfo
+// Without an explicit default function, the default is a constant at the y axis's default.
+class CCurveInfo : public TFunctionInfo<IConstCurveInfo, Math::IFunction, Math::CConstantFunction, 2>
 {
 public:
-    explicit CCurveInfo(const char* name = nullptr, const char* comment = nullptr);
+    explicit CCurveInfo(const char* name = nullptr, const char* comment = nullptr)
+        : TFunctionInfo(name, comment)
+    {
+    }
+    // Copies of both axis descriptions; the explicit default is a clone of defaultFunction.
     CCurveInfo(const char* name, const char* comment, const IConstParamInfo& x, const IConstParamInfo& y,
-               const Math::IFunction* defaultFunction);
+               const Math::IFunction* defaultFunction)
+        : TFunctionInfo(name, comment, AxisSources{&x, &y}, defaultFunction ? defaultFunction->Clone() : nullptr)
+    {
+    }
     // The explicit default is cloned when the source has one; a built default is not.
-    CCurveInfo(const CCurveInfo& source);
+    CCurveInfo(const CCurveInfo& source)
+        : IConstObjectInfo(source), IConstCurveInfo(source),
+          TFunctionInfo(source.GetName(), source.GetComment(), SourcesOf(source), source.CloneExplicitDefault())
+    {
+    }
     // The source's default function, whatever it is, becomes the explicit default.
-    explicit CCurveInfo(const IConstCurveInfo& source);
-    ~CCurveInfo() override;
+    explicit CCurveInfo(const IConstCurveInfo& source)
+        : TFunctionInfo(source.GetName(), source.GetComment(), SourcesOf(source), source.GetDefaultFunction().Clone())
+    {
+    }
 
-    CCurveInfo& operator=(const CCurveInfo& source);
-    CCurveInfo& operator=(const IConstCurveInfo& source);
+    CCurveInfo& operator=(const CCurveInfo& source)
+    {
+        CopyFrom(source);
+        return *this;
+    }
+    CCurveInfo& operator=(const IConstCurveInfo& source)
+    {
+        CopyFrom(source);
+        return *this;
+    }
 
-    const char* GetName() const override { return name; }
-    const char* GetComment() const override { return comment; }
-    Core::IEventProvider& GetEventProvider() const override { return notifier; }
-    const IConstParamInfo& GetXInfo() const override { return x; }
-    const IConstParamInfo& GetXParamInfo() const override { return x; }
-    const IConstParamInfo& GetYInfo() const override { return y; }
-    const IConstParamInfo& GetYParamInfo() const override { return y; }
-    const Math::IFunction& GetDefaultFunction() const override;
+    const IConstParamInfo& GetXInfo() const override { return Axis(0); }
+    const IConstParamInfo& GetXParamInfo() const override { return Axis(0); }
+    const IConstParamInfo& GetYInfo() const override { return Axis(1); }
+    const IConstParamInfo& GetYParamInfo() const override { return Axis(1); }
 
-    void SetName(const char* newName);
-    void SetComment(const char* newComment);
-    void SetXInfo(const IConstParamInfo& info);
-    void SetYInfo(const IConstParamInfo& info);
+    void SetXInfo(const IConstParamInfo& info) { SetAxis(0, info); }
+    void SetYInfo(const IConstParamInfo& info) { SetAxis(1, info); }
     // Sends exactly one notification.
-    void CopyFrom(const IConstCurveInfo& source);
+    void CopyFrom(const IConstCurveInfo& source) { CopyDescription(source, SourcesOf(source)); }
 
 private:
-    void Subscribe();
-    void Unsubscribe();
-    void OnAxisChanged();
-
-    CParamInfo x;
-    CParamInfo y;
-    char* name = nullptr;
-    char* comment = nullptr;
-    mutable Core::CEventProvider notifier;
-    Core::TCommand<CCurveInfo> axisListener;
-    Math::IFunction* explicitDefault = nullptr;
-    mutable Math::IFunction* builtDefault = nullptr;
+    static AxisSources SourcesOf(const IConstCurveInfo& source)
+    {
+        return {&source.GetXParamInfo(), &source.GetYParamInfo()};
+    }
 };
 
 } // namespace Pellit::DataModel::Objects

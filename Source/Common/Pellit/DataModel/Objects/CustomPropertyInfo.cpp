@@ -11,6 +11,13 @@ Runtime::IClonableNamedObjectsFactory* CloneFactory(const Runtime::IClonableName
     return factory ? factory->Clone() : nullptr;
 }
 
+// A value class whose copy fails leaves the empty value rather than null.
+IDynamicPropertyValue* CloneValue(const IDynamicPropertyValue& value)
+{
+    IDynamicPropertyValue* copy = value.Clone();
+    return copy ? copy : new CEmptyDynamicPropertyValue();
+}
+
 } // namespace
 
 CCustomPropertyInfo::CCustomPropertyInfo(const char* name, const char* comment,
@@ -21,12 +28,12 @@ CCustomPropertyInfo::CCustomPropertyInfo(const char* name, const char* comment,
 
 CCustomPropertyInfo::CCustomPropertyInfo(const CCustomPropertyInfo& source)
     : IConstObjectInfo(source), IObjectInfo(source), IConstCustomPropertyInfo(source), CObjectInfo(source),
-      defaultValue(source.GetDefaultValue().Clone()), objectsFactory(CloneFactory(source.objectsFactory))
+      defaultValue(CloneValue(source.GetDefaultValue())), objectsFactory(CloneFactory(source.objectsFactory))
 {
 }
 
 CCustomPropertyInfo::CCustomPropertyInfo(const IConstCustomPropertyInfo& source)
-    : CObjectInfo(source.GetName(), source.GetComment()), defaultValue(source.GetDefaultValue().Clone()),
+    : CObjectInfo(source.GetName(), source.GetComment()), defaultValue(CloneValue(source.GetDefaultValue())),
       objectsFactory(CloneFactory(source.GetObjectsFactory()))
 {
 }
@@ -52,7 +59,7 @@ CCustomPropertyInfo& CCustomPropertyInfo::operator=(const IConstCustomPropertyIn
 void CCustomPropertyInfo::CopyFrom(const IConstCustomPropertyInfo& source)
 {
     if (&source != static_cast<const IConstCustomPropertyInfo*>(this)) {
-        IDynamicPropertyValue* newValue = source.GetDefaultValue().Clone();
+        IDynamicPropertyValue* newValue = CloneValue(source.GetDefaultValue());
         Runtime::IClonableNamedObjectsFactory* newFactory = CloneFactory(source.GetObjectsFactory());
         delete defaultValue;
         defaultValue = newValue;

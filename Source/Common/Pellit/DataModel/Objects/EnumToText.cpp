@@ -1,6 +1,7 @@
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 
 #include "Common/Pellit/Core/SaturatingCast.h"
+#include "Common/Pellit/DataModel/Objects/ObjectInfo.h"
 
 #include <cmath>
 #include <cstring>
@@ -68,9 +69,7 @@ void CEnumToText::ValueToText(double value, char** text) const
         if (index >= 0 && index < static_cast<int64_t>(items.size()))
             shown = items[static_cast<size_t>(index)].c_str();
     }
-    const size_t n = std::strlen(shown) + 1;
-    *text = new char[n];
-    std::memcpy(*text, shown, n);
+    *text = CopyInfoText(shown);
 }
 
 bool CEnumToText::TextToValue(const char* text, double* value) const

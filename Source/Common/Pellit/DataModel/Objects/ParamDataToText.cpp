@@ -35,15 +35,6 @@ void CParamDataToText::SetParamInfo(const IConstParamInfo& source)
     Notify();
 }
 
-void CParamDataToText::ValueToText(double value, char** text) const
-{
-    if (!text)
-        return;
-    Core::CCharString result;
-    AppendTemplate(value, result);
-    *text = DuplicateText(result);
-}
-
 bool CParamDataToText::AppendGroup(const char* group, int32_t length, double value, Core::CCharString& out) const
 {
     if (IsGroup(group, length, "{value}"))

@@ -19,7 +19,6 @@ public:
     void SetParamInfo(const IConstParamInfo& source);
     const CParamInfo& GetParamInfo() const noexcept { return description; }
 
-    void ValueToText(double value, char** text) const override;
     // The description's own reading first, then the typed parse of its type.
     bool TextToValue(const char* text, double* value) const override;
     IParamValueToText* Clone() const override;

@@ -1,27 +1,8 @@
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 
-#include <cstring>
-
 namespace Pellit::DataModel::Objects {
 
 namespace {
-
-char* CopyText(const char* text)
-{
-    if (!text)
-        return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    char* copy = new char[n];
-    std::memcpy(copy, text, n);
-    return copy;
-}
-
-void ReplaceText(char*& field, const char* text)
-{
-    char* copy = CopyText(text);
-    delete[] field;
-    field = copy;
-}
 
 bool Differs(double a, double b) noexcept
 {
@@ -37,8 +18,8 @@ const char* CParamInfo::GetDefaultFormat(int32_t type) noexcept
 
 CParamInfo::CParamInfo(int32_t type, double min, double max, double defaultValue, const char* name, const char* unit,
                        const char* comment, IParamValueToText* valueToText, IParamPositionMapper* positionMapper)
-    : type(type), name(CopyText(name)), unit(CopyText(unit)), comment(CopyText(comment)), min(min), max(max),
-      defaultValue(defaultValue), linearMapper(type, min, max)
+    : type(type), name(CopyInfoText(name)), unit(CopyInfoText(unit)), comment(CopyInfoText(comment)), min(min),
+      max(max), defaultValue(defaultValue), linearMapper(type, min, max)
 {
     if (valueToText)
         this->valueToText.Reset(valueToText, 1);
@@ -52,8 +33,8 @@ CParamInfo::CParamInfo(int32_t type, double min, double max, double defaultValue
 
 CParamInfo::CParamInfo(const CParamInfo& source)
     : IConstObjectInfo(source), IConstParamInfo(source), IObjectInfo(source), IParamInfo(source), type(source.type),
-      name(CopyText(source.name)), unit(CopyText(source.unit)), comment(CopyText(source.comment)), min(source.min),
-      max(source.max), defaultValue(source.defaultValue), linearMapper(source.linearMapper)
+      name(CopyInfoText(source.name)), unit(CopyInfoText(source.unit)), comment(CopyInfoText(source.comment)),
+      min(source.min), max(source.max), defaultValue(source.defaultValue), linearMapper(source.linearMapper)
 {
     if (source.valueToText.Get())
         valueToText.Reset(source.valueToText->Clone(), 1);
@@ -62,8 +43,8 @@ CParamInfo::CParamInfo(const CParamInfo& source)
 }
 
 CParamInfo::CParamInfo(const IConstParamInfo& source)
-    : type(source.GetType()), name(CopyText(source.GetName())), unit(CopyText(source.GetUnit())),
-      comment(CopyText(source.GetComment())), min(source.GetMin()), max(source.GetMax()),
+    : type(source.GetType()), name(CopyInfoText(source.GetName())), unit(CopyInfoText(source.GetUnit())),
+      comment(CopyInfoText(source.GetComment())), min(source.GetMin()), max(source.GetMax()),
       defaultValue(source.GetDefault()), linearMapper(source.GetType(), source.GetMin(), source.GetMax())
 {
     if (IParamValueToText* sourceText = source.GetValueToText())
@@ -95,19 +76,19 @@ CParamInfo& CParamInfo::operator=(const IConstParamInfo& source)
 
 void CParamInfo::SetName(const char* newName)
 {
-    ReplaceText(name, newName);
+    ReplaceInfoText(name, newName);
     Notify();
 }
 
 void CParamInfo::SetComment(const char* newComment)
 {
-    ReplaceText(comment, newComment);
+    ReplaceInfoText(comment, newComment);
     Notify();
 }
 
 void CParamInfo::SetUnit(const char* newUnit)
 {
-    ReplaceText(unit, newUnit);
+    ReplaceInfoText(unit, newUnit);
     Notify();
 }
 
@@ -167,13 +148,13 @@ void CParamInfo::CopyFrom(const IConstParamInfo& source)
     // Clones first: the source's objects may be lent to this description.
     IParamValueToText* textClone = source.GetValueToText() ? source.GetValueToText()->Clone() : nullptr;
     IParamPositionMapper* mapperClone = source.GetPositionMapper() ? source.GetPositionMapper()->Clone() : nullptr;
-    ReplaceText(comment, source.GetComment());
+    ReplaceInfoText(comment, source.GetComment());
     defaultValue = source.GetDefault();
     max = source.GetMax();
     min = source.GetMin();
-    ReplaceText(name, source.GetName());
+    ReplaceInfoText(name, source.GetName());
     type = source.GetType();
-    ReplaceText(unit, source.GetUnit());
+    ReplaceInfoText(unit, source.GetUnit());
     linearMapper.SetType(type);
     linearMapper.SetMin(min);
     linearMapper.SetMax(max);

@@ -95,7 +95,6 @@ public:
     static const char* GetDefaultFormat(int32_t type) noexcept;
 
 private:
-    void CopyTexts(const IConstParamInfo& source);
     void Notify() const { notifier.Notify(); }
 
     int32_t type;

@@ -1,6 +1,16 @@
 #include "Common/Pellit/DataModel/Objects/ParamLinkMapping.h"
 
+#include "Common/Pellit/Math/ResponseFunctions.h"
+
 namespace Pellit::DataModel::Objects {
+
+const Math::IFunction* GetResponseCurveFunction(int curve)
+{
+    const Math::IFunction* function = nullptr;
+    const Math::IFunction* inverse = nullptr;
+    Math::GetResponseFunctions(curve, function, inverse);
+    return function;
+}
 
 double NormalizeLinkValue(double x, double smin, double smax) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Pellit/Core/Enable.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/Math/Function.h"
@@ -14,6 +15,17 @@ public:
     Core::IEventProvider& GetEventProvider() final { return GetReverseEventProvider(); }
     virtual Core::IEventProvider& GetReverseEventProvider() = 0;
 };
+
+// The same for the enable notifier, for a class that implements both faces itself.
+class IEnableEvents : public virtual Core::IEnable
+{
+public:
+    Core::IEventProvider& GetEventProvider() final { return GetEnableEventProvider(); }
+    virtual Core::IEventProvider& GetEnableEventProvider() = 0;
+};
+
+// The shaping function of a response-curve code: a shared instance, never to be destroyed.
+const Math::IFunction* GetResponseCurveFunction(int curve);
 
 // Where a parameter value x lies between smin and smax, 0..1 inside the range; a zero range gives
 // x - smin (no division).

@@ -11,17 +11,6 @@ namespace Pellit::DataModel::Objects {
 
 namespace {
 
-constexpr double TwoPow63 = 9223372036854775808.0;
-
-// floor(y + 0.5), or y + 0.5 itself outside the signed 64-bit range (and for NaN).
-double RoundHalfUp(double y) noexcept
-{
-    const double shifted = y + 0.5;
-    if (!(shifted >= -TwoPow63 && shifted < TwoPow63))
-        return shifted;
-    return std::floor(shifted);
-}
-
 // Metric prefixes by power of a thousand + 3; index 3 has none. 0xB5 is the micro sign in Windows-1252.
 constexpr const char* UnitPrefixes[8] = {"n", "\xB5", "m", nullptr, "k", "M", "G", "T"};
 
@@ -30,33 +19,50 @@ bool SameText(const Core::CCharString& stored, const char* text) noexcept
     return std::strcmp(stored.c_str(), text ? text : "") == 0;
 }
 
-} // namespace
-
-double RoundToSignificantDigits(double x, int32_t digits) noexcept
+// Run of at most three digits from p; advances p past the whole run.
+bool SkipShortNumber(const char*& p) noexcept
 {
-    if (x < 0.0)
-        return -RoundToSignificantDigits(-x, digits);
-    if (x == 0.0 || !std::isfinite(x))
-        return x;
-    if (digits <= 0)
-        return RoundHalfUp(x);
-    const int64_t k = static_cast<int64_t>(std::trunc(std::log10(x) + 1.0));
-    const int64_t p = static_cast<int64_t>(digits) - k;
-    uint64_t bits = static_cast<uint64_t>(p < 0 ? -p : p);
-    double f = 1.0;
-    double square = 10.0;
-    while (bits != 0) {
-        if (bits & 1u)
-            f *= square;
-        square *= square;
-        bits >>= 1;
-    }
-    const double scale = p >= 0 ? f : 1.0 / f;
-    // Beyond the range of a double no rounding can be expressed: keep the value.
-    if (!std::isfinite(scale) || scale == 0.0 || !std::isfinite(x * scale))
-        return x;
-    return RoundHalfUp(x * scale) / scale;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        ++digits;
+    return digits <= 3;
 }
+
+// A format fit for the number text: one floating conversion (and "%%"), whose width and precision
+// have at most three digits each. A skin's "%2147483647f" would otherwise keep printf busy for
+// seconds on every redraw, or fail outright.
+bool IsUsableFormat(const char* format) noexcept
+{
+    if (!CoreUtilities::IsSafeFloatFormat(format))
+        return false;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        if (*++p == '%')
+            continue;
+        while (*p && std::strchr("-+ #0", *p))
+            ++p;
+        if (!SkipShortNumber(p))
+            return false;
+        if (*p == '.' && !SkipShortNumber(++p))
+            return false;
+        break;
+    }
+    return true;
+}
+
+// The off text reads as the limit; any other text as a real number.
+bool ReadOffOrNumber(const char* text, const Core::CCharString& offText, double limit, double* value) noexcept
+{
+    if (text && std::strcmp(text, offText.c_str()) == 0) {
+        if (value)
+            *value = limit;
+        return true;
+    }
+    return ParseValueText(text, value, 2);
+}
+
+} // namespace
 
 char* DuplicateText(const Core::CCharString& text)
 {
@@ -150,7 +156,7 @@ void CParamValueToText::AppendNumber(double x, Core::CCharString& out) const
         }
     }
 
-    const char* safeFormat = CoreUtilities::IsSafeFloatFormat(format.c_str()) ? format.c_str() : FallbackFormat;
+    const char* safeFormat = IsUsableFormat(format.c_str()) ? format.c_str() : FallbackFormat;
     char number[MaxNumberLength + 1];
     int written;
     {
@@ -249,12 +255,7 @@ void CParamValueToTextWithOffThreshold::ValueToText(double value, char** text) c
 
 bool CParamValueToTextWithOffThreshold::TextToValue(const char* text, double* value) const
 {
-    if (text && std::strcmp(text, offText.c_str()) == 0) {
-        if (value)
-            *value = threshold;
-        return true;
-    }
-    return ParseValueText(text, value, 2);
+    return ReadOffOrNumber(text, offText, threshold, value);
 }
 
 IParamValueToText* CParamValueToTextWithOffThreshold::Clone() const
@@ -281,12 +282,7 @@ void CParamValueToTextWithOffCeiling::ValueToText(double value, char** text) con
 
 bool CParamValueToTextWithOffCeiling::TextToValue(const char* text, double* value) const
 {
-    if (text && std::strcmp(text, offText.c_str()) == 0) {
-        if (value)
-            *value = ceiling;
-        return true;
-    }
-    return ParseValueText(text, value, 2);
+    return ReadOffOrNumber(text, offText, ceiling, value);
 }
 
 IParamValueToText* CParamValueToTextWithOffCeiling::Clone() const

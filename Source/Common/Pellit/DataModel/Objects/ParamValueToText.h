@@ -2,16 +2,11 @@
 
 #include "Common/Pellit/Core/CharString.h"
 #include "Common/Pellit/Core/EventProvider.h"
-#include "Common/Pellit/CoreUtilities/ParamValueConversions.h"
+#include "Common/Pellit/DataModel/Objects/ParamValueConversions.h"
 
 #include <cstdint>
 
 namespace Pellit::DataModel::Objects {
-
-// The conversions by parameter type are shared with the foundation; the data model names them here.
-using CoreUtilities::FormatNumberText;
-using CoreUtilities::ParseValueText;
-using CoreUtilities::QuantizeParamValue;
 
 // Turns a parameter value into display text and reads typed text back.
 class IParamValueToText
@@ -25,19 +20,14 @@ public:
     virtual ~IParamValueToText() = default;
 };
 
-// x rounded to n significant digits (n <= 0: to an integer), halves away from zero. Because the digit
-// count of x truncates toward zero, values below 0.1 keep one digit fewer. NaN and infinities, and
-// digit counts beyond what a double can scale, give x unchanged.
-double RoundToSignificantDigits(double x, int32_t digits) noexcept;
-
 // A text template in which "{value}" stands for the number, "{{" for one brace; the number is a printf
 // format of one double with an optional metric prefix, rounding to significant digits, removal of
 // trailing zeros and a space before the prefix. Texts are bytes (the micro prefix is the single
 // byte 0xB5 of Windows-1252).
 //
 // The format may come from a skin: it is used only when it holds exactly one floating conversion
-// (and otherwise "%%" and text); any other format formats as "%.2f". The number text is at most 511
-// bytes.
+// (and otherwise "%%" and text) whose width and precision have at most three digits; any other
+// format formats as "%.2f". The number text is at most 511 bytes.
 class CParamValueToText : public virtual IParamValueToText
 {
 public:

@@ -1,12 +1,10 @@
 #include "Common/Pellit/DataModel/Objects/PositionMapper.h"
 
-#include "Common/Pellit/CoreUtilities/ParamValueConversions.h"
+#include "Common/Pellit/DataModel/Objects/ParamValueConversions.h"
 
 #include <cmath>
 
 namespace Pellit::DataModel::Objects {
-
-using CoreUtilities::QuantizeParamValue;
 
 CLinearPositionMapper::CLinearPositionMapper(int32_t type, double min, double max) noexcept
     : type(type), min(min), max(max), scale(1.0)

@@ -4,8 +4,8 @@
 
 namespace Pellit::DataModel::Objects {
 
-// The time base of the timed model objects (time links, animations, recorders). The default reads the
-// precise counter; an owner or a test can hand in another one.
+// The time base of the timed model objects (time links, animations, recorders): a seam over the one
+// stopwatch of the system, System::CPreciseCPUWatch, so that tests can hand in a clock they move by hand.
 class IStopwatch
 {
 public:
@@ -16,6 +16,7 @@ public:
     virtual ~IStopwatch() = default;
 };
 
+// The default: the precise stopwatch itself.
 class CPreciseStopwatch final : public IStopwatch
 {
 public:

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Common/Pellit/Core/Command.h"
-#include "Common/Pellit/DataModel/Objects/ObjectInfo.h"
-#include "Common/Pellit/DataModel/Objects/ParamInfo.h"
+#include "Common/Pellit/DataModel/Objects/FunctionInfo.h"
+#include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/Math/Function.h"
 
 namespace Pellit::DataModel::Objects {
@@ -22,56 +21,61 @@ public:
     virtual const Math::IBinaryFunction& GetDefaultFunction() const = 0;
 };
 
-// Without an explicit default function, the default is a constant at the z axis's default, built on
-// demand and rebuilt after any change of an axis description. Name and comment may be null.
-class CSurfaceInfo : public virtual IConstSurfaceInfo
+// Without an explicit default function, the default is a constant at the z axis's default.
+class CSurfaceInfo : public TFunctionInfo<IConstSurfaceInfo, Math::IBinaryFunction, Math::CConstantBinaryFunction, 3>
 {
 public:
-    explicit CSurfaceInfo(const char* name = nullptr, const char* comment = nullptr);
+    explicit CSurfaceInfo(const char* name = nullptr, const char* comment = nullptr)
+        : TFunctionInfo(name, comment)
+    {
+    }
+    // Copies of the three axis descriptions; the explicit default is a clone of defaultFunction.
     CSurfaceInfo(const char* name, const char* comment, const IConstParamInfo& x, const IConstParamInfo& y,
-                 const IConstParamInfo& z, const Math::IBinaryFunction* defaultFunction);
+                 const IConstParamInfo& z, const Math::IBinaryFunction* defaultFunction)
+        : TFunctionInfo(name, comment, AxisSources{&x, &y, &z}, defaultFunction ? defaultFunction->Clone() : nullptr)
+    {
+    }
     // The explicit default is cloned when the source has one; a built default is not.
-    CSurfaceInfo(const CSurfaceInfo& source);
+    CSurfaceInfo(const CSurfaceInfo& source)
+        : IConstObjectInfo(source), IConstSurfaceInfo(source),
+          TFunctionInfo(source.GetName(), source.GetComment(), SourcesOf(source), source.CloneExplicitDefault())
+    {
+    }
     // The source's default function, whatever it is, becomes the explicit default.
-    explicit CSurfaceInfo(const IConstSurfaceInfo& source);
-    ~CSurfaceInfo() override;
+    explicit CSurfaceInfo(const IConstSurfaceInfo& source)
+        : TFunctionInfo(source.GetName(), source.GetComment(), SourcesOf(source), source.GetDefaultFunction().Clone())
+    {
+    }
 
-    CSurfaceInfo& operator=(const CSurfaceInfo& source);
-    CSurfaceInfo& operator=(const IConstSurfaceInfo& source);
+    CSurfaceInfo& operator=(const CSurfaceInfo& source)
+    {
+        CopyFrom(source);
+        return *this;
+    }
+    CSurfaceInfo& operator=(const IConstSurfaceInfo& source)
+    {
+        CopyFrom(source);
+        return *this;
+    }
 
-    const char* GetName() const override { return name; }
-    const char* GetComment() const override { return comment; }
-    Core::IEventProvider& GetEventProvider() const override { return notifier; }
-    const IConstParamInfo& GetXInfo() const override { return x; }
-    const IConstParamInfo& GetXParamInfo() const override { return x; }
-    const IConstParamInfo& GetYInfo() const override { return y; }
-    const IConstParamInfo& GetYParamInfo() const override { return y; }
-    const IConstParamInfo& GetZInfo() const override { return z; }
-    const IConstParamInfo& GetZParamInfo() const override { return z; }
-    const Math::IBinaryFunction& GetDefaultFunction() const override;
+    const IConstParamInfo& GetXInfo() const override { return Axis(0); }
+    const IConstParamInfo& GetXParamInfo() const override { return Axis(0); }
+    const IConstParamInfo& GetYInfo() const override { return Axis(1); }
+    const IConstParamInfo& GetYParamInfo() const override { return Axis(1); }
+    const IConstParamInfo& GetZInfo() const override { return Axis(2); }
+    const IConstParamInfo& GetZParamInfo() const override { return Axis(2); }
 
-    void SetName(const char* newName);
-    void SetComment(const char* newComment);
-    void SetXInfo(const IConstParamInfo& info);
-    void SetYInfo(const IConstParamInfo& info);
-    void SetZInfo(const IConstParamInfo& info);
+    void SetXInfo(const IConstParamInfo& info) { SetAxis(0, info); }
+    void SetYInfo(const IConstParamInfo& info) { SetAxis(1, info); }
+    void SetZInfo(const IConstParamInfo& info) { SetAxis(2, info); }
     // Sends exactly one notification.
-    void CopyFrom(const IConstSurfaceInfo& source);
+    void CopyFrom(const IConstSurfaceInfo& source) { CopyDescription(source, SourcesOf(source)); }
 
 private:
-    void Subscribe();
-    void Unsubscribe();
-    void OnAxisChanged();
-
-    CParamInfo x;
-    CParamInfo y;
-    CParamInfo z;
-    char* name = nullptr;
-    char* comment = nullptr;
-    mutable Core::CEventProvider notifier;
-    Core::TCommand<CSurfaceInfo> axisListener;
-    Math::IBinaryFunction* explicitDefault = nullptr;
-    mutable Math::IBinaryFunction* builtDefault = nullptr;
+    static AxisSources SourcesOf(const IConstSurfaceInfo& source)
+    {
+        return {&source.GetXParamInfo(), &source.GetYParamInfo(), &source.GetZParamInfo()};
+    }
 };
 
 } // namespace Pellit::DataModel::Objects

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "Common/Pellit/DataModel/Objects/CaptureParamLink.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
@@ -22,6 +23,12 @@ struct MapCase
     bool normalized, reverse;
     double expected;
 };
+
+void PrintTo(const MapCase& c, std::ostream* out)
+{
+    *out << c.x << " from " << c.smin << ".." << c.smax << " to " << c.tmin << ".." << c.tmax
+         << (c.normalized ? " normalized" : "") << (c.reverse ? " reversed" : "");
+}
 
 class LinkMapping : public ::testing::TestWithParam<MapCase>
 {
@@ -188,13 +195,14 @@ TEST_F(ParamLinkFixture, PausedLinkIgnoresChangesAndResynchronisesOnResume)
     EXPECT_EQ(0, enables.count);
 }
 
-TEST_F(ParamLinkFixture, DISABLED_NewSourceOnAnEnabledLinkReenablesAndApplies)
+TEST_F(ParamLinkFixture, NewSourceOnAnEnabledLinkReenablesAndApplies)
 {
+    // A link must go before the objects it connects, so the new source is made first.
+    auto other = MakeParam(0.0, 10.0, 2.0);
     CCaptureParamLink link(source.get(), target.get());
     link.SetNormalized(true);
     link.SetEnabled(true);
     CountingListener enables(static_cast<Pellit::Core::IConstEnable&>(link).GetEventProvider());
-    auto other = MakeParam(0.0, 10.0, 2.0);
     link.SetSource(other.get());
     EXPECT_EQ(2, enables.count);
     EXPECT_TRUE(link.IsEnabled());

@@ -7,6 +7,8 @@
 
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Support/ManualStopwatch.h"
+#include "Support/ManualTimerProvider.h"
 
 namespace ZMTest {
 
@@ -18,6 +20,20 @@ inline std::unique_ptr<Pellit::DataModel::Objects::CCaptureParam> MakeParam(doub
     param->SetValue(value);
     return param;
 }
+
+// Time that a test moves by hand: the clock of the timed objects and the timer that ticks them.
+struct ManualTime
+{
+    // Moves the clock on and delivers one timer tick.
+    void Step(double milliseconds)
+    {
+        clock.Advance(milliseconds);
+        timer.Tick();
+    }
+
+    ManualTimerProvider timer;
+    ManualStopwatch clock;
+};
 
 // Counts the notifications of one provider and remembers the order of tagged events in a shared log.
 class CountingListener : public Pellit::Core::INotify

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,14 @@ inline std::string TakeText(char* text)
 {
     std::unique_ptr<char[]> owned(text);
     return owned ? std::string(owned.get()) : std::string("<null>");
+}
+
+// The text that a value-to-text object makes of x.
+inline std::string Show(const IParamValueToText& valueToText, double x)
+{
+    char* text = nullptr;
+    valueToText.ValueToText(x, &text);
+    return TakeText(text);
 }
 
 } // namespace Pellit::DataModel::Objects::Testing

@@ -13,40 +13,6 @@ using namespace Pellit::DataModel::Objects::Testing;
 
 namespace {
 
-struct QuantizeCase
-{
-    double value;
-    double min;
-    double max;
-    int32_t type;
-    double expected;
-};
-
-class QuantizeTest : public ::testing::TestWithParam<QuantizeCase>
-{
-};
-
-TEST_P(QuantizeTest, SnapsByType)
-{
-    const QuantizeCase& c = GetParam();
-    EXPECT_EQ(QuantizeParamValue(c.value, c.min, c.max, c.type), c.expected)
-        << c.value << " type " << c.type;
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, QuantizeTest,
-                         ::testing::Values(QuantizeCase{0.5, 0, 1, 0, 0}, QuantizeCase{0.5000001, 0, 1, 0, 1},
-                                           QuantizeCase{5, 0, 1, 0, 1}, QuantizeCase{-3, 0, 1, 0, 0},
-                                           QuantizeCase{0.5, 0, 1, 3, 0}, QuantizeCase{0.75, 0, 1, 3, 1},
-                                           QuantizeCase{2.5, 0, 10, 1, 3}, QuantizeCase{-2.5, 0, 10, 1, -3},
-                                           QuantizeCase{2.4999, 0, 10, 1, 2}, QuantizeCase{0, 0, 10, 1, 0},
-                                           QuantizeCase{2.5, 0, 10, 2, 2.5}, QuantizeCase{2.5, 0, 10, 7, 2.5},
-                                           QuantizeCase{1e300, 0, 10, 1, 1e300}));
-
-TEST(QuantizeTest, NaNOfIntegerTypeTerminates)
-{
-    EXPECT_TRUE(std::isnan(QuantizeParamValue(std::nan(""), 0, 1, 1)));
-}
-
 TEST(PositionMapperTest, LinearMapsThroughTheQuantizer)
 {
     CLinearPositionMapper integer(1, 0, 10);
@@ -82,15 +48,20 @@ TEST(PositionMapperTest, LogarithmicWithZeroMinimumOnlyKnowsTheMaximum)
 
 TEST(ParamInfoTest, DefaultValueToTextFollowsTheTypeAtConstruction)
 {
-    CParamInfo integer(1, 0, 10, 0, "n", nullptr, nullptr, nullptr, nullptr);
-    CParamInfo real(2, 0, 10, 0, "n", nullptr, nullptr, nullptr, nullptr);
+    const struct
+    {
+        int32_t type;
+        const char* expected;
+    } cases[] = {{0, "3"}, {1, "3"}, {3, "3"}, {2, "3.00"}, {7, "3.00"}};
     char* text = nullptr;
-    integer.GetValueToText()->ValueToText(3, &text);
-    EXPECT_EQ(TakeText(text), "3");
-    real.GetValueToText()->ValueToText(3, &text);
-    EXPECT_EQ(TakeText(text), "3.00");
+    for (const auto& c : cases) {
+        CParamInfo info(c.type, 0, 10, 0, "n", nullptr, nullptr, nullptr, nullptr);
+        info.GetValueToText()->ValueToText(3, &text);
+        EXPECT_EQ(TakeText(text), c.expected) << "type " << c.type;
+    }
 
     // Changing the type later keeps the value-to-text chosen at construction.
+    CParamInfo real(2, 0, 10, 0, "n", nullptr, nullptr, nullptr, nullptr);
     real.SetType(1);
     real.GetValueToText()->ValueToText(3, &text);
     EXPECT_EQ(TakeText(text), "3.00");

@@ -1,25 +1,19 @@
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 
+#include "Common/Pellit/Core/CommaLocale.h"
 #include "ObjectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 using namespace Pellit::DataModel::Objects;
 using namespace Pellit::DataModel::Objects::Testing;
 
 namespace {
-
-std::string Show(const IParamValueToText& v, double x)
-{
-    char* text = nullptr;
-    v.ValueToText(x, &text);
-    return TakeText(text);
-}
 
 struct TemplateCase
 {
@@ -28,6 +22,11 @@ struct TemplateCase
     double value;
     const char* expected;
 };
+
+void PrintTo(const TemplateCase& c, std::ostream* os)
+{
+    *os << '"' << c.templateText << "\" " << c.format << " " << c.value;
+}
 
 class TemplateTest : public ::testing::TestWithParam<TemplateCase>
 {
@@ -56,6 +55,11 @@ struct PrefixCase
     const char* expected;
 };
 
+void PrintTo(const PrefixCase& c, std::ostream* os)
+{
+    *os << c.value;
+}
+
 class PrefixTest : public ::testing::TestWithParam<PrefixCase>
 {
 };
@@ -75,12 +79,16 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, PrefixTest,
                                            PrefixCase{3e9, "3.000G"}, PrefixCase{2e15, "2000000000000000.000"},
                                            PrefixCase{-2000, "-2000.000"}, PrefixCase{0, "0.000"}));
 
-TEST(ParamValueToTextTest, DISABLED_MicroSignIsTheSingleWindows1252Byte)
+TEST(ParamValueToTextTest, MicroSignIsTheSingleWindows1252Byte)
 {
-    CParamValueToText v("%.0f", true, "{value}");
-    const std::string text = Show(v, 2e-6);
-    ASSERT_EQ(text.size(), 2u);
-    EXPECT_EQ(static_cast<unsigned char>(text[1]), 0xB5);
+    // 2e-6 has the power of a thousand trunc(trunc(-5.7) / 3) = -1, so it shows in milli; the micro
+    // prefix starts where the truncated logarithm reaches -6.
+    CParamValueToText v("%.2f", true, "{value}");
+    EXPECT_EQ(Show(v, 2e-6), "0.00m");
+    const std::string text = Show(v, 2.5e-7);
+    ASSERT_EQ(text.size(), 5u) << "one byte for the prefix, not a UTF-8 pair";
+    EXPECT_EQ(text.substr(0, 4), "0.25");
+    EXPECT_EQ(static_cast<unsigned char>(text[4]), 0xB5);
 }
 
 TEST(ParamValueToTextTest, SuffixDropZerosAndSpaceTogether)
@@ -116,24 +124,6 @@ TEST(ParamValueToTextTest, DropTrailingZerosKeepsTheSignificantDigits)
     EXPECT_EQ(Show(whole, 100), "100");
 }
 
-TEST(ParamValueToTextTest, RoundsToSignificantDigits)
-{
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(1234.5, 2), 1200);
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(0.12345, 2), 0.12);
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(0.012345, 2), 0.01);
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(-1234.5, 2), -1200);
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(2.5, 0), 3);
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(-2.5, 0), -3);
-    EXPECT_EQ(RoundToSignificantDigits(0.0, 3), 0.0);
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(1.5, 20), 1.5);
-    EXPECT_TRUE(std::isnan(RoundToSignificantDigits(std::nan(""), 3)));
-    EXPECT_TRUE(std::isinf(RoundToSignificantDigits(INFINITY, 3)));
-    // Digit counts no double can scale to keep the value instead of giving NaN.
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(1.5, 400), 1.5);
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(1.5, 2147483647), 1.5);
-    EXPECT_DOUBLE_EQ(RoundToSignificantDigits(1e-300, 2147483647), 1e-300);
-}
-
 TEST(ParamValueToTextTest, UnsafeFormatsFromSkinsFallBackToTheDefault)
 {
     for (const char* format : {"%s", "%n", "%d", "%f %f", "%*f", "%.*f", "%p", "%ls", "", "no conversion", "%"}) {
@@ -152,19 +142,31 @@ TEST(ParamValueToTextTest, NumberTextIsBoundedTo511Bytes)
     const std::string text = Show(wide, 1.5);
     EXPECT_EQ(text.size(), 511u + 2u);
     EXPECT_EQ(text.substr(text.size() - 2), " ]");
-    CParamValueToText huge("%2147483647.1f", false, "{value}");
-    EXPECT_LE(Show(huge, 1.5).size(), 511u);
+}
+
+TEST(ParamValueToTextTest, HugeWidthsAndPrecisionsFallBackToTheDefault)
+{
+    // printf would spend seconds on each of these (or fail past INT_MAX characters).
+    for (const char* format : {"%2147483647.1f", "%.2147483647f", "%1000f", "%.1000f", "%1.9999f"}) {
+        CParamValueToText v(format, false, "{value}");
+        EXPECT_EQ(Show(v, 1.5), "1.50") << format;
+    }
+    CParamValueToText longest("%999.999f", false, "{value}");
+    EXPECT_EQ(Show(longest, 1.5).size(), 511u);
+    CParamValueToText padded("%08.3f", false, "{value}");
+    EXPECT_EQ(Show(padded, 1.5), "0001.500");
 }
 
 TEST(ParamValueToTextTest, NumbersUseTheCLocaleWhateverTheProcessLocale)
 {
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no comma locale installed";
+    ZMTest::CCommaLocale comma;
+    if (!comma.IsActive())
+        GTEST_SKIP() << "no locale with a decimal comma available";
     CParamValueToText v("%.2f", false, "{value}");
-    const std::string text = Show(v, 1.5);
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    EXPECT_EQ(text, "1.50");
+    EXPECT_EQ(Show(v, 1.5), "1.50");
+    double value = 0;
+    EXPECT_TRUE(v.TextToValue("0.25", &value));
+    EXPECT_EQ(value, 0.25);
 }
 
 TEST(ParamValueToTextTest, SettersNotifyOnlyOnChangeAndCloneHasNoListeners)
@@ -205,26 +207,6 @@ TEST(ParamValueToTextTest, TextToValueReadsTheLeadingNumberOnly)
     value = -1;
     EXPECT_FALSE(v.TextToValue("kHz", &value));
     EXPECT_FALSE(v.TextToValue(nullptr, &value));
-    EXPECT_EQ(value, -1);
-}
-
-TEST(ParseValueTextTest, ReadsByType)
-{
-    double value = -1;
-    EXPECT_TRUE(ParseValueText("12abc", &value, 1));
-    EXPECT_EQ(value, 12);
-    value = -1;
-    EXPECT_FALSE(ParseValueText("abc", &value, 2));
-    EXPECT_EQ(value, -1);
-    EXPECT_TRUE(ParseValueText("yes", &value, 0));
-    EXPECT_EQ(value, 1);
-    EXPECT_TRUE(ParseValueText("no", &value, 3));
-    EXPECT_EQ(value, 0);
-    EXPECT_TRUE(ParseValueText("7", &value, 0));
-    EXPECT_EQ(value, 7);
-    value = -1;
-    EXPECT_FALSE(ParseValueText("True", &value, 0));
-    EXPECT_FALSE(ParseValueText("yes please", &value, 3));
     EXPECT_EQ(value, -1);
 }
 
