@@ -51,7 +51,8 @@ double CPreciseCPUWatch::TicksToMilliseconds(int64_t ticks, int64_t frequency) n
 {
     if (frequency <= 0)
         return 0.0;
-    return static_cast<double>(ticks * 1000) / static_cast<double>(frequency);
+    // In double: ticks x 1000 in 64 bits would overflow after about 106 days of nanosecond ticks.
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency);
 }
 
 } // namespace Pellit::System

@@ -39,4 +39,7 @@ TEST(PreciseCPUWatchTest, TicksTurnIntoMilliseconds)
     EXPECT_DOUBLE_EQ(CPreciseCPUWatch::TicksToMilliseconds(3, 1000), 3.0);
     EXPECT_DOUBLE_EQ(CPreciseCPUWatch::TicksToMilliseconds(1, 3), 1000.0 / 3.0);
     EXPECT_EQ(CPreciseCPUWatch::TicksToMilliseconds(5, 0), 0.0);
+    // A year of nanosecond ticks still converts.
+    EXPECT_NEAR(CPreciseCPUWatch::TicksToMilliseconds(int64_t{31'536'000} * 1'000'000'000, 1'000'000'000),
+                31'536'000'000.0, 1.0);
 }
