@@ -406,12 +406,16 @@ std::shared_ptr<BitmapObject> ParseDib(const std::vector<BYTE>& data, size_t sta
         h.biBitCount == 32 && (h.biCompression == BI_RGB ||
                                (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF));
     if (h.biBitCount == 32) made.biCompression = BI_RGB;  // 32-bit pixels are converted to B, G, R, A
+    if (pixelOffset && pixelOffset < start) return nullptr;
+    const size_t first = pixelOffset ? pixelOffset - start : cursor;
+    // The file must hold every row before anything is allocated: a header alone must not reserve memory.
+    const uint64_t fileStride = ((static_cast<uint64_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+    if (fileStride == 0 || first > view.size() || (view.size() - first) / fileStride < static_cast<uint64_t>(height))
+        return nullptr;
     auto b = MakeDib(made, colors.data(), colors.size(), masks);
     if (!b) return nullptr;
-    const size_t first = pixelOffset ? pixelOffset - start : cursor;
-    if (pixelOffset && pixelOffset < start) return nullptr;
     const uint64_t needed = static_cast<uint64_t>(b->stride) * static_cast<uint64_t>(height);
-    if (first > view.size() || view.size() - first < needed) return nullptr;
+    if (view.size() - first < needed) return nullptr;
     for (LONG y = 0; y < height; ++y) {
         // File row r is picture row (height - 1 - r) for bottom-up files.
         const BYTE* src = view.data() + first + static_cast<size_t>(y) * b->stride;

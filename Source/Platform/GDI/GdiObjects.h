@@ -1,5 +1,6 @@
 #pragma once
-// Private to the GDI library: the object table, regions, bitmaps and DC state behind the handles.
+// Private to the GDI library (and the window painting library built on it): the object table, regions,
+// bitmaps and DC state behind the handles.
 
 #include "Platform/GDI/Gdi.h"
 

@@ -284,3 +284,19 @@ TEST(GdiBitmap, LoadImageReadsAMonochromeCursor) {
     EXPECT_EQ(LoadImageA(nullptr, path.c_str(), IMAGE_CURSOR, 0, 0, 0x50), nullptr);
     std::remove(path.c_str());
 }
+
+TEST(SystemCursorTest, StandardCursorsAreSharedAndNeverDestroyed) {
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), arrow) << "one shared handle per kind";
+    EXPECT_NE(LoadCursorA(nullptr, IDC_IBEAM), arrow);
+    EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
+    EXPECT_EQ(LoadCursorA(reinterpret_cast<HINSTANCE>(1), IDC_ARROW), nullptr);
+    GdiCursorImage image{};
+    ASSERT_TRUE(GdiGetCursorImage(arrow, &image));
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(image.hotSpot.x, 0);
+    EXPECT_FALSE(DestroyCursor(arrow));
+    EXPECT_TRUE(GdiGetCursorImage(arrow, &image)) << "still alive";
+    EXPECT_FALSE(DestroyCursor(nullptr));
+}

@@ -68,7 +68,9 @@ HBITMAP CreateDIB(const Core::C2DSize& size, uint32_t bitsPerPixel)
 {
     if (size.width < 1 || size.height < 1)
         return nullptr;
-    const size_t blockSize = bitsPerPixel == 1 ? 52 : bitsPerPixel == 8 ? 1068 : 44;
+    // Room for a whole colour table at every depth up to 8 bits: GDI reads 2^depth entries, so a
+    // 4-bit DIB without one would be read past its end (it gets a black table).
+    const size_t blockSize = 44 + (bitsPerPixel <= 8 ? (size_t{4} << bitsPerPixel) : 0);
     std::vector<uint8_t> block(blockSize, 0);
     auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
     info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -144,28 +146,15 @@ void DeleteGDIObject(HGDIOBJ object)
 
 // ---- CBitmap ----
 
-CBitmap::CBitmap(HBITMAP handle) : record(CSharedGDIObject::Create(handle)) {}
+CBitmap::CBitmap(HBITMAP handle) : record(static_cast<HGDIOBJ>(handle)) {}
 
-CBitmap::CBitmap(CSharedGDIObject* shared) : record(shared)
-{
-    if (record)
-        record->Share();
-}
+CBitmap::CBitmap(CSharedGDIObject* shared) : record(shared) {}
 
-CBitmap::~CBitmap()
-{
-    if (record)
-        record->Release();
-}
+CBitmap::~CBitmap() = default;
 
-void CBitmap::Attach(HBITMAP handle)
-{
-    if (record)
-        record->Release();
-    record = CSharedGDIObject::Create(handle);
-}
+void CBitmap::Attach(HBITMAP handle) { record.Reset(handle); }
 
-HBITMAP CBitmap::GetNativeHandle() const { return record ? static_cast<HBITMAP>(record->handle) : nullptr; }
+HBITMAP CBitmap::GetNativeHandle() const { return static_cast<HBITMAP>(record.Get()); }
 Core::C2DSize CBitmap::GetSize() const { return GetBitmapSize(GetNativeHandle()); }
 uint32_t CBitmap::GetBitsPerPixel() const { return GetBitmapBitsPerPixel(GetNativeHandle()); }
 const void* CBitmap::GetBits() const { return GetBitmapBits(GetNativeHandle()); }
@@ -198,7 +187,7 @@ void CBitmap::Clear()
     std::memset(bits, 0, rowBytes * static_cast<size_t>(size.height));
 }
 
-ISharedImage* CBitmap::CreateSharedImage() const { return new CSharedImage(record); }
+ISharedImage* CBitmap::CreateSharedImage() const { return new CSharedImage(record.Record()); }
 
 IRGBPixelAccess* CBitmap::CreatePixelAccess() const { return const_cast<CBitmap*>(this)->CreatePixelAccess(); }
 
@@ -221,12 +210,12 @@ IRGBPixelAccess* CBitmap::CreatePixelAccess()
 
 ISharedBitmap* CSharedBitmap::Share() const
 {
-    return record ? new CSharedBitmap(record) : new CSharedBitmap(static_cast<HBITMAP>(nullptr));
+    return record.Record() ? new CSharedBitmap(record.Record()) : new CSharedBitmap(static_cast<HBITMAP>(nullptr));
 }
 
 ISharedBitmap* CSharedBitmap::Share() { return static_cast<const CSharedBitmap*>(this)->Share(); }
 
-int32_t CSharedBitmap::GetShareCount() const { return record ? record->shareCount : 0; }
+int32_t CSharedBitmap::GetShareCount() const { return record.GetShareCount(); }
 
 CDIBBitmap::CDIBBitmap(const Core::C2DSize& size, uint32_t bits) : bitsPerPixel(bits)
 {
@@ -256,42 +245,35 @@ uint32_t CDIBBitmap::GetBitsPerPixel() const
 
 HBITMAP CBitmapAdapter::Detach()
 {
-    if (!record)
+    CSharedGDIObject* shared = record.Record();
+    if (!shared)
         return nullptr;
-    auto handle = static_cast<HBITMAP>(record->handle);
-    record->handle = nullptr;
+    auto handle = static_cast<HBITMAP>(shared->handle);
+    shared->handle = nullptr;
     return handle;
 }
 
 // ---- CImage, CSharedImage ----
 
-CImage::CImage(HBITMAP handle) : record(CSharedGDIObject::Create(handle)) {}
+CImage::CImage(HBITMAP handle) : record(static_cast<HGDIOBJ>(handle)) {}
 
-CImage::CImage(CSharedGDIObject* shared) : record(shared)
-{
-    if (record)
-        record->Share();
-}
+CImage::CImage(CSharedGDIObject* shared) : record(shared) {}
 
-CImage::~CImage()
-{
-    if (record)
-        record->Release();
-}
+CImage::~CImage() = default;
 
-HBITMAP CImage::GetNativeHandle() const { return record ? static_cast<HBITMAP>(record->handle) : nullptr; }
-HBITMAP CImage::GetNativeHandle() { return record ? static_cast<HBITMAP>(record->handle) : nullptr; }
+HBITMAP CImage::GetNativeHandle() const { return static_cast<HBITMAP>(record.Get()); }
+HBITMAP CImage::GetNativeHandle() { return static_cast<HBITMAP>(record.Get()); }
 Core::C2DSize CImage::GetSize() const { return GetBitmapSize(GetNativeHandle()); }
 uint32_t CImage::GetBitsPerPixel() const { return GetBitmapBitsPerPixel(GetNativeHandle()); }
 
 ISharedImage* CSharedImage::Share() const
 {
-    return record ? new CSharedImage(record) : new CSharedImage(static_cast<HBITMAP>(nullptr));
+    return record.Record() ? new CSharedImage(record.Record()) : new CSharedImage(static_cast<HBITMAP>(nullptr));
 }
 
 ISharedImage* CSharedImage::Share() { return static_cast<const CSharedImage*>(this)->Share(); }
 
-int32_t CSharedImage::GetShareCount() const { return record ? record->shareCount : 0; }
+int32_t CSharedImage::GetShareCount() const { return record.GetShareCount(); }
 
 // ---- pixel access ----
 

@@ -28,6 +28,39 @@ struct CSharedGDIObject
     void Release();
 };
 
+// One holder's share of a record: a new record for a handle, or a further share of an existing one.
+class CSharedGDIHandle
+{
+public:
+    explicit CSharedGDIHandle(HGDIOBJ handle) noexcept : record(CSharedGDIObject::Create(handle)) {}
+    explicit CSharedGDIHandle(CSharedGDIObject* shared) : record(shared)
+    {
+        if (record)
+            record->Share();
+    }
+    CSharedGDIHandle(const CSharedGDIHandle&) = delete;
+    CSharedGDIHandle& operator=(const CSharedGDIHandle&) = delete;
+    ~CSharedGDIHandle()
+    {
+        if (record)
+            record->Release();
+    }
+
+    // Leaves the current record and holds a new one for the handle.
+    void Reset(HGDIOBJ handle)
+    {
+        if (record)
+            record->Release();
+        record = CSharedGDIObject::Create(handle);
+    }
+    HGDIOBJ Get() const noexcept { return record ? record->handle : nullptr; }
+    CSharedGDIObject* Record() const noexcept { return record; }
+    int32_t GetShareCount() const noexcept { return record ? record->shareCount : 0; }
+
+private:
+    CSharedGDIObject* record;
+};
+
 class IBitmap
 {
 public:
@@ -234,7 +267,7 @@ public:
     IRGBPixelAccess* CreatePixelAccess() override;
 
 protected:
-    CSharedGDIObject* record = nullptr;
+    CSharedGDIHandle record;
 };
 
 class CSharedBitmap : public CBitmap, public virtual ISharedBitmap
@@ -282,7 +315,7 @@ public:
     uint32_t GetBitsPerPixel() const override;
 
 protected:
-    CSharedGDIObject* record = nullptr;
+    CSharedGDIHandle record;
 };
 
 class CSharedImage : public CImage, public virtual ISharedImage

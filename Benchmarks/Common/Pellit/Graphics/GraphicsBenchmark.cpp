@@ -1,0 +1,132 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include "Common/Pellit/Graphics/DrawSurface.h"
+#include "Common/Pellit/Graphics/Drawers.h"
+#include "Common/Pellit/Graphics/Font.h"
+
+using namespace Pellit::Graphics;
+using Pellit::Core::C2DFloatPoint;
+using Pellit::Core::C2DPoint;
+using Pellit::Core::C2DRectangle;
+using Pellit::Core::C2DSize;
+
+namespace {
+
+// A fixed fan of curve-like segments across the target.
+std::vector<C2DFloatPoint> Polyline(int count, float size)
+{
+    std::vector<C2DFloatPoint> points;
+    for (int i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(count - 1);
+        points.emplace_back(t * (size - 1.0f), size * 0.5f + std::sin(t * 12.0f) * size * 0.45f);
+    }
+    return points;
+}
+
+void BM_AntialiasedLinesOn32BitDIB(benchmark::State& state)
+{
+    const auto size = static_cast<int32_t>(state.range(0));
+    CDIBBitmap bitmap(C2DSize(size, size), 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface(nullptr));
+    surface->SetColor(CColor(40, 200, 255));
+    const auto points = Polyline(257, static_cast<float>(size));
+    for (auto _ : state) {
+        surface->DrawLinesAntialiased(points.data(), static_cast<int32_t>(points.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size() - 1));
+}
+BENCHMARK(BM_AntialiasedLinesOn32BitDIB)->Arg(256)->Arg(1024);
+
+// The same curve through the GDI pen (GetPixel/SetPixel per pixel), for comparison.
+void BM_AntialiasedLinesThroughGdi(benchmark::State& state)
+{
+    CDIBBitmap bitmap(C2DSize(256, 256), 32);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap.GetNativeHandle());
+    {
+        CDrawSurface surface(dc);
+        surface.SetColor(CColor(40, 200, 255));
+        const auto points = Polyline(257, 256.0f);
+        for (auto _ : state)
+            surface.DrawLinesAntialiased(points.data(), static_cast<int32_t>(points.size()));
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size() - 1));
+        SelectObject(dc, previous);
+    }
+}
+BENCHMARK(BM_AntialiasedLinesThroughGdi);
+
+void BM_AlphaText(benchmark::State& state)
+{
+    CDIBBitmap bitmap(C2DSize(256, 64), 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface(nullptr));
+    CFontDescription description;
+    description.SetHeight(static_cast<int32_t>(-state.range(0)));
+    CFont font(description);
+    surface->SelectFont(font);
+    surface->SetColor(CColor(255, 255, 255));
+    surface->SetTextBackgroundMode(true);
+    CTextFormat format;
+    for (auto _ : state) {
+        surface->DrawTextInRect("Low Mid Gain -12.5 dB", C2DRectangle(0, 0, 256, 64), format);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_AlphaText)->Arg(12)->Arg(24);
+
+// A knob film strip: 64 frames of 64 x 64 premultiplied pixels, stacked vertically.
+std::unique_ptr<ISharedImage> MakeStrip()
+{
+    CDIBBitmap strip(C2DSize(64, 64 * 64), 32);
+    auto* words = static_cast<uint32_t*>(strip.GetBits());
+    for (int i = 0; i < 64 * 64 * 64; ++i) {
+        const uint32_t a = static_cast<uint32_t>(i * 7) & 0xFF;
+        words[i] = a << 24 | (a / 2) << 16 | (a / 3) << 8 | (a / 4);
+    }
+    return std::unique_ptr<ISharedImage>(strip.CreateSharedImage());
+}
+
+void BM_FilmStripFrameAlphaBlended(benchmark::State& state)
+{
+    auto strip = MakeStrip();
+    CMultiFilmStripDrawer drawer;
+    drawer.GetCatalog().SetCount(1);
+    drawer.GetCatalog().SetAlphaImage(0, *strip, nullptr, 255);
+    drawer.SetFrameCount(64);
+    drawer.UpdateSize();
+    CDIBBitmap target(C2DSize(64, 64), 32);
+    std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface(nullptr));
+    int32_t frame = 0;
+    for (auto _ : state) {
+        drawer.SetFrameIndex(frame++ & 63);
+        drawer.Draw(*surface, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FilmStripFrameAlphaBlended);
+
+// One frame scaled to 2x: onto the whole target (quality scaler) or onto part of it (clear and blend).
+void BM_FilmStripFrameStretched(benchmark::State& state)
+{
+    const bool whole = state.range(0) != 0;
+    auto strip = MakeStrip();
+    CDIBBitmap target(whole ? C2DSize(128, 128) : C2DSize(160, 160), 32);
+    std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface(nullptr));
+    int32_t frame = 0;
+    for (auto _ : state) {
+        const C2DRectangle source(0, 64 * (frame++ & 63), 64, 64);
+        surface->DrawBitmapStretched(*strip, source, C2DRectangle(0, 0, 128, 128));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(whole ? "whole target" : "part of target");
+}
+BENCHMARK(BM_FilmStripFrameStretched)->Arg(1)->Arg(0);
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "Common/Pellit/Graphics/AlphaTextRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+using Pellit::Core::C2DPoint;
+using Pellit::Core::C2DRectangle;
+using Pellit::Core::C2DSize;
+using Pellit::Graphics::CDrawSurface;
+using Pellit::Graphics::CTextFormat;
+
+CAlphaTextRenderer::CAlphaTextRenderer(Pellit::Graphics::IDrawSurface& surface_)
+    : surface(surface_), target(surface_.GetBitmap()), targetSize(target ? target->GetSize() : C2DSize()),
+      colourWork(C2DSize(), 32), maskWork(C2DSize(), 24)
+{
+}
+
+CAlphaTextRenderer::~CAlphaTextRenderer() { ReleaseWork(); }
+
+HDC CAlphaTextRenderer::GetColourContext() const { return colourSurface ? colourSurface->GetNativeHandle() : nullptr; }
+HDC CAlphaTextRenderer::GetMaskContext() const { return maskSurface ? maskSurface->GetNativeHandle() : nullptr; }
+
+void CAlphaTextRenderer::Prepare(const C2DRectangle& area)
+{
+    const C2DPoint origin = surface.GetOrigin();
+    areaOrigin = C2DPoint(area.x + origin.x, area.y + origin.y);
+    areaSize.width = std::min(std::max(targetSize.width - areaOrigin.x, 0), area.width);
+    areaSize.height = std::min(std::max(targetSize.height - areaOrigin.y, 0), area.height);
+    if (areaSize.width < 1 || areaSize.height < 1 || !target)
+        return;
+    colourWork.SetSize(areaSize);
+    maskWork.SetSize(areaSize);
+    colourSurface = colourWork.CreateDrawSurface(&surface);
+    maskSurface = maskWork.CreateDrawSurface(&surface);
+    if (!IsReady()) {
+        ReleaseWork();
+        return;
+    }
+    HDC context = surface.GetNativeHandle();
+    HDC colour = colourSurface->GetNativeHandle(), mask = maskSurface->GetNativeHandle();
+    HGDIOBJ font = GetCurrentObject(context, OBJ_FONT);
+
+    clipRegion = CreateRectRgn(0, 0, 0, 0);
+    if (GetClipRgn(context, clipRegion) == 1) {
+        OffsetRgn(clipRegion, -areaOrigin.x, -areaOrigin.y);
+        SelectClipRgn(colour, clipRegion);
+    }
+    BitBlt(colour, 0, 0, areaSize.width, areaSize.height, context, area.x, area.y, SRCCOPY);
+    // Alpha 255 marks the pixels the text leaves alone: GDI text clears the alpha of what it touches.
+    auto* words = static_cast<uint32_t*>(colourWork.GetBits());
+    const size_t count = static_cast<size_t>(areaSize.width) * static_cast<size_t>(areaSize.height);
+    for (size_t i = 0; i < count; ++i)
+        words[i] |= 0xFF000000u;
+
+    SetTextColor(colour, GetTextColor(context));
+    SetBkColor(colour, GetBkColor(context));
+    colourPreviousFont = SelectObject(colour, font);
+    SetBkMode(colour, GetBkMode(context));
+    SetTextColor(mask, 0xFFFFFF);
+    maskPreviousFont = SelectObject(mask, font);
+    SetBkMode(mask, GetBkMode(context));
+}
+
+void CAlphaTextRenderer::ReleaseWork()
+{
+    if (colourSurface && colourPreviousFont)
+        SelectObject(colourSurface->GetNativeHandle(), colourPreviousFont);
+    if (maskSurface && maskPreviousFont)
+        SelectObject(maskSurface->GetNativeHandle(), maskPreviousFont);
+    colourPreviousFont = maskPreviousFont = nullptr;
+    delete colourSurface;
+    delete maskSurface;
+    colourSurface = maskSurface = nullptr;
+    Pellit::Graphics::DeleteGDIObject(clipRegion);
+    clipRegion = nullptr;
+}
+
+void CAlphaTextRenderer::Compose()
+{
+    if (areaSize.width < 1 || areaSize.height < 1 || !IsReady())
+        return;
+    ReleaseWork();
+    auto* targetWords = static_cast<uint32_t*>(target->GetBits());
+    const auto* colourWords = static_cast<const uint32_t*>(colourWork.GetBits());
+    const auto* maskBytes = static_cast<const uint8_t*>(maskWork.GetBits());
+    if (!targetWords || !colourWords || !maskBytes)
+        return;
+    const int32_t maskStride = ((areaSize.width * 24 + 31) >> 3) & ~3;
+    for (int32_t lx = std::max(areaOrigin.x, 0) - areaOrigin.x; lx < areaSize.width; ++lx) {
+        const int32_t tx = areaOrigin.x + lx;
+        for (int32_t ly = std::max(areaOrigin.y, 0) - areaOrigin.y; ly < areaSize.height; ++ly) {
+            const int32_t ty = areaOrigin.y + ly;
+            const size_t workRow = static_cast<size_t>(areaSize.height - 1 - ly);
+            const uint32_t p = colourWords[workRow * static_cast<size_t>(areaSize.width) + static_cast<size_t>(lx)];
+            if ((p >> 24) == 255)
+                continue;
+            const uint8_t* m = maskBytes + workRow * static_cast<size_t>(maskStride) + 3 * static_cast<size_t>(lx);
+            const uint32_t coverage = (uint32_t{m[2]} + 2u * m[1] + m[0]) >> 2;
+            uint32_t& t = targetWords[static_cast<size_t>(targetSize.height - 1 - ty) *
+                                          static_cast<size_t>(targetSize.width) +
+                                      static_cast<size_t>(tx)];
+            const uint32_t a = t >> 24;
+            uint32_t alpha = (coverage * (255 - a) + a * 255) / 255;
+            alpha = std::max({alpha, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+            t = (p & 0x00FFFFFFu) | alpha << 24;
+        }
+    }
+}
+
+void CAlphaTextRenderer::DrawTextInRect(CDrawSurface& surface, const char* text, const C2DRectangle& rect,
+                                        const CTextFormat& format)
+{
+    CAlphaTextRenderer renderer(surface);
+    renderer.Prepare(rect);
+    if (!renderer.IsReady())
+        return;
+    const float escapement = surface.GetCurrentEscapement();
+    const C2DRectangle local(0, 0, rect.width, rect.height);
+    CDrawSurface::DrawTextInRectOn(renderer.GetColourContext(), text, local, format, escapement);
+    CDrawSurface::DrawTextInRectOn(renderer.GetMaskContext(), text, local, format, escapement);
+    renderer.Compose();
+}
+
+void CAlphaTextRenderer::DrawText(CDrawSurface& surface, const char* text, const C2DPoint& point)
+{
+    const C2DSize size = CDrawSurface::MeasureText(surface.GetNativeHandle(), text, surface.GetCurrentEscapement());
+    CAlphaTextRenderer renderer(surface);
+    renderer.Prepare(C2DRectangle(point, size));
+    if (!renderer.IsReady())
+        return;
+    const int length = static_cast<int>(std::strlen(text));
+    TextOutA(renderer.GetColourContext(), 0, 0, text, length);
+    TextOutA(renderer.GetMaskContext(), 0, 0, text, length);
+    renderer.Compose();
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Common/Pellit/Graphics/AlphaTextRenderer.h"
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include "Common/Pellit/Graphics/DrawSurface.h"
+#include "Common/Pellit/Graphics/Font.h"
+#include "GraphicsTestSupport.h"
+
+using namespace Pellit::Graphics;
+using GraphicsTest::Pixel32;
+using Pellit::Core::C2DPoint;
+using Pellit::Core::C2DRectangle;
+using Pellit::Core::C2DSize;
+using Pellit::Core::C2DVector;
+
+namespace {
+
+class AlphaTextTest : public ::testing::Test
+{
+protected:
+    AlphaTextTest() : target(C2DSize(64, 32), 32) {}
+    void SetUp() override
+    {
+        before = GdiGetLiveObjectCount();
+        surface.reset(target.CreateDrawSurface(nullptr));
+        CFontDescription description;
+        description.SetHeight(-20);
+        font = std::make_unique<CFont>(description);
+        surface->SelectFont(*font);
+        surface->SetColor(CColor(255, 255, 255));
+        surface->SetTextBackgroundMode(true);
+    }
+    void TearDown() override
+    {
+        surface.reset();
+        font.reset();
+        EXPECT_EQ(GdiGetLiveObjectCount(), before);
+    }
+    // Pixels whose word differs from the fill, with the first one's position.
+    int Changed(uint32_t fill, C2DPoint* first = nullptr) const
+    {
+        int count = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (Pixel32(target, x, y) != fill) {
+                    if (first && count == 0)
+                        *first = C2DPoint(x, y);
+                    ++count;
+                }
+        return count;
+    }
+
+    CDIBBitmap target;
+    std::unique_ptr<IDrawSurface> surface;
+    std::unique_ptr<CFont> font;
+    DWORD before = 0;
+};
+
+} // namespace
+
+TEST_F(AlphaTextTest, TextOverTransparencyGetsCoverageAlphaAndStaysPremultiplied)
+{
+    surface->DrawText("Mix", C2DPoint(2, 2));
+    GraphicsTest::Save(target.GetNativeHandle(), "alpha-text");
+    int opaque = 0, partial = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t p = Pixel32(target, x, y);
+            const uint32_t a = p >> 24;
+            ASSERT_LE((p >> 16) & 0xFF, a) << x << "," << y;
+            ASSERT_LE(p & 0xFF, a) << x << "," << y;
+            opaque += a == 255 && (p & 0xFFFFFF) == 0xFFFFFF;
+            partial += a > 0 && a < 255;
+        }
+    EXPECT_GT(opaque, 10);
+    EXPECT_GT(partial, 10);
+}
+
+TEST_F(AlphaTextTest, PixelsTheTextMissesKeepTheirValue)
+{
+    GraphicsTest::Fill32(target, 0x40102030u);
+    surface->DrawTextInRect("I", C2DRectangle(0, 0, 64, 32), CTextFormat());
+    C2DPoint first;
+    const int changed = Changed(0x40102030u, &first);
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 300) << "only the glyph's own pixels";
+    EXPECT_EQ(Pixel32(target, 0, 0), 0x40102030u);
+    EXPECT_EQ(Pixel32(target, 63, 31), 0x40102030u);
+}
+
+TEST_F(AlphaTextTest, AreasPartlyOutsideTheTargetAreCut)
+{
+    surface->DrawText("Wide text here", C2DPoint(-7, -9));
+    surface->DrawText("Wide text here", C2DPoint(40, 20));
+    surface->DrawText("Gone", C2DPoint(100, 100));
+    surface->DrawText("Gone", C2DPoint(-200, 5));
+    EXPECT_GT(Changed(0), 0);
+}
+
+TEST_F(AlphaTextTest, ClipRegionAndOriginAreHonoured)
+{
+    HRGN left = CreateRectRgn(0, 0, 20, 32);
+    SelectClipRgn(surface->GetNativeHandle(), left);
+    DeleteObject(left);
+    surface->DrawTextInRect("WWWWWWWW", C2DRectangle(0, 0, 64, 32), CTextFormat());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 20; x < 64; ++x)
+            ASSERT_EQ(Pixel32(target, x, y), 0u) << x << "," << y;
+    EXPECT_GT(Changed(0), 0);
+
+    SelectClipRgn(surface->GetNativeHandle(), nullptr);
+    GraphicsTest::Fill32(target, 0);
+    surface->OffsetOrigin(C2DVector(30, 10));
+    surface->DrawText("W", C2DPoint(0, 0));
+    C2DPoint first;
+    ASSERT_GT(Changed(0, &first), 0);
+    EXPECT_GE(first.y, 10);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(Pixel32(target, x, y), 0u) << x << "," << y;
+}
+
+TEST_F(AlphaTextTest, NullTextDrawsNothing)
+{
+    surface->DrawText(nullptr, C2DPoint());
+    surface->DrawTextInRect(nullptr, C2DRectangle(0, 0, 10, 10), CTextFormat());
+    EXPECT_EQ(Changed(0), 0);
+}

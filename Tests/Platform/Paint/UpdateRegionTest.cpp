@@ -1,0 +1,314 @@
+#include "PaintFixture.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace PaintTest;
+
+namespace {
+
+class UpdateRegion : public PaintFixture {};
+
+TEST_F(UpdateRegion, ShowingAWindowPaintsParentFirstThenChildrenTopDown) {
+    HWND top = Top(200, 100);
+    HWND a = Child(top, {10, 10, 60, 60});
+    HWND b = Child(top, {100, 10, 150, 60});
+    Pump();
+    const HWND first = GetWindow(top, GW_CHILD);
+    const HWND second = GetWindow(first, GW_HWNDNEXT);
+    ASSERT_TRUE((first == a && second == b) || (first == b && second == a));
+    EXPECT_EQ(Log().WindowsGot(WM_PAINT), (std::vector<HWND>{top, first, second}));
+    // Nothing is left to paint once each has been painted by default.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+}
+
+TEST_F(UpdateRegion, PaintComesAfterPostedMessagesAndBeforeTimersAndIsNeverQueued) {
+    HWND top = Top(50, 50);
+    ASSERT_TRUE(SetTimer(top, 7, 10, nullptr));
+    User::Testing::AdvanceClock(10);
+    PostMessageA(top, WM_APP, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_APP);
+    // WM_PAINT keeps coming until the window is validated; removing it does not validate.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, WM_PAINT);
+        EXPECT_EQ(msg.hwnd, top);
+    }
+    ValidateRect(top, nullptr);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    // A filter on another window skips it.
+    HWND other = Top(10, 10, kPlain, WS_POPUP);
+    InvalidateRect(top, nullptr, FALSE);
+    EXPECT_FALSE(PeekMessageA(&msg, other, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessageA(&msg, top, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(UpdateRegion, HiddenWindowsCollectNothingAndAreNotPainted) {
+    HWND top = Top(50, 50, kPlain, WS_POPUP);
+    InvalidateRect(top, nullptr, TRUE);
+    EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+    EXPECT_EQ(Pump(), 0u);
+    ShowWindow(top, SW_SHOWNORMAL);
+    EXPECT_EQ(UpdateRect(top), (RECT{0, 0, 50, 50}));
+}
+
+TEST_F(UpdateRegion, InvalidationsMergeIntoOnePaintClippedToTheirUnion) {
+    HWND top = Top(100, 80);
+    PaintSolid(top, kBlue);
+    Pump();
+    Log().Clear();
+    const RECT first{10, 10, 30, 20};
+    InvalidateRect(top, &first, FALSE);
+    const RECT second{50, 40, 70, 200};  // beyond the client area: clipped
+    InvalidateRect(top, &second, FALSE);
+    EXPECT_EQ(UpdateRect(top), (RECT{10, 10, 70, 80}));
+    EXPECT_EQ(UpdateRects(top), (std::vector<RECT>{{10, 10, 30, 20}, {50, 40, 70, 80}}));
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(top, rgn, FALSE), COMPLEXREGION);
+    DeleteObject(rgn);
+    PaintSolid(top, kRed);
+    Pump();
+    ASSERT_EQ(Log().paints.size(), 1u);
+    EXPECT_EQ(Log().paints[0].rcPaint, (RECT{10, 10, 70, 80}));
+    EXPECT_FALSE(Log().paints[0].fErase);
+    // Only the invalid pixels were repainted, however much the painter covered.
+    EXPECT_EQ(Shown(top, 10, 10), kRed);
+    EXPECT_EQ(Shown(top, 29, 19), kRed);
+    EXPECT_EQ(Shown(top, 30, 19), kBlue);
+    EXPECT_EQ(Shown(top, 40, 30), kBlue);
+    EXPECT_EQ(Shown(top, 69, 79), kRed);
+    EXPECT_EQ(Shown(top, 70, 79), kBlue);
+    // Validated by BeginPaint/EndPaint.
+    EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+    EXPECT_EQ(Pump(), 0u);
+}
+
+TEST_F(UpdateRegion, ValidateRemovesPartsAndInvalidateRgnAdds) {
+    HWND top = Top(100, 100);
+    Pump();
+    InvalidateRect(top, nullptr, FALSE);
+    const RECT left{0, 0, 50, 100};
+    ValidateRect(top, &left);
+    EXPECT_EQ(UpdateRect(top), (RECT{50, 0, 100, 100}));
+    HRGN rgn = CreateRectRgn(50, 0, 100, 50);
+    ValidateRgn(top, rgn);
+    EXPECT_EQ(UpdateRect(top), (RECT{50, 50, 100, 100}));
+    ValidateRect(top, nullptr);
+    EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+    InvalidateRgn(top, rgn, FALSE);
+    EXPECT_EQ(UpdateRect(top), (RECT{50, 0, 100, 50}));
+    DeleteObject(rgn);
+    // A null window stands for the desktop: every top-level window and its children.
+    HWND child = Child(top, {0, 0, 10, 10}, kPlain, 0);
+    Pump();
+    EXPECT_TRUE(InvalidateRect(nullptr, nullptr, FALSE));
+    EXPECT_EQ(UpdateRect(top), (RECT{0, 0, 100, 100}));
+    EXPECT_EQ(UpdateRect(child), (RECT{0, 0, 10, 10}));
+    EXPECT_FALSE(ValidateRect(nullptr, nullptr));
+    EXPECT_FALSE(InvalidateRect(reinterpret_cast<HWND>(0x1234), nullptr, FALSE));
+    EXPECT_EQ(GetUpdateRgn(top, reinterpret_cast<HRGN>(0x1234), FALSE), ERROR);
+}
+
+TEST_F(UpdateRegion, EraseIsSentOnceAndOnlyWhenAsked) {
+    HWND top = Top(40, 40, kBrushed);
+    PaintSolid(top, kRed);
+    Pump();
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    Log().Clear();
+    InvalidateRect(top, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT}));
+    Log().Clear();
+    const RECT a{0, 0, 10, 10}, b{20, 20, 30, 30};
+    InvalidateRect(top, &a, TRUE);
+    InvalidateRect(top, &b, FALSE);
+    Pump();
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    // GetUpdateRect(TRUE) erases at once; BeginPaint then has nothing left to erase.
+    Log().Clear();
+    InvalidateRect(top, &a, TRUE);
+    RECT r;
+    EXPECT_TRUE(GetUpdateRect(top, &r, TRUE));
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_ERASEBKGND}));
+    EXPECT_EQ(Shown(top, 5, 5), kBlue);
+    Pump();
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+}
+
+TEST_F(UpdateRegion, FEraseReportsAnEraseNobodyDid) {
+    HWND top = Top(40, 40);  // no class brush: DefWindowProc erases nothing
+    PaintSolid(top, kRed);
+    Pump();
+    ASSERT_EQ(Log().paints.size(), 1u);
+    EXPECT_TRUE(Log().paints[0].fErase);
+    Log().Clear();
+    HWND brushed = Top(40, 40, kBrushed);
+    PaintSolid(brushed, kRed);
+    Pump();
+    ASSERT_EQ(Log().paints.size(), 1u);
+    EXPECT_FALSE(Log().paints[0].fErase);
+}
+
+// The way the widgets paint: the update region read before BeginPaint, then selected as clip with RGN_AND.
+TEST_F(UpdateRegion, UpdateRegionReadBeforeBeginPaintMatchesThePaintClip) {
+    HWND top = Top(100, 100);
+    Pump();
+    const RECT a{10, 10, 20, 20}, b{60, 60, 90, 70};
+    InvalidateRect(top, &a, TRUE);
+    InvalidateRect(top, &b, TRUE);
+    Log().handlers[{top, WM_PAINT}] = [&](WPARAM, LPARAM) -> LRESULT {
+        HRGN update = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(GetUpdateRgn(top, update, FALSE), COMPLEXREGION);
+        EXPECT_TRUE(Log().MessagesOf(top).back() == WM_PAINT);  // FALSE: no erase yet
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(top, &ps);
+        EXPECT_EQ(ps.rcPaint, (RECT{10, 10, 90, 70}));
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(GetClipRgn(hdc, clip), 0);  // the update region is the system clip, not reported
+        RECT box;
+        EXPECT_EQ(GetClipBox(hdc, &box), COMPLEXREGION);
+        EXPECT_EQ(box, ps.rcPaint);
+        EXPECT_NE(ExtSelectClipRgn(hdc, update, RGN_AND), ERROR);
+        Fill(hdc, RECT{0, 0, 100, 100}, kGreen);
+        EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+        EndPaint(top, &ps);
+        DeleteObject(clip);
+        DeleteObject(update);
+        return 0;
+    };
+    Pump();
+    EXPECT_EQ(Shown(top, 15, 15), kGreen);
+    EXPECT_EQ(Shown(top, 89, 69), kGreen);
+    EXPECT_EQ(Shown(top, 40, 40), kBlack);
+    EXPECT_EQ(Paint::Testing::OutstandingDCCount(), 0u);
+}
+
+TEST_F(UpdateRegion, RedrawWindowFlags) {
+    HWND top = Top(100, 100, kPlain, WS_POPUP | WS_VISIBLE | WS_BORDER);
+    HWND child = Child(top, {10, 10, 50, 50});
+    Pump();
+    Log().Clear();
+    // The widgets' invalidation: this window only, with erase and frame.
+    const RECT r{0, 0, 30, 30};
+    RedrawWindow(top, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_FRAME);
+    EXPECT_EQ(UpdateRect(top), r);
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+    Pump();
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));  // the frame was not touched
+    EXPECT_TRUE(Log().MessagesOf(child).empty());
+    Log().Clear();
+    const RECT overBorder{-1, -1, 30, 30};
+    RedrawWindow(top, &overBorder, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_FRAME);
+    Pump();
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT, WM_NCPAINT, WM_ERASEBKGND}));
+    // RDW_UPDATENOW paints at once, before returning.
+    Log().Clear();
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(Log().WindowsGot(WM_PAINT), (std::vector<HWND>{top, child}));
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+    // Internal paint: a WM_PAINT with an empty update region.
+    Log().Clear();
+    RedrawWindow(child, nullptr, nullptr, RDW_INTERNALPAINT);
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+    Pump();
+    EXPECT_EQ(Log().WindowsGot(WM_PAINT), (std::vector<HWND>{child}));
+    // RDW_VALIDATE with RDW_NOERASE.
+    InvalidateRect(top, nullptr, TRUE);
+    RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
+    EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+}
+
+TEST_F(UpdateRegion, UpdateWindowPaintsSynchronouslyOnlyWhatIsInvalid) {
+    HWND top = Top(60, 60);
+    HWND child = Child(top, {0, 0, 20, 20});
+    Pump();
+    Log().Clear();
+    EXPECT_TRUE(UpdateWindow(top));
+    EXPECT_TRUE(Log().log.empty());
+    const RECT r{30, 30, 40, 40};
+    InvalidateRect(top, &r, FALSE);
+    InvalidateRect(child, nullptr, FALSE);
+    EXPECT_TRUE(UpdateWindow(top));
+    EXPECT_EQ(Log().WindowsGot(WM_PAINT), (std::vector<HWND>{top, child}));
+    EXPECT_FALSE(UpdateWindow(nullptr));
+}
+
+TEST_F(UpdateRegion, InvalidatingAParentReachesChildrenUnlessItClipsThem) {
+    struct Case {
+        DWORD parentStyle;
+        UINT extraFlags;
+        bool childInvalid;
+    };
+    const Case cases[] = {
+        {0, 0, true},
+        {WS_CLIPCHILDREN, 0, false},
+        {0, RDW_NOCHILDREN, false},
+        {WS_CLIPCHILDREN, RDW_ALLCHILDREN, true},
+    };
+    for (const Case& c : cases) {
+        HWND top = Top(100, 100, kPlain, WS_POPUP | WS_VISIBLE | c.parentStyle);
+        HWND inside = Child(top, {10, 10, 50, 50});
+        HWND outside = Child(top, {60, 60, 90, 90});
+        Pump();
+        const RECT r{0, 0, 30, 30};
+        RedrawWindow(top, &r, nullptr, RDW_INVALIDATE | c.extraFlags);
+        RECT got{};
+        EXPECT_EQ(GetUpdateRect(inside, &got, FALSE) != FALSE, c.childInvalid) << c.parentStyle << " " << c.extraFlags;
+        if (c.childInvalid) {
+            EXPECT_EQ(got, (RECT{0, 0, 20, 20}));
+        }
+        EXPECT_FALSE(GetUpdateRect(outside, nullptr, FALSE));
+        // A clipping parent's own update region leaves its children out.
+        if (c.parentStyle & WS_CLIPCHILDREN) {
+            EXPECT_EQ(UpdateRects(top).size(), 2u);
+        }
+        DestroyWindow(top);
+    }
+}
+
+TEST_F(UpdateRegion, InvalidationFromAnotherThreadWakesTheOwner) {
+    std::mutex m;
+    std::condition_variable cv;
+    HWND hwnd = nullptr;
+    int paints = 0;
+    DWORD ownerThread = 0;
+    std::thread owner([&] {
+        HWND h = Top(30, 30);
+        Log().handlers[{h, WM_PAINT}] = [&, h](WPARAM, LPARAM) -> LRESULT {
+            PAINTSTRUCT ps;
+            BeginPaint(h, &ps);
+            EndPaint(h, &ps);
+            std::lock_guard lock(m);
+            ++paints;
+            cv.notify_all();
+            return 0;
+        };
+        {
+            std::lock_guard lock(m);
+            hwnd = h;
+            ownerThread = User::Testing::CurrentThreadId();
+        }
+        cv.notify_all();
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+        DestroyWindow(h);
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return paints == 1; });  // shown, painted once
+    lock.unlock();
+    InvalidateRect(hwnd, nullptr, FALSE);
+    lock.lock();
+    cv.wait(lock, [&] { return paints == 2; });
+    lock.unlock();
+    PostThreadMessageA(ownerThread, WM_QUIT, 0, 0);
+    owner.join();
+    Log().handlers.clear();
+    EXPECT_EQ(paints, 2);
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include "PaintFixture.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace PaintTest;
+
+namespace {
+
+class WindowImage : public PaintFixture {};
+
+// Top half red, bottom half green.
+void PaintHalves(HWND hwnd) {
+    Probe::Get().painters[hwnd] = [](HWND h, HDC hdc, const PAINTSTRUCT&) {
+        RECT r;
+        GetClientRect(h, &r);
+        Fill(hdc, RECT{0, 0, r.right, r.bottom / 2}, kRed);
+        Fill(hdc, RECT{0, r.bottom / 2, r.right, r.bottom}, kGreen);
+    };
+}
+
+TEST_F(WindowImage, ScrollWindowMovesPixelsAndChildrenAndInvalidatesWhatIsUncovered) {
+    HWND top = Top(60, 40, kPlain, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND child = Child(top, {10, 25, 30, 35});
+    PaintHalves(top);
+    PaintSolid(child, kBlue);
+    Pump();
+    ASSERT_EQ(Own(top, 5, 19), kRed);
+    ASSERT_EQ(Own(top, 5, 20), kGreen);
+    Log().Clear();
+    Log().painters.erase(top);  // the parent no longer paints: what it shows is what was scrolled
+    EXPECT_TRUE(ScrollWindow(top, 0, -10, nullptr, nullptr));
+    EXPECT_EQ(Own(top, 5, 9), kRed);
+    EXPECT_EQ(Own(top, 5, 10), kGreen);
+    EXPECT_EQ(Own(top, 5, 29), kGreen);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.top - 40, 15);
+    EXPECT_EQ(UpdateRect(top), (RECT{0, 30, 60, 40}));
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+    EXPECT_EQ(Shown(top, 15, 15), kBlue);
+    EXPECT_EQ(Shown(top, 15, 25), kGreen);  // where the child was
+    // A rectangle and a clip leave the children where they are; the update region moves with the pixels.
+    ValidateRect(top, nullptr);
+    const RECT dirty{40, 20, 50, 25};
+    InvalidateRect(top, &dirty, FALSE);
+    const RECT area{30, 0, 60, 40};
+    HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+    RECT box;
+    EXPECT_EQ(ScrollWindowEx(top, 0, 5, &area, &area, uncovered, &box, 0), SIMPLEREGION);
+    EXPECT_EQ(box, (RECT{30, 0, 60, 5}));
+    EXPECT_EQ(UpdateRect(top), (RECT{40, 25, 50, 30}));  // not invalidated without SW_INVALIDATE
+    DeleteObject(uncovered);
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.top - 40, 15);
+    EXPECT_EQ(Own(top, 5, 9), kRed);    // outside the rectangle: unmoved
+    EXPECT_EQ(Own(top, 35, 14), kRed);  // inside: moved down
+    EXPECT_EQ(Own(top, 35, 15), kGreen);
+}
+
+TEST_F(WindowImage, ResizingInvalidatesTheNewAreaOrAllWithRedrawStyles) {
+    Register("PaintRedraw", CS_HREDRAW | CS_VREDRAW, nullptr);
+    HWND plain = Top(40, 40);
+    HWND redraw = Top(40, 40, "PaintRedraw");
+    PaintSolid(plain, kRed);
+    Pump();
+    SetWindowPos(plain, nullptr, 0, 0, 60, 50, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(redraw, nullptr, 0, 0, 60, 50, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(UpdateRects(plain), (std::vector<RECT>{{40, 0, 60, 40}, {0, 40, 60, 50}}));
+    EXPECT_EQ(UpdateRect(redraw), (RECT{0, 0, 60, 50}));
+    // The backing kept what was painted.
+    EXPECT_EQ(Own(plain, 39, 39), kRed);
+    // Moved and grown at once.
+    ValidateRect(plain, nullptr);
+    MoveWindow(plain, 10, 10, 70, 50, TRUE);
+    EXPECT_EQ(UpdateRect(plain), (RECT{60, 0, 70, 50}));
+}
+
+TEST_F(WindowImage, MovingOrHidingAChildExposesTheParent) {
+    HWND top = Top(100, 100, kPlain, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND child = Child(top, {10, 10, 30, 30});
+    HWND other = Child(top, {60, 60, 90, 90});
+    Pump();
+    MoveWindow(child, 20, 10, 20, 20, TRUE);
+    EXPECT_EQ(UpdateRect(top), (RECT{10, 10, 20, 30}));
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));  // it keeps its own pixels
+    Pump();
+    ShowWindow(other, SW_HIDE);
+    EXPECT_EQ(UpdateRect(top), (RECT{60, 60, 90, 90}));
+    Pump();
+    DestroyWindow(child);
+    EXPECT_EQ(UpdateRect(top), (RECT{20, 10, 40, 30}));
+    // Raising a window repaints it only when its place changes.
+    HWND lower = Child(top, {0, 0, 10, 10});
+    SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(GetUpdateRect(lower, nullptr, FALSE));
+    SetWindowPos(lower, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(GetUpdateRect(lower, nullptr, FALSE));
+}
+
+TEST_F(WindowImage, FramedWindowsPaintTheirFrameAndComposeWithIt) {
+    HWND top = Top(200, 120, kBrushed, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Frame");
+    Pump();
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT, WM_NCPAINT, WM_ERASEBKGND}));
+    RECT window, client;
+    GetWindowRect(top, &window);
+    GetClientRect(top, &client);
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    // Composed pixels are addressed in client coordinates: the frame lies at negative ones.
+    const int frameTop = window.top - origin.y, frameLeft = window.left - origin.x;
+    EXPECT_EQ(Shown(top, frameLeft, frameTop), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(Shown(top, 40, frameTop / 2), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(Shown(top, 0, 0), kBlue);
+    EXPECT_EQ(Shown(top, client.right - 1, client.bottom - 1), kBlue);
+    // GetWindowDC reaches the frame, not the client area.
+    HDC hdc = GetWindowDC(top);
+    Fill(hdc, RECT{0, 0, 1000, 1000}, kYellow);
+    ReleaseDC(top, hdc);
+    EXPECT_EQ(Shown(top, frameLeft, frameTop), kYellow);
+    EXPECT_EQ(Shown(top, 0, 0), kBlue);
+}
+
+TEST_F(WindowImage, PrintDrawsTheWindowAndItsChildrenIntoAnyDC) {
+    HWND top = Top(80, 60, kBrushed);
+    HWND child = Child(top, {10, 10, 40, 30});
+    HWND hidden = Child(top, {50, 10, 70, 30});
+    PaintSolid(child, kGreen);
+    PaintSolid(hidden, kRed);
+    ShowWindow(hidden, SW_HIDE);
+    Pump();
+    HRGN seen = CreateRectRgn(0, 0, 0, 0);
+    Log().handlers[{child, WM_PRINTCLIENT}] = [&](WPARAM w, LPARAM l) -> LRESULT {
+        EXPECT_EQ(GetClipRgn(reinterpret_cast<HDC>(w), seen), 1);
+        return DefWindowProcA(child, WM_PRINTCLIENT, w, l);
+    };
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 80, 60, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    Log().Clear();
+    SendMessageA(top, WM_PRINT, reinterpret_cast<WPARAM>(dc),
+                 PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    EXPECT_EQ(Log().log, (std::vector<std::pair<HWND, UINT>>{{top, WM_PRINT},
+                                                           {top, WM_ERASEBKGND},
+                                                           {top, WM_PRINTCLIENT},
+                                                           {child, WM_PRINT},
+                                                           {child, WM_ERASEBKGND},
+                                                           {child, WM_PRINTCLIENT}}));
+    EXPECT_EQ(GetPixel(dc, 5, 5), kBlue);
+    EXPECT_EQ(GetPixel(dc, 10, 10), kGreen);
+    EXPECT_EQ(GetPixel(dc, 39, 29), kGreen);
+    EXPECT_EQ(GetPixel(dc, 60, 20), kBlue);  // the hidden child is left out
+    // The child saw its own rectangle as the clip, in device coordinates.
+    RECT box;
+    GetRgnBox(seen, &box);
+    EXPECT_EQ(box, (RECT{10, 10, 40, 30}));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(target);
+    DeleteObject(seen);
+}
+
+struct Decoded {
+    png_uint_32 width = 0, height = 0;
+    std::vector<png_byte> rgb;
+    COLORREF At(png_uint_32 x, png_uint_32 y) const {
+        const png_byte* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return RGB(p[0], p[1], p[2]);
+    }
+};
+
+bool ReadPng(const std::string& path, Decoded& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+}
+
+TEST_F(WindowImage, AWindowTreeComposesIntoAPng) {
+    HWND top = Top(240, 160, kBrushed, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, "Composed tree");
+    HWND panel = Child(top, {10, 10, 150, 110}, kPlain, WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+    HWND button = Child(panel, {20, 20, 100, 50});
+    HWND overlap = Child(top, {120, 60, 220, 130}, kPlain, WS_CLIPSIBLINGS);
+    SetWindowPos(overlap, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    PaintSolid(panel, RGB(230, 230, 230));
+    Log().painters[button] = [](HWND h, HDC hdc, const PAINTSTRUCT&) {
+        RECT r;
+        GetClientRect(h, &r);
+        Fill(hdc, r, kYellow);
+        HPEN pen = CreatePen(PS_SOLID, 1, kBlack);
+        HGDIOBJ old = SelectObject(hdc, pen);
+        HGDIOBJ brush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
+        Rectangle(hdc, 0, 0, r.right, r.bottom);
+        SelectObject(hdc, brush);
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+        SetBkMode(hdc, TRANSPARENT);
+        DrawTextA(hdc, "Button", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    };
+    PaintHalves(overlap);
+    Pump();
+    EXPECT_EQ(Shown(top, 5, 5), kBlue);
+    EXPECT_EQ(Shown(top, 15, 15), RGB(230, 230, 230));
+    EXPECT_EQ(Shown(top, 32, 32), kYellow);
+    EXPECT_EQ(Shown(top, 30, 30), kBlack);  // the button's outline
+    EXPECT_EQ(Shown(top, 125, 65), kRed);   // the overlapping sibling on top
+    EXPECT_EQ(Shown(top, 125, 120), kGreen);
+    RECT client;
+    GetClientRect(top, &client);
+    ASSERT_LT(client.bottom, 130);  // the sibling reaches past the client area, not over the frame
+    EXPECT_EQ(Shown(top, 125, client.bottom), GetSysColor(COLOR_BTNFACE));
+
+    const char* root = std::getenv("ZM_TEST_ROOT");
+    const std::filesystem::path dir = root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "PaintComposedTree.png").string();
+    ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(top, path.c_str()));
+    Decoded d;
+    ASSERT_TRUE(ReadPng(path, d));
+    RECT window;
+    GetWindowRect(top, &window);
+    EXPECT_EQ(d.width, static_cast<png_uint_32>(window.right - window.left));
+    EXPECT_EQ(d.height, static_cast<png_uint_32>(window.bottom - window.top));
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    const png_uint_32 ox = origin.x - window.left, oy = origin.y - window.top;
+    EXPECT_EQ(d.At(ox + 32, oy + 32), kYellow);
+    EXPECT_EQ(d.At(ox + 125, oy + 120), kGreen);
+    EXPECT_EQ(d.At(ox + 5, oy + 5), kBlue);
+    EXPECT_FALSE(Paint::Testing::SaveWindowAsPng(reinterpret_cast<HWND>(0x1234), path.c_str()));
+}
+
+}  // namespace
