@@ -585,7 +585,7 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
         else if (format & DT_RIGHT)
             x = Add(lprc->right, -line.width);
         const LONG lineY = Sat(y + static_cast<long long>(k) * lineHeight);
-        // Tabs split a line into pieces drawn at their stops.
+        // Tabs split a line into runs drawn at their stops.
         LONG offset = 0;
         size_t start = 0;
         const std::string& s = line.text;

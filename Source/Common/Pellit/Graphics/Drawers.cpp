@@ -105,14 +105,14 @@ void CImageGraphics::DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& 
     while (remainingHeight > 0) {
         int32_t sourceX = Wrap(area.x, image.width);
         int32_t remainingWidth = area.width, destinationX = area.x;
-        int32_t piece = std::min(remainingWidth, image.width - sourceX);
+        int32_t span = std::min(remainingWidth, image.width - sourceX);
         while (remainingWidth > 0) {
-            catalogue.DrawImage(0, surface, Core::C2DRectangle(sourceX, sourceY, piece, band),
+            catalogue.DrawImage(0, surface, Core::C2DRectangle(sourceX, sourceY, span, band),
                                 Core::C2DPoint(destinationX, destinationY));
-            destinationX += piece;
-            remainingWidth -= piece;
+            destinationX += span;
+            remainingWidth -= span;
             sourceX = 0;
-            piece = std::min(remainingWidth, image.width);
+            span = std::min(remainingWidth, image.width);
         }
         destinationY += band;
         remainingHeight -= band;

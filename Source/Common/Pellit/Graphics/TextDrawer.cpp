@@ -16,26 +16,26 @@ bool IsAbbreviationRemovable(unsigned char c) { return std::islower(c) || IsPunc
 
 std::vector<std::string> Split(const std::string& text)
 {
-    std::vector<std::string> pieces(1);
+    std::vector<std::string> words(1);
     for (const char c : text) {
         if (c == ' ')
-            pieces.emplace_back();
+            words.emplace_back();
         else
-            pieces.back().push_back(c);
+            words.back().push_back(c);
     }
-    return pieces;
+    return words;
 }
 
 std::string RemoveSpaces(const std::string& text, size_t excess)
 {
-    const std::vector<std::string> pieces = Split(text);
-    std::string result = pieces.back();
-    for (size_t i = pieces.size() - 1; i-- > 0;) {
+    const std::vector<std::string> words = Split(text);
+    std::string result = words.back();
+    for (size_t i = words.size() - 1; i-- > 0;) {
         if (excess > 0)
             --excess;
         else
             result.insert(result.begin(), ' ');
-        result.insert(0, pieces[i]);
+        result.insert(0, words[i]);
     }
     return result;
 }
@@ -101,9 +101,9 @@ std::string Abbreviate(const std::string& text, size_t length)
         return RemoveSpaces(text, excess);
     size_t remaining = excess - spaces;
     std::vector<std::string> words;
-    for (std::string& piece : Split(text))
-        if (!piece.empty())
-            words.push_back(std::move(piece));
+    for (std::string& word : Split(text))
+        if (!word.empty())
+            words.push_back(std::move(word));
     RunPass(words, remaining, RemovePunctuation);
     RunPass(words, remaining, RemoveVowels);
     RunPass(words, remaining, RemoveDoubledLetters);

@@ -4,7 +4,7 @@
 
 namespace PellitExt::DXPlugin {
 
-// A parameter's course across one block piece of n frames, in real values: it starts at start and,
+// A parameter's course across one block segment of n frames, in real values: it starts at start and,
 // applied the way the filters apply it (after each frame: first += second, then value += first), it is
 // at end after n frames and at middle after n / 2.
 struct CParamRamp
@@ -17,7 +17,7 @@ struct CParamRamp
 };
 
 // Envelope position after j frames from the value v, first forward difference s and second forward
-// difference k at the piece's start: v + j s + k j (j - 1) / 2 (exact for the polynomial shapes).
+// difference k at the segment's start: v + j s + k j (j - 1) / 2 (exact for the polynomial shapes).
 double EnvelopeAfter(double v, double s, double k, double j) noexcept;
 
 // Fits the ramp through the mapped envelope at 0, n / 2 and n frames. map turns a normalised position

@@ -20,7 +20,7 @@ std::filesystem::path TestFolder(const std::string& name)
     return folder;
 }
 
-void WritePng(const std::filesystem::path& path, const CPngSpec& spec)
+void WritePng(const std::filesystem::path& path, const CPngFixture& fixture)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -33,34 +33,34 @@ void WritePng(const std::filesystem::path& path, const CPngSpec& spec)
         throw std::runtime_error("png write failed");
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colourType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back(png_color{spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < fixture.palette.size(); i += 3)
+        palette.push_back(png_color{fixture.palette[i], fixture.palette[i + 1], fixture.palette[i + 2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_color_16 key{};
-    if (!spec.transparency.empty()) {
-        if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+    if (!fixture.transparency.empty()) {
+        if (fixture.colourType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, fixture.transparency.data(), static_cast<int>(fixture.transparency.size()), nullptr);
         } else {
-            key.gray = spec.transparency[0];
-            if (spec.transparency.size() >= 3) {
-                key.red = spec.transparency[0];
-                key.green = spec.transparency[1];
-                key.blue = spec.transparency[2];
+            key.gray = fixture.transparency[0];
+            if (fixture.transparency.size() >= 3) {
+                key.red = fixture.transparency[0];
+                key.green = fixture.transparency[1];
+                key.blue = fixture.transparency[2];
             }
             png_set_tRNS(png, info, nullptr, 0, &key);
         }
     }
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    std::vector<png_bytep> rows(spec.height);
-    std::vector<uint8_t> pixels = spec.pixels;
-    pixels.resize(rowBytes * spec.height);
-    for (uint32_t y = 0; y < spec.height; ++y)
+    std::vector<png_bytep> rows(fixture.height);
+    std::vector<uint8_t> pixels = fixture.pixels;
+    pixels.resize(rowBytes * fixture.height);
+    for (uint32_t y = 0; y < fixture.height; ++y)
         rows[y] = pixels.data() + y * rowBytes;
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

@@ -16,7 +16,7 @@ std::filesystem::path TestFolder(const std::string& name);
 
 // Writes a PNG; rows are top-down, samples as libpng takes them for the colour type and depth.
 // With palette (RGB triples) and transparency (one alpha per palette entry, or the grey/RGB key).
-struct CPngSpec
+struct CPngFixture
 {
     uint32_t width = 1;
     uint32_t height = 1;
@@ -27,7 +27,7 @@ struct CPngSpec
     std::vector<uint8_t> transparency;
     bool interlaced = false;
 };
-void WritePng(const std::filesystem::path& path, const CPngSpec& spec);
+void WritePng(const std::filesystem::path& path, const CPngFixture& fixture);
 
 // A BMP file with a 40-byte header; pixel rows bottom-up as they appear in the file.
 std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, uint16_t bitCount, const std::vector<uint8_t>& rows,

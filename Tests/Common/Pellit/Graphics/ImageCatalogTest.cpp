@@ -134,11 +134,11 @@ protected:
     }
     std::string Png(const std::string& name, std::vector<uint8_t> rgba, uint32_t width)
     {
-        GraphicsTest::CPngSpec spec;
-        spec.width = width;
-        spec.height = static_cast<uint32_t>(rgba.size() / 4 / width);
-        spec.pixels = std::move(rgba);
-        GraphicsTest::WritePng(folder / name, spec);
+        GraphicsTest::CPngFixture fixture;
+        fixture.width = width;
+        fixture.height = static_cast<uint32_t>(rgba.size() / 4 / width);
+        fixture.pixels = std::move(rgba);
+        GraphicsTest::WritePng(folder / name, fixture);
         return (folder / name).string();
     }
     std::filesystem::path folder;

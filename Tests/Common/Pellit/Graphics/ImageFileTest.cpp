@@ -9,7 +9,7 @@
 #include "GraphicsTestSupport.h"
 
 using namespace Pellit::Graphics;
-using GraphicsTest::CPngSpec;
+using GraphicsTest::CPngFixture;
 using GraphicsTest::Pixel32;
 using Pellit::Core::C2DPoint;
 using Pellit::Core::C2DSize;
@@ -26,10 +26,10 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(GdiGetLiveObjectCount(), objectsBefore) << "GDI objects leaked"; }
 
-    std::string Png(const std::string& name, const CPngSpec& spec)
+    std::string Png(const std::string& name, const CPngFixture& fixture)
     {
         const auto path = folder / name;
-        GraphicsTest::WritePng(path, spec);
+        GraphicsTest::WritePng(path, fixture);
         return path.string();
     }
     std::string File(const std::string& name, const std::vector<uint8_t>& bytes)
@@ -53,13 +53,13 @@ protected:
     DWORD objectsBefore = 0;
 };
 
-CPngSpec Rgba(std::vector<uint8_t> pixels, uint32_t width = 1)
+CPngFixture Rgba(std::vector<uint8_t> pixels, uint32_t width = 1)
 {
-    CPngSpec spec;
-    spec.width = width;
-    spec.height = static_cast<uint32_t>(pixels.size() / 4 / width);
-    spec.pixels = std::move(pixels);
-    return spec;
+    CPngFixture fixture;
+    fixture.width = width;
+    fixture.height = static_cast<uint32_t>(pixels.size() / 4 / width);
+    fixture.pixels = std::move(pixels);
+    return fixture;
 }
 
 // Rewrites the IHDR size of a PNG, with a valid checksum, so that only the size is wrong.
@@ -94,7 +94,7 @@ TEST_F(ImageFileTest, RowsArriveBottomUp)
 
 TEST_F(ImageFileTest, OpaquePngsReportNoAlpha)
 {
-    CPngSpec rgb;
+    CPngFixture rgb;
     rgb.colourType = 2;
     rgb.width = 2;
     rgb.pixels = {1, 2, 3, 4, 5, 6};
@@ -105,7 +105,7 @@ TEST_F(ImageFileTest, OpaquePngsReportNoAlpha)
 
 TEST_F(ImageFileTest, EveryPngLayoutArrivesAsPremultipliedRgba)
 {
-    CPngSpec palette;
+    CPngFixture palette;
     palette.colourType = 3;
     palette.width = 2;
     palette.palette = {255, 0, 0, 0, 0, 255};
@@ -115,18 +115,18 @@ TEST_F(ImageFileTest, EveryPngLayoutArrivesAsPremultipliedRgba)
     EXPECT_EQ(Pixel32(*fromPalette, 0, 0), 0x80800000u);
     EXPECT_EQ(Pixel32(*fromPalette, 1, 0), 0xFF0000FFu);
 
-    CPngSpec grey;
+    CPngFixture grey;
     grey.colourType = 0;
     grey.pixels = {200};
     EXPECT_EQ(Pixel32(*Load(Png("grey.png", grey), false), 0, 0), 0xFFC8C8C8u);
 
-    CPngSpec greyAlpha16;
+    CPngFixture greyAlpha16;
     greyAlpha16.colourType = 4;
     greyAlpha16.bitDepth = 16;
     greyAlpha16.pixels = {0xFF, 0x00, 0x80, 0x00}; // grey 255, alpha 128
     EXPECT_EQ(Pixel32(*Load(Png("grey16.png", greyAlpha16), true), 0, 0), 0x80808080u);
 
-    CPngSpec bits;
+    CPngFixture bits;
     bits.colourType = 0;
     bits.bitDepth = 1;
     bits.width = 8;
@@ -135,7 +135,7 @@ TEST_F(ImageFileTest, EveryPngLayoutArrivesAsPremultipliedRgba)
     EXPECT_EQ(Pixel32(*oneBit, 0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel32(*oneBit, 1, 0), 0xFF000000u);
 
-    CPngSpec keyed;
+    CPngFixture keyed;
     keyed.colourType = 2;
     keyed.width = 2;
     keyed.pixels = {1, 2, 3, 7, 7, 7};
@@ -144,7 +144,7 @@ TEST_F(ImageFileTest, EveryPngLayoutArrivesAsPremultipliedRgba)
     EXPECT_EQ(Pixel32(*withKey, 0, 0), 0u);
     EXPECT_EQ(Pixel32(*withKey, 1, 0), 0xFF070707u);
 
-    CPngSpec interlaced = Rgba(std::vector<uint8_t>(4 * 9 * 9, 255), 9);
+    CPngFixture interlaced = Rgba(std::vector<uint8_t>(4 * 9 * 9, 255), 9);
     interlaced.interlaced = true;
     interlaced.pixels[4 * (9 * 8 + 8)] = 0;
     auto adam7 = Load(Png("adam7.png", interlaced), false);
