@@ -33,6 +33,57 @@ int32_t GetMIDIEventSize(const IConstMIDIEvent& event) noexcept
     return size > CMIDIEvent::DataCapacity ? CMIDIEvent::DataCapacity : size;
 }
 
+namespace {
+// The byte at index, or -1 when the event holds fewer bytes.
+inline int32_t ByteAt(const IConstMIDIEvent& event, int32_t index) noexcept
+{
+    const uint8_t* data = event.GetData();
+    return data && index < GetMIDIEventSize(event) ? data[index] : -1;
+}
+} // namespace
+
+int32_t GetMIDIEventKind(const IConstMIDIEvent& event) noexcept
+{
+    const int32_t status = ByteAt(event, 0);
+    if (status < 0)
+        return -1;
+    const int32_t kind = status & 0xF0;
+    return kind >= MIDIEventKindNoteOff && kind <= MIDIEventKindPitchBend ? kind : MIDIEventKindOther;
+}
+
+int32_t GetMIDIEventChannel(const IConstMIDIEvent& event) noexcept
+{
+    const int32_t status = ByteAt(event, 0);
+    return status < 0 ? -1 : (status & 0x0F) + 1;
+}
+
+int32_t GetMIDIEventData1(const IConstMIDIEvent& event) noexcept { return ByteAt(event, 1); }
+
+int32_t GetMIDIEventData2(const IConstMIDIEvent& event) noexcept { return ByteAt(event, 2); }
+
+int32_t GetMIDIEventPitchBend(const IConstMIDIEvent& event) noexcept
+{
+    const int32_t lsb = ByteAt(event, 1);
+    const int32_t msb = ByteAt(event, 2);
+    return lsb < 0 || msb < 0 ? 0 : lsb + (msb - 64) * 128;
+}
+
+void SetMIDIEventKind(IMIDIEvent& event, int32_t kind) noexcept
+{
+    uint8_t* data = event.GetData();
+    data[0] = static_cast<uint8_t>((kind & 0xF0) | (data[0] & 0x0F));
+}
+
+void SetMIDIEventChannel(IMIDIEvent& event, int32_t channel) noexcept
+{
+    uint8_t* data = event.GetData();
+    data[0] = static_cast<uint8_t>((data[0] & 0xF0) | ((channel - 1) & 0x0F));
+}
+
+void SetMIDIEventData1(IMIDIEvent& event, int32_t value) noexcept { event.GetData()[1] = static_cast<uint8_t>(value); }
+
+void SetMIDIEventData2(IMIDIEvent& event, int32_t value) noexcept { event.GetData()[2] = static_cast<uint8_t>(value); }
+
 double Seconds() noexcept
 {
     return static_cast<double>(std::clock()) / static_cast<double>(CLOCKS_PER_SEC);

@@ -55,6 +55,35 @@ public:
 // compares a producer's size with the storage.
 int32_t GetMIDIEventSize(const IConstMIDIEvent& event) noexcept;
 
+// The message kinds, as the high nibble of the status byte.
+enum EMIDIEventKind : int32_t
+{
+    MIDIEventKindOther = 0,
+    MIDIEventKindNoteOff = 0x80,
+    MIDIEventKindNoteOn = 0x90,
+    MIDIEventKindPolyPressure = 0xA0,
+    MIDIEventKindControlChange = 0xB0,
+    MIDIEventKindProgramChange = 0xC0,
+    MIDIEventKindChannelPressure = 0xD0,
+    MIDIEventKindPitchBend = 0xE0,
+};
+
+// Readers of the message bytes; an event too short for the byte asked answers -1 (pitch bend: 0).
+// Sizes are taken through GetMIDIEventSize.
+int32_t GetMIDIEventKind(const IConstMIDIEvent& event) noexcept;
+// 1 to 16.
+int32_t GetMIDIEventChannel(const IConstMIDIEvent& event) noexcept;
+int32_t GetMIDIEventData1(const IConstMIDIEvent& event) noexcept;
+int32_t GetMIDIEventData2(const IConstMIDIEvent& event) noexcept;
+// LSB + (MSB - 64) x 128: -8192 to 8191, 0 at the centre.
+int32_t GetMIDIEventPitchBend(const IConstMIDIEvent& event) noexcept;
+// Writers of the message bytes; the size stays as it is.
+void SetMIDIEventKind(IMIDIEvent& event, int32_t kind) noexcept;
+// 1 to 16; other values wrap into the low nibble.
+void SetMIDIEventChannel(IMIDIEvent& event, int32_t channel) noexcept;
+void SetMIDIEventData1(IMIDIEvent& event, int32_t value) noexcept;
+void SetMIDIEventData2(IMIDIEvent& event, int32_t value) noexcept;
+
 // Sorts the events in place by time stamp, stably (equal times keep their order). Allocates nothing:
 // the merge cache lives on the stack, sized by the count (64, 256 or 512 events). Null or a count
 // below 1 does nothing. Called on the audio thread.

@@ -151,7 +151,7 @@ TEST(CascadeResponseTest, ProductOfSectionsAndOddStage)
     EXPECT_EQ(cascade.biquads.data[0].invSampleRate, 1.0 / 44100.0);
 }
 
-TEST(CascadeResponseTest, DISABLED_StoredFormAndSectionCountOnRead)
+TEST(CascadeResponseTest, StoredFormAndSectionCountOnRead)
 {
     CFilterCascadeGainResponse source;
     source.biquads.SetCount(3);
@@ -162,17 +162,27 @@ TEST(CascadeResponseTest, DISABLED_StoredFormAndSectionCountOnRead)
 
     CMemDataObject data;
     ASSERT_TRUE(source.Serialize(data));
-    CMemDataObject nested;
-    ASSERT_TRUE(data.ReadObject("biquads", &nested));
+    // Nested objects are inspected in place: reading one into a memory object would take that
+    // object's own stored form ("ItemsCount"...), not a plain copy of the keys.
+    const auto nestedOf = [](const CMemDataObject& parent, const char* key) -> const CMemDataObject* {
+        const Pellit::Serialization::CDataBuffer* buffer = parent.GetBuffer(key);
+        return buffer != nullptr ? buffer->GetNestedDataObject() : nullptr;
+    };
+    const CMemDataObject* nested = nestedOf(data, "biquads");
+    ASSERT_NE(nested, nullptr);
     int32_t count = 0;
-    EXPECT_TRUE(nested.ReadInt32("filterCount", &count));
+    EXPECT_TRUE(const_cast<CMemDataObject*>(nested)->ReadInt32("filterCount", &count));
     EXPECT_EQ(count, 3);
-    CMemDataObject section;
-    EXPECT_TRUE(nested.ReadObject("filter2", &section));
+    const CMemDataObject* section = nestedOf(*nested, "filter2");
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(section->HasKey("outputCoeff2"));
     bool odd = false;
     EXPECT_TRUE(data.ReadBool("useOddStage", &odd));
-    CMemDataObject oddData;
-    EXPECT_TRUE(data.ReadObject("oddFilter", &oddData));
+    EXPECT_TRUE(odd);
+    const CMemDataObject* oddData = nestedOf(data, "oddFilter");
+    ASSERT_NE(oddData, nullptr);
+    EXPECT_TRUE(oddData->HasKey("invSampleRate"));
+    EXPECT_FALSE(oddData->HasKey("inputCoeff2"));
 
     CFilterCascadeGainResponse read;
     read.biquads.SetCount(5);

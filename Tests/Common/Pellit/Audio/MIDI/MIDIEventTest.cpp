@@ -128,3 +128,47 @@ TEST(MIDIEventSort, ReversedInputLongerThanTheCache)
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].time, static_cast<double>(i + 1));
 }
+
+TEST(MIDIEvent, MessageFieldsAndShortEvents)
+{
+    CMIDIEvent e;
+    e.data[0] = 0xB5;
+    e.data[1] = 7;
+    e.data[2] = 127;
+    EXPECT_EQ(GetMIDIEventKind(e), MIDIEventKindControlChange);
+    EXPECT_EQ(GetMIDIEventChannel(e), 6);
+    EXPECT_EQ(GetMIDIEventData1(e), 7);
+    EXPECT_EQ(GetMIDIEventData2(e), 127);
+    e.data[0] = 0xE0;
+    e.data[1] = 0;
+    e.data[2] = 64;
+    EXPECT_EQ(GetMIDIEventPitchBend(e), 0);
+    e.data[1] = 127;
+    e.data[2] = 127;
+    EXPECT_EQ(GetMIDIEventPitchBend(e), 8191);
+    e.data[0] = 0xF8;
+    EXPECT_EQ(GetMIDIEventKind(e), MIDIEventKindOther);
+
+    e.size = 2;
+    EXPECT_EQ(GetMIDIEventData2(e), -1);
+    EXPECT_EQ(GetMIDIEventPitchBend(e), 0);
+    EXPECT_EQ(GetMIDIEventData1(e), 127);
+    e.size = 0;
+    EXPECT_EQ(GetMIDIEventKind(e), -1);
+    EXPECT_EQ(GetMIDIEventChannel(e), -1);
+
+    // A producer's oversized count reads the 4 stored bytes and nothing past them.
+    OversizedEvent big;
+    EXPECT_EQ(GetMIDIEventData2(big), 3);
+
+    CMIDIEvent written;
+    SetMIDIEventKind(written, MIDIEventKindNoteOn);
+    SetMIDIEventChannel(written, 16);
+    SetMIDIEventData1(written, 60);
+    SetMIDIEventData2(written, 100);
+    EXPECT_EQ(written.data[0], 0x9F);
+    SetMIDIEventKind(written, MIDIEventKindNoteOff);
+    EXPECT_EQ(written.data[0], 0x8F);
+    EXPECT_EQ(GetMIDIEventData1(written), 60);
+    EXPECT_EQ(GetMIDIEventSize(written), 3);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Common/Pellit/Audio/DSP/Filter.h"
+#include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
+
+namespace Pellit::Audio::Plugin {
+// The product's editor; the frame hands it its GUI connections.
+class IPluginGUI;
+// The package texts (vendor, package name, edition).
+class IPackageInfo;
+
+} // namespace Pellit::Audio::Plugin
+
+namespace Pellit::Audio::DSP {
+
+// Frame settings, always copied as one block.
+struct CAudioPluginFrameSettings
+{
+    static constexpr int32_t OptionsCount = 6;
+
+    // False: saving the plug-in state writes nothing and reports success.
+    bool saveState = true;
+    // The most states the undo history keeps.
+    uint32_t undoHistoryDepth = 128;
+    // Read by the frame and, through its GUI connections, by the editor.
+    bool options[OptionsCount] = {false, true, false, false, false, false};
+};
+
+// Everything a product contributes to one plug-in instance. Owns nothing: the pointers go on to the
+// frame, which keeps the filter and the editor and copies the rest.
+struct CAudioPluginCreationInfo
+{
+    // Null makes the adapter refuse to build a processor.
+    IFilter* filter = nullptr;
+    // Null: no editor.
+    Plugin::IPluginGUI* editor = nullptr;
+    // In Hz; the frame stores it as the shared "outputRefreshRate".
+    double outputRefreshRate = 50.0;
+    // Copied by the frame when not null.
+    const IConstFilterProductInfo* productInfo = nullptr;
+    Plugin::IPackageInfo* packageInfo = nullptr;
+    CAudioPluginFrameSettings frameSettings;
+};
+
+} // namespace Pellit::Audio::DSP
+
+// The frame and the editor name the records from their own namespace.
+namespace Pellit::Audio::Plugin {
+using DSP::CAudioPluginCreationInfo;
+using DSP::CAudioPluginFrameSettings;
+} // namespace Pellit::Audio::Plugin
