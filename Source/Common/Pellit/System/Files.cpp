@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -197,6 +198,37 @@ bool DeleteFileAt(const char* path)
     if (path == nullptr)
         return false;
     return std::remove(OSForm(path).c_str()) == 0;
+}
+
+bool WriteFileReplacing(const char* path, const void* data, size_t size)
+{
+    if (path == nullptr || *path == '\0' || (data == nullptr && size != 0))
+        return false;
+    const std::string target = OSForm(path);
+    std::string temporary = target + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    struct stat existing;
+    ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    const char* bytes = static_cast<const char*>(data);
+    size_t written = 0;
+    bool ok = true;
+    while (ok && written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n > 0)
+            written += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
 }
 
 bool DeleteFolder(const char* path)

@@ -3,6 +3,8 @@
 // Files and folders. Paths are 8-bit texts in the system's form (backslashes); they are turned into the
 // operating system's form inside each call. Strings handed out are new[] arrays freed by the caller.
 
+#include <cstddef>
+
 namespace Pellit::System {
 
 bool FileExists(const char* path);
@@ -15,6 +17,10 @@ bool CopyFolderTree(const char* source, const char* destination);
 bool CreateFolder(const char* path);
 bool CreateFolderTree(const char* path);
 bool DeleteFileAt(const char* path);
+// Writes the bytes to a new file beside path and renames it over path, so that a crash or a full disk
+// leaves either the old file or the complete new one, never a half-written file. An existing file keeps
+// its permissions. False (and path untouched) on any failure.
+bool WriteFileReplacing(const char* path, const void* data, size_t size);
 // Empty folders only.
 bool DeleteFolder(const char* path);
 // Symbolic links inside the tree are removed, never followed.

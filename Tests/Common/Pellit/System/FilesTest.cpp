@@ -10,11 +10,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Common/Pellit/System/DirectoryWalker.h"
 #include "Common/Pellit/System/ModulePath.h"
 #include "Common/Pellit/System/Path.h"
 #include "Platform/Shell/ShellExecute.h"
+#include "Support/TestPaths.h"
 
 using namespace Pellit::System;
 namespace fs = std::filesystem;
@@ -27,15 +29,6 @@ std::string Take(char* text)
     return owned ? std::string(owned.get()) : std::string("<null>");
 }
 
-// The system's form of an OS path.
-std::string Sys(const fs::path& p)
-{
-    std::string s = p.string();
-    for (char& c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
-}
 
 class FilesTest : public ::testing::Test
 {
@@ -77,22 +70,22 @@ struct LaunchRecorder
 
 TEST_F(FilesTest, CreateCopyAndDeleteTrees)
 {
-    const std::string tree = Sys(base / "a" / "b" / "c");
+    const std::string tree = ZMTest::SystemPath(base / "a" / "b" / "c");
     EXPECT_TRUE(CreateFolderTree(tree.c_str()));
     EXPECT_TRUE(IsFolder(tree.c_str()));
     EXPECT_TRUE(CreateFolder(tree.c_str()));  // existing folder
     Write(base / "a" / "x.txt", "one");
     Write(base / "a" / "b" / "y.txt", "two");
-    EXPECT_TRUE(FileExists(Sys(base / "a" / "x.txt").c_str()));
-    EXPECT_FALSE(IsFolder(Sys(base / "a" / "x.txt").c_str()));
-    EXPECT_FALSE(CreateFolder(Sys(base / "a" / "x.txt").c_str()));  // a file stands there
+    EXPECT_TRUE(FileExists(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));
+    EXPECT_FALSE(IsFolder(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));
+    EXPECT_FALSE(CreateFolder(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));  // a file stands there
 
-    const std::string copy = Sys(base / "copy");
-    EXPECT_TRUE(CopyFolderTree(Sys(base / "a").c_str(), copy.c_str()));
-    EXPECT_TRUE(FileExists(Sys(base / "copy" / "b" / "y.txt").c_str()));
-    EXPECT_TRUE(IsFolder(Sys(base / "copy" / "b" / "c").c_str()));
+    const std::string copy = ZMTest::SystemPath(base / "copy");
+    EXPECT_TRUE(CopyFolderTree(ZMTest::SystemPath(base / "a").c_str(), copy.c_str()));
+    EXPECT_TRUE(FileExists(ZMTest::SystemPath(base / "copy" / "b" / "y.txt").c_str()));
+    EXPECT_TRUE(IsFolder(ZMTest::SystemPath(base / "copy" / "b" / "c").c_str()));
     Write(base / "a" / "x.txt", "changed");
-    EXPECT_TRUE(CopyFileTo(Sys(base / "a" / "x.txt").c_str(), Sys(base / "copy" / "x.txt").c_str()));
+    EXPECT_TRUE(CopyFileTo(ZMTest::SystemPath(base / "a" / "x.txt").c_str(), ZMTest::SystemPath(base / "copy" / "x.txt").c_str()));
     std::ifstream in(base / "copy" / "x.txt");
     std::string text;
     in >> text;
@@ -101,18 +94,18 @@ TEST_F(FilesTest, CreateCopyAndDeleteTrees)
     EXPECT_FALSE(DeleteFolder(copy.c_str()));  // not empty
     DeleteFolderTree(copy.c_str());
     EXPECT_FALSE(FileExists(copy.c_str()));
-    EXPECT_TRUE(DeleteFileAt(Sys(base / "a" / "x.txt").c_str()));
-    EXPECT_FALSE(DeleteFileAt(Sys(base / "a" / "x.txt").c_str()));
+    EXPECT_TRUE(DeleteFileAt(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));
+    EXPECT_FALSE(DeleteFileAt(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));
 }
 
 TEST_F(FilesTest, CopyIntoAnUncreatableDestinationFails)
 {
     Write(base / "src" / "f.txt", "x");
     Write(base / "blocker", "a file");
-    EXPECT_FALSE(CopyFolderTree(Sys(base / "src").c_str(), Sys(base / "blocker" / "dst").c_str()));
-    EXPECT_FALSE(CopyFolderTree(nullptr, Sys(base / "dst").c_str()));
-    EXPECT_FALSE(CopyFolderTree(Sys(base / "missing").c_str(), Sys(base / "dst").c_str()));
-    EXPECT_FALSE(FileExists(Sys(base / "dst").c_str()));
+    EXPECT_FALSE(CopyFolderTree(ZMTest::SystemPath(base / "src").c_str(), ZMTest::SystemPath(base / "blocker" / "dst").c_str()));
+    EXPECT_FALSE(CopyFolderTree(nullptr, ZMTest::SystemPath(base / "dst").c_str()));
+    EXPECT_FALSE(CopyFolderTree(ZMTest::SystemPath(base / "missing").c_str(), ZMTest::SystemPath(base / "dst").c_str()));
+    EXPECT_FALSE(FileExists(ZMTest::SystemPath(base / "dst").c_str()));
 }
 
 TEST_F(FilesTest, DeleteFolderTreeDoesNotFollowLinks)
@@ -120,7 +113,7 @@ TEST_F(FilesTest, DeleteFolderTreeDoesNotFollowLinks)
     Write(base / "outside" / "keep.txt", "keep");
     fs::create_directories(base / "tree");
     fs::create_directory_symlink(base / "outside", base / "tree" / "link");
-    DeleteFolderTree(Sys(base / "tree").c_str());
+    DeleteFolderTree(ZMTest::SystemPath(base / "tree").c_str());
     EXPECT_FALSE(fs::exists(base / "tree"));
     EXPECT_TRUE(fs::exists(base / "outside" / "keep.txt"));
 }
@@ -128,20 +121,20 @@ TEST_F(FilesTest, DeleteFolderTreeDoesNotFollowLinks)
 TEST_F(FilesTest, CreateFolderTreeStopsWhereNoParentExists)
 {
     Write(base / "file", "x");
-    EXPECT_FALSE(CreateFolderTree(Sys(base / "file" / "sub" / "deeper").c_str()));
+    EXPECT_FALSE(CreateFolderTree(ZMTest::SystemPath(base / "file" / "sub" / "deeper").c_str()));
     EXPECT_FALSE(CreateFolderTree(""));
     EXPECT_FALSE(CreateFolderTree(nullptr));
 }
 
 TEST_F(FilesTest, DirectoryWalkerReportsDotsThenEntries)
 {
-    CDirectoryWalker missing(Sys(base / "nope").c_str());
+    CDirectoryWalker missing(ZMTest::SystemPath(base / "nope").c_str());
     missing.First();
     EXPECT_TRUE(missing.IsDone());
 
     fs::create_directories(base / "d" / "sub");
     Write(base / "d" / "f.txt", "x");
-    CDirectoryWalker walker(Sys(base / "d").c_str());
+    CDirectoryWalker walker(ZMTest::SystemPath(base / "d").c_str());
     EXPECT_TRUE(walker.IsDone());
     std::set<std::string> folders, files;
     std::vector<std::string> order;
@@ -158,7 +151,7 @@ TEST_F(FilesTest, DirectoryWalkerReportsDotsThenEntries)
     EXPECT_TRUE(copy.IsDone());
 
     fs::create_directories(base / "empty");
-    CDirectoryWalker empty(Sys(base / "empty").c_str());
+    CDirectoryWalker empty(ZMTest::SystemPath(base / "empty").c_str());
     int n = 0;
     for (empty.First(); !empty.IsDone(); empty.Next())
         ++n;
@@ -183,7 +176,7 @@ TEST_F(FilesTest, TempFilesAreCreatedWithASafePrefix)
 
 TEST_F(FilesTest, ShellFoldersFollowTheXdgFolders)
 {
-    const std::string config = Sys(base / "config");
+    const std::string config = ZMTest::SystemPath(base / "config");
     ::setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
     ::setenv("XDG_DOCUMENTS_DIR", (base / "docs").c_str(), 1);
     char* path = nullptr;
@@ -191,8 +184,8 @@ TEST_F(FilesTest, ShellFoldersFollowTheXdgFolders)
     EXPECT_EQ(Take(path), config);
     EXPECT_TRUE(IsFolder(config.c_str()));  // created on demand
     EXPECT_TRUE(GetDocumentsFolderNamed("Quillfen", "Mixer", &path));
-    EXPECT_EQ(Take(path), Sys(base / "docs" / "Quillfen" / "Mixer"));
-    EXPECT_TRUE(IsFolder(Sys(base / "docs" / "Quillfen" / "Mixer").c_str()));
+    EXPECT_EQ(Take(path), ZMTest::SystemPath(base / "docs" / "Quillfen" / "Mixer"));
+    EXPECT_TRUE(IsFolder(ZMTest::SystemPath(base / "docs" / "Quillfen" / "Mixer").c_str()));
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_DOCUMENTS_DIR");
 }
@@ -232,19 +225,36 @@ TEST_F(FilesTest, RevealOpensOnlyFoldersAndWebPagesWithoutAShell)
     LaunchRecorder recorder;
     ZMSetShellLauncher(&LaunchRecorder::Launch, &recorder);
     Write(base / "presets" / "a.preset", "x");
-    EXPECT_FALSE(RevealInExplorer(Sys(base / "presets" / "a.preset").c_str(), "explorer.exe"));
+    EXPECT_FALSE(RevealInExplorer(ZMTest::SystemPath(base / "presets" / "a.preset").c_str(), "explorer.exe"));
     EXPECT_EQ(recorder.last, (base / "presets").string());
-    RevealInExplorer(Sys(base / "presets").c_str(), nullptr);
+    RevealInExplorer(ZMTest::SystemPath(base / "presets").c_str(), nullptr);
     EXPECT_EQ(recorder.count, 2);
     RevealInExplorer("https://example.com/Skins/?plugin=x", nullptr);
     EXPECT_EQ(recorder.last, "https://example.com/Skins/?plugin=x");
     EXPECT_EQ(recorder.count, 3);
     // Programs, documents, other schemes and odd URLs are refused.
-    RevealInExplorer(Sys(base / "presets" / "a.preset").c_str(), nullptr);
+    RevealInExplorer(ZMTest::SystemPath(base / "presets" / "a.preset").c_str(), nullptr);
     RevealInExplorer("calc.exe", nullptr);
     RevealInExplorer("file:///etc/passwd", nullptr);
     RevealInExplorer("http://host/a b", nullptr);
     RevealInExplorer("x", "/bin/sh");
     EXPECT_EQ(recorder.count, 3);
     ZMSetShellLauncher(nullptr, nullptr);
+}
+
+TEST_F(FilesTest, WriteFileReplacingSwapsInCompleteFilesOnly)
+{
+    const std::string file = ZMTest::SystemPath(base / "f.xml");
+    ASSERT_TRUE(WriteFileReplacing(file.c_str(), "old", 3));
+    fs::permissions(base / "f.xml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(WriteFileReplacing(file.c_str(), "newer", 5));
+    EXPECT_EQ(fs::file_size(base / "f.xml"), 5u);
+    EXPECT_EQ(fs::status(base / "f.xml").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // Something in the way: the call fails and leaves nothing behind.
+    fs::create_directories(base / "busy" / "inner");
+    EXPECT_FALSE(WriteFileReplacing(ZMTest::SystemPath(base / "busy").c_str(), "x", 1));
+    EXPECT_FALSE(WriteFileReplacing(ZMTest::SystemPath(base / "missing" / "f").c_str(), "x", 1));
+    EXPECT_FALSE(WriteFileReplacing(nullptr, "x", 1));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(base), {}).size(), 2u);
 }
