@@ -76,7 +76,7 @@ public:
     STDMETHODIMP ParamsEndCapture(DWORD* indices, DWORD count) override;
 
     // Streaming thread, under the filter lock: the automation change points of [blockStart, blockEnd)
-    // in samples, sorted; then the envelopes evaluated at each piece's start.
+    // in samples, sorted; then the envelopes evaluated at each segment's start.
     HRESULT CollectSegments(int64_t blockStart, int64_t blockEnd, std::vector<int64_t>& positions);
     HRESULT ApplySegment(int64_t samplePosition) noexcept;
 

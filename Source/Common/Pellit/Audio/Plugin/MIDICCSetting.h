@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Common/Pellit/Containers/Vector.h"
+#include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/CoreUtilities/DynamicCollection.h"
+#include "Common/Pellit/Serialization/Serializable.h"
+#include "Common/Pellit/System/MTEventProvider.h"
+
+namespace Pellit::Audio::Plugin {
+
+// How one parameter is tied to MIDI and to host automation.
+class IMIDICCSetting
+{
+public:
+    enum EType : int32_t
+    {
+        TypeCC = 0,
+        TypeNoteOnOff = 1,
+        TypeNote = 2,
+    };
+
+    virtual void SetMIDIEnabled(bool enabled) = 0;
+    virtual bool IsMIDIEnabled() const = 0;
+    virtual int32_t GetType() const = 0;
+    virtual void SetType(int32_t type) = 0;
+    // 1 to 16; input parameters also 0 (any channel).
+    virtual int32_t GetChannel() const = 0;
+    virtual void SetChannel(int32_t channel) = 0;
+    virtual int32_t GetNumber() const = 0;
+    virtual void SetNumber(int32_t number) = 0;
+    virtual void SetAutomationEnabled(bool enabled) = 0;
+    virtual bool IsAutomationEnabled() const = 0;
+    // A response-curve code, 0 to 12 (6 is "Linear").
+    virtual int32_t GetCurve() const = 0;
+    virtual void SetCurve(int32_t curve) = 0;
+    // The parameter values that the bottom and the top of the MIDI range give.
+    virtual double GetMin() const = 0;
+    virtual void SetMin(double value) = 0;
+    virtual double GetMax() const = 0;
+    virtual void SetMax(double value) = 0;
+    // Notified after every change of a value; any thread.
+    virtual Core::IEventProvider& GetEventProvider() = 0;
+    virtual ~IMIDICCSetting() = default;
+};
+
+// The names of the response curves by code, and of the message types by type.
+const char* GetMIDICCCurveName(int32_t curve);
+const char* GetMIDICCTypeName(int32_t type);
+
+// The values are plain fields (GUI thread and the frame under its own locks); the event provider has its
+// own lock.
+class CMIDICCSetting : public virtual IMIDICCSetting, public virtual Serialization::ISerializable
+{
+public:
+    static constexpr int32_t kVersion = 3;
+    static constexpr int32_t kLinearCurve = 6;
+
+    explicit CMIDICCSetting(bool automationDefault = false);
+    // Through the getters; the default automation flag (not visible through the interface) is false.
+    explicit CMIDICCSetting(const IMIDICCSetting& source);
+    CMIDICCSetting(const CMIDICCSetting& source);
+    // Copies the values without notifying.
+    CMIDICCSetting& operator=(const CMIDICCSetting& source);
+    ~CMIDICCSetting() override = default;
+
+    bool operator==(const CMIDICCSetting& other) const;
+    bool operator!=(const CMIDICCSetting& other) const { return !(*this == other); }
+
+    void SetMIDIEnabled(bool enabled) override;
+    bool IsMIDIEnabled() const override { return midiEnabled; }
+    int32_t GetType() const override { return type; }
+    void SetType(int32_t value) override;
+    int32_t GetChannel() const override { return channel; }
+    void SetChannel(int32_t value) override;
+    int32_t GetNumber() const override { return number; }
+    void SetNumber(int32_t value) override;
+    void SetAutomationEnabled(bool enabled) override;
+    bool IsAutomationEnabled() const override { return automationEnabled; }
+    int32_t GetCurve() const override { return curve; }
+    void SetCurve(int32_t value) override;
+    double GetMin() const override { return min; }
+    // Only a strictly smaller or larger value replaces the stored one: a NaN never does.
+    void SetMin(double value) override;
+    double GetMax() const override { return max; }
+    void SetMax(double value) override;
+    Core::IEventProvider& GetEventProvider() override { return events; }
+
+    bool GetDefaultAutomationEnabled() const { return defaultAutomationEnabled; }
+
+    // "channel", "version" (3), "number", "midiEnabled", "automationEnabled", "curve" (its name), "min",
+    // "max", "type" (its name). False when a key could not be written (a curve or type out of range).
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    // Reads versions 1 to 3; a missing key keeps its value. Notifies once when anything changed.
+    bool DeSerialize(Serialization::IReadDataStream& stream) override;
+
+private:
+    void CopyValues(const CMIDICCSetting& source);
+
+    int32_t channel = 0;
+    int32_t number = 0;
+    bool midiEnabled = false;
+    bool automationEnabled;
+    bool defaultAutomationEnabled;
+    double min = 0.0;
+    double max = 0.0;
+    int32_t curve = kLinearCurve;
+    int32_t type = TypeCC;
+    System::CMTEventProvider events;
+};
+
+// The setting of an input parameter: automatable until the user turns it off.
+class CInputMIDICCSetting : public CMIDICCSetting
+{
+public:
+    CInputMIDICCSetting() : CMIDICCSetting(true) {}
+};
+
+using CMIDICCSettings = CoreUtilities::TDynamicCollection<CMIDICCSetting, IMIDICCSetting,
+                                                          Containers::IVector<IMIDICCSetting>>;
+using CInputMIDICCSettings = CoreUtilities::TDynamicCollection<CInputMIDICCSetting, IMIDICCSetting,
+                                                               Containers::IVector<IMIDICCSetting>>;
+
+// Copies item i of source into item i of destination through the setters (each notifies on its own), over
+// the smaller of the two counts.
+void CopyMIDICCSettings(const Containers::IConstVector<IMIDICCSetting>& source,
+                        Containers::IVector<IMIDICCSetting>& destination);
+// Gives destination the source's count and a copy of every item; notifies nothing.
+void AssignMIDICCSettings(CMIDICCSettings& destination, const Containers::IConstVector<IMIDICCSetting>& source);
+
+} // namespace Pellit::Audio::Plugin
