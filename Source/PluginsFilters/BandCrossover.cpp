@@ -1,0 +1,419 @@
+#include "PluginsFilters/BandCrossover.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "PluginsFilters/CrossoverKernels.h"
+
+namespace Pellit::Audio::DSP::Algorithm {
+
+void CCascadeState::Clear(int32_t capacity) noexcept
+{
+    for (int32_t i = 0; i < capacity; ++i)
+        sections[i] = CSectionState();
+    x1 = 0.0;
+    y1 = 0.0;
+}
+
+template <typename T>
+BiquadFiltersCascadeProc<T>::BiquadFiltersCascadeProc(int32_t capacity)
+    : sections(capacity > 0 ? new CBiquadCoefficients[capacity] : nullptr), capacity(std::max(capacity, 0))
+{
+}
+
+template <typename T>
+BiquadFiltersCascadeProc<T>::BiquadFiltersCascadeProc(const BiquadFiltersCascadeProc& other)
+    : BiquadFiltersCascadeProc(other.capacity)
+{
+    *this = other;
+}
+
+template <typename T>
+BiquadFiltersCascadeProc<T>& BiquadFiltersCascadeProc<T>::operator=(const BiquadFiltersCascadeProc& other)
+{
+    if (this == &other)
+        return *this;
+    if (capacity < other.capacity) {
+        sections.reset(new CBiquadCoefficients[other.capacity]);
+        capacity = other.capacity;
+    }
+    for (int32_t i = 0; i < other.capacity; ++i)
+        sections[i] = other.sections[i];
+    sectionsCount = other.sectionsCount;
+    oddB0 = other.oddB0;
+    oddB1 = other.oddB1;
+    oddA1 = other.oddA1;
+    odd = other.odd;
+    piOverN = other.piOverN;
+    return *this;
+}
+
+template <typename T>
+void BiquadFiltersCascadeProc<T>::SetOrder(int32_t order) noexcept
+{
+    order = std::clamp(order, 0, 2 * capacity + 1);
+    const int32_t count = order / 2;
+    for (int32_t i = sectionsCount; i < count; ++i)
+        sections[i] = CBiquadCoefficients();
+    sectionsCount = count;
+    odd = (order % 2) != 0;
+    piOverN = order > 0 ? static_cast<T>(M_PI) / static_cast<T>(order) : T(0);
+}
+
+template <typename T>
+void BiquadFiltersCascadeProc<T>::Process(const BiquadFiltersCascadeProc& cascade, CCascadeState& state,
+                                          T& x) noexcept
+{
+    T v = x;
+    for (int32_t i = 0; i < cascade.sectionsCount; ++i) {
+        const CBiquadCoefficients& k = cascade.sections[i];
+        CSectionState& s = state.sections[i];
+        T y = k.b0 * v + k.b1 * s.x1 + k.b2 * s.x2 + k.a1 * s.y1 + k.a2 * s.y2;
+        y = FlushDenormal(y);
+        s.x2 = s.x1;
+        s.x1 = v;
+        s.y2 = s.y1;
+        s.y1 = y;
+        v = y;
+    }
+    if (cascade.odd) {
+        T y = cascade.oddB0 * v + cascade.oddB1 * state.x1 + cascade.oddA1 * state.y1;
+        y = FlushDenormal(y);
+        state.x1 = v;
+        state.y1 = y;
+        v = y;
+    }
+    x = v;
+}
+
+template class BiquadFiltersCascadeProc<double>;
+
+void ComputeCoefficients(CCrossover& crossover, double w) noexcept
+{
+    ButterworthFilterProc<double>& lp = crossover.lowPass;
+    ButterworthFilterProc<double>& ap = crossover.allPass;
+    const double s = std::sin(w);
+    const double c = std::cos(w);
+    const int32_t count = lp.sectionsCount;
+    for (int32_t i = 0; i < count; ++i) {
+        const double t = (static_cast<double>(i) + 0.5) * lp.piOverN;
+        const double alpha = std::sin(t) * s;
+        const double g = 1.0 / (alpha + 1.0);
+        CBiquadCoefficients& l = lp.sections[i];
+        l.b1 = g * (1.0 - c);
+        l.b0 = l.b1 * 0.5;
+        l.b2 = l.b0;
+        l.a1 = g * (2.0 * c);
+        l.a2 = (alpha - 1.0) * g;
+        CBiquadCoefficients& a = ap.sections[i];
+        a.b0 = (1.0 - alpha) * g;
+        a.b1 = -(2.0 * c) * g;
+        a.b2 = g * (alpha + 1.0);
+        a.a1 = l.a1;
+        a.a2 = l.a2;
+    }
+    if (lp.odd) {
+        const double d = 1.0 / (c + s + 1.0);
+        lp.oddB0 = s * d;
+        lp.oddB1 = s * d;
+        lp.oddA1 = (c - s + 1.0) * d;
+        ap.oddB0 = (s - (c + 1.0)) * d;
+        ap.oddB1 = 1.0;
+        ap.oddA1 = -ap.oddB0;
+    }
+}
+
+void SplitReference(CCrossover& crossover, CCascadeState& lowPass1, CCascadeState& lowPass2, CCascadeState& allPass,
+                    const float* remainderIn, int32_t inStride, float* band, int32_t bandStride, float* remainderOut,
+                    int32_t outStride, int32_t frames, double* rampW, double* rampD1, double* rampD2,
+                    int32_t rampTerms) noexcept
+{
+    double* ramp[3] = {rampW, rampD1, rampD2};
+    for (int32_t s = 0; s < frames; ++s) {
+        const double x = remainderIn[static_cast<ptrdiff_t>(s) * inStride];
+        double lp = x;
+        ButterworthFilterProc<double>::Process(crossover.lowPass, lowPass1, lp);
+        ButterworthFilterProc<double>::Process(crossover.lowPass, lowPass2, lp);
+        double ap = x;
+        ButterworthFilterProc<double>::Process(crossover.allPass, allPass, ap);
+        const double r = FlushDenormal(ap - lp);
+        band[static_cast<ptrdiff_t>(s) * bandStride] = StoreFloat(lp);
+        remainderOut[static_cast<ptrdiff_t>(s) * outStride] = StoreFloat(r);
+        if (rampTerms > 1) {
+            for (int32_t m = rampTerms - 2; m >= 0; --m)
+                *ramp[m] += *ramp[m + 1];
+            if ((s & 1) != 0)
+                ComputeCoefficients(crossover, *rampW);
+        }
+    }
+}
+
+void SumReference(const CCrossover* crossover, CCascadeState* compensation, const float* accumulator,
+                  int32_t accStride, const float* band, int32_t bandStride, float* destination, int32_t destStride,
+                  int32_t frames) noexcept
+{
+    for (int32_t s = 0; s < frames; ++s) {
+        double a = accumulator[static_cast<ptrdiff_t>(s) * accStride];
+        if (crossover != nullptr)
+            ButterworthFilterProc<double>::Process(crossover->allPass, *compensation, a);
+        const double y = FlushDenormal(static_cast<double>(band[static_cast<ptrdiff_t>(s) * bandStride]) + a);
+        destination[static_cast<ptrdiff_t>(s) * destStride] = StoreFloat(y);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+struct CCrossoverBank::CPacked : Kernels::CPipeline
+{
+};
+
+CCrossoverBank::CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount)
+    : audioChannels(std::max(audioChannels, 1)), maxSlope(std::max(maxSlope, 1)), bandsCount(std::max(bandsCount, 1)),
+      sectionsCapacity(std::max(maxSlope, 1) / 2), crossoverCount(std::max(bandsCount, 1) - 1),
+      useFast(HasFastKernels()), statesPerChannel(0), packed(nullptr), scratch(nullptr)
+{
+    Allocate();
+}
+
+CCrossoverBank::CCrossoverBank(const CCrossoverBank& other)
+    : audioChannels(other.audioChannels), maxSlope(other.maxSlope), bandsCount(other.bandsCount),
+      sectionsCapacity(other.sectionsCapacity), crossoverCount(other.crossoverCount), useFast(other.useFast),
+      statesPerChannel(0), packed(nullptr), scratch(nullptr)
+{
+    Allocate();
+    for (int32_t c = 0; c < bandsCount - 1; ++c) {
+        *crossovers[c] = CCrossover(other.GetCrossover(c));
+        orders[c] = other.orders[c];
+        packed[c] = other.packed[c];
+    }
+    CopyStatesFrom(other);
+}
+
+CCrossoverBank::~CCrossoverBank()
+{
+    delete[] packed;
+    ::operator delete[](scratch, std::align_val_t(64));
+}
+
+void CCrossoverBank::Allocate()
+{
+    const int32_t capacity = bandsCount - 1;
+    crossovers.reset(new std::unique_ptr<CCrossover>[std::max(capacity, 1)]);
+    orders.reset(new int32_t[std::max(capacity, 1)]());
+    for (int32_t c = 0; c < capacity; ++c)
+        crossovers[c].reset(new CCrossover(sectionsCapacity));
+    statesPerChannel = 3 * capacity + std::max(bandsCount - 2, 0);
+    const int32_t stateCount = statesPerChannel * audioChannels;
+    states.reset(new CCascadeState[std::max(stateCount, 1)]);
+    sectionStates.reset(new CSectionState[std::max(stateCount * sectionsCapacity, 1)]);
+    for (int32_t i = 0; i < stateCount; ++i)
+        states[i].sections = sectionStates.get() + static_cast<ptrdiff_t>(i) * sectionsCapacity;
+    packed = new CPacked[std::max(capacity, 1)];
+    scratch = static_cast<double*>(
+        ::operator new[](sizeof(double) * 3 * ChunkFrames, std::align_val_t(64)));
+}
+
+void CCrossoverBank::CopyStatesFrom(const CCrossoverBank& other) noexcept
+{
+    const int32_t stateCount = statesPerChannel * audioChannels;
+    for (int32_t i = 0; i < stateCount; ++i) {
+        CCascadeState& d = states[i];
+        const CCascadeState& s = other.states[i];
+        std::copy(s.sections, s.sections + sectionsCapacity, d.sections);
+        d.x1 = s.x1;
+        d.y1 = s.y1;
+        d.order = s.order;
+    }
+}
+
+CCascadeState* CCrossoverBank::StatesOf(int32_t channel) noexcept
+{
+    return states.get() + static_cast<ptrdiff_t>(channel) * statesPerChannel;
+}
+
+CCascadeState& CCrossoverBank::SplitState(int32_t channel, int32_t c, int32_t which) noexcept
+{
+    return StatesOf(channel)[3 * c + which];
+}
+
+CCascadeState& CCrossoverBank::CompensationState(int32_t channel, int32_t c) noexcept
+{
+    return StatesOf(channel)[3 * (bandsCount - 1) + (c - 1)];
+}
+
+void CCrossoverBank::SetCrossoverCount(int32_t activeBands) noexcept
+{
+    const int32_t count = std::clamp(activeBands - 1, 0, bandsCount - 1);
+    for (int32_t c = crossoverCount; c < count; ++c) {
+        CCrossover& x = *crossovers[c];
+        x.lowPass.sectionsCount = 0;
+        x.allPass.sectionsCount = 0;
+        x.lowPass.SetOrder(0);
+        x.allPass.SetOrder(0);
+        orders[c] = 0;
+        for (int32_t ch = 0; ch < audioChannels; ++ch) {
+            for (int32_t which = 0; which < 3; ++which) {
+                SplitState(ch, c, which).Clear(sectionsCapacity);
+                SplitState(ch, c, which).order = 0;
+            }
+            if (c > 0) {
+                CompensationState(ch, c).Clear(sectionsCapacity);
+                CompensationState(ch, c).order = 0;
+            }
+        }
+        Repack(c);
+    }
+    crossoverCount = count;
+}
+
+void CCrossoverBank::SetCrossoverOrder(int32_t c, int32_t order) noexcept
+{
+    if (c < 0 || c >= bandsCount - 1)
+        return;
+    order = std::clamp(order, 1, maxSlope);
+    CCrossover& x = *crossovers[c];
+    x.lowPass.SetOrder(order);
+    x.allPass.SetOrder(order);
+    orders[c] = order;
+    const int32_t count = order / 2;
+    auto resize = [&](CCascadeState& s) {
+        for (int32_t i = s.order / 2; i < count; ++i)
+            s.sections[i] = CSectionState();
+        if ((order % 2) != 0 && order > s.order) {
+            s.x1 = 0.0;
+            s.y1 = 0.0;
+        }
+        s.order = order;
+    };
+    for (int32_t ch = 0; ch < audioChannels; ++ch) {
+        for (int32_t which = 0; which < 3; ++which)
+            resize(SplitState(ch, c, which));
+        if (c > 0)
+            resize(CompensationState(ch, c));
+    }
+    Repack(c);
+}
+
+void CCrossoverBank::ComputeCoefficients(int32_t c, double w) noexcept
+{
+    if (c < 0 || c >= bandsCount - 1)
+        return;
+    Algorithm::ComputeCoefficients(*crossovers[c], w);
+    Repack(c);
+}
+
+void CCrossoverBank::ResetFilterStates() noexcept
+{
+    const int32_t stateCount = statesPerChannel * audioChannels;
+    for (int32_t i = 0; i < stateCount; ++i)
+        states[i].Clear(sectionsCapacity);
+}
+
+void CCrossoverBank::Repack(int32_t c) noexcept
+{
+    Kernels::Pack(*crossovers[c], packed[c]);
+}
+
+bool CCrossoverBank::HasFastKernels() noexcept
+{
+    return Kernels::Available();
+}
+
+void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn, int32_t inStride, float* band,
+                           int32_t bandStride, float* remainderOut, int32_t outStride, int32_t frames,
+                           const float* accumulator, int32_t accStride, double* compensated) noexcept
+{
+    CCrossover& x = *crossovers[c];
+    CCascadeState& lp1 = SplitState(channel, c, 0);
+    CCascadeState& lp2 = SplitState(channel, c, 1);
+    CCascadeState& ap = SplitState(channel, c, 2);
+    CCascadeState* comp = (accumulator != nullptr && c > 0) ? &CompensationState(channel, c) : nullptr;
+    const Kernels::CPipeline& p = packed[c];
+    if (!useFast || !p.usable) {
+        if (comp != nullptr) {
+            for (int32_t s = 0; s < frames; ++s) {
+                double a = accumulator[static_cast<ptrdiff_t>(s) * accStride];
+                ButterworthFilterProc<double>::Process(x.allPass, *comp, a);
+                compensated[s] = a;
+            }
+        }
+        SplitReference(x, lp1, lp2, ap, remainderIn, inStride, band, bandStride, remainderOut, outStride, frames,
+                       nullptr, nullptr, nullptr, 0);
+        return;
+    }
+    Kernels::CLaneStates lanes;
+    Kernels::LoadLanes(p, lp1, lp2, ap, comp, lanes);
+    double* lowPassOut = scratch;
+    double* allPassOut = scratch + ChunkFrames;
+    for (int32_t start = 0; start < frames; start += ChunkFrames) {
+        const int32_t n = std::min(ChunkFrames, frames - start);
+        const ptrdiff_t s0 = start;
+        Kernels::Run(p, lanes, remainderIn + s0 * inStride, inStride,
+                     comp != nullptr ? accumulator + s0 * accStride : nullptr, accStride, lowPassOut, allPassOut,
+                     comp != nullptr ? compensated + s0 : nullptr, n);
+        Kernels::FinishSplit(lowPassOut, allPassOut, band + s0 * bandStride, bandStride,
+                             remainderOut + s0 * outStride, outStride, n);
+    }
+    Kernels::StoreLanes(p, lanes, lp1, lp2, ap, comp);
+}
+
+void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumulator, int32_t accStride,
+                                double* compensated, int32_t frames) noexcept
+{
+    CCrossover& x = *crossovers[c];
+    CCascadeState& comp = CompensationState(channel, c);
+    const Kernels::CPipeline& p = packed[c];
+    if (!useFast || !p.usable) {
+        for (int32_t s = 0; s < frames; ++s) {
+            double a = accumulator[static_cast<ptrdiff_t>(s) * accStride];
+            ButterworthFilterProc<double>::Process(x.allPass, comp, a);
+            compensated[s] = a;
+        }
+        return;
+    }
+    Kernels::CLaneStates lanes;
+    Kernels::LoadLanes(p, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2), &comp,
+                       lanes);
+    Kernels::Run(p, lanes, nullptr, 0, accumulator, accStride, nullptr, nullptr, compensated, frames);
+    Kernels::StoreLanes(p, lanes, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2),
+                        &comp);
+}
+
+void CCrossoverBank::Sum(int32_t c, int32_t channel, const float* accumulator, int32_t accStride, const float* band,
+                         int32_t bandStride, float* destination, int32_t destStride, int32_t frames) noexcept
+{
+    if (c < 1 || c >= crossoverCount) {
+        SumReference(nullptr, nullptr, accumulator, accStride, band, bandStride, destination, destStride, frames);
+        return;
+    }
+    if (!useFast || !packed[c].usable) {
+        SumReference(crossovers[c].get(), &CompensationState(channel, c), accumulator, accStride, band, bandStride,
+                     destination, destStride, frames);
+        return;
+    }
+    double* compensated = scratch + 2 * ChunkFrames;
+    for (int32_t start = 0; start < frames; start += ChunkFrames) {
+        const int32_t n = std::min(ChunkFrames, frames - start);
+        const ptrdiff_t s0 = start;
+        Compensate(c, channel, accumulator + s0 * accStride, accStride, compensated, n);
+        AddCompensated(compensated, band + s0 * bandStride, bandStride, destination + s0 * destStride, destStride, n);
+    }
+}
+
+void CCrossoverBank::AddCompensated(const double* compensated, const float* band, int32_t bandStride,
+                                    float* destination, int32_t destStride, int32_t frames) noexcept
+{
+    int32_t s = 0;
+    if (bandStride == 1 && destStride == 1 && Kernels::Available())
+        s = Kernels::AddCompensated(compensated, band, destination, frames);
+    for (; s < frames; ++s) {
+        const double y = FlushDenormal(static_cast<double>(band[static_cast<ptrdiff_t>(s) * bandStride]) +
+                                       compensated[s]);
+        destination[static_cast<ptrdiff_t>(s) * destStride] = StoreFloat(y);
+    }
+}
+
+} // namespace Pellit::Audio::DSP::Algorithm

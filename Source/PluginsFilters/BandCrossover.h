@@ -1,0 +1,195 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+
+// Complementary band splitting: a Butterworth low-pass cascade run twice gives the band, the allpass
+// with the same poles gives band + remainder. Everything runs per sample in double precision and is
+// flushed near the denormal range after every section.
+namespace Pellit::Audio::DSP::Algorithm {
+
+// |x| < 2^-1021 (biased exponent 0 or 1, subnormals included) becomes +0.
+inline double FlushDenormal(double x) noexcept
+{
+    return (x < 0.0 ? -x : x) < 0x1p-1021 ? 0.0 : x;
+}
+
+// Narrowed to float; a float with a zero exponent field (zero or subnormal) is stored as +0.
+inline float StoreFloat(double x) noexcept
+{
+    const float f = static_cast<float>(x);
+    return (std::bit_cast<uint32_t>(f) & 0x7F800000u) == 0 ? 0.0f : f;
+}
+
+struct CBiquadCoefficients
+{
+    double b0 = 0.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+};
+
+struct CSectionState
+{
+    double x1 = 0.0;
+    double x2 = 0.0;
+    double y1 = 0.0;
+    double y2 = 0.0;
+};
+
+// State of one use of a cascade: its sections, the first-order stage and the order it was sized for.
+// The section array has room for the bank's largest order; only the first order/2 entries are used.
+struct CCascadeState
+{
+    CSectionState* sections = nullptr;
+    double x1 = 0.0;
+    double y1 = 0.0;
+    int32_t order = 0;
+
+    void Clear(int32_t capacity) noexcept;
+};
+
+// Sections added to: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
+template <typename T>
+class BiquadFiltersCascadeProc
+{
+public:
+    explicit BiquadFiltersCascadeProc(int32_t capacity = 0);
+    BiquadFiltersCascadeProc(const BiquadFiltersCascadeProc& other);
+    BiquadFiltersCascadeProc& operator=(const BiquadFiltersCascadeProc& other);
+    virtual ~BiquadFiltersCascadeProc() = default;
+
+    // Keeps existing sections, zeroes added ones; never reallocates within the capacity.
+    void SetOrder(int32_t order) noexcept;
+    int32_t GetSectionsCount() const noexcept { return sectionsCount; }
+
+    // Replaces x by the cascade's output.
+    static void Process(const BiquadFiltersCascadeProc& cascade, CCascadeState& state, T& x) noexcept;
+
+    std::unique_ptr<CBiquadCoefficients[]> sections;
+    int32_t capacity = 0;
+    int32_t sectionsCount = 0;
+    T oddB0 = 0;
+    T oddB1 = 0;
+    T oddA1 = 0;
+    bool odd = false;
+    T piOverN = 0;
+};
+
+template <typename T>
+class ButterworthFilterProc : public BiquadFiltersCascadeProc<T>
+{
+public:
+    explicit ButterworthFilterProc(int32_t capacity = 0) : BiquadFiltersCascadeProc<T>(capacity) {}
+};
+
+struct CCrossover
+{
+    explicit CCrossover(int32_t capacity) : lowPass(capacity), allPass(capacity) {}
+
+    ButterworthFilterProc<double> lowPass;
+    ButterworthFilterProc<double> allPass;
+};
+
+// Coefficients of both cascades for the normalised cut-off w (radians per sample).
+void ComputeCoefficients(CCrossover& crossover, double w) noexcept;
+
+// One block of one audio channel through a crossover, in the straightforward per-sample form. The
+// ramp (w, its increment, the increment of the increment; terms used: rampTerms) advances every
+// sample, and the coefficients follow after odd samples. rampW may be null when rampTerms < 2.
+void SplitReference(CCrossover& crossover, CCascadeState& lowPass1, CCascadeState& lowPass2, CCascadeState& allPass,
+                    const float* remainderIn, int32_t inStride, float* band, int32_t bandStride, float* remainderOut,
+                    int32_t outStride, int32_t frames, double* rampW, double* rampD1, double* rampD2,
+                    int32_t rampTerms) noexcept;
+
+// acc -> AP(acc) + band, in the straightforward per-sample form; compensation may be null (last band).
+void SumReference(const CCrossover* crossover, CCascadeState* compensation, const float* accumulator,
+                  int32_t accStride, const float* band, int32_t bandStride, float* destination, int32_t destStride,
+                  int32_t frames) noexcept;
+
+// The crossover bank of a multiband filter: crossover records, per-audio-channel states and the fast
+// kernels. All storage for the largest band count and order is made at construction: counts and
+// orders only move within it.
+class CCrossoverBank
+{
+public:
+    // Frames per kernel pass; longer blocks are cut into passes of this size.
+    static constexpr int32_t ChunkFrames = 512;
+
+    CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount);
+    CCrossoverBank(const CCrossoverBank& other);
+    CCrossoverBank& operator=(const CCrossoverBank&) = delete;
+    ~CCrossoverBank();
+
+    int32_t GetCrossoverCount() const noexcept { return crossoverCount; }
+    int32_t GetCapacity() const noexcept { return bandsCount - 1; }
+    int32_t GetAudioChannels() const noexcept { return audioChannels; }
+    int32_t GetMaxSlope() const noexcept { return maxSlope; }
+    CCrossover& GetCrossover(int32_t c) noexcept { return *crossovers[c]; }
+    const CCrossover& GetCrossover(int32_t c) const noexcept { return *crossovers[c]; }
+    int32_t GetOrder(int32_t c) const noexcept { return orders[c]; }
+
+    // Crossovers max(A - 1, 0), per channel triples max(A - 1, 0) and compensations max(A - 2, 0);
+    // entries that appear start cleared and without sections.
+    void SetCrossoverCount(int32_t activeBands) noexcept;
+    // Keeps existing states; added sections start cleared, and the first-order state when N becomes
+    // odd and larger. The caller computes the coefficients next.
+    void SetCrossoverOrder(int32_t c, int32_t order) noexcept;
+    void ComputeCoefficients(int32_t c, double w) noexcept;
+    void ResetFilterStates() noexcept;
+    // After the coefficients of crossover c were written directly (a ramp).
+    void CoefficientsChanged(int32_t c) noexcept { Repack(c); }
+
+    // States: triple 0..2 = low-pass pass 1, pass 2, allpass of crossover c; compensation c - 1.
+    CCascadeState& SplitState(int32_t channel, int32_t c, int32_t which) noexcept;
+    CCascadeState& CompensationState(int32_t channel, int32_t c) noexcept;
+
+    // Band c out of the remainder (read and rewritten in place when remainderOut == remainderIn). When
+    // accumulator is given (c >= 1), AP_c(accumulator) is computed in the same pass with the
+    // compensation state of the channel into compensated: the summation then only adds.
+    void Split(int32_t c, int32_t channel, const float* remainderIn, int32_t inStride, float* band, int32_t bandStride,
+               float* remainderOut, int32_t outStride, int32_t frames, const float* accumulator, int32_t accStride,
+               double* compensated) noexcept;
+    // compensated = AP_c(accumulator) through compensation state c - 1 of the channel.
+    void Compensate(int32_t c, int32_t channel, const float* accumulator, int32_t accStride, double* compensated,
+                    int32_t frames) noexcept;
+    // destination = flush(band + AP_c(accumulator)) as floats, in passes of the bank's scratch; c < 0 or
+    // c beyond the active crossovers: no allpass.
+    void Sum(int32_t c, int32_t channel, const float* accumulator, int32_t accStride, const float* band,
+             int32_t bandStride, float* destination, int32_t destStride, int32_t frames) noexcept;
+    // destination = flush(band + compensated) as floats.
+    static void AddCompensated(const double* compensated, const float* band, int32_t bandStride, float* destination,
+                               int32_t destStride, int32_t frames) noexcept;
+
+    // Whether the vector kernels run on this machine (else the per-sample form runs everywhere).
+    static bool HasFastKernels() noexcept;
+    // Tests: force the per-sample form.
+    void SetUseFastKernels(bool use) noexcept { useFast = use && HasFastKernels(); }
+
+private:
+    struct CPacked;
+    void Allocate();
+    void CopyStatesFrom(const CCrossoverBank& other) noexcept;
+    void Repack(int32_t c) noexcept;
+    CCascadeState* StatesOf(int32_t channel) noexcept;
+
+    int32_t audioChannels;
+    int32_t maxSlope;
+    int32_t bandsCount;
+    int32_t sectionsCapacity;
+    int32_t crossoverCount;
+    bool useFast;
+    std::unique_ptr<std::unique_ptr<CCrossover>[]> crossovers;
+    std::unique_ptr<int32_t[]> orders;
+    // Per channel: (bandsCount - 1) triples, then (bandsCount - 2) compensations.
+    int32_t statesPerChannel;
+    std::unique_ptr<CCascadeState[]> states;
+    std::unique_ptr<CSectionState[]> sectionStates;
+    // Lane-packed coefficients per crossover, and block scratch.
+    CPacked* packed;
+    double* scratch;
+};
+
+} // namespace Pellit::Audio::DSP::Algorithm

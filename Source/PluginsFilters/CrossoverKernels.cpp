@@ -1,0 +1,397 @@
+#include "PluginsFilters/CrossoverKernels.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace Pellit::Audio::DSP::Algorithm::Kernels {
+
+namespace {
+
+enum EState { X1 = 0, X2 = 1, Y1 = 2, Y2 = 3 };
+
+int32_t VectorsFor(int32_t lanes) noexcept
+{
+    return (lanes + 3) / 4;
+}
+
+// Section i of chain c: its vector and lane.
+inline void Place(const CPipeline& p, int32_t c, int32_t i, int32_t& v, int32_t& j) noexcept
+{
+    v = p.chainFirst[c] + i % p.chainVectors[c];
+    j = i / p.chainVectors[c];
+}
+
+// Every section of the three chains: f(vector, lane, cascade copy (0, 1: low-pass passes, 2: allpass,
+// 3: compensation), stage, position in the chain).
+template <typename F>
+void ForEachLane(const CPipeline& p, F&& f) noexcept
+{
+    const int32_t l = p.stages;
+    int32_t v, j;
+    for (int32_t i = 0; i < 2 * l; ++i) {
+        Place(p, 0, i, v, j);
+        f(v, j, i / l, i % l, i);
+    }
+    for (int32_t c = 1; c < 3; ++c) {
+        for (int32_t i = 0; i < l; ++i) {
+            Place(p, c, i, v, j);
+            f(v, j, c + 1, i, i);
+        }
+    }
+}
+
+void SetCoefficients(CPipeline& p, int32_t v, int32_t j, const BiquadFiltersCascadeProc<double>& cascade,
+                     int32_t stage) noexcept
+{
+    if (stage < cascade.sectionsCount) {
+        const CBiquadCoefficients& c = cascade.sections[stage];
+        p.k[0][v][j] = c.b0;
+        p.k[1][v][j] = c.b1;
+        p.k[2][v][j] = c.b2;
+        p.k[3][v][j] = c.a1;
+        p.k[4][v][j] = c.a2;
+    } else {
+        // The first-order stage: its missing terms multiply zero states and add nothing.
+        p.k[0][v][j] = cascade.oddB0;
+        p.k[1][v][j] = cascade.oddB1;
+        p.k[2][v][j] = 0.0;
+        p.k[3][v][j] = cascade.oddA1;
+        p.k[4][v][j] = 0.0;
+    }
+}
+
+} // namespace
+
+bool Available() noexcept
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+void Pack(const CCrossover& crossover, CPipeline& p) noexcept
+{
+    const BiquadFiltersCascadeProc<double>& lp = crossover.lowPass;
+    const BiquadFiltersCascadeProc<double>& ap = crossover.allPass;
+    p = CPipeline();
+    p.stages = lp.sectionsCount + (lp.odd ? 1 : 0);
+    const int32_t a = VectorsFor(2 * p.stages);
+    const int32_t b = VectorsFor(p.stages);
+    p.firstAllPass = a;
+    p.firstCompensation = a + b;
+    p.vectors = a + 2 * b;
+    p.usable = p.stages > 0 && p.vectors <= MaxVectors;
+    if (!p.usable)
+        return;
+    const int32_t first[3] = {0, a, a + b};
+    const int32_t count[3] = {a, b, b};
+    const int32_t length[3] = {2 * p.stages, p.stages, p.stages};
+    for (int32_t c = 0; c < 3; ++c) {
+        p.chainFirst[c] = first[c];
+        p.chainVectors[c] = count[c];
+        Place(p, c, length[c] - 1, p.outVector[c], p.outLane[c]);
+        for (int32_t i = 0; i < 4 * count[c]; ++i) {
+            int32_t v, j;
+            Place(p, c, i, v, j);
+            // Sections past a chain's end keep zero coefficients and feed nothing.
+            p.position[v][j] = i;
+        }
+        for (int32_t v = first[c]; v < first[c] + count[c]; ++v) {
+            p.source[v] = v > first[c] ? 0 : (c == 2 ? 2 : 1);
+            p.last[v] = static_cast<int8_t>(first[c] + count[c] - 1);
+        }
+    }
+    ForEachLane(p, [&](int32_t v, int32_t j, int32_t copy, int32_t stage, int32_t) {
+        SetCoefficients(p, v, j, copy < 2 ? lp : ap, stage);
+    });
+}
+
+void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
+               const CCascadeState* compensation, CLaneStates& lanes) noexcept
+{
+    lanes = CLaneStates{};
+    const CCascadeState* copies[4] = {&lp1, &lp2, &ap, compensation};
+    ForEachLane(p, [&](int32_t v, int32_t j, int32_t copy, int32_t stage, int32_t) {
+        const CCascadeState* s = copies[copy];
+        if (s == nullptr)
+            return;
+        const int32_t sectionCount = s->order / 2;
+        if (stage < sectionCount) {
+            lanes.s[X1][v][j] = s->sections[stage].x1;
+            lanes.s[X2][v][j] = s->sections[stage].x2;
+            lanes.s[Y1][v][j] = s->sections[stage].y1;
+            lanes.s[Y2][v][j] = s->sections[stage].y2;
+        } else {
+            lanes.s[X1][v][j] = s->x1;
+            lanes.s[Y1][v][j] = s->y1;
+        }
+    });
+}
+
+void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2,
+                CCascadeState& ap, CCascadeState* compensation) noexcept
+{
+    CCascadeState* copies[4] = {&lp1, &lp2, &ap, compensation};
+    ForEachLane(p, [&](int32_t v, int32_t j, int32_t copy, int32_t stage, int32_t) {
+        CCascadeState* s = copies[copy];
+        if (s == nullptr)
+            return;
+        if (stage < s->order / 2) {
+            s->sections[stage].x1 = lanes.s[X1][v][j];
+            s->sections[stage].x2 = lanes.s[X2][v][j];
+            s->sections[stage].y1 = lanes.s[Y1][v][j];
+            s->sections[stage].y2 = lanes.s[Y2][v][j];
+        } else {
+            s->x1 = lanes.s[X1][v][j];
+            s->y1 = lanes.s[Y1][v][j];
+        }
+    });
+}
+
+namespace {
+
+// The same pass with the layout known at compile time: the vector loop unrolls and the states stay in
+// registers (or the compiler's spill slots) for the whole pass.
+template <int32_t L, bool WithLowPass, bool WithAllPass, bool WithCompensation>
+struct TFixedPass
+{
+    static constexpr bool WithSplit = WithLowPass || WithAllPass;
+    static constexpr int32_t A = (2 * L + 3) / 4;
+    static constexpr int32_t B = (L + 3) / 4;
+    static constexpr int32_t First[3] = {0, A, A + B};
+    static constexpr int32_t Count[3] = {A, B, B};
+    static constexpr int32_t VBegin = WithLowPass ? 0 : (WithAllPass ? A : A + B);
+    static constexpr int32_t VEnd = WithCompensation ? A + 2 * B : (WithAllPass ? A + B : A);
+    static constexpr int32_t V = VEnd - VBegin;
+    static constexpr int32_t Last = WithLowPass ? 2 * L - 1 : L - 1;
+
+    static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
+    static constexpr bool IsStart(int32_t v) { return v == First[ChainOf(v)]; }
+    static constexpr int32_t LastOf(int32_t v) { return First[ChainOf(v)] + Count[ChainOf(v)] - 1; }
+
+    struct CRegs
+    {
+        __m256d x1[V], x2[V], y1[V], y2[V];
+    };
+
+    template <bool Masked>
+    __attribute__((target("avx2"), always_inline)) static inline void Step(const CPipeline& p, CRegs& r, __m256d xin,
+                                                                           __m256d ain, __m256d t,
+                                                                           __m256d n) noexcept
+    {
+        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        const __m256d tiny = _mm256_set1_pd(0x1p-1021);
+        __m256d wrap[3];
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t v0 = First[c];
+            if (v0 < VBegin || v0 >= VEnd)
+                continue;
+            const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
+            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y1[lastV], 0x93), c == 2 ? ain : xin, 0x1);
+        }
+#pragma GCC unroll 8
+        for (int32_t i = V - 1; i >= 0; --i) {
+            const int32_t v = VBegin + i;
+            const __m256d x = IsStart(v) ? wrap[ChainOf(v)] : r.y1[i > 0 ? i - 1 : 0];
+            __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[i]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[i]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[i]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[i]));
+            y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
+            if constexpr (Masked) {
+                const __m256d pos = _mm256_load_pd(p.position[v]);
+                const __m256d valid = _mm256_and_pd(_mm256_cmp_pd(pos, t, _CMP_LE_OQ),
+                                                    _mm256_cmp_pd(t, _mm256_add_pd(pos, n), _CMP_LT_OQ));
+                r.x2[i] = _mm256_blendv_pd(r.x2[i], r.x1[i], valid);
+                r.x1[i] = _mm256_blendv_pd(r.x1[i], x, valid);
+                r.y2[i] = _mm256_blendv_pd(r.y2[i], r.y1[i], valid);
+                r.y1[i] = _mm256_blendv_pd(r.y1[i], y, valid);
+            } else {
+                r.x2[i] = r.x1[i];
+                r.x1[i] = x;
+                r.y2[i] = r.y1[i];
+                r.y1[i] = y;
+            }
+        }
+    }
+
+    // Chain c's last real section: its vector and lane, known here at compile time.
+    static constexpr int32_t OutIndex(int32_t c) { return (c == 0 ? 2 * L : L) - 1; }
+    static constexpr int32_t OutVector(int32_t c) { return First[c] + OutIndex(c) % Count[c]; }
+    static constexpr int32_t OutLane(int32_t c) { return OutIndex(c) / Count[c]; }
+
+    // Stores one lane straight from the register, without a round trip through memory.
+    template <int32_t C>
+    __attribute__((target("avx2"), always_inline)) static inline void StoreLane(const CRegs& r, double* to) noexcept
+    {
+        constexpr int32_t j = OutLane(C);
+        const __m256d y = r.y1[OutVector(C) - VBegin];
+        const __m128d half = j < 2 ? _mm256_castpd256_pd128(y) : _mm256_extractf128_pd(y, 1);
+        if constexpr (j % 2 == 0)
+            _mm_store_sd(to, half);
+        else
+            _mm_storeh_pd(to, half);
+    }
+
+    __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder,
+                                                    int32_t remStride, const float* accumulator, int32_t accStride,
+                                                    double* lowPassOut, double* allPassOut, double* compensationOut,
+                                                    int32_t n) noexcept
+    {
+        CRegs r;
+        for (int32_t i = 0; i < V; ++i) {
+            r.x1[i] = _mm256_load_pd(lanes.s[X1][VBegin + i]);
+            r.x2[i] = _mm256_load_pd(lanes.s[X2][VBegin + i]);
+            r.y1[i] = _mm256_load_pd(lanes.s[Y1][VBegin + i]);
+            r.y2[i] = _mm256_load_pd(lanes.s[Y2][VBegin + i]);
+        }
+        const int32_t steps = n + Last;
+        const __m256d nv = _mm256_set1_pd(n);
+        for (int32_t t = 0; t < steps; ++t) {
+            const bool inside = t < n;
+            const __m256d xin = _mm256_set1_pd(WithSplit && inside ? remainder[static_cast<ptrdiff_t>(t) * remStride]
+                                                                   : 0.0f);
+            const __m256d ain = _mm256_set1_pd(
+                WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
+            const __m256d tv = _mm256_set1_pd(t);
+            if (t < Last || !inside)
+                Step<true>(p, r, xin, ain, tv, nv);
+            else
+                Step<false>(p, r, xin, ain, tv, nv);
+            if constexpr (WithLowPass) {
+                const int32_t s = t - (2 * L - 1);
+                if (s >= 0)
+                    StoreLane<0>(r, lowPassOut + s);
+            }
+            if constexpr (WithAllPass) {
+                const int32_t sa = t - (L - 1);
+                if (sa >= 0 && sa < n)
+                    StoreLane<1>(r, allPassOut + sa);
+            }
+            if constexpr (WithCompensation) {
+                const int32_t sc = t - (L - 1);
+                if (sc >= 0 && sc < n)
+                    StoreLane<2>(r, compensationOut + sc);
+            }
+        }
+        for (int32_t i = 0; i < V; ++i) {
+            _mm256_store_pd(lanes.s[X1][VBegin + i], r.x1[i]);
+            _mm256_store_pd(lanes.s[X2][VBegin + i], r.x2[i]);
+            _mm256_store_pd(lanes.s[Y1][VBegin + i], r.y1[i]);
+            _mm256_store_pd(lanes.s[Y2][VBegin + i], r.y2[i]);
+        }
+    }
+};
+
+using RunFunction = void (*)(const CPipeline&, CLaneStates&, const float*, int32_t, const float*, int32_t, double*,
+                             double*, double*, int32_t) noexcept;
+
+// Two passes of about four vectors each (the low-pass cascade run twice; the allpasses) keep their
+// states in registers; one pass of all of them would spill.
+struct CFixedPasses
+{
+    RunFunction lowPass;
+    RunFunction allPass;
+};
+
+template <int32_t L>
+CFixedPasses FixedFor(bool split, bool compensation)
+{
+    if (!split)
+        return {nullptr, &TFixedPass<L, false, false, true>::Run};
+    return {&TFixedPass<L, true, false, false>::Run,
+            compensation ? &TFixedPass<L, false, true, true>::Run : &TFixedPass<L, false, true, false>::Run};
+}
+
+CFixedPasses SelectFixed(int32_t stages, bool split, bool compensation) noexcept
+{
+    switch (stages) {
+    case 1: return FixedFor<1>(split, compensation);
+    case 2: return FixedFor<2>(split, compensation);
+    case 3: return FixedFor<3>(split, compensation);
+    case 4: return FixedFor<4>(split, compensation);
+    case 5: return FixedFor<5>(split, compensation);
+    case 6: return FixedFor<6>(split, compensation);
+    case 7: return FixedFor<7>(split, compensation);
+    case 8: return FixedFor<8>(split, compensation);
+    default: return {nullptr, nullptr};
+    }
+}
+
+} // namespace
+
+void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride, const float* accumulator,
+         int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n) noexcept
+{
+    if (n <= 0 || (remainder == nullptr && accumulator == nullptr))
+        return;
+    // Pack makes a pipeline usable only for the orders the passes are built for.
+    const CFixedPasses fixed = SelectFixed(p.stages, remainder != nullptr, accumulator != nullptr);
+    if (fixed.lowPass)
+        fixed.lowPass(p, lanes, remainder, remStride, nullptr, 0, lowPassOut, nullptr, nullptr, n);
+    if (fixed.allPass)
+        fixed.allPass(p, lanes, remainder, remStride, accumulator, accStride, nullptr, allPassOut, compensationOut, n);
+}
+
+namespace {
+
+__attribute__((target("avx2"), always_inline)) inline __m256d Flush(__m256d y) noexcept
+{
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ), y);
+}
+
+// Narrowed as static_cast does (round to nearest); zero exponent fields become +0.
+__attribute__((target("avx2"), always_inline)) inline __m128 Narrow(__m256d y) noexcept
+{
+    const __m128 f = _mm256_cvtpd_ps(y);
+    const __m128 exponent = _mm_and_ps(f, _mm_castsi128_ps(_mm_set1_epi32(0x7F800000)));
+    return _mm_andnot_ps(_mm_cmpeq_ps(exponent, _mm_setzero_ps()), f);
+}
+
+__attribute__((target("avx2"))) int32_t FinishSplitAVX2(const double* lowPass, const double* allPass, float* band,
+                                                        float* remainder, int32_t n) noexcept
+{
+    int32_t s = 0;
+    for (; s + 4 <= n; s += 4) {
+        const __m256d lp = _mm256_loadu_pd(lowPass + s);
+        const __m256d r = Flush(_mm256_sub_pd(_mm256_loadu_pd(allPass + s), lp));
+        _mm_storeu_ps(band + s, Narrow(lp));
+        _mm_storeu_ps(remainder + s, Narrow(r));
+    }
+    return s;
+}
+
+__attribute__((target("avx2"))) int32_t AddCompensatedAVX2(const double* compensated, const float* band,
+                                                           float* destination, int32_t n) noexcept
+{
+    int32_t s = 0;
+    for (; s + 4 <= n; s += 4) {
+        const __m256d y = Flush(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)), _mm256_loadu_pd(compensated + s)));
+        _mm_storeu_ps(destination + s, Narrow(y));
+    }
+    return s;
+}
+
+} // namespace
+
+int32_t AddCompensated(const double* compensated, const float* band, float* destination, int32_t n) noexcept
+{
+    return AddCompensatedAVX2(compensated, band, destination, n);
+}
+
+void FinishSplit(const double* lowPass, const double* allPass, float* band, int32_t bandStride, float* remainder,
+                 int32_t remStride, int32_t n) noexcept
+{
+    int32_t s = 0;
+    if (bandStride == 1 && remStride == 1)
+        s = FinishSplitAVX2(lowPass, allPass, band, remainder, n);
+    for (; s < n; ++s) {
+        const double lp = lowPass[s];
+        band[static_cast<ptrdiff_t>(s) * bandStride] = StoreFloat(lp);
+        remainder[static_cast<ptrdiff_t>(s) * remStride] = StoreFloat(FlushDenormal(allPass[s] - lp));
+    }
+}
+
+} // namespace Pellit::Audio::DSP::Algorithm::Kernels

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Common/Pellit/Audio/DSP/FilterProperties.h"
+#include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
+#include "Common/Pellit/Audio/DSP/PeakMeter.h"
+#include "Common/Pellit/Containers/PointersValueVector.h"
+#include "Common/Pellit/Math/ConstantFunction.h"
+
+namespace PluginsFilters {
+
+// The band channel of the mono build: four plug-in slots (two before the gain, two after), a gain with
+// a per-sample ramp, peak and peak-hold followers and a maximum, and an optional side chain carried
+// on a second stream. Empty slots (their normal state until a plug-in is loaded) are skipped
+// everywhere.
+class CMixerChannel : public Pellit::Audio::DSP::CBaseCoreDSPFilter
+{
+public:
+    using IFilter = Pellit::Audio::DSP::IFilter;
+    using CProcessContext = Pellit::Audio::DSP::CProcessContext;
+
+    enum EInput : int32_t { InputGain = 0, InputResetMax = 1, InputsCount = 2 };
+    enum EOutput : int32_t { OutputPeak = 0, OutputPeakHold = 1, OutputMaxPeak = 2, OutputsCount = 3 };
+    static constexpr int32_t SlotsCount = 4;
+    // Stream length when the owner gives no maximum block size.
+    static constexpr int32_t DefaultBlockCapacity = 4096;
+
+    CMixerChannel();
+    // The configuration, the "Reset Max" state, the buffers and the output values; slots start empty,
+    // followers and maximum at 0, the curve at 0.0.
+    CMixerChannel(const CMixerChannel& other);
+    ~CMixerChannel() override = default;
+
+    IFilter* Clone() const override { return new CMixerChannel(*this); }
+    const Pellit::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override;
+    const Pellit::Audio::DSP::IProcessInfo* GetIOConfigurations() const override;
+    // Suspends the slots and empties the buffers.
+    void Uninit() override;
+    // Gain and "Reset Max" when there are exactly two values (audio thread too); slot properties when
+    // flagged. Ignored before Init.
+    void SetParamsValues(const Pellit::Audio::DSP::IConstFilterProperties& properties) override;
+    int32_t GetTailLength() const noexcept override;
+    int32_t GetLatency() const noexcept override;
+    void UpdateOutputObjects() override;
+
+    const Pellit::Audio::DSP::IConstParamsValues& GetOutputParamsValues() const override { return outputValues; }
+    const Pellit::Audio::DSP::IConstFunctionValues& GetOutputCurvesValues() const override { return curveValues; }
+    Pellit::Audio::DSP::IDirtyFlags& GetOutputCurvesDirty() override { return curveDirty; }
+
+    float GetGainFactor() const noexcept { return g0; }
+    double GetPeakLevel() const noexcept { return peakState.level; }
+    double GetHoldLevel() const noexcept { return holdState.level; }
+    double GetMaximum() const noexcept { return maximum; }
+
+protected:
+    void OnInit(const Pellit::Audio::DSP::CFilterInitSettings& settings) override;
+    void OnReset() override;
+    void ProcessContext(const CProcessContext& context) noexcept override;
+    bool MustProcessSilence() const noexcept override;
+    void UpdateOutputParams() override;
+
+private:
+    // Entry 0 is the block's main output (for one block), entry 1 the side-chain buffer.
+    class CChannelStreams : public virtual Pellit::Audio::DSP::IAudioStreams
+    {
+    public:
+        int32_t GetCount() const override { return count; }
+        const Pellit::Audio::DSP::IAudioStream* GetItem(int32_t i) const override { return items[i]; }
+        Pellit::Audio::DSP::IAudioStream* GetItem(int32_t i) override { return items[i]; }
+
+        Pellit::Audio::DSP::IAudioStream* items[2] = {nullptr, nullptr};
+        int32_t count = 1;
+    };
+    using CStreamCollection = Pellit::CoreUtilities::TDynamicCollection<Pellit::Audio::DSP::CDynamicAudioStream,
+                                                                         Pellit::Audio::DSP::IAudioStream,
+                                                                         Pellit::Audio::DSP::IAudioStreams>;
+
+    void BuildDescriptions();
+    void ApplyGainAndMeters(const CProcessContext& local) noexcept;
+    void ApplyValues(const Pellit::Audio::DSP::IConstParamsValues& values) noexcept;
+    void SizeBuffers(int32_t frames) noexcept;
+    void SetSlot(int32_t i, Pellit::Audio::DSP::ICustomPropertyItem& holder);
+    bool RunSlots(int32_t first, int32_t last, CProcessContext& local) noexcept;
+
+    float g0 = 1.0f;
+    float ramp[2] = {1.0f, 1.0f};
+    Pellit::Audio::DSP::Filters::CPeakFollower peakFollower;
+    Pellit::Audio::DSP::Filters::CPeakFollower holdFollower;
+    Pellit::Audio::DSP::Filters::CPeakFollowerState peakState;
+    Pellit::Audio::DSP::Filters::CPeakFollowerState holdState;
+    double maximum = 0.0;
+    bool resetMax = false;
+    int32_t bufferCapacity = 0;
+    // Latency reads refresh the slots' cached values.
+    mutable Pellit::Audio::DSP::CHostedProcessorSlot slots[SlotsCount];
+    CStreamCollection workBuffers;
+    CStreamCollection sideChainBuffers;
+    CChannelStreams channelStreams;
+    Pellit::Math::CConstantFunction curve{0.0};
+    Pellit::Containers::TPointersValueVector<const Pellit::Math::IFunction> curveValues{1};
+    Pellit::Audio::DSP::CDirtyFlags curveDirty;
+    Pellit::Audio::DSP::CParamsValues outputValues{OutputsCount};
+};
+
+} // namespace PluginsFilters

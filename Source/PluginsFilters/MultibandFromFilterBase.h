@@ -1,0 +1,650 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
+#include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Common/Pellit/Audio/DSP/CrossFader.h"
+#include "Common/Pellit/Audio/DSP/FilterBypassManager.h"
+#include "Common/Pellit/Audio/DSP/FilterProperties.h"
+#include "Common/Pellit/Audio/DSP/LatencyDelay.h"
+#include "Common/Pellit/Containers/PointersValueVector.h"
+#include "Common/Pellit/Containers/ValueVector.h"
+#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/BandParamsLayout.h"
+#include "PluginsFilters/BandResponses.h"
+
+namespace Pellit::Audio::DSP {
+
+struct CMultibandConfig
+{
+    std::vector<int32_t> BandCurveIndices;
+    std::vector<int32_t> GlobalCurveIndices;
+    double MinFrequency = 20.0;
+    double MaxFrequency = 22000.0;
+    int32_t MaxSlope = 10;
+    int32_t DefaultSlope = 4;
+    int32_t BandsCount = 5;
+};
+
+// Turns a single-band filter into a multiband one: complementary crossovers split the input into up to
+// BandsCount bands, each runs through its own Channel (behind a bypass manager and a mute fader), is
+// delayed to the slowest active band and added back with allpass compensation. With every channel
+// neutral the sum is the input through the allpasses of the active crossovers.
+//
+// Every buffer, state and crossover section is made outside streaming (construction and Init): blocks
+// up to the maximum block size given to Init never allocate.
+template <class Channel>
+class TMultibandFromFilterBase : public CBaseCoreDSPFilter
+{
+public:
+    using CStreams = CoreUtilities::TDynamicCollection<CDynamicAudioStream, IAudioStream, IAudioStreams>;
+    // Stream length when the owner gives no maximum block size.
+    static constexpr int32_t DefaultBlockCapacity = 4096;
+    static constexpr double FadeTimeMs = 10.0;
+
+    explicit TMultibandFromFilterBase(const CMultibandConfig& config);
+    TMultibandFromFilterBase(const TMultibandFromFilterBase& other);
+    ~TMultibandFromFilterBase() override = default;
+
+    const IConstFilterProductInfo& GetProductInfo() const override { return channels[0].GetProductInfo(); }
+    void Init(double sampleRate, const CFilterInitSettings& settings) override;
+    void Uninit() override;
+    void SetParamsValues(const IConstFilterProperties& values) override;
+    const IProcessInfo* GetIOConfigurations() const override { return channels[0].GetIOConfigurations(); }
+    const IIOConfiguration* GetCurrentIOConfiguration() const override
+    {
+        return channels[0].GetCurrentIOConfiguration();
+    }
+    int32_t GetTailLength() const noexcept override;
+    int32_t GetLatency() const noexcept override;
+    void Process(const CProcessContext& context) noexcept override;
+    bool ProcessSilence(const CProcessContext& context) noexcept override;
+    void Reset() override;
+    void SetBypass(bool bypass) noexcept override;
+    IOutputDataSync* GetOutputDataSync() override { return channels[0].GetOutputDataSync(); }
+    void UpdateOutputs() override;
+    void UpdateOutputObjects() override;
+    const IConstParamsValues& GetOutputParamsValues() const override { return outputValues; }
+    const IConstParamsValues& GetPrivateOutputParamsValues() const override { return privateOutputValues; }
+
+    int32_t GetBandsCount() const noexcept { return bandsCount; }
+    int32_t GetActiveBands() const noexcept { return activeBands; }
+    int32_t GetChannelParamsCount() const noexcept { return channelParams; }
+    Channel& GetChannel(int32_t b) noexcept { return channels[static_cast<size_t>(b)]; }
+    const Channel& GetChannel(int32_t b) const noexcept { return channels[static_cast<size_t>(b)]; }
+    const Algorithm::CCrossoverBank& GetCrossovers() const noexcept { return bank; }
+    Algorithm::CCrossoverBank& GetCrossovers() noexcept { return bank; }
+    bool IsSounding() const noexcept { return sounding; }
+    bool IsBandActive(int32_t b) const noexcept { return switches[static_cast<size_t>(b)].IsActive(); }
+    bool IsBandFadedOut(int32_t b) const noexcept { return faders[static_cast<size_t>(b)].IsSecondSelected(); }
+    const CBandResponses& GetBandResponses() const noexcept { return responses; }
+
+protected:
+    void UpdateParams(const IConstFilterProperties& values) noexcept;
+    bool ResponsesChanged() const noexcept { return responsesChanged; }
+
+    int32_t bandsCount;
+    std::vector<Channel> channels;
+    int32_t channelParams = 0;
+    int32_t filterChannels = 1;
+    int32_t splitChannels = 0;
+    int32_t inputChannels = 0;
+    int32_t outputChannels = 0;
+    CMultibandParamsPolicy policy;
+    CMultibandConfig config;
+    double twoPiOverFs = 0.0;
+    int32_t activeBands;
+    bool responsesChanged = true;
+
+private:
+    void BindChannelOutputs();
+    // Band b's window of every input kind.
+    template <class Adapter>
+    void SetBandRanges(Adapter& adapter, int32_t b) const noexcept;
+    void SelectBand(CFilterPropertiesAdapter& adapter, const IConstFilterProperties& values, int32_t b) noexcept;
+    void SetInactiveBandsValues(const IConstFilterProperties& values) noexcept;
+    const IConstFilterPropertiesVariations* GetBandValues(int32_t k,
+                                                          const IConstFilterPropertiesVariations* values) noexcept;
+    void SizeStreams(int32_t frames) noexcept;
+    // Band k out of the remainder; with compensate, AP_k of the outputs is made in the same pass.
+    void SplitBand(int32_t k, const CProcessContext& context, bool compensate) noexcept;
+    void SumBand(int32_t k, IAudioStreams& outputs, int32_t frames) noexcept;
+    bool RunBand(int32_t k, const CProcessContext& context, int32_t latency, bool silent, bool& sounded) noexcept;
+
+    Algorithm::CCrossoverBank bank;
+    Algorithm::CCrossover rampScratch;
+    std::vector<CFilterBypassManager> switches;
+    std::vector<CCrossFader> faders;
+    std::vector<CLatencyDelay> delays;
+    CBandResponses responses;
+    CParamsValues outputValues;
+    CParamsValues privateOutputValues;
+    std::vector<double> rampW;
+    std::vector<double> rampD1;
+    std::vector<double> rampD2;
+    bool sounding = false;
+    CStreams remainder;
+    CStreams bandStreams;
+    CStreams channelOutputs;
+    CFilterPropertiesVariationsAdapter bandValues;
+    CFilterPropertiesAdapter bandSlice;
+    // AP_k of the outputs per output channel, made during the split of band k.
+    std::vector<double> compensated;
+    std::vector<bool> compensatedReady;
+    int32_t streamCapacity = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+
+namespace MultibandDetail {
+
+// The largest channel count of input bus 0 over every configuration of a filter (at least 1).
+inline int32_t FilterChannelsOf(const IFilter& filter)
+{
+    int32_t count = 1;
+    const IProcessInfo* info = filter.GetIOConfigurations();
+    if (!info)
+        return count;
+    auto bus0 = [&](const IIOConfiguration& c) {
+        const auto& buses = c.GetInputBuses();
+        if (buses.GetCount() > 0)
+            count = std::max(count, buses.GetItem(0)->GetChannelsCount());
+        else
+            count = std::max(count, c.GetInputs().GetCount());
+    };
+    bus0(*info);
+    const auto& alternatives = info->GetConfigurations();
+    for (int32_t i = 0; i < alternatives.GetCount(); ++i)
+        bus0(*alternatives.GetItem(i));
+    return count;
+}
+
+inline bool On(const IConstParamsValues& v, int32_t index) noexcept
+{
+    return v.GetValue(index) > 0.5;
+}
+
+} // namespace MultibandDetail
+
+template <class Channel>
+TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConfig& cfg)
+    : bandsCount(std::max(cfg.BandsCount, 1)), channels(static_cast<size_t>(std::max(cfg.BandsCount, 1))),
+      config(cfg), activeBands(std::max(cfg.BandsCount, 1)),
+      bank(MultibandDetail::FilterChannelsOf(channels[0]), cfg.MaxSlope, std::max(cfg.BandsCount, 1)),
+      rampScratch(std::max(cfg.MaxSlope, 1) / 2), switches(static_cast<size_t>(bandsCount)),
+      faders(static_cast<size_t>(bandsCount)), delays(static_cast<size_t>(bandsCount)),
+      responses(bandsCount - 1, std::max(cfg.MaxSlope, 1) / 2),
+      outputValues(channels[0].GetOutputParamsInfo().GetCount() * bandsCount),
+      privateOutputValues(channels[0].GetPrivateOutputParamsInfo().GetCount() * bandsCount),
+      rampW(static_cast<size_t>(bandsCount)), rampD1(static_cast<size_t>(bandsCount)),
+      rampD2(static_cast<size_t>(bandsCount))
+{
+    filterChannels = MultibandDetail::FilterChannelsOf(channels[0]);
+    policy.MinFrequency = cfg.MinFrequency;
+    policy.MaxFrequency = cfg.MaxFrequency;
+    policy.MaxSlope = cfg.MaxSlope;
+    policy.DefaultSlope = cfg.DefaultSlope;
+    const Channel& c0 = channels[0];
+    channelParams = c0.GetInputParamsInfo().GetCount();
+    BuildBandParams(policy, inputParams, c0.GetInputParamsInfo(), bandsCount);
+    BuildBandDescriptors(inputStrings, c0.GetInputStringsInfo(), bandsCount);
+    BuildBandDescriptors(inputCurves, c0.GetInputCurvesInfo(), bandsCount);
+    BuildBandDescriptors(inputSurfaces, c0.GetInputSurfacesInfo(), bandsCount);
+    BuildBandDescriptors(inputCustomProperties, c0.GetInputCustomPropertiesInfo(), bandsCount);
+    BuildBandDescriptors(outputParams, c0.GetOutputParamsInfo(), bandsCount);
+    BuildBandDescriptors(privateOutputParams, c0.GetPrivateOutputParamsInfo(), bandsCount);
+    BindChannelOutputs();
+}
+
+template <class Channel>
+TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFromFilterBase& other)
+    : CBaseCoreDSPFilter(other), bandsCount(other.bandsCount), channels(other.channels),
+      channelParams(other.channelParams), filterChannels(other.filterChannels), splitChannels(other.splitChannels),
+      inputChannels(other.inputChannels), outputChannels(other.outputChannels), policy(other.policy),
+      config(other.config), twoPiOverFs(other.twoPiOverFs), activeBands(other.activeBands),
+      responsesChanged(true), bank(other.bank), rampScratch(other.rampScratch), switches(other.switches),
+      faders(other.faders), delays(other.delays), responses(other.responses), outputValues(other.outputValues),
+      privateOutputValues(other.privateOutputValues), rampW(other.rampW), rampD1(other.rampD1),
+      rampD2(other.rampD2), sounding(other.sounding), remainder(other.remainder), bandStreams(other.bandStreams),
+      channelOutputs(other.channelOutputs), compensated(other.compensated),
+      compensatedReady(other.compensatedReady), streamCapacity(other.streamCapacity)
+{
+    for (int32_t b = 0; b < bandsCount; ++b)
+        switches[static_cast<size_t>(b)].Init(&channels[static_cast<size_t>(b)], sampleRate, streamCapacity);
+    bandValues.SetVariationsCount(4);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::BindChannelOutputs()
+{
+    responsesChanged = true;
+    for (int32_t b = 0; b < bandsCount; ++b) {
+        const Channel& c = channels[static_cast<size_t>(b)];
+        const IConstParamsValues& out = c.GetOutputParamsValues();
+        for (int32_t i = 0; i < out.GetCount(); ++i)
+            outputValues.SetValue(b * out.GetCount() + i, out.GetValue(i));
+        const IConstParamsValues& priv = c.GetPrivateOutputParamsValues();
+        for (int32_t i = 0; i < priv.GetCount(); ++i)
+            privateOutputValues.SetValue(b * priv.GetCount() + i, priv.GetValue(i));
+    }
+    bandValues.SetVariationsCount(4);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSettings& settings)
+{
+    sampleRate = rate;
+    twoPiOverFs = rate != 0.0 ? 2.0 * M_PI / rate : 0.0;
+    sounding = false;
+    for (Channel& c : channels)
+        c.Init(rate, settings);
+    const IIOConfiguration* configuration = GetCurrentIOConfiguration();
+    inputChannels = configuration ? configuration->GetInputs().GetCount() : 0;
+    outputChannels = configuration ? configuration->GetOutputs().GetCount() : 0;
+    if (settings.inputsCount >= 0)
+        inputChannels = std::min(inputChannels, settings.inputsCount);
+    if (settings.outputsCount >= 0)
+        outputChannels = std::min(outputChannels, settings.outputsCount);
+    int32_t bus0 = inputChannels;
+    if (configuration && configuration->GetInputBuses().GetCount() > 0)
+        bus0 = configuration->GetInputBuses().GetItem(0)->GetChannelsCount();
+    splitChannels = std::min({inputChannels, bus0, bank.GetAudioChannels()});
+    inputsCount = inputChannels;
+    outputsCount = outputChannels;
+    streamCapacity = settings.maxBlockSize >= 0 ? settings.maxBlockSize : DefaultBlockCapacity;
+    remainder.SetCount(inputChannels);
+    bandStreams.SetCount(inputChannels);
+    channelOutputs.SetCount(outputChannels);
+    for (int32_t i = 0; i < inputChannels; ++i) {
+        remainder[i].SetSamplesCount(streamCapacity);
+        bandStreams[i].SetSamplesCount(streamCapacity);
+    }
+    for (int32_t i = 0; i < outputChannels; ++i)
+        channelOutputs[i].SetSamplesCount(streamCapacity);
+    compensated.assign(static_cast<size_t>(std::max(outputChannels, 1)) * static_cast<size_t>(streamCapacity), 0.0);
+    compensatedReady.assign(static_cast<size_t>(std::max(outputChannels, 1)), false);
+    for (CLatencyDelay& d : delays)
+        d.Init(512, filterChannels);
+    channelParams = channels[0].GetInputParamsInfo().GetCount();
+    for (int32_t b = 0; b < bandsCount; ++b) {
+        switches[static_cast<size_t>(b)].Init(&channels[static_cast<size_t>(b)], rate, settings.maxBlockSize);
+        switches[static_cast<size_t>(b)].SetFadeTime(FadeTimeMs);
+        faders[static_cast<size_t>(b)].Init(rate);
+        faders[static_cast<size_t>(b)].SetFadeTime(FadeTimeMs);
+    }
+    bandValues.SetVariationsCount(4);
+    if (settings.setDefaultInputs) {
+        CFilterProperties defaults;
+        defaults.SetDefaultsFrom(*this);
+        UpdateParams(defaults);
+    }
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::Uninit()
+{
+    remainder.SetCount(0);
+    bandStreams.SetCount(0);
+    channelOutputs.SetCount(0);
+    for (Channel& c : channels)
+        c.Uninit();
+    for (CLatencyDelay& d : delays)
+        d.Init(0, 0);
+    streamCapacity = 0;
+}
+
+template <class Channel>
+template <class Adapter>
+void TMultibandFromFilterBase<Channel>::SetBandRanges(Adapter& adapter, int32_t b) const noexcept
+{
+    const Channel& c = channels[0];
+    adapter.SetRange(InputKindParams, CMultibandIndices::ChannelParam(channelParams, b, 0), channelParams);
+    const int32_t counts[4] = {c.GetInputStringsInfo().GetCount(), c.GetInputCurvesInfo().GetCount(),
+                               c.GetInputSurfacesInfo().GetCount(), c.GetInputCustomPropertiesInfo().GetCount()};
+    for (int32_t kind = 1; kind < InputKindsCount; ++kind)
+        adapter.SetRange(kind, b * counts[kind - 1], counts[kind - 1]);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SelectBand(CFilterPropertiesAdapter& adapter,
+                                                   const IConstFilterProperties& values, int32_t b) noexcept
+{
+    adapter.SetSource(values);
+    SetBandRanges(adapter, b);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SetParamsValues(const IConstFilterProperties& values)
+{
+    for (int32_t b = 0; b < bandsCount; ++b) {
+        SelectBand(bandSlice, values, b);
+        channels[static_cast<size_t>(b)].SetParamsValues(bandSlice);
+    }
+    UpdateParams(values);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SetInactiveBandsValues(const IConstFilterProperties& values) noexcept
+{
+    for (int32_t b = activeBands; b < bandsCount; ++b) {
+        SelectBand(bandSlice, values, b);
+        channels[static_cast<size_t>(b)].SetParamsValues(bandSlice);
+    }
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterProperties& properties) noexcept
+{
+    if (!CFilterProperties::AnyDirty(properties, InputKindParams))
+        return;
+    const IConstParamsValues& v = properties.GetParamsValues();
+    const int32_t n = channelParams;
+    using MultibandDetail::On;
+    bool anySolo = false;
+    for (int32_t b = 0; b < bandsCount; ++b)
+        anySolo = anySolo || On(v, CMultibandIndices::Solo(n, b));
+    for (int32_t b = 0; b < bandsCount; ++b) {
+        const bool solo = On(v, CMultibandIndices::Solo(n, b));
+        const bool mute = On(v, CMultibandIndices::Mute(n, b));
+        const bool silenced = mute || (anySolo && !solo);
+        switches[static_cast<size_t>(b)].SetBypass(On(v, CMultibandIndices::Bypass(n, b)) || silenced);
+        faders[static_cast<size_t>(b)].Select(silenced);
+    }
+    for (int32_t c = 0; c < bandsCount - 1; ++c)
+        rampW[static_cast<size_t>(c)] = v.GetValue(CMultibandIndices::Frequency(n, c)) * twoPiOverFs;
+    const double bands = v.GetValue(CMultibandIndices::Bands);
+    activeBands = std::clamp(static_cast<int32_t>(std::isnan(bands) ? 1.0 : std::clamp(bands, 1.0, 1e6)), 1,
+                             bandsCount);
+    bank.SetCrossoverCount(activeBands);
+    for (int32_t c = 0; c < activeBands - 1; ++c) {
+        const double slope = v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5;
+        const int32_t order = std::isnan(slope) ? 1 : static_cast<int32_t>(std::clamp(slope, 1.0, 1e6));
+        bank.SetCrossoverOrder(c, order);
+        bank.ComputeCoefficients(c, rampW[static_cast<size_t>(c)]);
+    }
+    responsesChanged = true;
+}
+
+template <class Channel>
+int32_t TMultibandFromFilterBase<Channel>::GetTailLength() const noexcept
+{
+    int32_t tail = 0;
+    for (int32_t b = 0; b < activeBands; ++b) {
+        const int32_t t = channels[static_cast<size_t>(b)].GetTailLength();
+        if (t < 0)
+            return -1;
+        tail = std::max(tail, t);
+    }
+    return tail;
+}
+
+template <class Channel>
+int32_t TMultibandFromFilterBase<Channel>::GetLatency() const noexcept
+{
+    int32_t latency = 0;
+    for (int32_t b = 0; b < activeBands; ++b)
+        latency = std::max(latency, channels[static_cast<size_t>(b)].GetLatency());
+    return latency;
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SizeStreams(int32_t frames) noexcept
+{
+    // Within the capacity made at Init these only set the counts; a block longer than the announced
+    // maximum grows the streams once rather than being cut short.
+    const int32_t n = std::max(frames, 0);
+    for (int32_t i = 0; i < remainder.GetCount(); ++i) {
+        remainder[i].SetSamplesCount(n);
+        bandStreams[i].SetSamplesCount(n);
+    }
+    for (int32_t i = 0; i < channelOutputs.GetCount(); ++i)
+        channelOutputs[i].SetSamplesCount(n);
+}
+
+template <class Channel>
+const IConstFilterPropertiesVariations*
+TMultibandFromFilterBase<Channel>::GetBandValues(int32_t k, const IConstFilterPropertiesVariations* values) noexcept
+{
+    if (!values)
+        return nullptr;
+    bandValues.SetSource(*values);
+    SetBandRanges(bandValues, k);
+    return &bandValues;
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessContext& context, bool compensate) noexcept
+{
+    const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+    int32_t terms = 0;
+    const size_t kk = static_cast<size_t>(k);
+    if (context.variations) {
+        const int32_t fi = CMultibandIndices::Frequency(channelParams, k);
+        if (const IConstFilterProperties* start = context.variations->GetStartProperties())
+            rampW[kk] = start->GetParamsValues().GetValue(fi) * twoPiOverFs;
+        const IConstVariationRows& rows = context.variations->GetVariations(InputKindParams);
+        rampD1[kk] = rows.GetCount() > 0 ? rows.GetItem(0)->GetValue(fi) * twoPiOverFs : 0.0;
+        rampD2[kk] = rows.GetCount() > 1 ? rows.GetItem(1)->GetValue(fi) * twoPiOverFs : 0.0;
+        terms = rampD2[kk] != 0.0 ? 3 : (rampD1[kk] != 0.0 ? 2 : (rampW[kk] != 0.0 ? 1 : 0));
+    }
+    const bool ramp = terms > 1;
+    const bool fuse = compensate && !ramp && frames <= streamCapacity;
+    std::fill(compensatedReady.begin(), compensatedReady.end(), false);
+    Algorithm::CCrossover& crossover = bank.GetCrossover(k);
+    if (ramp)
+        rampScratch = crossover;
+    const double w0 = rampW[kk], d10 = rampD1[kk], d20 = rampD2[kk];
+    for (int32_t ch = 0; ch < splitChannels; ++ch) {
+        float* rem = remainder[ch].GetBuffer();
+        float* band = bandStreams[ch].GetBuffer();
+        if (ramp) {
+            // Every channel meets the same coefficient sequence from the block's start.
+            if (ch > 0)
+                crossover = rampScratch;
+            rampW[kk] = w0;
+            rampD1[kk] = d10;
+            rampD2[kk] = d20;
+            Algorithm::SplitReference(crossover, bank.SplitState(ch, k, 0), bank.SplitState(ch, k, 1),
+                                      bank.SplitState(ch, k, 2), rem, 1, band, 1, rem, 1, frames, &rampW[kk],
+                                      &rampD1[kk], &rampD2[kk], terms);
+            continue;
+        }
+        const bool withCompensation = fuse && ch < outputChannels && context.outputs->GetCount() > ch;
+        const float* acc = nullptr;
+        int32_t accStride = 0;
+        if (withCompensation) {
+            const IAudioStream& out = *context.outputs->GetItem(ch);
+            acc = out.GetConstBuffer();
+            accStride = out.GetStride();
+        }
+        bank.Split(k, ch, rem, 1, band, 1, rem, 1, frames, acc, accStride,
+                   withCompensation ? compensated.data() + static_cast<size_t>(ch) * streamCapacity : nullptr);
+        if (withCompensation)
+            compensatedReady[static_cast<size_t>(ch)] = true;
+    }
+    if (ramp)
+        bank.CoefficientsChanged(k);
+    for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
+        AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SumBand(int32_t k, IAudioStreams& outputs, int32_t frames) noexcept
+{
+    const int32_t crossover = k < activeBands - 1 ? k : -1;
+    for (int32_t ch = 0; ch < outputChannels; ++ch) {
+        IAudioStream& out = *outputs.GetItem(ch);
+        const float* band = channelOutputs[ch].GetConstBuffer();
+        float* dest = out.GetBuffer();
+        const int32_t stride = out.GetStride();
+        if (crossover >= 0 && compensatedReady[static_cast<size_t>(ch)])
+            Algorithm::CCrossoverBank::AddCompensated(compensated.data() + static_cast<size_t>(ch) * streamCapacity,
+                                                      band, 1, dest, stride, frames);
+        else
+            bank.Sum(crossover, std::min(ch, bank.GetAudioChannels() - 1), dest, stride, band, 1, dest, stride,
+                     frames);
+    }
+}
+
+template <class Channel>
+bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext& context, int32_t latency,
+                                                bool silent, bool& sounded) noexcept
+{
+    const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+    const size_t kk = static_cast<size_t>(k);
+    if (k < activeBands - 1)
+        SplitBand(k, context, k > 0);
+    else
+        AudioStreamsCopy(remainder, bandStreams, frames);
+    CProcessContext band = context;
+    band.inputs = &bandStreams;
+    band.outputs = &channelOutputs;
+    band.framesCount = frames;
+    band.variations = GetBandValues(k, context.variations);
+    if (silent && AudioStreamsAreBelow(bandStreams, 0.01f)) {
+        sounded = switches[kk].ProcessSilent(band) || sounded;
+    } else {
+        switches[kk].Process(band);
+        sounded = true;
+    }
+    const CEmptyStreams silence(outputChannels, frames);
+    faders[kk].Process(channelOutputs, silence, channelOutputs, frames);
+    // Delayed on the silent path too, so that tails stay in step and no stale samples remain.
+    const int32_t d = latency - channels[kk].GetLatency();
+    CLatencyDelay& delay = delays[kk];
+    delay.SetDelay(std::max(d, 0));
+    CProcessContext inPlace = band;
+    inPlace.inputs = &channelOutputs;
+    if (d > 0)
+        delay.Process(inPlace);
+    else
+        delay.Feed(inPlace);
+    if (k == 0)
+        AudioStreamsCopy(channelOutputs, *context.outputs, frames);
+    else
+        SumBand(k, *context.outputs, frames);
+    return true;
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) noexcept
+{
+    if (!context.inputs || !context.outputs || context.inputs->GetCount() < inputChannels ||
+        context.outputs->GetCount() < outputChannels)
+        return;
+    sounding = true;
+    SizeStreams(context.framesCount);
+    const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+    AudioStreamsCopy(*context.inputs, remainder, frames);
+    const IConstFilterProperties* start = context.variations ? context.variations->GetStartProperties() : nullptr;
+    const IConstFilterProperties* end = context.variations ? context.variations->GetEndProperties() : nullptr;
+    if (start) {
+        UpdateParams(*start);
+        SetInactiveBandsValues(*start);
+    }
+    const int32_t latency = GetLatency();
+    bool sounded = false;
+    CProcessContext block = context;
+    block.framesCount = frames;
+    for (int32_t k = 0; k < activeBands; ++k)
+        RunBand(k, block, latency, false, sounded);
+    if (end) {
+        SetInactiveBandsValues(*end);
+        UpdateParams(*end);
+    }
+}
+
+template <class Channel>
+bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& context) noexcept
+{
+    const IConstFilterProperties* start = context.variations ? context.variations->GetStartProperties() : nullptr;
+    const IConstFilterProperties* end = context.variations ? context.variations->GetEndProperties() : nullptr;
+    if (start)
+        UpdateParams(*start);
+    bool result = false;
+    if (sounding) {
+        if (!context.outputs || context.outputs->GetCount() < outputChannels)
+            return false;
+        SizeStreams(context.framesCount);
+        for (int32_t i = 0; i < remainder.GetCount(); ++i)
+            AudioStreamClear(remainder[i]);
+        const int32_t latency = GetLatency();
+        CProcessContext block = context;
+        block.framesCount = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+        bool sounded = false;
+        for (int32_t k = 0; k < activeBands; ++k)
+            RunBand(k, block, latency, true, sounded);
+        sounding = sounded;
+        result = sounded;
+        // Nothing left to play: the delay lines must not bring old samples back later.
+        if (!sounding)
+            for (CLatencyDelay& d : delays)
+                d.Reset();
+    } else {
+        bool sounded = false;
+        for (int32_t k = 0; k < activeBands; ++k) {
+            CProcessContext band = context;
+            band.inputs = nullptr;
+            band.variations = GetBandValues(k, context.variations);
+            sounded = switches[static_cast<size_t>(k)].ProcessSilent(band) || sounded;
+        }
+        sounding = sounded;
+        if (!sounding && context.outputs)
+            AudioStreamsClear(*context.outputs);
+    }
+    if (end)
+        UpdateParams(*end);
+    return result;
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::Reset()
+{
+    for (Channel& c : channels)
+        c.Reset();
+    for (int32_t b = 0; b < bandsCount; ++b) {
+        switches[static_cast<size_t>(b)].ResetFade();
+        faders[static_cast<size_t>(b)].Reset();
+    }
+    bank.ResetFilterStates();
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SetBypass(bool bypass) noexcept
+{
+    for (Channel& c : channels)
+        c.SetBypass(bypass);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::UpdateOutputs()
+{
+    for (int32_t b = 0; b < bandsCount; ++b) {
+        Channel& c = channels[static_cast<size_t>(b)];
+        c.UpdateOutputs();
+        const IConstParamsValues& out = c.GetOutputParamsValues();
+        for (int32_t i = 0; i < out.GetCount(); ++i)
+            outputValues.SetValue(b * out.GetCount() + i, out.GetValue(i));
+        const IConstParamsValues& priv = c.GetPrivateOutputParamsValues();
+        for (int32_t i = 0; i < priv.GetCount(); ++i)
+            privateOutputValues.SetValue(b * priv.GetCount() + i, priv.GetValue(i));
+    }
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::UpdateOutputObjects()
+{
+    if (responsesChanged) {
+        responses.Build(bank, sampleRate);
+        responsesChanged = false;
+    }
+    for (Channel& c : channels)
+        c.UpdateOutputObjects();
+}
+
+} // namespace Pellit::Audio::DSP
