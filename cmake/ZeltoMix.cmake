@@ -10,6 +10,16 @@ if(ZM_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, for the by-hand sweep of the threaded code (Tools/tsan.sh); it cannot share a build with ASan.
+option(ZM_TSAN "Build with ThreadSanitizer" OFF)
+if(ZM_TSAN)
+    if(ZM_SANITIZE)
+        message(FATAL_ERROR "ZM_TSAN and ZM_SANITIZE cannot be used together")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Packages found once at the top, so their imported targets are visible in every folder.
 find_package(Threads REQUIRED)
 find_package(Freetype REQUIRED)

@@ -234,11 +234,14 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (hwnd && hwnd != ThreadOnlyFilter() && !Find(hwnd)) return -1;
     QueuePtr q = OwnQueue();
     for (;;) {
+        // Retrieving releases the lock around sends and the paint hook: whatever arrived meanwhile was
+        // already signalled, so look again rather than wait for a wake that has come and gone.
+        const std::uint64_t changes = q->changes;
         if (RetrieveLocked(lk, *q, msg, hwnd, filterMin, filterMax, true)) {
             RecordRetrieved(*q, *msg);
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
-        WaitLocked(lk, *q);
+        if (q->changes == changes) WaitLocked(lk, *q);
     }
 }
 

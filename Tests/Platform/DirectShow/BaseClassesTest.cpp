@@ -2,7 +2,11 @@
 // streams and the record layouts hosts depend on.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "Platform/DirectShow/Allocator.h"
 #include "Platform/DirectShow/MediaParams.h"
@@ -71,6 +75,67 @@ TEST(MemAllocator, NegotiatesCommitsAndHandsOutSamples) {
     b->GetPointer(&p);
     p[0] = 1;
     b->Release();
+    alloc->Release();
+}
+
+// A streaming thread that waits for buffers the downstream thread hands back, as a filter graph runs.
+TEST(MemAllocator, AWaitingGetBufferIsServedByReleasesAndEndedByDecommit) {
+    IMemAllocator* alloc = nullptr;
+    ASSERT_EQ(S_OK, CreateMemoryAllocator(&alloc));
+    ALLOCATOR_PROPERTIES req{2, 64, 1, 0}, actual{};
+    ASSERT_EQ(S_OK, alloc->SetProperties(&req, &actual));
+    ASSERT_EQ(S_OK, alloc->Commit());
+
+    constexpr int kSamples = 200;
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<IMediaSample*> delivered;
+    HRESULT last = S_OK;
+    std::thread streaming([&] {
+        for (int i = 0;; ++i) {
+            IMediaSample* s = nullptr;
+            const HRESULT hr = alloc->GetBuffer(&s, nullptr, nullptr, 0);  // waits while both are out
+            if (hr != S_OK) {
+                std::lock_guard lock(m);
+                last = hr;
+                cv.notify_all();
+                return;
+            }
+            BYTE* p = nullptr;
+            s->GetPointer(&p);
+            p[0] = static_cast<BYTE>(i);
+            s->SetActualDataLength(1);
+            std::lock_guard lock(m);
+            delivered.push_back(s);
+            cv.notify_all();
+        }
+    });
+    int received = 0;
+    int mismatches = 0;
+    while (received < kSamples) {
+        IMediaSample* s = nullptr;
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return !delivered.empty(); });
+            s = delivered.front();
+            delivered.pop_front();
+        }
+        BYTE* p = nullptr;
+        s->GetPointer(&p);
+        if (p[0] != static_cast<BYTE>(received) || s->GetActualDataLength() != 1) ++mismatches;
+        ++received;
+        s->Release();
+    }
+    // The streaming thread is in, or on its way to, a GetBuffer that only a decommit ends.
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return delivered.size() == 2; });
+    }
+    EXPECT_EQ(S_OK, alloc->Decommit());
+    streaming.join();
+    EXPECT_EQ(VFW_E_NOT_COMMITTED, last);
+    EXPECT_EQ(0, mismatches);
+    for (IMediaSample* s : delivered) s->Release();
     alloc->Release();
 }
 

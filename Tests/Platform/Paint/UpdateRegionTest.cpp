@@ -311,4 +311,53 @@ TEST_F(UpdateRegion, InvalidationFromAnotherThreadWakesTheOwner) {
     EXPECT_EQ(paints, 2);
 }
 
+// Another thread invalidates one child and draws into another through GetDC while the owner paints.
+TEST_F(UpdateRegion, DrawingAndInvalidatingFromAnotherThreadWhileTheOwnerPaints) {
+    std::mutex m;
+    std::condition_variable cv;
+    HWND top = nullptr, painted = nullptr, drawn = nullptr;
+    DWORD ownerThread = 0;
+    std::thread owner([&] {
+        HWND t = Top(100, 40);
+        HWND a = Child(t, {0, 0, 50, 40});
+        HWND b = Child(t, {50, 0, 100, 40});
+        PaintSolid(a, kRed);
+        // Paints at once whatever is pending, so that the sender knows its invalidations are done.
+        Log().handlers[{t, WM_APP}] = [a](WPARAM, LPARAM) -> LRESULT {
+            UpdateWindow(a);
+            return 0;
+        };
+        {
+            std::lock_guard lock(m);
+            top = t;
+            painted = a;
+            drawn = b;
+            ownerThread = User::Testing::CurrentThreadId();
+        }
+        cv.notify_all();
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return top != nullptr; });
+    }
+    for (int i = 0; i < 50; ++i) {
+        InvalidateRect(painted, nullptr, FALSE);
+        HDC hdc = GetDC(drawn);
+        if (!hdc) {
+            ADD_FAILURE() << "no DC for another thread's window";
+            break;
+        }
+        Fill(hdc, RECT{0, 0, 50, 40}, (i % 2) ? kGreen : kBlue);
+        ReleaseDC(drawn, hdc);
+    }
+    SendMessageA(top, WM_APP, 0, 0);
+    EXPECT_EQ(Shown(top, 10, 10), kRed);
+    EXPECT_EQ(Shown(top, 60, 10), kGreen);
+    EXPECT_TRUE(GetUpdateRect(painted, nullptr, FALSE) == FALSE);
+    PostThreadMessageA(ownerThread, WM_QUIT, 0, 0);
+    owner.join();
+}
+
 }  // namespace

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace UserTest;
 namespace Internal = User::Internal;
@@ -98,6 +102,50 @@ TEST_F(UserPaintHooks, GeometryChangesAndSlotLifetimeAreReported) {
     bool late = false;
     EXPECT_FALSE(Internal::SetPaintSlot(child, std::make_unique<Slot>(&late)));
     EXPECT_TRUE(late) << "a slot for a dead window is released at once";
+}
+
+// The hook runs with the window system unlocked: a post made meanwhile by another thread wakes nobody,
+// so GetMessage must look again before it sleeps.
+DWORD g_postTo = 0;
+std::atomic<bool> g_postedDuringHook{false};
+
+HWND PostFromAnotherThread(DWORD, HWND) {
+    if (!g_postedDuringHook.exchange(true)) {
+        std::thread poster([] { PostThreadMessageA(g_postTo, WM_APP, 7, 0); });
+        poster.join();
+    }
+    return nullptr;
+}
+
+TEST_F(UserPaintHooks, APostMadeWhileTheHookRunsIsNotMissed) {
+    g_postTo = User::Testing::CurrentThreadId();
+    g_postedDuringHook = false;
+    Internal::SetPaintHooks(Internal::PaintHooks{&PostFromAnotherThread, nullptr, nullptr});
+    // Only a guard against hanging on a lost wake: it wakes the loop if nothing came back in time.
+    std::mutex m;
+    std::condition_variable cv;
+    bool returned = false;
+    bool rescued = false;
+    std::thread guard([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) {
+            rescued = true;
+            Internal::WakeThread(g_postTo);
+        }
+    });
+    MSG msg;
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    {
+        std::lock_guard lock(m);
+        returned = true;
+    }
+    cv.notify_all();
+    guard.join();
+    EXPECT_TRUE(g_postedDuringHook.load());
+    EXPECT_FALSE(rescued) << "the post was missed until something else woke the thread";
+    ASSERT_EQ(got, TRUE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
+    EXPECT_EQ(msg.wParam, 7u);
 }
 
 TEST(UserRealClock, GetMessageWakesForADueTimer) {

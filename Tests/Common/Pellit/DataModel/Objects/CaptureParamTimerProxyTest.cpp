@@ -213,12 +213,13 @@ TEST_F(TimerProxyFixture, GesturesThroughTheProxyAreReportedAtOnceAndNotReplayed
 TEST_F(TimerProxyFixture, SetRefreshTimeAlwaysReplacesTheTimer)
 {
     ASSERT_EQ(1u, timer.timers.size());
-    Pellit::Core::ICommand* first = timer.timers[0].command;
+    // Counted, not compared by address: the new command may reuse the freed one's memory.
+    const int adds = timer.adds;
     const int removes = timer.removes;
     proxy.SetRefreshTime(50);
     EXPECT_EQ(removes + 1, timer.removes);
+    EXPECT_EQ(adds + 1, timer.adds);
     ASSERT_EQ(1u, timer.timers.size());
-    EXPECT_NE(first, timer.timers[0].command);
     proxy.SetRefreshTime(30);
     EXPECT_EQ(30, timer.timers[0].period);
     EXPECT_EQ(30u, proxy.GetRefreshTime());

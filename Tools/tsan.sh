@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# By hand, not in CI: builds the threaded layers' tests with ThreadSanitizer, runs every test once and the
+# threaded suites many times. Stops at the first report (halt_on_error); the report is in the output.
+#   Tools/tsan.sh [repeat]        (default 20; ZM_BUILD_DIR, ZM_JOBS override the build dir and job count)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${ZM_BUILD_DIR:-$root/build/tsan}
+jobs=${ZM_JOBS:-4}
+repeat=${1:-20}
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+fi
+
+# Test binary (relative to the build dir) and the gtest filter of its threaded suites.
+suites=(
+    "Tests/Common/Pellit/Core/CoreTests OwnershipTest.*"
+    "Tests/Common/Pellit/Containers/ContainersTests -"
+    "Tests/Common/Pellit/CoreUtilities/CoreUtilitiesTests -"
+    "Tests/Common/Pellit/System/SystemTests *"
+    "Tests/Common/Pellit/Serialization/ZMSerializationTests -"
+    "Tests/Common/Pellit/DataModel/Objects/ZMDataModelObjectsTests *"
+    "Tests/Platform/Kernel/PlatformKernelTests *"
+    "Tests/Platform/User/PlatformUserTests *"
+    "Tests/Platform/Paint/PlatformPaintTests *"
+    "Tests/Platform/GDI/PlatformGDITests -"
+    "Tests/Platform/COM/PlatformCOMTests -"
+    "Tests/Platform/Registry/PlatformRegistryTests -"
+    "Tests/Platform/DirectShow/PlatformDirectShowTests -"
+)
+
+targets=()
+for s in "${suites[@]}"; do targets+=("$(basename "${s%% *}")"); done
+
+cmake -S "$root" -B "$build" -G Ninja -DZM_TSAN=ON -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export ZM_TEST_ROOT=$build/TestData
+cd "$build"
+for s in "${suites[@]}"; do
+    binary=${s%% *}
+    filter=${s#* }
+    echo "== $binary"
+    "./$binary" --gtest_brief=1
+    if [[ $filter != "-" ]]; then
+        echo "== $binary --gtest_filter=$filter --gtest_repeat=$repeat"
+        "./$binary" --gtest_brief=1 --gtest_filter="$filter" --gtest_repeat="$repeat"
+    fi
+done
+echo "tsan: no reports"
