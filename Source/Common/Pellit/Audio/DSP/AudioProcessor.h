@@ -1,13 +1,39 @@
 #pragma once
 
 #include "Common/Pellit/Audio/DSP/Filter.h"
+#include "Common/Pellit/Containers/Vector.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 
-// The framework's format-independent plug-in interfaces, as far as the DSP layer runs them: a hosted
-// plug-in's slot asks for its processor and product description, prepares it, runs its blocks and
-// reads its latency and tail. The hosting layer implements them over hosted plug-ins.
+// The framework's format-independent plug-in interfaces: one plug-in with its processor and its editor.
+// They sit with the DSP layer because a hosted plug-in's slot runs them; the hosting layer implements them
+// over hosted plug-ins, the frame over its own filter.
+//
+// The operations beyond what the slot runs have bodies for a plug-in that lacks the feature (no
+// parameters, no editor, no presets), so that a processor that only processes stays small.
 namespace Pellit::Audio::Plugin {
+
+class IPreset;
+using IPresets = Containers::IVector<IPreset>;
+
+// A processor's parameters as live values.
+using IProcessorParam = DataModel::Objects::ICaptureParam;
+using IProcessorParams = Containers::IVector<IProcessorParam>;
+
+// A plug-in's own editor window. An editor object also offers Graphics::IConst2DSize (its size and the
+// notifier of its size changes). GUI thread only.
+class IPluginEditor
+{
+public:
+    // Creates the editor window as a child of parent and shows it; true when a window exists.
+    virtual bool Open(HWND parent) = 0;
+    virtual void Close() = 0;
+    // Called regularly while the editor is open.
+    virtual void Idle() = 0;
+    virtual ~IPluginEditor() = default;
+};
 
 class IAudioProcessor
 {
@@ -28,14 +54,24 @@ public:
     virtual void Suspend() = 0;
     virtual void SetBypass(bool bypass) = 0;
     virtual bool IsBypassed() const = 0;
+    // The parameters as live values; null when the processor publishes none. Host's GUI thread.
+    virtual const IProcessorParams* GetParams() const { return nullptr; }
+    virtual IProcessorParams* GetParams() { return nullptr; }
+    // Sets parameter index; an index outside the parameters does nothing.
+    virtual void SetParamValue(int32_t /*index*/, double /*value*/) {}
     virtual ~IAudioProcessor() = default;
 };
 
 class IAudioPlugin
 {
 public:
+    // Its category tells instruments and generators apart from effects.
     virtual const DSP::IConstFilterProductInfo& GetProductInfo() const = 0;
     virtual IAudioProcessor* GetProcessor() = 0;
+    // Null when the plug-in has no editor of its own.
+    virtual IPluginEditor* GetEditor() { return nullptr; }
+    // The factory presets; null when there are none.
+    virtual IPresets* GetPresets() { return nullptr; }
     virtual ~IAudioPlugin() = default;
 };
 

@@ -236,6 +236,12 @@ public:
         collectorThreadSet = true;
         CollectLocked();
     }
+    // Any thread may release garbage again.
+    void UnbindCollectorThread()
+    {
+        Core::CAutoLock scope(garbageLock);
+        collectorThreadSet = false;
+    }
     // Releases the replaced items that nobody else holds, unless a collector thread is bound and this is
     // another thread.
     void CollectGarbage()
