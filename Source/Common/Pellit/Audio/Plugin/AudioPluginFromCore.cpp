@@ -238,10 +238,12 @@ void CAudioPluginFromCore::CAudioProcessor::RefreshOutputs(MIDI::IMIDITarget* mi
     flushRetry = !frame->FlushOutputs(false);
     if (midiOutput == nullptr)
         return;
-    MIDI::CMIDIEvent event;
-    for (int32_t i = 0; i < outputsView.GetCount(); ++i)
+    for (int32_t i = 0; i < outputsView.GetCount(); ++i) {
+        // A fresh event each time: an output without a channel must not inherit the previous one's.
+        MIDI::CMIDIEvent event;
         if (frame->GetMIDIOutput(i, event))
             midiOutput->ReceiveEvent(event);
+    }
 }
 
 CAudioPluginFromCore::CAudioPluginFromCore(const char* name, const CAudioPluginDescription& description,

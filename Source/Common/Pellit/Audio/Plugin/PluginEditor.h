@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/Audio/DSP/AudioProcessor.h"
 #include "Common/Pellit/Core/2DGeometry.h"
+#include "Common/Pellit/Core/CharString.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/Graphics/2DGraphics.h"
 #include "Platform/Win32/WinTypes.h"
@@ -22,6 +23,11 @@ public:
     virtual Core::C2DSize& GetSize(Core::C2DSize& size) = 0;
     // Notified after the editor's size changed.
     virtual Core::IEventProvider& GetSizeEvents() = 0;
+    // Moves and sizes the editor window inside its parent, in the parent's client coordinates. An editor
+    // that sizes itself may ignore it.
+    virtual void SetBounds(int32_t /*left*/, int32_t /*top*/, int32_t /*right*/, int32_t /*bottom*/) {}
+    // The title a host shows for the editor (Windows-1252); empty when the editor has none.
+    virtual void GetTitle(Core::CCharString& title) const { title = ""; }
     virtual ~IPluginGUIWindow() = default;
 };
 

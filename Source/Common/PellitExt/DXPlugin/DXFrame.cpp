@@ -1,0 +1,39 @@
+#include "Common/PellitExt/DXPlugin/DXFrame.h"
+
+#include <cstring>
+
+#include "Common/Pellit/Audio/Plugin/OutputDataSync.h"
+#include "Common/Pellit/Serialization/XmlDataObject.h"
+
+namespace PellitExt::DXPlugin {
+
+bool CDXFrame::TakeOutputRefresh() noexcept
+{
+    Pellit::Audio::DSP::IOutputDataSync& sync = frame->GetOutputDataSync();
+    if (!sync.IsSyncDue())
+        return false;
+    sync.ResetSyncCounter();
+    return true;
+}
+
+bool CDXFrame::SaveState(std::string& text)
+{
+    Pellit::Serialization::CXmlDataObject document("Preset");
+    if (!frame->SaveState(document))
+        return false;
+    char* printed = nullptr;
+    if (!document.PrintToString(&printed) || !printed)
+        return false;
+    std::unique_ptr<char[]> owned(printed);
+    text.assign(printed);
+    return true;
+}
+
+bool CDXFrame::LoadState(const std::string& text)
+{
+    Pellit::Serialization::CXmlDataObject document("Preset");
+    // The text ends at its first NUL, as the stored block does.
+    return document.Parse(text.c_str(), std::strlen(text.c_str())) && frame->LoadState(document);
+}
+
+} // namespace PellitExt::DXPlugin

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+
+#include "Common/Pellit/Audio/Plugin/AudioPluginInternals.h"
+#include "Common/PellitExt/DXPlugin/DXPluginFrame.h"
+
+namespace PellitExt::DXPlugin {
+
+// The plug-in frame seen through what the DirectX adapter asks of it.
+class CDXFrame final : public IDXPluginFrame
+{
+public:
+    explicit CDXFrame(std::unique_ptr<Pellit::Audio::Plugin::CAudioPluginInternalsBase> frame) noexcept
+        : frame(std::move(frame))
+    {
+    }
+
+    IFilter* GetFilter() noexcept override { return frame->GetFilter(); }
+    Pellit::Audio::DSP::CFilterBypassManagerBase& GetBypassManager() noexcept override { return frame->GetBypassManager(); }
+    const IConstParamInfos& GetInputParamsInfo() const override { return frame->GetInputParamInfos(); }
+    // The frame applies the CC assignments itself; the adapters use each description's own mapping.
+    Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() override { return nullptr; }
+    void AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& inputs,
+                    Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>& outputs) override
+    {
+        frame->AttachHost(&inputs, &outputs, nullptr, nullptr);
+    }
+    void DetachHost() override { frame->DetachHost(); }
+
+    void BeginBlock() noexcept override { frame->BeginBlock(); }
+    void EndBlock(int32_t frames) noexcept override { frame->EndBlock(frames); }
+    void AfterBlock() noexcept override { frame->AfterBlock(); }
+    void Lock() noexcept override { frame->Lock(); }
+    void Unlock() noexcept override { frame->Unlock(); }
+    const IConstFilterPropertiesVariations* GetChangedInputs(int32_t frames) noexcept override
+    {
+        return frame->GetChangedInputs(frames);
+    }
+    void SetParamRamp(int32_t filterParam, const CParamRamp& ramp) noexcept override
+    {
+        frame->SetParamRamp(filterParam, ramp.end, ramp.first, ramp.second);
+    }
+    const IConstFilterPropertiesVariations* FinishParamRamps(int32_t frames) noexcept override
+    {
+        return frame->FinishParamRamps(frames);
+    }
+    void CommitChanges() noexcept override { frame->CommitChanges(); }
+    void SetProcessingConfig(double sampleRate, const Pellit::Audio::DSP::CFilterInitSettings& settings) override
+    {
+        frame->SetProcessingConfig(sampleRate, settings);
+    }
+
+    bool TakeOutputRefresh() noexcept override;
+    bool IsOutputParamFlagged(int32_t) const override { return false; }
+    bool FlushOutputs(bool wait) override { return frame->FlushOutputs(wait); }
+
+    bool SaveState(std::string& text) override;
+    bool LoadState(const std::string& text) override;
+    void StoreUndoState() override {}
+    bool LoadDefaultPreset() override { return frame->LoadDefaultPreset(); }
+    const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const override { return &frame->GetConnections(); }
+    Pellit::Audio::Plugin::IPluginGUI* GetEditor() override { return frame->GetEditor(); }
+
+    Pellit::Audio::Plugin::CAudioPluginInternalsBase& Frame() noexcept { return *frame; }
+
+private:
+    std::unique_ptr<Pellit::Audio::Plugin::CAudioPluginInternalsBase> frame;
+};
+
+} // namespace PellitExt::DXPlugin

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Common/PellitExt/DXPlugin/DXCustomData.h"
+#include "Common/PellitExt/DXPlugin/DXPlugPins.h"
+#include "Common/PellitExt/DXPlugin/DXPlugProcessor.h"
+#include "Common/PellitExt/DXPlugin/DXTransportInfo.h"
+#include "Platform/DirectShow/Filter.h"
+#include "Platform/DirectShow/PersistStream.h"
+
+namespace PellitExt::DXPlugin {
+
+// The COM object a DirectX host creates: an audio transform filter with one input and one output pin,
+// media parameters, a persistence stream and a property page, over the plug-in frame.
+class CDXPlug final : public CDXPlugProcessor,
+                      public CBaseFilter,
+                      public ISpecifyPropertyPages,
+                      public CPersistStream,
+                      public IDXCustomData,
+                      public IDXTransportSource
+{
+public:
+    // Null when the frame holds no filter (result untouched) or the object cannot be made; construction
+    // failures go to result. The filter is first initialised at 44100 Hz.
+    static CUnknown* Create(LPUNKNOWN outer, HRESULT* result, const AMOVIESETUP_FILTER* setup, REFCLSID propertyPage,
+                            std::unique_ptr<IDXPluginFrame> frame);
+
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+    // CBaseFilter
+    int GetPinCount() override { return 2; }
+    CBasePin* GetPin(int n) override;
+    LPAMOVIESETUP_FILTER GetSetupData() override { return setup; }
+    STDMETHODIMP GetClassID(CLSID* clsid) override;
+    STDMETHODIMP Stop() override;
+    STDMETHODIMP Pause() override;
+    STDMETHODIMP Run(REFERENCE_TIME start) override;
+
+    // ISpecifyPropertyPages
+    STDMETHODIMP GetPages(CAUUID* pages) override;
+
+    // IDXCustomData
+    STDMETHODIMP_(const Pellit::Audio::Plugin::CGUIConnections*) GetGUIConnections() override
+    {
+        return GetFrame().GetGUIConnections();
+    }
+    STDMETHODIMP_(Pellit::Audio::Plugin::IPluginGUI*) GetEditor() override { return GetFrame().GetEditor(); }
+
+    // CPersistStream hooks
+    int SizeMax() override;
+    HRESULT WriteToStream(IStream* stream) override;
+    HRESULT ReadFromStream(IStream* stream) override;
+
+    // Format checks the pins ask for; direction 0 is the input.
+    HRESULT CheckMediaType(int direction, const AM_MEDIA_TYPE* type) const;
+    HRESULT CheckTransform(const AM_MEDIA_TYPE* input, const AM_MEDIA_TYPE* output) const;
+    HRESULT SetMediaType(int direction, const AM_MEDIA_TYPE* type);
+
+    // An output sample as a whole-sample record marked zero-fill.
+    HRESULT GetDeliveryBuffer(AudioBuffer* record, const REFERENCE_TIME* start, BOOL syncPoint, BOOL discontinuity,
+                              BOOL preroll);
+    // Delivers the record for S_OK, end of stream for S_FALSE, nothing otherwise.
+    HRESULT Deliver(AudioBuffer* record, HRESULT processed, bool release);
+
+    // DXi controller events of the next block (none without a DXi host).
+    void ProcessPendingCCEvents(int32_t frames) noexcept { (void)frames; }
+
+    CDXPlugInputPin& InputPin() noexcept { return inputPin; }
+    CDXPlugOutputPin& OutputPin() noexcept { return outputPin; }
+    int64_t& SamplePosition() noexcept { return samplePosition; }
+    void AdvancePositions(int64_t frames) noexcept;
+    // After-block change points.
+    std::vector<int64_t>& ChangePoints() noexcept { return changePoints; }
+
+    // CDXi
+    Pellit::Audio::DSP::ITransportInfo* GetTransportInfo() noexcept override { return &transportInfo; }
+    Pellit::Audio::MIDI::IMIDITarget* GetMIDIOutputTarget() noexcept override { return nullptr; }
+    void SendOutputMIDICC(int32_t) noexcept override {}
+
+    // IDXTransportSource
+    int64_t GetRunningPosition() const override { return runningPosition; }
+    int64_t GetLoopOffset() const override { return loopOffset; }
+    int64_t GetStartPosition() const override { return startPosition; }
+    bool IsRunning() const override { return m_State == State_Running; }
+    uint32_t GetInputSampleRate() const override { return inputFormat.nSamplesPerSec; }
+    IMfxTempoMap* GetTempoMap() const override { return nullptr; }
+    IMfxMeterMap* GetMeterMap() const override { return nullptr; }
+    IMfxTimeConverter* GetTimeConverter() const override { return nullptr; }
+    LONG SamplesToTicks(int64_t) const override { return 0; }
+
+private:
+    CDXPlug(LPUNKNOWN outer, HRESULT* result, const AMOVIESETUP_FILTER* setup, REFCLSID propertyPage,
+            std::unique_ptr<IDXPluginFrame> frame);
+    ~CDXPlug() override;
+
+    CDXPlugInputPin inputPin;
+    CDXPlugOutputPin outputPin;
+    int64_t samplePosition = 0;
+    const AMOVIESETUP_FILTER* setup;
+    CLSID propertyPage;
+    int64_t startPosition = 0;
+    int64_t loopOffset = 0;
+    int64_t runningPosition = 0;
+    CDXTransportInfo transportInfo;
+    std::vector<int64_t> changePoints;
+    bool attached = false;
+};
+
+} // namespace PellitExt::DXPlugin

@@ -1,0 +1,328 @@
+#include "Common/PellitExt/DXPlugin/DXPlugPins.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Common/PellitExt/DXPlugin/DXPlug.h"
+#include "Platform/DirectShow/PosPassThru.h"
+
+namespace PellitExt::DXPlugin {
+
+namespace {
+
+// Marks a nested format check (the transform check reaches the other pin).
+class CReentry
+{
+public:
+    explicit CReentry(bool& flag) noexcept : flag(flag) { flag = true; }
+    ~CReentry() { flag = false; }
+    CReentry(const CReentry&) = delete;
+    CReentry& operator=(const CReentry&) = delete;
+
+private:
+    bool& flag;
+};
+
+} // namespace
+
+CDXPlugInputPin::CDXPlugInputPin(CDXPlug* filter, CCritSec* lock, HRESULT* result)
+    : CBaseInputPin("DXPlug input", filter, lock, result, u"Input"), filter(filter)
+{
+}
+
+HRESULT CDXPlugInputPin::CheckMediaType(const CMediaType* type)
+{
+    CAutoLock lock(m_pLock);
+    if (checking)
+        return S_OK;
+    CReentry guard(checking);
+    HRESULT hr = filter->CheckMediaType(0, type);
+    if (hr == S_OK && filter->OutputPin().IsConnected() &&
+        filter->CheckTransform(type, &filter->OutputPin().CurrentMediaType()) != S_OK)
+        hr = VFW_E_TYPE_NOT_ACCEPTED;
+    return hr;
+}
+
+HRESULT CDXPlugInputPin::SetMediaType(const CMediaType* type)
+{
+    HRESULT hr = CBaseInputPin::SetMediaType(type);
+    if (FAILED(hr))
+        return hr;
+    return filter->SetMediaType(0, type);
+}
+
+HRESULT CDXPlugInputPin::CompleteConnect(IPin* receivePin)
+{
+    HRESULT hr = CBaseInputPin::CompleteConnect(receivePin);
+    if (FAILED(hr))
+        return hr;
+    CDXPlugOutputPin& out = filter->OutputPin();
+    if (!out.IsConnected())
+        return S_OK;
+    hr = filter->CheckTransform(&m_mt, &out.CurrentMediaType());
+    if (hr == S_OK)
+        return S_OK;
+    IFilterGraph* graph = filter->GetFilterGraph();
+    if (!graph)
+        return VFW_E_NOT_IN_GRAPH;
+    return graph->Reconnect(&out);
+}
+
+STDMETHODIMP CDXPlugInputPin::BeginFlush()
+{
+    CAutoLock lock(m_pLock);
+    if (filter->OutputPin().IsConnected()) {
+        const HRESULT hr = filter->OutputPin().DeliverBeginFlush();
+        if (FAILED(hr))
+            return hr;
+    }
+    return CBaseInputPin::BeginFlush();
+}
+
+STDMETHODIMP CDXPlugInputPin::EndFlush()
+{
+    CAutoLock lock(m_pLock);
+    if (filter->OutputPin().IsConnected()) {
+        const HRESULT hr = filter->OutputPin().DeliverEndFlush();
+        if (FAILED(hr))
+            return hr;
+    }
+    return CBaseInputPin::EndFlush();
+}
+
+STDMETHODIMP CDXPlugInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
+{
+    CAutoLock lock(m_pLock);
+    if (filter->OutputPin().IsConnected())
+        filter->OutputPin().DeliverNewSegment(start, stop, rate);
+    return CBaseInputPin::NewSegment(start, stop, rate);
+}
+
+STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
+{
+    CAutoLock lock(m_pLock);
+    HRESULT hr = CBaseInputPin::Receive(sample);
+    if (hr != S_OK)
+        return hr;
+    const WAVEFORMATEX& inFormat = filter->GetInputFormat();
+    const WAVEFORMATEX& outFormat = filter->GetOutputFormat();
+    if (inFormat.nBlockAlign == 0 || outFormat.nBlockAlign == 0)
+        return VFW_E_NOT_CONNECTED;
+    const bool inPlace = std::memcmp(&inFormat, &outFormat, sizeof inFormat) == 0;
+
+    REFERENCE_TIME start = 0, stop = 0;
+    bool timed = false;
+    if (sample->IsDiscontinuity() == S_OK) {
+        const HRESULT t = sample->GetTime(&start, &stop);
+        if (t == S_OK || t == VFW_S_NO_STOP_TIME) {
+            // Reference time is in 100 ns units; split so that the product cannot overflow.
+            const int64_t rate = inFormat.nSamplesPerSec;
+            filter->SamplePosition() = start / 10000000 * rate + start % 10000000 * rate / 10000000;
+            timed = true;
+        }
+    }
+    const int32_t frames = std::max<LONG>(sample->GetActualDataLength(), 0) / inFormat.nBlockAlign;
+    filter->ProcessPendingCCEvents(frames);
+
+    AudioBuffer input;
+    input.frameCount = frames;
+    input.sample = sample;
+    input.SetZeroFill(AudioBuffer::ReadZeroFill(sample));
+
+    const int64_t position = filter->SamplePosition();
+    std::vector<int64_t>& points = filter->ChangePoints();
+    points.clear();
+    CMediaParams* params = filter->GetMediaParams();
+    if (params) {
+        hr = params->CollectSegments(position, position + frames, points);
+        if (FAILED(hr))
+            return hr;
+    }
+
+    AudioBuffer outputRecord;
+    AudioBuffer* output = &input;
+    if (inPlace) {
+        sample->AddRef();
+    } else {
+        hr = filter->GetDeliveryBuffer(&outputRecord, timed ? &start : nullptr, sample->IsSyncPoint() == S_OK,
+                                       sample->IsDiscontinuity() == S_OK, sample->IsPreroll() == S_OK);
+        if (FAILED(hr))
+            return hr;
+        output = &outputRecord;
+    }
+    output->frameCount = frames;
+
+    // One segment per automation change point, each starting with the envelope values in force there.
+    HRESULT processed = S_OK;
+    int64_t segmentStart = position;
+    int32_t done = 0;
+    auto runSegment = [&](int32_t n) {
+        input.frameCount = n;
+        if (!inPlace)
+            output->frameCount = n;
+        processed = filter->Process(segmentStart, &input, output);
+        input.byteOffset += n * inFormat.nBlockAlign;
+        if (!inPlace)
+            output->byteOffset += n * outFormat.nBlockAlign;
+        done += n;
+    };
+    for (const int64_t point : points) {
+        if (params && FAILED(hr = params->ApplySegment(segmentStart))) {
+            output->sample->Release();
+            return hr;
+        }
+        if (point <= segmentStart)
+            continue;
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(frames - done, point - segmentStart));
+        if (n > 0)
+            runSegment(n);
+        segmentStart = point;
+        if (FAILED(processed) || done >= frames)
+            break;
+    }
+    if (SUCCEEDED(processed) && done < frames) {
+        if (params && FAILED(hr = params->ApplySegment(segmentStart))) {
+            output->sample->Release();
+            return hr;
+        }
+        runSegment(frames - done);
+    }
+
+    output->byteOffset = 0;
+    output->frameCount = frames;
+    if (inPlace)
+        output->sample = sample;
+    const HRESULT delivered = filter->Deliver(output, processed, true);
+    filter->AdvancePositions(frames);
+    filter->PostBlock();
+    // A failed block is reported upstream, not passed off as delivered.
+    if (FAILED(processed))
+        return processed;
+    return FAILED(delivered) ? delivered : S_OK;
+}
+
+STDMETHODIMP CDXPlugInputPin::EndOfStream()
+{
+    CAutoLock lock(m_pLock);
+    AudioBuffer output;
+    HRESULT hr = filter->GetDeliveryBuffer(&output, nullptr, FALSE, FALSE, FALSE);
+    if (FAILED(hr))
+        return hr;
+    const int32_t blockFrames = output.frameCount;
+    for (;;) {
+        filter->ProcessPendingCCEvents(blockFrames);
+        output.frameCount = blockFrames;
+        hr = filter->Process(filter->SamplePosition(), nullptr, &output);
+        if (hr != S_OK || blockFrames <= 0)
+            break;
+        hr = filter->Deliver(&output, S_OK, true);
+        if (FAILED(hr))
+            return hr;
+        filter->AdvancePositions(blockFrames);
+        hr = filter->GetDeliveryBuffer(&output, nullptr, FALSE, FALSE, FALSE);
+        if (FAILED(hr))
+            return hr;
+    }
+    if (output.sample) {
+        output.sample->Release();
+        output = AudioBuffer{};
+    }
+    if (FAILED(hr))
+        return hr;
+    return filter->OutputPin().IsConnected() ? filter->OutputPin().DeliverEndOfStream() : S_OK;
+}
+
+CDXPlugOutputPin::CDXPlugOutputPin(CDXPlug* filter, CCritSec* lock, HRESULT* result)
+    : CBaseOutputPin("DXPlug output", filter, lock, result, u"Output"), filter(filter)
+{
+}
+
+CDXPlugOutputPin::~CDXPlugOutputPin()
+{
+    if (passThru)
+        passThru->Release();
+}
+
+STDMETHODIMP CDXPlugOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
+    if (IsEqualGUID(riid, IID_IMediaPosition) || IsEqualGUID(riid, IID_IMediaSeeking)) {
+        if (!passThru) {
+            const HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, &filter->InputPin(), &passThru);
+            if (FAILED(hr))
+                return hr;
+        }
+        return passThru->QueryInterface(riid, ppv);
+    }
+    return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
+}
+
+STDMETHODIMP CDXPlugOutputPin::EnumMediaTypes(IEnumMediaTypes** enumerator)
+{
+    IPin* upstream = filter->InputPin().GetConnected();
+    if (!upstream)
+        return VFW_E_NOT_CONNECTED;
+    return upstream->EnumMediaTypes(enumerator);
+}
+
+HRESULT CDXPlugOutputPin::CheckMediaType(const CMediaType* type)
+{
+    if (checking)
+        return S_OK;
+    CReentry guard(checking);
+    if (!filter->InputPin().IsConnected())
+        return VFW_E_NOT_CONNECTED;
+    HRESULT hr = filter->CheckMediaType(1, type);
+    if (hr == S_OK && filter->CheckTransform(&filter->InputPin().CurrentMediaType(), type) != S_OK)
+        hr = VFW_E_TYPE_NOT_ACCEPTED;
+    return hr;
+}
+
+HRESULT CDXPlugOutputPin::SetMediaType(const CMediaType* type)
+{
+    if (!filter->InputPin().IsConnected())
+        return VFW_E_NOT_CONNECTED;
+    HRESULT hr = CBaseOutputPin::SetMediaType(type);
+    if (FAILED(hr))
+        return hr;
+    return filter->SetMediaType(1, type);
+}
+
+HRESULT CDXPlugOutputPin::GetMediaType(int position, CMediaType* type)
+{
+    if (position < 0)
+        return E_INVALIDARG;
+    if (!filter->InputPin().IsConnected() || position > 0)
+        return VFW_S_NO_MORE_ITEMS;
+    if (!type)
+        return E_POINTER;
+    const CMediaType& input = filter->InputPin().CurrentMediaType();
+    if (!input.Format() || input.FormatLength() < sizeof(WAVEFORMATEX))
+        return E_FAIL;
+    *type = input;
+    WAVEFORMATEX format;
+    std::memcpy(&format, input.Format(), sizeof format);
+    return filter->SuggestOutputFormat(format);
+}
+
+HRESULT CDXPlugOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties)
+{
+    if (!allocator || !properties)
+        return E_POINTER;
+    ALLOCATOR_PROPERTIES wanted = *properties;
+    if (IMemAllocator* upstream = filter->InputPin().Allocator()) {
+        ALLOCATOR_PROPERTIES in{};
+        if (SUCCEEDED(upstream->GetProperties(&in)) && in.cbBuffer > 0)
+            wanted = in;
+    }
+    if (filter->GetInputFormat().nChannels == 1 && filter->GetOutputFormat().nChannels == 2)
+        wanted.cbBuffer *= 2;
+    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 1);
+    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
+    ALLOCATOR_PROPERTIES actual{};
+    const HRESULT hr = allocator->SetProperties(&wanted, &actual);
+    if (SUCCEEDED(hr))
+        *properties = actual;
+    return hr;
+}
+
+} // namespace PellitExt::DXPlugin

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Common/Pellit/Audio/DSP/AudioStream.h"
+#include "Common/PellitExt/DXPlugin/AudioBuffer.h"
+#include "Common/PellitExt/DXPlugin/DXParamAdapter.h"
+#include "Common/PellitExt/DXPlugin/DXPluginFrame.h"
+#include "Common/PellitExt/DXPlugin/MediaParams.h"
+#include "Platform/DirectShow/BaseObject.h"
+#include "Platform/DirectShow/MediaType.h"
+
+namespace Pellit::Audio::DSP {
+class ITransportInfo;
+}
+namespace Pellit::Audio::MIDI {
+class IMIDITarget;
+}
+
+namespace PellitExt::DXPlugin {
+
+// The filter lock and the operations the pins reach the processing half through.
+class CDXi : public CCritSec
+{
+public:
+    virtual HRESULT Initialize() = 0;
+    virtual HRESULT IsValidInputFormat(const WAVEFORMATEX& format) const = 0;
+    virtual HRESULT IsValidOutputFormat(const WAVEFORMATEX& format) const = 0;
+    virtual HRESULT IsValidTransform(const WAVEFORMATEX& input, const WAVEFORMATEX& output) const = 0;
+    virtual HRESULT SuggestOutputFormat(WAVEFORMATEX& format) const = 0;
+    virtual const WAVEFORMATEX& GetInputFormat() const = 0;
+    virtual const WAVEFORMATEX& GetOutputFormat() const = 0;
+    virtual HRESULT Process(int64_t position, AudioBuffer* input, AudioBuffer* output) noexcept = 0;
+    virtual HRESULT AllocateResources() = 0;
+    virtual HRESULT FreeResources() = 0;
+    virtual ~CDXi() = default;
+    virtual Pellit::Audio::DSP::ITransportInfo* GetTransportInfo() noexcept = 0;
+    virtual Pellit::Audio::MIDI::IMIDITarget* GetMIDIOutputTarget() noexcept = 0;
+    virtual void SendOutputMIDICC(int32_t outputParam) noexcept = 0;
+};
+
+// The processing half of the DirectX filter: the frame, the pins' formats, sample conversion, one block
+// segment under the frame's locks, automation ramps and the output hand-over after each block.
+class CDXPlugProcessor : public CDXi
+{
+public:
+    // Takes the frame; the adapters are built over its parameters.
+    CDXPlugProcessor(HRESULT* result, std::unique_ptr<IDXPluginFrame> frame);
+    ~CDXPlugProcessor() override;
+
+    HRESULT Initialize() override;
+    HRESULT IsValidInputFormat(const WAVEFORMATEX& format) const override { return IsValidOutputFormat(format); }
+    HRESULT IsValidOutputFormat(const WAVEFORMATEX& format) const override;
+    HRESULT IsValidTransform(const WAVEFORMATEX& input, const WAVEFORMATEX& output) const override;
+    HRESULT SuggestOutputFormat(WAVEFORMATEX&) const override { return S_OK; }
+    const WAVEFORMATEX& GetInputFormat() const override { return inputFormat; }
+    const WAVEFORMATEX& GetOutputFormat() const override { return outputFormat; }
+    HRESULT Process(int64_t position, AudioBuffer* input, AudioBuffer* output) noexcept override;
+    HRESULT AllocateResources() override;
+    HRESULT FreeResources() override;
+
+    // Streaming thread, after each received block.
+    void PostBlock();
+    // Every output value of the filter into the output adapters.
+    void UpdateOutputParams();
+
+    IDXPluginFrame& GetFrame() noexcept { return *frame; }
+    CMediaParams* GetMediaParams() const noexcept { return mediaParams; }
+    CDXParamsAdapter& GetInputAdapters() noexcept { return *inputAdapters; }
+    CConstDXParamsAdapter& GetOutputAdapters() noexcept { return *outputAdapters; }
+    int32_t GetSilentFrames() const noexcept { return silentFrames; }
+
+protected:
+    // The media parameters over the two adapter collections, for the filter's constructor.
+    HRESULT CreateMediaParams(IUnknown* controlling);
+    void StoreFormat(int direction, const WAVEFORMATEX& format);
+
+    WAVEFORMATEX inputFormat{};
+    WAVEFORMATEX outputFormat{};
+    CMediaParams* mediaParams = nullptr;
+    bool constructed = false;
+
+private:
+    // Host samples to float (in place for 32-bit float); false when a buffer cannot grow.
+    bool ConvertToFloat(const BYTE* in, BYTE* out, int32_t inCount, int32_t outCount, float*& floatIn,
+                        float*& floatOut) noexcept;
+    void ConvertFromFloat(float* samples, BYTE* out, int32_t count) noexcept;
+    const Pellit::Audio::DSP::IConstFilterPropertiesVariations* PrepareParamRamps(int32_t frames) noexcept;
+    static bool Grow(std::unique_ptr<float[]>& buffer, int32_t& capacity, int32_t count) noexcept;
+
+    std::unique_ptr<IDXPluginFrame> frame;
+    Pellit::Audio::DSP::CAudioStream inputItems[2];
+    Pellit::Audio::DSP::CAudioStream outputItems[2];
+    Pellit::Audio::DSP::CAudioStreams inputStreams{2, inputItems, false};
+    Pellit::Audio::DSP::CAudioStreams outputStreams{2, outputItems, false};
+    std::unique_ptr<float[]> floatInput;
+    std::unique_ptr<float[]> floatOutput;
+    int32_t inputCapacity = 0;
+    int32_t outputCapacity = 0;
+    int32_t silentFrames = 0;
+    bool flushIncomplete = false;
+    std::unique_ptr<CDXParamsAdapter> inputAdapters;
+    std::unique_ptr<CConstDXParamsAdapter> outputAdapters;
+    std::unique_ptr<CDXParamsRouter> router;
+};
+
+} // namespace PellitExt::DXPlugin

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Common/Pellit/Audio/DSP/Filter.h"
+#include "Common/Pellit/Audio/DSP/FilterBypassManager.h"
+#include "Common/Pellit/Containers/Vector.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
+#include "Common/Pellit/DataModel/Objects/ParamInfo.h"
+#include "Common/PellitExt/DXPlugin/ParamRamp.h"
+
+namespace Pellit::Audio::Plugin {
+class IMIDICCSetting;
+class CGUIConnections;
+class IPluginGUI;
+}
+
+namespace PellitExt::DXPlugin {
+
+// What the DirectX adapter asks of the plug-in frame that owns the product's filter: the processing
+// block and its locks, the bypass manager, the block's input ramps, the processing configuration, the
+// state text, the default preset and the output hand-over. The frame owns the filter; the adapter owns
+// the frame.
+class IDXPluginFrame
+{
+public:
+    using IFilter = Pellit::Audio::DSP::IFilter;
+    using IConstParamInfos = Pellit::Audio::DSP::IConstParamInfos;
+    using IConstFilterPropertiesVariations = Pellit::Audio::DSP::IConstFilterPropertiesVariations;
+
+    virtual ~IDXPluginFrame() = default;
+
+    // Null when the frame holds no filter.
+    virtual IFilter* GetFilter() noexcept = 0;
+    virtual Pellit::Audio::DSP::CFilterBypassManagerBase& GetBypassManager() noexcept = 0;
+
+    // Input parameters with the frame's own "Bypass" first; their MIDI CC settings (may be null).
+    virtual const IConstParamInfos& GetInputParamsInfo() const = 0;
+    virtual Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() = 0;
+
+    virtual void AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& inputs,
+                            Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>& outputs) = 0;
+    virtual void DetachHost() = 0;
+
+    // Streaming thread. BeginBlock takes the processing lock until AfterBlock; Lock and Unlock guard
+    // each filter call.
+    virtual void BeginBlock() noexcept = 0;
+    virtual void EndBlock(int32_t frames) noexcept = 0;
+    virtual void AfterBlock() noexcept = 0;
+    virtual void Lock() noexcept = 0;
+    virtual void Unlock() noexcept = 0;
+
+    // The block's changed inputs with linear ramps, or null when nothing changed.
+    virtual const IConstFilterPropertiesVariations* GetChangedInputs(int32_t frames) noexcept = 0;
+    // The curved course of filter parameter i (input parameter i + 1) over the block; jumping parameters
+    // get a ramp without increments. Ends with FinishParamRamps, which gives the block's inputs.
+    virtual void SetParamRamp(int32_t filterParam, const CParamRamp& ramp) noexcept = 0;
+    virtual const IConstFilterPropertiesVariations* FinishParamRamps(int32_t frames) noexcept = 0;
+    // After EndBlock: the changed values become the current ones.
+    virtual void CommitChanges() noexcept = 0;
+
+    virtual void SetProcessingConfig(double sampleRate, const Pellit::Audio::DSP::CFilterInitSettings& settings) = 0;
+
+    // Output hand-over: true (and acknowledged) when a refresh is due; whether the output parameter
+    // object i asks for updates through its own operation; FlushOutputs is false while incomplete.
+    virtual bool TakeOutputRefresh() noexcept = 0;
+    virtual bool IsOutputParamFlagged(int32_t i) const = 0;
+    virtual bool FlushOutputs(bool wait) = 0;
+
+    // State as the XML text of the "Preset" document.
+    virtual bool SaveState(std::string& text) = 0;
+    virtual bool LoadState(const std::string& text) = 0;
+    virtual void StoreUndoState() = 0;
+    virtual bool LoadDefaultPreset() = 0;
+
+    // What the property page reaches through the filter; borrowed, null without an editor.
+    virtual const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const { return nullptr; }
+    virtual Pellit::Audio::Plugin::IPluginGUI* GetEditor() { return nullptr; }
+};
+
+} // namespace PellitExt::DXPlugin

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Common/PellitExt/DXPlugin/DXPlug.h"
+#include "Common/PellitExt/DXPlugin/SampleFormat.h"
+#include "Platform/COM/Com.h"
+#include "Platform/DirectShow/Allocator.h"
+#include "Platform/DirectShow/TestHost.h"
+#include "Support/AllocationCounter.h"
+#include "TestFrame.h"
+
+using namespace PellitExt::DXPlugin;
+using DirectShowHost::CAudioFormat;
+using DirectShowHost::CFilterHost;
+
+namespace {
+
+// {6A0E3C52-9D71-4B0B-8E0F-3C2B7A9D1E41}
+const CLSID kFilterClass = {0x6A0E3C52, 0x9D71, 0x4B0B, {0x8E, 0x0F, 0x3C, 0x2B, 0x7A, 0x9D, 0x1E, 0x41}};
+// {6A0E3C53-9D71-4B0B-8E0F-3C2B7A9D1E41}
+const CLSID kPageClass = {0x6A0E3C53, 0x9D71, 0x4B0B, {0x8E, 0x0F, 0x3C, 0x2B, 0x7A, 0x9D, 0x1E, 0x41}};
+const AMOVIESETUP_MEDIATYPE kTypes = {&MEDIATYPE_Audio, &GUID_NULL};
+const AMOVIESETUP_PIN kPins[] = {{u"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, u"Output", 1, &kTypes},
+                                 {u"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, u"Input", 1, &kTypes}};
+const AMOVIESETUP_FILTER kSetup = {&kFilterClass, u"Test plug", 0x200000, 2, kPins};
+
+CAudioFormat Format(WORD tag, WORD channels, DWORD rate, WORD bits)
+{
+    CAudioFormat f;
+    f.tag = tag;
+    f.channels = channels;
+    f.rate = rate;
+    f.bits = bits;
+    f.subFormat = tag == WAVE_FORMAT_IEEE_FLOAT ? KSDATAFORMAT_SUBTYPE_IEEE_FLOAT : KSDATAFORMAT_SUBTYPE_PCM;
+    return f;
+}
+
+// A sample of our own allocator holding the given bytes, outside any host.
+struct COwnSample
+{
+    explicit COwnSample(const std::vector<BYTE>& bytes)
+    {
+        HRESULT hr = S_OK;
+        allocator = new CMemAllocator("own", nullptr, &hr);
+        allocator->AddRef();
+        ALLOCATOR_PROPERTIES want{1, static_cast<LONG>(bytes.size()), 1, 0}, got{};
+        if (FAILED(allocator->SetProperties(&want, &got)) || FAILED(allocator->Commit()) ||
+            FAILED(allocator->GetBuffer(&sample, nullptr, nullptr, 0)))
+            return;
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        std::memcpy(data, bytes.data(), bytes.size());
+        sample->SetActualDataLength(static_cast<LONG>(bytes.size()));
+    }
+    ~COwnSample()
+    {
+        if (sample)
+            sample->Release();
+        allocator->Decommit();
+        allocator->Release();
+    }
+    COwnSample(const COwnSample&) = delete;
+    COwnSample& operator=(const COwnSample&) = delete;
+
+    CMemAllocator* allocator = nullptr;
+    IMediaSample* sample = nullptr;
+};
+
+CFilterHost::Options HostOptions(bool zeroFill)
+{
+    CFilterHost::Options o;
+    o.zeroFillSamples = zeroFill;
+    return o;
+}
+
+// A filter over the test frame, attached to a host (whose samples may offer the zero-fill flag).
+template <bool ZeroFill>
+struct PlugFixtureT : ::testing::Test
+{
+    void SetUp() override
+    {
+        auto owned = std::make_unique<ZMTest::CTestFrame>();
+        frame = owned.get();
+        HRESULT hr = S_OK;
+        CUnknown* unknown = CDXPlug::Create(nullptr, &hr, &kSetup, kPageClass, std::move(owned));
+        ASSERT_NE(unknown, nullptr);
+        ASSERT_EQ(hr, S_OK);
+        plug = dynamic_cast<CDXPlug*>(unknown);
+        ASSERT_NE(plug, nullptr);
+        IBaseFilter* filter = nullptr;
+        ASSERT_EQ(unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
+        ASSERT_EQ(host.AttachFilter(filter), S_OK);
+        filter->Release();
+    }
+
+    std::vector<BYTE> Stream(const CAudioFormat& f, LONG frames) const
+    {
+        std::vector<BYTE> bytes(static_cast<size_t>(frames) * f.BlockAlign());
+        for (LONG i = 0; i < frames * f.channels; ++i) {
+            const double x = 0.8 * std::sin(0.01 * i) + 0.1 * std::sin(0.37 * i);
+            if (f.bits == 32) {
+                const float v = static_cast<float>(x);
+                std::memcpy(&bytes[4 * i], &v, 4);
+            } else {
+                const int16_t v = static_cast<int16_t>(x * 32767.0);
+                std::memcpy(&bytes[2 * i], &v, 2);
+            }
+        }
+        return bytes;
+    }
+
+    CFilterHost host{HostOptions(ZeroFill)};
+    ZMTest::CTestFrame* frame = nullptr;
+    CDXPlug* plug = nullptr;
+};
+
+using PlugFixture = PlugFixtureT<false>;
+using ZeroFillPlug = PlugFixtureT<true>;
+
+TEST_F(PlugFixture, BuildsTheFrameAndOffersItsInterfaces)
+{
+    EXPECT_EQ(frame->attaches, 1);
+    EXPECT_EQ(frame->defaultPresets, 1);
+    IMediaParamInfo* info = host.MediaParamInfo();
+    ASSERT_NE(info, nullptr);
+    DWORD count = 0;
+    ASSERT_EQ(info->GetParamCount(&count), S_OK);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(host.FindParam("Bypass"), 0);
+    EXPECT_EQ(host.FindParam("Gain"), 1);
+
+    ISpecifyPropertyPages* pages = nullptr;
+    ASSERT_EQ(host.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)), S_OK);
+    CAUUID list{};
+    ASSERT_EQ(pages->GetPages(&list), S_OK);
+    ASSERT_EQ(list.cElems, 1u);
+    EXPECT_TRUE(IsEqualGUID(list.pElems[0], kPageClass));
+    CoTaskMemFree(list.pElems);
+    EXPECT_EQ(pages->GetPages(nullptr), E_POINTER);
+    pages->Release();
+
+    IDXCustomData* custom = nullptr;
+    ASSERT_EQ(host.QueryFilter(IID_IDXCustomData, reinterpret_cast<void**>(&custom)), S_OK);
+    EXPECT_EQ(custom->GetEditor(), nullptr);
+    custom->Release();
+
+    CLSID clsid{};
+    EXPECT_EQ(plug->GetClassID(&clsid), S_OK);
+    EXPECT_TRUE(IsEqualGUID(clsid, kFilterClass));
+}
+
+// Float streams pass the host buffers through; 8/16-bit ones go through the float buffer and back.
+TEST_F(PlugFixture, StreamsEveryFormatAndBlockSizeThroughTheFilter)
+{
+    struct Case
+    {
+        CAudioFormat format;
+        LONG block;
+    };
+    const Case cases[] = {{Format(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 32), 1},
+                          {Format(WAVE_FORMAT_IEEE_FLOAT, 1, 48000, 32), 1000},
+                          {Format(WAVE_FORMAT_PCM, 2, 96000, 16), 256},
+                          {Format(WAVE_FORMAT_PCM, 1, 44100, 16), 8192}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format.bits << " bits, " << c.format.channels << " ch, block " << c.block);
+        ASSERT_EQ(host.Connect(c.format, c.block), S_OK);
+        ASSERT_EQ(host.Run(), S_OK);
+        EXPECT_EQ(frame->configuredRate, c.format.rate);
+        EXPECT_EQ(frame->configurationIndex, c.format.channels == 1 ? 0 : 1);
+        const std::vector<BYTE> in = Stream(c.format, 9000);
+        ASSERT_EQ(host.Push(in.data(), 9000), S_OK);
+        const std::vector<BYTE>& out = host.Output();
+        ASSERT_EQ(out.size(), in.size());
+        if (c.format.bits == 32) {
+            EXPECT_EQ(std::memcmp(out.data(), in.data(), in.size()), 0);
+        } else {
+            const size_t n = in.size() / 2;
+            std::vector<int16_t> samples(n), expected(n);
+            std::memcpy(samples.data(), in.data(), in.size());
+            std::vector<float> floats(n);
+            Int16ToFloat(samples.data(), floats.data(), n);
+            FloatToInt16(floats.data(), expected.data(), n);
+            EXPECT_EQ(std::memcmp(out.data(), expected.data(), in.size()), 0);
+        }
+        EXPECT_EQ(frame->depth, 0);
+        EXPECT_EQ(frame->locked, 0);
+        ASSERT_EQ(host.Stop(), S_OK);
+        host.ClearOutput();
+        ASSERT_EQ(host.Disconnect(), S_OK);
+    }
+}
+
+TEST_F(PlugFixture, HostValuesReachTheFilterAndAreSavedAndRestored)
+{
+    const CAudioFormat f = Format(WAVE_FORMAT_IEEE_FLOAT, 1, 44100, 32);
+    ASSERT_EQ(host.Connect(f, 512), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    ASSERT_EQ(host.MediaParams()->SetParam(1, 0.25f), S_OK);
+    const std::vector<BYTE> in = Stream(f, 512);
+    ASSERT_EQ(host.Push(in.data(), 512), S_OK);
+    EXPECT_DOUBLE_EQ(frame->filter.gain, 0.5);
+
+    std::vector<BYTE> state;
+    ASSERT_EQ(host.SaveState(state), S_OK);
+    std::string text;
+    ASSERT_EQ(frame->SaveState(text), true);
+    ASSERT_EQ(state.size(), 24 + 4 + text.size() + 1);
+    uint32_t length = 0;
+    std::memcpy(&length, &state[24], 4);
+    EXPECT_EQ(length, text.size() + 1);
+    ULARGE_INTEGER size{};
+    IPersistStream* persist = nullptr;
+    ASSERT_EQ(host.QueryFilter(IID_IPersistStream, reinterpret_cast<void**>(&persist)), S_OK);
+    ASSERT_EQ(persist->GetSizeMax(&size), S_OK);
+    EXPECT_EQ(size.QuadPart, static_cast<uint64_t>(((text.size() + 1) * 3) / 2 + 4 + 24));
+    persist->Release();
+
+    ASSERT_EQ(host.MediaParams()->SetParam(1, 1.0f), S_OK);
+    const int undo = frame->undoSteps;
+    ASSERT_EQ(host.LoadState(state), S_OK);
+    EXPECT_DOUBLE_EQ(frame->inputs->GetItem(1)->GetValue(), 0.5);
+    EXPECT_EQ(frame->undoSteps, undo + 1);
+
+    // A zero length is refused and still leaves one undo step.
+    std::vector<BYTE> empty(state.begin(), state.begin() + 28);
+    std::memset(&empty[24], 0, 4);
+    EXPECT_EQ(host.LoadState(empty), E_FAIL);
+    EXPECT_EQ(frame->undoSteps, undo + 2);
+    EXPECT_DOUBLE_EQ(frame->inputs->GetItem(1)->GetValue(), 0.5);
+}
+
+TEST_F(PlugFixture, CutsBlocksAtAutomationChangePoints)
+{
+    // 250 reference units per sample: change points fall on whole samples.
+    const CAudioFormat f = Format(WAVE_FORMAT_IEEE_FLOAT, 1, 40000, 32);
+    ASSERT_EQ(host.Connect(f, 1024), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    MP_ENVELOPE_SEGMENT segment{};
+    segment.rtStart = 100 * 250;
+    segment.rtEnd = 600 * 250;
+    segment.valStart = 0.25f;
+    segment.valEnd = 0.75f;
+    segment.iCurve = MP_CURVE_LINEAR;
+    ASSERT_EQ(host.MediaParams()->AddEnvelope(1, 1, &segment), S_OK);
+    frame->filter.blocks.clear();
+    const std::vector<BYTE> in = Stream(f, 2048);
+    ASSERT_EQ(host.Push(in.data(), 2048), S_OK);
+    EXPECT_EQ(frame->filter.blocks, (std::vector<int32_t>{100, 500, 424, 1024}));
+    ASSERT_FALSE(frame->ramps.empty());
+    // The segment inside the envelope ramps from its start value 0.25 (gain 0.5) toward 0.75 (gain 1.5).
+    EXPECT_NEAR(frame->ramps.front().ramp.start, 0.5, 1e-6);
+    EXPECT_NEAR(frame->ramps.front().ramp.end, 1.5, 1e-6);
+    EXPECT_EQ(frame->depth, 0);
+}
+
+TEST_F(PlugFixture, RefusesFormatsTheBlockFlowCannotCarry)
+{
+    const CMediaType floatType = Format(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 32).ToMediaType();
+    const CMediaType int16Type = Format(WAVE_FORMAT_PCM, 2, 44100, 16).ToMediaType();
+    EXPECT_EQ(plug->CheckTransform(&floatType, &floatType), S_OK);
+    EXPECT_EQ(plug->CheckTransform(&floatType, &int16Type), VFW_E_TYPE_NOT_ACCEPTED);
+    EXPECT_EQ(plug->CheckTransform(&int16Type, &floatType), VFW_E_TYPE_NOT_ACCEPTED);
+    const CMediaType otherRate = Format(WAVE_FORMAT_IEEE_FLOAT, 2, 48000, 32).ToMediaType();
+    EXPECT_EQ(plug->CheckTransform(&floatType, &otherRate), VFW_E_TYPE_NOT_ACCEPTED);
+    EXPECT_EQ(plug->CheckTransform(nullptr, &floatType), E_POINTER);
+
+    CMediaType badAlign = floatType;
+    reinterpret_cast<WAVEFORMATEX*>(badAlign.Format())->nBlockAlign = 0;
+    CMediaType threeChannels = Format(WAVE_FORMAT_IEEE_FLOAT, 3, 44100, 32).ToMediaType();
+    CMediaType bits24 = Format(WAVE_FORMAT_PCM, 2, 44100, 24).ToMediaType();
+    for (const CMediaType* t : {&badAlign, &threeChannels, &bits24}) {
+        EXPECT_EQ(plug->SetMediaType(0, t), VFW_E_TYPE_NOT_ACCEPTED);
+        EXPECT_EQ(plug->GetInputFormat().nBlockAlign, 0);
+    }
+    EXPECT_EQ(host.Connect(Format(WAVE_FORMAT_PCM, 2, 44100, 24), 64), VFW_E_TYPE_NOT_ACCEPTED);
+}
+
+// Without input the filter plays its tail, then ends the stream once.
+TEST_F(PlugFixture, EndOfStreamDrainsTheTailThenEndsOnce)
+{
+    struct Case
+    {
+        int32_t tail;
+        int blocks;
+    };
+    for (const Case c : {Case{0, 0}, Case{1000, 3}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.tail);
+        frame->filter.SetTail(c.tail);
+        ASSERT_EQ(host.Connect(Format(WAVE_FORMAT_IEEE_FLOAT, 1, 44100, 32), 256), S_OK);
+        ASSERT_EQ(host.Run(), S_OK);
+        const std::vector<BYTE> in = Stream(Format(WAVE_FORMAT_IEEE_FLOAT, 1, 44100, 32), 256);
+        ASSERT_EQ(host.Push(in.data(), 256), S_OK);
+        const int before = host.SamplesReceived();
+        const int ends = host.EndOfStreamCount();
+        ASSERT_EQ(host.EndOfStream(), S_OK);
+        EXPECT_EQ(host.SamplesReceived() - before, c.blocks);
+        EXPECT_EQ(host.EndOfStreamCount() - ends, 1);
+        ASSERT_EQ(host.Stop(), S_OK);
+        ASSERT_EQ(host.Disconnect(), S_OK);
+    }
+}
+
+// A block the output sample cannot hold is refused, and the refusal reaches the caller of Receive.
+TEST_F(PlugFixture, ABlockThatDoesNotFitIsReportedAsAFailure)
+{
+    const CAudioFormat pcm = Format(WAVE_FORMAT_PCM, 2, 44100, 16);
+    ASSERT_EQ(host.Connect(pcm, 64), S_OK);
+    // Same samples, another tag: the blocks no longer process in place.
+    CMediaType extensible = Format(WAVE_FORMAT_EXTENSIBLE, 2, 44100, 16).ToMediaType();
+    ASSERT_EQ(plug->SetMediaType(1, &extensible), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+
+    COwnSample own(std::vector<BYTE>(64 * 4 * 4, 0x11));
+    IMediaSample* sample = own.sample;
+    ASSERT_NE(sample, nullptr);
+
+    IMemInputPin* input = nullptr;
+    ASSERT_EQ(plug->InputPin().QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&input)), S_OK);
+    const int received = host.SamplesReceived();
+    EXPECT_EQ(input->Receive(sample), VFW_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(host.SamplesReceived(), received);
+    EXPECT_EQ(frame->depth, 0);
+    input->Release();
+}
+
+TEST_F(PlugFixture, PauseResetsThePositionAndAllocatesOnlyFromStopped)
+{
+    ASSERT_EQ(host.Connect(Format(WAVE_FORMAT_IEEE_FLOAT, 2, 48000, 32), 128), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    const std::vector<BYTE> in = Stream(Format(WAVE_FORMAT_IEEE_FLOAT, 2, 48000, 32), 300);
+    ASSERT_EQ(host.Push(in.data(), 300), S_OK);
+    EXPECT_EQ(plug->SamplePosition(), 300);
+    frame->configuredRate = 0.0;
+    ASSERT_EQ(host.Pause(), S_OK);
+    EXPECT_EQ(plug->SamplePosition(), 0);
+    EXPECT_EQ(frame->configuredRate, 0.0);
+    ASSERT_EQ(host.Stop(), S_OK);
+    ASSERT_EQ(host.Pause(), S_OK);
+    EXPECT_EQ(frame->configuredRate, 48000.0);
+}
+
+// An output sample marked zero-fill that the filter then writes must not reach the host as silence.
+TEST_F(ZeroFillPlug, WrittenOutputIsNotLeftMarkedSilent)
+{
+    const CAudioFormat pcm = Format(WAVE_FORMAT_PCM, 1, 44100, 16);
+    ASSERT_EQ(host.Connect(pcm, 128), S_OK);
+    CMediaType extensible = Format(WAVE_FORMAT_EXTENSIBLE, 1, 44100, 16).ToMediaType();
+    ASSERT_EQ(plug->SetMediaType(1, &extensible), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    const std::vector<BYTE> in = Stream(pcm, 512);
+    ASSERT_EQ(host.Push(in.data(), 512), S_OK);
+    const std::vector<BYTE>& out = host.Output();
+    ASSERT_EQ(out.size(), in.size());
+    std::vector<int16_t> samples(256 * 2), expected(256 * 2);
+    std::memcpy(samples.data(), in.data(), in.size());
+    std::vector<float> floats(samples.size());
+    Int16ToFloat(samples.data(), floats.data(), samples.size());
+    FloatToInt16(floats.data(), expected.data(), samples.size());
+    EXPECT_EQ(std::memcmp(out.data(), expected.data(), in.size()), 0);
+}
+
+// Once the buffers have grown, a block allocates nothing, automation included.
+TEST_F(PlugFixture, ProcessingABlockAllocatesNothing)
+{
+    const CAudioFormat f = Format(WAVE_FORMAT_PCM, 2, 44100, 16);
+    ASSERT_EQ(host.Connect(f, 256), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    MP_ENVELOPE_SEGMENT segment{};
+    segment.rtStart = 0;
+    segment.rtEnd = 10000000;
+    segment.valStart = 0.2f;
+    segment.valEnd = 0.8f;
+    segment.iCurve = MP_CURVE_SQUARE;
+    ASSERT_EQ(host.MediaParams()->AddEnvelope(1, 1, &segment), S_OK);
+
+    COwnSample own(Stream(f, 256));
+    ASSERT_NE(own.sample, nullptr);
+    AudioBuffer record;
+    record.sample = own.sample;
+    record.frameCount = 256;
+    ASSERT_EQ(plug->Process(0, &record, &record), S_OK);
+    plug->GetMediaParams()->ApplySegment(256);
+    frame->filter.logging = false;
+    ZMTest::CAllocationCounter counter;
+    EXPECT_EQ(plug->Process(256, &record, &record), S_OK);
+    EXPECT_EQ(plug->GetMediaParams()->ApplySegment(512), S_OK);
+    EXPECT_EQ(counter.GetCount(), 0);
+}
+
+} // namespace
