@@ -17,7 +17,8 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
 
 # The product module once it is built; until then the platform's own test filter stands in.
-if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^ZeltoMixDXMono:'; then
+targets=$(ninja -C "$build" -t targets all 2>/dev/null || true)
+if grep -q '^ZeltoMixDXMono:' <<<"$targets"; then
     module_target=ZeltoMixDXMono
 else
     module_target=ZMTestGainFilter
