@@ -1,6 +1,7 @@
 #include "Common/PellitExt/DXPlugin/DXFrame.h"
 
 #include <cstring>
+#include <new>
 
 #include "Common/Pellit/Audio/Plugin/OutputDataSync.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
@@ -34,6 +35,15 @@ bool CDXFrame::LoadState(const std::string& text)
     Pellit::Serialization::CXmlDataObject document("Preset");
     // The text ends at its first NUL, as the stored block does.
     return document.Parse(text.c_str(), std::strlen(text.c_str())) && frame->LoadState(document);
+}
+
+void CDXFrame::StoreUndoState()
+{
+    // Called from the state hooks: a step that cannot be stored is lost, the host call is not.
+    try {
+        frame->StoreUndoState();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 } // namespace PellitExt::DXPlugin

@@ -24,8 +24,9 @@ public:
     void AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& inputs,
                     Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>& outputs) override
     {
-        frame->AttachHost(&inputs, &outputs, nullptr, nullptr);
+        frame->AttachHost(&inputs, &outputs, nullptr, outputCommand);
     }
+    void SetHostOutputCommand(Pellit::Core::ICommand* command) noexcept override { outputCommand = command; }
     void DetachHost() override { frame->DetachHost(); }
 
     void BeginBlock() noexcept override { frame->BeginBlock(); }
@@ -57,7 +58,7 @@ public:
 
     bool SaveState(std::string& text) override;
     bool LoadState(const std::string& text) override;
-    void StoreUndoState() override {}
+    void StoreUndoState() override;
     bool LoadDefaultPreset() override { return frame->LoadDefaultPreset(); }
     const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const override { return &frame->GetConnections(); }
     Pellit::Audio::Plugin::IPluginGUI* GetEditor() override { return frame->GetEditor(); }
@@ -66,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<Pellit::Audio::Plugin::CAudioPluginInternalsBase> frame;
+    Pellit::Core::ICommand* outputCommand = nullptr;
 };
 
 } // namespace PellitExt::DXPlugin

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "Common/PellitExt/DXPlugin/Registration.h"
 #include "Common/PellitExt/DXPlugin/SampleFormat.h"
 #include "Common/PellitExt/DXPlugin/StateStream.h"
 #include "Platform/COM/Com.h"
@@ -43,6 +44,8 @@ CDXPlug::CDXPlug(LPUNKNOWN outer, HRESULT* result, const AMOVIESETUP_FILTER* set
 {
     try {
         changePoints.reserve(64);
+        pendingEvents.reserve(256);
+        blockEvents.reserve(kBlockMIDICapacity);
     } catch (const std::bad_alloc&) {
         if (result)
             *result = E_OUTOFMEMORY;
@@ -57,8 +60,15 @@ CDXPlug::CDXPlug(LPUNKNOWN outer, HRESULT* result, const AMOVIESETUP_FILTER* set
         if (SUCCEEDED(*result)) {
             GetFrame().AttachHost(GetInputAdapters(), GetOutputAdapters());
             attached = true;
-            *result = Initialize();
+            dxiMode = IsDXiRegistered({*setup->clsID});
         }
+    }
+    instrument = CInstrument::Create("Default");
+    if (!instrument) {
+        if (result)
+            *result = E_OUTOFMEMORY;
+    } else if (result && SUCCEEDED(*result) && attached) {
+        *result = Initialize();
     }
 }
 
@@ -66,6 +76,11 @@ CDXPlug::~CDXPlug()
 {
     if (attached)
         GetFrame().DetachHost();
+    if (instrument)
+        instrument->Release();
+    if (outputPort)
+        outputPort->Release();
+    ReleaseHostInterfaces();
 }
 
 CBasePin* CDXPlug::GetPin(int n)
@@ -87,6 +102,10 @@ STDMETHODIMP CDXPlug::NonDelegatingQueryInterface(REFIID riid, void** ppv)
         return GetInterface(static_cast<IPersistStream*>(this), ppv);
     if (IsEqualGUID(riid, IID_IDXCustomData))
         return GetInterface(static_cast<IDXCustomData*>(this), ppv);
+    if (dxiMode && IsEqualGUID(riid, IID_IMfxInputPort))
+        return GetInterface(static_cast<IMfxInputPort*>(this), ppv);
+    if (dxiMode && IsEqualGUID(riid, IID_IMfxSoftSynth))
+        return GetInterface(static_cast<IMfxSoftSynth*>(this), ppv);
     // The media parameters send every other request back here: answer with their interfaces directly.
     if (mediaParams) {
         if (IsEqualGUID(riid, IID_IMediaParams))
@@ -285,6 +304,303 @@ void CDXPlug::AdvancePositions(int64_t frames) noexcept
 {
     samplePosition += frames;
     runningPosition += frames;
+}
+
+namespace {
+
+// The pending entries of one block as a host data queue; lives on the stack of one call.
+class CMfxDataQueue final : public IMfxDataQueue
+{
+public:
+    CMfxDataQueue(const MfxData* entries, int count) : entries(entries), count(count) {}
+    STDMETHODIMP QueryInterface(REFIID, void**) override { return E_FAIL; }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP Add(const MfxData&) override { return E_FAIL; }
+    STDMETHODIMP GetCount(int* n) override
+    {
+        if (!n)
+            return E_POINTER;
+        *n = count;
+        return S_OK;
+    }
+    STDMETHODIMP GetAt(int i, MfxData* data) override
+    {
+        if (!data)
+            return E_POINTER;
+        if (i < 0 || i >= count)
+            return E_FAIL;
+        *data = entries[i];
+        return S_OK;
+    }
+
+private:
+    const MfxData* entries;
+    int count;
+};
+
+template <class I>
+void Take(IUnknown* context, REFIID iid, I*& target)
+{
+    void* p = nullptr;
+    if (context && SUCCEEDED(context->QueryInterface(iid, &p)))
+        target = static_cast<I*>(p);
+}
+
+template <class I>
+void Drop(I*& held) noexcept
+{
+    if (held)
+        held->Release();
+    held = nullptr;
+}
+
+} // namespace
+
+void CDXPlug::ReleaseHostInterfaces() noexcept
+{
+    Drop(timeConverter);
+    Drop(tempoMap);
+    Drop(meterMap);
+}
+
+int64_t CDXPlug::TicksToSamples(LONG ticks) const noexcept
+{
+    if (timeConverter) {
+        MFX_TIME time{};
+        time.timeFormat = TF_TICKS;
+        time.lTicks = ticks;
+        if (FAILED(timeConverter->ConvertMfxTime(&time, TF_SAMPLES)))
+            return 0;
+        return time.llSamples;
+    }
+    if (tempoMap)
+        return static_cast<int64_t>(tempoMap->TicksToMsecs(ticks)) * inputFormat.nSamplesPerSec / 1000;
+    return 0;
+}
+
+LONG CDXPlug::SamplesToTicks(int64_t samples) const
+{
+    if (timeConverter) {
+        MFX_TIME time{};
+        time.timeFormat = TF_SAMPLES;
+        time.llSamples = samples;
+        if (FAILED(timeConverter->ConvertMfxTime(&time, TF_TICKS)))
+            return 0;
+        return time.lTicks;
+    }
+    // Without a format there is no rate to divide by.
+    if (tempoMap && inputFormat.nSamplesPerSec)
+        return tempoMap->MsecsToTicks(static_cast<LONG>(samples * 1000 / inputFormat.nSamplesPerSec));
+    return 0;
+}
+
+STDMETHODIMP CDXPlug::Connect(IUnknown* context)
+{
+    CAutoLock lock(this);
+    Drop(outputPort);
+    ReleaseHostInterfaces();
+    Take(context, IID_IMfxOutputPort, outputPort);
+    Take(context, IID_IMfxTempoMap, tempoMap);
+    Take(context, IID_IMfxMeterMap, meterMap);
+    Take(context, IID_IMfxTimeConverter, timeConverter);
+    return S_OK;
+}
+
+STDMETHODIMP CDXPlug::Disconnect()
+{
+    CAutoLock lock(this);
+    Drop(outputPort);
+    ReleaseHostInterfaces();
+    return S_OK;
+}
+
+STDMETHODIMP CDXPlug::OnStart(LONG time)
+{
+    CAutoLock lock(this);
+    startPosition = TicksToSamples(time);
+    loopOffset = 0;
+    runningPosition = 0;
+    return S_OK;
+}
+
+STDMETHODIMP CDXPlug::OnLoop(LONG restart, LONG stop)
+{
+    CAutoLock lock(this);
+    loopOffset = TicksToSamples(stop) + loopOffset - TicksToSamples(restart);
+    return S_OK;
+}
+
+STDMETHODIMP CDXPlug::OnEvents(LONG, LONG, LONG, IMfxEventQueue* queue)
+{
+    if (!queue)
+        return E_POINTER;
+    CAutoLock lock(this);
+    int count = 0;
+    HRESULT hr = queue->GetCount(&count);
+    if (FAILED(hr))
+        return hr;
+    try {
+        for (int i = 0; i < count; ++i) {
+            MfxEvent event{};
+            hr = queue->GetAt(i, &event);
+            if (FAILED(hr))
+                return hr;
+            if (event.m_eType != MfxEvent::Control)
+                continue;
+            const DWORD data = (0xB0u | (event.m_byChan & 0x0Fu)) | (DWORD(event.m_byCtrl) << 8) |
+                               (DWORD(event.m_byVal) << 16);
+            pendingEvents.push_back(MfxData{event.m_lTime, data});
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CDXPlug::OnInput(IMfxInputPort*, IMfxDataQueue* queue)
+{
+    if (!queue)
+        return E_POINTER;
+    CAutoLock lock(this);
+    int count = 0;
+    HRESULT hr = queue->GetCount(&count);
+    if (FAILED(hr))
+        return hr;
+    bool taken = false;
+    for (int i = 0; i < count; ++i) {
+        MfxData entry{};
+        hr = queue->GetAt(i, &entry);
+        if (FAILED(hr))
+            break;
+        Pellit::Audio::MIDI::CMIDIEvent event;
+        event.size = 3;
+        event.data[0] = static_cast<uint8_t>(entry.m_dwData);
+        event.data[1] = static_cast<uint8_t>(entry.m_dwData >> 8);
+        event.data[2] = static_cast<uint8_t>(entry.m_dwData >> 16);
+        // Frame event times count from the start of the block being processed.
+        const int64_t at = TicksToSamples(entry.m_lTime) + loopOffset - startPosition;
+        event.time = static_cast<double>(at - runningPosition);
+        if (blockEvents.size() < kBlockMIDICapacity)
+            blockEvents.push_back(event);
+        if (GetFrame().ProcessMIDIInput(event))
+            taken = true;
+    }
+    if (taken)
+        GetFrame().CommitMIDIInput();
+    return FAILED(hr) ? hr : S_OK;
+}
+
+void CDXPlug::ProcessPendingCCEvents(int32_t frames) noexcept
+{
+    blockEvents.clear();
+    if (pendingEvents.empty())
+        return;
+    // In place: this block's entries are packed to the front, then every scanned entry goes.
+    size_t scanned = 0, inBlock = 0;
+    for (; scanned < pendingEvents.size(); ++scanned) {
+        const MfxData entry = pendingEvents[scanned];
+        const int64_t at = TicksToSamples(entry.m_lTime) + loopOffset - startPosition;
+        if (at >= runningPosition + frames)
+            break;
+        if (at >= runningPosition)
+            pendingEvents[inBlock++] = entry;
+    }
+    if (inBlock > 0) {
+        CMfxDataQueue queue(pendingEvents.data(), static_cast<int>(inBlock));
+        OnInput(nullptr, &queue);
+    }
+    pendingEvents.erase(pendingEvents.begin(), pendingEvents.begin() + static_cast<std::ptrdiff_t>(scanned));
+}
+
+STDMETHODIMP CDXPlug::GetBankSelectArray(int** banks, int* count)
+{
+    CAutoLock lock(this);
+    return instrument->GetBankSelectArray(banks, count);
+}
+
+STDMETHODIMP CDXPlug::IsDrumPatch(int bank, int patch)
+{
+    CAutoLock lock(this);
+    return instrument->IsDrumPatch(bank, patch);
+}
+
+STDMETHODIMP CDXPlug::HasPatch(int bank, int patch)
+{
+    CAutoLock lock(this);
+    return instrument->HasPatch(bank, patch);
+}
+
+STDMETHODIMP CDXPlug::GetPatchNames(int bank, IMfxNameList** list)
+{
+    CAutoLock lock(this);
+    return instrument->GetPatchNames(bank, list);
+}
+
+STDMETHODIMP CDXPlug::GetNoteNames(int bank, int patch, IMfxNameList** list)
+{
+    CAutoLock lock(this);
+    return instrument->GetNoteNames(bank, patch, list);
+}
+
+STDMETHODIMP CDXPlug::GetControllerNames(IMfxNameList** list)
+{
+    CAutoLock lock(this);
+    return instrument->GetControllerNames(list);
+}
+
+STDMETHODIMP CDXPlug::GetRpnNames(IMfxNameList** list)
+{
+    CAutoLock lock(this);
+    return instrument->GetRpnNames(list);
+}
+
+STDMETHODIMP CDXPlug::GetNrpnNames(IMfxNameList** list)
+{
+    CAutoLock lock(this);
+    return instrument->GetNrpnNames(list);
+}
+
+STDMETHODIMP CDXPlug::SetOutputPort(IMfxOutputPort* port)
+{
+    CAutoLock lock(this);
+    if (port)
+        port->AddRef();
+    Drop(outputPort);
+    outputPort = port;
+    return S_OK;
+}
+
+STDMETHODIMP CDXPlug::GetOutputPort(IMfxOutputPort** port)
+{
+    if (!port)
+        return E_POINTER;
+    CAutoLock lock(this);
+    *port = outputPort;
+    if (!outputPort)
+        return S_FALSE;
+    outputPort->AddRef();
+    return S_OK;
+}
+
+Pellit::Audio::MIDI::IMIDITarget* CDXPlug::GetMIDIOutputTarget() noexcept
+{
+    if (!outputPort)
+        return nullptr;
+    midiTarget.Set(outputPort, static_cast<IMfxInputPort*>(this), static_cast<uint32_t>(CurrentTicks()));
+    return &midiTarget;
+}
+
+void CDXPlug::SendOutputMIDICC(int32_t outputParam) noexcept
+{
+    if (!outputPort)
+        return;
+    Pellit::Audio::MIDI::CMIDIEvent event;
+    MfxEvent record;
+    if (!GetFrame().GetMIDIOutput(outputParam, event) || !ToMfxEvent(event, record))
+        return;
+    record.m_lTime = CurrentTicks();
+    outputPort->PutEvent(static_cast<IMfxInputPort*>(this), record);
 }
 
 } // namespace PellitExt::DXPlugin

@@ -4,11 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include "Common/Pellit/Audio/MIDI/MIDIEvent.h"
 #include "Common/PellitExt/DXPlugin/DXCustomData.h"
+#include "Common/PellitExt/DXPlugin/DXMIDITarget.h"
 #include "Common/PellitExt/DXPlugin/DXPlugPins.h"
 #include "Common/PellitExt/DXPlugin/DXPlugProcessor.h"
 #include "Common/PellitExt/DXPlugin/DXTransportInfo.h"
+#include "Common/PellitExt/DXPlugin/Instrument.h"
 #include "Platform/DirectShow/Filter.h"
+#include "Platform/DirectShow/Mfx.h"
 #include "Platform/DirectShow/PersistStream.h"
 
 namespace PellitExt::DXPlugin {
@@ -20,7 +24,9 @@ class CDXPlug final : public CDXPlugProcessor,
                       public ISpecifyPropertyPages,
                       public CPersistStream,
                       public IDXCustomData,
-                      public IDXTransportSource
+                      public IDXTransportSource,
+                      public IMfxInputPort,
+                      public IMfxSoftSynth
 {
 public:
     // Null when the frame holds no filter (result untouched) or the object cannot be made; construction
@@ -66,8 +72,38 @@ public:
     // Delivers the record for S_OK, end of stream for S_FALSE, nothing otherwise.
     HRESULT Deliver(AudioBuffer* record, HRESULT processed, bool release);
 
-    // DXi controller events of the next block (none without a DXi host).
-    void ProcessPendingCCEvents(int32_t frames) noexcept { (void)frames; }
+    // Hands the host controller events that fall into the next block of frames to the frame; drops the
+    // late ones, keeps the later ones.
+    void ProcessPendingCCEvents(int32_t frames) noexcept;
+
+    // IMfxSoftSynth
+    STDMETHODIMP Connect(IUnknown* context) override;
+    STDMETHODIMP Disconnect() override;
+    STDMETHODIMP OnStart(LONG time) override;
+    STDMETHODIMP OnLoop(LONG restart, LONG stop) override;
+    STDMETHODIMP OnStop() override { return S_OK; }
+    STDMETHODIMP OnEvents(LONG from, LONG thru, LONG channel, IMfxEventQueue* queue) override;
+    STDMETHODIMP OnInput(IMfxInputPort* port, IMfxDataQueue* queue) override;
+    STDMETHODIMP GetBankSelectArray(int** banks, int* count) override;
+    STDMETHODIMP IsDrumPatch(int bank, int patch) override;
+    STDMETHODIMP HasPatch(int bank, int patch) override;
+    STDMETHODIMP GetPatchNames(int bank, IMfxNameList** list) override;
+    STDMETHODIMP GetNoteNames(int bank, int patch, IMfxNameList** list) override;
+    STDMETHODIMP GetControllerNames(IMfxNameList** list) override;
+    STDMETHODIMP GetRpnNames(IMfxNameList** list) override;
+    STDMETHODIMP GetNrpnNames(IMfxNameList** list) override;
+
+    // IMfxInputPort
+    STDMETHODIMP SetOutputPort(IMfxOutputPort* port) override;
+    STDMETHODIMP GetOutputPort(IMfxOutputPort** port) override;
+
+    bool IsDXiMode() const noexcept { return dxiMode; }
+    // Musical ticks and sample positions through the host's time converter, else its tempo map, else 0.
+    int64_t TicksToSamples(LONG ticks) const noexcept;
+    // The controller events waiting for their block, and the current block's MIDI input.
+    const std::vector<MfxData>& PendingCCEvents() const noexcept { return pendingEvents; }
+    const std::vector<Pellit::Audio::MIDI::CMIDIEvent>& BlockMIDIEvents() const noexcept { return blockEvents; }
+    static constexpr size_t kBlockMIDICapacity = 2048;
 
     CDXPlugInputPin& InputPin() noexcept { return inputPin; }
     CDXPlugOutputPin& OutputPin() noexcept { return outputPin; }
@@ -78,8 +114,8 @@ public:
 
     // CDXi
     Pellit::Audio::DSP::ITransportInfo* GetTransportInfo() noexcept override { return &transportInfo; }
-    Pellit::Audio::MIDI::IMIDITarget* GetMIDIOutputTarget() noexcept override { return nullptr; }
-    void SendOutputMIDICC(int32_t) noexcept override {}
+    Pellit::Audio::MIDI::IMIDITarget* GetMIDIOutputTarget() noexcept override;
+    void SendOutputMIDICC(int32_t outputParam) noexcept override;
 
     // IDXTransportSource
     int64_t GetRunningPosition() const override { return runningPosition; }
@@ -87,15 +123,18 @@ public:
     int64_t GetStartPosition() const override { return startPosition; }
     bool IsRunning() const override { return m_State == State_Running; }
     uint32_t GetInputSampleRate() const override { return inputFormat.nSamplesPerSec; }
-    IMfxTempoMap* GetTempoMap() const override { return nullptr; }
-    IMfxMeterMap* GetMeterMap() const override { return nullptr; }
-    IMfxTimeConverter* GetTimeConverter() const override { return nullptr; }
-    LONG SamplesToTicks(int64_t) const override { return 0; }
+    IMfxTempoMap* GetTempoMap() const override { return tempoMap; }
+    IMfxMeterMap* GetMeterMap() const override { return meterMap; }
+    IMfxTimeConverter* GetTimeConverter() const override { return timeConverter; }
+    LONG SamplesToTicks(int64_t samples) const override;
 
 private:
     CDXPlug(LPUNKNOWN outer, HRESULT* result, const AMOVIESETUP_FILTER* setup, REFCLSID propertyPage,
             std::unique_ptr<IDXPluginFrame> frame);
     ~CDXPlug() override;
+    void ReleaseHostInterfaces() noexcept;
+    // The musical time of the current transport position.
+    LONG CurrentTicks() const noexcept { return SamplesToTicks(runningPosition - loopOffset + startPosition); }
 
     CDXPlugInputPin inputPin;
     CDXPlugOutputPin outputPin;
@@ -108,6 +147,15 @@ private:
     CDXTransportInfo transportInfo;
     std::vector<int64_t> changePoints;
     bool attached = false;
+    bool dxiMode = false;
+    IMfxOutputPort* outputPort = nullptr;
+    IMfxTempoMap* tempoMap = nullptr;
+    IMfxMeterMap* meterMap = nullptr;
+    IMfxTimeConverter* timeConverter = nullptr;
+    CInstrument* instrument = nullptr;
+    std::vector<MfxData> pendingEvents;
+    std::vector<Pellit::Audio::MIDI::CMIDIEvent> blockEvents;
+    CDXMIDITarget midiTarget;
 };
 
 } // namespace PellitExt::DXPlugin

@@ -77,6 +77,7 @@ CDXPlugProcessor::CDXPlugProcessor(HRESULT* result, std::unique_ptr<IDXPluginFra
             *result = E_POINTER;
         return;
     }
+    frame->SetHostOutputCommand(&outputCommand);
     try {
         inputAdapters = std::make_unique<CDXParamsAdapter>(frame->GetInputParamsInfo(), frame->GetInputCCSettings(), 0u);
         static const Pellit::CoreUtilities::TDynamicCollection<Pellit::DataModel::Objects::CParamInfo,

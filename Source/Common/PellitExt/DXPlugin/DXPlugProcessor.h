@@ -89,6 +89,8 @@ private:
     const Pellit::Audio::DSP::IConstFilterPropertiesVariations* PrepareParamRamps(int32_t frames) noexcept;
     static bool Grow(std::unique_ptr<float[]>& buffer, int32_t& capacity, int32_t count) noexcept;
 
+    // Declared before the frame: it outlives every call the frame can still make to it.
+    Pellit::Core::TCommand<CDXPlugProcessor> outputCommand{this, &CDXPlugProcessor::UpdateOutputParams};
     std::unique_ptr<IDXPluginFrame> frame;
     Pellit::Audio::DSP::CAudioStream inputItems[2];
     Pellit::Audio::DSP::CAudioStream outputItems[2];

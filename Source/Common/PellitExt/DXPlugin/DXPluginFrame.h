@@ -6,6 +6,7 @@
 #include "Common/Pellit/Audio/DSP/Filter.h"
 #include "Common/Pellit/Audio/DSP/FilterBypassManager.h"
 #include "Common/Pellit/Containers/Vector.h"
+#include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/PellitExt/DXPlugin/ParamRamp.h"
@@ -14,6 +15,11 @@ namespace Pellit::Audio::Plugin {
 class IMIDICCSetting;
 class CGUIConnections;
 class IPluginGUI;
+}
+
+namespace Pellit::Audio::MIDI {
+class IConstMIDIEvent;
+class CMIDIEvent;
 }
 
 namespace PellitExt::DXPlugin {
@@ -42,6 +48,10 @@ public:
     virtual void AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& inputs,
                             Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>& outputs) = 0;
     virtual void DetachHost() = 0;
+    // The command the frame runs to publish the output parameters when it refreshes them outside the
+    // stream (idle updates); set before AttachHost, borrowed until DetachHost. Frames without idle
+    // updates ignore it.
+    virtual void SetHostOutputCommand(Pellit::Core::ICommand*) noexcept {}
 
     // Streaming thread. BeginBlock takes the processing lock until AfterBlock; Lock and Unlock guard
     // each filter call.
@@ -77,6 +87,13 @@ public:
     // What the property page reaches through the filter; borrowed, null without an editor.
     virtual const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const { return nullptr; }
     virtual Pellit::Audio::Plugin::IPluginGUI* GetEditor() { return nullptr; }
+
+    // Host MIDI input, under the filter lock: true when the frame took the event as a control change.
+    // CommitMIDIInput follows a batch in which some event was taken (it updates the last-message record).
+    virtual bool ProcessMIDIInput(const Pellit::Audio::MIDI::IConstMIDIEvent&) noexcept { return false; }
+    virtual void CommitMIDIInput() noexcept {}
+    // The controller message of output parameter i, when its MIDI output is enabled and its value changed.
+    virtual bool GetMIDIOutput(int32_t, Pellit::Audio::MIDI::CMIDIEvent&) noexcept { return false; }
 };
 
 } // namespace PellitExt::DXPlugin

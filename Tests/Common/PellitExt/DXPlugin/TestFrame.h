@@ -5,6 +5,7 @@
 
 #include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Common/Pellit/Audio/DSP/FilterBypassManager.h"
+#include "Common/Pellit/Audio/MIDI/MIDIEvent.h"
 #include "Common/PellitExt/DXPlugin/DXPluginFrame.h"
 
 namespace ZMTest {
@@ -80,8 +81,10 @@ public:
                     Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>&) override
     {
         inputs = &in;
+        commandAtAttach = outputCommand;
         ++attaches;
     }
+    void SetHostOutputCommand(Pellit::Core::ICommand* command) noexcept override { outputCommand = command; }
     void DetachHost() override
     {
         inputs = nullptr;
@@ -134,7 +137,32 @@ public:
         ++defaultPresets;
         return true;
     }
+    // MIDI: every input event is kept and taken when takeMIDI says so; outputs come from midiOutputs.
+    bool ProcessMIDIInput(const Pellit::Audio::MIDI::IConstMIDIEvent& event) noexcept override
+    {
+        if (midiIn.size() < midiIn.capacity())
+            midiIn.emplace_back(event);
+        return takeMIDI;
+    }
+    void CommitMIDIInput() noexcept override { ++midiCommits; }
+    bool GetMIDIOutput(int32_t i, Pellit::Audio::MIDI::CMIDIEvent& event) noexcept override
+    {
+        if (i < 0 || i >= static_cast<int32_t>(midiOutputs.size()) || midiOutputs[i].size == 0)
+            return false;
+        event = midiOutputs[i];
+        return true;
+    }
+    std::vector<Pellit::Audio::MIDI::CMIDIEvent> midiIn = [] {
+        std::vector<Pellit::Audio::MIDI::CMIDIEvent> v;
+        v.reserve(8192);
+        return v;
+    }();
+    bool takeMIDI = true;
+    int midiCommits = 0;
+    std::vector<Pellit::Audio::MIDI::CMIDIEvent> midiOutputs;
 
+    Pellit::Core::ICommand* outputCommand = nullptr;
+    Pellit::Core::ICommand* commandAtAttach = nullptr;
     CGainTestFilter filter;
     Pellit::Audio::DSP::CFilterBypassManager bypass;
     Pellit::Audio::DSP::CBaseCoreDSPFilter::CParamInfos params;

@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "Common/Pellit/Audio/DSP/FilterProperties.h"
 #include "Platform/DirectShow/TestHost.h"
+#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/MixerChannel.h"
 #include "PluginsFilters/Product.h"
+#include "PluginsFilters/ZeltoMixerCore.h"
 #include "Support/ScopedRegistry.h"
 
 namespace {
 
 using DirectShowHost::CAudioFormat;
+using Pellit::Audio::DSP::CMultibandIndices;
+namespace Algorithm = Pellit::Audio::DSP::Algorithm;
 
 double Energy(const std::vector<double>& x)
 {
@@ -21,27 +29,72 @@ double Energy(const std::vector<double>& x)
     return e;
 }
 
-// The module as a host loads it: default parameters make the mixer an allpass cascade, so the signal's
-// energy comes out whole once the tail has been drained.
-TEST(ZeltoMixDXMonoTest, DefaultParametersKeepTheSignalEnergyForEveryFormat)
+// The mixer with every band neutral: its own default layout (band count, crossover frequencies and
+// slopes) applied as the allpass cascade AP_last(...AP_1(AP_0(x))) the split and the sum amount to.
+class CDefaultAllPassCascade
 {
-    Pellit::Testing::ScopedRegistry registry("DXMono");
-    DirectShowHost::CModule module;
-    std::string error;
-    ASSERT_TRUE(module.Load(ZM_DX_MONO_MODULE, &error)) << error;
-    CLSID clsid{};
-    PluginsFilters::GetFilterClassId(clsid);
-    struct Case
+public:
+    explicit CDefaultAllPassCascade(double rate)
     {
-        WORD tag, bits;
-        DWORD rate;
-        LONG block, frames;
-    };
-    const Case cases[] = {{WAVE_FORMAT_IEEE_FLOAT, 32, 44100, 1, 3000},
-                          {WAVE_FORMAT_IEEE_FLOAT, 32, 48000, 517, 20000},
-                          {WAVE_FORMAT_PCM, 16, 96000, 8192, 40000}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bits << " bits " << c.rate << " Hz block " << c.block);
+        PluginsFilters::TZeltoMixerCore<PluginsFilters::CMixerChannel> core(PluginsFilters::ProductCoreConfig());
+        Pellit::Audio::DSP::CFilterProperties defaults;
+        defaults.SetDefaultsFrom(core);
+        const auto& v = defaults.GetParamsValues();
+        const int32_t n = core.GetChannelParamsCount();
+        const int32_t bands = static_cast<int32_t>(v.GetValue(CMultibandIndices::Bands) + 0.5);
+        for (int32_t c = 0; c + 1 < bands; ++c) {
+            const int32_t order = static_cast<int32_t>(v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5);
+            auto crossover = std::make_unique<Algorithm::CCrossover>(order);
+            crossover->lowPass.SetOrder(order);
+            crossover->allPass.SetOrder(order);
+            Algorithm::ComputeCoefficients(*crossover, v.GetValue(CMultibandIndices::Frequency(n, c)) * 2.0 * M_PI / rate);
+            sections.emplace_back(static_cast<size_t>(order));
+            states.push_back(Algorithm::CCascadeState{sections.back().data(), 0.0, 0.0, order});
+            crossovers.push_back(std::move(crossover));
+        }
+    }
+
+    int32_t Crossovers() const { return static_cast<int32_t>(crossovers.size()); }
+
+    double Process(double x) noexcept
+    {
+        for (size_t c = 0; c < crossovers.size(); ++c)
+            Algorithm::ButterworthFilterProc<double>::Process(crossovers[c]->allPass, states[c], x);
+        return x;
+    }
+
+private:
+    std::vector<std::unique_ptr<Algorithm::CCrossover>> crossovers;
+    std::vector<std::vector<Algorithm::CSectionState>> sections;
+    std::vector<Algorithm::CCascadeState> states;
+};
+
+struct CStreamCase
+{
+    WORD tag, bits;
+    DWORD rate;
+    LONG block, frames;
+};
+
+const CStreamCase StreamCases[] = {
+    {WAVE_FORMAT_IEEE_FLOAT, 32, 44100, 1, 3000},  {WAVE_FORMAT_IEEE_FLOAT, 32, 48000, 517, 20000},
+    {WAVE_FORMAT_IEEE_FLOAT, 32, 96000, 8192, 40000}, {WAVE_FORMAT_PCM, 16, 44100, 8192, 40000},
+    {WAVE_FORMAT_PCM, 16, 48000, 1, 3000},          {WAVE_FORMAT_PCM, 16, 96000, 517, 20000}};
+
+// The module as a host loads it, fed with noise; the input as the module reads it and what came out
+// (tail drained by end of stream), both as the stream's own sample values.
+class ZeltoMixDXMonoTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(module.Load(ZM_DX_MONO_MODULE, &error)) << error;
+        PluginsFilters::GetFilterClassId(clsid);
+    }
+
+    void Stream(const CStreamCase& c, std::vector<double>& in, std::vector<BYTE>& out)
+    {
         DirectShowHost::CFilterHost host;
         ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
         DWORD count = 0;
@@ -57,7 +110,7 @@ TEST(ZeltoMixDXMonoTest, DefaultParametersKeepTheSignalEnergyForEveryFormat)
         ASSERT_EQ(host.Run(), S_OK);
         std::mt19937 random(7);
         std::uniform_real_distribution<double> noise(-0.5, 0.5);
-        std::vector<double> in(static_cast<size_t>(c.frames));
+        in.assign(static_cast<size_t>(c.frames), 0.0);
         std::vector<BYTE> bytes(in.size() * (c.bits / 8));
         for (size_t i = 0; i < in.size(); ++i) {
             if (c.bits == 32) {
@@ -66,30 +119,105 @@ TEST(ZeltoMixDXMonoTest, DefaultParametersKeepTheSignalEnergyForEveryFormat)
                 std::memcpy(&bytes[4 * i], &v, 4);
             } else {
                 const int16_t v = static_cast<int16_t>(noise(random) * 32767.0);
-                in[i] = v * 3.051851e-5;
+                in[i] = static_cast<float>(v * 3.051851e-5);
                 std::memcpy(&bytes[2 * i], &v, 2);
             }
         }
         ASSERT_EQ(host.Push(bytes.data(), c.frames), S_OK);
         ASSERT_EQ(host.EndOfStream(), S_OK);
         EXPECT_EQ(host.EndOfStreamCount(), 1);
-        const std::vector<BYTE>& out = host.Output();
-        std::vector<double> y(out.size() / (c.bits / 8));
-        ASSERT_GE(y.size(), in.size());
-        for (size_t i = 0; i < y.size(); ++i) {
-            if (c.bits == 32) {
-                float v;
-                std::memcpy(&v, &out[4 * i], 4);
-                y[i] = v;
-            } else {
-                int16_t v;
-                std::memcpy(&v, &out[2 * i], 2);
-                y[i] = v / 32767.0;
-            }
-        }
-        EXPECT_NEAR(Energy(y) / Energy(in), 1.0, 5e-3);
+        out = host.Output();
+        ASSERT_GE(out.size(), bytes.size());
         ASSERT_EQ(host.Stop(), S_OK);
     }
+
+    // Every case streamed, then checked with its input and output.
+    template <class Check>
+    void ForEachStream(Check check)
+    {
+        for (const CStreamCase& c : StreamCases) {
+            SCOPED_TRACE(testing::Message() << c.bits << " bits " << c.rate << " Hz block " << c.block);
+            std::vector<double> in;
+            std::vector<BYTE> out;
+            ASSERT_NO_FATAL_FAILURE(Stream(c, in, out));
+            check(c, in, out);
+        }
+    }
+
+    Pellit::Testing::ScopedRegistry registry{"DXMono"};
+    DirectShowHost::CModule module;
+    CLSID clsid{};
+};
+
+float FloatAt(const std::vector<BYTE>& out, size_t i)
+{
+    float v;
+    std::memcpy(&v, &out[4 * i], 4);
+    return v;
+}
+
+int16_t Int16At(const std::vector<BYTE>& out, size_t i)
+{
+    int16_t v;
+    std::memcpy(&v, &out[2 * i], 2);
+    return v;
+}
+
+// Default parameters make the mixer an allpass cascade: the signal's energy comes out whole.
+TEST_F(ZeltoMixDXMonoTest, DefaultParametersKeepTheSignalEnergyForEveryFormat)
+{
+    ForEachStream([](const CStreamCase& c, const std::vector<double>& in, const std::vector<BYTE>& out) {
+        std::vector<double> y(out.size() / (c.bits / 8));
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] = c.bits == 32 ? FloatAt(out, i) : Int16At(out, i) / 32767.0;
+        EXPECT_NEAR(Energy(y) / Energy(in), 1.0, 5e-3);
+    });
+}
+
+// The largest difference between the output and the input through the default crossovers' allpass
+// cascade (no delay: every default band has latency 0), over the streamed frames or over the drained
+// tail after them; in output units (16 bits: steps after clamp, x 32767 and truncation).
+double WorstCascadeError(const CStreamCase& c, const std::vector<double>& in, const std::vector<BYTE>& out, bool tail,
+                         size_t& worstAt)
+{
+    CDefaultAllPassCascade reference(c.rate);
+    EXPECT_EQ(reference.Crossovers(), 3);
+    const size_t frames = out.size() / (c.bits / 8);
+    double worst = 0.0;
+    for (size_t i = 0; i < frames; ++i) {
+        const double r = reference.Process(i < in.size() ? in[i] : 0.0);
+        if ((i >= in.size()) != tail)
+            continue;
+        const double error = c.bits == 32 ? std::abs(FloatAt(out, i) - r)
+                                          : std::abs(Int16At(out, i) - std::trunc(std::clamp(r, -1.0, 1.0) * 32767.0));
+        if (error > worst) {
+            worst = error;
+            worstAt = i;
+        }
+    }
+    return worst;
+}
+
+// Sample by sample while the input streams: to float rounding (the mixer carries its bands as floats),
+// and for 16 bits one step where the rounding crosses a truncation boundary.
+TEST_F(ZeltoMixDXMonoTest, DefaultParametersGiveTheDefaultCrossoversAllPassCascade)
+{
+    ForEachStream([](const CStreamCase& c, const std::vector<double>& in, const std::vector<BYTE>& out) {
+        size_t at = 0;
+        EXPECT_LE(WorstCascadeError(c, in, out, false, at), c.bits == 32 ? 2e-6 : 1.0) << "at frame " << at;
+    });
+}
+
+// Known fault of the mixer's silent path (it follows its description): once the input has ended, a band
+// whose samples all stay within 0.01 takes its channel's silent path and drops out of the sum, so the
+// cascade's ring is cut at about -40 dB per band (errors up to 0.015 within 150 frames of the end), and
+// the output falls to zero while the cascade still rings at 1e-3.
+TEST_F(ZeltoMixDXMonoTest, DISABLED_TheDrainedTailFollowsTheCascade)
+{
+    ForEachStream([](const CStreamCase& c, const std::vector<double>& in, const std::vector<BYTE>& out) {
+        size_t at = 0;
+        EXPECT_LE(WorstCascadeError(c, in, out, true, at), c.bits == 32 ? 1e-5 : 1.0) << "at frame " << at;
+    });
 }
 
 } // namespace

@@ -297,6 +297,9 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginDescripti
 
     filterProperties.Configure(*filter, 2);
 
+    history.SetMaxCount(static_cast<int32_t>(std::min<uint32_t>(settings.undoHistoryDepth, INT32_MAX)));
+    history.SetIncrementalRestore(true);
+
     defaults.SetDefaultOutputRefreshRate(description.outputRefreshRate);
     staticSettings.Init(inputParamInfos, *outputParamInfos);
     defaults.GetInputCCSettings(midiController.GetInputSettings());
@@ -378,6 +381,7 @@ void CAudioPluginInternalsBase::AttachHost(IHostInputParams* inputs, const IHost
     connections.outputCustomProperties = &outputCustomProperties;
     connections.model = &model;
     connections.state = this;
+    connections.undoHistory = &history;
     connections.midiController = &midiController;
     connections.defaultSettings = &staticSettings.GetDefaultSettings();
     connections.midiInputDefault = &midiInputDefault;

@@ -22,6 +22,7 @@
 #include "Common/Pellit/Audio/Plugin/StaticSettings.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/Serialization/IncrementalHistoryManager.h"
 #include "Common/Pellit/CoreUtilities/Collection.h"
 #include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/MessageLoop.h"
@@ -97,6 +98,10 @@ public:
     bool ReadState(Serialization::IReadDataStream& stream);
     bool Serialize(Serialization::IWriteDataStream& stream) const override { return WriteState(stream); }
     bool DeSerialize(Serialization::IReadDataStream& stream) override { return ReadState(stream); }
+    // Host or editor thread: the current state becomes a new undo step (the redo tail is dropped, the
+    // oldest step goes beyond the settings' depth). Undo and redo read the steps back through ReadState.
+    void StoreUndoState() { history.StoreState(); }
+    Serialization::CIncrementalHistoryManager& GetUndoHistory() noexcept { return history; }
 
     // Processing. The adapter passes no maximum block size (-1): it tells the frame the host's buffer
     // size first, so that the filter and the bypass manager are sized before streaming.
@@ -289,6 +294,7 @@ private:
     struct CInputViews;
     std::unique_ptr<CInputViews> inputViews;
     CAudioPluginSettings settings;
+    Serialization::CIncrementalHistoryManager history{this};
     System::CMessageLoop messageLoop;
     System::ITimerProvider* timerProvider;
     Core::TCommand<CAudioPluginInternalsBase> purgeTimer{this, &CAudioPluginInternalsBase::PurgeInputValues};

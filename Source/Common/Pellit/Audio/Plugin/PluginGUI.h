@@ -10,6 +10,7 @@
 #include "Common/Pellit/Audio/Plugin/Preset.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/Serialization/IncrementalHistoryManager.h"
 #include "Common/Pellit/Serialization/Serializable.h"
 
 // The editor as the frame sees it. The editor itself lives in the GUI layer above the frame; this is the
@@ -52,6 +53,7 @@ struct CGUIConnections
     CMTOutputCustomProperties* outputCustomProperties = nullptr;
     IAudioPluginModel* model = nullptr;
     Serialization::ISerializable* state = nullptr;
+    Serialization::IHistoryManager* undoHistory = nullptr;
     IMIDIController* midiController = nullptr;
     IAudioPluginDefaultSettings* defaultSettings = nullptr;
     CMTBoolValue* midiInputDefault = nullptr;

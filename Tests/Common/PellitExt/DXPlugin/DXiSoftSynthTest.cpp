@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/PellitExt/DXPlugin/DXPlug.h"
+#include "Common/PellitExt/DXPlugin/Registration.h"
+#include "Platform/COM/Com.h"
+#include "Platform/DirectShow/MfxHost.h"
+#include "Support/AllocationCounter.h"
+#include "TestFrame.h"
+
+using namespace PellitExt::DXPlugin;
+using DirectShowHost::CMfxEventQueue;
+using DirectShowHost::CMfxHostContext;
+using Pellit::Audio::MIDI::CMIDIEvent;
+
+namespace {
+
+// Packed record fields, read by value.
+template <class T>
+T Get(T value)
+{
+    return value;
+}
+
+// {7B1F4D63-AE82-4C1C-9F10-4D3C8BAE2F52}
+const CLSID kSynthClass = {0x7B1F4D63, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 0x8B, 0xAE, 0x2F, 0x52}};
+const CLSID kPageClass = {0x7B1F4D64, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 0x8B, 0xAE, 0x2F, 0x52}};
+const AMOVIESETUP_MEDIATYPE kTypes = {&MEDIATYPE_Audio, &GUID_NULL};
+const AMOVIESETUP_PIN kPins[] = {{u"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, u"Output", 1, &kTypes},
+                                 {u"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, u"Input", 1, &kTypes}};
+const AMOVIESETUP_FILTER kSetup = {&kSynthClass, u"Test synth", 0x200000, 2, kPins};
+
+const std::string kSynthKey = "MfxSoftSynths\\" + ClassIdText(kSynthClass);
+
+MfxEvent Controller(LONG ticks, BYTE channel, BYTE number, BYTE value)
+{
+    MfxEvent e{};
+    e.m_lTime = ticks;
+    e.m_byChan = channel;
+    e.m_eType = MfxEvent::Control;
+    e.m_byCtrl = number;
+    e.m_byVal = value;
+    return e;
+}
+
+CMIDIEvent Event(BYTE status, BYTE d1, BYTE d2, double time = 0.0)
+{
+    CMIDIEvent e;
+    e.data[0] = status;
+    e.data[1] = d1;
+    e.data[2] = d2;
+    e.time = time;
+    return e;
+}
+
+// A filter in DXi mode connected to a host whose time converter makes one tick 25 samples
+// (120 BPM, 960 ticks per quarter note, 48 kHz).
+class DXiSoftSynthTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A registry of this process only: test processes run side by side.
+        registry = ::testing::TempDir() + "dxi-registry-" + std::to_string(::getpid()) + ".txt";
+        ::setenv("ZM_REGISTRY_FILE", registry.c_str(), 1);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, kSynthKey.c_str(), &key), ERROR_SUCCESS);
+        RegCloseKey(key);
+        Make();
+        CMfxHostContext::Settings settings;
+        settings.sampleRate = 48000;
+        context = new CMfxHostContext(settings);
+        ASSERT_EQ(synth->Connect(static_cast<IMfxOutputPort*>(context)), S_OK);
+    }
+    void TearDown() override
+    {
+        if (synth)
+            synth->Release();
+        if (plug)
+            static_cast<CBaseFilter*>(plug)->NonDelegatingRelease();
+        if (context)
+            static_cast<IMfxOutputPort*>(context)->Release();
+        DeleteRegistryTree(HKEY_CLASSES_ROOT, kSynthKey.c_str());
+        ::unsetenv("ZM_REGISTRY_FILE");
+        std::remove(registry.c_str());
+        std::remove((registry + ".lock").c_str());
+    }
+    void Make()
+    {
+        auto owned = std::make_unique<ZMTest::CTestFrame>();
+        frame = owned.get();
+        HRESULT hr = S_OK;
+        CUnknown* unknown = CDXPlug::Create(nullptr, &hr, &kSetup, kPageClass, std::move(owned));
+        ASSERT_NE(unknown, nullptr);
+        ASSERT_EQ(hr, S_OK);
+        unknown->NonDelegatingAddRef();
+        plug = dynamic_cast<CDXPlug*>(unknown);
+        ASSERT_NE(plug, nullptr);
+        ASSERT_EQ(unknown->NonDelegatingQueryInterface(IID_IMfxSoftSynth, reinterpret_cast<void**>(&synth)), S_OK);
+    }
+    void Send(const std::vector<MfxEvent>& events)
+    {
+        auto* queue = new CMfxEventQueue;
+        queue->m_events = events;
+        ASSERT_EQ(synth->OnEvents(0, 0, 0, queue), S_OK);
+        queue->Release();
+    }
+    void Block(int32_t frames)
+    {
+        CAutoLock lock(plug);
+        plug->ProcessPendingCCEvents(frames);
+        plug->AdvancePositions(frames);
+    }
+
+    std::string registry;
+    ZMTest::CTestFrame* frame = nullptr;
+    CDXPlug* plug = nullptr;
+    IMfxSoftSynth* synth = nullptr;
+    CMfxHostContext* context = nullptr;
+};
+
+TEST_F(DXiSoftSynthTest, InterfacesFollowTheSoftSynthRegistration)
+{
+    void* p = nullptr;
+    ASSERT_EQ(static_cast<CBaseFilter*>(plug)->NonDelegatingQueryInterface(IID_IMfxInputPort, &p), S_OK);
+    static_cast<IMfxInputPort*>(p)->Release();
+
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, kSynthKey.c_str());
+    auto owned = std::make_unique<ZMTest::CTestFrame>();
+    HRESULT hr = S_OK;
+    CUnknown* other = CDXPlug::Create(nullptr, &hr, &kSetup, kPageClass, std::move(owned));
+    ASSERT_NE(other, nullptr);
+    other->NonDelegatingAddRef();
+    EXPECT_FALSE(dynamic_cast<CDXPlug*>(other)->IsDXiMode());
+    EXPECT_EQ(other->NonDelegatingQueryInterface(IID_IMfxSoftSynth, &p), E_NOINTERFACE);
+    EXPECT_EQ(other->NonDelegatingQueryInterface(IID_IMfxInputPort, &p), E_NOINTERFACE);
+    other->NonDelegatingRelease();
+}
+
+TEST_F(DXiSoftSynthTest, ControllerEventsReachTheirBlockWithTheirSampleTime)
+{
+    ASSERT_EQ(synth->OnStart(0), S_OK);
+    MfxEvent note{};
+    note.m_lTime = 1;
+    note.m_eType = MfxEvent::Note;
+    // Tick 10 = sample 250 of block 0; tick 12 = sample 300 = 44 frames into block 1.
+    Send({Controller(10, 3, 7, 100), note, Controller(12, 0, 10, 64)});
+    ASSERT_EQ(plug->PendingCCEvents().size(), 2u);
+
+    Block(256);
+    ASSERT_EQ(frame->midiIn.size(), 1u);
+    EXPECT_EQ(frame->midiIn[0].data[0], 0xB3);
+    EXPECT_EQ(frame->midiIn[0].data[1], 7);
+    EXPECT_EQ(frame->midiIn[0].data[2], 100);
+    EXPECT_DOUBLE_EQ(frame->midiIn[0].time, 250.0);
+    EXPECT_EQ(frame->midiCommits, 1);
+    EXPECT_EQ(plug->PendingCCEvents().size(), 1u);
+
+    // Tick 2 (sample 50) is late by now: dropped, the waiting one still arrives.
+    Send({Controller(2, 0, 1, 1)});
+    Block(256);
+    ASSERT_EQ(frame->midiIn.size(), 2u);
+    EXPECT_EQ(frame->midiIn[1].data[0], 0xB0);
+    EXPECT_DOUBLE_EQ(frame->midiIn[1].time, 44.0);
+    EXPECT_TRUE(plug->PendingCCEvents().empty());
+    EXPECT_EQ(plug->BlockMIDIEvents().size(), 1u);
+}
+
+TEST_F(DXiSoftSynthTest, StartAndLoopMoveTheMusicalAxis)
+{
+    ASSERT_EQ(synth->OnStart(40), S_OK);  // sample 1000
+    EXPECT_EQ(plug->GetStartPosition(), 1000);
+    for (int i = 0; i < 4; ++i)
+        Block(256);
+    // Looping back from tick 80 (2000) to tick 40 (1000): the offset grows by 1000.
+    ASSERT_EQ(synth->OnLoop(40, 80), S_OK);
+    EXPECT_EQ(plug->GetLoopOffset(), 1000);
+    // Tick 41 after the jump sits 25 samples past the restart, i.e. 1 frame into the next block.
+    Send({Controller(41, 0, 7, 1)});
+    Block(256);
+    ASSERT_EQ(frame->midiIn.size(), 1u);
+    EXPECT_DOUBLE_EQ(frame->midiIn[0].time, 1.0);
+    EXPECT_EQ(plug->GetRunningPosition(), 1280);
+}
+
+TEST_F(DXiSoftSynthTest, BlockMIDIEventsStopAt2048WhileTheFrameSeesAll)
+{
+    ASSERT_EQ(synth->OnStart(0), S_OK);
+    Send(std::vector<MfxEvent>(3000, Controller(0, 0, 7, 5)));
+    frame->takeMIDI = false;
+    Block(256);
+    EXPECT_EQ(plug->BlockMIDIEvents().size(), CDXPlug::kBlockMIDICapacity);
+    EXPECT_EQ(frame->midiIn.size(), 3000u);
+    EXPECT_EQ(frame->midiCommits, 0);
+}
+
+TEST_F(DXiSoftSynthTest, ABlockOfControllerEventsAllocatesNothing)
+{
+    ASSERT_EQ(synth->OnStart(0), S_OK);
+    Send(std::vector<MfxEvent>(100, Controller(3, 0, 7, 5)));
+    ZMTest::CAllocationCounter counter;
+    Block(256);
+    EXPECT_EQ(counter.GetCount(), 0);
+    EXPECT_EQ(frame->midiIn.size(), 100u);
+}
+
+// Answers its first events, then fails.
+struct CFailingQueue final : IMfxEventQueue {
+    STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP Add(const MfxEvent&) override { return E_FAIL; }
+    STDMETHODIMP GetCount(int* n) override
+    {
+        *n = 3;
+        return countResult;
+    }
+    STDMETHODIMP GetAt(int i, MfxEvent* e) override
+    {
+        if (i >= good)
+            return E_UNEXPECTED;
+        *e = Controller(0, 0, 7, 1);
+        return S_OK;
+    }
+    HRESULT countResult = S_OK;
+    int good = 1;
+};
+
+TEST_F(DXiSoftSynthTest, QueueFailuresAndNullQueuesAreReported)
+{
+    EXPECT_EQ(synth->OnInput(nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(synth->OnEvents(0, 0, 0, nullptr), E_POINTER);
+    CFailingQueue queue;
+    EXPECT_EQ(synth->OnEvents(0, 0, 0, &queue), E_UNEXPECTED);
+    EXPECT_EQ(plug->PendingCCEvents().size(), 1u);  // what was read before the failure stays
+    queue.countResult = E_ACCESSDENIED;
+    EXPECT_EQ(synth->OnEvents(0, 0, 0, &queue), E_ACCESSDENIED);
+    EXPECT_EQ(plug->PendingCCEvents().size(), 1u);
+}
+
+TEST_F(DXiSoftSynthTest, TimeConversionPrefersTheConverterThenTheTempoMap)
+{
+    EXPECT_EQ(plug->TicksToSamples(1920), 48000);
+    EXPECT_EQ(plug->SamplesToTicks(48000), 1920);
+
+    CMfxHostContext::Settings tempoOnly;
+    tempoOnly.offerTimeConverter = false;
+    auto* host = new CMfxHostContext(tempoOnly);
+    ASSERT_EQ(synth->Connect(static_cast<IMfxOutputPort*>(host)), S_OK);
+    EXPECT_EQ(plug->GetTimeConverter(), nullptr);
+    ASSERT_NE(plug->GetTempoMap(), nullptr);
+    // No input format yet: no rate to divide by, so both directions give 0 rather than faulting.
+    EXPECT_EQ(plug->TicksToSamples(1920), 0);
+    EXPECT_EQ(plug->SamplesToTicks(48000), 0);
+
+    ASSERT_EQ(synth->Disconnect(), S_OK);
+    EXPECT_EQ(plug->GetTempoMap(), nullptr);
+    EXPECT_EQ(plug->TicksToSamples(1920), 0);
+    EXPECT_EQ(plug->GetMIDIOutputTarget(), nullptr);
+    static_cast<IMfxOutputPort*>(host)->Release();
+}
+
+TEST_F(DXiSoftSynthTest, NameListsComeFromTheDefaultInstrument)
+{
+    IMfxNameList* list = nullptr;
+    ASSERT_EQ(synth->GetPatchNames(3, &list), S_OK);
+    char text[64] = {};
+    ASSERT_EQ(list->GetTitle(text, sizeof text), S_OK);
+    EXPECT_STREQ(text, "Default Patches");
+    ASSERT_EQ(list->GetName(2, text, sizeof text), S_OK);
+    EXPECT_STREQ(text, "Saw-Tooth");
+    list->Release();
+    EXPECT_EQ(synth->GetPatchNames(16384, &list), E_INVALIDARG);
+    ASSERT_EQ(synth->GetNoteNames(0, 0, &list), S_FALSE);
+    list->Release();
+    ASSERT_EQ(synth->GetControllerNames(&list), S_OK);
+    IMfxNameList2* list2 = nullptr;
+    ASSERT_EQ(list->QueryInterface(IID_IMfxNameList2, reinterpret_cast<void**>(&list2)), S_OK);
+    ASSERT_EQ(list2->LookupName(10, text, sizeof text), S_OK);
+    EXPECT_STREQ(text, "Pan");
+    list2->Release();
+    list->Release();
+    int* banks = nullptr;
+    int count = 0;
+    ASSERT_EQ(synth->GetBankSelectArray(&banks, &count), S_OK);
+    EXPECT_EQ(count, 1);
+    CoTaskMemFree(banks);
+    EXPECT_EQ(synth->HasPatch(0, 128), E_INVALIDARG);
+    EXPECT_EQ(synth->IsDrumPatch(0, 1), S_FALSE);
+}
+
+TEST_F(DXiSoftSynthTest, InputPortHoldsOneCountedOutputPort)
+{
+    IMfxInputPort* input = nullptr;
+    ASSERT_EQ(synth->QueryInterface(IID_IMfxInputPort, reinterpret_cast<void**>(&input)), S_OK);
+    EXPECT_EQ(input->GetOutputPort(nullptr), E_POINTER);
+    IMfxOutputPort* port = nullptr;
+    ASSERT_EQ(input->GetOutputPort(&port), S_OK);  // the one Connect found
+    EXPECT_EQ(port, static_cast<IMfxOutputPort*>(context));
+    port->Release();
+    ASSERT_EQ(input->SetOutputPort(nullptr), S_OK);
+    EXPECT_EQ(input->GetOutputPort(&port), S_FALSE);
+    EXPECT_EQ(port, nullptr);
+    EXPECT_EQ(plug->GetMIDIOutputTarget(), nullptr);
+    ASSERT_EQ(input->SetOutputPort(static_cast<IMfxOutputPort*>(context)), S_OK);
+    ASSERT_EQ(input->SetOutputPort(static_cast<IMfxOutputPort*>(context)), S_OK);  // same port again
+    ASSERT_EQ(input->GetOutputPort(&port), S_OK);
+    port->Release();
+    input->Release();
+}
+
+TEST_F(DXiSoftSynthTest, OutputControllersGoToTheHostPortAtTheTransportTime)
+{
+    ASSERT_EQ(synth->OnStart(96), S_OK);  // sample 2400
+    Block(100);                           // position 2500 = tick 100
+    frame->midiOutputs = {Event(0xB1, 20, 64), CMIDIEvent()};
+    frame->midiOutputs[1].size = 0;
+    plug->SendOutputMIDICC(0);
+    plug->SendOutputMIDICC(1);   // nothing produced
+    plug->SendOutputMIDICC(-1);  // no such output
+    ASSERT_EQ(context->m_sent.size(), 1u);
+    const MfxEvent& sent = context->m_sent[0];
+    EXPECT_EQ(Get(sent.m_eType), MfxEvent::Control);
+    EXPECT_EQ(Get(sent.m_byChan), 1);
+    EXPECT_EQ(Get(sent.m_byCtrl), 20);
+    EXPECT_EQ(Get(sent.m_byVal), 64);
+    EXPECT_EQ(Get(sent.m_lTime), 100);
+    EXPECT_EQ(context->m_sources[0], static_cast<IMfxInputPort*>(plug));
+
+    Pellit::Audio::MIDI::IMIDITarget* target = plug->GetMIDIOutputTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->ReceiveEvent(Event(0x82, 60, 33, 5.7)));
+    EXPECT_FALSE(target->ReceiveEvent(Event(0x12, 1, 2)));  // no status byte
+    ASSERT_EQ(context->m_sent.size(), 2u);
+    EXPECT_EQ(Get(context->m_sent[1].m_eType), MfxEvent::Note);
+    EXPECT_EQ(Get(context->m_sent[1].m_byKey), 60);
+    EXPECT_EQ(Get(context->m_sent[1].m_byVel), 0);
+    EXPECT_EQ(Get(context->m_sent[1].m_byVelOff), 33);
+    EXPECT_EQ(Get(context->m_sent[1].m_lTime), 105);
+}
+
+TEST(DXiMfxEvent, FrameworkEventsConvertByStatus)
+{
+    struct Case {
+        BYTE status, d1, d2;
+        MfxEvent::Type type;
+        BYTE channel;
+    };
+    const Case cases[] = {{0x90, 60, 100, MfxEvent::Note, 0},   {0xA5, 61, 7, MfxEvent::KeyAft, 5},
+                          {0xBF, 7, 99, MfxEvent::Control, 15}, {0xC2, 9, 0, MfxEvent::Patch, 2},
+                          {0xD0, 44, 0, MfxEvent::ChanAft, 0},  {0xE1, 0, 0, MfxEvent::Wheel, 1},
+                          {0xF8, 1, 2, MfxEvent::ShortMsg, 8}};
+    for (const Case& c : cases) {
+        MfxEvent record{};
+        ASSERT_TRUE(ToMfxEvent(Event(c.status, c.d1, c.d2, 3.0), record)) << int(c.status);
+        EXPECT_EQ(Get(record.m_eType), c.type) << int(c.status);
+        EXPECT_EQ(Get(record.m_byChan), c.channel) << int(c.status);
+        EXPECT_EQ(Get(record.m_lTime), 3);
+    }
+    MfxEvent record{};
+    ASSERT_TRUE(ToMfxEvent(Event(0xE0, 0x7F, 0x7F), record));
+    EXPECT_EQ(Get(record.m_nWheel), 8191);
+    ASSERT_TRUE(ToMfxEvent(Event(0xE0, 0, 0), record));
+    EXPECT_EQ(Get(record.m_nWheel), -8192);
+    ASSERT_TRUE(ToMfxEvent(Event(0xC2, 9, 0), record));
+    EXPECT_EQ(Get(record.m_byPatch), 9);
+    ASSERT_TRUE(ToMfxEvent(Event(0xF8, 1, 2), record));
+    EXPECT_EQ(Get(record.m_dwShortMsg), 0x0201F8u);
+    CMIDIEvent empty = Event(0x90, 1, 1);
+    empty.size = 0;
+    EXPECT_FALSE(ToMfxEvent(empty, record));
+}
+
+} // namespace
