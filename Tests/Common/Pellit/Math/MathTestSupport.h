@@ -8,41 +8,14 @@
 
 #include <memory>
 
+#include "Support/IncrementalReadView.h"
+
 namespace MathTest {
 
 using Pellit::Serialization::CMemDataObject;
 
-// Reads a memory data object as an incremental stream (a missing key means an unchanged value), the
-// way the undo history's difference streams are read. Nested objects are incremental as well.
-class CIncrementalView : public virtual Pellit::Serialization::IReadDataStream
-{
-public:
-    explicit CIncrementalView(const CMemDataObject& data) : data(const_cast<CMemDataObject*>(&data)) {}
-
-    bool IsIncremental() const override { return true; }
-    bool ReadObject(const char* key, Pellit::Serialization::IDeSerialize* object) override
-    {
-        const Pellit::Serialization::CDataBuffer* buffer = data->GetBuffer(key);
-        const CMemDataObject* nested = buffer != nullptr ? buffer->GetNestedDataObject() : nullptr;
-        if (nested == nullptr || object == nullptr)
-            return false;
-        CIncrementalView view(*nested);
-        return object->DeSerialize(view);
-    }
-    bool ReadData(const char* key, void** d, size_t* size) override { return data->ReadData(key, d, size); }
-    bool ReadData(const char* key, void** d, uint32_t* size) override { return data->ReadData(key, d, size); }
-    bool ReadString(const char* key, char** text) override { return data->ReadString(key, text); }
-    bool ReadDouble(const char* key, double* value) override { return data->ReadDouble(key, value); }
-    bool ReadFloat(const char* key, float* value) override { return data->ReadFloat(key, value); }
-    bool ReadInt64(const char* key, int64_t* value) override { return data->ReadInt64(key, value); }
-    bool ReadInt32(const char* key, int32_t* value) override { return data->ReadInt32(key, value); }
-    bool ReadBool(const char* key, bool* value) override { return data->ReadBool(key, value); }
-    bool ReadDataInto(const char* key, void* buffer, size_t* size) override { return data->ReadDataInto(key, buffer, size); }
-    const Pellit::Containers::IConstNamedAttributes* GetContext() const override { return nullptr; }
-
-private:
-    CMemDataObject* data;
-};
+// Reads a memory data object as an incremental stream (a missing key means an unchanged value).
+using CIncrementalView = ZMTest::CIncrementalReadView;
 
 // Writes the typed record of an object under "f".
 inline CMemDataObject WriteRecord(const Pellit::Serialization::ITypeSerializable* object)

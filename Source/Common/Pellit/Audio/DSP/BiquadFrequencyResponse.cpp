@@ -70,24 +70,35 @@ bool CBiquadFrequencyResponse::DeSerialize(Serialization::IReadDataStream& strea
     return ok || stream.IsIncremental();
 }
 
-double CBiquadGain::Evaluate(double x) const
+// The gain holds its value above half the sample rate; the phase is 0 there.
+template <class Response>
+double GainAt(const Response& r, double f)
 {
-    double f = x * invSampleRate;
     if (f > 0.5)
         f = 0.5;
     double nr, ni, dr, di;
-    ComputeTerms(f, nr, ni, dr, di);
+    r.ComputeTerms(f, nr, ni, dr, di);
     return Magnitude(nr, ni, dr, di);
+}
+
+template <class Response>
+double PhaseAt(const Response& r, double f)
+{
+    if (f > 0.5)
+        return 0.0;
+    double nr, ni, dr, di;
+    r.ComputeTerms(f, nr, ni, dr, di);
+    return PhaseInTurns(nr, ni) - PhaseInTurns(dr, -di);
+}
+
+double CBiquadGain::Evaluate(double x) const
+{
+    return GainAt(*this, x * invSampleRate);
 }
 
 double CBiquadPhaseShift::Evaluate(double x) const
 {
-    const double f = x * invSampleRate;
-    if (f > 0.5)
-        return 0.0;
-    double nr, ni, dr, di;
-    ComputeTerms(f, nr, ni, dr, di);
-    return PhaseInTurns(nr, ni) - PhaseInTurns(dr, -di);
+    return PhaseAt(*this, x * invSampleRate);
 }
 
 void CMonoQuadFrequencyResponse::ComputeTerms(double f, double& nr, double& ni, double& dr, double& di) const noexcept
@@ -120,22 +131,12 @@ bool CMonoQuadFrequencyResponse::DeSerialize(Serialization::IReadDataStream& str
 
 double CMonoQuadGain::Evaluate(double x) const
 {
-    double f = x * invSampleRate;
-    if (f > 0.5)
-        f = 0.5;
-    double nr, ni, dr, di;
-    ComputeTerms(f, nr, ni, dr, di);
-    return Magnitude(nr, ni, dr, di);
+    return GainAt(*this, x * invSampleRate);
 }
 
 double CMonoQuadPhaseShift::Evaluate(double x) const
 {
-    const double f = x * invSampleRate;
-    if (f > 0.5)
-        return 0.0;
-    double nr, ni, dr, di;
-    ComputeTerms(f, nr, ni, dr, di);
-    return PhaseInTurns(nr, ni) - PhaseInTurns(dr, -di);
+    return PhaseAt(*this, x * invSampleRate);
 }
 
 } // namespace Pellit::Audio::DSP::Functions

@@ -25,7 +25,6 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
 
-protected:
     // Numerator and denominator of H at the normalised frequency f (cycles per sample).
     void ComputeTerms(double f, double& nr, double& ni, double& dr, double& di) const noexcept;
 };
@@ -71,7 +70,7 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
 
-protected:
+    // Numerator and denominator of the response at f, in cycles per sample.
     void ComputeTerms(double f, double& nr, double& ni, double& dr, double& di) const noexcept;
 };
 

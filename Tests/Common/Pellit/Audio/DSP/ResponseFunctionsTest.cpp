@@ -5,7 +5,7 @@
 #include "Common/Pellit/Runtime/StaticFactory.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 
-#include "IncrementalReadView.h"
+#include "Support/IncrementalReadView.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ TEST(BiquadResponseTest, StoredKeysAndDefaultsOnMissingKeys)
     // An empty object: defaults and false from a plain reader, nothing changed and true incrementally.
     const CMemDataObject empty;
     CBiquadGain incremental = Resonant<CBiquadGain>();
-    DSPTest::CIncrementalReadView view(empty);
+    ZMTest::CIncrementalReadView view(empty);
     EXPECT_TRUE(incremental.DeSerialize(view));
     EXPECT_EQ(incremental.outputCoeff1, 1.2);
     CMemDataObject empty2;
@@ -223,7 +223,7 @@ TEST(TodBFunctionTest, MissingMaximumReadsAsZero)
     EXPECT_EQ(f.Evaluate(100.0), 0.0);
 
     CTodBFunction g(-200.0, 200.0);
-    DSPTest::CIncrementalReadView view(data);
+    ZMTest::CIncrementalReadView view(data);
     EXPECT_TRUE(g.DeSerialize(view));
     EXPECT_EQ(g.maxdB, 200.0);
 }

@@ -3,7 +3,7 @@
 #include "Common/Pellit/Serialization/DataBuffer.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 
-namespace DSPTest {
+namespace ZMTest {
 
 // Reads a memory data object the way the undo history reads its difference streams: a missing key
 // means an unchanged value. Nested objects are read the same way.
@@ -40,4 +40,4 @@ private:
     Pellit::Serialization::CMemDataObject* data;
 };
 
-} // namespace DSPTest
+} // namespace ZMTest
