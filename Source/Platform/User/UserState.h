@@ -38,6 +38,7 @@ struct WindowClass {
     std::string menuNameText;
     std::vector<BYTE> extra;
     bool predefined = false;
+    bool global = false;  // CS_GLOBALCLASS: seen from every module
     int windowCount = 0;
 };
 
@@ -66,6 +67,7 @@ struct Window {
     std::vector<BYTE> extra;
     std::vector<Property> props;
     DWORD thread = 0;
+    bool destroyCalled = false; // DestroyWindow entered: it refuses a second call from what it sends first
     bool destroying = false;    // WM_DESTROY under way or done
     bool finalizing = false;    // WM_NCDESTROY under way
     bool dead = false;
@@ -189,7 +191,8 @@ QueuePtr OwnQueue();                           // creates the calling thread's q
 void Wake(ThreadQueue& q);
 void PurgeWindowLocked(Window& w);             // timers, queued messages and input state of a dying window
 
-std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name);
+HINSTANCE ClassInstance(HINSTANCE instance);  // a null module is the executable's; call without the lock
+std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name, HINSTANCE instance);  // instance from ClassInstance
 void ReorderLocked(Window& w, HWND insertAfter);   // z-order among siblings
 void RaiseOwnedLocked(Window& owner);              // owned windows directly above their owner
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);

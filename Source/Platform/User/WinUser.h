@@ -573,7 +573,8 @@ constexpr ATOM WC_SCROLLBAR_ATOM = 0x0084;
 constexpr ATOM WC_COMBOBOX_ATOM = 0x0085;
 #define WC_DIALOG (MAKEINTATOM(0x8002))
 
-// Classes.
+// Classes. A class belongs to the module that registers it (a null module is the executable): creation
+// looks for the caller's own class, then a CS_GLOBALCLASS of any module, then the predefined classes.
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
 ATOM RegisterClassA(const WNDCLASSA* wc);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);

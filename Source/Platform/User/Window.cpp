@@ -328,10 +328,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int height, HWND parentArg, HMENU menu, HINSTANCE instance, LPVOID param) {
     HWND h;
     const DWORD requestedStyle = style;
+    const HINSTANCE classInstance = ClassInstance(instance);
     {
         std::lock_guard lock(S().mutex);
         State& s = S();
-        auto cls = FindClassLocked(className);
+        auto cls = FindClassLocked(className, classInstance);
         if (!cls) return nullptr;
         HWND parent = s.desktop;
         HWND owner = nullptr;
@@ -455,8 +456,9 @@ BOOL DestroyWindow(HWND h) {
     {
         std::lock_guard lock(S().mutex);
         Window* w = Find(h);
-        if (!w || IsRoot(h) || w->destroying) return FALSE;
+        if (!w || IsRoot(h) || w->destroying || w->destroyCalled) return FALSE;
         if (w->thread != CurrentThread()) return FALSE;
+        w->destroyCalled = true;
         child = !IsTopLevel(*w);
         parent = w->parent;
         exStyle = w->exStyle;
@@ -469,7 +471,7 @@ BOOL DestroyWindow(HWND h) {
         {
             std::lock_guard lock(S().mutex);
             for (auto& [oh, o] : S().windows)
-                if (o->owner == h && !o->destroying && !o->dead) {
+                if (o->owner == h && !o->destroying && !o->destroyCalled && !o->dead) {
                     owned = oh;
                     break;
                 }

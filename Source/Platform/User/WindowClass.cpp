@@ -1,5 +1,7 @@
 #include "Platform/User/UserState.h"
 
+#include "Platform/Kernel/Module.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -7,17 +9,37 @@
 
 namespace User::Detail {
 
+namespace {
+
 // Class names are case-insensitive; a name may also be an atom (MAKEINTATOM).
-std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name) {
+bool NameMatches(const WindowClass& c, LPCSTR name) {
+    if (IS_INTRESOURCE(name)) return c.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    return strcasecmp(c.name.c_str(), name) == 0;
+}
+
+}  // namespace
+
+HINSTANCE ClassInstance(HINSTANCE instance) {
+    static const HINSTANCE executable = GetModuleHandleA(nullptr);
+    return instance ? instance : executable;
+}
+
+// Several modules may register local classes of one name: a module sees its own first, then a global
+// class of any module, then the system's.
+std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name, HINSTANCE instance) {
     if (!name) return nullptr;
+    std::shared_ptr<WindowClass> global, system;
     for (auto& c : S().classes) {
-        if (IS_INTRESOURCE(name)) {
-            if (c->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name))) return c;
-        } else if (strcasecmp(c->name.c_str(), name) == 0) {
+        if (!NameMatches(*c, name)) continue;
+        if (c->predefined) {
+            if (!system) system = c;
+        } else if (c->instance == instance) {
             return c;
+        } else if (c->global && !global) {
+            global = c;
         }
     }
-    return nullptr;
+    return global ? global : system;
 }
 
 }  // namespace User::Detail
@@ -29,16 +51,25 @@ namespace {
 ATOM Register(const WNDCLASSEXA& wc) {
     if (!wc.lpszClassName || IS_INTRESOURCE(wc.lpszClassName) || wc.lpszClassName[0] == '\0') return 0;
     if (wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbClsExtra > 40 * 1024 || wc.cbWndExtra > 40 * 1024) return 0;
+    const HINSTANCE instance = ClassInstance(wc.hInstance);
+    const bool global = (wc.style & CS_GLOBALCLASS) != 0;
     std::lock_guard lock(S().mutex);
-    if (FindClassLocked(wc.lpszClassName)) return 0;
+    ATOM atom = 0;
+    for (const auto& other : S().classes) {
+        if (other->predefined || !NameMatches(*other, wc.lpszClassName)) continue;
+        // One name per module, and one global class per name in the process.
+        if (other->instance == instance || (global && other->global)) return 0;
+        atom = other->atom;  // one name, one atom, as in the atom table
+    }
     auto c = std::make_shared<WindowClass>();
     c->name = wc.lpszClassName;
-    c->atom = S().nextAtom++;
+    c->atom = atom ? atom : S().nextAtom++;
+    c->global = global;
     c->style = wc.style;
     c->proc = wc.lpfnWndProc;
     c->classExtra = wc.cbClsExtra;
     c->windowExtra = wc.cbWndExtra;
-    c->instance = wc.hInstance;
+    c->instance = instance;
     c->icon = wc.hIcon;
     c->iconSmall = wc.hIconSm;
     c->cursor = wc.hCursor;
@@ -69,19 +100,26 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
     return Register(ex);
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
+    if (!className) return FALSE;
+    instance = ClassInstance(instance);
     std::lock_guard lock(S().mutex);
-    auto c = FindClassLocked(className);
-    // A class still used by a window stays, as does every predefined class.
-    if (!c || c->predefined || c->windowCount > 0) return FALSE;
-    std::erase(S().classes, c);
+    // Only the module that registered a class removes it; a class still used by a window stays, as does
+    // every predefined class.
+    auto& classes = S().classes;
+    auto it = std::find_if(classes.begin(), classes.end(), [&](const auto& c) {
+        return !c->predefined && c->instance == instance && NameMatches(*c, className);
+    });
+    if (it == classes.end() || (*it)->windowCount > 0) return FALSE;
+    classes.erase(it);
     return TRUE;
 }
 
-BOOL GetClassInfoExA(HINSTANCE, LPCSTR className, WNDCLASSEXA* out) {
+BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* out) {
     if (!out) return FALSE;
+    instance = ClassInstance(instance);
     std::lock_guard lock(S().mutex);
-    auto c = FindClassLocked(className);
+    auto c = FindClassLocked(className, instance);
     if (!c) return FALSE;
     *out = WNDCLASSEXA{sizeof(WNDCLASSEXA), c->style,      c->proc,   c->classExtra,
                        c->windowExtra,      c->instance,   c->icon,   c->cursor,

@@ -251,6 +251,7 @@ TEST_F(UserCrossThreadSend, RunsOnTheOwningThreadAndReturnsItsAnswer) {
     });
     for (int i = 0; i < 200; ++i) ASSERT_EQ(SendMessageA(worker.hwnd(), WM_APP, static_cast<WPARAM>(i), 0), 2 * i);
     EXPECT_EQ(ranOn.load(), worker.id());
+    EXPECT_EQ(User::Testing::ThreadWindows(worker.id()), std::vector<HWND>{worker.hwnd()});
     char text[16];
     EXPECT_EQ(GetWindowTextA(worker.hwnd(), text, sizeof text), 6) << "another thread's text reads without a message";
     EXPECT_STREQ(text, "worker");
@@ -271,8 +272,16 @@ TEST_F(UserCrossThreadSend, IsServedOnlyWhenTheOwnerLooksAtItsQueue) {
             // Wait, without pumping, until the send is queued: it must not run meanwhile.
             while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) std::this_thread::yield();
             EXPECT_FALSE(ran.load());
+            // Each of the three ways of looking serves it.
             MSG m;
-            PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+            if (round % 3 == 0) {
+                PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+            } else if (round % 3 == 1) {
+                PostMessageA(h, WM_NULL, 0, 0);
+                GetMessageA(&m, nullptr, 0, 0);
+            } else {
+                WaitMessage();
+            }
             EXPECT_TRUE(ran.load());
             goFuture.wait();
             DestroyWindow(h);

@@ -1,4 +1,5 @@
 #include "UserFixture.h"
+#include "Platform/Kernel/Module.h"
 #include "Platform/User/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,86 @@ TEST_F(UserWindowClasses, PredefinedClassesExistByNameAndAtom) {
     GetClassNameA(button, name, sizeof name);
     EXPECT_STREQ(name, "Button");
     EXPECT_FALSE(UnregisterClassA("Button", nullptr));
+}
+
+// Two plug-in modules in one process, each with its own timer window class under the same name.
+const HINSTANCE kModuleA = reinterpret_cast<HINSTANCE>(0x7A0000);
+const HINSTANCE kModuleB = reinterpret_cast<HINSTANCE>(0x7B0000);
+const HINSTANCE kModuleC = reinterpret_cast<HINSTANCE>(0x7C0000);
+constexpr const char* kTimerClass = "_TimerWindowClass_";
+
+LRESULT ModuleAProc(HWND h, UINT m, WPARAM w, LPARAM l) { return m == WM_APP ? 'A' : DefWindowProcA(h, m, w, l); }
+LRESULT ModuleBProc(HWND h, UINT m, WPARAM w, LPARAM l) { return m == WM_APP ? 'B' : DefWindowProcA(h, m, w, l); }
+
+ATOM RegisterFor(HINSTANCE module, LPCSTR name, WNDPROC proc, UINT style = 0) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = module;
+    wc.lpszClassName = name;
+    return RegisterClassExA(&wc);
+}
+
+HWND CreateFor(HINSTANCE module, LPCSTR name) {
+    return CreateWindowExA(0, name, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, module, nullptr);
+}
+
+TEST_F(UserWindowClasses, LocalClassesBelongToTheModuleThatRegisteredThem) {
+    const ATOM a = RegisterFor(kModuleA, kTimerClass, &ModuleAProc);
+    ASSERT_NE(a, 0);
+    EXPECT_EQ(RegisterFor(kModuleA, "_timerwindowclass_", &ModuleBProc), 0) << "once per module";
+    EXPECT_EQ(RegisterFor(kModuleB, kTimerClass, &ModuleBProc), a) << "another module may, and one name is one atom";
+
+    HWND inA = CreateFor(kModuleA, kTimerClass);
+    HWND inB = CreateFor(kModuleB, MAKEINTATOM(a));
+    ASSERT_TRUE(IsWindow(inA));
+    ASSERT_TRUE(IsWindow(inB));
+    EXPECT_EQ(SendMessageA(inA, WM_APP, 0, 0), 'A');
+    EXPECT_EQ(SendMessageA(inB, WM_APP, 0, 0), 'B');
+    EXPECT_EQ(GetClassLongPtrA(inB, GCLP_HMODULE), reinterpret_cast<ULONG_PTR>(kModuleB));
+    EXPECT_EQ(CreateFor(kModuleC, kTimerClass), nullptr) << "a third module sees neither";
+    WNDCLASSEXA info{};
+    ASSERT_TRUE(GetClassInfoExA(kModuleB, kTimerClass, &info));
+    EXPECT_EQ(info.lpfnWndProc, &ModuleBProc);
+    EXPECT_FALSE(GetClassInfoExA(kModuleC, kTimerClass, &info));
+
+    EXPECT_FALSE(UnregisterClassA(kTimerClass, kModuleC)) << "only the registering module unregisters";
+    DestroyWindow(inA);
+    EXPECT_TRUE(UnregisterClassA(kTimerClass, kModuleA));
+    EXPECT_EQ(CreateFor(kModuleA, kTimerClass), nullptr);
+    EXPECT_EQ(SendMessageA(inB, WM_APP, 0, 0), 'B') << "the other module's class and window are untouched";
+    EXPECT_FALSE(UnregisterClassA(kTimerClass, kModuleB)) << "its window still uses it";
+    DestroyWindow(inB);
+    EXPECT_TRUE(UnregisterClassA(kTimerClass, kModuleB));
+}
+
+TEST_F(UserWindowClasses, GlobalClassesServeEveryModuleAfterItsOwn) {
+    ASSERT_NE(RegisterFor(kModuleA, "Shared", &ModuleAProc, CS_GLOBALCLASS), 0);
+    EXPECT_EQ(RegisterFor(kModuleB, "Shared", &ModuleBProc, CS_GLOBALCLASS), 0) << "one global class per name";
+    HWND fromC = CreateFor(kModuleC, "Shared");
+    ASSERT_TRUE(IsWindow(fromC));
+    EXPECT_EQ(SendMessageA(fromC, WM_APP, 0, 0), 'A');
+    EXPECT_FALSE(UnregisterClassA("Shared", kModuleC));
+
+    // A module's own class comes before the global one, and a system class comes last.
+    ASSERT_NE(RegisterFor(kModuleB, "Shared", &ModuleBProc), 0);
+    HWND fromB = CreateFor(kModuleB, "Shared");
+    EXPECT_EQ(SendMessageA(fromB, WM_APP, 0, 0), 'B');
+    ASSERT_NE(RegisterFor(kModuleB, "Button", &ModuleBProc), 0);
+    EXPECT_EQ(SendMessageA(CreateFor(kModuleB, "Button"), WM_APP, 0, 0), 'B');
+    EXPECT_EQ(SendMessageA(CreateFor(kModuleC, "Button"), WM_APP, 0, 0), 0) << "others get the system's";
+}
+
+TEST_F(UserWindowClasses, NoModuleMeansTheExecutable) {
+    // The fixture registered its class without a module.
+    HMODULE exe = GetModuleHandleA(nullptr);
+    ASSERT_NE(exe, nullptr);
+    WNDCLASSEXA info{};
+    ASSERT_TRUE(GetClassInfoExA(exe, kRecorderClass, &info));
+    EXPECT_EQ(info.hInstance, exe);
+    EXPECT_TRUE(IsWindow(CreateFor(exe, kRecorderClass)));
+    EXPECT_EQ(CreateFor(kModuleA, kRecorderClass), nullptr);
 }
 
 TEST_F(UserWindowCreation, TopLevelWindowGetsTheDocumentedSequence) {
@@ -221,6 +302,30 @@ TEST_F(UserWindowDestruction, ReentrantDestroyCallsSendEachMessageOnce) {
     }
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "messages posted to a dying window are dropped";
+}
+
+TEST_F(UserWindowDestruction, DestroyReenteredBeforeWmDestroyStillRunsOnce) {
+    // A control that destroys itself on losing the focus, or a parent that destroys a child it hears
+    // about: the messages DestroyWindow sends before WM_DESTROY may call it again.
+    for (UINT trigger : {WM_PARENTNOTIFY, WM_WINDOWPOSCHANGED, WM_KILLFOCUS}) {
+        SCOPED_TRACE(trigger);
+        HWND top = Top();
+        HWND child = Child(top, 0, 0, 50, 50);
+        SetFocus(child);
+        Log().Clear();
+        BOOL inner = TRUE;
+        Log().SetHook([&](HWND, UINT m, WPARAM w, LPARAM, LRESULT&) {
+            if (m == trigger && (m != WM_PARENTNOTIFY || LOWORD(w) == WM_DESTROY)) inner = DestroyWindow(child);
+            return false;
+        });
+        EXPECT_TRUE(DestroyWindow(child));
+        Log().SetHook(nullptr);
+        EXPECT_FALSE(inner) << "already under way";
+        EXPECT_FALSE(IsWindow(child));
+        EXPECT_EQ(Log().Messages(top, {WM_PARENTNOTIFY}).size(), 1u);
+        EXPECT_EQ(Log().Messages(child, {WM_DESTROY, WM_NCDESTROY}), (Msgs{WM_DESTROY, WM_NCDESTROY}));
+        DestroyWindow(top);
+    }
 }
 
 TEST_F(UserWindowDestruction, CloseDestroysThroughTheDefaultProcedure) {
