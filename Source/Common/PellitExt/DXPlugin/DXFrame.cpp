@@ -37,6 +37,15 @@ bool CDXFrame::LoadState(const std::string& text)
     return document.Parse(text.c_str(), std::strlen(text.c_str())) && frame->LoadState(document);
 }
 
+void CDXFrame::CommitMIDIInput() noexcept
+{
+    // Forced: a repeated controller still reaches MIDI learn.
+    try {
+        frame->GetMIDIController().GetLastCCMessage().CopyFrom(lastInput, true);
+    } catch (...) {
+    }
+}
+
 void CDXFrame::StoreUndoState()
 {
     // Called from the state hooks: a step that cannot be stored is lost, the host call is not.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Common/Pellit/Audio/MIDI/MIDIEvent.h"
 #include "Common/Pellit/Audio/Plugin/AudioPluginInternals.h"
 #include "Common/PellitExt/DXPlugin/DXPluginFrame.h"
 
@@ -19,8 +20,15 @@ public:
     IFilter* GetFilter() noexcept override { return frame->GetFilter(); }
     Pellit::Audio::DSP::CFilterBypassManagerBase& GetBypassManager() noexcept override { return frame->GetBypassManager(); }
     const IConstParamInfos& GetInputParamsInfo() const override { return frame->GetInputParamInfos(); }
-    // The frame applies the CC assignments itself; the adapters use each description's own mapping.
-    Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() override { return nullptr; }
+    // The host's automation follows each parameter's CC range and curve, as MIDI does.
+    Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() override
+    {
+        return &frame->GetMIDIController().GetInputCCSettings();
+    }
+    Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetOutputCCSettings() override
+    {
+        return &frame->GetMIDIController().GetOutputCCSettings();
+    }
     void AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& inputs,
                     Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>& outputs) override
     {
@@ -47,6 +55,7 @@ public:
         return frame->FinishParamRamps(frames);
     }
     void CommitChanges() noexcept override { frame->CommitChanges(); }
+    void SetHostBufferSize(int32_t frames) noexcept override { frame->SetHostBufferSize(frames); }
     void SetProcessingConfig(double sampleRate, const Pellit::Audio::DSP::CFilterInitSettings& settings) override
     {
         frame->SetProcessingConfig(sampleRate, settings);
@@ -60,13 +69,29 @@ public:
     bool LoadState(const std::string& text) override;
     void StoreUndoState() override;
     bool LoadDefaultPreset() override { return frame->LoadDefaultPreset(); }
+    Pellit::Containers::IVector<Pellit::Audio::Plugin::IPreset>* GetFactoryPresets() override
+    {
+        return &frame->GetFactoryPresets();
+    }
     const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const override { return &frame->GetConnections(); }
     Pellit::Audio::Plugin::IPluginGUI* GetEditor() override { return frame->GetEditor(); }
+
+    bool ProcessMIDIInput(const Pellit::Audio::MIDI::IConstMIDIEvent& event) noexcept override
+    {
+        return frame->ProcessMIDIInput(event, lastInput);
+    }
+    void CommitMIDIInput() noexcept override;
+    bool GetMIDIOutput(int32_t outputParam, Pellit::Audio::MIDI::CMIDIEvent& event) noexcept override
+    {
+        return frame->GetMIDIOutput(outputParam, event);
+    }
 
     Pellit::Audio::Plugin::CAudioPluginInternalsBase& Frame() noexcept { return *frame; }
 
 private:
     std::unique_ptr<Pellit::Audio::Plugin::CAudioPluginInternalsBase> frame;
+    // The last control change of the batch being delivered; MIDI learn sees it once per batch.
+    Pellit::Audio::Plugin::CMIDICCMessage lastInput;
     Pellit::Core::ICommand* outputCommand = nullptr;
 };
 

@@ -1,12 +1,15 @@
 #include "Common/PellitExt/DXPlugin/DXPlug.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "Common/Pellit/Audio/Plugin/Preset.h"
 #include "Common/PellitExt/DXPlugin/Registration.h"
 #include "Common/PellitExt/DXPlugin/SampleFormat.h"
 #include "Common/PellitExt/DXPlugin/StateStream.h"
+#include "Platform/COM/CodePage.h"
 #include "Platform/COM/Com.h"
 
 namespace PellitExt::DXPlugin {
@@ -45,7 +48,6 @@ CDXPlug::CDXPlug(LPUNKNOWN outer, HRESULT* result, const AMOVIESETUP_FILTER* set
     try {
         changePoints.reserve(64);
         pendingEvents.reserve(256);
-        blockEvents.reserve(kBlockMIDICapacity);
     } catch (const std::bad_alloc&) {
         if (result)
             *result = E_OUTOFMEMORY;
@@ -102,6 +104,8 @@ STDMETHODIMP CDXPlug::NonDelegatingQueryInterface(REFIID riid, void** ppv)
         return GetInterface(static_cast<IPersistStream*>(this), ppv);
     if (IsEqualGUID(riid, IID_IDXCustomData))
         return GetInterface(static_cast<IDXCustomData*>(this), ppv);
+    if (IsEqualGUID(riid, IID_IStaticFilterPreset))
+        return GetInterface(static_cast<IStaticFilterPreset*>(this), ppv);
     if (dxiMode && IsEqualGUID(riid, IID_IMfxInputPort))
         return GetInterface(static_cast<IMfxInputPort*>(this), ppv);
     if (dxiMode && IsEqualGUID(riid, IID_IMfxSoftSynth))
@@ -148,7 +152,35 @@ STDMETHODIMP CDXPlug::Stop()
         return S_OK;
     HRESULT hr = CBaseFilter::Stop();
     const HRESULT freed = FreeResources();
+    // Controllers for a stream that no longer runs would fire into the next one.
+    pendingEvents.clear();
     return FAILED(hr) ? hr : freed;
+}
+
+namespace {
+
+int32_t BufferFrames(IMemAllocator* allocator, WORD blockAlign)
+{
+    ALLOCATOR_PROPERTIES properties{};
+    if (!allocator || blockAlign == 0 || FAILED(allocator->GetProperties(&properties)) || properties.cbBuffer <= 0)
+        return 0;
+    return properties.cbBuffer / blockAlign;
+}
+
+} // namespace
+
+HRESULT CDXPlug::AllocateResources()
+{
+    SetMaxBlockFrames(std::max(BufferFrames(inputPin.Allocator(), inputFormat.nBlockAlign),
+                               BufferFrames(outputPin.Allocator(), outputFormat.nBlockAlign)));
+    if (mediaParams) {
+        try {
+            changePoints.reserve(mediaParams->GetMaxChangePoints());
+        } catch (const std::bad_alloc&) {
+            // The list then grows on the block that needs it.
+        }
+    }
+    return CDXPlugProcessor::AllocateResources();
 }
 
 STDMETHODIMP CDXPlug::Pause()
@@ -174,6 +206,54 @@ STDMETHODIMP CDXPlug::Run(REFERENCE_TIME start)
         return hr;
     if (!inputPin.IsConnected())
         inputPin.EndOfStream();
+    return S_OK;
+}
+
+Pellit::Containers::IVector<Pellit::Audio::Plugin::IPreset>* CDXPlug::FactoryPresets(LONG index) noexcept
+{
+    Pellit::Containers::IVector<Pellit::Audio::Plugin::IPreset>* presets = GetFrame().GetFactoryPresets();
+    return presets && index >= 0 && index < presets->GetCount() ? presets : nullptr;
+}
+
+STDMETHODIMP CDXPlug::GetPresetCount(LONG* count)
+{
+    if (!count)
+        return E_INVALIDARG;
+    const auto* presets = GetFrame().GetFactoryPresets();
+    *count = presets ? presets->GetCount() : 0;
+    return S_OK;
+}
+
+STDMETHODIMP CDXPlug::GetPresetName(LONG index, WCHAR* name, LONG length)
+{
+    // The text always ends inside the buffer: there must be room for its NUL.
+    const auto* presets = FactoryPresets(index);
+    if (!presets || !name || length <= 0)
+        return E_INVALIDARG;
+    const Pellit::Audio::Plugin::IPreset* preset = presets->GetItem(index);
+    const char* text = preset && preset->GetName() ? preset->GetName() : "";
+    // One wide character per byte of the ANSI code page: a name too long for the buffer is cut.
+    const int n = static_cast<int>(std::min<size_t>(std::strlen(text), static_cast<size_t>(length - 1)));
+    const int written = n > 0 ? MultiByteToWideChar(CP_ACP, 0, text, n, name, length - 1) : 0;
+    name[std::clamp(written, 0, n)] = 0;
+    return S_OK;
+}
+
+STDMETHODIMP CDXPlug::ApplyPreset(LONG index)
+{
+    CAutoLock lock(this);
+    auto* presets = FactoryPresets(index);
+    if (!presets)
+        return E_INVALIDARG;
+    Pellit::Audio::Plugin::IPreset* preset = presets->GetItem(index);
+    if (!preset)
+        return E_FAIL;
+    try {
+        preset->Load();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    GetFrame().StoreUndoState();
     return S_OK;
 }
 
@@ -304,6 +384,7 @@ void CDXPlug::AdvancePositions(int64_t frames) noexcept
 {
     samplePosition += frames;
     runningPosition += frames;
+    EndMIDIBlock(static_cast<int32_t>(std::clamp<int64_t>(frames, 0, INT32_MAX)));
 }
 
 namespace {
@@ -431,6 +512,15 @@ STDMETHODIMP CDXPlug::OnLoop(LONG restart, LONG stop)
     return S_OK;
 }
 
+STDMETHODIMP CDXPlug::OnStop()
+{
+    CAutoLock lock(this);
+    // Controllers the host sent ahead belong to a playback that ended: after a relocation they would
+    // fire at the old positions.
+    pendingEvents.clear();
+    return S_OK;
+}
+
 STDMETHODIMP CDXPlug::OnEvents(LONG, LONG, LONG, IMfxEventQueue* queue)
 {
     if (!queue)
@@ -450,7 +540,12 @@ STDMETHODIMP CDXPlug::OnEvents(LONG, LONG, LONG, IMfxEventQueue* queue)
                 continue;
             const DWORD data = (0xB0u | (event.m_byChan & 0x0Fu)) | (DWORD(event.m_byCtrl) << 8) |
                                (DWORD(event.m_byVal) << 16);
-            pendingEvents.push_back(MfxData{event.m_lTime, data});
+            // Kept in time order (stable), whatever order the host sends: a block's scan stops at the
+            // first later entry.
+            const MfxData entry{event.m_lTime, data};
+            const auto at = std::upper_bound(pendingEvents.begin(), pendingEvents.end(), entry,
+                                             [](const MfxData& a, const MfxData& b) { return a.m_lTime < b.m_lTime; });
+            pendingEvents.insert(at, entry);
         }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -481,8 +576,7 @@ STDMETHODIMP CDXPlug::OnInput(IMfxInputPort*, IMfxDataQueue* queue)
         // Frame event times count from the start of the block being processed.
         const int64_t at = TicksToSamples(entry.m_lTime) + loopOffset - startPosition;
         event.time = static_cast<double>(at - runningPosition);
-        if (blockEvents.size() < kBlockMIDICapacity)
-            blockEvents.push_back(event);
+        AddBlockMIDIEvent(event);
         if (GetFrame().ProcessMIDIInput(event))
             taken = true;
     }
@@ -493,7 +587,7 @@ STDMETHODIMP CDXPlug::OnInput(IMfxInputPort*, IMfxDataQueue* queue)
 
 void CDXPlug::ProcessPendingCCEvents(int32_t frames) noexcept
 {
-    blockEvents.clear();
+    BeginMIDIBlock();
     if (pendingEvents.empty())
         return;
     // In place: this block's entries are packed to the front, then every scanned entry goes.

@@ -23,6 +23,7 @@ class CDXPlug final : public CDXPlugProcessor,
                       public CBaseFilter,
                       public ISpecifyPropertyPages,
                       public CPersistStream,
+                      public IStaticFilterPreset,
                       public IDXCustomData,
                       public IDXTransportSource,
                       public IMfxInputPort,
@@ -44,10 +45,17 @@ public:
     STDMETHODIMP GetClassID(CLSID* clsid) override;
     STDMETHODIMP Stop() override;
     STDMETHODIMP Pause() override;
+    // Sized for the pins' buffers, and the change-point list for the envelopes.
+    HRESULT AllocateResources() override;
     STDMETHODIMP Run(REFERENCE_TIME start) override;
 
     // ISpecifyPropertyPages
     STDMETHODIMP GetPages(CAUUID* pages) override;
+
+    // IStaticFilterPreset: the frame's factory presets.
+    STDMETHODIMP GetPresetCount(LONG* count) override;
+    STDMETHODIMP GetPresetName(LONG index, WCHAR* name, LONG length) override;
+    STDMETHODIMP ApplyPreset(LONG index) override;
 
     // IDXCustomData
     STDMETHODIMP_(const Pellit::Audio::Plugin::CGUIConnections*) GetGUIConnections() override
@@ -81,7 +89,7 @@ public:
     STDMETHODIMP Disconnect() override;
     STDMETHODIMP OnStart(LONG time) override;
     STDMETHODIMP OnLoop(LONG restart, LONG stop) override;
-    STDMETHODIMP OnStop() override { return S_OK; }
+    STDMETHODIMP OnStop() override;
     STDMETHODIMP OnEvents(LONG from, LONG thru, LONG channel, IMfxEventQueue* queue) override;
     STDMETHODIMP OnInput(IMfxInputPort* port, IMfxDataQueue* queue) override;
     STDMETHODIMP GetBankSelectArray(int** banks, int* count) override;
@@ -100,10 +108,8 @@ public:
     bool IsDXiMode() const noexcept { return dxiMode; }
     // Musical ticks and sample positions through the host's time converter, else its tempo map, else 0.
     int64_t TicksToSamples(LONG ticks) const noexcept;
-    // The controller events waiting for their block, and the current block's MIDI input.
+    // The controller events waiting for their block, in time order.
     const std::vector<MfxData>& PendingCCEvents() const noexcept { return pendingEvents; }
-    const std::vector<Pellit::Audio::MIDI::CMIDIEvent>& BlockMIDIEvents() const noexcept { return blockEvents; }
-    static constexpr size_t kBlockMIDICapacity = 2048;
 
     CDXPlugInputPin& InputPin() noexcept { return inputPin; }
     CDXPlugOutputPin& OutputPin() noexcept { return outputPin; }
@@ -133,6 +139,8 @@ private:
             std::unique_ptr<IDXPluginFrame> frame);
     ~CDXPlug() override;
     void ReleaseHostInterfaces() noexcept;
+    // Null outside 0 .. count - 1.
+    Pellit::Containers::IVector<Pellit::Audio::Plugin::IPreset>* FactoryPresets(LONG index) noexcept;
     // The musical time of the current transport position.
     LONG CurrentTicks() const noexcept { return SamplesToTicks(runningPosition - loopOffset + startPosition); }
 
@@ -154,7 +162,6 @@ private:
     IMfxTimeConverter* timeConverter = nullptr;
     CInstrument* instrument = nullptr;
     std::vector<MfxData> pendingEvents;
-    std::vector<Pellit::Audio::MIDI::CMIDIEvent> blockEvents;
     CDXMIDITarget midiTarget;
 };
 

@@ -46,6 +46,7 @@ public:
 
     using CBaseOutputPin::GetDeliveryBuffer;
     using CBaseOutputPin::Deliver;
+    IMemAllocator* Allocator() const noexcept { return m_pAllocator; }
 
 private:
     CDXPlug* filter;

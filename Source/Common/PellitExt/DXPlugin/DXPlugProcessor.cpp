@@ -79,6 +79,8 @@ CDXPlugProcessor::CDXPlugProcessor(HRESULT* result, std::unique_ptr<IDXPluginFra
     }
     frame->SetHostOutputCommand(&outputCommand);
     try {
+        blockMIDI.reserve(kBlockMIDICapacity);
+        segmentMIDI.reserve(kBlockMIDICapacity);
         inputAdapters = std::make_unique<CDXParamsAdapter>(frame->GetInputParamsInfo(), frame->GetInputCCSettings(), 0u);
         static const Pellit::CoreUtilities::TDynamicCollection<Pellit::DataModel::Objects::CParamInfo,
                                                                Pellit::DataModel::Objects::IConstParamInfo>
@@ -86,7 +88,7 @@ CDXPlugProcessor::CDXPlugProcessor(HRESULT* result, std::unique_ptr<IDXPluginFra
         IFilter* filter = frame->GetFilter();
         outputAdapters = std::make_unique<CConstDXParamsAdapter>(
             filter ? filter->GetOutputParamsInfo() : static_cast<const IDXPluginFrame::IConstParamInfos&>(noOutputs),
-            nullptr, static_cast<uint32_t>(inputAdapters->Count()));
+            frame->GetOutputCCSettings(), static_cast<uint32_t>(inputAdapters->Count()));
         router = std::make_unique<CDXParamsRouter>(*inputAdapters, *outputAdapters);
     } catch (const std::bad_alloc&) {
         if (result)
@@ -189,6 +191,20 @@ bool CDXPlugProcessor::Grow(std::unique_ptr<float[]>& buffer, int32_t& capacity,
     return buffer != nullptr;
 }
 
+bool CDXPlugProcessor::SameFormats() const noexcept
+{
+    return constructed && std::memcmp(&inputFormat, &outputFormat, sizeof inputFormat) == 0;
+}
+
+bool CDXPlugProcessor::ReserveFloats(int32_t inCount, int32_t outCount) noexcept
+{
+    if (inputFormat.wBitsPerSample == 32)
+        return true; // the host buffers are the float buffers
+    const bool same = SameFormats();
+    return Grow(floatInput, inputCapacity, std::max(inCount, same ? outCount : 0)) &&
+           (same || Grow(floatOutput, outputCapacity, outCount));
+}
+
 bool CDXPlugProcessor::ConvertToFloat(const BYTE* in, BYTE* out, int32_t inCount, int32_t outCount, float*& floatIn,
                                       float*& floatOut) noexcept
 {
@@ -198,10 +214,8 @@ bool CDXPlugProcessor::ConvertToFloat(const BYTE* in, BYTE* out, int32_t inCount
         floatOut = reinterpret_cast<float*>(out);
         return true;
     }
-    const bool same = constructed && std::memcmp(&inputFormat, &outputFormat, sizeof inputFormat) == 0;
-    if (!Grow(floatInput, inputCapacity, std::max(inCount, same ? outCount : 0)))
-        return false;
-    if (!same && !Grow(floatOutput, outputCapacity, outCount))
+    const bool same = SameFormats();
+    if (!ReserveFloats(inCount, outCount))
         return false;
     if (in) {
         if (bits == 16)
@@ -291,6 +305,7 @@ HRESULT CDXPlugProcessor::Process(int64_t position, AudioBuffer* input, AudioBuf
     context.outputs = &outputStreams;
     context.framesCount = frames;
     context.variations = variations;
+    context.midiInput = TakeSegmentMIDI(frames);
     context.midiOutput = GetMIDIOutputTarget();
     context.transportInfo = GetTransportInfo();
 
@@ -328,6 +343,7 @@ HRESULT CDXPlugProcessor::Process(int64_t position, AudioBuffer* input, AudioBuf
         ConvertFromFloat(floatOut, out, outChannels * frames);
     }
 
+    midiBlockOffset = midiBlockOffset > INT32_MAX - frames ? INT32_MAX : midiBlockOffset + frames;
     frame->EndBlock(frames);
     if (variations)
         frame->CommitChanges();
@@ -354,7 +370,13 @@ HRESULT CDXPlugProcessor::AllocateResources()
     Pellit::Audio::DSP::CFilterInitSettings settings;
     settings.setDefaultInputs = 0;
     settings.ioConfigurationIndex = index;
+    if (maxBlockFrames > 0)
+        frame->SetHostBufferSize(maxBlockFrames);
     frame->SetProcessingConfig(static_cast<double>(inputFormat.nSamplesPerSec), settings);
+    // Sized for the host's buffers now, so that not even the first block allocates; a larger block
+    // still grows them.
+    if (maxBlockFrames > 0)
+        ReserveFloats(inputFormat.nChannels * maxBlockFrames, outputFormat.nChannels * maxBlockFrames);
     for (int32_t i = 0; i < outputAdapters->Count(); ++i)
         if (frame->IsOutputParamFlagged(i))
             outputAdapters->At(i).Capture();
@@ -372,7 +394,69 @@ HRESULT CDXPlugProcessor::FreeResources()
     floatInput.reset();
     floatOutput.reset();
     inputCapacity = outputCapacity = 0;
+    ClearBlockMIDIEvents();
     return S_OK;
+}
+
+bool CDXPlugProcessor::AddBlockMIDIEvent(const Pellit::Audio::MIDI::CMIDIEvent& event) noexcept
+{
+    if (blockMIDI.size() >= std::min(kBlockMIDICapacity, blockMIDI.capacity()))
+        return false;
+    if (!blockMIDI.empty() && event.time < blockMIDI.back().time)
+        midiSorted = false;
+    blockMIDI.push_back(event);
+    return true;
+}
+
+void CDXPlugProcessor::SortBlockMIDI() noexcept
+{
+    if (midiSorted)
+        return;
+    // Stable: events at one time keep the order the host gave them.
+    Pellit::Audio::MIDI::SortMIDIEventsByTime(blockMIDI.data(), static_cast<int32_t>(blockMIDI.size()));
+    midiSorted = true;
+}
+
+const Pellit::Audio::DSP::IConstMIDIEvents* CDXPlugProcessor::TakeSegmentMIDI(int32_t frames) noexcept
+{
+    SortBlockMIDI();
+    segmentMIDI.clear();
+    const double end = static_cast<double>(midiBlockOffset) + frames;
+    // Events stamped before the block (late host input) play at the start of its first segment.
+    for (; midiTaken < blockMIDI.size() && blockMIDI[midiTaken].time < end; ++midiTaken) {
+        segmentMIDI.push_back(blockMIDI[midiTaken]);
+        segmentMIDI.back().time = std::max(blockMIDI[midiTaken].time - midiBlockOffset, 0.0);
+    }
+    return &segmentView;
+}
+
+void CDXPlugProcessor::BeginMIDIBlock() noexcept
+{
+    // A block that stopped half way (a failed segment) still lets go of what it handed out.
+    if (midiBlockOffset > 0 || midiTaken > 0)
+        EndMIDIBlock(midiBlockOffset);
+}
+
+void CDXPlugProcessor::EndMIDIBlock(int32_t frames) noexcept
+{
+    SortBlockMIDI();
+    auto past = blockMIDI.begin();
+    while (past != blockMIDI.end() && past->time < frames)
+        ++past;
+    blockMIDI.erase(blockMIDI.begin(), past);
+    for (Pellit::Audio::MIDI::CMIDIEvent& event : blockMIDI)
+        event.time -= frames;
+    midiBlockOffset = 0;
+    midiTaken = 0;
+}
+
+void CDXPlugProcessor::ClearBlockMIDIEvents() noexcept
+{
+    blockMIDI.clear();
+    segmentMIDI.clear();
+    midiBlockOffset = 0;
+    midiTaken = 0;
+    midiSorted = true;
 }
 
 void CDXPlugProcessor::UpdateOutputParams()

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
+#include "Common/Pellit/Audio/MIDI/MIDIEvent.h"
 #include "Common/PellitExt/DXPlugin/AudioBuffer.h"
 #include "Common/PellitExt/DXPlugin/DXParamAdapter.h"
 #include "Common/PellitExt/DXPlugin/DXPluginFrame.h"
@@ -71,10 +73,24 @@ public:
     CConstDXParamsAdapter& GetOutputAdapters() noexcept { return *outputAdapters; }
     int32_t GetSilentFrames() const noexcept { return silentFrames; }
 
+    // The MIDI input of the block being received, times in frames from its start, in arrival order until
+    // a segment is processed. Each segment hands the filter its own events, sorted and timed from the
+    // segment start; events beyond the block wait for the next one.
+    static constexpr size_t kBlockMIDICapacity = 2048;
+    const std::vector<Pellit::Audio::MIDI::CMIDIEvent>& BlockMIDIEvents() const noexcept { return blockMIDI; }
+    // False when the block already holds kBlockMIDICapacity events.
+    bool AddBlockMIDIEvent(const Pellit::Audio::MIDI::CMIDIEvent& event) noexcept;
+    // Before a block's events are gathered, and after the whole block of frames went through.
+    void BeginMIDIBlock() noexcept;
+    void EndMIDIBlock(int32_t frames) noexcept;
+    void ClearBlockMIDIEvents() noexcept;
+
 protected:
     // The media parameters over the two adapter collections, for the filter's constructor.
     HRESULT CreateMediaParams(IUnknown* controlling);
     void StoreFormat(int direction, const WAVEFORMATEX& format);
+    // The largest block the pins' buffers hold, for the next AllocateResources (0: unknown).
+    void SetMaxBlockFrames(int32_t frames) noexcept { maxBlockFrames = frames; }
 
     WAVEFORMATEX inputFormat{};
     WAVEFORMATEX outputFormat{};
@@ -88,6 +104,27 @@ private:
     void ConvertFromFloat(float* samples, BYTE* out, int32_t count) noexcept;
     const Pellit::Audio::DSP::IConstFilterPropertiesVariations* PrepareParamRamps(int32_t frames) noexcept;
     static bool Grow(std::unique_ptr<float[]>& buffer, int32_t& capacity, int32_t count) noexcept;
+    bool SameFormats() const noexcept;
+    // The float buffers for 8- and 16-bit samples; 32-bit samples need none.
+    bool ReserveFloats(int32_t inCount, int32_t outCount) noexcept;
+    void SortBlockMIDI() noexcept;
+    // The block's events that fall into the next segment of frames.
+    const Pellit::Audio::DSP::IConstMIDIEvents* TakeSegmentMIDI(int32_t frames) noexcept;
+
+    // The events of one segment as the filter reads them.
+    class CEventsView final : public Pellit::Audio::DSP::IConstMIDIEvents
+    {
+    public:
+        explicit CEventsView(const std::vector<Pellit::Audio::MIDI::CMIDIEvent>& events) noexcept : events(events) {}
+        int32_t GetCount() const override { return static_cast<int32_t>(events.size()); }
+        const Pellit::Audio::MIDI::IConstMIDIEvent* GetItem(int32_t i) const override
+        {
+            return &events[static_cast<size_t>(i)];
+        }
+
+    private:
+        const std::vector<Pellit::Audio::MIDI::CMIDIEvent>& events;
+    };
 
     // Declared before the frame: it outlives every call the frame can still make to it.
     Pellit::Core::TCommand<CDXPlugProcessor> outputCommand{this, &CDXPlugProcessor::UpdateOutputParams};
@@ -101,7 +138,16 @@ private:
     int32_t inputCapacity = 0;
     int32_t outputCapacity = 0;
     int32_t silentFrames = 0;
+    int32_t maxBlockFrames = 0;
     bool flushIncomplete = false;
+    // Both keep their reserved room: nothing on the streaming thread allocates.
+    std::vector<Pellit::Audio::MIDI::CMIDIEvent> blockMIDI;
+    std::vector<Pellit::Audio::MIDI::CMIDIEvent> segmentMIDI;
+    CEventsView segmentView{segmentMIDI};
+    // Frames of the current block already processed; events before it have been handed out.
+    int32_t midiBlockOffset = 0;
+    size_t midiTaken = 0;
+    bool midiSorted = true;
     std::unique_ptr<CDXParamsAdapter> inputAdapters;
     std::unique_ptr<CConstDXParamsAdapter> outputAdapters;
     std::unique_ptr<CDXParamsRouter> router;

@@ -15,6 +15,7 @@ namespace Pellit::Audio::Plugin {
 class IMIDICCSetting;
 class CGUIConnections;
 class IPluginGUI;
+class IPreset;
 }
 
 namespace Pellit::Audio::MIDI {
@@ -44,6 +45,8 @@ public:
     // Input parameters with the frame's own "Bypass" first; their MIDI CC settings (may be null).
     virtual const IConstParamInfos& GetInputParamsInfo() const = 0;
     virtual Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() = 0;
+    // One per output parameter of the filter (may be null).
+    virtual Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetOutputCCSettings() { return nullptr; }
 
     virtual void AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& inputs,
                             Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>& outputs) = 0;
@@ -70,6 +73,9 @@ public:
     // After EndBlock: the changed values become the current ones.
     virtual void CommitChanges() noexcept = 0;
 
+    // The largest block the host's buffers hold, told before SetProcessingConfig so that the frame sizes
+    // the filter for it (0: unknown).
+    virtual void SetHostBufferSize(int32_t) noexcept {}
     virtual void SetProcessingConfig(double sampleRate, const Pellit::Audio::DSP::CFilterInitSettings& settings) = 0;
 
     // Output hand-over: true (and acknowledged) when a refresh is due; whether the output parameter
@@ -83,6 +89,8 @@ public:
     virtual bool LoadState(const std::string& text) = 0;
     virtual void StoreUndoState() = 0;
     virtual bool LoadDefaultPreset() = 0;
+    // The factory presets the host may list and apply; null when there are none.
+    virtual Pellit::Containers::IVector<Pellit::Audio::Plugin::IPreset>* GetFactoryPresets() { return nullptr; }
 
     // What the property page reaches through the filter; borrowed, null without an editor.
     virtual const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const { return nullptr; }

@@ -320,12 +320,18 @@ void CMediaParams::NotifyParamChange(DWORD index, MP_DATA value)
         owner->SetOutputNormalized(index - inputs, value);
 }
 
+size_t CMediaParams::GetMaxChangePoints() const
+{
+    size_t total = 0;
+    for (DWORD i = 0; i < count; ++i)
+        total += 2 * static_cast<size_t>(std::max(envelopes[i].GetSegmentCount(), 0));
+    return total;
+}
+
 HRESULT CMediaParams::CollectSegments(int64_t blockStart, int64_t blockEnd, std::vector<int64_t>& positions)
 {
     const double f = GetSampleRate() * 1e-7;
-    size_t total = 0;
-    for (DWORD i = 0; i < count; ++i)
-        total += 2 * static_cast<size_t>(envelopes[i].GetSegmentCount());
+    const size_t total = GetMaxChangePoints();
     if (total == 0)
         return S_OK;
     try {

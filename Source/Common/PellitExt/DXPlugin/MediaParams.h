@@ -78,6 +78,8 @@ public:
     // Streaming thread, under the filter lock: the automation change points of [blockStart, blockEnd)
     // in samples, sorted; then the envelopes evaluated at each segment's start.
     HRESULT CollectSegments(int64_t blockStart, int64_t blockEnd, std::vector<int64_t>& positions);
+    // The most change points one block can have with the envelopes as they are.
+    size_t GetMaxChangePoints() const;
     HRESULT ApplySegment(int64_t samplePosition) noexcept;
 
     // Makes every entry's current value its neutral value (after the default preset).

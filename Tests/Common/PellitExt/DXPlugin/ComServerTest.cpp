@@ -6,6 +6,8 @@
 #include "Common/PellitExt/DXPlugin/ComServer.h"
 #include "Common/PellitExt/DXPlugin/DXPlug.h"
 #include "Common/PellitExt/DXPlugin/Registration.h"
+#include "Platform/DirectShow/TestHost.h"
+#include "PluginsFilters/Product.h"
 #include "Support/ScopedRegistry.h"
 #include "TestFrame.h"
 
@@ -48,6 +50,17 @@ std::string ReadText(const std::string& path, const char* name)
     const LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size);
     RegCloseKey(key);
     return status == ERROR_SUCCESS ? std::string(buffer, size > 0 ? size - 1 : 0) : "<no value>";
+}
+
+DWORD ReadNumber(const std::string& path, const char* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyA(HKEY_CLASSES_ROOT, path.c_str(), &key) != ERROR_SUCCESS)
+        return 0xFFFFFFFF;
+    DWORD value = 0, size = sizeof value, type = 0;
+    const LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD ? value : 0xFFFFFFFF;
 }
 
 } // namespace
@@ -99,6 +112,33 @@ TEST(ComServerTest, TheClassFactoryMakesAWorkingFilter)
     params->Release();
     filter->Release();
     factory->Release();
+}
+
+// The product module registers its own filter as the host looks it up: server, merit, both pins, the
+// two host keys; unregistering removes them all.
+TEST(ComServerTest, TheModuleRegistersItsFilterWithMeritPinsAndHostKeys)
+{
+    Pellit::Testing::ScopedRegistry registry("ComServerModule");
+    DirectShowHost::CModule module;
+    std::string error;
+    ASSERT_TRUE(module.Load(ZM_DX_MONO_MODULE, &error)) << error;
+    CLSID clsid{};
+    PluginsFilters::GetFilterClassId(clsid);
+    const std::string filter = "CLSID\\" + ClassIdText(clsid);
+    ASSERT_EQ(module.Register(), S_OK);
+    EXPECT_EQ(ReadText(filter + "\\InprocServer32", "ThreadingModel"), "Both");
+    EXPECT_EQ(ReadNumber(filter, "Merit"), 0x200000u);
+    EXPECT_EQ(ReadNumber(filter + "\\Pins\\Input", "Direction"), 0u);
+    EXPECT_EQ(ReadNumber(filter + "\\Pins\\Output", "Direction"), 1u);
+    for (const std::string prefix : {"DXPlugins\\", "MfxSoftSynths\\"}) {
+        const std::string key = prefix + ClassIdText(clsid);
+        EXPECT_NE(ReadText(key, "Description"), "") << prefix;
+        EXPECT_NE(ReadText(key, "HelpFilePath"), "<no value>") << prefix;
+        EXPECT_NE(ReadText(key, "HelpFileTopic"), "<no value>") << prefix;
+    }
+    ASSERT_EQ(module.Unregister(), S_OK);
+    for (const std::string path : {filter, "DXPlugins\\" + ClassIdText(clsid), "MfxSoftSynths\\" + ClassIdText(clsid)})
+        EXPECT_FALSE(KeyExists(path)) << path;
 }
 
 } // namespace

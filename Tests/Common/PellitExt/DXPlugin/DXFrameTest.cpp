@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common/Pellit/Audio/Plugin/AudioPluginInternals.h"
-#include "Common/Pellit/Audio/Plugin/StaticSettings.h"
-#include "Common/PellitExt/DXPlugin/DXFrame.h"
-#include "Common/PellitExt/DXPlugin/DXPlug.h"
 #include "Platform/DirectShow/TestHost.h"
-#include "Support/ManualTimerProvider.h"
-#include "TestFrame.h"
+#include "FramePlug.h"
+#include "OwnSample.h"
+#include "Support/AllocationCounter.h"
 
 using namespace PellitExt::DXPlugin;
 
@@ -20,31 +20,10 @@ namespace {
 const CLSID kFrameFilter = {0x7B1C4D93, 0x2E6F, 0x4A05, {0x8C, 0x3D, 0x1F, 0x2E, 0x3D, 0x4C, 0x5B, 0x61}};
 const AMOVIESETUP_FILTER kFrameSetup = {&kFrameFilter, u"Frame plug", 0x200000, 0, nullptr};
 
-// The DirectX filter over a real frame that holds the gain test filter.
-struct CFramePlug
-{
-    explicit CFramePlug(const AMOVIESETUP_FILTER& setup)
-    {
-        Pellit::Audio::Plugin::CAudioPluginDescription description;
-        auto* filter = new ZMTest::CGainTestFilter();
-        filter->logging = false;
-        description.filter = filter;
-        auto owned = std::make_unique<Pellit::Audio::Plugin::CAudioPluginInternalsBase>(description, config, &timers);
-        frame = owned.get();
-        unknown = CDXPlug::Create(nullptr, &result, &setup, CLSID_NULL, std::make_unique<CDXFrame>(std::move(owned)));
-    }
-
-    Pellit::Audio::Plugin::CAudioPluginSharedConfig config;
-    ZMTest::ManualTimerProvider timers;
-    Pellit::Audio::Plugin::CAudioPluginInternalsBase* frame = nullptr;
-    HRESULT result = S_OK;
-    CUnknown* unknown = nullptr;
-};
-
 // The filter over the real frame: host values, blocks and the state go through the frame.
 TEST(DXFrameTest, StreamsAndKeepsStateThroughThePluginFrame)
 {
-    CFramePlug plug(kFrameSetup);
+    ZMTest::CFramePlug plug(kFrameSetup);
     CUnknown* unknown = plug.unknown;
     ASSERT_NE(unknown, nullptr);
     ASSERT_EQ(plug.result, S_OK);
@@ -81,7 +60,7 @@ TEST(DXFrameTest, StreamsAndKeepsStateThroughThePluginFrame)
 // undo brings the previous state back.
 TEST(DXFrameTest, EveryStateReadIsAnUndoStep)
 {
-    CFramePlug plug(kFrameSetup);
+    ZMTest::CFramePlug plug(kFrameSetup);
     Pellit::Serialization::CIncrementalHistoryManager& history = plug.frame->GetUndoHistory();
     EXPECT_EQ(history.GetMaxCount(), 128);
     CUnknown* unknown = plug.unknown;
@@ -125,6 +104,128 @@ TEST(DXFrameTest, EveryStateReadIsAnUndoStep)
     history.Redo();
     ASSERT_EQ(params->GetParam(gain, &value), S_OK);
     EXPECT_FLOAT_EQ(value, 0.75f);
+}
+
+// The frame's factory presets as the host's static presets: names converted from the ANSI code page, cut
+// to the buffer and always terminated; applying one is one undo step.
+TEST(DXFrameTest, FactoryPresetsAreTheHostsStaticPresets)
+{
+    ZMTest::CFramePlug plug(kFrameSetup, new ZMTest::CFrameGainFilter({{"Soft", 0.5}, {"Loud \x80", 1.5}, {nullptr, 2.0}}));
+    ASSERT_NE(plug.plug, nullptr);
+    ASSERT_EQ(plug.result, S_OK);
+    IStaticFilterPreset* presets = nullptr;
+    ASSERT_EQ(plug.unknown->NonDelegatingQueryInterface(IID_IStaticFilterPreset, reinterpret_cast<void**>(&presets)),
+              S_OK);
+    EXPECT_EQ(presets->GetPresetCount(nullptr), E_INVALIDARG);
+    LONG count = 0;
+    ASSERT_EQ(presets->GetPresetCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+
+    struct Case
+    {
+        LONG index, length;
+        HRESULT result;
+        std::u16string text;
+    };
+    const Case cases[] = {{1, 16, S_OK, u"Loud \u20AC"}, {1, 7, S_OK, u"Loud \u20AC"}, {1, 6, S_OK, u"Loud "},
+                          {0, 1, S_OK, u""},             {2, 8, S_OK, u""},             {0, 0, E_INVALIDARG, u""},
+                          {0, -4, E_INVALIDARG, u""},    {-1, 8, E_INVALIDARG, u""},    {3, 8, E_INVALIDARG, u""}};
+    for (const Case& c : cases) {
+        WCHAR buffer[20];
+        std::fill(std::begin(buffer), std::end(buffer), u'#');
+        EXPECT_EQ(presets->GetPresetName(c.index, buffer, c.length), c.result) << c.index << " " << c.length;
+        if (c.result == S_OK)
+            EXPECT_EQ(std::u16string(buffer), c.text) << c.index << " " << c.length;
+        // Nothing is written beyond the buffer.
+        EXPECT_EQ(buffer[std::max<LONG>(c.length, 0)], u'#') << c.index << " " << c.length;
+    }
+    WCHAR buffer[8];
+    EXPECT_EQ(presets->GetPresetName(0, nullptr, 8), E_INVALIDARG);
+
+    Pellit::Serialization::CIncrementalHistoryManager& history = plug.frame->GetUndoHistory();
+    EXPECT_EQ(presets->ApplyPreset(3), E_INVALIDARG);
+    EXPECT_EQ(presets->ApplyPreset(-1), E_INVALIDARG);
+    EXPECT_EQ(history.GetCount(), 0u);
+    ASSERT_EQ(presets->ApplyPreset(1), S_OK);
+    EXPECT_EQ(history.GetCount(), 1u);
+    EXPECT_DOUBLE_EQ(plug.plug->GetInputAdapters().At(1).GetValue(), 1.5);
+    float value = 0.0f;
+    ASSERT_EQ(plug.plug->GetMediaParams()->GetParam(1, &value), S_OK);
+    EXPECT_FLOAT_EQ(value, 0.75f);
+    ASSERT_EQ(presets->GetPresetName(0, buffer, 8), S_OK);
+    EXPECT_EQ(std::u16string(buffer), u"Soft");
+    presets->Release();
+}
+
+// Host automation is normalised through each parameter's CC range and curve, as MIDI is: narrowing the
+// range of "Gain" (0..2) to 0.5..1.5 maps the media parameter's 0..1 onto it.
+TEST(DXFrameTest, AutomationFollowsTheParametersCCRangeAndCurve)
+{
+    ZMTest::CFramePlug plug(kFrameSetup);
+    ASSERT_NE(plug.plug, nullptr);
+    Pellit::Audio::Plugin::IMIDICCSetting& setting = *plug.frame->GetMIDIController().GetInputCCSettings().GetItem(1);
+    EXPECT_DOUBLE_EQ(setting.GetMin(), 0.0);
+    EXPECT_DOUBLE_EQ(setting.GetMax(), 2.0);
+    setting.SetMin(0.5);
+    setting.SetMax(1.5);
+
+    IMediaParams* params = plug.plug->GetMediaParams();
+    const PellitExt::DXPlugin::CDXParamAdapter& gain = plug.plug->GetInputAdapters().At(1);
+    struct Case
+    {
+        float position;
+        double value;
+    };
+    for (const Case c : {Case{0.25f, 0.75}, Case{0.0f, 0.5}, Case{1.0f, 1.5}, Case{0.5f, 1.0}}) {
+        ASSERT_EQ(params->SetParam(1, c.position), S_OK);
+        EXPECT_DOUBLE_EQ(gain.GetValue(), c.value) << c.position;
+    }
+    // Values outside the range reach the host clamped to it.
+    plug.plug->GetInputAdapters().At(1).SetValue(2.0);
+    float position = 0.0f;
+    ASSERT_EQ(params->GetParam(1, &position), S_OK);
+    EXPECT_FLOAT_EQ(position, 1.0f);
+    plug.plug->GetInputAdapters().At(1).SetValue(0.75);
+    ASSERT_EQ(params->GetParam(1, &position), S_OK);
+    EXPECT_FLOAT_EQ(position, 0.25f);
+
+    // The square curve: position p is the range's p squared, both ways.
+    setting.SetCurve(8);
+    ASSERT_EQ(params->SetParam(1, 0.5f), S_OK);
+    EXPECT_DOUBLE_EQ(gain.GetValue(), 0.75);
+    plug.plug->GetInputAdapters().At(1).SetValue(1.0);
+    ASSERT_EQ(params->GetParam(1, &position), S_OK);
+    EXPECT_FLOAT_EQ(position, std::sqrt(0.5f));
+}
+
+// The frame learns the host's buffer size before it is configured, so that the filter is sized for it;
+// through the real frame too, the first block allocates nothing.
+TEST(DXFrameTest, TheFirstBlockThroughTheFrameAllocatesNothing)
+{
+    auto* filter = new ZMTest::CFrameGainFilter();
+    ZMTest::CFramePlug plug(kFrameSetup, filter);
+    ASSERT_NE(plug.plug, nullptr);
+    IBaseFilter* base = nullptr;
+    ASSERT_EQ(plug.unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base)), S_OK);
+    DirectShowHost::CFilterHost host;
+    ASSERT_EQ(host.AttachFilter(base), S_OK);
+    base->Release();
+    DirectShowHost::CAudioFormat format;
+    format.tag = WAVE_FORMAT_PCM;
+    format.bits = 16;
+    format.subFormat = KSDATAFORMAT_SUBTYPE_PCM;
+    ASSERT_EQ(host.Connect(format, 512), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    EXPECT_EQ(filter->maxBlockSize, 512);
+    ASSERT_EQ(host.MediaParams()->SetParam(1, 0.25f), S_OK);
+
+    ZMTest::COwnSample own(std::vector<BYTE>(512 * format.BlockAlign(), 0x21));
+    ASSERT_NE(own.sample, nullptr);
+    PellitExt::DXPlugin::AudioBuffer record = own.Record(512);
+    ZMTest::CAllocationCounter counter;
+    EXPECT_EQ(plug.plug->Process(0, &record, &record), S_OK);
+    EXPECT_EQ(counter.GetCount(), 0);
+    ASSERT_EQ(host.Stop(), S_OK);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Platform/DirectShow/Allocator.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "Support/AllocationCounter.h"
+#include "OwnSample.h"
 #include "TestFrame.h"
 
 using namespace PellitExt::DXPlugin;
@@ -38,37 +39,6 @@ CAudioFormat Format(WORD tag, WORD channels, DWORD rate, WORD bits)
     f.subFormat = tag == WAVE_FORMAT_IEEE_FLOAT ? KSDATAFORMAT_SUBTYPE_IEEE_FLOAT : KSDATAFORMAT_SUBTYPE_PCM;
     return f;
 }
-
-// A sample of our own allocator holding the given bytes, outside any host.
-struct COwnSample
-{
-    explicit COwnSample(const std::vector<BYTE>& bytes)
-    {
-        HRESULT hr = S_OK;
-        allocator = new CMemAllocator("own", nullptr, &hr);
-        allocator->AddRef();
-        ALLOCATOR_PROPERTIES want{1, static_cast<LONG>(bytes.size()), 1, 0}, got{};
-        if (FAILED(allocator->SetProperties(&want, &got)) || FAILED(allocator->Commit()) ||
-            FAILED(allocator->GetBuffer(&sample, nullptr, nullptr, 0)))
-            return;
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        std::memcpy(data, bytes.data(), bytes.size());
-        sample->SetActualDataLength(static_cast<LONG>(bytes.size()));
-    }
-    ~COwnSample()
-    {
-        if (sample)
-            sample->Release();
-        allocator->Decommit();
-        allocator->Release();
-    }
-    COwnSample(const COwnSample&) = delete;
-    COwnSample& operator=(const COwnSample&) = delete;
-
-    CMemAllocator* allocator = nullptr;
-    IMediaSample* sample = nullptr;
-};
 
 CFilterHost::Options HostOptions(bool zeroFill)
 {
@@ -314,7 +284,7 @@ TEST_F(PlugFixture, ABlockThatDoesNotFitIsReportedAsAFailure)
     ASSERT_EQ(plug->SetMediaType(1, &extensible), S_OK);
     ASSERT_EQ(host.Run(), S_OK);
 
-    COwnSample own(std::vector<BYTE>(64 * 4 * 4, 0x11));
+    ZMTest::COwnSample own(std::vector<BYTE>(64 * 4 * 4, 0x11));
     IMediaSample* sample = own.sample;
     ASSERT_NE(sample, nullptr);
 
@@ -363,32 +333,88 @@ TEST_F(ZeroFillPlug, WrittenOutputIsNotLeftMarkedSilent)
     EXPECT_EQ(std::memcmp(out.data(), expected.data(), in.size()), 0);
 }
 
-// Once the buffers have grown, a block allocates nothing, automation included.
+// Buffers are sized for the host's when streaming starts: not even the first block allocates, change
+// points and automation included.
 TEST_F(PlugFixture, ProcessingABlockAllocatesNothing)
 {
     const CAudioFormat f = Format(WAVE_FORMAT_PCM, 2, 44100, 16);
     ASSERT_EQ(host.Connect(f, 256), S_OK);
+    // More change points than the list holds before streaming starts.
+    std::vector<MP_ENVELOPE_SEGMENT> segments(40);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        segments[i].rtStart = static_cast<REFERENCE_TIME>(i) * 250000;
+        segments[i].rtEnd = segments[i].rtStart + 250000;
+        segments[i].valStart = 0.2f;
+        segments[i].valEnd = 0.8f;
+        segments[i].iCurve = MP_CURVE_SQUARE;
+    }
+    ASSERT_EQ(host.MediaParams()->AddEnvelope(1, static_cast<DWORD>(segments.size()), segments.data()), S_OK);
     ASSERT_EQ(host.Run(), S_OK);
-    MP_ENVELOPE_SEGMENT segment{};
-    segment.rtStart = 0;
-    segment.rtEnd = 10000000;
-    segment.valStart = 0.2f;
-    segment.valEnd = 0.8f;
-    segment.iCurve = MP_CURVE_SQUARE;
-    ASSERT_EQ(host.MediaParams()->AddEnvelope(1, 1, &segment), S_OK);
 
-    COwnSample own(Stream(f, 256));
+    ZMTest::COwnSample own(Stream(f, 256));
     ASSERT_NE(own.sample, nullptr);
-    AudioBuffer record;
-    record.sample = own.sample;
-    record.frameCount = 256;
-    ASSERT_EQ(plug->Process(0, &record, &record), S_OK);
-    plug->GetMediaParams()->ApplySegment(256);
+    AudioBuffer record = own.Record(256);
+    frame->filter.logging = false;
+    CMediaParams& params = *plug->GetMediaParams();
+    ZMTest::CAllocationCounter counter;
+    plug->ChangePoints().clear();
+    EXPECT_EQ(params.CollectSegments(0, 256, plug->ChangePoints()), S_OK);
+    EXPECT_EQ(params.ApplySegment(0), S_OK);
+    EXPECT_EQ(plug->Process(0, &record, &record), S_OK);
+    EXPECT_EQ(params.ApplySegment(256), S_OK);
+    EXPECT_EQ(plug->Process(256, &record, &record), S_OK);
+    EXPECT_EQ(counter.GetCount(), 0);
+}
+
+// The filter gets each segment's MIDI events in time order (the host's order is not), timed from the
+// segment start; events beyond the block wait for the next one.
+TEST_F(PlugFixture, EachSegmentGetsItsMIDIEventsSortedFromItsStart)
+{
+    const CAudioFormat f = Format(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 32);
+    ASSERT_EQ(host.Connect(f, 256), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    auto event = [](BYTE value, double time) {
+        Pellit::Audio::MIDI::CMIDIEvent e;
+        e.data[0] = 0xB0;
+        e.data[1] = 7;
+        e.data[2] = value;
+        e.time = time;
+        return e;
+    };
+    for (const auto& e : {event(1, 150.0), event(2, 10.0), event(3, 260.0), event(4, 10.0), event(5, -3.0)})
+        ASSERT_TRUE(plug->AddBlockMIDIEvent(e));
+
+    ZMTest::COwnSample own(Stream(f, 256));
+    ASSERT_NE(own.sample, nullptr);
+    AudioBuffer record = own.Record(100);
     frame->filter.logging = false;
     ZMTest::CAllocationCounter counter;
-    EXPECT_EQ(plug->Process(256, &record, &record), S_OK);
-    EXPECT_EQ(plug->GetMediaParams()->ApplySegment(512), S_OK);
+    ASSERT_EQ(plug->Process(0, &record, &record), S_OK);
+    record.byteOffset = 100 * f.BlockAlign();
+    record.frameCount = 156;
+    ASSERT_EQ(plug->Process(100, &record, &record), S_OK);
+    plug->AdvancePositions(256);
+    record.byteOffset = 0;
+    record.frameCount = 256;
+    ASSERT_EQ(plug->Process(256, &record, &record), S_OK);
     EXPECT_EQ(counter.GetCount(), 0);
+
+    struct Expected
+    {
+        int32_t block;
+        int value;
+        double time;
+    };
+    // Late input plays at the start; equal times keep the host's order.
+    const Expected expected[] = {{0, 5, 0.0}, {0, 2, 10.0}, {0, 4, 10.0}, {1, 1, 50.0}, {2, 3, 4.0}};
+    ASSERT_EQ(frame->filter.midi.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(frame->filter.midi[i].block, expected[i].block) << i;
+        EXPECT_EQ(frame->filter.midi[i].event.data[2], expected[i].value) << i;
+        EXPECT_DOUBLE_EQ(frame->filter.midi[i].event.time, expected[i].time) << i;
+    }
+    plug->AdvancePositions(256);
+    EXPECT_TRUE(plug->BlockMIDIEvents().empty());
 }
 
 } // namespace

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +9,9 @@
 #include "Common/PellitExt/DXPlugin/Registration.h"
 #include "Platform/COM/Com.h"
 #include "Platform/DirectShow/MfxHost.h"
+#include "Platform/DirectShow/TestHost.h"
 #include "Support/AllocationCounter.h"
+#include "FramePlug.h"
 #include "TestFrame.h"
 
 using namespace PellitExt::DXPlugin;
@@ -37,7 +36,6 @@ const AMOVIESETUP_PIN kPins[] = {{u"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_N
                                  {u"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, u"Input", 1, &kTypes}};
 const AMOVIESETUP_FILTER kSetup = {&kSynthClass, u"Test synth", 0x200000, 2, kPins};
 
-const std::string kSynthKey = "MfxSoftSynths\\" + ClassIdText(kSynthClass);
 
 MfxEvent Controller(LONG ticks, BYTE channel, BYTE number, BYTE value)
 {
@@ -67,12 +65,8 @@ class DXiSoftSynthTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // A registry of this process only: test processes run side by side.
-        registry = ::testing::TempDir() + "dxi-registry-" + std::to_string(::getpid()) + ".txt";
-        ::setenv("ZM_REGISTRY_FILE", registry.c_str(), 1);
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, kSynthKey.c_str(), &key), ERROR_SUCCESS);
-        RegCloseKey(key);
+        registration = std::make_unique<ZMTest::CSoftSynthRegistration>(kSynthClass);
+        ASSERT_TRUE(IsDXiRegistered({kSynthClass}));
         Make();
         CMfxHostContext::Settings settings;
         settings.sampleRate = 48000;
@@ -87,10 +81,7 @@ protected:
             static_cast<CBaseFilter*>(plug)->NonDelegatingRelease();
         if (context)
             static_cast<IMfxOutputPort*>(context)->Release();
-        DeleteRegistryTree(HKEY_CLASSES_ROOT, kSynthKey.c_str());
-        ::unsetenv("ZM_REGISTRY_FILE");
-        std::remove(registry.c_str());
-        std::remove((registry + ".lock").c_str());
+        registration.reset();
     }
     void Make()
     {
@@ -112,14 +103,24 @@ protected:
         ASSERT_EQ(synth->OnEvents(0, 0, 0, queue), S_OK);
         queue->Release();
     }
-    void Block(int32_t frames)
+    // A received block without audio: its events are gathered, then the positions move on.
+    void Gather(int32_t frames)
     {
         CAutoLock lock(plug);
         plug->ProcessPendingCCEvents(frames);
+    }
+    void Advance(int32_t frames)
+    {
+        CAutoLock lock(plug);
         plug->AdvancePositions(frames);
     }
+    void Block(int32_t frames)
+    {
+        Gather(frames);
+        Advance(frames);
+    }
 
-    std::string registry;
+    std::unique_ptr<ZMTest::CSoftSynthRegistration> registration;
     ZMTest::CTestFrame* frame = nullptr;
     CDXPlug* plug = nullptr;
     IMfxSoftSynth* synth = nullptr;
@@ -132,7 +133,7 @@ TEST_F(DXiSoftSynthTest, InterfacesFollowTheSoftSynthRegistration)
     ASSERT_EQ(static_cast<CBaseFilter*>(plug)->NonDelegatingQueryInterface(IID_IMfxInputPort, &p), S_OK);
     static_cast<IMfxInputPort*>(p)->Release();
 
-    DeleteRegistryTree(HKEY_CLASSES_ROOT, kSynthKey.c_str());
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, registration->key.c_str());
     auto owned = std::make_unique<ZMTest::CTestFrame>();
     HRESULT hr = S_OK;
     CUnknown* other = CDXPlug::Create(nullptr, &hr, &kSetup, kPageClass, std::move(owned));
@@ -165,12 +166,14 @@ TEST_F(DXiSoftSynthTest, ControllerEventsReachTheirBlockWithTheirSampleTime)
 
     // Tick 2 (sample 50) is late by now: dropped, the waiting one still arrives.
     Send({Controller(2, 0, 1, 1)});
-    Block(256);
+    Gather(256);
     ASSERT_EQ(frame->midiIn.size(), 2u);
     EXPECT_EQ(frame->midiIn[1].data[0], 0xB0);
     EXPECT_DOUBLE_EQ(frame->midiIn[1].time, 44.0);
     EXPECT_TRUE(plug->PendingCCEvents().empty());
     EXPECT_EQ(plug->BlockMIDIEvents().size(), 1u);
+    Advance(256);
+    EXPECT_TRUE(plug->BlockMIDIEvents().empty());
 }
 
 TEST_F(DXiSoftSynthTest, StartAndLoopMoveTheMusicalAxis)
@@ -190,12 +193,32 @@ TEST_F(DXiSoftSynthTest, StartAndLoopMoveTheMusicalAxis)
     EXPECT_EQ(plug->GetRunningPosition(), 1280);
 }
 
+TEST_F(DXiSoftSynthTest, PendingControllersKeepTimeOrderAndEndWithThePlayback)
+{
+    ASSERT_EQ(synth->OnStart(0), S_OK);
+    // The later controller arrives first: the earlier one still reaches its block.
+    Send({Controller(40, 0, 7, 2)});  // sample 1000
+    Send({Controller(4, 0, 7, 1)});   // sample 100
+    Block(256);
+    ASSERT_EQ(frame->midiIn.size(), 1u);
+    EXPECT_EQ(frame->midiIn[0].data[2], 1);
+    EXPECT_DOUBLE_EQ(frame->midiIn[0].time, 100.0);
+
+    // What was sent ahead ends with the playback: after a relocation it must not fire.
+    ASSERT_EQ(synth->OnStop(), S_OK);
+    EXPECT_TRUE(plug->PendingCCEvents().empty());
+    ASSERT_EQ(synth->OnStart(0), S_OK);
+    for (int i = 0; i < 8; ++i)
+        Block(256);
+    EXPECT_EQ(frame->midiIn.size(), 1u);
+}
+
 TEST_F(DXiSoftSynthTest, BlockMIDIEventsStopAt2048WhileTheFrameSeesAll)
 {
     ASSERT_EQ(synth->OnStart(0), S_OK);
     Send(std::vector<MfxEvent>(3000, Controller(0, 0, 7, 5)));
     frame->takeMIDI = false;
-    Block(256);
+    Gather(256);
     EXPECT_EQ(plug->BlockMIDIEvents().size(), CDXPlug::kBlockMIDICapacity);
     EXPECT_EQ(frame->midiIn.size(), 3000u);
     EXPECT_EQ(frame->midiCommits, 0);
@@ -376,6 +399,140 @@ TEST(DXiMfxEvent, FrameworkEventsConvertByStatus)
     CMIDIEvent empty = Event(0x90, 1, 1);
     empty.size = 0;
     EXPECT_FALSE(ToMfxEvent(empty, record));
+}
+
+// The frame's gain filter with one output, "Level" (0..1) = gain / 2.
+class CLevelFilter final : public ZMTest::CFrameGainFilter
+{
+public:
+    CLevelFilter()
+    {
+        outputParams.SetCount(1);
+        outputParams[0] = Pellit::DataModel::Objects::CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, 0.0, 1.0,
+                                                                 0.0, "Level");
+    }
+    IFilter* Clone() const override { return new CLevelFilter(*this); }
+    const Pellit::Audio::DSP::IConstParamsValues& GetOutputParamsValues() const override { return level; }
+    void UpdateOutputParams() override { level.SetValue(0, gain / 2.0); }
+
+    Pellit::Audio::DSP::CParamsValues level{1};
+};
+
+// DXi mode through the real frame, streaming 48 kHz stereo floats in blocks of 256 from tick 0.
+class DXiFrameMIDITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(plug.plug, nullptr);
+        ASSERT_EQ(plug.result, S_OK);
+        IBaseFilter* base = nullptr;
+        ASSERT_EQ(plug.unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base)), S_OK);
+        ASSERT_EQ(host.AttachFilter(base), S_OK);
+        base->Release();
+        ASSERT_EQ(host.QueryFilter(IID_IMfxSoftSynth, reinterpret_cast<void**>(&synth)), S_OK);
+        CMfxHostContext::Settings settings;
+        settings.sampleRate = 48000;
+        context = new CMfxHostContext(settings);
+        ASSERT_EQ(synth->Connect(static_cast<IMfxOutputPort*>(context)), S_OK);
+        DirectShowHost::CAudioFormat format;
+        format.rate = 48000;
+        ASSERT_EQ(host.Connect(format, 256), S_OK);
+        ASSERT_EQ(host.Run(), S_OK);
+        ASSERT_EQ(synth->OnStart(0), S_OK);
+    }
+    void TearDown() override
+    {
+        host.Stop();
+        if (synth)
+            synth->Release();
+        if (context)
+            static_cast<IMfxOutputPort*>(context)->Release();
+    }
+    void Send(const std::vector<MfxEvent>& events)
+    {
+        auto* queue = new CMfxEventQueue;
+        queue->m_events = events;
+        ASSERT_EQ(synth->OnEvents(0, 0, 0, queue), S_OK);
+        queue->Release();
+    }
+    Pellit::Audio::Plugin::IMIDICCSetting& Setting(bool input, int32_t i)
+    {
+        Pellit::Audio::Plugin::CMIDIController& controller = plug.frame->GetMIDIController();
+        return *(input ? controller.GetInputCCSettings() : controller.GetOutputCCSettings()).GetItem(i);
+    }
+
+    ZMTest::CSoftSynthRegistration registration{kSynthClass};
+    CLevelFilter* filter = new CLevelFilter();
+    ZMTest::CFramePlug plug{kSetup, filter};
+    DirectShowHost::CFilterHost host;
+    IMfxSoftSynth* synth = nullptr;
+    CMfxHostContext* context = nullptr;
+};
+
+// A controller assigned to a parameter: the host's event moves the parameter in the block it falls into,
+// and MIDI learn sees the last controller of the batch.
+TEST_F(DXiFrameMIDITest, AControllerDrivesItsParameterInItsBlock)
+{
+    Pellit::Audio::Plugin::IMIDICCSetting& gain = Setting(true, 1);
+    gain.SetMIDIEnabled(true);
+    gain.SetType(Pellit::Audio::Plugin::IMIDICCSetting::TypeCC);
+    gain.SetChannel(0);
+    gain.SetNumber(7);
+    // Tick 12 = sample 300, 44 frames into block 1; 127 is the top of the range: gain 2. Controller 8 is
+    // assigned to nothing.
+    Send({Controller(12, 0, 7, 127), Controller(12, 2, 8, 5)});
+
+    const std::vector<float> in(2 * 768, 0.5f);
+    ASSERT_EQ(host.Push(in.data(), 768), S_OK);
+    ASSERT_EQ(filter->endGains.size(), 3u);
+    EXPECT_TRUE(std::isnan(filter->endGains[0]));
+    EXPECT_DOUBLE_EQ(filter->endGains[1], 2.0);
+    EXPECT_TRUE(std::isnan(filter->endGains[2]));
+    ASSERT_EQ(host.Output().size(), in.size() * sizeof(float));
+    const float* out = reinterpret_cast<const float*>(host.Output().data());
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[2 * 767], 1.0f);
+
+    Pellit::Audio::Plugin::IMIDICCMessage& last = plug.frame->GetMIDIController().GetLastCCMessage();
+    EXPECT_EQ(last.GetChannel(), 3);
+    EXPECT_EQ(last.GetNumber(), 8);
+    EXPECT_EQ(last.GetValue(), 5);
+
+    // Taking a block's controllers through the frame allocates nothing either.
+    Send({Controller(40, 0, 7, 64), Controller(40, 0, 8, 6)});  // sample 1000, in block 3
+    {
+        CAutoLock lock(plug.plug);
+        ZMTest::CAllocationCounter counter;
+        plug.plug->ProcessPendingCCEvents(256);
+        EXPECT_EQ(counter.GetCount(), 0);
+    }
+    EXPECT_EQ(last.GetValue(), 6);
+    EXPECT_NEAR(plug.plug->GetInputAdapters().At(1).GetValue(), 64.0 / 127.0 * 2.0, 1e-12);
+}
+
+// An output with MIDI enabled sends its controller to the host's port when its value maps to a new one.
+TEST_F(DXiFrameMIDITest, AnOutputSendsItsControllerWhenItChanges)
+{
+    Pellit::Audio::Plugin::IMIDICCSetting& level = Setting(false, 0);
+    level.SetMIDIEnabled(true);
+    level.SetChannel(2);
+    level.SetNumber(20);
+    const std::vector<float> in(2 * 256, 0.5f);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(host.Push(in.data(), 256), S_OK);
+    ASSERT_EQ(context->m_sent.size(), 1u);  // level 0.5, refreshed many times, sent once
+    EXPECT_EQ(Get(context->m_sent[0].m_eType), MfxEvent::Control);
+    EXPECT_EQ(Get(context->m_sent[0].m_byChan), 1);
+    EXPECT_EQ(Get(context->m_sent[0].m_byCtrl), 20);
+    EXPECT_EQ(Get(context->m_sent[0].m_byVal), 64);
+
+    ASSERT_EQ(host.MediaParams()->SetParam(1, 1.0f), S_OK);  // gain 2: level 1
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(host.Push(in.data(), 256), S_OK);
+    ASSERT_EQ(context->m_sent.size(), 2u);
+    EXPECT_EQ(Get(context->m_sent[1].m_byVal), 127);
+    EXPECT_GT(Get(context->m_sent[1].m_lTime), Get(context->m_sent[0].m_lTime));
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 namespace ZMTest {
 
 // A leaf filter that multiplies by its "Gain" (0..2, default 1) and logs the frame count of every block
-// it processes; stereo by default, mono as an alternative.
+// it processes and the MIDI input it is given (blocks counted from 0); stereo by default, mono as an
+// alternative.
 class CGainTestFilter : public Pellit::Audio::DSP::CBaseCoreDSPFilter
 {
 public:
@@ -50,12 +51,31 @@ public:
                 dst[i * so] = src ? static_cast<float>(src[i * si] * gain) : 0.0f;
         }
     }
+    void ProcessContext(const Pellit::Audio::DSP::CProcessContext& context) noexcept override
+    {
+        if (context.midiInput)
+            for (int32_t i = 0; i < context.midiInput->GetCount() && midi.size() < midi.capacity(); ++i)
+                midi.push_back({processed, Pellit::Audio::MIDI::CMIDIEvent(*context.midiInput->GetItem(i))});
+        ++processed;
+    }
     void SetTail(int32_t samples) noexcept { tailLength = samples; }
+
+    struct MIDIInput
+    {
+        int32_t block;
+        Pellit::Audio::MIDI::CMIDIEvent event;
+    };
 
     Pellit::Audio::DSP::CProcessInfo processInfo;
     double gain = 1.0;
     bool logging = true;
     std::vector<int32_t> blocks = std::vector<int32_t>();
+    std::vector<MIDIInput> midi = [] {
+        std::vector<MIDIInput> v;
+        v.reserve(4096);
+        return v;
+    }();
+    int32_t processed = 0;
 };
 
 // The plug-in frame as the adapter sees it, over the gain filter: the gain follows input adapter 1 at
