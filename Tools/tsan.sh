@@ -28,6 +28,10 @@ suites=(
     "Tests/Platform/COM/PlatformCOMTests -"
     "Tests/Platform/Registry/PlatformRegistryTests -"
     "Tests/Platform/DirectShow/PlatformDirectShowTests -"
+    "Tests/Common/Pellit/Audio/Plugin/ZMPluginTests *Thread*:*Threads*:*Worker*:StaticSettingsTest.*"
+    "Tests/Common/Pellit/DataModel/Capture/ZMDataModelCaptureTests *"
+    "Tests/Common/Pellit/AppEngine/Model/ZMAppEngineModelTests *"
+    "Tests/Common/Pellit/GUI/GUITests *Invoker*"
 )
 
 targets=()

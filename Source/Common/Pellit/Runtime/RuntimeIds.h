@@ -33,6 +33,11 @@ namespace InterfaceIds {
     inline constexpr char IConstant[] = "{EAD44198-7EE3-4880-BC12-476597EF40AA}";
     inline constexpr char IDynamicPropertyValue[] = "{DED55871-A4C3-4ccf-856E-9EBFB0637FD9}";
     inline constexpr char IAudioPluginPropertyValue[] = "{1CB9A905-C305-400d-8779-1D74B17255AB}";
+    // The faces of a hosted plug-in value that the frame and the hosting layer connect.
+    inline constexpr char IAudioInit[] = "{8A9E5CCD-CA2F-4624-9AB6-BFC70768FEBE}";
+    inline constexpr char IPreferencesConnect[] = "{E00CA5A9-58FA-4e78-B724-556D1F9F9E2D}";
+    inline constexpr char IMetadataConnect[] = "{0C7CC0AC-17AF-464C-B487-4463DAC47516}";
+    inline constexpr char IHostedSampleRate[] = "{574C8AD2-6323-4f69-8F26-2E156B5F914C}";
 } // namespace InterfaceIds
 
 // Plain names of the interfaces above that have a run-time type object.

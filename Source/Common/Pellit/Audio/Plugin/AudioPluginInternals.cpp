@@ -5,6 +5,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "Common/Pellit/Audio/Plugin/CustomPropertyValuePostCreateCallback.h"
+#include "Common/Pellit/Audio/Plugin/HostedValueConnect.h"
+#include "Common/Pellit/Audio/Plugin/HostingFunctions.h"
+#include "Common/Pellit/Core/SaturatingCast.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 
 namespace Pellit::Audio::Plugin {
@@ -420,6 +424,7 @@ void CAudioPluginInternalsBase::DetachHost()
     if (hostChangeListener != nullptr)
         ListenToInputObjects(hostChangeListener, false);
     ListenToInputObjects(&stateChangedCommand, false);
+    ReleaseHostedValueLinks();
     hostOutputCommand = nullptr;
 
     if (editor != nullptr) {
@@ -499,7 +504,11 @@ bool CAudioPluginInternalsBase::WriteState(Serialization::IWriteDataStream& stre
 
 bool CAudioPluginInternalsBase::ReadState(Serialization::IReadDataStream& stream)
 {
+    CHostedProcessingConfig processing;
+    GetProcessingConfig(processing);
+    CCustomPropertyValuePostCreateCallback prepare(&model, &processing);
     CAudioPluginStateParts parts = StateParts();
+    parts.customPropertyCreated = &prepare;
     return ReadPluginState(parts, stream);
 }
 
@@ -517,7 +526,11 @@ void CAudioPluginInternalsBase::ResetToDefaults()
 {
     if (hostInputs != nullptr)
         ResetInputParams(*hostInputs);
+    CHostedProcessingConfig processing;
+    GetProcessingConfig(processing);
+    CCustomPropertyValuePostCreateCallback prepare(&model, &processing);
     CAudioPluginStateParts parts = StateParts();
+    parts.customPropertyCreated = &prepare;
     ResetNonParamInputs(parts);
 }
 
@@ -574,6 +587,8 @@ void CAudioPluginInternalsBase::SetProcessingConfig(double rate, const DSP::CFil
     bypassManager.SetFadeTime(kBypassFadeMs);
 
     inputsPushed = false;
+    blockFramesInUse = blockFrames;
+    ConfigureHostedValues(rate);
     CommitInputs();
     if (filter != nullptr) {
         CFilterStateScope state(filterStateLock, filterHasState);
@@ -808,7 +823,7 @@ void CAudioPluginInternalsBase::OnIdleTick() noexcept
     if (!processingLock.TryLock())
         return;
     if (!hostProcessing) {
-        EndBlock(static_cast<int32_t>(sampleRate.GetValue() * 0.05));
+        EndBlock(std::max(Core::SaturateToInt32(sampleRate.GetValue() * 0.05), 0));
         IdleUpdate();
     }
     processingLock.Unlock();
@@ -835,11 +850,87 @@ void CAudioPluginInternalsBase::IdleUpdate() noexcept
 void CAudioPluginInternalsBase::GetProcessingConfig(CHostedProcessingConfig& config) const noexcept
 {
     config.sampleRate = sampleRate.GetValue();
-    config.maxBlockSize = static_cast<int32_t>(maxBlockSize.GetValue() + 0.5);
+    config.maxBlockSize = Core::SaturateToInt32(maxBlockSize.GetValue() + 0.5);
+    // Hosted plug-ins are sized like the frame when the host gave no maximum.
+    if (config.maxBlockSize <= 0)
+        config.maxBlockSize = blockFramesInUse;
     config.inputsCount = inputChannelCount.GetValue();
     config.outputsCount = outputChannelCount.GetValue();
     config.inputBusesCount = inputBusCount.GetValue();
     config.outputBusesCount = outputBusCount.GetValue();
+}
+
+void CAudioPluginInternalsBase::ConfigureHostedValues(double rate)
+{
+    struct CPrepared
+    {
+        int32_t index;
+        CMTInputCustomProperty::Item* from;
+        DataModel::Objects::IDynamicPropertyValue* clone;
+    };
+    std::vector<CPrepared> prepared;
+    CHostedProcessingConfig processing;
+    GetProcessingConfig(processing);
+    {
+        Core::CAutoLock scope(inputsLock);
+        for (int32_t i = 0; i < inputCustomProperties.GetCount(); ++i) {
+            CMTInputCustomProperty::Item* item = inputCustomProperties[i].GetCurrentItem();
+            if (item == nullptr)
+                continue;
+            const DataModel::Objects::IDynamicPropertyValue& current = item->GetValue();
+            if (Runtime::GetDynamicInterface<const IHostedSampleRate>(&current) == nullptr &&
+                Runtime::GetDynamicInterface<const DSP::IAudioInit>(&current) == nullptr)
+                continue;
+            std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> clone(current.Clone());
+            bool changed = false;
+            if (auto* rateFace = Runtime::GetDynamicInterface<IHostedSampleRate>(clone.get())) {
+                if (rateFace->GetSampleRate() != rate) {
+                    rateFace->SetSampleRate(rate);
+                    changed = true;
+                }
+            }
+            if (auto* init = Runtime::GetDynamicInterface<DSP::IAudioInit>(clone.get())) {
+                init->Init(processing);
+                changed = true;
+            }
+            if (changed) {
+                // Held, so that the comparison below cannot meet a new item at the same address.
+                item->AddRef();
+                prepared.push_back({i, item, clone.release()});
+            }
+        }
+    }
+    // Handed over outside the lock, so that the property's listeners are not called under it; a value
+    // replaced meanwhile (by the editor) is newer and stays.
+    for (const CPrepared& p : prepared) {
+        CMTInputCustomProperty& property = inputCustomProperties[p.index];
+        bool still;
+        {
+            Core::CAutoLock scope(inputsLock);
+            still = property.GetCurrentItem() == p.from;
+        }
+        // The factory or its garbage list still holds the item: this never destroys it.
+        p.from->Release();
+        if (still)
+            property.AdoptValue(*p.clone);
+        else
+            delete p.clone;
+    }
+}
+
+void CAudioPluginInternalsBase::ReleaseHostedValueLinks()
+{
+    // The values stay where they are: only their ties to this instance go.
+    for (int32_t i = 0; i < inputCustomProperties.GetCount(); ++i) {
+        Core::CAutoLock scope(inputsLock);
+        if (CMTInputCustomProperty::Item* item = inputCustomProperties[i].GetCurrentItem())
+            DisconnectHostedValue(const_cast<DataModel::Objects::IDynamicPropertyValue&>(item->GetValue()), true);
+    }
+    for (int32_t i = 0; i < outputCustomProperties.GetCount(); ++i) {
+        Core::CAutoLock scope(outputsLock);
+        if (const DataModel::Objects::IDynamicPropertyValue* value = outputCustomProperties[i].GetCurrentObject())
+            DisconnectHostedValue(const_cast<DataModel::Objects::IDynamicPropertyValue&>(*value), false);
+    }
 }
 
 void CAudioPluginInternalsBase::PurgeInputValues()

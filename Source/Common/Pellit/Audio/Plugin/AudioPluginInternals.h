@@ -218,6 +218,10 @@ private:
     void ResetToDefaults() override;
     const DSP::ILegacyPresets* GetLegacyPresets() override;
 
+    // Hosted custom property values follow a new configuration (a clone each, under the inputs lock).
+    void ConfigureHostedValues(double rate);
+    // Hosted values let go of their ties to this instance.
+    void ReleaseHostedValueLinks();
     // The state's parts as they stand now.
     CAudioPluginStateParts StateParts() const;
 
@@ -324,6 +328,8 @@ private:
     std::atomic<bool> configured{false};
     bool detached = false;
     int32_t hostBufferFrames = 0;
+    // The block size the filter was sized for by the last configuration.
+    int32_t blockFramesInUse = 0;
 };
 
 // The frame the adapter creates: its static settings are the module's process-wide configuration.

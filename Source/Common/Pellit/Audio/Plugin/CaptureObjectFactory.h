@@ -366,6 +366,8 @@ public:
         Hold(AddressOf(filterObject), false);
         changed = true;
     }
+    // The object referred to (borrowed), or null.
+    Pointer GetCurrentObject() const noexcept { return object; }
     bool IsChanged() const noexcept { return changed; }
     void ClearChanged() noexcept { changed = false; }
     // The editor side: clears changed under Lock, then notifies outside it.

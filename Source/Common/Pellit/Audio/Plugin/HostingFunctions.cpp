@@ -1,7 +1,10 @@
 #include "Common/Pellit/Audio/Plugin/HostingFunctions.h"
 
 #include "Common/Pellit/Audio/DSP/IOConfiguration.h"
+#include "Common/Pellit/AppEngine/Model/AppNamedObjectsMTProxyFactory.h"
+#include "Common/Pellit/Audio/Plugin/HostedValueConnect.h"
 #include "Common/Pellit/Audio/Plugin/MIDICCSetting.h"
+#include "Common/Pellit/DataModel/Objects/CustomPropertyInfo.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/Math/Function.h"
 #include "Common/Pellit/Math/ResponseFunctions.h"
@@ -68,6 +71,38 @@ double ParamValueToPosition(const DataModel::Objects::IConstParamInfo& info, con
     if (!(t >= 0.0))
         t = 0.0;
     return inverse->Evaluate(t);
+}
+
+void ConnectHostedValue(Runtime::IDynamicObject& value, const DataModel::Objects::IConstCustomPropertyInfo* info,
+                        AppEngine::ISkinModel* preferences, const DSP::CAudioInitInfo* audioInit)
+{
+    Runtime::INamedObjectsFactory* metadata = info != nullptr ? info->GetObjectsFactory() : nullptr;
+    if (metadata != nullptr) {
+        if (auto* connect = Runtime::GetDynamicInterface<IMetadataConnect>(&value))
+            connect->Connect(*metadata);
+    }
+    if (preferences != nullptr) {
+        if (auto* connect = Runtime::GetDynamicInterface<IPreferencesConnect>(&value)) {
+            AppEngine::CAppNamedObjectsMTProxyFactory proxies(preferences, nullptr);
+            connect->Connect(proxies);
+        }
+    }
+    if (audioInit != nullptr) {
+        if (auto* init = Runtime::GetDynamicInterface<DSP::IAudioInit>(&value)) {
+            const DSP::CAudioInitInfo copy = *audioInit;
+            init->Init(copy);
+        }
+    }
+}
+
+void DisconnectHostedValue(Runtime::IDynamicObject& value, bool metadata)
+{
+    if (auto* connect = Runtime::GetDynamicInterface<IPreferencesConnect>(&value))
+        connect->Disconnect();
+    if (!metadata)
+        return;
+    if (auto* connect = Runtime::GetDynamicInterface<IMetadataConnect>(&value))
+        connect->Disconnect();
 }
 
 } // namespace Pellit::Audio::Plugin

@@ -2,11 +2,20 @@
 
 #include <cstdint>
 
+#include "Common/Pellit/Audio/DSP/AudioInit.h"
+
 namespace Pellit::Audio::DSP {
 class IIOConfiguration;
 }
+namespace Pellit::AppEngine {
+class ISkinModel;
+}
 namespace Pellit::DataModel::Objects {
 class IConstParamInfo;
+class IConstCustomPropertyInfo;
+}
+namespace Pellit::Runtime {
+class IDynamicObject;
 }
 
 namespace Pellit::Audio::Plugin {
@@ -24,5 +33,14 @@ double ParamPositionToValue(const DataModel::Objects::IConstParamInfo& info, con
 // The reverse; the position is clamped to 0..1 (a NaN gives 0).
 double ParamValueToPosition(const DataModel::Objects::IConstParamInfo& info, const IMIDICCSetting& setting,
                             double value);
+
+// Ties a custom property value that has just been made to its description's objects, to the preferences
+// (through thread-safe proxies that live for the call only) and to the current audio set-up; each step
+// that the value offers no face for, or whose argument is null, is skipped.
+void ConnectHostedValue(Runtime::IDynamicObject& value, const DataModel::Objects::IConstCustomPropertyInfo* info,
+                        AppEngine::ISkinModel* preferences, const DSP::CAudioInitInfo* audioInit);
+
+// Lets go of what ConnectHostedValue tied: the preferences, and with metadata set the description's objects.
+void DisconnectHostedValue(Runtime::IDynamicObject& value, bool metadata);
 
 } // namespace Pellit::Audio::Plugin

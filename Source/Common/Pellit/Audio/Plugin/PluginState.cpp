@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/Core/Lock.h"
@@ -161,12 +162,25 @@ bool WriteInputObjects(IWriteDataStream& stream, Factories& factories)
     return ok;
 }
 
-template <class X, class Factories>
-bool ReadInputObjects(IReadDataStream& stream, Factories& factories,
-                      Serialization::TIRuntimeObjectObserver<X>* created)
+// Only custom property observers want the description of the values they will see.
+template <class Observer, class Info>
+void ConnectObserver(Observer*, const Info&)
 {
+}
+
+void ConnectObserver(ICustomPropertyCreated* created, const DataModel::Objects::IConstCustomPropertyInfo& info)
+{
+    if (created != nullptr)
+        created->Connect(&info);
+}
+
+template <class Factories, class Observer>
+bool ReadInputObjects(IReadDataStream& stream, Factories& factories, Observer* created)
+{
+    using X = std::remove_pointer_t<decltype(factories[0].GetValue())>;
     for (int32_t i = 0; i < factories.GetCount(); ++i) {
         auto& factory = factories[i];
+        ConnectObserver(created, factory.GetInfo());
         const std::string key = Key("obj", i);
         X* current = factory.GetValue();
         X* target = nullptr;
@@ -197,13 +211,15 @@ bool ReadInputObjects(IReadDataStream& stream, Factories& factories,
     return true;
 }
 
-template <class Factories, class X>
-void ResetObjects(Factories* factories, Serialization::TIRuntimeObjectObserver<X>* created)
+template <class Factories, class Observer>
+void ResetObjects(Factories* factories, Observer* created)
 {
     if (factories == nullptr)
         return;
+    using X = std::remove_pointer_t<decltype((*factories)[0].GetValue())>;
     for (int32_t i = 0; i < factories->GetCount(); ++i) {
         auto& factory = (*factories)[i];
+        ConnectObserver(created, factory.GetInfo());
         X* fresh = DefaultObject(factory.GetInfo()).Clone();
         if (created != nullptr)
             created->OnObjectCreated(fresh);

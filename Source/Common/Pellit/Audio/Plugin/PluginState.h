@@ -32,7 +32,13 @@ public:
     virtual ~IStateRestoreEvents() = default;
 };
 
-using ICustomPropertyCreated = Serialization::TIRuntimeObjectObserver<DataModel::Objects::IDynamicPropertyValue>;
+// Prepares the custom property values that a read creates: told the property's description first, then
+// every value made for that property.
+class ICustomPropertyCreated : public virtual Serialization::TIRuntimeObjectObserver<DataModel::Objects::IDynamicPropertyValue>
+{
+public:
+    virtual void Connect(const DataModel::Objects::IConstCustomPropertyInfo* info) = 0;
+};
 
 // The frame's parts that its state covers; all borrowed. A null part is absent from the state.
 struct CAudioPluginStateParts

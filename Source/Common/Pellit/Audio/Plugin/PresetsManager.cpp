@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Common/Pellit/Audio/DSP/LegacyPresets.h"
@@ -87,6 +88,18 @@ bool LoadPresetDocument(Serialization::CXmlDataObject& document, const char* pat
     return root != nullptr && std::strcmp(root, CPresetsManager::kRootName) == 0;
 }
 
+// The new file's content must be on disk before it replaces the old one, or a crash right after the
+// rename could leave an empty file where a complete one was.
+static bool FlushToDisk(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool flushed = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return flushed;
+}
+
 bool SaveDocumentReplacing(const Serialization::CXmlDataObject& document, const char* path)
 {
     if (path == nullptr || *path == '\0')
@@ -96,7 +109,7 @@ bool SaveDocumentReplacing(const Serialization::CXmlDataObject& document, const 
     const std::string temporary =
         target + "." + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
     std::error_code error;
-    if (!document.SaveFile(temporary.c_str())) {
+    if (!document.SaveFile(temporary.c_str()) || !FlushToDisk(temporary)) {
         std::filesystem::remove(temporary, error);
         return false;
     }

@@ -1,8 +1,10 @@
 #include "Common/Pellit/Audio/Plugin/AudioPluginInternals.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,18 @@
 #include "Common/Pellit/DataModel/Objects/StringInfo.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
+#include "Common/Pellit/Containers/PointersValueVector.h"
+#include "Common/Pellit/DataModel/Objects/CustomPropertyInfo.h"
+#include "Common/Pellit/DataModel/Objects/EmptyDynamicPropertyValue.h"
+#include "Common/Pellit/Runtime/StaticFactory.h"
+#include "HostedValueDouble.h"
 #include "Support/AllocationCounter.h"
 #include "Support/ManualTimerProvider.h"
 #include "Support/TestPaths.h"
+
+// A state read makes hosted values by class id.
+template struct PELLIT_FACTORY_EXPORT
+    Pellit::Runtime::TStaticFactory<ZMTest::HostedValueDouble, Pellit::DataModel::Objects::IDynamicPropertyValue>;
 
 namespace {
 
@@ -30,8 +41,20 @@ using DataModel::Objects::CParamInfo;
 class CProbeFilter : public DSP::CBaseCoreDSPFilter
 {
 public:
-    CProbeFilter(bool withObjects, int* destroyed) : destroyed(destroyed)
+    CProbeFilter(bool withObjects, int* destroyed, ZMTest::HostedValueLog* hosted = nullptr)
+        : destroyed(destroyed), hostedOutput(hosted, ZMTest::AllFaces)
     {
+        if (hosted != nullptr) {
+            // Three slots (the frame sets hosted values into them) and one hosted output.
+            inputCustomProperties.SetCount(3);
+            inputCustomProperties[0] = DataModel::Objects::CCustomPropertyInfo("Slot", nullptr, &mapping);
+            inputCustomProperties[1] = DataModel::Objects::CCustomPropertyInfo("Rate only");
+            inputCustomProperties[2] = DataModel::Objects::CCustomPropertyInfo("Plain");
+            outputCustomProperties.SetCount(1);
+            outputCustomProperties[0] = DataModel::Objects::CCustomPropertyInfo("Hosted out");
+            outputCustomValues.SetPointer(0, &hostedOutput);
+            outputCustomDirty.SetCount(1);
+        }
         const DSP::CIOConfiguration layouts[] = {DSP::CIOConfiguration(2, 2, "Stereo", nullptr, nullptr)};
         processInfo = DSP::CProcessInfo(DSP::CIOConfiguration(2, 2, "Main", nullptr, nullptr), 1, layouts, 0);
         inputParams.SetCount(2);
@@ -88,6 +111,9 @@ public:
     const DSP::IConstParamsValues& GetOutputParamsValues() const override { return outputValues; }
     const DSP::IConstTextValues& GetOutputStringsValues() const override { return statusValues; }
     DSP::IDirtyFlags& GetOutputStringsDirty() override { return statusDirty; }
+    const DSP::IConstPropertyValues& GetOutputCustomPropertiesValues() const override { return outputCustomValues; }
+    Serialization::ISerializable* GetInternalState() override { return withState ? &state : nullptr; }
+    DSP::IDirtyFlags& GetOutputCustomPropertiesDirty() override { return outputCustomDirty; }
 
     DSP::CProcessInfo processInfo;
     DSP::CFilterInitSettings initSettings;
@@ -104,6 +130,16 @@ public:
     Containers::ValueVector<const char*, Core::CCharString> statusValues;
     DSP::CDirtyFlags statusDirty;
     int* destroyed;
+    DSP::CAutoAudioIOMappingFactory mapping{nullptr};
+    ZMTest::HostedValueDouble hostedOutput;
+    struct CState : Serialization::ISerializable
+    {
+        bool Serialize(Serialization::IWriteDataStream& stream) const override { return stream.WriteInt32("n", 1); }
+        bool DeSerialize(Serialization::IReadDataStream&) override { return true; }
+    } state;
+    static inline bool withState = false;
+    Containers::TPointersValueVector<const DataModel::Objects::IDynamicPropertyValue> outputCustomValues{1};
+    DSP::CDirtyFlags outputCustomDirty;
 };
 
 class CEditorDouble : public virtual IPluginGUI
@@ -146,7 +182,7 @@ class CCountingNotify : public Core::INotify
 {
 public:
     void Notify() override { ++count; }
-    int count = 0;
+    std::atomic<int> count{0};
 };
 
 DSP::CFilterInitSettings AdapterConfig()
@@ -166,6 +202,8 @@ struct FrameOptions
     bool customPropertiesOnIdle = false;
     bool programChangeOnIdle = false;
     bool saveState = true;
+    // Custom property slots for hosted values, writing to this log.
+    ZMTest::HostedValueLog* hosted = nullptr;
 };
 
 class AudioPluginInternalsTest : public ::testing::Test
@@ -173,7 +211,7 @@ class AudioPluginInternalsTest : public ::testing::Test
 protected:
     void Build(const FrameOptions& options = FrameOptions())
     {
-        filter = new CProbeFilter(options.withObjects, &filtersDestroyed);
+        filter = new CProbeFilter(options.withObjects, &filtersDestroyed, options.hosted);
         CAudioPluginDescription description;
         description.filter = filter;
         if (options.withEditor)
@@ -214,6 +252,31 @@ protected:
         return changes;
     }
 
+    // Blocks on a streaming thread while each step runs over and over on a thread of its own and this
+    // thread ticks the idle work, until the blocks are done.
+    void RunTogether(int blocks, const std::vector<std::function<void(int)>>& steps)
+    {
+        std::atomic<bool> stop{false};
+        std::thread streaming([&] {
+            for (int i = 0; i < blocks; ++i)
+                Block(64);
+            stop = true;
+        });
+        std::vector<std::thread> others;
+        for (const auto& step : steps)
+            others.emplace_back([&stop, &step] {
+                for (int n = 0; !stop; ++n)
+                    step(n);
+            });
+        while (!stop) {
+            frame->OnIdleTick();
+            frame->PurgeInputValues();
+        }
+        streaming.join();
+        for (std::thread& other : others)
+            other.join();
+    }
+
     CAudioPluginSharedConfig config;
     ZMTest::ManualTimerProvider timers;
     CProbeFilter* filter = nullptr;
@@ -224,6 +287,9 @@ protected:
     CMTCaptureParams hostOutputs;
     CCountingNotify hostListener;
     CCountingCommand outputCommand;
+    // What hosted values report; they live as long as the frame.
+    ZMTest::HostedValueLog log;
+    ZMTest::HostedValueLog made;
     std::unique_ptr<CAudioPluginInternalsBase> frame;
 };
 
@@ -461,6 +527,31 @@ TEST_F(AudioPluginInternalsTest, IdleWatchdogTakesOverAfterThirtyQuietTicks)
     EXPECT_EQ(outputCommand.count, 2);
 }
 
+// A quiet tick stands for 50 ms of blocks: trunc(fs x 0.05) frames, 2205 at 44.1 kHz.
+TEST_F(AudioPluginInternalsTest, EachQuietTickAdvancesTheOutputSyncByFiftyMilliseconds)
+{
+    struct Case
+    {
+        double refreshRate;
+        int ticksPerUpdate;
+    } cases[] = {{20.0, 1}, {19.99, 2}, {10.0, 2}, {9.99, 3}};
+    for (const Case& c : cases) {
+        frame.reset();
+        Build();
+        Attach();
+        config.GetDefaultSettings().SetOutputRefreshRate(c.refreshRate);
+        Configure(44100.0);
+        while (frame->IsHostProcessing())
+            frame->OnIdleTick();
+        frame->GetOutputDataSync().ResetSyncCounter();
+        const int before = outputCommand.count;
+        for (int i = 0; i < 2 * c.ticksPerUpdate; ++i)
+            frame->OnIdleTick();
+        EXPECT_EQ(outputCommand.count - before, 2) << c.refreshRate;
+    }
+    config.GetDefaultSettings().SetOutputRefreshRate(50.0);
+}
+
 TEST_F(AudioPluginInternalsTest, TheGlobalRefreshRateReachesTheOutputSync)
 {
     Build();
@@ -585,30 +676,41 @@ TEST_F(AudioPluginInternalsTest, StreamingWorkerAndEditorThreadsRunTogether)
     Build();
     Attach();
     Configure();
-    std::atomic<bool> stop{false};
-    std::thread streaming([&] {
-        for (int i = 0; i < 2000; ++i)
-            Block(64);
-        stop = true;
-    });
-    std::thread editorThread([&] {
-        int n = 0;
-        while (!stop) {
-            frame->GetInputStrings()[0].SetValue(n % 2 != 0 ? "odd" : "even");
-            hostInputs[1].SetValue((n % 10) * 0.1);
-            ++n;
-        }
-    });
-    while (!stop) {
-        frame->OnIdleTick();
-        frame->PurgeInputValues();
-    }
-    streaming.join();
-    editorThread.join();
+    RunTogether(2000, {[&](int n) {
+        frame->GetInputStrings()[0].SetValue(n % 2 != 0 ? "odd" : "even");
+        hostInputs[1].SetValue((n % 10) * 0.1);
+    }});
     frame->PurgeInputValues();
     Block(64);
     frame->PurgeInputValues();
     EXPECT_EQ(frame->GetInputStrings()[0].CountGarbage(), 0);
+}
+
+// Every thread of a running instance at once, with a filter that has a state (so its lock is taken too):
+// under ThreadSanitizer a lock taken out of order on any path is reported.
+TEST_F(AudioPluginInternalsTest, AllThreadsTogetherKeepOneLockOrder)
+{
+    CProbeFilter::withState = true;
+    Build();
+    CProbeFilter::withState = false;
+    Attach();
+    Configure();
+    Serialization::CXmlDataObject document("Preset");
+    RunTogether(1500, {[&](int n) {
+                           if (n % 3 == 0)
+                               frame->SetProcessingConfig(n % 2 != 0 ? 48000.0 : 44100.0, AdapterConfig());
+                           else if (n % 3 == 1)
+                               frame->SaveState(document);
+                           else
+                               frame->LoadState(document);
+                       },
+                       [&](int n) {
+                           frame->GetInputStrings()[0].SetValue(n % 2 != 0 ? "odd" : "even");
+                           hostInputs[1].SetValue((n % 10) * 0.1);
+                           delete[] frame->GetOutputStrings()[0].GetValue();
+                       }});
+    frame->DetachHost();
+    EXPECT_EQ(filtersDestroyed, 1);
 }
 
 TEST_F(AudioPluginInternalsTest, MIDIControlChangesDriveHostParametersAndOutputsSendOnChange)
@@ -672,6 +774,86 @@ TEST_F(AudioPluginInternalsTest, StateRoundTripsAndCanBeSwitchedOff)
     empty.PrintToString(&printed);
     EXPECT_EQ(std::string(printed).find("inputParams"), std::string::npos);
     delete[] printed;
+}
+
+const ZMTest::HostedValueDouble& SlotValue(CAudioPluginInternalsBase& frame, int32_t slot)
+{
+    return dynamic_cast<const ZMTest::HostedValueDouble&>(
+        frame.GetInputCustomProperties()[slot].GetCurrentItem()->GetValue());
+}
+
+TEST_F(AudioPluginInternalsTest, HostedValuesFollowEachConfiguration)
+{
+    FrameOptions options;
+    options.hosted = &log;
+    Build(options);
+    Attach();
+    CMTInputCustomProperties& slots = frame->GetInputCustomProperties();
+    slots[0].SetValue(ZMTest::HostedValueDouble(&log, ZMTest::FaceInit | ZMTest::FaceMetadata));
+    slots[1].SetValue(ZMTest::HostedValueDouble(&log, ZMTest::FaceSampleRate, 44100.0));
+    auto* initSlot = slots[0].GetCurrentItem();
+    auto* rateSlot = slots[1].GetCurrentItem();
+    auto* plainSlot = slots[2].GetCurrentItem();
+
+    Configure(48000.0);
+    EXPECT_EQ(log.inits, 1);
+    EXPECT_EQ(log.lastInit.sampleRate, 48000.0);
+    // The adapter gives no maximum: hosted plug-ins get the block size the frame was sized for.
+    EXPECT_EQ(log.lastInit.maxBlockSize, 512);
+    EXPECT_EQ(log.lastInit.inputsCount, 2);
+    EXPECT_EQ(log.lastInit.outputsCount, 2);
+    EXPECT_NE(slots[0].GetCurrentItem(), initSlot);
+    EXPECT_NE(slots[1].GetCurrentItem(), rateSlot);
+    EXPECT_EQ(SlotValue(*frame, 1).GetSampleRate(), 48000.0);
+    EXPECT_EQ(slots[2].GetCurrentItem(), plainSlot);
+
+    // Same rate again: the rate-only value stays as it is, the set-up is handed over once more.
+    rateSlot = slots[1].GetCurrentItem();
+    Configure(48000.0);
+    EXPECT_EQ(slots[1].GetCurrentItem(), rateSlot);
+    EXPECT_EQ(log.rateSets, 1);
+    EXPECT_EQ(log.inits, 2);
+}
+
+TEST_F(AudioPluginInternalsTest, DetachReleasesTheHostLinksOfHostedValues)
+{
+    FrameOptions options;
+    options.hosted = &log;
+    Build(options);
+    Attach();
+    frame->GetInputCustomProperties()[0].SetValue(ZMTest::HostedValueDouble(&log, ZMTest::AllFaces));
+    frame->GetInputCustomProperties()[1].SetValue(ZMTest::HostedValueDouble(&log, ZMTest::FaceSampleRate));
+    frame->DetachHost();
+    // The input slot lets go of both links, the hosted output of its preferences only.
+    EXPECT_EQ(log.preferencesDisconnects, 2);
+    EXPECT_EQ(log.metadataDisconnects, 1);
+    frame->DetachHost();
+    EXPECT_EQ(log.preferencesDisconnects, 2);
+}
+
+TEST_F(AudioPluginInternalsTest, HostedValuesMadeByAStateLoadAreConnectedFirst)
+{
+    FrameOptions options;
+    options.hosted = &log;
+    Build(options);
+    Attach();
+    Configure(48000.0);
+    frame->GetInputCustomProperties()[0].SetValue(ZMTest::HostedValueDouble(&log, ZMTest::AllFaces));
+    Serialization::CXmlDataObject document("Preset");
+    ASSERT_TRUE(frame->SaveState(document));
+
+    // Another class in the slot, so that the load makes a new value.
+    frame->GetInputCustomProperties()[0].SetValue(DataModel::Objects::CEmptyDynamicPropertyValue());
+    ZMTest::HostedValueDouble::defaultLog = &made;
+    EXPECT_TRUE(frame->LoadState(document));
+    ZMTest::HostedValueDouble::defaultLog = nullptr;
+    EXPECT_EQ(SlotValue(*frame, 0).log, &made);
+    EXPECT_EQ(made.metadataConnects, 1);
+    EXPECT_TRUE(made.gotInitConfig);
+    EXPECT_EQ(made.inits, 1);
+    EXPECT_EQ(made.lastInit.sampleRate, 48000.0);
+    // No global model without model files: the preferences step is skipped.
+    EXPECT_EQ(made.preferencesConnects, 0);
 }
 
 TEST_F(AudioPluginInternalsTest, OwnMessageLoopRunsTheTimersUntilDetach)

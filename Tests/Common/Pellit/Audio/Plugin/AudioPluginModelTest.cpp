@@ -40,6 +40,8 @@ public:
     Core::IEventProvider& GetChangedEvents() override { return changed; }
     Core::IEventProvider& GetSecondChangedEvents() override { return second; }
     Serialization::ISerializable& GetModelState() override { return *this; }
+    System::IThreadInvoker* GetThreadInvoker() override { return nullptr; }
+    AppEngine::ISkinDynamicObjectsDictionary& GetObjects() override { return objects; }
     bool IsEnabled() const override { return enabled; }
     Core::IEventProvider& GetEventProvider() override { return enabledEvents; }
     void SetEnabled(bool value) override { enabled = value; }
@@ -57,6 +59,12 @@ public:
         changed.Notify();
     }
 
+    struct CNoObjects : AppEngine::ISkinDynamicObjectsDictionary
+    {
+        Runtime::IDynamicObject* Find(const char*) const override { return nullptr; }
+    };
+
+    CNoObjects objects;
     Core::CCharString name;
     int32_t value = 0;
     bool enabled = true;

@@ -99,12 +99,19 @@ TEST_F(DataPathTest, SharedLayoutFollowsTheExecutable)
     fs::create_directories(bin);
     fs::create_directories(root / "Plugins" / "Skins" / "Mixer 2");  // only the package name has skins
     fs::create_directories(root / "Plugins" / "Models" / "Synth");
+    std::FILE* shared = std::fopen((root / "Plugins" / "Models" / "Synth" / "shared.model").c_str(), "w");
+    ASSERT_NE(shared, nullptr);
+    std::fclose(shared);
 
     CPackageInfo package("", "Mixer 2", "Stereo");
     CAudioPluginDummyFilePaths paths;
     BuildSharedDataPaths(paths, "Synth", &package, SystemPath(bin / "App").c_str());
     const std::string plugins = SystemPath(root / "Plugins");
     EXPECT_EQ(std::string(paths.GetModelFilePath()), plugins + "\\Models\\Mixer 2\\model.model");  // no file yet
+    // Each model file falls back to the package name on its own.
+    EXPECT_EQ(std::string(paths.GetSharedModelFilePath()), plugins + "\\Models\\Synth\\shared.model");
+    EXPECT_EQ(std::string(paths.GetGlobalModelFilePath()), plugins + "\\Models\\Mixer 2\\global.model");
+    EXPECT_EQ(std::string(paths.GetFactoryPresetsFolder()), plugins + "\\Presets\\Mixer 2\\");
     EXPECT_EQ(std::string(paths.GetManualFilePath()), plugins + "\\Doc\\Synth\\manual.pdf");
     EXPECT_EQ(std::string(paths.GetAboutSkinFilePath()), plugins + "\\Skins\\Generic\\About\\about.xml");
     EXPECT_EQ(std::string(paths.GetFactorySkinsFolder()), plugins + "\\Skins\\Mixer 2\\");  // no "Default" folder
@@ -115,6 +122,11 @@ TEST_F(DataPathTest, SharedLayoutFollowsTheExecutable)
     EXPECT_EQ(std::string(paths.GetGlobalSettingsFilePath()), app + "\\SynthStereo-globalSettings.xml");
     EXPECT_EQ(std::string(paths.GetGlobalDataFolder()), app + "\\SynthStereo-global-data\\");
     EXPECT_EQ(std::string(paths.GetUserDataFolder()), SystemPath(base / "docs" / "App" / "Mixer 2" / "Stereo") + "\\");
+    EXPECT_EQ(std::string(paths.GetUserSkinsFolder()), SystemPath(base / "docs" / "App" / "Mixer 2" / "Stereo" / "Skins") + "\\");
+    EXPECT_EQ(std::string(paths.GetUserPresetsFolder()),
+              SystemPath(base / "docs" / "App" / "Mixer 2" / "Stereo" / "Presets") + "\\");
+    EXPECT_TRUE(fs::is_directory(base / "docs" / "App" / "Mixer 2" / "Stereo" / "Presets"));
+    EXPECT_TRUE(fs::is_directory(base / "docs" / "App" / "Mixer 2" / "Stereo" / "Skins"));
 
     fs::create_directories(root / "Plugins" / "Skins" / "Mixer 2" / "Default");
     CAudioPluginDummyFilePaths again;

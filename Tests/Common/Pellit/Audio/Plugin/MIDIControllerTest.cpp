@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Common/Pellit/Audio/MIDI/MIDIEvent.h"
 #include "Common/Pellit/Audio/Plugin/PresetTestHost.h"
 
@@ -51,6 +53,12 @@ struct BankCase
     int32_t bank;
     int32_t program;
 };
+
+// Keeps the test names readable (and free of addresses).
+void PrintTo(const BankCase& c, std::ostream* os)
+{
+    *os << c.messages.size() << " messages, followed channel " << c.followed;
+}
 
 class ProgramChangeTest : public ::testing::TestWithParam<BankCase>
 {
