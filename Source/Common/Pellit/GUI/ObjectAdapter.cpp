@@ -1,0 +1,54 @@
+#include "Common/Pellit/GUI/ObjectAdapter.h"
+
+#include <algorithm>
+
+#include "Common/Pellit/Core/Lock.h"
+
+namespace Pellit::GUI {
+
+namespace {
+// Built when the module loads, before any window can be adapted.
+[[maybe_unused]] CObjectAdapterRegistry& registryAtStart = CObjectAdapterRegistry::Get();
+} // namespace
+
+CObjectAdapterRegistry::~CObjectAdapterRegistry() { ReleaseAll(); }
+
+CObjectAdapterRegistry& CObjectAdapterRegistry::Get()
+{
+    static CObjectAdapterRegistry registry;
+    return registry;
+}
+
+void CObjectAdapterRegistry::Add(IObjectAdapter* adapter)
+{
+    Core::CAutoLock hold(lock);
+    adapters.push_back(adapter);
+}
+
+void CObjectAdapterRegistry::Remove(IObjectAdapter* adapter)
+{
+    Core::CAutoLock hold(lock);
+    std::erase(adapters, adapter);
+}
+
+void CObjectAdapterRegistry::ReleaseAll()
+{
+    Core::CAutoLock hold(lock);
+    // Walked as a copy taken out of the list: a destroyed adapter removes itself from it.
+    std::vector<IObjectAdapter*> released;
+    released.swap(adapters);
+    for (IObjectAdapter* adapter : released) {
+        if (adapter == nullptr)
+            continue;
+        adapter->Detach();
+        delete adapter;
+    }
+}
+
+size_t CObjectAdapterRegistry::GetCount()
+{
+    Core::CAutoLock hold(lock);
+    return adapters.size();
+}
+
+} // namespace Pellit::GUI
