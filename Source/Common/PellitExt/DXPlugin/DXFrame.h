@@ -62,7 +62,15 @@ public:
     }
 
     bool TakeOutputRefresh() noexcept override;
-    bool IsOutputParamFlagged(int32_t) const override { return false; }
+    // An output whose setting has automation enabled is recorded by the host: captured while streaming,
+    // its values pushed through the capture.
+    bool IsOutputParamFlagged(int32_t i) const override
+    {
+        auto& settings = frame->GetMIDIController().GetOutputCCSettings();
+        const Pellit::Audio::Plugin::IMIDICCSetting* setting =
+            i >= 0 && i < settings.GetCount() ? settings.GetItem(i) : nullptr;
+        return setting && setting->IsAutomationEnabled();
+    }
     bool FlushOutputs(bool wait) override { return frame->FlushOutputs(wait); }
 
     bool SaveState(std::string& text) override;

@@ -511,6 +511,19 @@ TEST_F(DXiFrameMIDITest, AControllerDrivesItsParameterInItsBlock)
     EXPECT_NEAR(plug.plug->GetInputAdapters().At(1).GetValue(), 64.0 / 127.0 * 2.0, 1e-12);
 }
 
+// An output whose setting has automation enabled is recorded by the host: captured from the start of
+// streaming until it stops; the others are left alone.
+TEST_F(DXiFrameMIDITest, OutputsWithAutomationAreCapturedWhileStreaming)
+{
+    EXPECT_FALSE(plug.plug->GetOutputAdapters().At(0).IsCaptured());
+    ASSERT_EQ(host.Stop(), S_OK);
+    Setting(false, 0).SetAutomationEnabled(true);
+    ASSERT_EQ(host.Run(), S_OK);
+    EXPECT_TRUE(plug.plug->GetOutputAdapters().At(0).IsCaptured());
+    ASSERT_EQ(host.Stop(), S_OK);
+    EXPECT_FALSE(plug.plug->GetOutputAdapters().At(0).IsCaptured());
+}
+
 // An output with MIDI enabled sends its controller to the host's port when its value maps to a new one.
 TEST_F(DXiFrameMIDITest, AnOutputSendsItsControllerWhenItChanges)
 {
