@@ -126,6 +126,28 @@ void ComputeCoefficients(CCrossover& crossover, double w) noexcept
     }
 }
 
+int32_t RingFrames(const CCrossover& crossover, double level) noexcept
+{
+    // Slowest pole of y = x + a1 y1 + a2 y2 (and of the first-order stage).
+    const ButterworthFilterProc<double>& lp = crossover.lowPass;
+    double radius = lp.odd ? std::fabs(lp.oddA1) : 0.0;
+    for (int32_t i = 0; i < lp.sectionsCount; ++i) {
+        const double a1 = lp.sections[i].a1;
+        const double a2 = lp.sections[i].a2;
+        const double d = a1 * a1 + 4.0 * a2;
+        const double r = d < 0.0 ? std::sqrt(-a2) : 0.5 * (std::fabs(a1) + std::sqrt(d));
+        radius = std::max(radius, r);
+    }
+    // A pole on or outside the unit circle (a frequency beyond the layout's range) never rings down:
+    // there is nothing to estimate.
+    if (!(radius > 0.0 && radius < 1.0) || !(level > 0.0 && level < 1.0))
+        return 0;
+    // Twice the pure decay time: poles met twice (LP(LP(x))) and resonant gains of the sections
+    // stretch the ring; the factor covers both with room.
+    const double frames = 2.0 * std::ceil(std::log(level) / std::log(radius));
+    return frames < 2147483647.0 ? static_cast<int32_t>(frames) : INT32_MAX;
+}
+
 void SplitReference(CCrossover& crossover, CCascadeState& lowPass1, CCascadeState& lowPass2, CCascadeState& allPass,
                     const float* remainderIn, int32_t inStride, float* band, int32_t bandStride, float* remainderOut,
                     int32_t outStride, int32_t frames, double* rampW, double* rampD1, double* rampD2,
@@ -305,6 +327,15 @@ void CCrossoverBank::ComputeCoefficients(int32_t c, double w) noexcept
     Repack(c);
 }
 
+int32_t CCrossoverBank::RingFrames(double level) const noexcept
+{
+    // The crossovers follow one another (split, then compensation): their rings add up.
+    int64_t total = 0;
+    for (int32_t c = 0; c < crossoverCount; ++c)
+        total += Algorithm::RingFrames(*crossovers[c], level);
+    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
 void CCrossoverBank::ResetFilterStates() noexcept
 {
     const int32_t stateCount = statesPerChannel * audioChannels;
@@ -386,7 +417,12 @@ void CCrossoverBank::Sum(int32_t c, int32_t channel, const float* accumulator, i
                          int32_t bandStride, float* destination, int32_t destStride, int32_t frames) noexcept
 {
     if (c < 1 || c >= crossoverCount) {
-        SumReference(nullptr, nullptr, accumulator, accStride, band, bandStride, destination, destStride, frames);
+        int32_t s = 0;
+        if (useFast && accStride == 1 && bandStride == 1 && destStride == 1)
+            s = Kernels::AddBand(accumulator, band, destination, frames);
+        SumReference(nullptr, nullptr, accumulator + static_cast<ptrdiff_t>(s) * accStride, accStride,
+                     band + static_cast<ptrdiff_t>(s) * bandStride, bandStride,
+                     destination + static_cast<ptrdiff_t>(s) * destStride, destStride, frames - s);
         return;
     }
     if (!useFast || !packed[c].usable) {

@@ -96,6 +96,10 @@ struct CCrossover
 // Coefficients of both cascades for the normalised cut-off w (radians per sample).
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept;
 
+// Frames after which a crossover's impulse response (band, remainder and compensation alike: they share
+// the low-pass poles, the band through them twice) has decayed below level; 0 without sections.
+int32_t RingFrames(const CCrossover& crossover, double level) noexcept;
+
 // One block of one audio channel through a crossover, in the straightforward per-sample form. The
 // ramp (w, its increment, the increment of the increment; terms used: rampTerms) advances every
 // sample, and the coefficients follow after odd samples. rampW may be null when rampTerms < 2.
@@ -139,6 +143,8 @@ public:
     void SetCrossoverOrder(int32_t c, int32_t order) noexcept;
     void ComputeCoefficients(int32_t c, double w) noexcept;
     void ResetFilterStates() noexcept;
+    // Frames the active crossovers together need to ring down below level (an upper estimate).
+    int32_t RingFrames(double level) const noexcept;
     // After the coefficients of crossover c were written directly (a ramp).
     void CoefficientsChanged(int32_t c) noexcept { Repack(c); }
 

@@ -168,16 +168,25 @@ struct TFixedPass
     static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
     static constexpr bool IsStart(int32_t v) { return v == First[ChainOf(v)]; }
     static constexpr int32_t LastOf(int32_t v) { return First[ChainOf(v)] + Count[ChainOf(v)] - 1; }
+    // Lane j of vector v lies past its chain's end: it holds no section and only ever outputs 0.
+    static constexpr bool IsPadding(int32_t v, int32_t j)
+    {
+        const int32_t c = ChainOf(v);
+        return j * Count[c] + (v - First[c]) >= (c == 0 ? 2 * L : L);
+    }
+    static constexpr bool HasPadding(int32_t v) { return IsPadding(v, 3); }
 
     struct CRegs
     {
         __m256d x1[V], x2[V], y1[V], y2[V];
     };
 
-    template <bool Masked>
+    // Speculative: no flush; the smallest magnitude met goes to low instead (flushing changes nothing as
+    // long as no magnitude is below the flush bound).
+    template <bool Masked, bool Speculative = false>
     __attribute__((target("avx2"), always_inline)) static inline void Step(const CPipeline& p, CRegs& r, __m256d xin,
-                                                                           __m256d ain, __m256d t,
-                                                                           __m256d n) noexcept
+                                                                           __m256d ain, __m256d t, __m256d n,
+                                                                           __m256d& low) noexcept
     {
         const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         const __m256d tiny = _mm256_set1_pd(0x1p-1021);
@@ -198,7 +207,19 @@ struct TFixedPass
             y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[i]));
             y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[i]));
             y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[i]));
-            y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
+            if constexpr (Speculative) {
+                __m256d magnitude = _mm256_and_pd(y, absMask);
+                // Padding lanes' zeros say nothing about the flush: they read as 1.
+                if (HasPadding(v))
+                    magnitude = _mm256_or_pd(magnitude, _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0,
+                                                                      IsPadding(v, 2) ? 1.0 : 0.0,
+                                                                      IsPadding(v, 1) ? 1.0 : 0.0,
+                                                                      IsPadding(v, 0) ? 1.0 : 0.0));
+                // A NaN keeps low as it was (flushing leaves a NaN as it is).
+                low = _mm256_min_pd(magnitude, low);
+            } else {
+                y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
+            }
             if constexpr (Masked) {
                 const __m256d pos = _mm256_load_pd(p.position[v]);
                 const __m256d valid = _mm256_and_pd(_mm256_cmp_pd(pos, t, _CMP_LE_OQ),
@@ -234,11 +255,42 @@ struct TFixedPass
             _mm_storeh_pd(to, half);
     }
 
+    // A pass whose steady steps skip the flush: the pass is bound by the latency of a step, and the flush
+    // lies on it. Should any magnitude fall below the flush bound (zeros included, as a -0 would become
+    // +0), the pass runs again with every flush from the same states, so the results are always those of
+    // the flushed form.
     __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder,
                                                     int32_t remStride, const float* accumulator, int32_t accStride,
                                                     double* lowPassOut, double* allPassOut, double* compensationOut,
                                                     int32_t n) noexcept
     {
+        // Digital silence into resting filters makes zeros, which the speculation cannot tell from flushed
+        // values: such passes run flushed at once rather than twice.
+        const bool silent =
+            ((WithSplit && remainder[0] == 0.0f) || (WithCompensation && accumulator[0] == 0.0f)) && Resting(lanes);
+        if (silent || !RunPass<true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
+                                     allPassOut, compensationOut, n))
+            RunPass<false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                           compensationOut, n);
+    }
+
+    static bool Resting(const CLaneStates& lanes) noexcept
+    {
+        for (int32_t i = VBegin; i < VEnd; ++i)
+            for (int32_t j = 0; j < 4; ++j)
+                if (lanes.s[Y1][i][j] != 0.0)
+                    return false;
+        return true;
+    }
+
+    // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
+    template <bool Speculative>
+    __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
+                                                        int32_t remStride, const float* accumulator, int32_t accStride,
+                                                        double* lowPassOut, double* allPassOut,
+                                                        double* compensationOut, int32_t n) noexcept
+    {
+        __m256d low = _mm256_set1_pd(1.0);
         CRegs r;
         for (int32_t i = 0; i < V; ++i) {
             r.x1[i] = _mm256_load_pd(lanes.s[X1][VBegin + i]);
@@ -256,9 +308,9 @@ struct TFixedPass
                 WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
             const __m256d tv = _mm256_set1_pd(t);
             if (t < Last || !inside)
-                Step<true>(p, r, xin, ain, tv, nv);
+                Step<true>(p, r, xin, ain, tv, nv, low);
             else
-                Step<false>(p, r, xin, ain, tv, nv);
+                Step<false, Speculative>(p, r, xin, ain, tv, nv, low);
             if constexpr (WithLowPass) {
                 const int32_t s = t - (2 * L - 1);
                 if (s >= 0)
@@ -275,20 +327,25 @@ struct TFixedPass
                     StoreLane<2>(r, compensationOut + sc);
             }
         }
+        if constexpr (Speculative)
+            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
+                return false;
         for (int32_t i = 0; i < V; ++i) {
             _mm256_store_pd(lanes.s[X1][VBegin + i], r.x1[i]);
             _mm256_store_pd(lanes.s[X2][VBegin + i], r.x2[i]);
             _mm256_store_pd(lanes.s[Y1][VBegin + i], r.y1[i]);
             _mm256_store_pd(lanes.s[Y2][VBegin + i], r.y2[i]);
         }
+        return true;
     }
 };
 
 using RunFunction = void (*)(const CPipeline&, CLaneStates&, const float*, int32_t, const float*, int32_t, double*,
                              double*, double*, int32_t) noexcept;
 
-// Two passes of about four vectors each (the low-pass cascade run twice; the allpasses) keep their
-// states in registers; one pass of all of them would spill.
+// A pass is bound by the latency of its step, hardly by its width: one pass of all chains is best while
+// their states stay in registers (up to about six vectors). Longer cascades take two passes of about
+// four vectors each (the low-pass cascade run twice; the allpasses); one pass of all would spill.
 struct CFixedPasses
 {
     RunFunction lowPass;
@@ -300,8 +357,17 @@ CFixedPasses FixedFor(bool split, bool compensation)
 {
     if (!split)
         return {nullptr, &TFixedPass<L, false, false, true>::Run};
-    return {&TFixedPass<L, true, false, false>::Run,
-            compensation ? &TFixedPass<L, false, true, true>::Run : &TFixedPass<L, false, true, false>::Run};
+    constexpr int32_t A = TFixedPass<L, true, true, true>::A;
+    constexpr int32_t B = TFixedPass<L, true, true, true>::B;
+    constexpr int32_t OnePassVectors = 6;
+    if (compensation) {
+        if constexpr (A + 2 * B <= OnePassVectors)
+            return {&TFixedPass<L, true, true, true>::Run, nullptr};
+        return {&TFixedPass<L, true, false, false>::Run, &TFixedPass<L, false, true, true>::Run};
+    }
+    if constexpr (A + B <= OnePassVectors)
+        return {&TFixedPass<L, true, true, false>::Run, nullptr};
+    return {&TFixedPass<L, true, false, false>::Run, &TFixedPass<L, false, true, false>::Run};
 }
 
 CFixedPasses SelectFixed(int32_t stages, bool split, bool compensation) noexcept
@@ -329,26 +395,12 @@ void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t
     // Pack makes a pipeline usable only for the orders the passes are built for.
     const CFixedPasses fixed = SelectFixed(p.stages, remainder != nullptr, accumulator != nullptr);
     if (fixed.lowPass)
-        fixed.lowPass(p, lanes, remainder, remStride, nullptr, 0, lowPassOut, nullptr, nullptr, n);
+        fixed.lowPass(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut, n);
     if (fixed.allPass)
         fixed.allPass(p, lanes, remainder, remStride, accumulator, accStride, nullptr, allPassOut, compensationOut, n);
 }
 
 namespace {
-
-__attribute__((target("avx2"), always_inline)) inline __m256d Flush(__m256d y) noexcept
-{
-    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ), y);
-}
-
-// Narrowed as static_cast does (round to nearest); zero exponent fields become +0.
-__attribute__((target("avx2"), always_inline)) inline __m128 Narrow(__m256d y) noexcept
-{
-    const __m128 f = _mm256_cvtpd_ps(y);
-    const __m128 exponent = _mm_and_ps(f, _mm_castsi128_ps(_mm_set1_epi32(0x7F800000)));
-    return _mm_andnot_ps(_mm_cmpeq_ps(exponent, _mm_setzero_ps()), f);
-}
 
 __attribute__((target("avx2"))) int32_t FinishSplitAVX2(const double* lowPass, const double* allPass, float* band,
                                                         float* remainder, int32_t n) noexcept
@@ -374,11 +426,28 @@ __attribute__((target("avx2"))) int32_t AddCompensatedAVX2(const double* compens
     return s;
 }
 
+__attribute__((target("avx2"))) int32_t AddBandAVX2(const float* accumulator, const float* band, float* destination,
+                                                    int32_t n) noexcept
+{
+    int32_t s = 0;
+    for (; s + 4 <= n; s += 4) {
+        const __m256d y = Flush(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)),
+                                              _mm256_cvtps_pd(_mm_loadu_ps(accumulator + s))));
+        _mm_storeu_ps(destination + s, Narrow(y));
+    }
+    return s;
+}
+
 } // namespace
 
 int32_t AddCompensated(const double* compensated, const float* band, float* destination, int32_t n) noexcept
 {
     return AddCompensatedAVX2(compensated, band, destination, n);
+}
+
+int32_t AddBand(const float* accumulator, const float* band, float* destination, int32_t n) noexcept
+{
+    return AddBandAVX2(accumulator, band, destination, n);
 }
 
 void FinishSplit(const double* lowPass, const double* allPass, float* band, int32_t bandStride, float* remainder,

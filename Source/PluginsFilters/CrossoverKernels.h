@@ -1,5 +1,7 @@
 #pragma once
 
+#include <immintrin.h>
+
 #include <cstdint>
 
 #include "PluginsFilters/BandCrossover.h"
@@ -45,6 +47,21 @@ struct alignas(32) CLaneStates
 };
 
 bool Available() noexcept;
+
+// |y| < 2^-1021 becomes +0, four at a time (FlushDenormal).
+__attribute__((target("avx2"), always_inline)) inline __m256d Flush(__m256d y) noexcept
+{
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ), y);
+}
+
+// Narrowed as static_cast does (round to nearest); zero exponent fields become +0 (StoreFloat).
+__attribute__((target("avx2"), always_inline)) inline __m128 Narrow(__m256d y) noexcept
+{
+    const __m128 f = _mm256_cvtpd_ps(y);
+    const __m128 exponent = _mm_and_ps(f, _mm_castsi128_ps(_mm_set1_epi32(0x7F800000)));
+    return _mm_andnot_ps(_mm_cmpeq_ps(exponent, _mm_setzero_ps()), f);
+}
 void Pack(const CCrossover& crossover, CPipeline& pipeline) noexcept;
 // compensation may be null; its lanes then stay zero.
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
@@ -61,5 +78,7 @@ void FinishSplit(const double* lowPass, const double* allPass, float* band, int3
 // destination = flush(band + compensated) as floats, contiguous streams; returns the frames done
 // (a multiple of 4), leaving the rest to the caller.
 int32_t AddCompensated(const double* compensated, const float* band, float* destination, int32_t n) noexcept;
+// The same without an allpass: destination = flush(band + accumulator).
+int32_t AddBand(const float* accumulator, const float* band, float* destination, int32_t n) noexcept;
 
 } // namespace Pellit::Audio::DSP::Algorithm::Kernels

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
@@ -49,6 +50,16 @@ public:
     const Pellit::Audio::DSP::IConstFunctionValues& GetOutputCurvesValues() const override { return curveValues; }
     Pellit::Audio::DSP::IDirtyFlags& GetOutputCurvesDirty() override { return curveDirty; }
 
+    // Deferred meters: the gain loop only records the levels, and the owner steps the meters of all its
+    // channels together with RunPendingMeters once every channel has run its block (before anything reads
+    // them). Blocks longer than the announced maximum still meter at once.
+    using CMeterGroupMember = CMixerChannel;
+    void SetMetersDeferred(bool deferred) noexcept;
+    // Steps the pending meters of the given channels, several at once (one vector lane each, the same
+    // arithmetic as one channel alone) where the machine allows; channels with nothing pending are skipped.
+    static void RunPendingMeters(CMixerChannel* const* channels, int32_t count) noexcept;
+    bool HasPendingMeters() const noexcept { return pendingFrames > 0; }
+
     float GetGainFactor() const noexcept { return g0; }
     double GetPeakLevel() const noexcept { return peakState.level; }
     double GetHoldLevel() const noexcept { return holdState.level; }
@@ -80,6 +91,7 @@ private:
     void BuildDescriptions();
     void ApplyGainAndMeters(const CProcessContext& local) noexcept;
     void ApplyValues(const Pellit::Audio::DSP::IConstParamsValues& values) noexcept;
+    void RunOwnPendingMeters() noexcept;
     void SizeBuffers(int32_t frames) noexcept;
     void SetSlot(int32_t i, Pellit::Audio::DSP::ICustomPropertyItem& holder);
     bool RunSlots(int32_t first, int32_t last, CProcessContext& local) noexcept;
@@ -92,6 +104,12 @@ private:
     Pellit::Audio::DSP::Filters::CPeakFollowerState holdState;
     double maximum = 0.0;
     bool resetMax = false;
+    bool metersDeferred = false;
+    // A "Reset Max" edge met after the pending levels were recorded: the maximum ends at 0 once they ran.
+    bool resetAfterPending = false;
+    int32_t pendingFrames = 0;
+    // The levels (gain applied, flushed) of the pending block, sized at Init.
+    std::vector<double> pendingLevels;
     int32_t bufferCapacity = 0;
     // Latency reads refresh the slots' cached values.
     mutable Pellit::Audio::DSP::CHostedProcessorSlot slots[SlotsCount];

@@ -46,6 +46,9 @@ public:
     // Stream length when the owner gives no maximum block size.
     static constexpr int32_t DefaultBlockCapacity = 4096;
     static constexpr double FadeTimeMs = 10.0;
+    // A band is silent (its channel takes the silent path) only when no sample exceeds this: the host's
+    // own silence level, so that dropping a silent band loses nothing audible from the crossovers' ring.
+    static constexpr float SilenceLevel = 1e-10f;
 
     explicit TMultibandFromFilterBase(const CMultibandConfig& config);
     TMultibandFromFilterBase(const TMultibandFromFilterBase& other);
@@ -115,6 +118,8 @@ private:
     void SplitBand(int32_t k, const CProcessContext& context, bool compensate) noexcept;
     void SumBand(int32_t k, IAudioStreams& outputs, int32_t frames) noexcept;
     bool RunBand(int32_t k, const CProcessContext& context, int32_t latency, bool silent, bool& sounded) noexcept;
+    void DeferMeters() noexcept;
+    void RunPendingMeters() noexcept;
 
     Algorithm::CCrossoverBank bank;
     Algorithm::CCrossover rampScratch;
@@ -137,11 +142,20 @@ private:
     std::vector<double> compensated;
     std::vector<bool> compensatedReady;
     int32_t streamCapacity = 0;
+    // Frames the active crossovers ring for after the input stops, added to the channels' tails.
+    int32_t crossoverRing = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------
 
 namespace MultibandDetail {
+
+// Channels whose meters the core steps together, once per block after every band ran.
+template <class Channel>
+concept GroupedMeters = requires(Channel& c, typename Channel::CMeterGroupMember* const* group) {
+    c.SetMetersDeferred(true);
+    Channel::RunPendingMeters(group, 1);
+};
 
 // The largest channel count of input bus 0 over every configuration of a filter (at least 1).
 inline int32_t FilterChannelsOf(const IFilter& filter)
@@ -199,6 +213,7 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConf
     BuildBandDescriptors(outputParams, c0.GetOutputParamsInfo(), bandsCount);
     BuildBandDescriptors(privateOutputParams, c0.GetPrivateOutputParamsInfo(), bandsCount);
     BindChannelOutputs();
+    DeferMeters();
 }
 
 template <class Channel>
@@ -212,11 +227,36 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFrom
       privateOutputValues(other.privateOutputValues), rampW(other.rampW), rampD1(other.rampD1),
       rampD2(other.rampD2), sounding(other.sounding), remainder(other.remainder), bandStreams(other.bandStreams),
       channelOutputs(other.channelOutputs), compensated(other.compensated),
-      compensatedReady(other.compensatedReady), streamCapacity(other.streamCapacity)
+      compensatedReady(other.compensatedReady), streamCapacity(other.streamCapacity),
+      crossoverRing(other.crossoverRing)
 {
     for (int32_t b = 0; b < bandsCount; ++b)
         switches[static_cast<size_t>(b)].Init(&channels[static_cast<size_t>(b)], sampleRate, streamCapacity);
     bandValues.SetVariationsCount(4);
+    DeferMeters();
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::DeferMeters() noexcept
+{
+    if constexpr (MultibandDetail::GroupedMeters<Channel>)
+        for (Channel& c : channels)
+            c.SetMetersDeferred(true);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::RunPendingMeters() noexcept
+{
+    if constexpr (MultibandDetail::GroupedMeters<Channel>) {
+        constexpr int32_t Group = 8;
+        typename Channel::CMeterGroupMember* group[Group];
+        for (int32_t first = 0; first < bandsCount; first += Group) {
+            const int32_t n = std::min(Group, bandsCount - first);
+            for (int32_t i = 0; i < n; ++i)
+                group[i] = &channels[static_cast<size_t>(first + i)];
+            Channel::RunPendingMeters(group, n);
+        }
+    }
 }
 
 template <class Channel>
@@ -367,6 +407,7 @@ void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterPropertie
         bank.SetCrossoverOrder(c, order);
         bank.ComputeCoefficients(c, rampW[static_cast<size_t>(c)]);
     }
+    crossoverRing = bank.RingFrames(SilenceLevel);
     responsesChanged = true;
 }
 
@@ -380,7 +421,8 @@ int32_t TMultibandFromFilterBase<Channel>::GetTailLength() const noexcept
             return -1;
         tail = std::max(tail, t);
     }
-    return tail;
+    // A channel's tail starts when its band falls silent, after the crossovers have rung down.
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{tail} + crossoverRing, INT32_MAX));
 }
 
 template <class Channel>
@@ -506,7 +548,7 @@ bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext
     band.outputs = &channelOutputs;
     band.framesCount = frames;
     band.variations = GetBandValues(k, context.variations);
-    if (silent && AudioStreamsAreBelow(bandStreams, 0.01f)) {
+    if (silent && AudioStreamsAreBelow(bandStreams, SilenceLevel)) {
         sounded = switches[kk].ProcessSilent(band) || sounded;
     } else {
         switches[kk].Process(band);
@@ -553,6 +595,7 @@ void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) 
     block.framesCount = frames;
     for (int32_t k = 0; k < activeBands; ++k)
         RunBand(k, block, latency, false, sounded);
+    RunPendingMeters();
     if (end) {
         SetInactiveBandsValues(*end);
         UpdateParams(*end);
@@ -597,6 +640,7 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
         if (!sounding && context.outputs)
             AudioStreamsClear(*context.outputs);
     }
+    RunPendingMeters();
     if (end)
         UpdateParams(*end);
     return result;

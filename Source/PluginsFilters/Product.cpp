@@ -1,7 +1,9 @@
 #include "PluginsFilters/Product.h"
 
 #include <cstring>
+#include <new>
 
+#include "Common/Pellit/Audio/Plugin/PluginGUI.h"
 #include "PluginsFilters/ProductTexts.h"
 
 namespace PluginsFilters {
@@ -48,6 +50,15 @@ void GetPluginSettings(Pellit::Audio::DSP::CAudioPluginFrameSettings& settings) 
                                                                                       true, true, false};
     for (int32_t i = 0; i < Pellit::Audio::DSP::CAudioPluginFrameSettings::OptionsCount; ++i)
         settings.options[i] = options[i];
+}
+
+Pellit::Audio::Plugin::IPluginGUI* CreatePluginGUI() noexcept
+{
+    try {
+        return Pellit::Audio::Plugin::CreatePluginSkinGUI();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void GetFilterClassId(GUID& id) noexcept

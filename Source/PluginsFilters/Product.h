@@ -10,8 +10,15 @@
 // How the mono build describes itself to the host adapter: the product and package descriptions,
 // the output refresh rate, the frame settings and the identifiers. The descriptions are process-wide,
 // built once on first use and never changed.
+namespace Pellit::Audio::Plugin {
+class IPluginGUI;
+}
+
 namespace PluginsFilters {
 
+// A new skinned editor for one instance, owned by the caller; null when the GUI layer has installed no
+// editor creator or the editor cannot be made.
+Pellit::Audio::Plugin::IPluginGUI* CreatePluginGUI() noexcept;
 const Pellit::Audio::DSP::IConstFilterProductInfo& GetProductInfo();
 const Pellit::Audio::Plugin::IPackageInfo& GetPackageInfo();
 // Hand-overs of output values per second.

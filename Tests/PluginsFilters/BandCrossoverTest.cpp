@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -64,7 +65,9 @@ TEST(BandCrossover, LowPassIsButterworthAndAllPassIsFlatForEveryOrder)
     }
 }
 
-TEST(BandCrossover, BandPlusRemainderIsTheAllPassOutput)
+// The band is the low-pass cascade run twice, through two states of its own (the squared response);
+// band plus remainder is the allpass output.
+TEST(BandCrossover, BandIsTheLowPassTwiceAndBandPlusRemainderTheAllPassOutput)
 {
     for (int32_t order : {1, 2, 5, 16}) {
         CCrossoverBank bank = MakeBank(order, 700.0);
@@ -73,13 +76,20 @@ TEST(BandCrossover, BandPlusRemainderIsTheAllPassOutput)
         std::vector<float> band(in.size()), rem(in.size());
         bank.Split(0, 0, in.data(), 1, band.data(), 1, rem.data(), 1, static_cast<int32_t>(in.size()), nullptr, 0,
                    nullptr);
-        CCascadeState state;
-        std::vector<CSectionState> sections(8);
-        state.sections = sections.data();
-        state.order = order;
+        CCascadeState states[3];
+        std::vector<CSectionState> sections(3 * 8);
+        for (int32_t i = 0; i < 3; ++i) {
+            states[i].sections = sections.data() + 8 * i;
+            states[i].order = order;
+        }
+        const CCrossover& x = bank.GetCrossover(0);
         for (size_t s = 0; s < in.size(); ++s) {
+            double lp = in[s];
+            ButterworthFilterProc<double>::Process(x.lowPass, states[0], lp);
+            ButterworthFilterProc<double>::Process(x.lowPass, states[1], lp);
+            ASSERT_EQ(band[s], StoreFloat(lp)) << order << " " << s;
             double ap = in[s];
-            ButterworthFilterProc<double>::Process(bank.GetCrossover(0).allPass, state, ap);
+            ButterworthFilterProc<double>::Process(x.allPass, states[2], ap);
             EXPECT_NEAR(static_cast<double>(band[s]) + rem[s], ap, 1e-6) << order << " " << s;
         }
     }
@@ -101,6 +111,34 @@ TEST(BandCrossover, SubnormalResultsComeOutAsExactZero)
     EXPECT_TRUE(std::isnan(FlushDenormal(NAN)));
 }
 
+namespace {
+
+// One block of crossover c through both banks (split, with the compensation fused in for c > 0, then the
+// sum), compared bit for bit; the per-sample form's compensation output is left in compensated.
+void ExpectSameSplitAndSum(CCrossoverBank& fast, CCrossoverBank& slow, int32_t c, const std::vector<float>& in,
+                           const std::vector<float>& acc, std::vector<double>& compensated)
+{
+    const int32_t n = static_cast<int32_t>(in.size());
+    std::vector<float> bandF(n), remF(n), bandS(n), remS(n), sumF(n), sumS(n);
+    std::vector<double> compF(n);
+    compensated.assign(static_cast<size_t>(n), 0.0);
+    const float* a = c > 0 ? acc.data() : nullptr;
+    fast.Split(c, 0, in.data(), 1, bandF.data(), 1, remF.data(), 1, n, a, 1, compF.data());
+    slow.Split(c, 0, in.data(), 1, bandS.data(), 1, remS.data(), 1, n, a, 1, compensated.data());
+    fast.Sum(c, 0, acc.data(), 1, bandF.data(), 1, sumF.data(), 1, n);
+    slow.Sum(c, 0, acc.data(), 1, bandS.data(), 1, sumS.data(), 1, n);
+    for (int32_t s = 0; s < n; ++s) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "c " << c << " s " << s;
+        ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "c " << c << " s " << s;
+        ASSERT_EQ(std::bit_cast<uint32_t>(sumF[s]), std::bit_cast<uint32_t>(sumS[s])) << "c " << c << " s " << s;
+        if (c > 0) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(compF[s]), std::bit_cast<uint64_t>(compensated[s])) << "s " << s;
+        }
+    }
+}
+
+} // namespace
+
 // The vector kernels against the per-sample form: bit for bit, over orders, awkward block lengths and
 // several blocks in a row (states carried), with the compensation fused in and alone.
 TEST(BandCrossover, VectorKernelsEqualThePerSampleFormBitForBit)
@@ -108,6 +146,7 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormBitForBit)
     if (!CCrossoverBank::HasFastKernels())
         GTEST_SKIP() << "no vector kernels on this machine";
     const std::vector<int32_t> lengths = {1, 3, 31, 512, 1023, 4097, 0, 17};
+    std::vector<double> compensated;
     for (int32_t order = 1; order <= 16; ++order) {
         CCrossoverBank fast = MakeBank(order, 300.0, 1, 3);
         CCrossoverBank slow(fast);
@@ -117,25 +156,42 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormBitForBit)
             const std::vector<float> in = Noise(n, seed++);
             const std::vector<float> acc = Noise(n, seed++);
             for (int32_t c = 0; c < 2; ++c) {
-                std::vector<float> bandF(n), remF(n), bandS(n), remS(n), sumF(n), sumS(n);
-                std::vector<double> compF(n), compS(n);
-                fast.Split(c, 0, in.data(), 1, bandF.data(), 1, remF.data(), 1, n, c > 0 ? acc.data() : nullptr, 1,
-                           compF.data());
-                slow.Split(c, 0, in.data(), 1, bandS.data(), 1, remS.data(), 1, n, c > 0 ? acc.data() : nullptr, 1,
-                           compS.data());
-                fast.Sum(c, 0, acc.data(), 1, bandF.data(), 1, sumF.data(), 1, n);
-                slow.Sum(c, 0, acc.data(), 1, bandS.data(), 1, sumS.data(), 1, n);
-                for (int32_t s = 0; s < n; ++s) {
-                    ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s]))
-                        << "order " << order << " n " << n << " c " << c << " s " << s;
-                    ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s]));
-                    ASSERT_EQ(std::bit_cast<uint32_t>(sumF[s]), std::bit_cast<uint32_t>(sumS[s]));
-                    if (c > 0) {
-                        ASSERT_EQ(std::bit_cast<uint64_t>(compF[s]), std::bit_cast<uint64_t>(compS[s]));
-                    }
-                }
+                SCOPED_TRACE(testing::Message() << "order " << order << " n " << n);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, c, in, acc, compensated));
             }
         }
+    }
+}
+
+// An impulse ringing out through crossovers fast enough to reach the flush bound within the blocks: the
+// vector kernels (which flush lazily) must flush exactly where the per-sample form does, -0 included.
+TEST(BandCrossover, VectorKernelsFlushLikeThePerSampleFormWhileRingingOut)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    constexpr size_t Block = 4097;
+    std::vector<double> compensated;
+    for (int32_t order : {1, 2, 3, 5, 8, 16}) {
+        CCrossoverBank fast = MakeBank(order, 10000.0, 1, 3);
+        CCrossoverBank slow(fast);
+        slow.SetUseFastKernels(false);
+        std::vector<float> in(Block, 0.0f), acc(Block, 0.0f);
+        in[0] = 1.0f;
+        acc[1] = -0.0f;
+        acc[2] = -1.0f;
+        bool ringing = false, flushedToZero = false;
+        for (int32_t block = 0; block < 8; ++block) {
+            for (int32_t c = 0; c < 2; ++c) {
+                SCOPED_TRACE(testing::Message() << "order " << order << " block " << block);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, c, in, acc, compensated));
+            }
+            // A decaying ring becomes exactly 0 only through the flush.
+            ringing = ringing || compensated[4] != 0.0;
+            flushedToZero = ringing && compensated[Block - 1] == 0.0;
+            std::fill(in.begin(), in.end(), 0.0f);
+            std::fill(acc.begin(), acc.end(), 0.0f);
+        }
+        EXPECT_TRUE(flushedToZero) << "order " << order << ": the ring never reached the flush bound";
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
@@ -226,5 +227,56 @@ TEST(MixerChannel, FollowersMatchThePeakMetersStep)
         ASSERT_EQ(rig.channel.GetPeakLevel(), ps.level) << block;
         ASSERT_EQ(rig.channel.GetHoldLevel(), hs.level) << block;
         ASSERT_EQ(rig.channel.GetMaximum(), maximum) << block;
+    }
+}
+
+// The core steps its channels' meters together (a vector lane per channel): each channel must end every
+// block exactly where it ends alone, with holds running out, odd block lengths and a "Reset Max" edge
+// met between a block and the stepping of its levels.
+TEST(MixerChannel, GroupedMetersMatchEachChannelAlone)
+{
+    constexpr int32_t Channels = 7;
+    // 1 kHz: the peak-hold's 1500-sample hold ends within the silences below.
+    std::vector<std::unique_ptr<CChannelRig>> alone, grouped;
+    CMixerChannel* group[Channels];
+    for (int32_t c = 0; c < Channels; ++c) {
+        alone.push_back(std::make_unique<CChannelRig>(1000.0, 1024));
+        grouped.push_back(std::make_unique<CChannelRig>(1000.0, 1024));
+        alone.back()->Set(c - 3.0, 0.0);
+        grouped.back()->Set(c - 3.0, 0.0);
+        grouped.back()->channel.SetMetersDeferred(true);
+        group[c] = &grouped.back()->channel;
+    }
+    uint32_t seed = 9;
+    std::vector<float> in, a, b;
+    for (int32_t block = 0; block < 16; ++block) {
+        const size_t frames = block % 3 == 0 ? 1021 : (block % 3 == 1 ? 3 : 1024);
+        in.resize(frames);
+        a.resize(frames);
+        b.resize(frames);
+        for (int32_t c = 0; c < Channels; ++c) {
+            const float amplitude = (block + c) % 4 == 0 ? 1.5f : 1e-30f;
+            for (float& x : in) {
+                seed = seed * 1664525u + 1013904223u;
+                x = amplitude * (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f);
+            }
+            alone[c]->Block(in, a);
+            grouped[c]->Block(in, b);
+            ASSERT_EQ(a, b) << block << " channel " << c;
+            ASSERT_TRUE(grouped[c]->channel.HasPendingMeters());
+            if (block == 6 && c == 2) {
+                alone[c]->Set(c - 3.0, 1.0);
+                grouped[c]->Set(c - 3.0, 1.0);
+            }
+        }
+        CMixerChannel::RunPendingMeters(group, Channels);
+        for (int32_t c = 0; c < Channels; ++c) {
+            const CMixerChannel& x = alone[c]->channel;
+            const CMixerChannel& y = grouped[c]->channel;
+            ASSERT_FALSE(y.HasPendingMeters());
+            ASSERT_EQ(y.GetPeakLevel(), x.GetPeakLevel()) << block << " channel " << c;
+            ASSERT_EQ(y.GetHoldLevel(), x.GetHoldLevel()) << block << " channel " << c;
+            ASSERT_EQ(y.GetMaximum(), x.GetMaximum()) << block << " channel " << c;
+        }
     }
 }

@@ -128,7 +128,19 @@ TEST(MultibandCore, VectorKernelsAndPerSampleFormGiveTheSameOutput)
         fast.SetBands(7, slope);
         slow.SetBands(7, slope);
         slow.core->GetCrossovers().SetUseFastKernels(false);
+        // The per-sample form meters each channel on its own, inside its block.
+        for (int32_t b = 0; b < 7; ++b)
+            slow.core->GetChannel(b).SetMetersDeferred(false);
         EXPECT_EQ(fast.Run(in, 512), slow.Run(in, 512)) << slope;
+        for (int32_t b = 0; b < 7; ++b) {
+            const auto& f = fast.core->GetChannel(b);
+            const auto& s = slow.core->GetChannel(b);
+            EXPECT_FALSE(f.HasPendingMeters());
+            EXPECT_GT(f.GetPeakLevel(), 0.0) << b;
+            EXPECT_EQ(f.GetPeakLevel(), s.GetPeakLevel()) << slope << " band " << b;
+            EXPECT_EQ(f.GetHoldLevel(), s.GetHoldLevel()) << slope << " band " << b;
+            EXPECT_EQ(f.GetMaximum(), s.GetMaximum()) << slope << " band " << b;
+        }
     }
 }
 
@@ -175,10 +187,34 @@ TEST(MultibandCore, SilentBlocksKeepTheBandsAligned)
     const std::vector<float> reference = run(false);
     const std::vector<float> silent = run(true);
     ASSERT_EQ(reference.size(), silent.size());
-    // Bands quieter than 0.01 take their channel's silent path, so the two differ by such amounts only;
-    // a band out of step (or a stale sample) differs by the signal itself.
+    // Only truly silent bands take their channel's silent path, so the two agree; a band out of step (or
+    // a stale sample) differs by the signal itself, a band dropped while its crossover still rings by
+    // that ring.
     for (size_t s = 0; s < reference.size(); ++s)
-        ASSERT_NEAR(silent[s], reference[s], 0.045) << s;
+        ASSERT_NEAR(silent[s], reference[s], 1e-9) << s;
+}
+
+TEST(MultibandCore, TailCoversTheCrossoversRingDownToSilence)
+{
+    // The slowest crossover the layout allows: the lowest frequency at the steepest slope.
+    CCoreRig rig;
+    rig.SetBands(3, 16);
+    rig.Set(CMultibandIndices::Frequency(rig.N(), 0), 20.0);
+    rig.Set(CMultibandIndices::Frequency(rig.N(), 1), 25.0);
+    rig.Apply();
+    const int32_t ring = rig.core->GetTailLength() - rig.core->GetChannel(0).GetTailLength();
+    ASSERT_GT(ring, 0);
+    const int32_t frames = ring + 4096;
+    std::vector<float> in(static_cast<size_t>(frames), 0.0f);
+    in[0] = 1.0f;
+    const std::vector<float> out = rig.Run(in, 512);
+    int32_t last = 0;
+    for (int32_t s = 0; s < frames; ++s)
+        if (std::fabs(out[static_cast<size_t>(s)]) > 1e-10f)
+            last = s;
+    EXPECT_LT(last, ring);
+    // An estimate with room, not a figure made safe by being huge.
+    EXPECT_GT(last, ring / 8);
 }
 
 TEST(MultibandCore, SilenceAfterTheTailsClearsTheOutputs)
@@ -211,8 +247,12 @@ TEST(MultibandCore, MuteAndSoloFadeBandsOut)
         int32_t bands;
         std::vector<std::pair<int32_t, int32_t>> on; // (band, 2 = mute, 3 = solo)
         std::vector<bool> silenced;
+        double value = 1.0;
     };
     const Case cases[] = {
+        // Switches are on strictly above 0.5.
+        {"mute at 0.5", 4, {{2, 2}}, {false, false, false, false, false, false, false}, 0.5},
+        {"mute just above 0.5", 4, {{2, 2}}, {false, false, true, false, false, false, false}, 0.5000001},
         {"solo band 2 of 4", 4, {{1, 3}}, {true, false, true, true, true, true, true}},
         {"mute and solo on one band", 4, {{1, 2}, {1, 3}}, {true, true, true, true, true, true, true}},
         {"solo on an inactive band", 4, {{5, 3}}, {true, true, true, true, true, false, true}},
@@ -222,7 +262,7 @@ TEST(MultibandCore, MuteAndSoloFadeBandsOut)
         CCoreRig rig;
         rig.Set(CMultibandIndices::Bands, c.bands);
         for (auto [band, what] : c.on)
-            rig.Set(CMultibandIndices::Block(rig.N(), band) + what, 1.0);
+            rig.Set(CMultibandIndices::Block(rig.N(), band) + what, c.value);
         rig.Apply();
         for (int32_t b = 0; b < 7; ++b) {
             EXPECT_EQ(rig.core->IsBandFadedOut(b), c.silenced[static_cast<size_t>(b)]) << c.what << " band " << b;

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
+#include "Common/Pellit/Audio/Plugin/EditorDoubles.h"
 #include "CoreRig.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/ZeltoMixer.h"
@@ -112,4 +114,39 @@ TEST(Product, DescriptionsAndIdentifiers)
     EXPECT_EQ(PluginsFilters::GetManufacturerCode(), 0x516C6661u);
     EXPECT_EQ(PluginsFilters::GetManufacturerCodeLower(), 0x716C666Eu);
     EXPECT_FALSE(PluginsFilters::IsPackageFlagSet(0));
+}
+
+namespace {
+
+PluginTest::CHeadlessEditor* lastMade = nullptr;
+
+Pellit::Audio::Plugin::IPluginGUI* MakeEditor()
+{
+    lastMade = new PluginTest::CHeadlessEditor;
+    return lastMade;
+}
+
+Pellit::Audio::Plugin::IPluginGUI* FailToMakeEditor()
+{
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+// The product's editor comes from the creator the GUI layer installs; none installed (or none made)
+// means no editor, which the frame and the property page take as such.
+TEST(Product, CreatePluginGUIForwardsToTheInstalledSkinGUICreator)
+{
+    using Pellit::Audio::Plugin::SetPluginSkinGUICreator;
+    const auto previous = SetPluginSkinGUICreator(nullptr);
+    EXPECT_EQ(PluginsFilters::CreatePluginGUI(), nullptr);
+    SetPluginSkinGUICreator(&MakeEditor);
+    std::unique_ptr<Pellit::Audio::Plugin::IPluginGUI> a(PluginsFilters::CreatePluginGUI());
+    EXPECT_EQ(a.get(), lastMade);
+    std::unique_ptr<Pellit::Audio::Plugin::IPluginGUI> b(PluginsFilters::CreatePluginGUI());
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a.get(), b.get());
+    SetPluginSkinGUICreator(&FailToMakeEditor);
+    EXPECT_EQ(PluginsFilters::CreatePluginGUI(), nullptr);
+    EXPECT_EQ(SetPluginSkinGUICreator(previous), &FailToMakeEditor);
 }

@@ -208,11 +208,9 @@ TEST_F(ZeltoMixDXMonoTest, DefaultParametersGiveTheDefaultCrossoversAllPassCasca
     });
 }
 
-// Known fault of the mixer's silent path (it follows its description): once the input has ended, a band
-// whose samples all stay within 0.01 takes its channel's silent path and drops out of the sum, so the
-// cascade's ring is cut at about -40 dB per band (errors up to 0.015 within 150 frames of the end), and
-// the output falls to zero while the cascade still rings at 1e-3.
-TEST_F(ZeltoMixDXMonoTest, DISABLED_TheDrainedTailFollowsTheCascade)
+// After the input has ended the mixer runs its silent path: every band that still carries its
+// crossover's ring must stay in the sum until it is truly silent, and the drain must last that long.
+TEST_F(ZeltoMixDXMonoTest, TheDrainedTailFollowsTheCascade)
 {
     ForEachStream([](const CStreamCase& c, const std::vector<double>& in, const std::vector<BYTE>& out) {
         size_t at = 0;

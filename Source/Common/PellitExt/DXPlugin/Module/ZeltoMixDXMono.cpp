@@ -55,6 +55,8 @@ CUnknown* CreateFilterInstance(LPUNKNOWN outer, HRESULT* result)
     description.filter = PluginsFilters::CZeltoMixer::CreateInstance();
     if (!description.filter)
         return nullptr;
+    // Null until a skinned editor is installed: the plug-in then runs without one.
+    description.editor = PluginsFilters::CreatePluginGUI();
     description.productInfo = &PluginsFilters::GetProductInfo();
     description.packageInfo = const_cast<Pellit::Audio::Plugin::IPackageInfo*>(&PluginsFilters::GetPackageInfo());
     description.outputRefreshRate = PluginsFilters::GetDefaultOutputRefreshRate();
