@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Common/Pellit/Core/Lock.h"
+#include "Common/Pellit/GUI/Win32/WindowSystem.h"
+#include "Common/Pellit/GUI/Win32WindowClassManager.h"
 
 namespace Pellit::GUI {
 
@@ -15,6 +17,10 @@ CObjectAdapterRegistry::~CObjectAdapterRegistry() { ReleaseAll(); }
 
 CObjectAdapterRegistry& CObjectAdapterRegistry::Get()
 {
+    // Adapters released at unload still use the binding property's name and the window classes of their
+    // invokers: built first, those are destroyed after the registry.
+    [[maybe_unused]] static const bool usedAtUnload =
+        (Win32::GetObjectProperty(nullptr), CWin32WindowClassManager::Get(), true);
     static CObjectAdapterRegistry registry;
     return registry;
 }

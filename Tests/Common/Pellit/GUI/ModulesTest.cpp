@@ -14,6 +14,7 @@ using ClassNameFunction = const char* (*)();
 using BoundTokenFunction = void* (*)(HWND);
 using UnbindFunction = void (*)(HWND);
 using InstanceFunction = HINSTANCE (*)();
+using AdaptFunction = void* (*)(HWND);
 
 // One loaded copy of the test module.
 class CModule
@@ -90,6 +91,42 @@ TEST_F(GUIModulesTest, TwoModulesKeepTheirClassesAndObjectsApart)
     EXPECT_TRUE(GetClassInfoExA(instanceB, nameB.c_str(), &found));
     b.Unload();
     EXPECT_FALSE(GetClassInfoExA(instanceB, nameB.c_str(), &found));
+}
+
+TEST_F(GUIModulesTest, EachModuleAdaptsAForeignWindowAndTheSubclassingsChain)
+{
+    constexpr UINT TestMessage = WM_USER + 3;
+    int answered = 0;
+    SetHook([&](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != TestMessage)
+            return false;
+        ++answered;
+        result = 11;
+        return true;
+    });
+    HWND foreign = Top();
+    const LONG_PTR original = GetWindowLongPtrA(foreign, GWLP_WNDPROC);
+    CModule a(ZM_GUI_TEST_MODULE_A);
+    CModule b(ZM_GUI_TEST_MODULE_B);
+    ASSERT_NE(a.handle, nullptr) << dlerror();
+    ASSERT_NE(b.handle, nullptr) << dlerror();
+    void* adapterA = a.Get<AdaptFunction>("GUITestModuleAdapt")(foreign);
+    void* adapterB = b.Get<AdaptFunction>("GUITestModuleAdapt")(foreign);
+    ASSERT_NE(adapterA, nullptr);
+    ASSERT_NE(adapterB, nullptr);
+    EXPECT_NE(adapterA, adapterB);
+    EXPECT_EQ(a.Get<AdaptFunction>("GUITestModuleAdapt")(foreign), adapterA);
+    EXPECT_EQ(SendMessageA(foreign, TestMessage, 0, 0), 11);
+    EXPECT_EQ(answered, 1) << "through both subclassings to the window's own procedure";
+
+    // Unloading in reverse order unwinds the chain; the window keeps working with its own procedure.
+    b.Unload();
+    EXPECT_EQ(SendMessageA(foreign, TestMessage, 0, 0), 11);
+    a.Unload();
+    EXPECT_EQ(GetWindowLongPtrA(foreign, GWLP_WNDPROC), original);
+    EXPECT_EQ(SendMessageA(foreign, TestMessage, 0, 0), 11);
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(Pellit::GUI::Win32::GetObjectProperty(foreign), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A module of its own around the GUI library, as each plug-in module is: loaded twice under two names, it
 // shows what two modules in one process share and what they keep apart.
 
+#include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
 #include "Common/Pellit/GUI/Win32WindowClassManager.h"
 #include "Platform/User/WinUser.h"
@@ -50,4 +51,10 @@ extern "C" __attribute__((visibility("default"))) void GUITestModuleUnbind(HWND 
 extern "C" __attribute__((visibility("default"))) HINSTANCE GUITestModuleInstance()
 {
     return Pellit::GUI::Win32::GetModuleInstance();
+}
+
+// The module's widget object of a window (an adapter for a window that no widget of the module holds).
+extern "C" __attribute__((visibility("default"))) void* GUITestModuleAdapt(HWND window)
+{
+    return Pellit::GUI::Win32::GetObjectFromHandle(window);
 }

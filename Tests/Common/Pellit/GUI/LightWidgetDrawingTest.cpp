@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include "LightWidgetDoubles.h"
+
+namespace {
+
+using namespace GUITest;
+using Pellit::Core::C2DPoint;
+using Pellit::Core::C2DRectangle;
+using Pellit::Core::C2DSize;
+using Pellit::Graphics::CColor;
+using Pellit::Graphics::CDIBBitmap;
+using Pellit::Graphics::CSimple2DRegion;
+using Pellit::Graphics::IDrawSurface;
+
+// Colours as 0xRRGGBB.
+constexpr uint32_t Red = 0xFF0000u;
+constexpr uint32_t Green = 0x00FF00u;
+constexpr uint32_t Blue = 0x0000FFu;
+
+// A 40 x 40 picture that a tree is drawn into, through the graphics layer's surfaces.
+class LightWidgetDrawing : public ::testing::Test
+{
+protected:
+    LightWidgetDrawing()
+    {
+        root.SetHost(&host, &manager);
+        root.graphics.colour = CColor(255, 0, 0);
+    }
+
+    std::unique_ptr<CTestLight> Child(C2DRectangle rect, CColor colour, Pellit::GUI::ILightWidget* parent = nullptr)
+    {
+        auto child = std::make_unique<CTestLight>(rect);
+        child->graphics.colour = colour;
+        (parent ? parent : &root)->AddChild(child.get(), false);
+        return child;
+    }
+
+    void Draw(const Pellit::Graphics::ISimple2DRegion* region = nullptr)
+    {
+        std::unique_ptr<IDrawSurface> surface(picture.CreateDrawSurface(nullptr));
+        ASSERT_TRUE(surface);
+        root.GetRecursiveGraphics().Draw(*surface, region);
+    }
+
+    // The colour, without the alpha byte (GDI fills leave it alone).
+    uint32_t Pixel(int32_t x, int32_t y) const
+    {
+        const auto* bits = static_cast<const uint32_t*>(picture.GetBits());
+        // Bottom-up rows.
+        return bits[(picture.GetSize().height - 1 - y) * picture.GetSize().width + x] & 0xFFFFFFu;
+    }
+
+    CRecordingHost host;
+    CTestInputManager manager;
+    CTestLight root{C2DRectangle(0, 0, 20, 20)};
+    CDIBBitmap picture{C2DSize(40, 40), 32};
+};
+
+TEST_F(LightWidgetDrawing, ChildrenDrawOverTheParentInListOrderAndWithinTheirRectangles)
+{
+    auto green = Child(C2DRectangle(5, 5, 10, 10), CColor(0, 255, 0));
+    auto blue = Child(C2DRectangle(10, 10, 20, 20), CColor(0, 0, 255));
+    Draw();
+    EXPECT_EQ(Pixel(1, 1), Red);
+    EXPECT_EQ(Pixel(6, 6), Green);
+    EXPECT_EQ(Pixel(12, 12), Blue);
+    EXPECT_EQ(Pixel(19, 19), Blue);
+    // Nothing of a child outside its parent.
+    EXPECT_EQ(Pixel(20, 20), 0u);
+    EXPECT_EQ(Pixel(25, 12), 0u);
+
+    green->BringToFront();
+    Draw();
+    EXPECT_EQ(Pixel(12, 12), Green);
+}
+
+TEST_F(LightWidgetDrawing, AnInvisibleWidgetDrawsNothingAndNeitherDoItsChildren)
+{
+    auto panel = Child(C2DRectangle(0, 0, 10, 10), CColor(0, 255, 0));
+    auto kid = Child(C2DRectangle(0, 0, 5, 5), CColor(0, 0, 255), panel.get());
+    panel->SetVisible(false);
+    Draw();
+    EXPECT_EQ(Pixel(2, 2), Red);
+    EXPECT_EQ(panel->graphics.draws, 0);
+    EXPECT_EQ(kid->graphics.draws, 0);
+
+    root.SetVisible(false);
+    Draw();
+    EXPECT_EQ(root.graphics.draws, 1);
+}
+
+TEST_F(LightWidgetDrawing, ARegionReachesChildrenInTheirOwnCoordinates)
+{
+    auto kid = Child(C2DRectangle(10, 12, 5, 5), CColor(0, 0, 255));
+    auto outside = Child(C2DRectangle(0, 0, 3, 3), CColor(0, 255, 0));
+    CSimple2DRegion region(C2DRectangle(8, 8, 10, 10));
+    Draw(&region);
+    EXPECT_EQ(kid->graphics.lastRegion, C2DRectangle(0, 0, 5, 5));
+    // A child whose rectangle the region misses is not asked.
+    EXPECT_EQ(outside->graphics.draws, 0);
+    EXPECT_EQ(Pixel(10, 12), Blue);
+    EXPECT_EQ(Pixel(8, 8), Red);
+    // Clipped to the region.
+    EXPECT_EQ(Pixel(2, 2), 0u);
+}
+
+TEST_F(LightWidgetDrawing, OpacityBlendsThroughABitmapOnlyWhenNeeded)
+{
+    const auto& recursive = dynamic_cast<Pellit::GUI::CLightWidget::CRecursiveGraphics&>(root.GetRecursiveGraphics());
+    Draw();
+    EXPECT_EQ(recursive.GetCacheBitmap(), nullptr);
+
+    auto* surface = picture.CreateDrawSurface(nullptr);
+    surface->SetFillColor(CColor(0, 0, 0));
+    surface->FillRectangle(C2DRectangle(0, 0, 40, 40));
+    delete surface;
+    root.SetOpacity(0.5f);
+    Draw();
+    ASSERT_NE(recursive.GetCacheBitmap(), nullptr);
+    const uint32_t blended = Pixel(3, 3);
+    // Alpha 128 of red over black.
+    EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), 128, 2);
+    EXPECT_EQ(blended & 0xFFFF, 0u);
+
+    // Beyond 1 counts as opaque, below 0 as invisible.
+    root.SetOpacity(2.0f);
+    root.SetCached(true);
+    root.SetCached(false);
+    Draw();
+    EXPECT_EQ(Pixel(3, 3), Red);
+    EXPECT_EQ(recursive.GetCacheBitmap(), nullptr);
+    const int draws = root.graphics.draws;
+    root.SetOpacity(-3.0f);
+    Draw();
+    root.SetOpacity(0.0f);
+    Draw();
+    root.SetOpacity(1e30f);
+    Draw();
+    EXPECT_EQ(root.graphics.draws, draws + 1);
+
+    // An empty picture needs no layer.
+    root.SetOpacity(0.5f);
+    root.SetSize(C2DSize(0, 0));
+    Draw();
+    EXPECT_EQ(root.graphics.draws, draws + 1);
+}
+
+TEST_F(LightWidgetDrawing, TheCacheRedrawsOnlyAfterAnInvalidationWhileShown)
+{
+    auto kid = Child(C2DRectangle(2, 2, 4, 4), CColor(0, 0, 255));
+    root.SetCached(true);
+    Draw();
+    Draw();
+    EXPECT_EQ(root.graphics.draws, 1);
+    EXPECT_EQ(kid->graphics.draws, 1);
+    EXPECT_EQ(Pixel(3, 3), Blue);
+
+    kid->graphics.colour = CColor(0, 255, 0);
+    kid->graphics.Changed();
+    Draw();
+    EXPECT_EQ(kid->graphics.draws, 2);
+    EXPECT_EQ(Pixel(3, 3), Green);
+
+    // Hidden, the tree ignores its own invalidations; showing it again invalidates it.
+    host.visible = false;
+    kid->graphics.Changed();
+    Draw();
+    EXPECT_EQ(kid->graphics.draws, 2);
+    host.visible = true;
+    root.SetVisible(false);
+    root.SetVisible(true);
+    Draw();
+    EXPECT_EQ(kid->graphics.draws, 3);
+
+    // A new size replaces the picture.
+    root.SetSize(C2DSize(30, 30));
+    Draw();
+    EXPECT_EQ(root.graphics.draws, 4);
+    EXPECT_EQ(Pixel(25, 25), Red);
+}
+
+TEST_F(LightWidgetDrawing, HitTestsAskTheChildrenInTheirCoordinates)
+{
+    root.graphics.SetSize(C2DSize(5, 5));
+    auto kid = Child(C2DRectangle(10, 20, 5, 5), CColor(0, 0, 255));
+    auto& recursive = root.GetRecursiveGraphics();
+    EXPECT_TRUE(recursive.HitTest(C2DPoint(2, 2)));
+    EXPECT_TRUE(kid->graphics.hits.empty());
+    EXPECT_TRUE(recursive.HitTest(C2DPoint(12, 23)));
+    ASSERT_FALSE(kid->graphics.hits.empty());
+    EXPECT_EQ(kid->graphics.hits.back(), C2DPoint(2, 3));
+    EXPECT_FALSE(recursive.HitTest(C2DPoint(30, 30)));
+    // The widget's own hit test leaves the children out.
+    EXPECT_FALSE(root.HitTest(C2DPoint(12, 23)));
+}
+
+} // namespace
