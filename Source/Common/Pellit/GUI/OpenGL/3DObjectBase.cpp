@@ -1,0 +1,74 @@
+#include "Common/Pellit/GUI/OpenGL/3DObjectBase.h"
+
+#include <algorithm>
+
+#include "Common/Pellit/GUI/OpenGL/GLMatrixStack.h"
+
+namespace Pellit::GUI::OpenGL {
+
+C3DObjectBase::C3DObjectBase() : childChanged(this, &C3DObjectBase::OnChanged) {}
+
+C3DObjectBase::~C3DObjectBase()
+{
+    for (I3DObject* child : children) {
+        child->GetChangeEvents().RemoveNotify(&childChanged);
+        delete child;
+    }
+}
+
+void C3DObjectBase::SetVisible(bool value)
+{
+    if (value == visible)
+        return;
+    visible = value;
+    changeEvents.Notify();
+}
+
+void C3DObjectBase::SetOpacity(float value)
+{
+    // Equal and unordered values (NaN on either side) change nothing.
+    if (!(value < opacity || value > opacity))
+        return;
+    opacity = value;
+    if (visible)
+        changeEvents.Notify();
+}
+
+void C3DObjectBase::SetPosition(const float value[3])
+{
+    std::copy(value, value + 3, position);
+    changeEvents.Notify();
+}
+
+void C3DObjectBase::Draw()
+{
+    IGLMatrixStack* stack = GetCurrentMatrixStack();
+    if (stack != nullptr) {
+        stack->PushMatrix();
+        stack->Translate(position[0], position[1], position[2]);
+    }
+    DrawContent();
+    for (I3DObject* child : children)
+        if (child->IsVisible())
+            child->Draw();
+    if (stack != nullptr)
+        stack->PopMatrix();
+}
+
+void C3DObjectBase::AddChild(I3DObject* child)
+{
+    if (child == nullptr || child == static_cast<I3DObject*>(this) ||
+        std::find(children.begin(), children.end(), child) != children.end())
+        return;
+    children.push_back(child);
+    child->GetChangeEvents().AddNotify(&childChanged);
+    changeEvents.Notify();
+}
+
+void C3DObjectBase::OnChanged()
+{
+    if (visible)
+        changeEvents.Notify();
+}
+
+} // namespace Pellit::GUI::OpenGL
