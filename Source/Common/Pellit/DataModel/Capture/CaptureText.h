@@ -1,0 +1,56 @@
+#pragma once
+// An observable text that keeps its own copy. Unlike the model's strings it notifies on every set, the
+// current text included, so that whoever draws it refreshes on demand. GUI thread only.
+
+#include <string>
+
+#include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/DataModel/Objects/Capture.h"
+
+namespace Pellit::DataModel {
+
+class CCaptureText : public virtual TICaptureValue<const char*>
+{
+public:
+    // Null gives the empty text.
+    explicit CCaptureText(const char* text = "") : value(text ? text : "") {}
+    CCaptureText(const CCaptureText&) = delete;
+    CCaptureText& operator=(const CCaptureText&) = delete;
+
+    // Never null; valid until the next SetValue.
+    const char* GetValue() const override { return value.c_str(); }
+    // Copies the text (null stores the empty text), then notifies.
+    void SetValue(const char* text) override
+    {
+        value = text ? text : "";
+        valueChanged.Notify();
+    }
+    Core::IEventProvider& GetValueChangedEventProvider() override { return valueChanged; }
+
+    Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
+    Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
+    bool IsCaptured() const override { return captured; }
+    void Capture() override
+    {
+        if (captured)
+            return;
+        captured = true;
+        captureEvents.Notify();
+    }
+    void Release() override
+    {
+        if (!captured)
+            return;
+        captured = false;
+        releaseEvents.Notify();
+    }
+
+private:
+    std::string value;
+    Core::CEventProvider valueChanged;
+    Core::CEventProvider captureEvents;
+    Core::CEventProvider releaseEvents;
+    bool captured = false;
+};
+
+} // namespace Pellit::DataModel
