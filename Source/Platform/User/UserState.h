@@ -47,6 +47,16 @@ struct Property {
     HANDLE data;
 };
 
+// One scroll bar's values (see ScrollBar.cpp).
+struct ScrollBarState {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    bool tracking = false;  // the user drags the thumb
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
@@ -75,6 +85,7 @@ struct Window {
     BYTE layeredAlpha = 255;
     DWORD layeredFlags = 0;
     std::unique_ptr<Internal::PaintSlot> paintSlot;
+    std::array<ScrollBarState, 3> scrollBars{};  // SB_HORZ, SB_VERT, SB_CTL
 };
 using WindowPtr = std::shared_ptr<Window>;
 

@@ -4,6 +4,7 @@
 // ever shown on a screen; the screen is a fixed virtual monitor.
 
 #include "Platform/Win32/WinTypes.h"
+#include "Platform/User/WinScroll.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
