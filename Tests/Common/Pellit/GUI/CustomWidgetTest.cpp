@@ -9,7 +9,7 @@
 #include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
 #include "ContainerWidgetTesting.h"
-#include "GUIFixture.h"
+#include "HostWindowFixture.h"
 
 namespace {
 
@@ -22,15 +22,12 @@ using User::Testing::Button;
 
 using CPaintedCustom = TPaintedWidget<GUI::CCustomWidget>;
 
-class CustomWidgetTest : public GUITest::GUIFixture
+class CustomWidgetTest : public GUITest::HostWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GUIFixture::SetUp();
-        top = Top(100, 100, 400, 300);
-        host = GUI::Win32::GetObjectFromHandle(top);
-        ASSERT_NE(host, nullptr);
+        HostWindowFixture::SetUp();
     }
 
     // A red custom widget at (10, 10), 100 × 100, inside the top window.
@@ -50,8 +47,6 @@ protected:
         return name;
     }
 
-    HWND top = nullptr;
-    GUI::IWidget* host = nullptr;
 };
 
 TEST_F(CustomWidgetTest, ClipsItsChildrenAndTakesTheClassOfItsDoubleClickChoice)

@@ -9,7 +9,7 @@
 #include "Common/Pellit/Graphics/Drawers.h"
 #include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
-#include "GUIFixture.h"
+#include "HostWindowFixture.h"
 #include "GUIStubs.h"
 #include "LightWidgetDoubles.h"
 #include "Platform/Paint/PaintTesting.h"
@@ -92,15 +92,12 @@ private:
     } refuse;
 };
 
-class WidgetTest : public GUITest::GUIFixture
+class WidgetTest : public GUITest::HostWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GUIFixture::SetUp();
-        top = Top(100, 100, 400, 300);
-        host = GUI::Win32::GetObjectFromHandle(top);
-        ASSERT_NE(host, nullptr);
+        HostWindowFixture::SetUp();
     }
 
     // A child of the top window at the rectangle.
@@ -119,8 +116,6 @@ protected:
         return CColor::FromColorRef(Paint::Testing::GetComposedPixel(window, x, y));
     }
 
-    HWND top = nullptr;
-    GUI::IWidget* host = nullptr;
 };
 
 TEST_F(WidgetTest, CreatesItsChildWindowOfTheModulesClassOnTopOfItsSiblings)

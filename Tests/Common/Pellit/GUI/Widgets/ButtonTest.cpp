@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../GUIFixture.h"
+#include "../HostWindowFixture.h"
 #include "../WidgetTesting.h"
 #include "Common/Pellit/GUI/CustomWidget.h"
 #include "Common/Pellit/GUI/WidgetAdapter.h"
@@ -64,15 +64,14 @@ public:
     std::vector<bool> switches;
 };
 
-class ButtonTest : public GUITest::GUIFixture
+class ButtonTest : public GUITest::HostWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GUIFixture::SetUp();
-        top = Top(100, 100, 400, 300);
-        host = GUI::Win32::GetObjectFromHandle(top);
-        ASSERT_NE(host, nullptr);
+        HostWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         parent.SetSize(C2DSize(300, 200));
         ASSERT_TRUE(parent.CreateInWidget(*host));
     }
@@ -98,8 +97,6 @@ protected:
         User::Testing::PumpUntilIdle();
     }
 
-    HWND top = nullptr;
-    GUI::IWidget* host = nullptr;
     CRecordingParent parent;
     Log log;
 };

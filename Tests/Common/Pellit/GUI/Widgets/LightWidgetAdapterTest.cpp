@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../GUIFixture.h"
+#include "../HostWindowFixture.h"
 #include "../LightWidgetDoubles.h"
 #include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
@@ -85,15 +85,14 @@ private:
 
 // An adapter in a top window at (10, 10), over a blue root of 200 x 100 that takes no mouse itself, with
 // widget A at (20, 20, 40, 30) and widget B at (100, 20, 40, 30).
-class LightWidgetAdapterTest : public GUITest::GUIFixture
+class LightWidgetAdapterTest : public GUITest::HostWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GUIFixture::SetUp();
-        top = Top(100, 100, 400, 300);
-        host = GUI::Win32::GetObjectFromHandle(top);
-        ASSERT_NE(host, nullptr);
+        HostWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         root = new CLoggingLight("root", C2DRectangle(0, 0, 200, 100), log);
         root->graphics.colour = CColor(0, 0, 255);
         root->SetMouseSensitive(false);
@@ -113,7 +112,7 @@ protected:
     void TearDown() override
     {
         adapter.reset();
-        GUIFixture::TearDown();
+        HostWindowFixture::TearDown();
     }
 
     void Send(UINT message, WPARAM wParam, int x, int y) { SendMessageA(window, message, wParam, At(x, y)); }
@@ -129,8 +128,6 @@ protected:
     CColor Pixel(int x, int y) { return CColor::FromColorRef(Paint::Testing::GetComposedPixel(top, x, y)); }
 
     std::vector<std::string> log;
-    HWND top = nullptr;
-    GUI::IWidget* host = nullptr;
     CLoggingLight* root = nullptr;
     CLoggingLight* a = nullptr;
     CLoggingLight* b = nullptr;
