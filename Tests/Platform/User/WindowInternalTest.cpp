@@ -172,6 +172,10 @@ TEST(UserSystemClasses, EmulatedControlsCanInstallTheirProcedure) {
         if (m == WM_APP) ++calls;
         return DefWindowProcA(h, m, w, l);
     };
+    // The control's own procedure goes back afterwards: other tests of this process rely on it.
+    WNDCLASSEXA previous{};
+    previous.cbSize = sizeof previous;
+    ASSERT_TRUE(GetClassInfoExA(nullptr, "Button", &previous));
     ASSERT_TRUE(Internal::SetSystemClassProc("button", proc, 8));
     EXPECT_FALSE(Internal::SetSystemClassProc("NoSuchClass", proc, 0));
     HWND b = CreateWindowExA(0, "Button", "OK", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -180,7 +184,7 @@ TEST(UserSystemClasses, EmulatedControlsCanInstallTheirProcedure) {
     SetWindowLongPtrA(b, 0, 42);
     EXPECT_EQ(GetWindowLongPtrA(b, 0), 42);
     DestroyWindow(b);
-    Internal::SetSystemClassProc("Button", &DefWindowProcA, 0);
+    Internal::SetSystemClassProc("Button", previous.lpfnWndProc, previous.cbWndExtra);
     User::Testing::Reset();
 }
 
