@@ -2,7 +2,17 @@
 
 #include "Common/PellitExt/DXPlugin/Registration.h"
 
+#include "Platform/DirectShow/MediaType.h"
+
 namespace PellitExt::DXPlugin {
+
+namespace {
+const AMOVIESETUP_MEDIATYPE kAudioTypes = {&MEDIATYPE_Audio, &GUID_NULL};
+} // namespace
+
+const AMOVIESETUP_PIN kAudioTransformPins[2] = {
+    {u"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, u"Output", 1, &kAudioTypes},
+    {u"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, u"Input", 1, &kAudioTypes}};
 
 HRESULT RegisterDXServer(const CFactoryTemplate* templates, int count)
 {

@@ -13,6 +13,9 @@ namespace PellitExt::DXPlugin {
 HRESULT RegisterDXServer(const CFactoryTemplate* templates, int count);
 HRESULT UnregisterDXServer(const CFactoryTemplate* templates, int count);
 
+// The pins every adapter filter registers: "Input" and "Output", audio of any subtype.
+extern const AMOVIESETUP_PIN kAudioTransformPins[2];
+
 // The class ids of the entries that register a filter: what the DXi probe looks for.
 std::vector<CLSID> FilterClasses(const CFactoryTemplate* templates, int count);
 

@@ -20,11 +20,7 @@ const CLSID kServerFilter = {0x0F3B2E61, 0x5C7A, 0x4D28, {0x9B, 0x1E, 0x7A, 0x6C
 // {0F3B2E62-5C7A-4D28-9B1E-7A6C5D4E3F21}
 const CLSID kServerPage = {0x0F3B2E62, 0x5C7A, 0x4D28, {0x9B, 0x1E, 0x7A, 0x6C, 0x5D, 0x4E, 0x3F, 0x21}};
 const WCHAR kServerName[] = u"Test Plug (Mono)";
-const AMOVIESETUP_MEDIATYPE kServerTypes = {&MEDIATYPE_Audio, &GUID_NULL};
-const AMOVIESETUP_PIN kServerPins[] = {
-    {u"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, u"Output", 1, &kServerTypes},
-    {u"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, u"Input", 1, &kServerTypes}};
-const AMOVIESETUP_FILTER kServerSetup = {&kServerFilter, kServerName, 0x200000, 2, kServerPins};
+const AMOVIESETUP_FILTER kServerSetup = {&kServerFilter, kServerName, 0x200000, 2, kAudioTransformPins};
 
 CUnknown* CreateTestPlug(LPUNKNOWN outer, HRESULT* result)
 {

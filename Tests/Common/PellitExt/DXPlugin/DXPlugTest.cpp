@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Common/PellitExt/DXPlugin/ComServer.h"
 #include "Common/PellitExt/DXPlugin/DXPlug.h"
 #include "Common/PellitExt/DXPlugin/SampleFormat.h"
 #include "Platform/COM/Com.h"
@@ -24,10 +25,7 @@ namespace {
 const CLSID kFilterClass = {0x6A0E3C52, 0x9D71, 0x4B0B, {0x8E, 0x0F, 0x3C, 0x2B, 0x7A, 0x9D, 0x1E, 0x41}};
 // {6A0E3C53-9D71-4B0B-8E0F-3C2B7A9D1E41}
 const CLSID kPageClass = {0x6A0E3C53, 0x9D71, 0x4B0B, {0x8E, 0x0F, 0x3C, 0x2B, 0x7A, 0x9D, 0x1E, 0x41}};
-const AMOVIESETUP_MEDIATYPE kTypes = {&MEDIATYPE_Audio, &GUID_NULL};
-const AMOVIESETUP_PIN kPins[] = {{u"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, u"Output", 1, &kTypes},
-                                 {u"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, u"Input", 1, &kTypes}};
-const AMOVIESETUP_FILTER kSetup = {&kFilterClass, u"Test plug", 0x200000, 2, kPins};
+const AMOVIESETUP_FILTER kSetup = {&kFilterClass, u"Test plug", 0x200000, 2, kAudioTransformPins};
 
 CAudioFormat Format(WORD tag, WORD channels, DWORD rate, WORD bits)
 {

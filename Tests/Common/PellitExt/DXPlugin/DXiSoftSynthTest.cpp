@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/PellitExt/DXPlugin/ComServer.h"
 #include "Common/PellitExt/DXPlugin/DXPlug.h"
 #include "Common/PellitExt/DXPlugin/Registration.h"
 #include "Platform/COM/Com.h"
@@ -31,10 +32,7 @@ T Get(T value)
 // {7B1F4D63-AE82-4C1C-9F10-4D3C8BAE2F52}
 const CLSID kSynthClass = {0x7B1F4D63, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 0x8B, 0xAE, 0x2F, 0x52}};
 const CLSID kPageClass = {0x7B1F4D64, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 0x8B, 0xAE, 0x2F, 0x52}};
-const AMOVIESETUP_MEDIATYPE kTypes = {&MEDIATYPE_Audio, &GUID_NULL};
-const AMOVIESETUP_PIN kPins[] = {{u"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, u"Output", 1, &kTypes},
-                                 {u"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, u"Input", 1, &kTypes}};
-const AMOVIESETUP_FILTER kSetup = {&kSynthClass, u"Test synth", 0x200000, 2, kPins};
+const AMOVIESETUP_FILTER kSetup = {&kSynthClass, u"Test synth", 0x200000, 2, kAudioTransformPins};
 
 
 MfxEvent Controller(LONG ticks, BYTE channel, BYTE number, BYTE value)

@@ -44,10 +44,8 @@ const WCHAR* PluginName()
 
 const CLSID kFilterClass = FilterClassId();
 const CLSID kPageClass = PageClassId();
-const AMOVIESETUP_MEDIATYPE kPinTypes = {&MEDIATYPE_Audio, &GUID_NULL};
-const AMOVIESETUP_PIN kPins[] = {{u"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, u"Output", 1, &kPinTypes},
-                                 {u"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, u"Input", 1, &kPinTypes}};
-const AMOVIESETUP_FILTER kSetup = {&kFilterClass, PluginName(), MERIT_DO_NOT_USE, 2, kPins};
+const AMOVIESETUP_FILTER kSetup = {&kFilterClass, PluginName(), MERIT_DO_NOT_USE, 2,
+                                   PellitExt::DXPlugin::kAudioTransformPins};
 
 CUnknown* CreateFilterInstance(LPUNKNOWN outer, HRESULT* result)
 {
