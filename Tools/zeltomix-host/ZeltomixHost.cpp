@@ -1,33 +1,53 @@
-// zeltomix-host: the command-line host over the platform's filter host.
-//   zeltomix-host register MODULE | unregister MODULE | list | info MODULE [--clsid ID]
-//   zeltomix-host process MODULE IN.wav OUT.wav [--block FRAMES] [--format float|int16|int24]
-//       [--set INDEX_OR_LABEL=NORMALISED]... [--envelope INDEX_OR_LABEL:START_S:END_S:FROM:TO:SHAPE]...
-//       [--state-in FILE] [--state-out FILE] [--clsid ID]
-//   zeltomix-host demo OUT.wav [--seconds S] [--rate HZ]
+// zeltomix-host: the command-line host over the platform's filter host. 'zeltomix-host --help' and
+// 'zeltomix-host help COMMAND' describe the commands. Everything runs on the main thread.
 #include <sndfile.h>
-#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "AudioFiles.h"
+#include "Help.h"
+#include "ModuleFacts.h"
 #include "Platform/DirectShow/TestHost.h"
-#include "Platform/Registry/Registry.h"
+#include "Registration.h"
+#include "TempFiles.h"
 
 using namespace DirectShowHost;
+using namespace ZeltomixHost;
 
 namespace {
+
+constexpr int kUsage = 2;
+constexpr double kProgressSeconds = 5.0;
+constexpr off_t kMaxStateBytes = 256 << 20;
+
+bool g_quiet = false;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "zeltomix-host: %s\n", message.c_str());
     return 1;
+}
+
+int UsageError(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "zeltomix-host: %s\n", message.c_str());
+    PrintUsageHint(command);
+    return kUsage;
+}
+
+void Warn(const std::string& message) { std::fprintf(stderr, "zeltomix-host: warning: %s\n", message.c_str()); }
+
+void Note(const std::string& message) {
+    if (!g_quiet) std::fprintf(stderr, "zeltomix-host: note: %s\n", message.c_str());
 }
 
 std::string Hex(HRESULT hr) {
@@ -37,9 +57,11 @@ std::string Hex(HRESULT hr) {
 }
 
 bool ParseDouble(const std::string& s, double& v) {
+    const char* begin = s.data();
     const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, v);
-    return r.ec == std::errc() && r.ptr == end;
+    if (begin != end && *begin == '+') ++begin;
+    auto r = std::from_chars(begin, end, v);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
 }
 
 bool ParseLong(const std::string& s, long& v) {
@@ -48,86 +70,56 @@ bool ParseLong(const std::string& s, long& v) {
     return r.ec == std::errc() && r.ptr == end;
 }
 
-std::string ReadString(HKEY key, const char* name) {
-    char buf[1024];
-    DWORD size = sizeof buf - 1, type = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return {};
-    // A stored text need not carry its NUL.
-    return std::string(buf, strnlen(buf, size));
-}
+std::string Channels(int n) { return std::to_string(n) + (n == 1 ? " channel" : " channels"); }
 
-std::vector<std::string> DxPluginIds() {
-    std::vector<std::string> ids;
-    HKEY root = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "DXPlugins", 0, KEY_READ, &root) != ERROR_SUCCESS) return ids;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD cch = sizeof name;
-        if (RegEnumKeyExA(root, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        ids.emplace_back(name, cch);
-    }
-    RegCloseKey(root);
-    return ids;
-}
+std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string ServerPath(const std::string& clsid) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("CLSID\\" + clsid + "\\InprocServer32").c_str(), 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return {};
-    std::string path = ReadString(key, nullptr);
-    RegCloseKey(key);
-    return path;
-}
+// The module with the plug-in's class created on the host; the registration guard lives as long.
+struct CLoaded {
+    CModule module;
+    CFilterHost host;
+    std::unique_ptr<CTempFolder> scratch;
+    CLSID clsid{};
+};
 
-// The class to create: --clsid, else the registered DirectX plug-in served by this module.
-bool ResolveClass(const std::string& module, const std::string& given, CLSID& clsid, std::string& error) {
-    if (!given.empty()) {
-        if (GuidFromString(given, &clsid)) return true;
-        error = "invalid class id '" + given + "'";
+bool LoadFilter(CLoaded& l, const std::string& path, const std::string& clsid, std::string& error) {
+    if (!l.module.Load(path, &error)) return false;
+    bool temporary = false;
+    if (!ResolveClassForRun(l.module, clsid, l.clsid, temporary, l.scratch, error)) return false;
+    if (temporary) Note("'" + path + "' is not registered; it is registered for this run only");
+    const HRESULT hr = l.host.CreateFilter(l.module, l.clsid);
+    if (FAILED(hr)) {
+        error = "cannot create the filter " + GuidToString(l.clsid) + ": " + Hex(hr);
         return false;
     }
-    char real[4096];
-    const std::string path = realpath(module.c_str(), real) ? real : module;
-    for (const auto& id : DxPluginIds())
-        if (ServerPath(id) == path && GuidFromString(id, &clsid)) return true;
-    error = "module '" + module + "' is not registered as a DirectX plug-in (run 'zeltomix-host register " + module +
-            "' first, or pass --clsid)";
-    return false;
+    return true;
 }
-
-bool LoadModule(CModule& module, const std::string& path, std::string& error) { return module.Load(path, &error); }
 
 int CmdRegister(const std::string& path, bool reg) {
     CModule module;
     std::string error;
-    if (!LoadModule(module, path, error)) return Fail(error);
-    HRESULT hr = reg ? module.Register() : module.Unregister();
-    if (hr == E_NOTIMPL)
-        return Fail("module '" + path + "' has no " + (reg ? "DllRegisterServer" : "DllUnregisterServer") +
-                    " entry point");
-    if (FAILED(hr)) return Fail(std::string(reg ? "registration" : "unregistration") + " failed: " + Hex(hr));
+    if (!module.Load(path, &error)) return Fail(error);
+    if (!(reg ? Register(module, error) : Unregister(module, error))) return Fail(error);
     std::printf("%s %s\n", reg ? "registered" : "unregistered", path.c_str());
     return 0;
 }
 
 int CmdList() {
-    for (const auto& id : DxPluginIds()) {
-        HKEY key = nullptr;
-        std::string description;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("DXPlugins\\" + id).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-            description = ReadString(key, "Description");
-            RegCloseKey(key);
-        }
-        std::printf("%s\t%s\n", id.c_str(), description.c_str());
-    }
+    for (const auto& e : ListPlugins())
+        std::printf("%s\t%s\t%s\n", e.clsid.c_str(), e.description.c_str(), e.server.c_str());
     return 0;
 }
 
-const char* TypeName(MP_TYPE t) {
-    switch (t) {
+const char* TypeName(const CParamFacts& p) {
+    if (p.described) {
+        switch (p.kind) {
+            case 0: return "bool";
+            case 1: return "int";
+            case 3: return "trigger";
+            default: return "real";
+        }
+    }
+    switch (p.type) {
         case MPT_INT: return "int";
         case MPT_FLOAT: return "float";
         case MPT_BOOL: return "bool";
@@ -136,50 +128,40 @@ const char* TypeName(MP_TYPE t) {
     }
 }
 
-size_t WideLength(const WCHAR* s, size_t max) {
-    size_t n = 0;
-    while (n < max && s[n]) ++n;
-    return n;
+std::string Shapes(DWORD caps) {
+    static const struct {
+        DWORD bit;
+        const char* name;
+    } shapes[] = {{MP_CAPS_CURVE_JUMP, "jump"},
+                  {MP_CAPS_CURVE_LINEAR, "linear"},
+                  {MP_CAPS_CURVE_SQUARE, "square"},
+                  {MP_CAPS_CURVE_INVSQUARE, "invsquare"},
+                  {MP_CAPS_CURVE_SINE, "sine"}};
+    std::string s;
+    for (const auto& shape : shapes)
+        if (caps & shape.bit) s += std::string(s.empty() ? "" : ",") + shape.name;
+    return s.empty() ? "-" : s;
 }
 
 int CmdInfo(const std::string& path, const std::string& clsidText) {
-    CModule module;
+    CLoaded l;
     std::string error;
-    if (!LoadModule(module, path, error)) return Fail(error);
-    CLSID clsid;
-    if (!ResolveClass(path, clsidText, clsid, error)) return Fail(error);
-    CFilterHost host;
-    HRESULT hr = host.CreateFilter(module, clsid);
-    if (FAILED(hr)) return Fail("cannot create the filter " + GuidToString(clsid) + ": " + Hex(hr));
-    IMediaParamInfo* info = host.MediaParamInfo();
-    if (!info) return Fail("the filter has no media parameters");
-    DWORD count = 0;
-    info->GetParamCount(&count);
-    std::printf("index\tlabel\tunit\tmin\tmax\tdefault\ttype\n");
-    for (DWORD i = 0; i < count; ++i) {
-        MP_PARAMINFO p{};
-        if (FAILED(info->GetParamInfo(i, &p))) continue;
-        std::printf("%u\t%s\t%s\t%g\t%g\t%g\t%s\n", i,
-                    WideToUtf8(p.szLabel, static_cast<int>(WideLength(p.szLabel, 32))).c_str(),
-                    WideToUtf8(p.szUnitText, static_cast<int>(WideLength(p.szUnitText, 32))).c_str(), p.mpdMinValue,
-                    p.mpdMaxValue, p.mpdNeutralValue, TypeName(p.mpType));
+    if (!LoadFilter(l, path, clsidText, error)) return Fail(error);
+    if (!l.host.MediaParamInfo()) return Fail("the filter has no media parameters");
+    CModuleFacts facts(l.host);
+    std::printf("# class %s\n", GuidToString(l.clsid).c_str());
+    if (!facts.Layouts().empty()) std::printf("# takes %s\n", DescribeLayouts(facts.Layouts()).c_str());
+    std::printf("index\tlabel\ttype\tnormalised\tdefault\tmin\tmax\tunit\tshapes\n");
+    const auto& params = facts.Params();
+    for (DWORD i = 0; i < params.size(); ++i) {
+        const CParamFacts& p = params[i];
+        char normalised[32];
+        std::snprintf(normalised, sizeof normalised, "%g", p.neutral);
+        std::printf("%u\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", i, p.label.c_str(), TypeName(p), normalised,
+                    facts.ValueText(i, p.def).c_str(), facts.ValueText(i, p.min).c_str(),
+                    facts.ValueText(i, p.max).c_str(), p.unit.empty() ? "-" : p.unit.c_str(), Shapes(p.caps).c_str());
     }
     return 0;
-}
-
-bool ResolveParam(CFilterHost& host, const std::string& name, DWORD& index) {
-    long v = 0;
-    DWORD count = 0;
-    if (host.MediaParamInfo()) host.MediaParamInfo()->GetParamCount(&count);
-    if (ParseLong(name, v)) {
-        if (v < 0 || static_cast<DWORD>(v) >= count) return false;
-        index = static_cast<DWORD>(v);
-        return true;
-    }
-    LONG found = host.FindParam(name);
-    if (found < 0) return false;
-    index = static_cast<DWORD>(found);
-    return true;
 }
 
 bool ParseShape(const std::string& s, MP_CURVE_TYPE& c) {
@@ -205,103 +187,251 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 }
 
 struct ProcessOptions {
-    std::string module, in, out, format = "float", stateIn, stateOut, clsid;
+    std::string module, in, out, format, stateIn, stateOut, clsid;
     long block = 512;
+    bool fullTail = false, sideChain = false;
     std::vector<std::string> sets, envelopes;
 };
 
-// Converts frames read as floats into the host sample format.
-void Encode(const std::vector<float>& f, const std::vector<int>& i, const std::string& format, size_t count,
-            std::vector<BYTE>& out) {
-    if (format == "float") {
-        out.resize(count * 4);
-        std::memcpy(out.data(), f.data(), count * 4);
-    } else if (format == "int16") {
-        out.resize(count * 2);
-        for (size_t k = 0; k < count; ++k) {
-            auto v = static_cast<int16_t>(i[k] >> 16);
-            std::memcpy(out.data() + 2 * k, &v, 2);
-        }
-    } else {
-        out.resize(count * 3);
-        for (size_t k = 0; k < count; ++k) {
-            const int32_t v = i[k] >> 8;
-            out[3 * k] = static_cast<BYTE>(v & 0xff);
-            out[3 * k + 1] = static_cast<BYTE>((v >> 8) & 0xff);
-            out[3 * k + 2] = static_cast<BYTE>((v >> 16) & 0xff);
-        }
+// A state file is read whole; a folder or an unreadable file is an error, not a crash.
+bool ReadStateFile(const std::string& path, std::vector<BYTE>& bytes, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot read state file '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot read state file '" + path + "': " + (S_ISDIR(st.st_mode) ? "it is a folder" : "not a file");
+        return false;
+    }
+    if (st.st_size > kMaxStateBytes) {
+        error = "state file '" + path + "' is larger than 256 MiB";
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot read state file '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(st.st_size));
+    const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad || got != bytes.size()) {
+        error = "cannot read state file '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+// The pin formats tried in order: float, then 16-bit for filters that take only integers.
+struct CPinFormat {
+    WORD tag, bits;
+    const char* name;
+};
+const CPinFormat kPinFormats[] = {{WAVE_FORMAT_IEEE_FLOAT, 32, "float"}, {WAVE_FORMAT_PCM, 16, "int16"}};
+
+void EncodePin(const CPinFormat& pin, const float* f, size_t count, std::vector<BYTE>& out) {
+    out.resize(count * (pin.bits / 8));
+    if (pin.bits == 32) {
+        std::memcpy(out.data(), f, count * 4);
+        return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const float x = std::isnan(f[k]) ? 0.0f : std::clamp(f[k], -1.0f, 1.0f);
+        const auto v = static_cast<int16_t>(std::clamp(std::lrint(x * 32768.0f), -32768L, 32767L));
+        std::memcpy(out.data() + 2 * k, &v, 2);
     }
 }
 
-int CmdProcess(const ProcessOptions& o) {
-    CModule module;
-    std::string error;
-    if (!LoadModule(module, o.module, error)) return Fail(error);
-    CLSID clsid;
-    if (!ResolveClass(o.module, o.clsid, clsid, error)) return Fail(error);
-    if (o.block <= 0 || o.block > (1 << 20)) return Fail("--block must be between 1 and 1048576 frames");
-    if (o.format != "float" && o.format != "int16" && o.format != "int24")
-        return Fail("--format must be float, int16 or int24");
+// The filter's output as floats; false for a format the tool does not read.
+bool DecodeOutput(const WAVEFORMATEX& wfx, bool isFloat, const std::vector<BYTE>& data, size_t count,
+                  std::vector<float>& out) {
+    out.resize(count);
+    const BYTE* p = data.data();
+    if (isFloat && wfx.wBitsPerSample == 32) {
+        std::memcpy(out.data(), p, count * 4);
+    } else if (!isFloat && wfx.wBitsPerSample == 16) {
+        for (size_t k = 0; k < count; ++k) {
+            int16_t v;
+            std::memcpy(&v, p + 2 * k, 2);
+            out[k] = static_cast<float>(v) / 32768.0f;
+        }
+    } else if (!isFloat && wfx.wBitsPerSample == 24) {
+        for (size_t k = 0; k < count; ++k) {
+            const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[3 * k]) << 8 |
+                                                   static_cast<uint32_t>(p[3 * k + 1]) << 16 |
+                                                   static_cast<uint32_t>(p[3 * k + 2]) << 24) >> 8;
+            out[k] = static_cast<float>(v) / 8388608.0f;
+        }
+    } else if (!isFloat && wfx.wBitsPerSample == 8) {
+        for (size_t k = 0; k < count; ++k) out[k] = (static_cast<float>(p[k]) - 128.0f) / 128.0f;
+    } else {
+        return false;
+    }
+    return true;
+}
 
+// Sibling of a mono module that a stereo file should go to, when it exists.
+std::string StereoSibling(const std::string& module) {
+    std::string name = BaseName(module);
+    const size_t at = name.find("Mono");
+    if (at == std::string::npos) return {};
+    name.replace(at, 4, "Stereo");
+    const auto sibling = std::filesystem::path(module).parent_path() / name;
+    std::error_code ec;
+    return std::filesystem::exists(sibling, ec) ? sibling.string() : std::string();
+}
+
+class CProgress {
+public:
+    CProgress(const std::string& name, int64_t total, int rate)
+        : m_name(name), m_total(total), m_on(!g_quiet && ::isatty(2) && total > kProgressSeconds * rate) {}
+    void Show(int64_t done) {
+        if (!m_on || m_total <= 0) return;
+        const int pct = static_cast<int>(std::min<int64_t>(100, done * 100 / m_total));
+        if (pct == m_shown) return;
+        m_shown = pct;
+        std::fprintf(stderr, "\rzeltomix-host: processing %s: %3d%%", m_name.c_str(), pct);
+        std::fflush(stderr);
+    }
+    void End() {
+        if (m_on && m_shown >= 0) std::fprintf(stderr, "\n");
+        m_on = false;
+    }
+    ~CProgress() { End(); }
+
+private:
+    std::string m_name;
+    int64_t m_total;
+    bool m_on;
+    int m_shown = -1;
+};
+
+int CmdProcess(const ProcessOptions& o) {
+    std::string error;
+    // Everything that can be checked before streaming is: the input, the output paths, the state file.
+    struct stat st {};
+    if (::stat(o.in.c_str(), &st) != 0) return Fail("cannot read '" + o.in + "': " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return Fail("cannot read '" + o.in + "': it is a folder");
     SF_INFO inInfo{};
     SNDFILE* in = sf_open(o.in.c_str(), SFM_READ, &inInfo);
     if (!in) return Fail("cannot read '" + o.in + "': " + sf_strerror(nullptr));
     struct Closer {
         SNDFILE* f;
-        ~Closer() {
-            if (f) sf_close(f);
-        }
+        ~Closer() { sf_close(f); }
     } inCloser{in};
-    if (inInfo.channels <= 0 || inInfo.channels > 64 || inInfo.samplerate <= 0)
+    if (inInfo.channels <= 0 || inInfo.channels > 64 || inInfo.samplerate <= 0 || inInfo.frames < 0)
         return Fail("cannot read '" + o.in + "': unsupported channel count or rate");
+    const int channels = inInfo.channels;
+    const int64_t announced = (inInfo.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV ? WavHeaderFramesOfFile(o.in) : -1;
+    if (announced > inInfo.frames)
+        Warn("'" + o.in + "' is truncated: its header announces " + std::to_string(announced) + " frames, it holds " +
+             std::to_string(inInfo.frames) + " (" + std::to_string(announced - inInfo.frames) +
+             " missing); processing the frames it holds");
 
-    CAudioFormat format;
-    format.channels = static_cast<WORD>(inInfo.channels);
-    format.rate = static_cast<DWORD>(inInfo.samplerate);
-    format.tag = o.format == "float" ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM;
-    format.bits = o.format == "float" ? 32 : o.format == "int16" ? 16 : 24;
+    const CSampleFormat* format = o.format.empty() ? &FormatOf(inInfo.format) : FindFormat(o.format);
+    if (!format) return Fail("--format must be one of " + FormatNames());
 
-    CFilterHost host;
-    HRESULT hr = host.CreateFilter(module, clsid);
-    if (FAILED(hr)) return Fail("cannot create the filter " + GuidToString(clsid) + ": " + Hex(hr));
-    hr = host.Connect(format, o.block);
-    if (FAILED(hr))
-        return Fail("the filter refuses " + o.format + " audio with " + std::to_string(format.channels) +
-                    " channel(s) at " + std::to_string(format.rate) + " Hz: " + Hex(hr));
+    const std::string outAbs = std::filesystem::absolute(o.out).lexically_normal().string();
+    if (!o.stateOut.empty() && std::filesystem::absolute(o.stateOut).lexically_normal().string() == outAbs)
+        return Fail("--state-out and the output are the same file '" + o.out + "'");
+    CTempFile outFile, stateFile;
+    if (!outFile.Create(o.out, error)) return Fail(error);
+    if (!o.stateOut.empty() && !stateFile.Create(o.stateOut, error)) return Fail(error);
+    std::vector<BYTE> stateIn;
+    if (!o.stateIn.empty() && !ReadStateFile(o.stateIn, stateIn, error)) return Fail(error);
+
+    CLoaded l;
+    if (!LoadFilter(l, o.module, o.clsid, error)) return Fail(error);
+    CModuleFacts facts(l.host);
+
+    // The channel count against the layouts the filter describes.
+    const std::string moduleName = BaseName(o.module);
+    if (!facts.Layouts().empty()) {
+        bool sideChain = false;
+        const CChannelLayout* layout = MatchLayout(facts.Layouts(), channels, sideChain);
+        if (!layout)
+            return Fail("'" + moduleName + "' takes " + DescribeLayouts(facts.Layouts()) + "; '" + o.in + "' has " +
+                        std::to_string(channels));
+        if (sideChain) {
+            const int a = layout->sideChainFirst + 1, b = layout->sideChainFirst + layout->sideChainCount;
+            const std::string scChannels =
+                a == b ? "channel " + std::to_string(a) : "channels " + std::to_string(a) + "-" + std::to_string(b);
+            const std::string main = layout->sideChainFirst == 1
+                                         ? "channel 1"
+                                         : "channels 1-" + std::to_string(layout->sideChainFirst);
+            if (!o.sideChain) {
+                const std::string stereo = StereoSibling(o.module);
+                return Fail("'" + moduleName + "' takes " + DescribeLayouts(facts.Layouts()) + ": with '" + o.in +
+                            "' (" + Channels(channels) + ") only " + main + " would be processed and " + scChannels +
+                            " would feed the side chain. " +
+                            (stereo.empty() ? std::string("Use a module that takes ") + Channels(channels)
+                                            : "Use the stereo module '" + stereo + "'") +
+                            ", or pass --side-chain to run \"" + layout->name + "\"");
+            }
+            Note("\"" + layout->name + "\": " + main + " of '" + o.in + "' is processed, " + scChannels + " feeds the " +
+                 (layout->sideChainName.empty() ? std::string("side chain") : "\"" + layout->sideChainName + "\"") +
+                 " input");
+        }
+    }
+
+    CAudioFormat pinFormat;
+    pinFormat.channels = static_cast<WORD>(channels);
+    pinFormat.rate = static_cast<DWORD>(inInfo.samplerate);
+    const CPinFormat* pin = nullptr;
+    HRESULT hr = E_FAIL;
+    for (const auto& candidate : kPinFormats) {
+        pinFormat.tag = candidate.tag;
+        pinFormat.bits = candidate.bits;
+        hr = l.host.Connect(pinFormat, o.block);
+        if (SUCCEEDED(hr)) {
+            pin = &candidate;
+            break;
+        }
+    }
+    if (!pin)
+        return Fail("the filter refuses audio with " + Channels(channels) + " at " + std::to_string(inInfo.samplerate) +
+                    " Hz (float and int16 tried): " + Hex(hr));
 
     if (!o.stateIn.empty()) {
-        std::ifstream f(o.stateIn, std::ios::binary);
-        if (!f) return Fail("cannot read state file '" + o.stateIn + "'");
-        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        hr = host.LoadState(bytes);
+        hr = l.host.LoadState(stateIn);
         if (FAILED(hr)) return Fail("the filter refuses the state in '" + o.stateIn + "': " + Hex(hr));
     }
-    IMediaParams* params = host.MediaParams();
+    IMediaParams* params = l.host.MediaParams();
     for (const auto& s : o.sets) {
-        size_t eq = s.rfind('=');
-        double v = 0;
+        const size_t eq = s.rfind('=');
+        if (eq == std::string::npos || eq == 0) return Fail("--set expects LABEL=VALUE, got '" + s + "'");
+        // "LABEL:=NUMBER" gives a real value without a unit.
+        const bool real = s[eq - 1] == ':' && eq >= 2;
+        const std::string name = s.substr(0, real ? eq - 1 : eq);
         DWORD index = 0;
-        if (eq == std::string::npos || !ParseDouble(s.substr(eq + 1), v))
-            return Fail("--set expects INDEX_OR_LABEL=VALUE, got '" + s + "'");
-        if (!params || !ResolveParam(host, s.substr(0, eq), index))
-            return Fail("no parameter '" + s.substr(0, eq) + "'");
-        hr = params->SetParam(index, static_cast<MP_DATA>(v));
-        if (FAILED(hr)) return Fail("cannot set '" + s + "': " + Hex(hr));
+        if (!params || !facts.Find(name, index)) return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
+        double normalised = 0.0;
+        if (!facts.Parse(index, s.substr(eq + 1), real, true, normalised, error)) return Fail("--set: " + error);
     }
     for (const auto& e : o.envelopes) {
         // The label may itself hold ':'; the five fields after it never do.
         auto parts = Split(e, ':');
-        if (parts.size() < 6) return Fail("--envelope expects INDEX_OR_LABEL:START_S:END_S:FROM:TO:SHAPE, got '" + e + "'");
+        if (parts.size() < 6)
+            return Fail("--envelope expects LABEL:START:END:FROM:TO:SHAPE, got '" + e + "'");
         std::string name = parts[0];
         for (size_t k = 1; k + 5 < parts.size(); ++k) name += ":" + parts[k];
         const size_t b = parts.size() - 5;
-        double start, end, from, to;
+        double start, end;
         MP_CURVE_TYPE shape;
-        if (!ParseDouble(parts[b], start) || !ParseDouble(parts[b + 1], end) || !ParseDouble(parts[b + 2], from) ||
-            !ParseDouble(parts[b + 3], to) || !ParseShape(parts[b + 4], shape) || end < start || start < 0)
-            return Fail("invalid envelope '" + e + "'");
+        if (!ParseDouble(parts[b], start) || !ParseDouble(parts[b + 1], end) || end < start || start < 0)
+            return Fail("--envelope '" + e + "': START and END are seconds with 0 <= START <= END");
+        if (!ParseShape(parts[b + 4], shape))
+            return Fail("--envelope '" + e + "': the shape is jump, linear, square, invsquare or sine");
         DWORD index = 0;
-        if (!params || !ResolveParam(host, name, index)) return Fail("no parameter '" + name + "'");
+        if (!params || !facts.Find(name, index)) return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
+        if (!(facts.Params()[index].caps & static_cast<DWORD>(shape)))
+            return Fail("--envelope '" + e + "': '" + name + "' takes the shapes " + Shapes(facts.Params()[index].caps));
+        double from = 0.0, to = 0.0;
+        if (!facts.Parse(index, parts[b + 2], false, false, from, error) ||
+            !facts.Parse(index, parts[b + 3], false, false, to, error))
+            return Fail("--envelope: " + error);
         MP_ENVELOPE_SEGMENT seg{};
         seg.rtStart = static_cast<REFERENCE_TIME>(start * 1e7 + 0.5);
         seg.rtEnd = static_cast<REFERENCE_TIME>(end * 1e7 + 0.5);
@@ -312,165 +442,237 @@ int CmdProcess(const ProcessOptions& o) {
         if (FAILED(hr)) return Fail("cannot add envelope '" + e + "': " + Hex(hr));
     }
 
-    hr = host.Pause();
-    if (SUCCEEDED(hr)) hr = host.Run();
+    const CMediaType& mt = l.host.OutputType();
+    if (mt.FormatLength() < sizeof(WAVEFORMATEX)) return Fail("the filter delivered no output format");
+    WAVEFORMATEX wfx;
+    std::memcpy(&wfx, mt.Format(), sizeof wfx);
+    bool isFloat = wfx.wFormatTag == WAVE_FORMAT_IEEE_FLOAT;
+    if (wfx.wFormatTag == WAVE_FORMAT_EXTENSIBLE && mt.FormatLength() >= sizeof(WAVEFORMATEXTENSIBLE))
+        isFloat = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(mt.Format())->SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+    if (wfx.nBlockAlign == 0 || wfx.nChannels == 0 || wfx.nBlockAlign % wfx.nChannels != 0)
+        return Fail("the filter's output format cannot be written as WAV");
+
+    COutputWriter writer;
+    if (!writer.Open(outFile.ReleaseDescriptor(), wfx.nChannels, static_cast<int>(wfx.nSamplesPerSec), *format,
+                     inInfo.frames, o.fullTail, error))
+        return Fail("cannot write '" + o.out + "': " + error);
+
+    hr = l.host.Pause();
+    if (SUCCEEDED(hr)) hr = l.host.Run();
     if (FAILED(hr)) return Fail("cannot start the filter: " + Hex(hr));
 
-    const sf_count_t total = inInfo.frames;
-    const bool progress = total > static_cast<sf_count_t>(inInfo.samplerate) * 30;
-    const sf_count_t chunk = o.block * 16;
-    std::vector<float> f(static_cast<size_t>(chunk * inInfo.channels));
-    std::vector<int> iv(f.size());
-    std::vector<BYTE> bytes;
-    sf_count_t done = 0;
-    int shown = -1;
-    for (;;) {
-        const sf_count_t got = o.format == "float" ? sf_readf_float(in, f.data(), chunk) : sf_readf_int(in, iv.data(), chunk);
-        if (got <= 0) break;
-        Encode(f, iv, o.format, static_cast<size_t>(got * inInfo.channels), bytes);
-        hr = host.Push(bytes.data(), static_cast<LONG>(got));
-        if (FAILED(hr)) return Fail("the filter failed while streaming: " + Hex(hr));
-        done += got;
-        if (progress && total > 0) {
-            int pct = static_cast<int>(done * 100 / total);
-            if (pct / 5 != shown / 5) {
-                shown = pct;
-                std::fprintf(stderr, "\rprocessing %s: %3d%%", o.in.c_str(), pct);
+    std::vector<float> decoded;
+    auto drain = [&]() -> bool {
+        const auto& data = l.host.Output();
+        const size_t frames = data.size() / wfx.nBlockAlign;
+        const size_t count = frames * wfx.nChannels;
+        if (frames > 0) {
+            if (!DecodeOutput(wfx, isFloat, data, count, decoded)) {
+                error = "the filter's output format cannot be written as WAV";
+                return false;
+            }
+            if (!writer.Write(decoded.data(), static_cast<int64_t>(frames), error)) {
+                error = "cannot write '" + o.out + "': " + error;
+                return false;
             }
         }
+        l.host.ClearOutput();
+        return true;
+    };
+
+    CProgress progress(BaseName(o.in), inInfo.frames, inInfo.samplerate);
+    const sf_count_t chunk = o.block * 16;
+    std::vector<float> f(static_cast<size_t>(chunk * channels));
+    std::vector<BYTE> bytes;
+    int64_t done = 0;
+    for (;;) {
+        const sf_count_t got = sf_readf_float(in, f.data(), chunk);
+        if (got <= 0) break;
+        EncodePin(*pin, f.data(), static_cast<size_t>(got * channels), bytes);
+        hr = l.host.Push(bytes.data(), static_cast<LONG>(got));
+        if (FAILED(hr)) return Fail("the filter failed while streaming: " + Hex(hr));
+        if (!drain()) return Fail(error);
+        done += got;
+        progress.Show(done);
     }
-    if (progress) std::fprintf(stderr, "\n");
-    hr = host.EndOfStream();
+    progress.End();
+    if (sf_error(in) != SF_ERR_NO_ERROR) return Fail("cannot read '" + o.in + "': " + sf_strerror(in));
+    if (done < inInfo.frames && announced <= inInfo.frames)
+        Warn("'" + o.in + "' ended after " + std::to_string(done) + " of " + std::to_string(inInfo.frames) + " frames");
+    hr = l.host.EndOfStream();
     if (FAILED(hr)) return Fail("the filter failed at the end of the stream: " + Hex(hr));
-    host.Stop();
+    if (!drain()) return Fail(error);
+    l.host.Stop();
 
     if (!o.stateOut.empty()) {
         std::vector<BYTE> state;
-        hr = host.SaveState(state);
+        hr = l.host.SaveState(state);
         if (FAILED(hr)) return Fail("the filter cannot save its state: " + Hex(hr));
-        std::ofstream sf(o.stateOut, std::ios::binary | std::ios::trunc);
-        sf.write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
-        if (!sf) return Fail("cannot write state file '" + o.stateOut + "'");
+        const int fd = stateFile.Descriptor();
+        size_t at = 0;
+        while (at < state.size()) {
+            const ssize_t n = ::write(fd, state.data() + at, state.size() - at);
+            if (n <= 0) return Fail("cannot write state file '" + o.stateOut + "': " + std::strerror(errno));
+            at += static_cast<size_t>(n);
+        }
     }
+    if (!writer.Finish(error)) return Fail("cannot write '" + o.out + "': " + error);
+    if (!outFile.Commit(error)) return Fail(error);
+    if (!o.stateOut.empty() && !stateFile.Commit(error)) return Fail(error);
 
-    const CMediaType& mt = host.OutputType();
-    if (mt.FormatLength() < sizeof(WAVEFORMATEX)) return Fail("the filter delivered no output format");
-    const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mt.Format());
-    bool isFloat = wfx->wFormatTag == WAVE_FORMAT_IEEE_FLOAT;
-    if (wfx->wFormatTag == WAVE_FORMAT_EXTENSIBLE && mt.FormatLength() >= sizeof(WAVEFORMATEXTENSIBLE))
-        isFloat = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(mt.Format())->SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-    int subtype = 0;
-    if (isFloat && wfx->wBitsPerSample == 32) subtype = SF_FORMAT_FLOAT;
-    else if (!isFloat && wfx->wBitsPerSample == 16) subtype = SF_FORMAT_PCM_16;
-    else if (!isFloat && wfx->wBitsPerSample == 24) subtype = SF_FORMAT_PCM_24;
-    else if (!isFloat && wfx->wBitsPerSample == 8) subtype = SF_FORMAT_PCM_U8;
-    if (!subtype || wfx->nBlockAlign == 0) return Fail("the filter's output format cannot be written as WAV");
-
-    SF_INFO outInfo{};
-    outInfo.channels = wfx->nChannels;
-    outInfo.samplerate = static_cast<int>(wfx->nSamplesPerSec);
-    outInfo.format = SF_FORMAT_WAV | subtype;
-    SNDFILE* out = sf_open(o.out.c_str(), SFM_WRITE, &outInfo);
-    if (!out) return Fail("cannot write '" + o.out + "': " + sf_strerror(nullptr));
-    const auto& data = host.Output();
-    const size_t usable = data.size() / wfx->nBlockAlign * wfx->nBlockAlign;
-    const sf_count_t written = usable ? sf_write_raw(out, data.data(), static_cast<sf_count_t>(usable)) : 0;
-    sf_close(out);
-    if (written != static_cast<sf_count_t>(usable)) return Fail("cannot write '" + o.out + "'");
+    if (writer.Clipped() > 0)
+        Warn(std::to_string(writer.Clipped()) + " samples clipped in the " + format->name +
+             " output (use --format float to keep them)");
+    if (!g_quiet) {
+        const int64_t tail = writer.FramesWritten() - std::min<int64_t>(writer.FramesWritten(), done);
+        std::printf("wrote %s: %" PRId64 " frames (%.2f s) of %s, %s at %u Hz, %" PRId64 " frames of tail%s\n",
+                    o.out.c_str(), writer.FramesWritten(),
+                    static_cast<double>(writer.FramesWritten()) / wfx.nSamplesPerSec, Channels(wfx.nChannels).c_str(),
+                    format->name, static_cast<unsigned>(wfx.nSamplesPerSec), tail,
+                    o.fullTail ? "" : " (trimmed at -120 dBFS)");
+    }
     return 0;
 }
 
 // A short test signal that exercises every band: a low sine, a swept sine and a click train, mono float.
-int CmdDemo(const std::string& path, double seconds, int rate) {
+int CmdDemo(const std::string& path, double seconds, long rate) {
     if (!(seconds > 0.0 && seconds <= 600.0) || rate < 8000 || rate > 384000)
         return Fail("demo: --seconds must be in (0, 600] and --rate in [8000, 384000]");
+    CTempFile file;
+    std::string error;
+    if (!file.Create(path, error)) return Fail(error);
     SF_INFO info{};
-    info.samplerate = rate;
+    info.samplerate = static_cast<int>(rate);
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* out = sf_open_fd(file.Descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (!out) return Fail("cannot write '" + path + "': " + sf_strerror(nullptr));
-    const sf_count_t frames = static_cast<sf_count_t>(seconds * rate);
+    const sf_count_t frames = static_cast<sf_count_t>(seconds * static_cast<double>(rate));
     std::vector<float> samples(static_cast<size_t>(frames));
     const double pi = 3.14159265358979323846;
     double sweepPhase = 0.0;
     for (sf_count_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / rate;
+        const double t = static_cast<double>(i) / static_cast<double>(rate);
         const double sweepHz = 40.0 * std::pow(400.0, t / seconds);  // 40 Hz to 16 kHz
-        sweepPhase += 2.0 * pi * sweepHz / rate;
+        sweepPhase += 2.0 * pi * sweepHz / static_cast<double>(rate);
         const double click = (i % (rate / 4) == 0) ? 0.5 : 0.0;
         samples[static_cast<size_t>(i)] =
             static_cast<float>(0.25 * std::sin(2.0 * pi * 60.0 * t) + 0.25 * std::sin(sweepPhase) + click);
     }
     const sf_count_t written = sf_writef_float(out, samples.data(), frames);
-    sf_close(out);
-    if (written != frames) return Fail("cannot write '" + path + "'");
-    std::printf("wrote %s: %.2f s of mono float at %d Hz\n", path.c_str(), seconds, rate);
+    const int rc = sf_close(out);
+    if (written != frames || rc != 0) return Fail("cannot write '" + path + "'");
+    if (!file.Commit(error)) return Fail(error);
+    std::printf("wrote %s: %.2f s of mono float at %ld Hz\n", path.c_str(), seconds, rate);
     return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: zeltomix-host register MODULE | unregister MODULE | list | info MODULE [--clsid ID]\n"
-                 "       zeltomix-host process MODULE IN.wav OUT.wav [--block FRAMES] [--format float|int16|int24]\n"
-                 "           [--set INDEX_OR_LABEL=NORMALISED]... [--envelope INDEX_OR_LABEL:START_S:END_S:FROM:TO:SHAPE]...\n"
-                 "           [--state-in FILE] [--state-out FILE] [--clsid ID]\n"
-                 "       zeltomix-host demo OUT.wav [--seconds S] [--rate HZ]\n");
-    return 2;
+// Splits "--name=value" into two arguments, as GNU tools accept both forms.
+std::vector<std::string> ExpandLongOptions(const std::vector<std::string>& args) {
+    std::vector<std::string> out;
+    for (const auto& a : args) {
+        const size_t eq = a.find('=');
+        if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            out.push_back(a.substr(0, eq));
+            out.push_back(a.substr(eq + 1));
+        } else {
+            out.push_back(a);
+        }
+    }
+    return out;
 }
+
+bool IsHelp(const std::string& a) { return a == "-h" || a == "--help"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return Usage();
-    const std::string cmd = args[0];
-    if ((cmd == "register" || cmd == "unregister") && args.size() == 2) return CmdRegister(args[1], cmd == "register");
-    if (cmd == "list" && args.size() == 1) return CmdList();
-    if (cmd == "demo" && args.size() >= 2 && args.size() % 2 == 0) {
-        double seconds = 3.0;
-        long rate = 44100;
-        for (size_t i = 2; i + 1 < args.size(); i += 2) {
-            if (args[i] == "--seconds") {
-                if (!ParseDouble(args[i + 1], seconds)) return Fail("--seconds expects a number");
-            } else if (args[i] == "--rate") {
-                if (!ParseLong(args[i + 1], rate)) return Fail("--rate expects a whole number");
-            } else {
-                return Fail("unknown option '" + args[i] + "'");
-            }
-        }
-        return CmdDemo(args[1], seconds, static_cast<int>(std::clamp(rate, 0L, 1000000L)));
+    InstallCleanupHandler();
+    const std::vector<std::string> raw(argv + 1, argv + argc);
+    if (raw.empty()) return UsageError("", "missing command");
+    const std::string cmd = raw[0];
+    if (IsHelp(cmd)) return PrintHelp("") ? 0 : 1;
+    if (cmd == "help") {
+        if (raw.size() > 2) return UsageError("", "help takes at most one command");
+        const std::string topic = raw.size() == 2 ? raw[1] : std::string();
+        if (!PrintHelp(topic)) return UsageError("", "no command '" + topic + "'");
+        return 0;
     }
-    if (cmd == "info" && (args.size() == 2 || (args.size() == 4 && args[2] == "--clsid")))
-        return CmdInfo(args[1], args.size() == 4 ? args[3] : std::string());
-    if (cmd == "process" && args.size() >= 4) {
-        ProcessOptions o;
-        o.module = args[1];
-        o.in = args[2];
-        o.out = args[3];
-        for (size_t i = 4; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            if (i + 1 >= args.size()) return Fail("option '" + a + "' needs a value");
-            const std::string& v = args[++i];
-            if (a == "--block") {
-                if (!ParseLong(v, o.block)) return Fail("--block expects a frame count");
-            } else if (a == "--format") {
-                o.format = v;
-            } else if (a == "--set") {
-                o.sets.push_back(v);
-            } else if (a == "--envelope") {
-                o.envelopes.push_back(v);
-            } else if (a == "--state-in") {
-                o.stateIn = v;
-            } else if (a == "--state-out") {
-                o.stateOut = v;
-            } else if (a == "--clsid") {
-                o.clsid = v;
-            } else {
-                return Fail("unknown option '" + a + "'");
-            }
+    static const char* const kCommands[] = {"register", "unregister", "list", "info", "process", "demo"};
+    if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; }) ==
+        std::end(kCommands))
+        return UsageError("", "no command '" + cmd + "'");
+
+    std::vector<std::string> args = ExpandLongOptions({raw.begin() + 1, raw.end()});
+    // Help anywhere among a command's arguments, except as the value of an option.
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (IsHelp(args[i])) {
+            PrintHelp(cmd);
+            return 0;
         }
-        return CmdProcess(o);
+        if (args[i].rfind("--", 0) == 0 && args[i] != "--full-tail" && args[i] != "--side-chain" && args[i] != "--quiet")
+            ++i;
     }
-    return Usage();
+
+    std::vector<std::string> positional;
+    ProcessOptions o;
+    double seconds = 3.0;
+    long rate = 44100;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-q" || a == "--quiet") {
+            g_quiet = true;
+            continue;
+        }
+        if (cmd == "process" && (a == "--full-tail" || a == "--side-chain")) {
+            (a == "--full-tail" ? o.fullTail : o.sideChain) = true;
+            continue;
+        }
+        if (a.size() < 2 || a[0] != '-') {
+            positional.push_back(a);
+            continue;
+        }
+        const bool known = (cmd == "process" && (a == "--block" || a == "--format" || a == "--set" ||
+                                                 a == "--envelope" || a == "--state-in" || a == "--state-out" ||
+                                                 a == "--clsid")) ||
+                           (cmd == "info" && a == "--clsid") || (cmd == "demo" && (a == "--seconds" || a == "--rate"));
+        if (!known) return UsageError(cmd, "unknown option '" + a + "' for " + cmd);
+        if (i + 1 >= args.size()) return UsageError(cmd, "option '" + a + "' needs a value");
+        const std::string& v = args[++i];
+        if (a == "--block") {
+            if (!ParseLong(v, o.block) || o.block <= 0 || o.block > (1 << 20))
+                return UsageError(cmd, "--block takes a frame count from 1 to 1048576, not '" + v + "'");
+        } else if (a == "--format") {
+            if (!FindFormat(v)) return UsageError(cmd, "--format takes " + FormatNames() + ", not '" + v + "'");
+            o.format = v;
+        } else if (a == "--set") {
+            o.sets.push_back(v);
+        } else if (a == "--envelope") {
+            o.envelopes.push_back(v);
+        } else if (a == "--state-in") {
+            o.stateIn = v;
+        } else if (a == "--state-out") {
+            o.stateOut = v;
+        } else if (a == "--clsid") {
+            o.clsid = v;
+        } else if (a == "--seconds") {
+            if (!ParseDouble(v, seconds)) return UsageError(cmd, "--seconds takes a number, not '" + v + "'");
+        } else if (a == "--rate") {
+            if (!ParseLong(v, rate)) return UsageError(cmd, "--rate takes a whole number, not '" + v + "'");
+        }
+    }
+
+    const size_t wanted = cmd == "list" ? 0 : cmd == "process" ? 3 : 1;
+    if (positional.size() != wanted) {
+        const std::string what = cmd == "list" ? "no arguments" : cmd == "process" ? "MODULE IN OUT" : cmd == "demo" ? "OUT" : "MODULE";
+        return UsageError(cmd, cmd + " takes " + what + (positional.size() < wanted ? " (missing)" : " (too many)"));
+    }
+    if (cmd == "register" || cmd == "unregister") return CmdRegister(positional[0], cmd == "register");
+    if (cmd == "list") return CmdList();
+    if (cmd == "demo") return CmdDemo(positional[0], seconds, rate);
+    if (cmd == "info") return CmdInfo(positional[0], o.clsid);
+    o.module = positional[0];
+    o.in = positional[1];
+    o.out = positional[2];
+    return CmdProcess(o);
 }

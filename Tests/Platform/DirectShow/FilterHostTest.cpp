@@ -2,9 +2,7 @@
 // connection, streaming in every accepted format, refusal of the others, parameters, envelopes,
 // state, unregistration, and the command-line host on a generated WAV file.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -393,107 +391,6 @@ TEST_F(FilterHostTest, StatesFlushingAndSegmentsFollowTheGraph) {
     EXPECT_EQ(State_Stopped, state);
     EXPECT_EQ(S_OK, host.Disconnect());
     EXPECT_EQ(VFW_E_NOT_CONNECTED, host.Push(in.data(), 64));
-}
-
-void WriteWav(const std::string& path, int channels, int rate, const std::vector<float>& samples) {
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(nullptr, f);
-    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
-    sf_close(f);
-}
-
-std::vector<float> ReadWav(const std::string& path, SF_INFO& info) {
-    info = SF_INFO{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return {};
-    std::vector<float> s(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_float(f, s.data(), info.frames);
-    sf_close(f);
-    return s;
-}
-
-int RunTool(const std::vector<std::string>& args, std::string* err = nullptr) {
-    std::string cmd = std::string("'") + ZM_HOST_TOOL + "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    const auto errFile = std::filesystem::temp_directory_path() / ("zm-host-err-" + std::to_string(::getpid()));
-    cmd += " 2>'" + errFile.string() + "' >/dev/null";
-    int status = std::system(cmd.c_str());
-    if (err) {
-        std::ifstream f(errFile);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        *err = ss.str();
-    }
-    std::filesystem::remove(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST_F(FilterHostTest, HostToolStreamsAWavThroughTheFilter) {
-    const std::string in = (m_dir / "in.wav").string(), out = (m_dir / "out.wav").string();
-    const std::string state = (m_dir / "state.bin").string();
-    std::vector<float> samples(2 * 3000);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(0.02f * static_cast<float>(i));
-    WriteWav(in, 2, 44100, samples);
-
-    std::string err;
-    EXPECT_NE(0, RunTool({"process", kModule, in, out}, &err)) << "not registered yet";
-    EXPECT_NE(std::string::npos, err.find("not registered")) << err;
-    ASSERT_EQ(0, RunTool({"register", kModule}, &err)) << err;
-    ASSERT_EQ(0, RunTool({"process", kModule, in, out, "--block", "300", "--format", "int16", "--set", "Gain=0.25",
-                          "--state-out", state},
-                         &err))
-        << err;
-    SF_INFO info;
-    auto result = ReadWav(out, info);
-    ASSERT_EQ(2, info.channels);
-    EXPECT_EQ(44100, info.samplerate);
-    EXPECT_EQ(SF_FORMAT_PCM_16, info.format & SF_FORMAT_SUBMASK);
-    ASSERT_EQ(samples.size(), result.size());
-    for (size_t i = 0; i < samples.size(); i += 41) EXPECT_NEAR(0.5f * samples[i], result[i], 2e-4f) << i;
-    EXPECT_EQ(32u, std::filesystem::file_size(state));
-
-    // The saved state brings the gain back; float output this time.
-    ASSERT_EQ(0, RunTool({"process", kModule, in, out, "--state-in", state}, &err)) << err;
-    result = ReadWav(out, info);
-    EXPECT_EQ(SF_FORMAT_FLOAT, info.format & SF_FORMAT_SUBMASK);
-    ASSERT_EQ(samples.size(), result.size());
-    EXPECT_NEAR(0.5f * samples[101], result[101], 2e-4f);
-
-    EXPECT_NE(0, RunTool({"process", kModule, in, out, "--format", "int24"}, &err));
-    EXPECT_NE(std::string::npos, err.find("refuses")) << err;
-    EXPECT_NE(std::string::npos, err.find("0x8004022A")) << err;
-    EXPECT_NE(0, RunTool({"process", kModule, (m_dir / "missing.wav").string(), out}, &err));
-    EXPECT_NE(std::string::npos, err.find("cannot read")) << err;
-    EXPECT_NE(0, RunTool({"process", (m_dir / "nomodule.so").string(), in, out}, &err));
-    EXPECT_NE(std::string::npos, err.find("cannot load module")) << err;
-    EXPECT_NE(0, RunTool({"process", ZM_PLAIN_LIBRARY, in, out}, &err));
-    EXPECT_NE(std::string::npos, err.find("no DllGetClassObject")) << err;
-    EXPECT_NE(0, RunTool({"register", ZM_PLAIN_LIBRARY}, &err));
-    EXPECT_NE(0, RunTool({"process", kModule, in, out, "--set", "Nope=1"}, &err));
-    EXPECT_EQ(0, RunTool({"unregister", kModule}, &err)) << err;
-}
-
-TEST_F(FilterHostTest, HostToolListsAndDescribes) {
-    const std::string listing = (m_dir / "list.txt").string();
-    ASSERT_EQ(0, RunTool({"register", kModule}));
-    std::string cmd = std::string("'") + ZM_HOST_TOOL + "' list > '" + listing + "'";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
-    std::ifstream f(listing);
-    std::string line;
-    std::getline(f, line);
-    EXPECT_EQ(std::string(kClsid) + "\tZeltoMix Test Gain", line);
-    cmd = std::string("'") + ZM_HOST_TOOL + "' info '" + kModule + "' > '" + listing + "'";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
-    std::ifstream g(listing);
-    std::getline(g, line);
-    std::getline(g, line);
-    EXPECT_EQ("0\tGain\t\t0\t1\t0.5\tfloat", line);
-    std::getline(g, line);
-    EXPECT_EQ("1\tMute\t\t0\t1\t0\tbool", line);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "Help.h"
+
+#include <cstdio>
+
+#include "AudioFiles.h"
+#include "Registration.h"
+
+namespace ZeltomixHost {
+
+namespace {
+
+void Registry() {
+    std::printf(
+        "\nRegistry: a file, $ZM_REGISTRY_FILE when set, else $XDG_CONFIG_HOME/ZeltoMix/registry.txt\n"
+        "(~/.config/ZeltoMix/registry.txt without XDG_CONFIG_HOME). Here: %s\n",
+        RegistryFile().c_str());
+}
+
+const char* const kOverview =
+    "Usage: zeltomix-host COMMAND [ARGUMENTS] [OPTIONS]\n"
+    "Runs DirectX audio plug-in modules from the command line.\n"
+    "\n"
+    "Commands:\n"
+    "  process MODULE IN OUT   stream an audio file through the module's filter into a WAV file\n"
+    "  info MODULE             list the module's media parameters with their real ranges and units\n"
+    "  register MODULE         register the module (for hosts; process and info need no registration)\n"
+    "  unregister MODULE       remove the module's registration\n"
+    "  list                    list the registered DirectX plug-ins\n"
+    "  demo OUT                write a short mono test signal\n"
+    "  help [COMMAND]          show this help, or the help of one command\n"
+    "\n"
+    "Options: -h, --help (also after a command) shows help. Errors go to stderr; the exit code is 0 on\n"
+    "success, 1 on errors and 2 on usage errors.\n"
+    "\n"
+    "Examples:\n"
+    "  zeltomix-host info ZeltoMixDXMono.so\n"
+    "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --set \"B1 Gain=+6dB\" --set \"Freq 1-2=120Hz\"\n"
+    "  zeltomix-host help process\n";
+
+const char* const kProcess =
+    "Usage: zeltomix-host process MODULE IN OUT [OPTIONS]\n"
+    "Streams IN (any file libsndfile reads) through the module's filter and writes OUT as WAV. Inputs,\n"
+    "output and state files are checked before streaming; the output is written as it streams under a\n"
+    "temporary name and renamed to OUT only when everything succeeded, so a failed run leaves no file.\n"
+    "A module that is not registered is registered for this run only, in a private copy of the registry.\n"
+    "\n"
+    "Options:\n"
+    "  --set LABEL=VALUE      set a parameter before streaming (repeatable). LABEL is the parameter's label\n"
+    "                         or index as 'info' lists them; quote labels with blanks: --set \"B1 Gain=0.75\".\n"
+    "                         VALUE is a normalised value 0..1, or a real value: with the parameter's unit\n"
+    "                         (\"B1 Gain=+6dB\", \"Freq 1-2=120Hz\", \"Freq 2-3=1.2kHz\"), as the text 'info'\n"
+    "                         shows (\"B1 Mute=On\", \"Slope 1-2=24 dB/oct\"), or as a plain number after ':='\n"
+    "                         (\"Bands:=5\").\n"
+    "  --envelope LABEL:START:END:FROM:TO:SHAPE\n"
+    "                         add an automation segment (repeatable): from START to END seconds the value\n"
+    "                         moves from FROM to TO (values as for --set, without ':='). SHAPE is jump,\n"
+    "                         linear, square, invsquare or sine; 'info' lists the shapes each parameter takes.\n"
+    "  --format FORMAT        output sample format: %s. Default: the input's format\n"
+    "                         (float when WAV cannot hold it). The filter streams float; the tool converts,\n"
+    "                         clips integer output at full scale and reports how many samples clipped.\n"
+    "  --full-tail            keep the whole drain the filter delivers after the input's end. By default the\n"
+    "                         output ends at the last sample above -120 dBFS after the input's end.\n"
+    "  --side-chain           run a stereo file through a mono module's side-chain layout (channel 2 feeds\n"
+    "                         the side chain); without it such a run is refused.\n"
+    "  --block FRAMES         frames per block handed to the filter (1..1048576, default 512)\n"
+    "  --state-in FILE        load the filter's saved state before the --set options apply\n"
+    "  --state-out FILE       save the filter's state after streaming\n"
+    "  --clsid ID             the class to create, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}; default: the\n"
+    "                         DirectX plug-in class the module registers\n"
+    "  -q, --quiet            no progress and no notes (warnings and errors still show)\n"
+    "Progress shows on stderr for inputs longer than 5 seconds when stderr is a terminal.\n"
+    "\n"
+    "Examples:\n"
+    "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --set Bands:=3 --set \"B2 Gain=-12dB\"\n"
+    "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --envelope \"B1 Gain:0:2:-24dB:+6dB:linear\"\n"
+    "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --format int24 --state-out song.state\n";
+
+const char* const kInfo =
+    "Usage: zeltomix-host info MODULE [--clsid ID]\n"
+    "Lists the media parameters of the module's filter, tab-separated: index, label, type, the normalised\n"
+    "default (what --set takes as a plain number), then in real units the default, minimum, maximum and\n"
+    "unit, and the envelope shapes the parameter takes. Real units show for modules of this project; other\n"
+    "modules show their normalised range. The lines starting with '#' name the class and the channel\n"
+    "layouts the filter takes. A module that is not registered is registered for this run only.\n"
+    "\n"
+    "Example:\n"
+    "  zeltomix-host info ZeltoMixDXMono.so | grep Gain\n";
+
+const char* const kRegister =
+    "Usage: zeltomix-host register MODULE\n"
+    "Runs the module's DllRegisterServer and checks that the registration reached the registry file.\n";
+
+const char* const kUnregister =
+    "Usage: zeltomix-host unregister MODULE\n"
+    "Runs the module's DllUnregisterServer and checks that no class of the module is left registered.\n";
+
+const char* const kList =
+    "Usage: zeltomix-host list\n"
+    "Lists the registered DirectX plug-ins: class id, description and module path, tab-separated.\n";
+
+const char* const kDemo =
+    "Usage: zeltomix-host demo OUT [--seconds S] [--rate HZ]\n"
+    "Writes a mono float WAV test signal (a 60 Hz sine, a sweep from 40 Hz to 16 kHz and a click train)\n"
+    "of S seconds (default 3, at most 600) at HZ samples per second (default 44100, 8000..384000).\n";
+
+}  // namespace
+
+bool PrintHelp(const std::string& command) {
+    if (command.empty() || command == "help") {
+        std::fputs(kOverview, stdout);
+        Registry();
+    } else if (command == "process") {
+        std::printf(kProcess, FormatNames().c_str());
+    } else if (command == "info") {
+        std::fputs(kInfo, stdout);
+    } else if (command == "register" || command == "unregister" || command == "list") {
+        std::fputs(command == "register" ? kRegister : command == "unregister" ? kUnregister : kList, stdout);
+        Registry();
+    } else if (command == "demo") {
+        std::fputs(kDemo, stdout);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PrintUsageHint(const std::string& command) {
+    std::fprintf(stderr, "Try 'zeltomix-host %s--help'.\n", command.empty() ? "" : (command + " ").c_str());
+}
+
+}  // namespace ZeltomixHost
