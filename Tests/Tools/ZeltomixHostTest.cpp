@@ -428,7 +428,8 @@ TEST_F(HostToolTest, StereoThroughTheMonoModuleIsRefusedUnlessTheSideChainIsAske
     ToolRun r = Tool({"process", kMono, in, out});
     EXPECT_EQ(1, r.code);
     EXPECT_HAS(r.err, "only channel 1 would be processed and channel 2 would feed the side chain");
-    EXPECT_HAS(r.err, "pass --side-chain to run \"Mono SC\"");
+    EXPECT_HAS(r.err, "Use the stereo module '");
+    EXPECT_HAS(r.err, "ZeltoMixDXStereo.so', or pass --side-chain to run \"Mono SC\"");
     EXPECT_FALSE(fs::exists(out));
 
     r = Tool({"process", kMono, in, out, "--side-chain", "--full-tail"});
@@ -454,6 +455,8 @@ TEST_F(HostToolTest, TruncatedWavIsProcessedWithAWarningThatNamesTheCount) {
     EXPECT_HAS(r.err, "warning: '" + in + "' is truncated: its header announces 1000 frames, it holds 600 (400 missing)");
     SF_INFO info;
     EXPECT_EQ(600u, ReadWav(out, info).size());
+    EXPECT_EQ("channels\t1\nrate\t44100\nframes\t600\nseconds\t0.014\nformat\tint16\nannounced\t1000\n",
+              Tool({"probe", in}).out);
 }
 
 // Runs the tool with stdout and stderr on a pseudo terminal and returns what it printed there.

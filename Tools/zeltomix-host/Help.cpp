@@ -27,6 +27,7 @@ const char* const kOverview =
     "  unregister MODULE       remove the module's registration\n"
     "  list                    list the registered DirectX plug-ins\n"
     "  demo OUT                write a short mono test signal\n"
+    "  probe FILE              show an audio file's channels, rate, length and sample format\n"
     "  help [COMMAND]          show this help, or the help of one command\n"
     "\n"
     "Options: -h, --help (also after a command) shows help. Errors go to stderr; the exit code is 0 on\n"
@@ -103,6 +104,12 @@ const char* const kDemo =
     "Writes a mono float WAV test signal (a 60 Hz sine, a sweep from 40 Hz to 16 kHz and a click train)\n"
     "of S seconds (default 3, at most 600) at HZ samples per second (default 44100, 8000..384000).\n";
 
+const char* const kProbe =
+    "Usage: zeltomix-host probe FILE\n"
+    "Prints what the tool reads of an audio file, one 'name<TAB>value' line each: channels, rate, frames,\n"
+    "seconds, format (the output format 'process' keeps), and 'announced' when a truncated WAV header\n"
+    "announces more frames than the file holds.\n";
+
 }  // namespace
 
 bool PrintHelp(const std::string& command) {
@@ -118,6 +125,8 @@ bool PrintHelp(const std::string& command) {
         Registry();
     } else if (command == "demo") {
         std::fputs(kDemo, stdout);
+    } else if (command == "probe") {
+        std::fputs(kProbe, stdout);
     } else {
         return false;
     }

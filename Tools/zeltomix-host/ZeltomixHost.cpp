@@ -272,7 +272,8 @@ bool DecodeOutput(const WAVEFORMATEX& wfx, bool isFloat, const std::vector<BYTE>
     return true;
 }
 
-// Sibling of a mono module that a stereo file should go to, when it exists.
+// Where a stereo file should go instead of a mono module: the module's stereo build, by its path when it
+// lies beside the mono one; "" when the module's name does not tell.
 std::string StereoSibling(const std::string& module) {
     std::string name = BaseName(module);
     const size_t at = name.find("Mono");
@@ -280,7 +281,7 @@ std::string StereoSibling(const std::string& module) {
     name.replace(at, 4, "Stereo");
     const auto sibling = std::filesystem::path(module).parent_path() / name;
     std::error_code ec;
-    return std::filesystem::exists(sibling, ec) ? sibling.string() : std::string();
+    return std::filesystem::exists(sibling, ec) ? sibling.string() : name;
 }
 
 class CProgress {
@@ -534,6 +535,24 @@ int CmdProcess(const ProcessOptions& o) {
     return 0;
 }
 
+// What the tool sees of an audio file, one "name<TAB>value" line each, for scripts.
+int CmdProbe(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Fail("cannot read '" + path + "': " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return Fail("cannot read '" + path + "': it is a folder");
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return Fail("cannot read '" + path + "': " + sf_strerror(nullptr));
+    sf_close(f);
+    const int64_t announced = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV ? WavHeaderFramesOfFile(path) : -1;
+    std::printf("channels\t%d\nrate\t%d\nframes\t%" PRId64 "\nseconds\t%.3f\nformat\t%s\n", info.channels,
+                info.samplerate, static_cast<int64_t>(info.frames),
+                info.samplerate > 0 ? static_cast<double>(info.frames) / info.samplerate : 0.0,
+                FormatOf(info.format).name);
+    if (announced > info.frames) std::printf("announced\t%" PRId64 "\n", announced);
+    return 0;
+}
+
 // A short test signal that exercises every band: a low sine, a swept sine and a click train, mono float.
 int CmdDemo(const std::string& path, double seconds, long rate) {
     if (!(seconds > 0.0 && seconds <= 600.0) || rate < 8000 || rate > 384000)
@@ -598,7 +617,7 @@ int main(int argc, char** argv) {
         if (!PrintHelp(topic)) return UsageError("", "no command '" + topic + "'");
         return 0;
     }
-    static const char* const kCommands[] = {"register", "unregister", "list", "info", "process", "demo"};
+    static const char* const kCommands[] = {"register", "unregister", "list", "info", "process", "demo", "probe"};
     if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; }) ==
         std::end(kCommands))
         return UsageError("", "no command '" + cmd + "'");
@@ -664,12 +683,13 @@ int main(int argc, char** argv) {
 
     const size_t wanted = cmd == "list" ? 0 : cmd == "process" ? 3 : 1;
     if (positional.size() != wanted) {
-        const std::string what = cmd == "list" ? "no arguments" : cmd == "process" ? "MODULE IN OUT" : cmd == "demo" ? "OUT" : "MODULE";
+        const std::string what = cmd == "list" ? "no arguments" : cmd == "process" ? "MODULE IN OUT" : cmd == "demo" ? "OUT" : cmd == "probe" ? "FILE" : "MODULE";
         return UsageError(cmd, cmd + " takes " + what + (positional.size() < wanted ? " (missing)" : " (too many)"));
     }
     if (cmd == "register" || cmd == "unregister") return CmdRegister(positional[0], cmd == "register");
     if (cmd == "list") return CmdList();
     if (cmd == "demo") return CmdDemo(positional[0], seconds, rate);
+    if (cmd == "probe") return CmdProbe(positional[0]);
     if (cmd == "info") return CmdInfo(positional[0], o.clsid);
     o.module = positional[0];
     o.in = positional[1];
