@@ -450,7 +450,7 @@ int CmdProcess(const ProcessOptions& o) {
     bool isFloat = wfx.wFormatTag == WAVE_FORMAT_IEEE_FLOAT;
     if (wfx.wFormatTag == WAVE_FORMAT_EXTENSIBLE && mt.FormatLength() >= sizeof(WAVEFORMATEXTENSIBLE))
         isFloat = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(mt.Format())->SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-    if (wfx.nBlockAlign == 0 || wfx.nChannels == 0 || wfx.nBlockAlign % wfx.nChannels != 0)
+    if (wfx.nChannels == 0 || wfx.wBitsPerSample % 8 != 0 || wfx.nBlockAlign != wfx.nChannels * (wfx.wBitsPerSample / 8))
         return Fail("the filter's output format cannot be written as WAV");
 
     COutputWriter writer;
@@ -482,7 +482,8 @@ int CmdProcess(const ProcessOptions& o) {
     };
 
     CProgress progress(BaseName(o.in), inInfo.frames, inInfo.samplerate);
-    const sf_count_t chunk = o.block * 16;
+    // Several blocks per read, bounded so that a large --block does not multiply into gigabytes.
+    const sf_count_t chunk = std::max<sf_count_t>(o.block, std::min<sf_count_t>(o.block * 16, 1 << 16));
     std::vector<float> f(static_cast<size_t>(chunk * channels));
     std::vector<BYTE> bytes;
     int64_t done = 0;
