@@ -157,7 +157,7 @@ TEST_F(HostToolTest, HelpGoesToStdoutAndExitsZero) {
         {{"-h"}, {"Commands:", "exit code is 0 on"}},
         {{"help", "process"},
          {"normalised value 0..1", "quote labels with blanks", "LABEL:START:END:FROM:TO:SHAPE",
-          "jump,\n", "invsquare or sine", "uint8, int16, int24, int32, float, double", "--full-tail", "-120 dBFS",
+          "SHAPE is jump", "invsquare or sine", "uint8, int16, int24, int32, float, double", "--full-tail", "-120 dBFS",
           "Examples:"}},
         {{"process", "--help"}, {"--set LABEL=VALUE", "\"B1 Gain=+6dB\""}},
         {{"process", "m.so", "in.wav", "-h"}, {"--state-out FILE"}},

@@ -74,11 +74,12 @@ std::string Channels(int n) { return std::to_string(n) + (n == 1 ? " channel" : 
 
 std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// The module with the plug-in's class created on the host; the registration guard lives as long.
+// The module with the plug-in's class created on the host. Members go in reverse order: the filter before
+// its module, and the run-only registry last, after everything that might still read it.
 struct CLoaded {
+    std::unique_ptr<CTempFolder> scratch;
     CModule module;
     CFilterHost host;
-    std::unique_ptr<CTempFolder> scratch;
     CLSID clsid{};
 };
 
