@@ -118,8 +118,10 @@ bool PrintHelp(const std::string& command) {
         Registry();
     } else if (command == "process") {
         std::printf(kProcess, FormatNames().c_str());
+        Registry();
     } else if (command == "info") {
         std::fputs(kInfo, stdout);
+        Registry();
     } else if (command == "register" || command == "unregister" || command == "list") {
         std::fputs(command == "register" ? kRegister : command == "unregister" ? kUnregister : kList, stdout);
         Registry();
