@@ -400,12 +400,14 @@ TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles) {
 }
 
 TEST_F(HostToolTest, InterruptedRunRemovesItsTemporaryFiles) {
-    // Long enough to be interrupted while streaming.
+    // Long enough to be interrupted while streaming, once part of the output is written.
     const std::string in = Path("in.wav"), out = Path("out.wav");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(44100 * 60, 1, 0.5f));
     const std::string cmd = Quote(kTool) + " process " + Quote(kMono) + " " + Quote(in) + " " + Quote(out) +
                             " --state-out " + Quote(Path("s.bin")) + " >/dev/null 2>&1 & pid=$!; "
-                            "while ! ls -a " + Quote(m_dir.string()) + " | grep -q '^\\.out\\.wav\\.'; do sleep 0.01; done; "
+                            "n=0; while ! find " + Quote(m_dir.string()) + " -maxdepth 1 -name '.out.wav.*' -size +64k | grep -q . "
+                            "&& [ $n -lt 2000 ]; do "
+                            "sleep 0.01; n=$((n+1)); done; "
                             "kill -INT $pid; wait $pid; echo $? > " + Quote(Path("code.txt"));
     std::system(cmd.c_str());
     EXPECT_EQ("130\n", ReadFile(Path("code.txt")));

@@ -178,6 +178,8 @@ bool ResolveClassForRun(CModule& module, const std::string& given, CLSID& clsid,
     const std::string copy = folder->Path() + "/registry.txt";
     folder->Track(copy);
     folder->Track(copy + ".lock");
+    // The registry writes a whole new file under this name and renames it.
+    folder->Track(copy + ".tmp" + std::to_string(::getpid()));
     std::error_code ec;
     const std::string original = RegistryFile();
     if (std::filesystem::exists(original, ec)) std::filesystem::copy_file(original, copy, ec);
