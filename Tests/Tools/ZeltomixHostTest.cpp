@@ -146,12 +146,12 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
-#define EXPECT_HAS(text, part) EXPECT_NE(std::string::npos, (text).find(part)) << "'" << (part) << "' missing in:\n" << (text)
+#define EXPECT_HAS(text, fragment) EXPECT_NE(std::string::npos, (text).find(fragment)) << "'" << (fragment) << "' missing in:\n" << (text)
 
 TEST_F(HostToolTest, HelpGoesToStdoutAndExitsZero) {
     const struct {
         std::vector<std::string> args;
-        std::vector<std::string> parts;
+        std::vector<std::string> fragments;
     } cases[] = {
         {{"--help"}, {"Usage: zeltomix-host COMMAND", "process MODULE IN OUT", "ZM_REGISTRY_FILE", m_registry.string()}},
         {{"-h"}, {"Commands:", "exit code is 0 on"}},
@@ -168,7 +168,7 @@ TEST_F(HostToolTest, HelpGoesToStdoutAndExitsZero) {
         const ToolRun r = Tool(c.args);
         EXPECT_EQ(0, r.code) << c.args[0];
         EXPECT_EQ("", r.err) << c.args[0];
-        for (const auto& p : c.parts) EXPECT_HAS(r.out, p);
+        for (const auto& p : c.fragments) EXPECT_HAS(r.out, p);
     }
 }
 
@@ -400,7 +400,7 @@ TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles) {
 }
 
 TEST_F(HostToolTest, InterruptedRunRemovesItsTemporaryFiles) {
-    // Long enough to be interrupted while streaming, once part of the output is written.
+    // Long enough to be interrupted while streaming, once some output is written.
     const std::string in = Path("in.wav"), out = Path("out.wav");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(44100 * 60, 1, 0.5f));
     const std::string cmd = Quote(kTool) + " process " + Quote(kMono) + " " + Quote(in) + " " + Quote(out) +

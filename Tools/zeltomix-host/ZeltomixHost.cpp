@@ -176,15 +176,15 @@ bool ParseShape(const std::string& s, MP_CURVE_TYPE& c) {
 }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
+    std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {
         size_t p = s.find(sep, start);
-        parts.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        fields.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
         if (p == std::string::npos) break;
         start = p + 1;
     }
-    return parts;
+    return fields;
 }
 
 struct ProcessOptions {
@@ -414,25 +414,25 @@ int CmdProcess(const ProcessOptions& o) {
     }
     for (const auto& e : o.envelopes) {
         // The label may itself hold ':'; the five fields after it never do.
-        auto parts = Split(e, ':');
-        if (parts.size() < 6)
+        auto fields = Split(e, ':');
+        if (fields.size() < 6)
             return Fail("--envelope expects LABEL:START:END:FROM:TO:SHAPE, got '" + e + "'");
-        std::string name = parts[0];
-        for (size_t k = 1; k + 5 < parts.size(); ++k) name += ":" + parts[k];
-        const size_t b = parts.size() - 5;
+        std::string name = fields[0];
+        for (size_t k = 1; k + 5 < fields.size(); ++k) name += ":" + fields[k];
+        const size_t b = fields.size() - 5;
         double start, end;
         MP_CURVE_TYPE shape;
-        if (!ParseDouble(parts[b], start) || !ParseDouble(parts[b + 1], end) || end < start || start < 0)
+        if (!ParseDouble(fields[b], start) || !ParseDouble(fields[b + 1], end) || end < start || start < 0)
             return Fail("--envelope '" + e + "': START and END are seconds with 0 <= START <= END");
-        if (!ParseShape(parts[b + 4], shape))
+        if (!ParseShape(fields[b + 4], shape))
             return Fail("--envelope '" + e + "': the shape is jump, linear, square, invsquare or sine");
         DWORD index = 0;
         if (!params || !facts.Find(name, index)) return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
         if (!(facts.Params()[index].caps & static_cast<DWORD>(shape)))
             return Fail("--envelope '" + e + "': '" + name + "' takes the shapes " + Shapes(facts.Params()[index].caps));
         double from = 0.0, to = 0.0;
-        if (!facts.Parse(index, parts[b + 2], false, false, from, error) ||
-            !facts.Parse(index, parts[b + 3], false, false, to, error))
+        if (!facts.Parse(index, fields[b + 2], false, false, from, error) ||
+            !facts.Parse(index, fields[b + 3], false, false, to, error))
             return Fail("--envelope: " + error);
         MP_ENVELOPE_SEGMENT seg{};
         seg.rtStart = static_cast<REFERENCE_TIME>(start * 1e7 + 0.5);
