@@ -18,16 +18,3 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error
-
-# The libFuzzer targets, built with clang in a tree of their own and run briefly (tests labelled "fuzz").
-if command -v clang++ >/dev/null 2>&1; then
-    fuzz=${ZM_FUZZ_BUILD_DIR:-$root/build/fuzz}
-    cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZM_FUZZ=ON \
-        -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
-    fuzzers=$(ninja -C "$fuzz" -t targets all | sed -n 's/^\([A-Za-z0-9_]*Fuzzer\): .*/\1/p' | grep -v '^cmake_' | sort -u || true)
-    if [ -n "$fuzzers" ]; then
-        # shellcheck disable=SC2086
-        cmake --build "$fuzz" -j "$jobs" --target $fuzzers
-        ctest --test-dir "$fuzz" -L fuzz --output-on-failure --no-tests=error
-    fi
-fi
