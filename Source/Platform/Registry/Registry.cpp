@@ -232,22 +232,32 @@ public:
         if (in) m_store.Parse(in);
     }
     ~Transaction() {
-        if (m_dirty) {
-            std::string tmp = m_path + ".tmp" + std::to_string(::getpid());
-            {
-                std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-                m_store.Print(out);
-                out.flush();
-                m_failed = !out;
-            }
-            std::error_code ec;
-            if (!m_failed) std::filesystem::rename(tmp, m_path, ec);
-            if (m_failed || ec) std::filesystem::remove(tmp, ec);
-        }
+        Commit();
         if (m_fd >= 0) {
             ::flock(m_fd, LOCK_UN);
             ::close(m_fd);
         }
+    }
+    // Writes a changed store through a temporary file renamed over the old one; a store that could not
+    // be written answers ERROR_ACCESS_DENIED, so the caller hears of it.
+    LSTATUS Commit() {
+        if (!m_dirty) return ERROR_SUCCESS;
+        m_dirty = false;
+        std::string tmp = m_path + ".tmp" + std::to_string(::getpid());
+        bool failed;
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            m_store.Print(out);
+            out.flush();
+            failed = !out;
+        }
+        std::error_code ec;
+        if (!failed) std::filesystem::rename(tmp, m_path, ec);
+        if (failed || ec) {
+            std::filesystem::remove(tmp, ec);
+            return ERROR_ACCESS_DENIED;
+        }
+        return ERROR_SUCCESS;
     }
     Store& store() { return m_store; }
     void MarkDirty() { m_dirty = true; }
@@ -262,7 +272,6 @@ private:
     std::string m_path;
     int m_fd = -1;
     bool m_dirty = false;
-    bool m_failed = false;
     Store m_store;
 };
 
@@ -357,6 +366,7 @@ LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM,
     bool created = false;
     t.store().Walk(&t.store().roots[k.root], k.path, true, &created);
     if (created) t.MarkDirty();
+    if (const LSTATUS written = t.Commit(); written != ERROR_SUCCESS) return written;
     if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *phkResult = NewHandle(k);
     return ERROR_SUCCESS;
@@ -394,7 +404,7 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const
     v->type = dwType;
     v->data.assign(lpData, lpData + cbData);
     t.MarkDirty();
-    return ERROR_SUCCESS;
+    return t.Commit();
 }
 
 LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
@@ -453,7 +463,7 @@ LSTATUS DeleteImpl(HKEY hKey, LPCSTR lpSubKey, bool tree) {
         key->children.clear();
         key->values.clear();
         t.MarkDirty();
-        return ERROR_SUCCESS;
+        return t.Commit();
     }
     if (k.path.empty()) return ERROR_ACCESS_DENIED;  // a root key cannot go
     if (!tree && !key->children.empty()) return ERROR_ACCESS_DENIED;
@@ -466,7 +476,7 @@ LSTATUS DeleteImpl(HKEY hKey, LPCSTR lpSubKey, bool tree) {
             break;
         }
     t.MarkDirty();
-    return ERROR_SUCCESS;
+    return t.Commit();
 }
 }  // namespace
 
@@ -488,7 +498,7 @@ LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
         if (EqualNoCase(it->name, name)) {
             key->values.erase(it);
             t.MarkDirty();
-            return ERROR_SUCCESS;
+            return t.Commit();
         }
     return ERROR_FILE_NOT_FOUND;
 }

@@ -164,3 +164,23 @@ TEST_F(RegistryTest, DamagedFileLinesAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegistryTest, WritesThatCannotReachTheFileReportFailure) {
+    // A file where the registry's folder should be: nothing can be written there, not even by root.
+    std::filesystem::create_directories(m_dir);
+    std::ofstream(m_dir / "blocker") << "x";
+    const std::string blocked = (m_dir / "blocker" / "registry.txt").string();
+    ::setenv("ZM_REGISTRY_FILE", blocked.c_str(), 1);
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_ACCESS_DENIED,
+              RegCreateKeyExA(HKEY_CLASSES_ROOT, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    EXPECT_EQ(nullptr, key);
+    const DWORD value = 1;
+    EXPECT_EQ(ERROR_ACCESS_DENIED,
+              RegSetValueExA(HKEY_CURRENT_USER, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4));
+    EXPECT_FALSE(std::filesystem::exists(blocked));
+}
+
+}  // namespace
