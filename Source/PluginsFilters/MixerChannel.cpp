@@ -8,8 +8,6 @@
 
 #include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
 #include "Common/Pellit/DataModel/Objects/CurveInfo.h"
-#include "Common/Pellit/DataModel/Objects/CustomPropertyInfo.h"
-#include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "PluginsFilters/CrossoverKernels.h"
 #include "PluginsFilters/MeterTables.h"
 #include "PluginsFilters/ProductTexts.h"
@@ -18,16 +16,14 @@ namespace PluginsFilters {
 
 using namespace Pellit::Audio::DSP;
 using Pellit::DataModel::Objects::CCurveInfo;
-using Pellit::DataModel::Objects::CCustomPropertyInfo;
 using Pellit::DataModel::Objects::CParamInfo;
-using Pellit::DataModel::Objects::CParamValueToText;
+using namespace ChannelParts;
 
 namespace {
 
 CParamInfo DecibelParam(const char* name, double min, double max)
 {
-    return CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, min, max, 0.0, name, "dB", "",
-                      new CParamValueToText("%+.1f", false, "{value}"));
+    return SignedParam(name, min, max, "dB");
 }
 
 struct CDescriptors
@@ -35,12 +31,10 @@ struct CDescriptors
     CBaseCoreDSPFilter::CParamInfos inputs;
     CBaseCoreDSPFilter::CParamInfos outputs;
     CBaseCoreDSPFilter::CCurveInfos curves;
-    CBaseCoreDSPFilter::CCustomPropertyInfos slots;
     // Every slot property hands hosted plug-ins the same channel mapper.
-    CAutoAudioIOMapper mapper;
-    CAutoAudioIOMappingFactory factory;
+    CSlotDescriptions slots{1};
 
-    CDescriptors() : mapper(1, 1), factory(&mapper)
+    CDescriptors()
     {
         inputs.SetCount(CMixerChannel::InputsCount);
         inputs[0] = DecibelParam("Gain", -60.0, 60.0);
@@ -49,17 +43,8 @@ struct CDescriptors
         outputs[0] = DecibelParam("Peak", -60.0, 0.0);
         outputs[1] = DecibelParam("Peak Hold", -60.0, 0.0);
         outputs[2] = DecibelParam("Max Peak", -60.0, 10.0);
-        const CParamInfo x(Pellit::DataModel::Objects::ParamTypeReal, 20.0, 22000.0, 20.0, "Frequency", "Hz");
-        // The y axis carries the linear factor, under the unit text "dB".
-        const CParamInfo y(Pellit::DataModel::Objects::ParamTypeReal, std::pow(10.0, -60.0 / 20.0),
-                           std::pow(10.0, 60.0 / 20.0), std::pow(10.0, 0.0 / 20.0), "Gain", "dB");
         curves.SetCount(1);
-        curves[0] = CCurveInfo("Frequency Response (Gain)", "", x, y, nullptr);
-        slots.SetCount(CMixerChannel::SlotsCount);
-        const char* names[CMixerChannel::SlotsCount] = {"Audio Plug-in Slot 1", "Audio Plug-in Slot 2",
-                                                        "Audio Plug-in Slot 3", "Audio Plug-in Slot 4"};
-        for (int32_t i = 0; i < CMixerChannel::SlotsCount; ++i)
-            slots[i] = CCustomPropertyInfo(names[i], "", &factory);
+        curves[0] = GainCurveInfo("Frequency Response (Gain)");
     }
 };
 
@@ -77,39 +62,6 @@ CProcessInfo MakeProcessInfo()
         CIOConfiguration(1, 1, "Mono", nullptr, nullptr, 0, 0, nullptr, nullptr),
     };
     return CProcessInfo(2, configurations, 0);
-}
-
-// Zero, subnormal and neighbouring doubles (biased exponent 0 or 1) become +0.
-inline double FlushLevel(double x) noexcept
-{
-    // The same test as on the exponent bits (biased exponent 0 or 1), kept in the floating-point unit.
-    return std::fabs(x) < 0x1p-1021 ? 0.0 : x;
-}
-
-inline float NarrowSample(double x) noexcept
-{
-    const float f = static_cast<float>(x);
-    return (std::bit_cast<uint32_t>(f) & 0x7F800000u) == 0 ? 0.0f : f;
-}
-
-// The follower step of the peak meter, written without branches: the meters run for every band and
-// sample, and the rise test follows the signal, which no branch predictor can.
-inline void FollowerStep(const Filters::CPeakFollower& f, Filters::CPeakFollowerState& state, double input) noexcept
-{
-    const double a = std::fabs(input);
-    const bool rising = a > state.level;
-    const bool releasing = !rising && state.holdCounter >= f.hold;
-    const double c = rising ? f.attackCoefficient : f.releaseCoefficient;
-    const double moved = (state.level - a) * c + a;
-    state.level = FlushLevel(rising || releasing ? moved : state.level);
-    state.holdCounter = rising ? 0u : (releasing ? state.holdCounter : state.holdCounter + 1u);
-    state.clip = state.clip || a > 1.0;
-}
-
-int32_t FollowerTail(const Filters::CPeakFollower& f) noexcept
-{
-    const double tail = static_cast<double>(f.hold) + std::trunc(3.5 * static_cast<double>(f.releaseSamples));
-    return static_cast<int32_t>(std::min(tail, 2147483647.0));
 }
 
 // levels = flush(x g) and y = the levels narrowed, for a gain that stays put: four samples at a time;
@@ -309,7 +261,7 @@ void CMixerChannel::BuildDescriptions()
     SetInputParamsInfo(d.inputs);
     SetOutputParamsInfo(d.outputs);
     SetOutputCurvesInfo(d.curves);
-    SetInputCustomPropertiesInfo(d.slots);
+    SetInputCustomPropertiesInfo(d.slots.infos);
     curveValues.SetPointer(0, &curve);
     curveDirty.SetCount(1);
     // Built here, outside streaming.
@@ -332,9 +284,7 @@ const IProcessInfo* CMixerChannel::GetIOConfigurations() const
 
 void CMixerChannel::OnInit(const CFilterInitSettings& settings)
 {
-    const double fs = sampleRate;
-    Filters::ComputeMeterCoefficient(holdFollower, 0.0, static_cast<uint32_t>(std::trunc(fs * 1.5 + 0.5)), fs * 0.8);
-    Filters::ComputeMeterCoefficient(peakFollower, 0.0, 0, fs * 0.6);
+    SetMeterBallistics(peakFollower, holdFollower, sampleRate);
     // Sized once here, so that blocks up to the capacity never allocate.
     bufferCapacity = settings.maxBlockSize >= 0 ? settings.maxBlockSize : DefaultBlockCapacity;
     workBuffers.SetCount(std::max(inputsCount, 0));
@@ -348,9 +298,7 @@ void CMixerChannel::OnInit(const CFilterInitSettings& settings)
     channelStreams.count = std::max(1, std::min(inputsCount, 2));
     channelStreams.items[0] = nullptr;
     channelStreams.items[1] = sideChainBuffers.GetCount() > 0 ? &sideChainBuffers[0] : nullptr;
-    for (CHostedProcessorSlot& slot : slots)
-        if (Pellit::Audio::Plugin::IAudioProcessor* processor = slot.GetProcessor())
-            processor->RestartProcessing();
+    slots.Restart();
 }
 
 void CMixerChannel::OnReset()
@@ -365,9 +313,7 @@ void CMixerChannel::OnReset()
 
 void CMixerChannel::Uninit()
 {
-    for (CHostedProcessorSlot& slot : slots)
-        if (Pellit::Audio::Plugin::IAudioProcessor* processor = slot.GetProcessor())
-            processor->Suspend();
+    slots.Suspend();
     workBuffers.SetCount(0);
     sideChainBuffers.SetCount(0);
     channelStreams.items[1] = nullptr;
@@ -381,27 +327,8 @@ void CMixerChannel::SetParamsValues(const IConstFilterProperties& properties)
 {
     if (sampleRate == 0.0)
         return;
-    const IConstDirtyFlags& changed = properties.GetDirty(InputKindCustomProperties);
-    const IConstCustomPropertyItems& items = properties.GetCustomPropertiesValues();
-    for (int32_t i = 0; i < SlotsCount && i < changed.GetCount() && i < items.GetCount(); ++i)
-        if (changed.GetItem(i)->IsDirty())
-            SetSlot(i, const_cast<ICustomPropertyItem&>(items.GetValue(i)));
+    slots.SetChanged(properties, Descriptors().slots.mapper, inputsCount, outputsCount, 1);
     ApplyValues(properties.GetParamsValues());
-}
-
-void CMixerChannel::SetSlot(int32_t i, ICustomPropertyItem& holder)
-{
-    CHostedProcessorSlot& slot = slots[i];
-    slot.SetProcessor(&holder);
-    const Pellit::Audio::Plugin::IAudioProcessor* processor = slot.GetProcessor();
-    if (processor && processor->GetIOConfigurations()) {
-        CAudioInitSettings requested;
-        requested.inputsCount = inputsCount;
-        requested.outputsCount = outputsCount;
-        const CAudioInitSettings fitted = Descriptors().mapper.AdaptInitSettings(*processor->GetIOConfigurations(), requested);
-        slot.SetChannelCounts(fitted.inputsCount, fitted.outputsCount);
-    }
-    slot.SetChannelsCount(1);
 }
 
 void CMixerChannel::ApplyValues(const IConstParamsValues& values) noexcept
@@ -482,49 +409,17 @@ void CMixerChannel::RunPendingMeters(CMixerChannel* const* channels, int32_t cou
 
 int32_t CMixerChannel::GetTailLength() const noexcept
 {
-    int64_t tail = 0;
-    for (const CHostedProcessorSlot& slot : slots) {
-        if (const Pellit::Audio::Plugin::IAudioProcessor* processor = slot.GetProcessor()) {
-            const int32_t t = processor->GetTailLength();
-            if (t == -1)
-                return -1;
-            tail += t;
-        }
-    }
-    const int64_t total = tail + std::max(FollowerTail(peakFollower), FollowerTail(holdFollower));
-    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+    return ChannelTailLength(slots, peakFollower, holdFollower);
 }
 
 int32_t CMixerChannel::GetLatency() const noexcept
 {
-    int32_t total = 0;
-    for (CHostedProcessorSlot& slot : slots) {
-        slot.UpdateLatency();
-        if (slot.IsSet())
-            total += slot.GetLatency();
-    }
-    return total;
+    return slots.UpdateLatency();
 }
 
 bool CMixerChannel::MustProcessSilence() const noexcept
 {
-    for (const CHostedProcessorSlot& slot : slots)
-        if (slot.IsSoundSource())
-            return true;
-    return false;
-}
-
-bool CMixerChannel::RunSlots(int32_t first, int32_t last, CProcessContext& local) noexcept
-{
-    bool ran = false;
-    for (int32_t i = first; i <= last; ++i) {
-        if (!slots[i].IsSet())
-            continue;
-        slots[i].Process(local, workBuffers);
-        local.inputs = &channelStreams;
-        ran = true;
-    }
-    return ran;
+    return slots.IsSoundSource();
 }
 
 void CMixerChannel::SizeBuffers(int32_t frames) noexcept
@@ -547,7 +442,7 @@ void CMixerChannel::ProcessContext(const CProcessContext& context) noexcept
     local.outputs = &channelStreams;
     local.variations = nullptr;
     local.midiOutput = nullptr;
-    const bool preRan = RunSlots(0, 1, local);
+    const bool preRan = slots.Run(0, 1, local, workBuffers, channelStreams);
     local.variations = context.variations;
     ApplyGainAndMeters(local);
     local.variations = nullptr;
@@ -559,7 +454,7 @@ void CMixerChannel::ProcessContext(const CProcessContext& context) noexcept
             AudioStreamClear(*target);
     }
     local.inputs = &channelStreams;
-    RunSlots(2, 3, local);
+    slots.Run(2, 3, local, workBuffers, channelStreams);
     channelStreams.items[0] = nullptr;
 }
 
