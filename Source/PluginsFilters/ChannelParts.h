@@ -43,6 +43,22 @@ inline void FollowerStep(const Pellit::Audio::DSP::Filters::CPeakFollower& f,
     state.clip = state.clip || a > 1.0;
 }
 
+// One channel side's meters as the grouped stepping sees them: its pending levels, ballistics and state.
+struct CMeterLane
+{
+    const double* levels;
+    Pellit::Audio::DSP::Filters::CPeakFollower peak;
+    Pellit::Audio::DSP::Filters::CPeakFollower hold;
+    Pellit::Audio::DSP::Filters::CPeakFollowerState peakState;
+    Pellit::Audio::DSP::Filters::CPeakFollowerState holdState;
+    double maximum;
+};
+
+// Steps n lanes of frames levels each, as FollowerStep does for each lane alone (peak, maximum, then
+// peak hold on the peak level): eight at a time as vector lanes where the machine allows, so that the
+// followers' dependency chains run side by side. Audio thread.
+void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcept;
+
 // The samples a follower needs to fall 70 dB: its hold plus 3.5 release lengths.
 int32_t FollowerTail(const Pellit::Audio::DSP::Filters::CPeakFollower& f) noexcept;
 

@@ -1,9 +1,12 @@
 #include "PluginsFilters/Stereo/StereoMixerChannel.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
+#include "PluginsFilters/CrossoverKernels.h"
 #include "PluginsFilters/MeterTables.h"
 #include "PluginsFilters/ProductTexts.h"
 
@@ -58,6 +61,31 @@ CProcessInfo MakeProcessInfo()
     return CProcessInfo(2, configurations, 0);
 }
 
+// The stage for factors that stay put, four frames at a time, with each side's levels kept for the
+// meters: the per-frame operations in their order (cl = (1 - p) k, cr = (1 + p) k); returns the frames
+// done.
+__attribute__((target("avx2"))) int32_t StageConstantAVX2(const float* xl, const float* xr, float* yl, float* yr,
+                                                           double* left, double* right, int32_t n, double s,
+                                                           double cl, double cr) noexcept
+{
+    namespace K = Pellit::Audio::DSP::Algorithm::Kernels;
+    const __m256d vs = _mm256_set1_pd(s);
+    const __m256d vl = _mm256_set1_pd(cl);
+    const __m256d vr = _mm256_set1_pd(cr);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d l = _mm256_cvtps_pd(_mm_loadu_ps(xl + i));
+        const __m256d r = _mm256_cvtps_pd(_mm_loadu_ps(xr + i));
+        const __m256d lo = K::Flush(_mm256_mul_pd(vl, _mm256_sub_pd(l, _mm256_mul_pd(vs, r))));
+        const __m256d ro = K::Flush(_mm256_mul_pd(vr, _mm256_sub_pd(r, _mm256_mul_pd(vs, l))));
+        _mm256_storeu_pd(left + i, lo);
+        _mm256_storeu_pd(right + i, ro);
+        _mm_storeu_ps(yl + i, K::Narrow(lo));
+        _mm_storeu_ps(yr + i, K::Narrow(ro));
+    }
+    return i;
+}
+
 } // namespace
 
 CStereoMixerChannel::CStereoMixerChannel()
@@ -67,7 +95,9 @@ CStereoMixerChannel::CStereoMixerChannel()
 
 CStereoMixerChannel::CStereoMixerChannel(const CStereoMixerChannel& other)
     : CBaseCoreDSPFilter(other), k(other.k), peakFollower(other.peakFollower), holdFollower(other.holdFollower),
-      meters{other.meters[0], other.meters[1]}, resetMax(other.resetMax), bufferCapacity(other.bufferCapacity),
+      meters{other.meters[0], other.meters[1]}, resetMax(other.resetMax), metersDeferred(other.metersDeferred),
+      pendingLevels{std::vector<double>(other.pendingLevels[0].size()), std::vector<double>(other.pendingLevels[1].size())},
+      bufferCapacity(other.bufferCapacity),
       workBuffers(other.workBuffers), sideChainBuffers(other.sideChainBuffers), aligner(other.aligner),
       aligning(other.aligning), curves{other.curves[0], other.curves[1], other.curves[2]},
       outputValues(other.outputValues)
@@ -147,10 +177,16 @@ void CStereoMixerChannel::OnInit(const CFilterInitSettings& settings)
     channelStreams.count = std::max(2, count);
     channelStreams.items[0] = channelStreams.items[1] = nullptr;
     PointStreams();
+    for (std::vector<double>& levels : pendingLevels)
+        levels.assign(static_cast<size_t>(bufferCapacity), 0.0);
+    pendingFrames = 0;
+    resetAfterPending = false;
 }
 
 void CStereoMixerChannel::OnReset()
 {
+    pendingFrames = 0;
+    resetAfterPending = false;
     for (CSideMeters& side : meters) {
         side.peak.holdCounter = 0;
         side.peak.level = 0.0;
@@ -167,6 +203,8 @@ void CStereoMixerChannel::Uninit()
     channelStreams.count = 2;
     PointStreams();
     bufferCapacity = 0;
+    pendingFrames = 0;
+    resetAfterPending = false;
 }
 
 void CStereoMixerChannel::SetParamsValues(const IConstFilterProperties& properties)
@@ -192,6 +230,66 @@ void CStereoMixerChannel::ApplyValues(const IConstParamsValues& values) noexcept
         resetMax = reset;
         meters[0].maximum = 0.0;
         meters[1].maximum = 0.0;
+        resetAfterPending = pendingFrames > 0;
+    }
+}
+
+void CStereoMixerChannel::SetMetersDeferred(bool deferred) noexcept
+{
+    if (!deferred)
+        RunOwnPendingMeters();
+    metersDeferred = deferred;
+}
+
+void CStereoMixerChannel::RunOwnPendingMeters() noexcept
+{
+    if (pendingFrames <= 0)
+        return;
+    CStereoMixerChannel* self = this;
+    RunPendingMeters(&self, 1);
+}
+
+void CStereoMixerChannel::RunPendingMeters(CStereoMixerChannel* const* channels, int32_t count) noexcept
+{
+    constexpr int32_t MaxChannels = 8;
+    CMeterLane lanes[2 * MaxChannels];
+    CMeterLane* group[2 * MaxChannels];
+    CStereoMixerChannel* owners[MaxChannels];
+    int32_t i = 0;
+    while (i < count) {
+        // A group: pending channels with the same frame count.
+        int32_t n = 0;
+        int32_t frames = 0;
+        for (; i < count && n < MaxChannels; ++i) {
+            CStereoMixerChannel& c = *channels[i];
+            if (c.pendingFrames <= 0)
+                continue;
+            if (n > 0 && c.pendingFrames != frames)
+                break;
+            frames = c.pendingFrames;
+            owners[n] = &c;
+            for (int32_t side = 0; side < 2; ++side) {
+                const CSideMeters& m = c.meters[side];
+                lanes[2 * n + side] = CMeterLane{c.pendingLevels[side].data(), c.peakFollower, c.holdFollower, m.peak,
+                                                 m.hold, m.maximum};
+                group[2 * n + side] = &lanes[2 * n + side];
+            }
+            ++n;
+        }
+        if (n == 0)
+            break;
+        StepMeterLanes(group, 2 * n, frames);
+        for (int32_t j = 0; j < n; ++j) {
+            CStereoMixerChannel& c = *owners[j];
+            for (int32_t side = 0; side < 2; ++side) {
+                const CMeterLane& lane = lanes[2 * j + side];
+                c.meters[side].peak = lane.peakState;
+                c.meters[side].hold = lane.holdState;
+                c.meters[side].maximum = c.resetAfterPending ? 0.0 : lane.maximum;
+            }
+            c.resetAfterPending = false;
+            c.pendingFrames = 0;
+        }
     }
 }
 
@@ -297,41 +395,67 @@ void CStereoMixerChannel::RunFrames(const CProcessContext& local) noexcept
     float* yr = outR.GetBuffer();
     const int32_t frames = std::max(local.framesCount, 0);
     if (xl && xr && yl && yr) {
+        // A second block before the owner stepped the first: its levels go first.
+        RunOwnPendingMeters();
         const ptrdiff_t sxl = inL.GetStride(), sxr = inR.GetStride(), syl = outL.GetStride(), syr = outR.GetStride();
         // Locals, so that the loop keeps its state in registers (the streams could alias members).
-        const Filters::CPeakFollower peak = peakFollower;
-        const Filters::CPeakFollower hold = holdFollower;
-        CSideMeters m[2] = {meters[0], meters[1]};
         CFactors f[3] = {factors[0], factors[1], factors[2]};
         float kk = k;
-        auto meter = [&](CSideMeters& side, double y) {
-            FollowerStep(peak, side.peak, y);
-            side.maximum = std::max(side.maximum, side.peak.level);
-            FollowerStep(hold, side.hold, side.peak.level);
-        };
-        for (int32_t s = 0; s < frames; ++s) {
-            const double l = static_cast<double>(xl[s * sxl]);
-            const double r = static_cast<double>(xr[s * sxr]);
-            const double l1 = l - f[0].s * r;
-            const double r1 = r - f[0].s * l;
-            const double kd = static_cast<double>(kk);
-            const double lo = FlushLevel((1.0 - f[0].p) * kd * l1);
-            const double ro = FlushLevel((1.0 + f[0].p) * kd * r1);
-            meter(m[0], lo);
-            meter(m[1], ro);
-            yl[s * syl] = NarrowSample(lo);
-            yr[s * syr] = NarrowSample(ro);
-            if (orders > 0) {
-                for (int32_t i = orders - 1; i >= 0; --i) {
-                    f[i].g = f[i].g * f[i + 1].g;
-                    f[i].s = f[i].s + f[i + 1].s;
-                    f[i].p = f[i].p + f[i + 1].p;
+        // The stage over the block; each frame's levels go to the meters, at once or (deferred) later.
+        auto stage = [&](int32_t from, auto&& meter) {
+            for (int32_t s = from; s < frames; ++s) {
+                const double l = static_cast<double>(xl[s * sxl]);
+                const double r = static_cast<double>(xr[s * sxr]);
+                const double l1 = l - f[0].s * r;
+                const double r1 = r - f[0].s * l;
+                const double kd = static_cast<double>(kk);
+                const double lo = FlushLevel((1.0 - f[0].p) * kd * l1);
+                const double ro = FlushLevel((1.0 + f[0].p) * kd * r1);
+                meter(s, lo, ro);
+                yl[s * syl] = NarrowSample(lo);
+                yr[s * syr] = NarrowSample(ro);
+                if (orders > 0) {
+                    for (int32_t i = orders - 1; i >= 0; --i) {
+                        f[i].g = f[i].g * f[i + 1].g;
+                        f[i].s = f[i].s + f[i + 1].s;
+                        f[i].p = f[i].p + f[i + 1].p;
+                    }
+                    kk = CombinedFactor(f[0]);
                 }
-                kk = CombinedFactor(f[0]);
             }
+        };
+        if (metersDeferred && frames > 0 && frames <= static_cast<int32_t>(pendingLevels[0].size())) {
+            double* left = pendingLevels[0].data();
+            double* right = pendingLevels[1].data();
+            int32_t done = 0;
+            if (orders == 0 && sxl == 1 && sxr == 1 && syl == 1 && syr == 1 &&
+                Pellit::Audio::DSP::Algorithm::Kernels::Available()) {
+                const double kd = static_cast<double>(kk);
+                done = StageConstantAVX2(xl, xr, yl, yr, left, right, frames, f[0].s, (1.0 - f[0].p) * kd,
+                                         (1.0 + f[0].p) * kd);
+            }
+            stage(done, [left, right](int32_t s, double lo, double ro) {
+                left[s] = lo;
+                right[s] = ro;
+            });
+            pendingFrames = frames;
+            resetAfterPending = false;
+        } else {
+            const Filters::CPeakFollower peak = peakFollower;
+            const Filters::CPeakFollower hold = holdFollower;
+            CSideMeters m[2] = {meters[0], meters[1]};
+            auto step = [&](CSideMeters& side, double y) {
+                FollowerStep(peak, side.peak, y);
+                side.maximum = std::max(side.maximum, side.peak.level);
+                FollowerStep(hold, side.hold, side.peak.level);
+            };
+            stage(0, [&](int32_t, double lo, double ro) {
+                step(m[0], lo);
+                step(m[1], ro);
+            });
+            meters[0] = m[0];
+            meters[1] = m[1];
         }
-        meters[0] = m[0];
-        meters[1] = m[1];
         for (int32_t i = 0; i < 3; ++i)
             factors[i] = f[i];
         k = kk;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
@@ -78,6 +79,16 @@ public:
     const Pellit::Audio::DSP::IConstFunctionValues& GetOutputCurvesValues() const override { return curveValues; }
     Pellit::Audio::DSP::IDirtyFlags& GetOutputCurvesDirty() override { return curveDirty; }
 
+    // Deferred meters: the stage only records each side's levels, and the owner steps the meters of all
+    // its channels together with RunPendingMeters once every channel has run its block (before anything
+    // reads them). Blocks longer than the announced maximum still meter at once. Audio thread.
+    using CMeterGroupMember = CStereoMixerChannel;
+    void SetMetersDeferred(bool deferred) noexcept;
+    // Steps the pending meters of the given channels together (two lanes each, the same arithmetic as
+    // one channel alone); channels with nothing pending are skipped. Audio thread.
+    static void RunPendingMeters(CStereoMixerChannel* const* channels, int32_t count) noexcept;
+    bool HasPendingMeters() const noexcept { return pendingFrames > 0; }
+
     const CFactors& GetFactors() const noexcept { return factors[0]; }
     float GetCombinedFactor() const noexcept { return k; }
     // Side 0 is left, 1 right.
@@ -122,6 +133,7 @@ private:
     void RunFrames(const CProcessContext& local) noexcept;
     void Align(const CProcessContext& local, int32_t latency) noexcept;
     void SizeBuffers(int32_t frames) noexcept;
+    void RunOwnPendingMeters() noexcept;
     void PointStreams() noexcept;
 
     // Record 0 holds the factors in force, records 1 and 2 a ramp's increments.
@@ -131,6 +143,12 @@ private:
     Pellit::Audio::DSP::Filters::CPeakFollower holdFollower;
     CSideMeters meters[2];
     bool resetMax = false;
+    bool metersDeferred = false;
+    // A "Reset Max" edge met after the pending levels were recorded: the maxima end at 0 once they ran.
+    bool resetAfterPending = false;
+    int32_t pendingFrames = 0;
+    // Each side's levels (stage applied, flushed) of the pending block, sized at Init.
+    std::vector<double> pendingLevels[2];
     int32_t bufferCapacity = 0;
     ChannelParts::CChannelSlots slots;
     CStreamCollection workBuffers;

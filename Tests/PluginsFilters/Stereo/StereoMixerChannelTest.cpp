@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -562,6 +563,64 @@ TEST(StereoMixerChannel, ASideDelayedByAPlugInIsMatchedOnTheOtherSide)
         for (size_t t = 0; t < l.size(); ++t) {
             ASSERT_EQ(outL[t], t < 37 ? 0.0f : l[t - 37]) << t;
             ASSERT_EQ(outR[t], t < 37 ? 0.0f : r[t - 37]) << t;
+        }
+    }
+}
+
+// The core steps its channels' meters together (a vector lane per side): each channel must end every
+// block exactly where it ends alone, with odd block lengths, constant factors and ramps, and a "Reset
+// Max" edge met between a block and the stepping of its levels.
+TEST(StereoMixerChannel, GroupedMetersMatchEachChannelAlone)
+{
+    constexpr int32_t Channels = 5;
+    std::vector<std::unique_ptr<CStereoRig>> alone, grouped;
+    CStereoMixerChannel* group[Channels];
+    for (int32_t c = 0; c < Channels; ++c) {
+        alone.push_back(std::make_unique<CStereoRig>(1000.0, 1024));
+        grouped.push_back(std::make_unique<CStereoRig>(1000.0, 1024));
+        for (auto* rig : {alone.back().get(), grouped.back().get()}) {
+            rig->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0);
+            rig->variations.GetStart().CopyFrom(rig->values);
+            rig->variations.GetEnd().CopyFrom(rig->values);
+            rig->variations.GetEnd().SetChangedParam(CStereoMixerChannel::InputPan, 50.0);
+        }
+        grouped.back()->channel.SetMetersDeferred(true);
+        group[c] = &grouped.back()->channel;
+    }
+    uint32_t seed = 9;
+    std::vector<float> la, ra, lb, rb;
+    for (int32_t block = 0; block < 12; ++block) {
+        const size_t frames = block % 3 == 0 ? 1021 : (block % 3 == 1 ? 3 : 1024);
+        for (int32_t c = 0; c < Channels; ++c) {
+            const float amplitude = (block + c) % 4 == 0 ? 3.0f : 1e-30f;
+            std::vector<float> l = Noise(frames, seed++), r = Noise(frames, seed++);
+            for (size_t t = 0; t < frames; ++t) {
+                l[t] *= amplitude;
+                r[t] *= (block + c) % 3 == 0 ? 1.0f : 1e-31f;
+            }
+            const bool ramp = block % 4 == 2;
+            for (auto* rig : {alone[c].get(), grouped[c].get()})
+                rig->variations.ComputeVariations(static_cast<int32_t>(frames));
+            alone[c]->Block(l, r, la, ra, ramp ? &alone[c]->variations : nullptr);
+            grouped[c]->Block(l, r, lb, rb, ramp ? &grouped[c]->variations : nullptr);
+            ASSERT_EQ(la, lb) << block << " channel " << c;
+            ASSERT_EQ(ra, rb) << block << " channel " << c;
+            ASSERT_TRUE(grouped[c]->channel.HasPendingMeters());
+            if (block == 5 && c == 1) {
+                alone[c]->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0, 1.0);
+                grouped[c]->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0, 1.0);
+            }
+        }
+        CStereoMixerChannel::RunPendingMeters(group, Channels);
+        for (int32_t c = 0; c < Channels; ++c) {
+            const CStereoMixerChannel& x = alone[c]->channel;
+            const CStereoMixerChannel& y = grouped[c]->channel;
+            ASSERT_FALSE(y.HasPendingMeters());
+            for (int32_t side = 0; side < 2; ++side) {
+                ASSERT_EQ(y.GetPeakLevel(side), x.GetPeakLevel(side)) << block << " channel " << c;
+                ASSERT_EQ(y.GetHoldLevel(side), x.GetHoldLevel(side)) << block << " channel " << c;
+                ASSERT_EQ(y.GetMaximum(side), x.GetMaximum(side)) << block << " channel " << c;
+            }
         }
     }
 }

@@ -299,3 +299,20 @@ TEST(StereoZeltoMixer, BlocksAllocateNothingUnderAutomation)
     mixer.UpdateOutputs();
     EXPECT_EQ(counter.GetCount(), 0);
 }
+
+// The vector crossovers against their straightforward per-sample form, in the stereo core.
+TEST(StereoZeltoMixer, OutputEqualsThePerSampleFormOfTheCrossovers)
+{
+    const std::vector<std::vector<float>> stereo = {Noise(3000, 9), Noise(3000, 10)};
+    CStereoCore fast(PluginsFilters::StereoCoreConfig()), plain(PluginsFilters::StereoCoreConfig());
+    plain.GetCrossovers().SetUseFastKernels(false);
+    CFilterRun a(fast, 2, 512), b(plain, 2, 512);
+    for (CFilterRun* run : {&a, &b}) {
+        run->Set(CMultibandIndices::Bands, 7);
+        for (int32_t c = 0; c < 6; ++c)
+            run->Set(CMultibandIndices::Slope(fast.GetChannelParamsCount(), c), 16);
+        run->Set(FindParam(run->filter, "B3 Pan"), 60.0);
+        run->Set(FindParam(run->filter, "B5 Spread"), -70.0);
+    }
+    EXPECT_EQ(a.Run(stereo, 512), b.Run(stereo, 512));
+}
