@@ -104,7 +104,7 @@ public:
     void SetChanged(const Pellit::Audio::DSP::IConstFilterProperties& properties,
                     const Pellit::Audio::DSP::IAudioInitConfig& mapper, int32_t inputs, int32_t outputs,
                     int32_t mainChannels);
-    // Init and Uninit of the owner.
+    // The owner's Init and Uninit, on the thread that drives the frame.
     void Restart();
     void Suspend();
 
@@ -113,12 +113,13 @@ public:
     // any ran.
     bool Run(int32_t first, int32_t last, Pellit::Audio::DSP::CProcessContext& local, IAudioStreams& work,
              const Pellit::Audio::DSP::IConstAudioStreams& streams) noexcept;
-    // The summed tails of the loaded plug-ins, -1 as soon as one is endless.
+    // Audio thread too: the summed tails of the loaded plug-ins, -1 as soon as one is endless.
     int64_t GetTailLength() const noexcept;
-    // Refreshes every slot's latency; the sum over the loaded plug-ins.
+    // Audio thread too: refreshes every slot's latency; the sum over the loaded plug-ins.
     int32_t UpdateLatency() const noexcept;
-    // The latency the loaded plug-ins add to one channel (as last refreshed).
+    // Audio thread: the latency the loaded plug-ins add to one channel (as last refreshed).
     int32_t GetChannelLatency(int32_t channel) const noexcept;
+    // Audio thread too.
     bool IsSoundSource() const noexcept;
     bool AnySet() const noexcept;
 

@@ -17,7 +17,9 @@ namespace PluginsFilters {
 // after), a stereo width ("Spread"), a balance ("Pan") and a gain over left and right, peak and
 // peak-hold followers and a maximum per side, per-side latency alignment, and three flat response
 // curves (the gain, and the left and right gains with pan). An optional side chain of two channels
-// is carried on streams 2 and 3.
+// is carried on streams 2 and 3. Every call is made under the frame's processing lock: blocks and
+// ramped parameter updates on the host's streaming thread, set-up, slot changes and output refreshes
+// on the thread that drives the frame.
 class CStereoMixerChannel : public Pellit::Audio::DSP::CBaseCoreDSPFilter
 {
 public:
@@ -60,7 +62,6 @@ public:
     // k = f32(f32(1 / (1 + |s|)) g f32(1 / (1 + |p|))).
     static float CombinedFactor(const CFactors& f) noexcept;
 
-    // Any thread, under the frame's processing lock.
     IFilter* Clone() const override { return new CStereoMixerChannel(*this); }
     const Pellit::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override;
     const Pellit::Audio::DSP::IProcessInfo* GetIOConfigurations() const override;

@@ -15,7 +15,8 @@ Pellit::Audio::DSP::CMultibandConfig StereoCoreConfig();
 // a two-channel spectrum analyser, run in that order. It shows every input and output of the core,
 // then the master's "Gain", its "Spread" narrowed to -100 % .. 0 %, its "Reset Max" and its six meters,
 // the analyser's "Analysis" switch and both channels' instant spectra. The master is never panned and
-// holds no plug-in: its "Pan", curves and slots stay hidden.
+// holds no plug-in: its "Pan", curves and slots stay hidden. The frame makes every call under its
+// processing lock, blocks on the host's streaming thread.
 class CStereoZeltoMixer : public Pellit::Audio::DSP::CFilterChain
 {
 public:
@@ -30,7 +31,6 @@ public:
     // A new filter for the host adapter; null when it cannot be made. Any thread.
     static IFilter* CreateInstance() noexcept;
 
-    // Under the frame's processing lock.
     IFilter* Clone() const override;
 
     CCore& GetCore() noexcept { return *core; }
