@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/PellitExt/DXPlugin/Registration.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
@@ -65,6 +66,20 @@ std::vector<BYTE> Channel(const std::vector<BYTE>& data, WORD channels, size_t b
     for (size_t i = 0; i < one.size() / bytes; ++i)
         std::memcpy(&one[i * bytes], &data[(i * channels + c) * bytes], bytes);
     return one;
+}
+
+// A text value under HKEY_CLASSES_ROOT, without its NUL; empty when missing.
+std::string RegistryText(const std::string& path, const char* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyA(HKEY_CLASSES_ROOT, path.c_str(), &key) != ERROR_SUCCESS)
+        return "";
+    char buffer[1024];
+    DWORD size = sizeof buffer;
+    DWORD type = 0;
+    const bool found = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return found && size > 0 ? std::string(buffer, size - 1) : "";
 }
 
 // Sample i as the stream holds it (16 bits: in steps).
@@ -161,6 +176,14 @@ TEST_F(ZeltoMixDXStereoTest, BothServersRegisterTheirOwnClassesSideBySide)
 {
     ASSERT_EQ(stereo.Register(), S_OK);
     ASSERT_EQ(mono.Register(), S_OK);
+    const std::string stereoId = PellitExt::DXPlugin::ClassIdText(stereoClass);
+    const std::string monoId = PellitExt::DXPlugin::ClassIdText(monoClass);
+    EXPECT_EQ(RegistryText("DXPlugins\\" + stereoId, "Description"), "Quillfen's Zelto Mixer 2 (Stereo)");
+    EXPECT_EQ(RegistryText("DXPlugins\\" + monoId, "Description"), "Quillfen's Zelto Mixer 2 (Mono)");
+    const std::string stereoPath = RegistryText("CLSID\\" + stereoId + "\\InprocServer32", nullptr);
+    const std::string monoPath = RegistryText("CLSID\\" + monoId + "\\InprocServer32", nullptr);
+    EXPECT_NE(stereoPath.find("ZeltoMixDXStereo.so"), std::string::npos) << stereoPath;
+    EXPECT_NE(monoPath.find("ZeltoMixDXMono.so"), std::string::npos) << monoPath;
     IUnknown* object = nullptr;
     EXPECT_EQ(stereo.CreateInstance(monoClass, IID_IUnknown, reinterpret_cast<void**>(&object)), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(mono.CreateInstance(stereoClass, IID_IUnknown, reinterpret_cast<void**>(&object)), CLASS_E_CLASSNOTAVAILABLE);
