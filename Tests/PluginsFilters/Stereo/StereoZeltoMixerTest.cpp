@@ -38,12 +38,13 @@ std::vector<float> Noise(size_t n, uint32_t seed)
 // block; the first parameter values go through a setter before the stream.
 struct CFilterRun
 {
-    CFilterRun(IFilter& filter, int32_t channels, int32_t maxBlock, double rate = 44100.0)
-        : filter(filter), ins(channels), outs(channels)
+    CFilterRun(IFilter& filter, int32_t channels, int32_t maxBlock, double rate = 44100.0, int32_t configuration = 1,
+               int32_t outputs = -1)
+        : filter(filter), ins(channels), outs(outputs < 0 ? channels : outputs)
     {
         CFilterInitSettings settings;
         settings.maxBlockSize = maxBlock;
-        settings.ioConfigurationIndex = 1;
+        settings.ioConfigurationIndex = configuration;
         filter.Init(rate, settings);
         values.SetDefaultsFrom(filter);
         filter.SetParamsValues(values);
@@ -60,14 +61,14 @@ struct CFilterRun
     // Every channel of in streamed through the filter in blocks; the output per channel.
     std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& in, int32_t block)
     {
-        std::vector<std::vector<float>> out(in.size(), std::vector<float>(in[0].size()));
+        std::vector<std::vector<float>> out(static_cast<size_t>(outs.GetCount()), std::vector<float>(in[0].size()));
         for (size_t s = 0; s < in[0].size(); s += static_cast<size_t>(block)) {
             const int32_t n = static_cast<int32_t>(std::min(in[0].size() - s, static_cast<size_t>(block)));
             std::vector<float*> i, o;
-            for (size_t c = 0; c < in.size(); ++c) {
+            for (size_t c = 0; c < in.size(); ++c)
                 i.push_back(const_cast<float*>(in[c].data()) + s);
+            for (size_t c = 0; c < out.size(); ++c)
                 o.push_back(out[c].data() + s);
-            }
             ins.SetBuffers(i.data(), n);
             outs.SetBuffers(o.data(), n);
             CProcessContext context;
@@ -315,4 +316,18 @@ TEST(StereoZeltoMixer, OutputEqualsThePerSampleFormOfTheCrossovers)
         run->Set(FindParam(run->filter, "B5 Spread"), -70.0);
     }
     EXPECT_EQ(a.Run(stereo, 512), b.Run(stereo, 512));
+}
+
+// "Stereo SC": the side chain rides along unsplit and, with empty slots, leaves the main output as the
+// plain configuration gives it.
+TEST(StereoZeltoMixer, TheSideChainConfigurationPlaysTheMainChannelsAsThePlainOne)
+{
+    const std::vector<std::vector<float>> plainIn = {Noise(2000, 11), Noise(2000, 12)};
+    std::vector<std::vector<float>> scIn = plainIn;
+    scIn.push_back(Noise(2000, 13));
+    scIn.push_back(Noise(2000, 14));
+    CStereoZeltoMixer plain, sc;
+    CFilterRun a(plain, 2, 512), b(sc, 4, 512, 44100.0, 0, 2);
+    EXPECT_STREQ(sc.GetCurrentIOConfiguration()->GetName(), "Stereo SC");
+    EXPECT_EQ(b.Run(scIn, 512), a.Run(plainIn, 512));
 }
