@@ -9,6 +9,7 @@
 #include "Common/Pellit/Audio/DSP/PeakMeter.h"
 #include "Common/Pellit/Containers/PointersValueVector.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
+#include "PluginsFilters/ChannelParts.h"
 
 namespace PluginsFilters {
 
@@ -93,8 +94,6 @@ private:
     void ApplyValues(const Pellit::Audio::DSP::IConstParamsValues& values) noexcept;
     void RunOwnPendingMeters() noexcept;
     void SizeBuffers(int32_t frames) noexcept;
-    void SetSlot(int32_t i, Pellit::Audio::DSP::ICustomPropertyItem& holder);
-    bool RunSlots(int32_t first, int32_t last, CProcessContext& local) noexcept;
 
     float g0 = 1.0f;
     float ramp[2] = {1.0f, 1.0f};
@@ -111,8 +110,7 @@ private:
     // The levels (gain applied, flushed) of the pending block, sized at Init.
     std::vector<double> pendingLevels;
     int32_t bufferCapacity = 0;
-    // Latency reads refresh the slots' cached values.
-    mutable Pellit::Audio::DSP::CHostedProcessorSlot slots[SlotsCount];
+    ChannelParts::CChannelSlots slots;
     CStreamCollection workBuffers;
     CStreamCollection sideChainBuffers;
     CChannelStreams channelStreams;

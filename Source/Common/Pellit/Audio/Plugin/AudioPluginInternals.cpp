@@ -484,6 +484,7 @@ CAudioPluginStateParts CAudioPluginInternalsBase::StateParts() const
     parts.lastSentCC = self->lastSentCC.data();
     parts.lastSentCCCount = static_cast<int32_t>(lastSentCC.size());
     parts.loadingState = &self->loadingState;
+    parts.productName = productInfoCopy != nullptr ? productInfoCopy->GetName() : nullptr;
     return parts;
 }
 

@@ -282,6 +282,8 @@ bool IsUndoContext(const Containers::IConstNamedAttributes* context)
 bool WritePluginState(const CAudioPluginStateParts& parts, IWriteDataStream& stream)
 {
     bool ok = stream.WriteInt32("version", kPluginStateVersion);
+    if (parts.productName != nullptr)
+        ok = stream.WriteString("product", parts.productName) && ok;
     if (parts.presets != nullptr) {
         Core::CAutoLock scope(parts.presets->GetPresetsLock());
         ok = stream.WriteString("progName", parts.presets->GetCurrentPresetName()) && ok;
@@ -324,6 +326,14 @@ bool WritePluginState(const CAudioPluginStateParts& parts, IWriteDataStream& str
 
 bool ReadPluginState(CAudioPluginStateParts& parts, IReadDataStream& stream)
 {
+    if (parts.productName != nullptr) {
+        char* product = nullptr;
+        const bool named = stream.ReadString("product", &product);
+        const bool foreign = named && product != nullptr && std::strcmp(product, parts.productName) != 0;
+        Serialization::ReleaseString(product);
+        if (foreign)
+            return false;
+    }
     if (parts.loadingState != nullptr)
         parts.loadingState->store(true);
     for (int32_t i = 0; i < parts.lastSentCCCount; ++i)

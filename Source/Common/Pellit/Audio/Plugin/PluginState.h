@@ -68,6 +68,8 @@ struct CAudioPluginStateParts
     int32_t* lastSentCC = nullptr;
     int32_t lastSentCCCount = 0;
     std::atomic<bool>* loadingState = nullptr;
+    // The product whose parameter layout the state holds, written as "product"; null writes none.
+    const char* productName = nullptr;
 };
 
 constexpr int32_t kPluginStateVersion = 4;
@@ -77,7 +79,9 @@ bool IsUndoContext(const Containers::IConstNamedAttributes* context);
 
 // True when every key written was written.
 bool WritePluginState(const CAudioPluginStateParts& parts, Serialization::IWriteDataStream& stream);
-// Never fails: missing keys reset (complete stream) or keep (incremental stream) their values.
+// False, with nothing changed, for a state of another product ("product" names another, as the
+// other build's would: its values belong to another parameter layout); otherwise true: missing keys
+// reset (complete stream) or keep (incremental stream) their values.
 bool ReadPluginState(CAudioPluginStateParts& parts, Serialization::IReadDataStream& stream);
 
 // Every host input parameter to its description's default.

@@ -1,13 +1,10 @@
 // The mono COM server: the DirectX filter over the plug-in frame and the multiband mixer.
-#include <memory>
 #include <string>
 
-#include "Common/Pellit/Audio/Plugin/AudioPluginInternals.h"
 #include "Common/PellitExt/DXPlugin/ComServer.h"
-#include "Common/PellitExt/DXPlugin/DXFrame.h"
 #include "Common/PellitExt/DXPlugin/DXPlug.h"
 #include "Common/PellitExt/DXPlugin/DXPlugPropPage.h"
-#include "Platform/COM/CodePage.h"
+#include "Common/PellitExt/DXPlugin/ModuleServer.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/ZeltoMixer.h"
 
@@ -30,15 +27,7 @@ CLSID PageClassId() noexcept
 // The product name in UTF-16, built once for the life of the module.
 const WCHAR* PluginName()
 {
-    static const std::u16string name = [] {
-        const char* ansi = PluginsFilters::GetProductInfo().GetName();
-        const int length = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
-        std::u16string wide(length > 0 ? static_cast<size_t>(length) : 1u, u'\0');
-        if (length > 0)
-            MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide.data(), length);
-        wide.resize(wide.size() - 1);
-        return wide;
-    }();
+    static const std::u16string name = PellitExt::DXPlugin::WidePluginName(PluginsFilters::GetProductInfo().GetName());
     return name.c_str();
 }
 
@@ -51,22 +40,13 @@ CUnknown* CreateFilterInstance(LPUNKNOWN outer, HRESULT* result)
 {
     Pellit::Audio::Plugin::CAudioPluginDescription description;
     description.filter = PluginsFilters::CZeltoMixer::CreateInstance();
-    if (!description.filter)
-        return nullptr;
     // Null until a skinned editor is installed: the plug-in then runs without one.
-    description.editor = PluginsFilters::CreatePluginGUI();
+    description.editor = description.filter ? PluginsFilters::CreatePluginGUI() : nullptr;
     description.productInfo = &PluginsFilters::GetProductInfo();
     description.packageInfo = const_cast<Pellit::Audio::Plugin::IPackageInfo*>(&PluginsFilters::GetPackageInfo());
     description.outputRefreshRate = PluginsFilters::GetDefaultOutputRefreshRate();
     PluginsFilters::GetPluginSettings(description.frameSettings);
-    std::unique_ptr<PellitExt::DXPlugin::CDXFrame> frame;
-    try {
-        frame = std::make_unique<PellitExt::DXPlugin::CDXFrame>(
-            std::make_unique<Pellit::Audio::Plugin::CAudioPluginInternals>(description));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    return PellitExt::DXPlugin::CDXPlug::Create(outer, result, &kSetup, kPageClass, std::move(frame));
+    return PellitExt::DXPlugin::CreatePluginFilter(outer, result, &kSetup, kPageClass, description);
 }
 
 } // namespace

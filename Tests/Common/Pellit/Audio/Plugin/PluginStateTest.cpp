@@ -308,3 +308,31 @@ TEST(PluginStateTest, IncrementalStreamKeepsObjectsItDoesNotHold)
     ReadPluginState(a.parts, incremental);
     EXPECT_EQ(a.CurveAt(0.0), 0.9);
 }
+
+// The states of the two builds hold different parameter layouts: each names its product, and a state of
+// another product is refused before anything changes; a state naming none loads as before.
+TEST(PluginStateTest, AStateOfAnotherProductIsRefusedAndChangesNothing)
+{
+    CStateFixture a;
+    a.parts.productName = "Mixer (Stereo)";
+    a.hostParams.Set(1, 6.0);
+    const std::string own = a.ToXml();
+    EXPECT_NE(own.find(" product=\"Mixer (Stereo)\""), std::string::npos);
+    EXPECT_LT(PositionOf(own, "version"), PositionOf(own, "product"));
+    EXPECT_LT(PositionOf(own, "product"), PositionOf(own, "progName"));
+
+    CStateFixture b;
+    b.parts.productName = "Mixer (Mono)";
+    b.hostParams.Set(1, 2.0);
+    b.presets.SetCurrentPresetName("Kept");
+    EXPECT_FALSE(b.FromXml(own));
+    EXPECT_EQ(b.hostParams.Value(1), 2.0);
+    EXPECT_STREQ(b.presets.GetCurrentPresetName(), "Kept");
+    EXPECT_EQ(b.editorEvents.begins, 0);
+
+    b.parts.productName = "Mixer (Stereo)";
+    EXPECT_TRUE(b.FromXml(own));
+    EXPECT_EQ(b.hostParams.Value(1), 6.0);
+    EXPECT_TRUE(b.FromXml("<Preset version=\"4\"><inputParams count=\"4\" p1=\"3\"/></Preset>"));
+    EXPECT_EQ(b.hostParams.Value(1), 3.0);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
+#include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
+#include "Common/Pellit/Audio/DSP/PeakMeter.h"
+#include "Common/Pellit/DataModel/Objects/CurveInfo.h"
+#include "Common/Pellit/DataModel/Objects/CustomPropertyInfo.h"
+
+// What the mono and the stereo band channels share: their meter arithmetic, their descriptions and
+// their four plug-in slots.
+namespace PluginsFilters::ChannelParts {
+
+// Zero, subnormal and neighbouring doubles (biased exponent 0 or 1) become +0.
+inline double FlushLevel(double x) noexcept
+{
+    // The same test as on the exponent bits (biased exponent 0 or 1), kept in the floating-point unit.
+    return std::fabs(x) < 0x1p-1021 ? 0.0 : x;
+}
+
+// The float of a sample, 0 when its exponent bits are all 0 (zeros and denormals).
+inline float NarrowSample(double x) noexcept
+{
+    const float f = static_cast<float>(x);
+    return (std::bit_cast<uint32_t>(f) & 0x7F800000u) == 0 ? 0.0f : f;
+}
+
+// The follower step of the peak meter, written without branches: the meters run for every band and
+// sample, and the rise test follows the signal, which no branch predictor can.
+inline void FollowerStep(const Pellit::Audio::DSP::Filters::CPeakFollower& f,
+                         Pellit::Audio::DSP::Filters::CPeakFollowerState& state, double input) noexcept
+{
+    const double a = std::fabs(input);
+    const bool rising = a > state.level;
+    const bool releasing = !rising && state.holdCounter >= f.hold;
+    const double c = rising ? f.attackCoefficient : f.releaseCoefficient;
+    const double moved = (state.level - a) * c + a;
+    state.level = FlushLevel(rising || releasing ? moved : state.level);
+    state.holdCounter = rising ? 0u : (releasing ? state.holdCounter : state.holdCounter + 1u);
+    state.clip = state.clip || a > 1.0;
+}
+
+// One channel side's meters as the grouped stepping sees them: its pending levels, ballistics and state.
+struct CMeterLane
+{
+    const double* levels;
+    Pellit::Audio::DSP::Filters::CPeakFollower peak;
+    Pellit::Audio::DSP::Filters::CPeakFollower hold;
+    Pellit::Audio::DSP::Filters::CPeakFollowerState peakState;
+    Pellit::Audio::DSP::Filters::CPeakFollowerState holdState;
+    double maximum;
+};
+
+// Steps n lanes of frames levels each, as FollowerStep does for each lane alone (peak, maximum, then
+// peak hold on the peak level): eight at a time as vector lanes where the machine allows, so that the
+// followers' dependency chains run side by side. Audio thread.
+void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcept;
+
+// The samples a follower needs to fall 70 dB: its hold plus 3.5 release lengths.
+int32_t FollowerTail(const Pellit::Audio::DSP::Filters::CPeakFollower& f) noexcept;
+
+// The channels' ballistics at a sample rate: the peak releases 20 dB in 0.6 s, the peak hold keeps
+// 1.5 s and releases in 0.8 s; neither has an attack.
+void SetMeterBallistics(Pellit::Audio::DSP::Filters::CPeakFollower& peak,
+                        Pellit::Audio::DSP::Filters::CPeakFollower& hold, double sampleRate) noexcept;
+
+// A real parameter in dB (or %) shown as "%+.1f".
+Pellit::DataModel::Objects::CParamInfo SignedParam(const char* name, double min, double max, const char* unit);
+
+// A flat gain curve over 20 Hz to 22 kHz whose y axis carries the linear factor under the unit "dB".
+Pellit::DataModel::Objects::CCurveInfo GainCurveInfo(const char* name);
+
+// The four slot descriptions, "Audio Plug-in Slot 1" to "4", whose metadata maps hosted plug-ins onto
+// the channel's own channel count.
+struct CSlotDescriptions
+{
+    explicit CSlotDescriptions(int32_t channels);
+    CSlotDescriptions(const CSlotDescriptions&) = delete;
+    CSlotDescriptions& operator=(const CSlotDescriptions&) = delete;
+
+    Pellit::Audio::DSP::CBaseCoreDSPFilter::CCustomPropertyInfos infos;
+    Pellit::Audio::DSP::CAutoAudioIOMapper mapper;
+    Pellit::Audio::DSP::CAutoAudioIOMappingFactory factory;
+};
+
+// The four hosted plug-in slots of a band channel: two before its own stage, two after. Empty slots,
+// their normal state until a plug-in is loaded, are skipped everywhere. Every call is made under the
+// frame's processing lock.
+class CChannelSlots
+{
+public:
+    using IAudioStreams = Pellit::Audio::DSP::IAudioStreams;
+    static constexpr int32_t Count = 4;
+
+    // Slot i takes the holder's value (not on the audio thread: the old value may be released), fitted
+    // to the channel's current channel counts; mainChannels is how many outputs a one-output plug-in
+    // feeds.
+    void Set(int32_t i, Pellit::Audio::DSP::ICustomPropertyItem& holder, const Pellit::Audio::DSP::IAudioInitConfig& mapper,
+             int32_t inputs, int32_t outputs, int32_t mainChannels);
+    // The property changes flagged in the values, in slot order.
+    void SetChanged(const Pellit::Audio::DSP::IConstFilterProperties& properties,
+                    const Pellit::Audio::DSP::IAudioInitConfig& mapper, int32_t inputs, int32_t outputs,
+                    int32_t mainChannels);
+    // The owner's Init and Uninit, on the thread that drives the frame.
+    void Restart();
+    void Suspend();
+
+    // Audio thread: the slots first..last that hold a plug-in, in order, on local; after the first one
+    // ran, local reads from streams (the owner's outputs), so later stages work in place. True when
+    // any ran.
+    bool Run(int32_t first, int32_t last, Pellit::Audio::DSP::CProcessContext& local, IAudioStreams& work,
+             const Pellit::Audio::DSP::IConstAudioStreams& streams) noexcept;
+    // Audio thread too: the summed tails of the loaded plug-ins, -1 as soon as one is endless.
+    int64_t GetTailLength() const noexcept;
+    // Audio thread too: refreshes every slot's latency; the sum over the loaded plug-ins.
+    int32_t UpdateLatency() const noexcept;
+    // Audio thread: the latency the loaded plug-ins add to one channel (as last refreshed).
+    int32_t GetChannelLatency(int32_t channel) const noexcept;
+    // Audio thread too.
+    bool IsSoundSource() const noexcept;
+    bool AnySet() const noexcept;
+
+private:
+    // Latency reads refresh the slots' cached values.
+    mutable Pellit::Audio::DSP::CHostedProcessorSlot slots[Count];
+};
+
+// The channel's tail: the slots' summed tails (-1 when endless) plus the longer meter decay.
+int32_t ChannelTailLength(const CChannelSlots& slots, const Pellit::Audio::DSP::Filters::CPeakFollower& peak,
+                          const Pellit::Audio::DSP::Filters::CPeakFollower& hold) noexcept;
+
+} // namespace PluginsFilters::ChannelParts

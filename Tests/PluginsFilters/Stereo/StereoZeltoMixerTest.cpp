@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Common/Pellit/Audio/DSP/AudioStream.h"
+#include "Common/Pellit/Audio/DSP/FilterProperties.h"
+#include "PluginsFilters/MixerChannel.h"
+#include "PluginsFilters/Product.h"
+#include "PluginsFilters/Stereo/StereoProduct.h"
+#include "PluginsFilters/Stereo/StereoZeltoMixer.h"
+#include "PluginsFilters/ZeltoMixer.h"
+#include "PluginsFilters/ZeltoMixerCore.h"
+#include "Support/AllocationCounter.h"
+
+using namespace Pellit::Audio::DSP;
+using PluginsFilters::CStereoMixerChannel;
+using PluginsFilters::CStereoZeltoMixer;
+
+namespace {
+
+using CMonoCore = PluginsFilters::TZeltoMixerCore<PluginsFilters::CMixerChannel>;
+using CStereoCore = PluginsFilters::TZeltoMixerCore<CStereoMixerChannel>;
+
+std::vector<float> Noise(size_t n, uint32_t seed)
+{
+    std::vector<float> x(n);
+    for (float& v : x) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    }
+    return x;
+}
+
+// A filter initialised with its "plain" configuration (index 1) and its defaults, then fed block by
+// block; the first parameter values go through a setter before the stream.
+struct CFilterRun
+{
+    CFilterRun(IFilter& filter, int32_t channels, int32_t maxBlock, double rate = 44100.0, int32_t configuration = 1,
+               int32_t outputs = -1)
+        : filter(filter), ins(channels), outs(outputs < 0 ? channels : outputs)
+    {
+        CFilterInitSettings settings;
+        settings.maxBlockSize = maxBlock;
+        settings.ioConfigurationIndex = configuration;
+        filter.Init(rate, settings);
+        values.SetDefaultsFrom(filter);
+        filter.SetParamsValues(values);
+        values.ClearAllDirty();
+    }
+
+    void Set(int32_t index, double v)
+    {
+        values.SetChangedParam(index, v);
+        filter.SetParamsValues(values);
+        values.ClearAllDirty();
+    }
+
+    // Every channel of in streamed through the filter in blocks; the output per channel.
+    std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& in, int32_t block)
+    {
+        std::vector<std::vector<float>> out(static_cast<size_t>(outs.GetCount()), std::vector<float>(in[0].size()));
+        for (size_t s = 0; s < in[0].size(); s += static_cast<size_t>(block)) {
+            const int32_t n = static_cast<int32_t>(std::min(in[0].size() - s, static_cast<size_t>(block)));
+            std::vector<float*> i, o;
+            for (size_t c = 0; c < in.size(); ++c)
+                i.push_back(const_cast<float*>(in[c].data()) + s);
+            for (size_t c = 0; c < out.size(); ++c)
+                o.push_back(out[c].data() + s);
+            ins.SetBuffers(i.data(), n);
+            outs.SetBuffers(o.data(), n);
+            CProcessContext context;
+            context.inputs = &ins;
+            context.outputs = &outs;
+            context.framesCount = n;
+            filter.Process(context);
+        }
+        return out;
+    }
+
+    IFilter& filter;
+    CFilterProperties values;
+    CAudioStreams ins;
+    CAudioStreams outs;
+};
+
+int32_t FindParam(const IFilter& filter, const char* name)
+{
+    const IConstParamInfos& in = filter.GetInputParamsInfo();
+    for (int32_t i = 0; i < in.GetCount(); ++i)
+        if (std::strcmp(in.GetItem(i)->GetName(), name) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST(StereoZeltoMixer, PublishesTheCoreThenTheMasterWithoutPanThenAnalysis)
+{
+    CStereoZeltoMixer mixer;
+    CStereoCore& core = mixer.GetCore();
+    const int32_t coreParams = core.GetInputParamsInfo().GetCount();
+    const IConstParamInfos& in = mixer.GetInputParamsInfo();
+    ASSERT_EQ(in.GetCount(), coreParams + 4);
+    EXPECT_STREQ(in.GetItem(0)->GetName(), "Bands");
+    for (const char* name : {"B1 Gain", "B1 Spread", "B1 Pan", "B1 Reset Max", "B7 Pan"})
+        EXPECT_GE(FindParam(mixer, name), 0) << name;
+    EXPECT_EQ(in.GetItem(FindParam(mixer, "B3 Spread"))->GetMin(), -100.0);
+    EXPECT_EQ(in.GetItem(FindParam(mixer, "B3 Spread"))->GetMax(), 100.0);
+    EXPECT_STREQ(in.GetItem(coreParams)->GetName(), "Gain");
+    EXPECT_EQ(in.GetItem(coreParams)->GetMax(), 60.0);
+    const Pellit::DataModel::Objects::IConstParamInfo& spread = *in.GetItem(coreParams + 1);
+    EXPECT_STREQ(spread.GetName(), "Spread");
+    EXPECT_EQ(spread.GetType(), 2);
+    EXPECT_EQ(spread.GetMin(), -100.0);
+    EXPECT_EQ(spread.GetMax(), 0.0);
+    EXPECT_EQ(spread.GetDefault(), 0.0);
+    EXPECT_STREQ(spread.GetUnit(), "%");
+    EXPECT_STREQ(in.GetItem(coreParams + 2)->GetName(), "Reset Max");
+    EXPECT_STREQ(in.GetItem(coreParams + 3)->GetName(), "Analysis");
+    EXPECT_EQ(in.GetItem(coreParams + 3)->GetDefault(), 1.0);
+    EXPECT_EQ(FindParam(mixer, "Pan"), -1);
+    EXPECT_EQ(FindParam(mixer, "Max Peak Reset"), -1);
+
+    const IConstParamInfos& out = mixer.GetOutputParamsInfo();
+    ASSERT_EQ(out.GetCount(), 7 * 6 + 6);
+    EXPECT_STREQ(out.GetItem(0)->GetName(), "B1 Peak(L)");
+    EXPECT_STREQ(out.GetItem(5)->GetName(), "B1 Max Peak(R)");
+    EXPECT_STREQ(out.GetItem(42)->GetName(), "Peak(L)");
+    EXPECT_STREQ(out.GetItem(47)->GetName(), "Max Peak(R)");
+    EXPECT_EQ(mixer.GetInputCustomPropertiesInfo().GetCount(), 28);
+    EXPECT_STREQ(mixer.GetInputCustomPropertiesInfo().GetItem(4)->GetName(), "B2 Audio Plug-in Slot 1");
+
+    // The core's nine response curves (left total, right total, bands 1 to 7), then both spectra.
+    EXPECT_EQ(core.GetOutputCurvesInfo().GetCount(), 9);
+    const IConstCurveInfos& curves = mixer.GetOutputCurvesInfo();
+    ASSERT_EQ(curves.GetCount(), 11);
+    EXPECT_STREQ(curves.GetItem(9)->GetName(), "Instant Spectrum(1)");
+    EXPECT_STREQ(curves.GetItem(10)->GetName(), "Instant Spectrum(2)");
+
+    EXPECT_STREQ(mixer.GetProductInfo().GetName(), "Zelto Mixer");
+    EXPECT_STREQ(mixer.GetProductInfo().GetVersion(), "2.0");
+    const auto& configurations = mixer.GetIOConfigurations()->GetConfigurations();
+    ASSERT_EQ(configurations.GetCount(), 2);
+    EXPECT_STREQ(configurations.GetItem(0)->GetName(), "Stereo SC");
+    EXPECT_STREQ(configurations.GetItem(1)->GetName(), "Stereo");
+}
+
+TEST(StereoZeltoMixer, BuildDescriptionsAndIdentifiersDifferFromTheMonoBuild)
+{
+    const auto& product = PluginsFilters::Stereo::GetProductInfo();
+    EXPECT_STREQ(product.GetName(), "Quillfen's Zelto Mixer 2 (Stereo)");
+    EXPECT_STREQ(product.GetVersion(), "2.54");
+    EXPECT_EQ(product.GetCategory(), 14);
+    EXPECT_STREQ(product.GetShortName(), "QF Zelto Mixer 2 (Stereo)");
+    const auto& package = PluginsFilters::Stereo::GetPackageInfo();
+    EXPECT_STREQ(package.GetVendor(), "Quillfen Audio");
+    EXPECT_STREQ(package.GetPackageName(), "Quillfen's Zelto Mixer 2");
+    EXPECT_STREQ(package.GetEdition(), "Stereo");
+    GUID filter{}, page{}, monoFilter{}, monoPage{};
+    PluginsFilters::Stereo::GetFilterClassId(filter);
+    PluginsFilters::Stereo::GetPropertyPageClassId(page);
+    PluginsFilters::GetFilterClassId(monoFilter);
+    PluginsFilters::GetPropertyPageClassId(monoPage);
+    for (const GUID& other : {page, monoFilter, monoPage})
+        EXPECT_FALSE(filter == other);
+    EXPECT_FALSE(page == monoPage);
+    uint8_t id[16];
+    PluginsFilters::Stereo::GetPluginUniqueId(id);
+    EXPECT_EQ(std::memcmp(id, &filter, 16), 0);
+}
+
+// Neutral settings: each side through the allpass cascade exactly as the mono core gives it, for the
+// core and for the whole chain, at the block lengths a host may use.
+TEST(StereoZeltoMixer, NeutralSettingsGiveEachSideWhatTheMonoBuildGives)
+{
+    const std::vector<std::vector<float>> stereo = {Noise(9000, 1), Noise(9000, 2)};
+    for (int32_t slope : {4, 16}) {
+        for (int32_t block : {1, 517, 4096}) {
+            SCOPED_TRACE(testing::Message() << "slope " << slope << " block " << block);
+            CStereoCore stereoCore(PluginsFilters::StereoCoreConfig());
+            CMonoCore monoCore(PluginsFilters::ProductCoreConfig());
+            CFilterRun s(stereoCore, 2, 4096), m(monoCore, 1, 4096);
+            for (CFilterRun* run : {&s, &m}) {
+                const int32_t n = run == &s ? stereoCore.GetChannelParamsCount() : monoCore.GetChannelParamsCount();
+                run->Set(CMultibandIndices::Bands, 7);
+                for (int32_t c = 0; c < 6; ++c)
+                    run->Set(CMultibandIndices::Slope(n, c), slope);
+            }
+            const auto out = s.Run(stereo, block);
+            for (int32_t side = 0; side < 2; ++side) {
+                CMonoCore mono(PluginsFilters::ProductCoreConfig());
+                CFilterRun one(mono, 1, 4096);
+                one.Set(CMultibandIndices::Bands, 7);
+                for (int32_t c = 0; c < 6; ++c)
+                    one.Set(CMultibandIndices::Slope(mono.GetChannelParamsCount(), c), slope);
+                EXPECT_EQ(out[side], one.Run({stereo[side]}, block)[0]) << "side " << side;
+            }
+        }
+    }
+    CStereoZeltoMixer stereoChain;
+    CFilterRun s(stereoChain, 2, 512);
+    const auto out = s.Run(stereo, 512);
+    for (int32_t side = 0; side < 2; ++side) {
+        PluginsFilters::CZeltoMixer monoChain;
+        CFilterRun m(monoChain, 1, 512);
+        EXPECT_EQ(out[side], m.Run({stereo[side]}, 512)[0]) << "side " << side;
+    }
+}
+
+TEST(StereoZeltoMixer, MasterSpreadNarrowsDownToMonoAndGainScales)
+{
+    const std::vector<std::vector<float>> stereo = {Noise(2048, 3), Noise(2048, 4)};
+    CStereoZeltoMixer mixer;
+    CFilterRun run(mixer, 2, 512);
+    const int32_t coreParams = mixer.GetCore().GetInputParamsInfo().GetCount();
+    const auto plain = run.Run(stereo, 512);
+    CStereoZeltoMixer narrowed;
+    CFilterRun n(narrowed, 2, 512);
+    n.Set(coreParams + 1, -100.0);
+    n.Set(coreParams, 6.0);
+    const auto mono = n.Run(stereo, 512);
+    const float k = CStereoMixerChannel::CombinedFactor(CStereoMixerChannel::ToFactors(6.0, -100.0, 0.0));
+    const double s = -100.0 * CStereoMixerChannel::PercentFactor;
+    for (size_t t = 0; t < plain[0].size(); ++t) {
+        const double l = plain[0][t], r = plain[1][t];
+        ASSERT_EQ(mono[0][t], static_cast<float>(static_cast<double>(k) * (l - s * r))) << t;
+        ASSERT_EQ(mono[1][t], static_cast<float>(static_cast<double>(k) * (r - s * l))) << t;
+        ASSERT_NEAR(mono[0][t], mono[1][t], 1e-6) << t;
+    }
+    EXPECT_EQ(narrowed.GetMaster().GetFactors().p, 0.0);
+}
+
+// The left and right totals differ only where a band is panned.
+TEST(StereoZeltoMixer, LeftAndRightTotalsFollowTheBandsPan)
+{
+    CStereoZeltoMixer mixer;
+    CFilterRun run(mixer, 2, 512);
+    auto totals = [&](double f) {
+        mixer.UpdateOutputObjects();
+        const auto& curves = mixer.GetOutputCurvesValues();
+        return std::pair(curves.GetValue(0).Evaluate(f), curves.GetValue(1).Evaluate(f));
+    };
+    for (double f : {50.0, 1000.0, 10000.0}) {
+        const auto [l, r] = totals(f);
+        EXPECT_EQ(l, r) << f;
+        EXPECT_NEAR(l, 0.0, 1e-4) << f;
+    }
+    run.Set(FindParam(mixer, "B2 Pan"), 100.0);
+    run.Set(FindParam(mixer, "B3 Gain"), 12.0);
+    const auto [l, r] = totals(1000.0);
+    EXPECT_NE(l, r);
+    const auto [l20, r20] = totals(20.0);
+    EXPECT_NEAR(l20, r20, 1e-3);
+}
+
+TEST(StereoZeltoMixer, AClonePlaysTheSameWithAFreshMaster)
+{
+    CStereoZeltoMixer mixer;
+    const std::vector<std::vector<float>> stereo = {Noise(4096, 5), Noise(4096, 6)};
+    std::unique_ptr<IFilter> clone(mixer.Clone());
+    ASSERT_NE(clone, nullptr);
+    CFilterRun a(mixer, 2, 512), b(*clone, 2, 512);
+    EXPECT_EQ(a.Run(stereo, 512), b.Run(stereo, 512));
+    std::unique_ptr<IFilter> x(CStereoZeltoMixer::CreateInstance()), y(CStereoZeltoMixer::CreateInstance());
+    ASSERT_NE(x, nullptr);
+    EXPECT_NE(x.get(), y.get());
+    EXPECT_GT(mixer.GetTailLength(), mixer.GetMaster().GetTailLength());
+}
+
+TEST(StereoZeltoMixer, BlocksAllocateNothingUnderAutomation)
+{
+    CStereoZeltoMixer mixer;
+    CFilterRun run(mixer, 2, 512);
+    CFilterPropertiesVariations variations;
+    variations.Configure(mixer, 2);
+    variations.GetStart().CopyFrom(run.values);
+    variations.GetEnd().CopyFrom(run.values);
+    variations.GetEnd().SetChangedParam(FindParam(mixer, "B1 Pan"), 40.0);
+    variations.GetEnd().SetChangedParam(FindParam(mixer, "B4 Spread"), -30.0);
+    variations.GetEnd().SetChangedParam(FindParam(mixer, "Gain"), -3.0);
+    variations.ComputeVariations(512);
+    std::vector<float> l = Noise(512, 7), r = Noise(512, 8), outL(512), outR(512);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    run.ins.SetBuffers(in, 512);
+    run.outs.SetBuffers(out, 512);
+    CProcessContext context;
+    context.inputs = &run.ins;
+    context.outputs = &run.outs;
+    context.framesCount = 512;
+    mixer.Process(context);
+    ZMTest::CAllocationCounter counter;
+    context.variations = &variations;
+    mixer.Process(context);
+    context.variations = nullptr;
+    mixer.Process(context);
+    mixer.UpdateOutputs();
+    EXPECT_EQ(counter.GetCount(), 0);
+}
+
+// The vector crossovers against their straightforward per-sample form, in the stereo core.
+TEST(StereoZeltoMixer, OutputEqualsThePerSampleFormOfTheCrossovers)
+{
+    const std::vector<std::vector<float>> stereo = {Noise(3000, 9), Noise(3000, 10)};
+    CStereoCore fast(PluginsFilters::StereoCoreConfig()), plain(PluginsFilters::StereoCoreConfig());
+    plain.GetCrossovers().SetUseFastKernels(false);
+    CFilterRun a(fast, 2, 512), b(plain, 2, 512);
+    for (CFilterRun* run : {&a, &b}) {
+        run->Set(CMultibandIndices::Bands, 7);
+        for (int32_t c = 0; c < 6; ++c)
+            run->Set(CMultibandIndices::Slope(fast.GetChannelParamsCount(), c), 16);
+        run->Set(FindParam(run->filter, "B3 Pan"), 60.0);
+        run->Set(FindParam(run->filter, "B5 Spread"), -70.0);
+    }
+    EXPECT_EQ(a.Run(stereo, 512), b.Run(stereo, 512));
+}
+
+// "Stereo SC": the side chain rides along unsplit and, with empty slots, leaves the main output as the
+// plain configuration gives it.
+TEST(StereoZeltoMixer, TheSideChainConfigurationPlaysTheMainChannelsAsThePlainOne)
+{
+    const std::vector<std::vector<float>> plainIn = {Noise(2000, 11), Noise(2000, 12)};
+    std::vector<std::vector<float>> scIn = plainIn;
+    scIn.push_back(Noise(2000, 13));
+    scIn.push_back(Noise(2000, 14));
+    CStereoZeltoMixer plain, sc;
+    CFilterRun a(plain, 2, 512), b(sc, 4, 512, 44100.0, 0, 2);
+    EXPECT_STREQ(sc.GetCurrentIOConfiguration()->GetName(), "Stereo SC");
+    EXPECT_EQ(b.Run(scIn, 512), a.Run(plainIn, 512));
+}
