@@ -6,7 +6,34 @@ namespace Pellit::Audio::VSTHost {
 
 bool CVSTStateData::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    data.WriteEntriesTo(stream);
+    // The record's own key order, so that a kept state is written back as it was read.
+    auto& source = const_cast<Serialization::CMemDataObject&>(data);
+    int32_t i = 0;
+    bool b = false;
+    if (source.ReadInt32("version", &i))
+        stream.WriteInt32("version", i);
+    if (source.ReadBool("bypassed", &b))
+        stream.WriteBool("bypassed", b);
+    if (source.ReadInt32("uniqueID", &i))
+        stream.WriteInt32("uniqueID", i);
+    void* chunk = nullptr;
+    size_t size = 0;
+    if (source.ReadData("chunk", &chunk, &size))
+        stream.WriteData("chunk", chunk, size);
+    Serialization::ReleaseData(chunk);
+    for (int32_t p = 0; p < MaxParams; ++p) {
+        const std::string key = "p" + std::to_string(p);
+        double v = 0.0;
+        if (!source.ReadDouble(key.c_str(), &v))
+            break;
+        stream.WriteDouble(key.c_str(), v);
+    }
+    if (source.ReadInt32("programNumber", &i))
+        stream.WriteInt32("programNumber", i);
+    char* name = nullptr;
+    if (source.ReadString("programName", &name))
+        stream.WriteString("programName", name ? name : "");
+    Serialization::ReleaseString(name);
     return true;
 }
 

@@ -15,7 +15,7 @@ public:
     CVSTStateData() = default;
     CVSTStateData(const CVSTStateData& other) : ISerialize(other), IDeSerialize(other), ISerializable(other), data(other.data) {}
 
-    // Every entry under its own name and type; always true.
+    // The stored keys in the record's order; always true.
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // Copies the keys of a VST 2 state record; true when the record was complete (or the stream partial).
     bool DeSerialize(Serialization::IReadDataStream& stream) override;

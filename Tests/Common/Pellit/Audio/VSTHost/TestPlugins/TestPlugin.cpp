@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #ifndef PLUGIN_ID
@@ -238,6 +239,10 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
 {
     logRecord.currentIdAtEntry = static_cast<int32_t>(host(nullptr, audioMasterCurrentId, 0, 0, nullptr, 0.0f));
     auto* p = new Plugin;
+    // A host refuses an effect without the magic and never closes it: the module frees it on unload.
+    static std::vector<std::unique_ptr<Plugin>> refused;
+    if (BAD_MAGIC)
+        refused.emplace_back(p);
     p->host = host;
     for (auto& ring : p->ring)
         ring.assign(LATENCY > 0 ? LATENCY : 1, 0.0f);
