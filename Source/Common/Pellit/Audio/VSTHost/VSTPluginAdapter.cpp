@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Pellit::Audio::VSTHost {
 
@@ -255,13 +256,19 @@ bool CVSTPluginAdapter::DeSerialize(Serialization::IReadDataStream& stream)
         void* data = nullptr;
         uint32_t size = 0;
         hasChunk = stream.ReadData("chunk", &data, &size);
-        if (hasChunk && size > 0 && data)
-            Dispatch(effect, effSetChunk, stateVersion < 2 ? 1 : 0, static_cast<VstIntPtr>(size), data);
+        if (hasChunk && size > 0 && data) {
+            // Some plug-ins read a text chunk up to its terminator: one zero byte follows the data.
+            std::vector<char> terminated(static_cast<size_t>(size) + 1, 0);
+            std::memcpy(terminated.data(), data, size);
+            Dispatch(effect, effSetChunk, stateVersion < 2 ? 1 : 0, static_cast<VstIntPtr>(size), terminated.data());
+        }
         Serialization::ReleaseData(data);
     }
     if (stateVersion > 1) {
         int32_t program = 0;
-        if (stream.ReadInt32("programNumber", &program))
+        // After a chunk, selecting the program it already holds would reload that program over it.
+        const bool chunked = (effect->flags & effFlagsProgramChunks) && hasChunk;
+        if (stream.ReadInt32("programNumber", &program) && !(chunked && program == Dispatch(effect, effGetProgram)))
             Dispatch(effect, effSetProgram, 0, program);
         char* name = nullptr;
         if (stream.ReadString("programName", &name) && name) {
