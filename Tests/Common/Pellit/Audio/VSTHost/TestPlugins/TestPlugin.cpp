@@ -3,6 +3,7 @@
 //   out[j] = gain * in[j] delayed by LATENCY (instruments: a constant while a note is held)
 //   SIDECHAIN: out[0] = in[0] + 0.5 in[1]
 //   every MIDI event received is sent back to the host during the next process call
+//   NULL_PROCESS: the process call returns at once (the host's own cost alone)
 
 #include "Platform/VST/VSTInterface.h"
 #include "TestPluginLog.h"
@@ -44,6 +45,9 @@
 #endif
 #ifndef SELF_BYPASS
 #define SELF_BYPASS 0
+#endif
+#ifndef NULL_PROCESS
+#define NULL_PROCESS 0
 #endif
 #ifndef PLUGIN_NAME
 #define PLUGIN_NAME "ZM Test"
@@ -187,6 +191,8 @@ float GetParameter(AEffect* e, VstInt32 index)
 
 void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 frames)
 {
+    if (NULL_PROCESS)
+        return;
     Plugin& p = *static_cast<Plugin*>(e->object);
     ++logRecord.processCalls;
     if (!p.mains)
