@@ -9,6 +9,7 @@
 #include "Common/Pellit/System/CriticalSection.h"
 #include "Platform/VST/VSTInterface.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -97,7 +98,8 @@ private:
     MIDI::IMIDITarget* blockMIDITarget = nullptr;
     MIDI::CBufferMIDITarget pendingMIDI{MaxEvents};
     bool selfBypass = false;
-    bool sendTimeInfo = false;
+    // Set from the plug-in's thread when it asks for the time.
+    std::atomic<bool> sendTimeInfo{false};
     VstTimeInfo timeInfo{};
     int32_t lastArrangementSize = 0;
 };

@@ -97,6 +97,19 @@ TEST(VSTModule, EntrySeesTheRequestedIDAndListingSeesNone)
     EXPECT_STREQ(list[0].name.c_str(), "ZMTestDelay");
 }
 
+TEST(VSTModule, ShellListsItsSubPluginsInOrderAndOpensTheRequestedOne)
+{
+    const auto list = VSTHost::ListVSTPlugins(TestPluginPath("ZMTestShell").c_str());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].id, 0x100);
+    EXPECT_STREQ(list[0].name.c_str(), "Sub A");
+    EXPECT_EQ(list[1].id, 0x200);
+    EXPECT_STREQ(list[1].name.c_str(), "Sub B");
+    auto sub = Open("ZMTestShell", 0x200);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetUniqueID(), 0x200);
+}
+
 TEST(VSTModule, AdapterDescribesThePluginAndClosesItOnDestruction)
 {
     auto adapter = Open("ZMTestSynth");

@@ -154,6 +154,21 @@ TEST_F(VSTPluginPropertyValueTest, LoadedPluginSavesAndRestoresByteExact)
     EXPECT_STREQ(restored.GetPluginName(name).c_str(), "ZM Test Gain");
 }
 
+TEST_F(VSTPluginPropertyValueTest, ShellSubPluginIsStoredByItsIDAndReadBackAsIt)
+{
+    CVSTPluginPropertyValue value;
+    Connect(value, TestPluginFolder());
+    ASSERT_TRUE(value.LoadPlugin(TestPluginPath("ZMTestShell").c_str(), 0x200));
+    EXPECT_EQ(value.GetPluginID(), 0x200);
+    const std::string saved = Xml(value);
+    EXPECT_NE(saved.find("<plugin512 "), std::string::npos) << saved;
+    CVSTPluginPropertyValue restored;
+    Connect(restored, TestPluginFolder());
+    ASSERT_TRUE(Read(restored, saved));
+    ASSERT_NE(restored.GetAdapter(), nullptr);
+    EXPECT_EQ(restored.GetAdapter()->GetUniqueID(), 0x200);
+}
+
 TEST_F(VSTPluginPropertyValueTest, MissingModuleKeepsItsStateThroughSavesAndAReload)
 {
     CVSTPluginPropertyValue value;

@@ -4,6 +4,7 @@
 //   SIDECHAIN: out[0] = in[0] + 0.5 in[1]
 //   every MIDI event received is sent back to the host during the next process call
 //   NULL_PROCESS: the process call returns at once (the host's own cost alone)
+//   SHELL: a shell of two sub-plug-ins (IDs 0x100 "Sub A" and 0x200 "Sub B"), chosen by the current ID
 
 #include "Platform/VST/VSTInterface.h"
 #include "TestPluginLog.h"
@@ -46,6 +47,9 @@
 #ifndef SELF_BYPASS
 #define SELF_BYPASS 0
 #endif
+#ifndef SHELL
+#define SHELL 0
+#endif
 #ifndef NULL_PROCESS
 #define NULL_PROCESS 0
 #endif
@@ -69,6 +73,8 @@ struct Plugin
     bool noteOn = false;
     bool mains = false;
     VstMidiEvent echo[64]{};
+    int32_t shellIndex = 0;
+    bool isShell = false;
     int32_t echoCount = 0;
     std::vector<char> chunk;
 };
@@ -154,7 +160,14 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         std::snprintf(pin->label, sizeof(pin->label), "%s %d", opcode == effGetInputProperties ? "In" : "Out", index + 1);
         return 1;
     }
-    case effGetPlugCategory: return SYNTH ? kPlugCategEffect : kPlugCategEffect;
+    case effGetPlugCategory: return p.isShell ? kPlugCategShell : kPlugCategEffect;
+    case effShellGetNextPlugin: {
+        static const char* const names[] = {"Sub A", "Sub B"};
+        if (!p.isShell || p.shellIndex >= 2)
+            return 0;
+        CopyString(ptr, names[p.shellIndex]);
+        return 0x100 * ++p.shellIndex;
+    }
     case effSetSpeakerArrangement: {
         const auto* in = reinterpret_cast<const VstSpeakerArrangement*>(value);
         logRecord.arrangementInputs = in->numChannels;
@@ -243,7 +256,8 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
 
 [[maybe_unused]] AEffect* Create(audioMasterCallback host)
 {
-    logRecord.currentIdAtEntry = static_cast<int32_t>(host(nullptr, audioMasterCurrentId, 0, 0, nullptr, 0.0f));
+    const auto current = static_cast<int32_t>(host(nullptr, audioMasterCurrentId, 0, 0, nullptr, 0.0f));
+    logRecord.currentIdAtEntry = current;
     auto* p = new Plugin;
     // A host refuses an effect without the magic and never closes it: the module frees it on unload.
     static std::vector<std::unique_ptr<Plugin>> refused;
@@ -265,6 +279,11 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
     e.initialDelay = LATENCY;
     e.object = p;
     e.uniqueID = PLUGIN_ID;
+    if (SHELL) {
+        p->isShell = current == 0;
+        if (current == 0x100 || current == 0x200)
+            e.uniqueID = current;
+    }
     e.version = 1;
     e.processReplacing = &ProcessReplacing;
     return &e;
