@@ -10,6 +10,7 @@ packages=(
     libfreetype-dev fonts-dejavu-core libosmesa6-dev libglu1-mesa-dev
     libsndfile1-dev
     lsp-plugins-vst dragonfly-reverb-vst dpf-plugins-vst amsynth
+    clang libclang-rt-14-dev
 )
 
 missing=()
