@@ -32,6 +32,7 @@ public:
     CVSTAudioProcessor& operator=(const CVSTAudioProcessor&) = delete;
     ~CVSTAudioProcessor() override;
 
+    // Configuration thread or under the processing lock.
     const DSP::IProcessInfo* GetIOConfigurations() const override { return &processInfo; }
     const DSP::IIOConfiguration* GetCurrentIOConfiguration() const override { return &currentConfiguration; }
     int32_t GetTailLength() const override;
@@ -42,6 +43,7 @@ public:
     // Audio thread. Before the first configuration the plug-in is not called and the block passes dry.
     void Process(const DSP::CProcessContext& context) noexcept override;
     void Reset() override {}
+    // Configuration or state thread.
     void Suspend() override;
     void SetBypass(bool bypass) override;
     bool IsBypassed() const override { return bypassed; }

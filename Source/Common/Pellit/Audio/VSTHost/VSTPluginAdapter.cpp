@@ -182,7 +182,7 @@ CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* 
     AddLive(this);
     Dispatch(effect, effOpen);
     processor = std::make_unique<CVSTAudioProcessor>(effect, &VSTHostCallback);
-    ready = true;
+    ready.store(true, std::memory_order_release);
     Core::CCharString text = AskText(effect, effGetEffectName, 255);
     productInfo.SetName(text.IsEmpty() ? moduleTitle : text.c_str());
     text = AskText(effect, effGetVendorString, 255);
@@ -202,7 +202,7 @@ CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* 
 
 CVSTPluginAdapter::~CVSTPluginAdapter()
 {
-    ready = false;
+    ready.store(false, std::memory_order_release);
     effect->resvd1 = 0;
     RemoveLive(this);
     processor->Suspend();

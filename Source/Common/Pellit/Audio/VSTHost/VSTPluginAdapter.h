@@ -7,6 +7,7 @@
 #include "Common/Pellit/Serialization/Serializable.h"
 #include "Platform/VST/VSTInterface.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,8 @@ private:
 };
 
 // An opened VST 2 effect as the framework's hosted plug-in: product texts, processor, programs and its
-// state. Owns the module; destroying the adapter closes the effect and unloads the module.
+// state. Owns the module; destroying the adapter closes the effect and unloads the module. Created,
+// read, written and destroyed on the loading or state thread; its processor runs on the audio thread.
 class CVSTPluginAdapter : public virtual Plugin::IAudioPlugin, public virtual Serialization::ISerializable
 {
 public:
@@ -50,7 +52,8 @@ public:
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
 
     int32_t GetUniqueID() const noexcept { return effect->uniqueID; }
-    bool IsReady() const noexcept { return ready; }
+    // Any thread (the host callback): true once construction has finished.
+    bool IsReady() const noexcept { return ready.load(std::memory_order_acquire); }
     AEffect* GetEffect() const noexcept { return effect; }
     CVSTAudioProcessor& GetVSTProcessor() noexcept { return *processor; }
 
@@ -73,7 +76,7 @@ private:
         std::vector<CVSTPreset>& items;
     };
 
-    bool ready = false;
+    std::atomic<bool> ready{false};
     DSP::CFilterProductInfo productInfo;
     void* module;
     AEffect* effect;
