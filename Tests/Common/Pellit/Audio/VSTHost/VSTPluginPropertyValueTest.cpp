@@ -4,6 +4,7 @@
 #include "Common/Pellit/Runtime/ObjectsFactory.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
+#include "Support/IncrementalReadView.h"
 #include "Support/TestPaths.h"
 #include "TestPluginFixture.h"
 
@@ -234,6 +235,35 @@ TEST_F(VSTPluginPropertyValueTest, StoredPathsOutsideThePluginFoldersNeverLoad)
     CVSTPluginPropertyValue fromHome;
     Read(fromHome, withPath((home / ".vst" / "Home").string()));
     EXPECT_NE(fromHome.GetPlugin(), nullptr);
+}
+
+TEST_F(VSTPluginPropertyValueTest, PartialStreamChangesOnlyWhatItHolds)
+{
+    CVSTPluginPropertyValue value;
+    Connect(value, TestPluginFolder());
+    ASSERT_TRUE(value.LoadPlugin(TestPluginPath("ZMTestGain").c_str(), 0));
+    value.GetAdapter()->GetProcessor()->SetParamValue(0, 0.125);
+    // An undo step that changed the parameter only.
+    struct CChangedParameter : Pellit::Serialization::ISerialize
+    {
+        bool Serialize(Pellit::Serialization::IWriteDataStream& s) const override { return s.WriteDouble("p0", 0.625); }
+    } state;
+    Pellit::Serialization::CMemDataObject step;
+    step.WriteObject("plugin1515025511", &state);
+    ZMTest::CIncrementalReadView view(step);
+    EXPECT_TRUE(value.DeSerialize(view));
+    EXPECT_EQ(value.GetAdapter()->GetProcessor()->GetParams()->GetItem(0)->GetValue(), 0.625);
+    EXPECT_EQ(TestPluginLog("ZMTestGain")->opens, 1);
+    Pellit::Core::CCharString name;
+    EXPECT_STREQ(value.GetPluginName(name).c_str(), "ZM Test Gain");
+    // A full stream without "pluginName" clears the stored name: the path's title then stands in.
+    Pellit::Serialization::CMemDataObject full;
+    value.Serialize(full);
+    full.RemoveKey("pluginName");
+    CVSTPluginPropertyValue missing;
+    full.WriteString("path", "Gone/Nothing");
+    missing.DeSerialize(full);
+    EXPECT_STREQ(missing.GetPluginName(name).c_str(), "Nothing");
 }
 
 TEST_F(VSTPluginPropertyValueTest, MapChangeAloneReinitialisesAndACopySharesThePlugin)
