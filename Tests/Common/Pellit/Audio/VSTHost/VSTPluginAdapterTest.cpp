@@ -402,16 +402,18 @@ public:
     int GetTimeSigNumerator() const override { return num; }
     int GetTimeSigDenominator() const override { return den; }
     bool IsPlaying() const override { return true; }
-    bool IsCycleActive() const override { return false; }
+    bool IsCycleActive() const override { return cycle; }
     bool IsRecording() const override { return false; }
     int64_t GetSamplePosition() const override { return 1000; }
     double GetTimeInSeconds() const override { return 0.0; }
     double GetQuarterNotePosition() const override { return 2.0; }
     double GetBarStartPosition() const override { return 0.0; }
     double GetCycleStart() const override { return 0.0; }
-    double GetCycleEnd() const override { return 0.0; }
-    int GetSMPTEFrameRate() const override { return 0; }
-    double GetSMPTEOffset() const override { return 0.0; }
+    double GetCycleEnd() const override { return 16.0; }
+    int GetSMPTEFrameRate() const override { return smpteRate; }
+    double GetSMPTEOffset() const override { return 1.5; }
+    bool cycle = false;
+    int smpteRate = 0;
     double tempo = 0.0;
     int num = 0;
     int den = 0;
@@ -441,6 +443,16 @@ TEST(VSTProcessor, TimeInfoFillsTheGapsOfTheTransport)
     EXPECT_EQ(log->hostTimeSigNumerator, 3);
     EXPECT_NE(log->hostTimeFlags & kVstTimeSigValid, 0);
     EXPECT_EQ(log->hostTimeFlags & kVstTransportChanged, 0);
+    EXPECT_EQ(log->hostTimeFlags & (kVstSmpteValid | kVstTransportCycleActive), 0);
+    // Frame-rate index 4 is 29.97 drop frame; the offset counts in eightieths of a frame.
+    transport.smpteRate = 4;
+    transport.cycle = true;
+    adapter->GetProcessor()->Process(block.context);
+    EXPECT_EQ(log->hostSmpteFrameRate, kVstSmpte2997dfps);
+    EXPECT_EQ(log->hostSmpteOffset, 120);
+    EXPECT_EQ(log->hostCycleEnd, 16.0);
+    EXPECT_NE(log->hostTimeFlags & kVstSmpteValid, 0);
+    EXPECT_NE(log->hostTimeFlags & (kVstTransportCycleActive | kVstCyclePosValid), 0);
 }
 
 TEST(VSTState, ChunkRecordRestoresAsABankAndAVersionlessOneAsAProgram)

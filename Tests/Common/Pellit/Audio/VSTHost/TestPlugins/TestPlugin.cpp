@@ -217,6 +217,9 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
         logRecord.hostTimeFlags = time->flags;
         logRecord.hostTempo = time->tempo;
         logRecord.hostTimeSigNumerator = time->timeSigNumerator;
+        logRecord.hostSmpteOffset = time->smpteOffset;
+        logRecord.hostSmpteFrameRate = time->smpteFrameRate;
+        logRecord.hostCycleEnd = time->cycleEndPos;
     }
     if (p.echoCount > 0) {
         struct

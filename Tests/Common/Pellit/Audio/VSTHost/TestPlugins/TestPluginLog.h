@@ -27,6 +27,9 @@ struct ZMTestVSTLog
     int32_t hostTimeFlags = 0;
     double hostTempo = 0.0;
     int32_t hostTimeSigNumerator = 0;
+    int32_t hostSmpteOffset = 0;
+    int32_t hostSmpteFrameRate = -1;
+    double hostCycleEnd = 0.0;
     int32_t processedBeforeMains = 0;
     char lastProgramName[64] = {};
 };
