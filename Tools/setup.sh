@@ -9,6 +9,8 @@ packages=(
     libpng-dev zlib1g-dev libboost-dev
     libfreetype-dev fonts-dejavu-core libosmesa6-dev libglu1-mesa-dev
     libsndfile1-dev
+    lsp-plugins-vst dragonfly-reverb-vst dpf-plugins-vst amsynth
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,158 @@
+#include "Common/Pellit/Audio/VSTHost/VSTHostParamsAdapter.h"
+
+#include "Common/Pellit/Core/CLocale.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Pellit::Audio::VSTHost {
+
+namespace {
+
+char* NewText(const char* s)
+{
+    const size_t n = std::strlen(s);
+    char* t = new char[n + 1];
+    std::memcpy(t, s, n + 1);
+    return t;
+}
+
+Core::CCharString AskText(AEffect* effect, VstInt32 opcode, VstInt32 index)
+{
+    // Larger than any answer a plug-in is allowed to give, and terminated whatever it writes.
+    char buffer[256] = {};
+    effect->dispatcher(effect, opcode, index, 0, buffer, 0.0f);
+    buffer[sizeof(buffer) - 1] = 0;
+    return Core::CCharString(buffer);
+}
+
+} // namespace
+
+void CVSTHostParamAdapter::CVSTParamInfoAdapter::ValueToText(double value, char** text) const
+{
+    AEffect* effect = owner.GetEffect();
+    if (!effect) {
+        *text = NewText("");
+        return;
+    }
+    if (static_cast<double>(static_cast<float>(value)) == owner.GetValue()) {
+        Core::CCharString shown = AskText(effect, effGetParamDisplay, owner.GetIndex());
+        if (!shown.IsEmpty()) {
+            *text = NewText(shown.c_str());
+            return;
+        }
+    }
+    char number[64];
+    locale_t previous = uselocale(Core::GetCLocale());
+    std::snprintf(number, sizeof(number), "%.2f", value);
+    uselocale(previous);
+    *text = NewText(number);
+}
+
+bool CVSTHostParamAdapter::CVSTParamInfoAdapter::TextToValue(const char* text, double* value) const
+{
+    if (!text)
+        return false;
+    char* end = nullptr;
+    const double v = Core::StrToDoubleC(text, &end);
+    if (end == text)
+        return false;
+    *value = v;
+    return true;
+}
+
+DataModel::Objects::IParamValueToText* CVSTHostParamAdapter::CVSTParamInfoAdapter::Clone() const
+{
+    auto* copy = new CVSTParamInfoAdapter(owner);
+    copy->label = label;
+    copy->name = name;
+    return copy;
+}
+
+CVSTHostParamAdapter::CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host)
+    : index(index), effect(effect), host(host), info(*this)
+{
+    if (effect) {
+        info.name = AskText(effect, effGetParamName, index);
+        info.label = AskText(effect, effGetParamLabel, index);
+    }
+}
+
+double CVSTHostParamAdapter::GetValue() const
+{
+    return effect && effect->getParameter ? static_cast<double>(effect->getParameter(effect, index)) : 0.0;
+}
+
+void CVSTHostParamAdapter::SetValue(double value)
+{
+    if (!effect || !effect->setParameter)
+        return;
+    const float f = static_cast<float>(value);
+    const float current = effect->getParameter ? effect->getParameter(effect, index) : 0.0f;
+    if (current == f)
+        return;
+    effect->setParameter(effect, index, f);
+    if (host)
+        host(effect, audioMasterAutomate, index, 0, nullptr, f);
+}
+
+void CVSTHostParamAdapter::Capture()
+{
+    if (editing)
+        return;
+    editing = true;
+    if (host)
+        host(effect, audioMasterBeginEdit, index, 0, nullptr, 0.0f);
+}
+
+void CVSTHostParamAdapter::Release()
+{
+    if (!editing)
+        return;
+    editing = false;
+    if (host)
+        host(effect, audioMasterEndEdit, index, 0, nullptr, 0.0f);
+}
+
+void CVSTHostParamAdapter::NotifyBeginEdit()
+{
+    editing = true;
+    captured.Notify();
+}
+
+void CVSTHostParamAdapter::NotifyEndEdit()
+{
+    editing = false;
+    released.Notify();
+}
+
+void CVSTHostParamAdapter::SetParameterDirect(double value) noexcept
+{
+    if (effect && effect->setParameter)
+        effect->setParameter(effect, index, static_cast<float>(value));
+}
+
+CVSTHostParamsAdapter::CVSTHostParamsAdapter(AEffect* effect, audioMasterCallback host)
+{
+    const int32_t n = effect && effect->numParams > 0 ? effect->numParams : 0;
+    items.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        items.push_back(std::make_unique<CVSTHostParamAdapter>(i, effect, host));
+}
+
+const Plugin::IProcessorParam* CVSTHostParamsAdapter::GetItem(int32_t i) const
+{
+    return i >= 0 && i < GetCount() ? items[static_cast<size_t>(i)].get() : nullptr;
+}
+
+Plugin::IProcessorParam* CVSTHostParamsAdapter::GetItem(int32_t i)
+{
+    return i >= 0 && i < GetCount() ? items[static_cast<size_t>(i)].get() : nullptr;
+}
+
+CVSTHostParamAdapter* CVSTHostParamsAdapter::GetAdapter(int32_t i) noexcept
+{
+    return i >= 0 && i < GetCount() ? items[static_cast<size_t>(i)].get() : nullptr;
+}
+
+} // namespace Pellit::Audio::VSTHost

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
+#include "Common/Pellit/Audio/Plugin/Preset.h"
+#include "Common/Pellit/Audio/VSTHost/VSTAudioProcessor.h"
+#include "Common/Pellit/Core/CharString.h"
+#include "Common/Pellit/Serialization/Serializable.h"
+#include "Platform/VST/VSTInterface.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Pellit::Audio::VSTHost {
+
+// One program of a hosted plug-in as a preset.
+class CVSTPreset : public virtual Plugin::IPreset
+{
+public:
+    CVSTPreset(int32_t index = 0, AEffect* effect = nullptr) : index(index), effect(effect) {}
+
+    // Caller's thread: the plug-in's name of the program, "" when it gives none.
+    const char* GetName() const override;
+    // Caller's thread: makes it the current program; an index past the programs does nothing.
+    void Load() override;
+
+private:
+    int32_t index;
+    AEffect* effect;
+    mutable char name[96] = {};
+};
+
+// An opened VST 2 effect as the framework's hosted plug-in: product texts, processor, programs and its
+// state. Owns the module; destroying the adapter closes the effect and unloads the module. Created,
+// read, written and destroyed on the loading or state thread; its processor runs on the audio thread.
+class CVSTPluginAdapter : public virtual Plugin::IAudioPlugin, public virtual Serialization::ISerializable
+{
+public:
+    // Loading thread. Takes ownership of the module handle; sends effOpen and reads the texts.
+    CVSTPluginAdapter(AEffect* effect, void* module, const char* moduleTitle);
+    CVSTPluginAdapter(const CVSTPluginAdapter&) = delete;
+    CVSTPluginAdapter& operator=(const CVSTPluginAdapter&) = delete;
+    ~CVSTPluginAdapter() override;
+
+    const DSP::IConstFilterProductInfo& GetProductInfo() const override { return productInfo; }
+    Plugin::IAudioProcessor* GetProcessor() override { return &*processor; }
+    Plugin::IPresets* GetPresets() override { return &programsView; }
+
+    // State thread: the VST 2 state record ("version", "bypassed", "uniqueID", "chunk" or "p0"..,
+    // "programNumber", "programName").
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerialize(Serialization::IReadDataStream& stream) override;
+
+    int32_t GetUniqueID() const noexcept { return effect->uniqueID; }
+    // Any thread (the host callback): true once construction has finished.
+    bool IsReady() const noexcept { return ready.load(std::memory_order_acquire); }
+    AEffect* GetEffect() const noexcept { return effect; }
+    CVSTAudioProcessor& GetVSTProcessor() noexcept { return *processor; }
+
+private:
+    class CPrograms : public virtual Plugin::IPresets
+    {
+    public:
+        explicit CPrograms(std::vector<CVSTPreset>& items) : items(items) {}
+        int32_t GetCount() const override { return static_cast<int32_t>(items.size()); }
+        const Plugin::IPreset* GetItem(int32_t i) const override
+        {
+            return i >= 0 && i < GetCount() ? &items[static_cast<size_t>(i)] : nullptr;
+        }
+        Plugin::IPreset* GetItem(int32_t i) override
+        {
+            return i >= 0 && i < GetCount() ? &items[static_cast<size_t>(i)] : nullptr;
+        }
+
+    private:
+        std::vector<CVSTPreset>& items;
+    };
+
+    std::atomic<bool> ready{false};
+    DSP::CFilterProductInfo productInfo;
+    void* module;
+    AEffect* effect;
+    std::unique_ptr<CVSTAudioProcessor> processor;
+    int32_t stateVersion = 2;
+    std::vector<CVSTPreset> programs;
+    CPrograms programsView{programs};
+};
+
+// The product description's category for a VST 2 category.
+int32_t MapVSTCategory(VstIntPtr category) noexcept;
+
+// Why the last CreateVSTPluginAdapter or ListVSTPlugins on this thread gave nothing ("" after success).
+const char* GetLastVSTLoadError() noexcept;
+
+// Loading thread. Loads the module and opens the plug-in of the requested ID (a shell's sub-plug-in;
+// other modules ignore it). Null when the module cannot be loaded, exports neither "VSTPluginMain" nor
+// "main", or its entry gives no effect or one without the effect magic. The caller owns the adapter.
+CVSTPluginAdapter* CreateVSTPluginAdapter(const char* modulePath, int32_t requestedID);
+
+struct VSTShellPluginInfo
+{
+    int32_t id = 0;
+    Core::CCharString name;
+};
+
+// Loading thread. The plug-ins of a module (one entry with ID 0 for a plain module), empty when the
+// module cannot be used.
+std::vector<VSTShellPluginInfo> ListVSTPlugins(const char* modulePath);
+
+// The host callback every hosted VST 2 plug-in receives. Any thread.
+VstIntPtr VSTHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+
+// The ID the callback reports as audioMasterCurrentId: set only while an entry function runs.
+int32_t GetCurrentShellPluginID() noexcept;
+
+} // namespace Pellit::Audio::VSTHost

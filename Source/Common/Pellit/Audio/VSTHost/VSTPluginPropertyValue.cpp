@@ -1,0 +1,365 @@
+#include "Common/Pellit/Audio/VSTHost/VSTPluginPropertyValue.h"
+
+#include "Common/Pellit/Core/Lock.h"
+#include "Common/Pellit/Runtime/NamedObjectsFactory.h"
+#include "Common/Pellit/Serialization/DataStream.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace Pellit::Audio::VSTHost {
+
+namespace {
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string RealPath(const std::string& p)
+{
+    char resolved[PATH_MAX];
+    return realpath(p.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+const char* DefaultPluginsFolder()
+{
+    return "/usr/lib/vst";
+}
+
+std::string Title(const std::string& p)
+{
+    const size_t slash = p.find_last_of('/');
+    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+std::string NormalizeModulePath(const std::string& path)
+{
+    std::string s = path;
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    const bool absolute = !s.empty() && s[0] == '/';
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t end = s.find('/', start);
+        if (end == std::string::npos)
+            end = s.size();
+        const std::string part = s.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string result = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            result += '/';
+        result += parts[i];
+    }
+    return result;
+}
+
+std::string StoredModulePath(const std::string& absolutePath, const std::string& folder)
+{
+    std::string p = NormalizeModulePath(absolutePath);
+    std::string base = NormalizeModulePath(folder);
+    if (!base.empty() && base.back() != '/')
+        base += '/';
+    if (!base.empty() && Lower(p).rfind(Lower(base), 0) == 0)
+        p = p.substr(base.size());
+    const size_t slash = p.find_last_of('/');
+    const std::string folderPart = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+    return folderPart + Title(p);
+}
+
+std::string AbsoluteModulePath(const std::string& stored, const std::string& folder)
+{
+    std::string p = NormalizeModulePath(stored);
+    if (p.empty() || p[0] != '/')
+        p = NormalizeModulePath(folder + "/" + p);
+    return p + "." + CVSTPluginPropertyValue::ModuleExtension;
+}
+
+bool IsInsideFolders(const std::string& path, const std::vector<std::string>& folders)
+{
+    const std::string real = RealPath(path);
+    if (real.empty())
+        return false;
+    for (const std::string& folder : folders) {
+        std::string base = RealPath(folder);
+        if (base.empty())
+            continue;
+        if (base.back() != '/')
+            base += '/';
+        if (real.rfind(base, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+CVSTPluginPropertyValue::CVSTPluginPropertyValue() = default;
+
+CVSTPluginPropertyValue::CVSTPluginPropertyValue(const CVSTPluginPropertyValue& other)
+    : IDynamicObject(other), ISerialize(other), IDeSerialize(other), ISerializable(other), ITypeSerializable(other),
+      IDynamicPropertyValue(other), IAudioInit(other), IAudioPluginPropertyValue(other),
+      CAudioPluginPropertyValue(other), path(other.path), name(other.name), pluginID(other.pluginID),
+      preference(other.preference), keptState(other.keptState ? std::make_unique<CVSTStateData>(*other.keptState) : nullptr)
+{
+    if (preference)
+        preference->AddRef();
+}
+
+CVSTPluginPropertyValue::~CVSTPluginPropertyValue()
+{
+    if (preference)
+        preference->Release();
+}
+
+const void* CVSTPluginPropertyValue::GetObject(const char* id) const
+{
+    if (id && std::strcmp(id, ClassId) == 0)
+        return this;
+    return CAudioPluginPropertyValue::GetObject(id);
+}
+
+void* CVSTPluginPropertyValue::GetObject(const char* id)
+{
+    if (id && std::strcmp(id, ClassId) == 0)
+        return this;
+    return CAudioPluginPropertyValue::GetObject(id);
+}
+
+bool CVSTPluginPropertyValue::IsEqual(const IDynamicPropertyValue& other) const
+{
+    const bool base = CAudioPluginPropertyValue::IsEqual(other);
+    const auto* vst = static_cast<const CVSTPluginPropertyValue*>(other.GetObject(ClassId));
+    return base && vst && vst->pluginID == pluginID && std::strcmp(vst->path.c_str(), path.c_str()) == 0;
+}
+
+void CVSTPluginPropertyValue::ConnectPreferences(Runtime::INamedObjectsFactory& factory)
+{
+    if (preference)
+        return;
+    using DataModel::Objects::IConstCaptureString;
+    void* made = factory.CreateObject(PreferenceName, Runtime::InterfaceIds::IConstCaptureString);
+    if (!made)
+        made = factory.CreateObject((std::string(PreferenceName) + "_x64").c_str(),
+                                    Runtime::InterfaceIds::IConstCaptureString);
+    if (!made)
+        return;
+    Core::CAutoLock scope(lock);
+    preference = new CPreferenceItem(static_cast<IConstCaptureString*>(made));
+}
+
+void CVSTPluginPropertyValue::DisconnectPreferences()
+{
+    IPreferenceItem* held = nullptr;
+    {
+        Core::CAutoLock scope(lock);
+        held = preference;
+        preference = nullptr;
+    }
+    if (held)
+        held->Release();
+}
+
+std::string CVSTPluginPropertyValue::GetPluginsFolder() const
+{
+    std::string folder = DefaultPluginsFolder();
+    {
+        Core::CAutoLock scope(lock);
+        if (preference && preference->GetValue()) {
+            const char* text = preference->GetValue()->GetValue();
+            folder = text ? text : "";
+        }
+    }
+    return NormalizeModulePath(folder);
+}
+
+std::vector<std::string> CVSTPluginPropertyValue::GetAllowedFolders() const
+{
+    std::vector<std::string> folders;
+    const std::string preferred = GetPluginsFolder();
+    if (!preferred.empty())
+        folders.push_back(preferred);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        folders.push_back(std::string(home) + "/.vst");
+    folders.emplace_back("/usr/lib/vst");
+    folders.emplace_back("/usr/lib/lxvst");
+    return folders;
+}
+
+CVSTPluginAdapter* CVSTPluginPropertyValue::GetAdapter() const noexcept
+{
+    return dynamic_cast<CVSTPluginAdapter*>(GetPluginObject());
+}
+
+Core::CCharString& CVSTPluginPropertyValue::GetPluginName(Core::CCharString& out) const
+{
+    if (Plugin::IAudioPlugin* plugin = GetPluginObject())
+        out = plugin->GetProductInfo().GetName();
+    else if (!name.IsEmpty())
+        out = name;
+    else
+        out = Title(NormalizeModulePath(path.c_str())).c_str();
+    return out;
+}
+
+bool CVSTPluginPropertyValue::LoadPlugin(const char* modulePath, int32_t requestedID)
+{
+    CVSTPluginAdapter* adapter = CreateVSTPluginAdapter(modulePath, requestedID);
+    loadError = adapter ? "" : GetLastVSTLoadError();
+    int32_t effective = requestedID;
+    if (adapter) {
+        effective = adapter->GetUniqueID();
+        if (effective != pluginID)
+            keptState.reset();
+    }
+    if (effective != pluginID)
+        name.Clear();
+    InstallPlugin(adapter, modulePath, effective);
+    return GetPluginObject() != nullptr;
+}
+
+bool CVSTPluginPropertyValue::ReloadPlugin(const char* modulePath)
+{
+    CVSTPluginAdapter* adapter = CreateVSTPluginAdapter(modulePath, pluginID);
+    if (!adapter) {
+        loadError = GetLastVSTLoadError();
+        return false;
+    }
+    if (adapter->GetUniqueID() != pluginID) {
+        delete adapter;
+        loadError = "the module holds another plug-in";
+        return false;
+    }
+    loadError.clear();
+    InstallPlugin(adapter, modulePath, pluginID);
+    return true;
+}
+
+void CVSTPluginPropertyValue::InstallPlugin(CVSTPluginAdapter* adapter, const char* modulePath, int32_t id)
+{
+    if (!adapter) {
+        if (!keptState)
+            keptState = std::make_unique<CVSTStateData>();
+        if (CVSTPluginAdapter* loaded = GetAdapter(); loaded && id == pluginID)
+            loaded->Serialize(keptState->GetData());
+    }
+    path = modulePath ? modulePath : "";
+    pluginID = id;
+    SetPluginItem(nullptr);
+    if (!adapter)
+        return;
+    pluginID = adapter->GetUniqueID();
+    name = adapter->GetProductInfo().GetName();
+    SetPluginItem(new PluginHost::CAudioPluginItem(static_cast<Plugin::IAudioPlugin*>(adapter)));
+    if (GetAudioInit().sampleRate > 0.0)
+        Reinitialise(true);
+    if (keptState) {
+        adapter->DeSerialize(keptState->GetData());
+        keptState.reset();
+    }
+}
+
+bool CVSTPluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    stream.WriteObject("ioMap", &GetIOMap());
+    stream.WriteString("type", "vst");
+    stream.WriteString("path", StoredModulePath(path.c_str(), GetPluginsFolder()).c_str());
+    stream.WriteInt32("pluginID", pluginID);
+    CVSTPluginAdapter* adapter = GetAdapter();
+    stream.WriteBool("savedState", adapter != nullptr || keptState != nullptr);
+    const std::string key = "plugin" + std::to_string(static_cast<uint32_t>(pluginID));
+    if (adapter)
+        stream.WriteObject(key.c_str(), static_cast<const Serialization::ISerialize*>(adapter));
+    else if (keptState)
+        stream.WriteObject(key.c_str(), keptState.get());
+    Core::CCharString shown;
+    stream.WriteString("pluginName", GetPluginName(shown).c_str());
+    return true;
+}
+
+bool CVSTPluginPropertyValue::ReadState(Serialization::IReadDataStream& stream)
+{
+    const std::string key = "plugin" + std::to_string(static_cast<uint32_t>(pluginID));
+    Serialization::IDeSerialize* reader = nullptr;
+    if (CVSTPluginAdapter* adapter = GetAdapter())
+        reader = adapter;
+    else if (keptState)
+        reader = keptState.get();
+    if (!reader)
+        return false;
+    return stream.ReadObject(key.c_str(), reader) || stream.ReadObject("plugin", reader);
+}
+
+bool CVSTPluginPropertyValue::DeSerialize(Serialization::IReadDataStream& stream)
+{
+    const bool partial = stream.IsIncremental();
+    DSP::CProcessorIOMap map = GetIOMap();
+    if (!stream.ReadObject("ioMap", &map) && !partial)
+        map = DSP::CProcessorIOMap();
+    bool reinitialise = false;
+    if (map != GetIOMap()) {
+        GetMutableIOMap() = map;
+        reinitialise = true;
+    }
+    char* text = nullptr;
+    stream.ReadString("type", &text);
+    Serialization::ReleaseString(text);
+    int32_t storedID = partial ? pluginID : 0;
+    const bool hasID = stream.ReadInt32("pluginID", &storedID);
+    text = nullptr;
+    const bool hasPath = stream.ReadString("path", &text);
+    std::string absolute = path.c_str();
+    if (hasPath)
+        absolute = AbsoluteModulePath(text ? text : "", GetPluginsFolder());
+    Serialization::ReleaseString(text);
+    bool loaded = false;
+    if ((hasPath || hasID) && (absolute != path.c_str() || storedID != pluginID)) {
+        if (IsInsideFolders(absolute, GetAllowedFolders())) {
+            LoadPlugin(absolute.c_str(), storedID);
+        } else {
+            // Stored data names the module: native code outside the plug-in folders is never loaded.
+            if (storedID != pluginID)
+                name.Clear();
+            if (storedID != pluginID)
+                keptState.reset();
+            InstallPlugin(nullptr, absolute.c_str(), storedID);
+            loadError = "the module lies outside the plug-in folders";
+        }
+        loaded = true;
+        reinitialise = false;
+    }
+    bool saved = false;
+    const bool hasSaved = stream.ReadBool("savedState", &saved);
+    bool stateOk = true;
+    if ((hasSaved && saved) || (!hasSaved && partial))
+        stateOk = ReadState(stream);
+    text = nullptr;
+    if (stream.ReadString("pluginName", &text))
+        name = text ? text : "";
+    else if (!partial)
+        name.Clear();
+    Serialization::ReleaseString(text);
+    if (reinitialise && !loaded && GetAudioInit().sampleRate > 0.0)
+        Reinitialise(false);
+    return (hasPath && hasSaved && stateOk) || partial;
+}
+
+} // namespace Pellit::Audio::VSTHost

@@ -1,0 +1,198 @@
+// The band channel's four plug-in slots with real hosted processors (the host's own test plug-ins),
+// reached as the frame reaches them: a slot value connected to its property and the audio set-up,
+// handed to the channel through its input properties.
+
+#include "Common/Pellit/Audio/DSP/AudioStream.h"
+#include "Common/Pellit/Audio/DSP/FilterProperties.h"
+#include "Common/Pellit/Audio/Plugin/HostingFunctions.h"
+#include "Common/Pellit/Audio/VSTHost/VSTPluginPropertyValue.h"
+#include "PluginsFilters/CoreRig.h"
+#include "PluginsFilters/MixerChannel.h"
+#include "Support/AllocationCounter.h"
+#include "TestPluginFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace Pellit::Audio;
+using PluginsFilters::CMixerChannel;
+using VSTHost::CVSTPluginPropertyValue;
+
+constexpr double Rate = 44100.0;
+constexpr int32_t Block = 256;
+
+// A slot value with the named test plug-in, gain parameter p (the plug-in's factor is 2 p), connected
+// as the frame connects it.
+DSP::ICustomPropertyItem* MakeSlot(const DSP::IFilter& filter, int32_t property, const char* plugin, double p,
+                                   int32_t inputs)
+{
+    auto* value = new CVSTPluginPropertyValue;
+    EXPECT_TRUE(value->LoadPlugin(ZMTest::TestPluginPath(plugin).c_str(), 0)) << plugin;
+    if (Plugin::IAudioPlugin* hosted = static_cast<Plugin::IAudioPlugin*>(value->GetObject(DSP::HostedPluginObjectId)))
+        hosted->GetProcessor()->SetParamValue(0, p);
+    const DSP::CAudioInitInfo init{Rate, Block, inputs, 1, 1, 1};
+    Plugin::ConnectHostedValue(*value, filter.GetInputCustomPropertiesInfo().GetItem(property), nullptr, &init);
+    return new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value));
+}
+
+// Installs slot values (index, item) into a filter through its input properties.
+void Install(DSP::IFilter& filter, DSP::CFilterProperties& values,
+             std::initializer_list<std::pair<int32_t, DSP::ICustomPropertyItem*>> slots)
+{
+    values.ClearAllDirty();
+    for (const auto& [index, item] : slots) {
+        values.customPropertiesValues.SetValue(index, *item);
+        item->Release();
+        values.dirtyFlags[DSP::InputKindCustomProperties][index].SetDirty();
+    }
+    filter.SetParamsValues(values);
+    values.ClearAllDirty();
+}
+
+struct CChannel
+{
+    explicit CChannel(int32_t configuration = 1)
+    {
+        DSP::CFilterInitSettings settings;
+        settings.maxBlockSize = Block;
+        settings.ioConfigurationIndex = configuration;
+        channel.Init(Rate, settings);
+        values.SetDefaultsFrom(channel);
+        channel.SetParamsValues(values);
+    }
+    int32_t Inputs() const { return channel.GetCurrentIOConfiguration()->GetInputs().GetCount(); }
+    void Slots(std::initializer_list<std::pair<int32_t, const char*>> plugins, double p = 0.5)
+    {
+        for (const auto& [index, plugin] : plugins)
+            Install(channel, values, {{index, MakeSlot(channel, index, plugin, p, Inputs())}});
+    }
+    void Slot(int32_t index, const char* plugin, double p)
+    {
+        Install(channel, values, {{index, MakeSlot(channel, index, plugin, p, Inputs())}});
+    }
+    std::vector<float> Run(const std::vector<float>& in, const std::vector<float>* side = nullptr, bool silent = false,
+                           const DSP::IConstMIDIEvents* midi = nullptr)
+    {
+        std::vector<float> out(in.size(), -7.0f);
+        Run(in, out, side, silent, midi);
+        return out;
+    }
+    void Run(const std::vector<float>& in, std::vector<float>& out, const std::vector<float>* side = nullptr,
+             bool silent = false, const DSP::IConstMIDIEvents* midi = nullptr)
+    {
+        float* inputs[2] = {const_cast<float*>(in.data()), side ? const_cast<float*>(side->data()) : nullptr};
+        float* outputs[1] = {out.data()};
+        DSP::CAudioStreams& ins = side ? inTwo : inOne;
+        ins.SetBuffers(inputs, static_cast<int32_t>(in.size()));
+        outOne.SetBuffers(outputs, static_cast<int32_t>(in.size()));
+        DSP::CProcessContext context;
+        context.inputs = &ins;
+        context.outputs = &outOne;
+        context.framesCount = static_cast<int32_t>(in.size());
+        context.midiInput = midi;
+        if (silent)
+            ranSilent = channel.ProcessSilence(context);
+        else
+            channel.Process(context);
+    }
+
+    CMixerChannel channel;
+    DSP::CFilterProperties values;
+    DSP::CAudioStreams inOne{1};
+    DSP::CAudioStreams inTwo{2};
+    DSP::CAudioStreams outOne{1};
+    bool ranSilent = false;
+};
+
+TEST(MixerChannelSlots, PreSlotsRunBeforeTheMetersAndPostSlotsAfterWithoutAllocating)
+{
+    CChannel c;
+    c.Slot(0, "ZMTestGain", 0.25); // x 0.5 before the meters
+    c.Slot(2, "ZMTestGain", 0.75); // x 1.5 after them
+    const std::vector<float> in(Block, 0.5f);
+    std::vector<float> out(Block);
+    ZMTest::CAllocationCounter counter;
+    c.Run(in, out);
+    EXPECT_EQ(counter.GetCount(), 0);
+    for (float v : out)
+        ASSERT_EQ(v, 0.375f);
+    EXPECT_EQ(c.channel.GetPeakLevel(), 0.25);
+}
+
+TEST(MixerChannelSlots, LatenciesOfTheSlotsAddUp)
+{
+    CChannel c;
+    c.Slots({{0, "ZMTestDelay"}, {3, "ZMTestShortDelay"}});
+    EXPECT_EQ(c.channel.GetLatency(), 137);
+    std::vector<float> in(Block, 0.0f);
+    in[0] = 1.0f;
+    const std::vector<float> out = c.Run(in);
+    for (int32_t t = 0; t < Block; ++t)
+        ASSERT_EQ(out[static_cast<size_t>(t)], t == 137 ? 1.0f : 0.0f) << t;
+}
+
+TEST(MixerChannelSlots, TailsOfTheSlotsAddToTheMetersTail)
+{
+    CChannel plain;
+    CChannel c;
+    c.Slots({{1, "ZMTestDelay"}, {2, "ZMTestGain"}});
+    // The delay tells 300 samples, the gain plug-in none.
+    EXPECT_EQ(c.channel.GetTailLength(), plain.channel.GetTailLength() + 300);
+}
+
+TEST(MixerChannelSlots, AnInstrumentSlotPlaysOnSilentInput)
+{
+    CChannel c;
+    c.Slot(0, "ZMTestSynth", 0.5);
+    struct CNote : Pellit::Containers::IConstVector<MIDI::IConstMIDIEvent>
+    {
+        int32_t GetCount() const override { return 1; }
+        const MIDI::IConstMIDIEvent* GetItem(int32_t) const override { return &on; }
+        MIDI::CMIDIEvent on;
+    } note;
+    note.on.data[0] = 0x90;
+    note.on.data[1] = 60;
+    note.on.data[2] = 100;
+    const std::vector<float> silence(Block, 0.0f);
+    const std::vector<float> out = c.Run(silence, nullptr, true, &note);
+    EXPECT_TRUE(c.ranSilent);
+    EXPECT_EQ(out[Block / 2], 0.25f);
+}
+
+TEST(MixerChannelSlots, SideChainReachesTheSlotsSecondInput)
+{
+    CChannel c(0);
+    ASSERT_EQ(c.Inputs(), 2);
+    c.Slot(0, "ZMTestSideChain", 0.5);
+    const std::vector<float> in(Block, 0.25f), side(Block, 0.5f);
+    const std::vector<float> out = c.Run(in, &side);
+    for (float v : out)
+        ASSERT_EQ(v, 0.5f);
+}
+
+TEST(MixerChannelSlots, BandsOfDifferentLatencyStayAlignedInTheCore)
+{
+    std::vector<float> in(4 * Block, 0.0f);
+    for (size_t t = 0; t < in.size(); ++t)
+        in[t] = static_cast<float>(std::sin(0.05 * static_cast<double>(t)) * (t < 300 ? 1.0 : 0.0));
+    ZMTest::TCoreRig<> reference(Block);
+    reference.SetBands(3, 4);
+    const std::vector<float> dry = reference.Run(in, Block);
+    ZMTest::TCoreRig<> rig(Block);
+    rig.SetBands(3, 4);
+    const int32_t n = CMixerChannel::SlotsCount;
+    Install(*rig.core, rig.values,
+            {{0 * n + 0, MakeSlot(*rig.core, 0 * n + 0, "ZMTestDelay", 0.5, 1)},
+             {1 * n + 2, MakeSlot(*rig.core, 1 * n + 2, "ZMTestShortDelay", 0.5, 1)}});
+    ASSERT_EQ(rig.core->GetLatency(), 100);
+    const std::vector<float> wet = rig.Run(in, Block);
+    for (size_t t = 100; t < in.size(); ++t)
+        ASSERT_NEAR(wet[t], dry[t - 100], 1e-6) << t;
+    for (size_t t = 0; t < 100; ++t)
+        ASSERT_EQ(wet[t], 0.0f) << t;
+}
+
+} // namespace

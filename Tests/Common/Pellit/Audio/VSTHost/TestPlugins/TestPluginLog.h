@@ -1,0 +1,37 @@
+#pragma once
+
+// What a test plug-in saw of its host, read by the tests through the module's "ZMTestVSTGetLog".
+
+#include <cstdint>
+
+struct ZMTestVSTLog
+{
+    int32_t opens = 0;
+    int32_t closes = 0;
+    int32_t processCalls = 0;
+    int32_t lastFrames = 0;
+    int32_t maxFrames = 0;
+    int32_t mainsOn = 0;
+    int32_t mainsOff = 0;
+    float sampleRate = 0.0f;
+    int32_t blockSize = 0;
+    int32_t currentIdAtEntry = -1;
+    int32_t lastSetChunkIndex = -1;
+    int32_t lastSetChunkSize = -1;
+    int32_t bypassSent = -1;
+    int32_t arrangementInputs = -1;
+    int32_t arrangementType = 99;
+    int32_t eventsReceived = 0;
+    int32_t firstEventByteSize = -1;
+    int32_t firstEventDelta = -1;
+    int32_t hostTimeFlags = 0;
+    double hostTempo = 0.0;
+    int32_t hostTimeSigNumerator = 0;
+    int32_t hostSmpteOffset = 0;
+    int32_t hostSmpteFrameRate = -1;
+    double hostCycleEnd = 0.0;
+    int32_t processedBeforeMains = 0;
+    char lastProgramName[64] = {};
+};
+
+using ZMTestVSTGetLogProc = ZMTestVSTLog* (*)();
