@@ -15,7 +15,7 @@ fi
 
 # Test binary (relative to the build dir) and the gtest filter of its threaded suites.
 suites=(
-    "Tests/Common/Pellit/Core/CoreTests OwnershipTest.*"
+    "Tests/Common/Pellit/Core/CoreTests OwnershipTest.*:*Thread*"
     "Tests/Common/Pellit/Containers/ContainersTests -"
     "Tests/Common/Pellit/CoreUtilities/CoreUtilitiesTests -"
     "Tests/Common/Pellit/System/SystemTests *"
@@ -32,6 +32,7 @@ suites=(
     "Tests/Common/Pellit/DataModel/Capture/ZMDataModelCaptureTests *"
     "Tests/Common/Pellit/AppEngine/Model/ZMAppEngineModelTests *"
     "Tests/Common/Pellit/GUI/GUITests *Invoker*"
+    "Tests/Common/PellitExt/DXPlugin/ZMDXPluginTests *Thread*"
 )
 
 targets=()

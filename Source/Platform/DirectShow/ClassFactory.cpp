@@ -40,11 +40,16 @@ STDMETHODIMP CClassFactory::CreateInstance(LPUNKNOWN pUnkOuter, REFIID riid, voi
     return hr;
 }
 
+// An unlock without a lock leaves the count at zero: a negative count would let a later lock leave the
+// module unloadable while the host believes it locked.
 STDMETHODIMP CClassFactory::LockServer(BOOL fLock) {
-    if (fLock)
+    if (fLock) {
         ++m_cLocked;
-    else
-        --m_cLocked;
+        return NOERROR;
+    }
+    int locks = m_cLocked.load();
+    while (locks > 0 && !m_cLocked.compare_exchange_weak(locks, locks - 1)) {
+    }
     return NOERROR;
 }
 

@@ -6,8 +6,12 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -34,6 +38,35 @@ std::string ExecutablePath() {
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
+// The file mapped at a module's base, from the kernel's table: absolute whatever the working folder was
+// when the module was loaded by a relative path or is now.
+std::string MappedPath(const void* base) {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr) return std::string();
+    std::string found;
+    char line[PATH_MAX + 256];
+    while (found.empty() && std::fgets(line, sizeof(line), maps) != nullptr) {
+        char* end = nullptr;
+        const unsigned long long start = std::strtoull(line, &end, 16);
+        if (end == line || start != reinterpret_cast<std::uintptr_t>(base)) continue;
+        const char* file = std::strchr(line, '/');
+        if (file == nullptr) continue;
+        found = file;
+        while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+    }
+    std::fclose(maps);
+    return found;
+}
+
+std::string AbsolutePath(const std::string& path, const void* base) {
+    if (path.empty() || path[0] == '/') return path;
+    std::string mapped = MappedPath(base);
+    if (!mapped.empty()) return mapped;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 template <typename Match>
 bool FindModule(Match match, ModuleInfo& out) {
     struct Search {
@@ -49,7 +82,8 @@ bool FindModule(Match match, ModuleInfo& out) {
             s->first = false;
             std::string path = isExecutable ? ExecutablePath() : std::string(info->dlpi_name ? info->dlpi_name : "");
             if (path.empty()) return 0;
-            ModuleInfo candidate{ImageBase(info), path};
+            const void* base = ImageBase(info);
+            ModuleInfo candidate{base, isExecutable ? path : AbsolutePath(path, base)};
             if ((*s->match)(info, candidate, isExecutable)) {
                 *s->out = candidate;
                 s->found = true;

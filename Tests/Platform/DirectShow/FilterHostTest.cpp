@@ -163,6 +163,18 @@ TEST_F(FilterHostTest, FactoryRefusesUnknownClassesAndInterfaces) {
     EXPECT_EQ(S_OK, m_module.CanUnloadNow()) << "every object it made is gone";
 }
 
+// An unlock that no lock preceded changes nothing: the next lock still keeps the module loaded.
+TEST_F(FilterHostTest, UnlockWithoutALockLeavesTheServerUnlocked) {
+    IClassFactory* f = nullptr;
+    ASSERT_EQ(S_OK, m_module.GetClassObject(m_clsid, &f));
+    EXPECT_EQ(S_OK, f->LockServer(FALSE));
+    EXPECT_EQ(S_OK, f->LockServer(TRUE));
+    EXPECT_EQ(S_FALSE, m_module.CanUnloadNow());
+    EXPECT_EQ(S_OK, f->LockServer(FALSE));
+    f->Release();
+    EXPECT_EQ(S_OK, m_module.CanUnloadNow());
+}
+
 struct FormatCase {
     const char* name;
     CAudioFormat format;

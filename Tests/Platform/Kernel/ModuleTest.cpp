@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <filesystem>
 #include <string>
 
 #include "Platform/Kernel/Clipboard.h"
@@ -35,4 +38,32 @@ TEST(ModuleTest, HandlesAndFileNames)
     EXPECT_EQ(small[4], '\0');
     EXPECT_EQ(GetModuleHandleA("no-such-module.so"), nullptr);
     EXPECT_EQ(ZMGetModuleFromAddress(nullptr), nullptr);
+}
+
+// Windows names every module by its full path: one loaded by a relative path gets its absolute name, even
+// after the working folder has changed.
+TEST(ModuleTest, AModuleLoadedByARelativePathHasItsAbsoluteName)
+{
+    namespace fs = std::filesystem;
+    const fs::path module = fs::canonical(ZM_KERNEL_TEST_MODULE);
+    struct CRestoreFolder
+    {
+        ~CRestoreFolder() { fs::current_path(folder); }
+        fs::path folder = fs::current_path();
+    } restore;
+    fs::current_path(module.parent_path());
+    void* handle = dlopen(("./" + module.filename().string()).c_str(), RTLD_NOW | RTLD_LOCAL);
+    fs::current_path(fs::temp_directory_path());
+    ASSERT_NE(handle, nullptr) << dlerror();
+    void* marker = dlsym(handle, "ZMKernelTestModuleMarker");
+    ASSERT_NE(marker, nullptr);
+    HMODULE loaded = ZMGetModuleFromAddress(marker);
+    char path[2048];
+    ASSERT_GT(GetModuleFileNameA(loaded, path, sizeof(path)), 0u);
+    std::string expected = module.string();
+    for (char& c : expected)
+        if (c == '/')
+            c = '\\';
+    EXPECT_EQ(std::string(path), expected);
+    dlclose(handle);
 }

@@ -5,9 +5,25 @@
 
 namespace Pellit::Core {
 
-// The listener list behind the event providers: entries in registration order, each with a busy flag,
-// walked by notification passes that tolerate listeners adding and removing entries (themselves
-// included) while they run. Not thread-safe.
+namespace Detail {
+
+// One notification pass running on the calling thread; passes of every list, innermost first.
+struct CNotifyPassLink
+{
+    const void* list;
+    CNotifyPassLink* outer;
+};
+
+// Initial-exec: a module loaded at run time reads it without the loader allocating on first use, which
+// would otherwise happen on the audio thread.
+[[gnu::tls_model("initial-exec")]] inline thread_local CNotifyPassLink* innermostNotifyPass = nullptr;
+
+} // namespace Detail
+
+// The listener list behind the event providers: entries in registration order, walked by notification
+// passes that tolerate listeners adding and removing entries (themselves included) while they run. Each
+// pass keeps its position on its own thread, so passes on several threads may run at once over a list
+// that nobody changes meanwhile; adding and removing entries is not thread-safe.
 template <class L>
 class TNotifyList
 {
@@ -15,14 +31,13 @@ public:
     struct Entry
     {
         L* listener;
-        bool busy;
     };
 
     TNotifyList() = default;
     TNotifyList(const TNotifyList&) = delete;
     TNotifyList& operator=(const TNotifyList&) = delete;
 
-    void Add(L* listener) { entries.push_back(Entry{listener, false}); }
+    void Add(L* listener) { entries.push_back(Entry{listener}); }
 
     // Removes every entry of the listener.
     void RemoveAll(const L* listener)
@@ -49,61 +64,75 @@ public:
     bool IsEmpty() const noexcept { return entries.empty(); }
     uint64_t GetCount() const noexcept { return entries.size(); }
 
-    // Calls call(listener) for every entry that is not busy. A nested pass walks the whole list and
-    // leaves the shared position at the end, so the outer pass stops once its current listener returns.
+    // Calls call(listener) for every entry, skipping those that an outer pass of this list on the same
+    // thread is calling. A nested pass walks the whole list, so once it ends the outer passes of this
+    // list on this thread stop after their current listener returns.
     template <class F>
     void Pass(F&& call)
     {
-        Frame frame{nullptr, top};
-        top = &frame;
-        next = entries.begin();
-        while (next != entries.end()) {
-            Entry* entry = &*next;
-            ++next;
-            frame.current = entry;
-            if (entry->busy || entry->listener == nullptr)
+        CPass pass(this);
+        while (pass.next != entries.end()) {
+            Entry* entry = &*pass.next;
+            ++pass.next;
+            if (entry->listener == nullptr || IsCalling(entry, pass.outer))
                 continue;
-            entry->busy = true;
-            try {
-                call(entry->listener);
-            } catch (...) {
-                if (frame.current)
-                    frame.current->busy = false;
-                top = frame.outer;
-                throw;
-            }
-            // The listener may have removed its own entry: the frame was cleared then.
-            if (frame.current)
-                frame.current->busy = false;
+            pass.current = entry;
+            call(entry->listener);
+            pass.current = nullptr;
         }
-        top = frame.outer;
+        for (CPass* outer = OuterOf(pass.outer); outer != nullptr; outer = OuterOf(outer->outer))
+            outer->next = entries.end();
     }
 
 private:
-    // One per running pass, innermost first, so that removing an entry that any pass is calling
-    // clears that pass's pointer instead of leaving it dangling.
-    struct Frame
-    {
-        Entry* current;
-        Frame* outer;
-    };
-
     using Iterator = typename std::list<Entry>::iterator;
 
+    // Registered on the thread's chain for the pass's lifetime, exceptions included.
+    struct CPass : Detail::CNotifyPassLink
+    {
+        explicit CPass(TNotifyList* owner) : Detail::CNotifyPassLink{owner, Detail::innermostNotifyPass},
+                                             next(owner->entries.begin())
+        {
+            Detail::innermostNotifyPass = this;
+        }
+        CPass(const CPass&) = delete;
+        CPass& operator=(const CPass&) = delete;
+        ~CPass() { Detail::innermostNotifyPass = outer; }
+
+        Entry* current = nullptr;
+        Iterator next;
+    };
+
+    // The innermost pass of this list from link outward, or null.
+    CPass* OuterOf(Detail::CNotifyPassLink* link) const noexcept
+    {
+        for (; link != nullptr; link = link->outer)
+            if (link->list == this)
+                return static_cast<CPass*>(link);
+        return nullptr;
+    }
+
+    bool IsCalling(const Entry* entry, Detail::CNotifyPassLink* from) const noexcept
+    {
+        for (CPass* pass = OuterOf(from); pass != nullptr; pass = OuterOf(pass->outer))
+            if (pass->current == entry)
+                return true;
+        return false;
+    }
+
+    // Passes of this list on this thread step over the removed entry.
     void Unlink(Iterator it)
     {
-        for (Frame* f = top; f; f = f->outer) {
-            if (f->current == &*it)
-                f->current = nullptr;
+        for (CPass* pass = OuterOf(Detail::innermostNotifyPass); pass != nullptr; pass = OuterOf(pass->outer)) {
+            if (pass->current == &*it)
+                pass->current = nullptr;
+            if (pass->next == it)
+                ++pass->next;
         }
-        if (next == it)
-            ++next;
         entries.erase(it);
     }
 
     std::list<Entry> entries;
-    Iterator next = entries.end();
-    Frame* top = nullptr;
 };
 
 } // namespace Pellit::Core

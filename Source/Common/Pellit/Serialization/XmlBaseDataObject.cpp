@@ -113,16 +113,60 @@ bool IsNameStartChar(unsigned char c)
     return c >= 128 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' || c == '_';
 }
 
+bool IsNameChar(unsigned char c)
+{
+    return IsNameStartChar(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
 bool IsValidXmlName(const char* name)
 {
     if (name == nullptr || !IsNameStartChar(static_cast<unsigned char>(*name)))
         return false;
-    for (const char* p = name + 1; *p != 0; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (!IsNameStartChar(c) && !(c >= '0' && c <= '9') && c != '.' && c != '-')
+    for (const char* p = name + 1; *p != 0; ++p)
+        if (!IsNameChar(static_cast<unsigned char>(*p)))
             return false;
-    }
     return true;
+}
+
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// "_x" followed by four upper-case hexadecimal digits and "_": one escaped character of a key.
+bool HoldsEscape(const char* name)
+{
+    for (const char* p = std::strchr(name, '_'); p != nullptr; p = std::strchr(p + 1, '_'))
+        if (p[1] == 'x' && IsUpperHex(p[2]) && IsUpperHex(p[3]) && IsUpperHex(p[4]) && IsUpperHex(p[5]) &&
+            p[6] == '_')
+            return true;
+    return false;
+}
+
+// The element or attribute name of a key. A key that is an XML name holding no escape is its own name,
+// as earlier builds, which refused every other key, wrote it; any other key becomes a name with every '_', every byte above 127
+// and every character a name cannot hold at its place written as "_x" + four hexadecimal digits of the
+// byte + "_" ("Band 1" is "Band_x0020_1", "1st" is "_x0031_st"). Every name written so holds an escape
+// and decodes to its key alone, so no two keys share a name; the empty key, which holds no byte, is
+// "_x0000_".
+std::string NameOfKey(const char* key)
+{
+    if (IsValidXmlName(key) && !HoldsEscape(key))
+        return key;
+    if (*key == '\0')
+        return "_x0000_";
+    std::string name;
+    for (const char* p = key; *p != 0; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        const bool plain = c != '_' && c < 128 && (p == key ? IsNameStartChar(c) : IsNameChar(c));
+        if (plain) {
+            name += static_cast<char>(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        name += "_x00";
+        name += kHex[c >> 4];
+        name += kHex[c & 15];
+        name += '_';
+    }
+    return name;
 }
 
 char* NewCopy(const std::string& text)
@@ -237,7 +281,7 @@ tinyxml2::XMLElement* CXmlBaseDataObject::FindChild(const char* key) const
     if (element == nullptr || key == nullptr)
         return nullptr;
     if (mode != 2)
-        return element->FirstChildElement(key);
+        return element->FirstChildElement(NameOfKey(key).c_str());
     for (tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         const char* name = child->Attribute("name");
@@ -252,7 +296,7 @@ const char* CXmlBaseDataObject::FindText(const char* key) const
     if (element == nullptr || key == nullptr)
         return nullptr;
     if (mode == 0)
-        return element->Attribute(key);
+        return element->Attribute(NameOfKey(key).c_str());
     const tinyxml2::XMLElement* child = FindChild(key);
     return child != nullptr ? child->GetText() : nullptr;
 }
@@ -261,7 +305,7 @@ bool CXmlBaseDataObject::HasKey(const char* key) const
 {
     if (element == nullptr || key == nullptr)
         return false;
-    if (mode == 0 && element->FindAttribute(key) != nullptr)
+    if (mode == 0 && element->FindAttribute(NameOfKey(key).c_str()) != nullptr)
         return true;
     return FindChild(key) != nullptr;
 }
@@ -271,7 +315,7 @@ bool CXmlBaseDataObject::RemoveKey(const char* key)
     if (element == nullptr || key == nullptr)
         return false;
     if (mode == 0)
-        element->DeleteAttribute(key);
+        element->DeleteAttribute(NameOfKey(key).c_str());
     if (tinyxml2::XMLElement* child = FindChild(key))
         element->DeleteChild(child);
     return true;
@@ -306,15 +350,14 @@ bool CXmlBaseDataObject::StoreText(const char* key, const char* kindName, const 
 {
     if (element == nullptr || element->GetDocument() == nullptr || key == nullptr)
         return false;
-    if (mode != 2 && !IsValidXmlName(key))
-        return false;
     RemoveKey(key);
+    const std::string name = mode == 2 ? std::string(kindName) : NameOfKey(key);
     if (mode == 0) {
-        element->SetAttribute(key, text);
+        element->SetAttribute(name.c_str(), text);
         return true;
     }
     tinyxml2::XMLDocument* document = element->GetDocument();
-    tinyxml2::XMLElement* child = document->NewElement(mode == 2 ? kindName : key);
+    tinyxml2::XMLElement* child = document->NewElement(name.c_str());
     if (mode == 2)
         child->SetAttribute("name", key);
     child->InsertEndChild(document->NewText(text));
@@ -461,10 +504,8 @@ bool CXmlBaseDataObject::WriteObject(const char* key, const ISerialize* object)
 {
     if (element == nullptr || element->GetDocument() == nullptr || key == nullptr)
         return false;
-    if (mode != 2 && !IsValidXmlName(key))
-        return false;
     RemoveKey(key);
-    tinyxml2::XMLElement* child = element->GetDocument()->NewElement(mode == 2 ? "OBJECT" : key);
+    tinyxml2::XMLElement* child = element->GetDocument()->NewElement(mode == 2 ? "OBJECT" : NameOfKey(key).c_str());
     if (mode == 2)
         child->SetAttribute("name", key);
     element->InsertEndChild(child);

@@ -47,8 +47,8 @@ public:
     bool ReadDataInto(const char* key, void* buffer, size_t* size) override;
     int64_t GetEntriesCount() const override;
 
-    // IWriteDataStream. Keys stored as element or attribute names must be valid XML names; other keys
-    // fail the write rather than produce a document that cannot be read back.
+    // IWriteDataStream. Any key may be written: one that is not an XML name is stored under an escaped
+    // name (below the element in modes 0 and 1) and read back by the same key.
     bool WriteObject(const char* key, const ISerialize* object) override;
     bool WriteData(const char* key, const void* data, size_t size) override;
     // A null text is written as an empty one.

@@ -3,6 +3,8 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace Pellit::Serialization {
@@ -17,6 +19,37 @@ std::string ToSystemPath(const char* path)
         if (c == '\\')
             c = '/';
     return systemPath;
+}
+
+// Appended to every parsed text: the parser ends quietly at an end tag outside the root and drops what
+// follows, so a text was read whole only when this element arrives last.
+constexpr char kEndMarkName[] = "zm-end-of-text";
+constexpr char kEndMark[] = "<zm-end-of-text/>";
+
+bool IsBlank(const char* text)
+{
+    for (; text != nullptr && *text != '\0'; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    return true;
+}
+
+// One root element, and around it nothing but white space, comments and declarations: text or a stray
+// end tag after the root would print back as a document that does not parse.
+bool HasSingleRoot(const tinyxml2::XMLDocument& document)
+{
+    int elements = 0;
+    for (const tinyxml2::XMLNode* node = document.FirstChild(); node != nullptr; node = node->NextSibling()) {
+        if (node->ToElement() != nullptr) {
+            ++elements;
+        } else if (const tinyxml2::XMLText* text = node->ToText()) {
+            if (text->CData() || !IsBlank(text->Value()))
+                return false;
+        } else if (node->ToComment() == nullptr && node->ToDeclaration() == nullptr && node->ToUnknown() == nullptr) {
+            return false;
+        }
+    }
+    return elements == 1;
 }
 
 } // namespace
@@ -38,9 +71,23 @@ CXmlDataObject::~CXmlDataObject()
     SetElement(nullptr);
 }
 
-bool CXmlDataObject::TakeRoot()
+bool CXmlDataObject::ParseWhole(std::string text)
 {
-    if (document->Error()) {
+    text += kEndMark;
+    document->Parse(text.c_str(), text.size());
+    if (document->Error())
+        return TakeRoot(false);
+    tinyxml2::XMLElement* mark = document->LastChildElement();
+    const bool whole = mark != nullptr && std::strcmp(mark->Name(), kEndMarkName) == 0 && mark->NoChildren() &&
+                       mark->FirstAttribute() == nullptr;
+    if (whole)
+        document->DeleteNode(mark);
+    return TakeRoot(whole);
+}
+
+bool CXmlDataObject::TakeRoot(bool whole)
+{
+    if (!whole || document->Error() || !HasSingleRoot(*document)) {
         // A document that is not well-formed is refused whole: nothing of it may be read.
         document->Clear();
         return false;
@@ -55,8 +102,14 @@ bool CXmlDataObject::LoadFile(const char* path)
     SetElement(nullptr);
     if (path == nullptr)
         return false;
-    document->LoadFile(ToSystemPath(path).c_str());
-    return TakeRoot();
+    std::ifstream file(ToSystemPath(path), std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file.good() && !file.eof())
+        return false;
+    return ParseWhole(std::move(text).str());
 }
 
 bool CXmlDataObject::Parse(const char* text, size_t length)
@@ -69,8 +122,7 @@ bool CXmlDataObject::Parse(const char* text, size_t length)
     const size_t available = strnlen(text, length);
     if (available == 0)
         return false;
-    document->Parse(text, available);
-    return TakeRoot();
+    return ParseWhole(std::string(text, available));
 }
 
 bool CXmlDataObject::SaveFile(const char* path) const

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -12,8 +13,9 @@ class XMLDocument;
 namespace Pellit::Serialization {
 
 // An XML document with its root element as a keyed stream. Entities are limited to the predefined and
-// numeric ones (no DTD or external entity is ever loaded); a document that is not well-formed is refused
-// as a whole, leaving no root, so that nothing is read from it.
+// numeric ones (no DTD or external entity is ever loaded); a document that is not well-formed, or holds
+// anything but white space, comments and declarations outside its single root, is refused as a whole,
+// leaving no root, so that nothing is read from it and whatever parses prints back as text that parses.
 class CXmlDataObject : public CXmlBaseDataObject
 {
 public:
@@ -34,7 +36,8 @@ public:
     const char* GetRootName() const;
 
 private:
-    bool TakeRoot();
+    bool ParseWhole(std::string text);
+    bool TakeRoot(bool whole);
 
     std::unique_ptr<tinyxml2::XMLDocument> document;
 };

@@ -37,7 +37,7 @@ void CDXParamAdapter::Setup(uint32_t mediaIndex, const IConstParamInfo& info,
     index = mediaIndex;
     description.CopyFrom(info);
     setting = newSetting;
-    value = description.GetDefault();
+    value.store(description.GetDefault(), std::memory_order_relaxed);
 }
 
 float CDXParamAdapter::ToNormalized(double v) const
@@ -62,8 +62,7 @@ void CDXParamAdapter::Report(float position)
 
 void CDXParamAdapter::SetValue(double newValue)
 {
-    const bool changed = newValue != value;
-    value = newValue;
+    const bool changed = newValue != value.exchange(newValue, std::memory_order_relaxed);
     // Reported even when unchanged, so the host records every edit.
     if (mediaParams)
         Report(ToNormalized(newValue));
@@ -73,8 +72,7 @@ void CDXParamAdapter::SetValue(double newValue)
 
 void CDXParamAdapter::PushValue(double newValue)
 {
-    const bool changed = newValue != value;
-    value = newValue;
+    const bool changed = newValue != value.exchange(newValue, std::memory_order_relaxed);
     if (mediaParams)
         mediaParams->SetParam(index, ToNormalized(newValue));
     if (changed)
@@ -84,9 +82,9 @@ void CDXParamAdapter::PushValue(double newValue)
 void CDXParamAdapter::SetNormalized(float position)
 {
     // The end of a round trip that began with SetValue.
-    if (ToNormalized(value) == position)
+    if (ToNormalized(value.load(std::memory_order_relaxed)) == position)
         return;
-    value = FromNormalized(position);
+    value.store(FromNormalized(position), std::memory_order_relaxed);
     notifiers.valueChanged.Notify();
 }
 
@@ -97,7 +95,7 @@ void CDXParamAdapter::Capture()
     if (mediaParams) {
         DWORD slot = index;
         static_cast<IMediaParamsUICallback*>(mediaParams)->ParamsBeginCapture(&slot, 1);
-        Report(ToNormalized(value));
+        Report(ToNormalized(value.load(std::memory_order_relaxed)));
     }
     notifiers.Capture();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,7 +22,8 @@ using Pellit::DataModel::Objects::IConstParamInfo;
 
 // One parameter seen from two sides: toward the frame a live parameter holding the real value, toward
 // the host media parameter number `index`, normalised 0..1 through the parameter's MIDI and automation
-// setting. No lock of its own: the frame uses it under the filter lock or from the editor's thread.
+// setting. No lock of its own: host threads set it through the media parameters while the streaming
+// thread reads it and sets it from envelopes, so the value is atomic.
 class CDXParamAdapter final : public virtual ICaptureParam
 {
 public:
@@ -38,7 +40,8 @@ public:
     double FromNormalized(double position) const;
 
     // Frame side.
-    double GetValue() const override { return value; }
+    // Any thread.
+    double GetValue() const override { return value.load(std::memory_order_relaxed); }
     void SetValue(double newValue) override;
     Pellit::Core::IEventProvider& GetValueChangedEventProvider() override { return notifiers.valueChanged; }
     Pellit::Core::IEventProvider& GetCaptureEventProvider() override { return notifiers.capture; }
@@ -49,7 +52,8 @@ public:
     const IConstParamInfo& GetInfo() const override { return description; }
     const IConstParamInfo& GetInfo() override { return description; }
 
-    // Host side: the media parameters set it (host change or envelope).
+    // Host side, from a host thread (SetParam) or the streaming thread (envelopes): the media parameters
+    // set it.
     void SetNormalized(float position);
     // The processor publishes an output value; the host's UI callback is not told.
     void PushValue(double newValue);
@@ -62,7 +66,7 @@ private:
     Pellit::DataModel::Objects::CParamInfo description;
     const Pellit::Audio::Plugin::IMIDICCSetting* setting = nullptr;
     Pellit::DataModel::Objects::CCaptureNotifiers notifiers;
-    double value = 0.0;
+    std::atomic<double> value{0.0};
 };
 
 // The adapters of one side ("Bypass" and the filter's inputs, or the filter's outputs), media parameter

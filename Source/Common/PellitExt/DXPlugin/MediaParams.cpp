@@ -115,15 +115,22 @@ STDMETHODIMP CMediaParams::QueryInterface(REFIID riid, void** ppv)
     return controlling->QueryInterface(riid, ppv);
 }
 
+// The first reference is the filter's own. While anybody else holds one, this object holds the filter,
+// so that a host keeping these interfaces past its filter reference never calls into a freed filter.
 STDMETHODIMP_(ULONG) CMediaParams::AddRef()
 {
-    return ++references;
+    const ULONG held = ++references;
+    if (held == 2)
+        controlling->AddRef();
+    return held;
 }
 
 STDMETHODIMP_(ULONG) CMediaParams::Release()
 {
     const ULONG left = --references;
-    if (left == 0)
+    if (left == 1)
+        controlling->Release(); // may destroy the filter, which drops the last reference and this object
+    else if (left == 0)
         delete this;
     return left;
 }

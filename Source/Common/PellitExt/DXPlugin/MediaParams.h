@@ -42,12 +42,14 @@ class CMediaParams final : public IMediaParams,
                            public IMediaParamsUICallback
 {
 public:
-    // controlling: the filter's identity, not reference counted. owner may be null (values then stay here).
+    // controlling: the filter's identity; referenced only while others than the creator hold this object.
+    // owner may be null (values then stay here).
     static HRESULT Create(CMediaParams** result, IUnknown* controlling, const CMediaParamDescription& bypass,
                           const std::vector<CMediaParamDescription>& inputs,
                           const std::vector<CMediaParamDescription>& outputs, IMediaParamsOwner* owner);
 
-    // IUnknown, shared by the four interfaces.
+    // IUnknown, shared by the four interfaces; any thread. References beyond the creator's hold the
+    // controlling object.
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override;
     STDMETHODIMP_(ULONG) Release() override;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "Common/Pellit/Core/EventProvider.h"
 
@@ -199,6 +202,37 @@ TEST_F(EventProviderTest, NullListenerIsKeptButNeverCalled)
     provider.RemoveNotify(static_cast<INotify*>(nullptr));
     provider.RemoveNotify(&a);
     EXPECT_FALSE(provider.HasListeners());
+}
+
+// Two threads fire one provider at once (the host's and the streaming thread on one parameter): each
+// pass keeps its own position, so neither skips a listener the other is calling nor ends the other.
+TEST(EventProviderThreadsTest, PassesOnTwoThreadsAtOnceEachReachEveryListener)
+{
+    struct Gate : INotify
+    {
+        // Holds each pass until both are inside it (or a generous deadline passes).
+        void Notify() override
+        {
+            ++arrived;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (arrived.load() < 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+        std::atomic<int> arrived{0};
+    } gate;
+    struct Count : INotify
+    {
+        void Notify() override { ++calls; }
+        std::atomic<int> calls{0};
+    } count;
+    CEventProvider provider;
+    provider.AddNotify(&gate);
+    provider.AddNotify(&count);
+    std::thread other([&] { provider.Notify(); });
+    provider.Notify();
+    other.join();
+    EXPECT_EQ(gate.arrived.load(), 2);
+    EXPECT_EQ(count.calls.load(), 2);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -230,6 +231,31 @@ TEST(XmlDataObject, DeclarationOnlyAndBrokenDocumentsDoNotLoad)
     EXPECT_FALSE(xml.Parse(nullptr, 4));
 }
 
+// Only one root, with white space, comments and declarations around it: anything else outside the root
+// is refused whole, and whatever parses prints back as a document that parses again.
+TEST(XmlDataObject, OnlyASingleRootParsesAndEveryParsedDocumentPrintsBackParseable)
+{
+    const char* refused[] = {"<b/>x</x>", "<b/>x", "<b/></x>", "<a/><b/>", "text<b/>", "<b/><![CDATA[x]]>", "</x><b/>",
+                             "<b/></x><c/>", "<b/><?pi x?>"};
+    for (const char* text : refused) {
+        CXmlDataObject xml("R");
+        EXPECT_FALSE(xml.Parse(text, std::strlen(text))) << text;
+        EXPECT_EQ(nullptr, xml.GetRootName()) << text;
+        EXPECT_FALSE(xml.WriteInt32("a", 1)) << text;
+    }
+    const char* accepted[] = {"<b a=\"1\"/>", "\n <b/> \r\n\t", "<?xml version=\"1.0\"?>\n<!-- c --><b/><!-- d -->\n",
+                              "<!DOCTYPE b><b>&lt;t&gt;</b>"};
+    for (const char* text : accepted) {
+        CXmlDataObject xml("R");
+        ASSERT_TRUE(xml.Parse(text, std::strlen(text))) << text;
+        EXPECT_STREQ("b", xml.GetRootName()) << text;
+        const std::string printed = Print(xml);
+        CXmlDataObject again("R");
+        EXPECT_TRUE(again.Parse(printed.c_str(), printed.size())) << printed;
+        EXPECT_EQ(printed, Print(again));
+    }
+}
+
 // Only the predefined and numeric entities exist; a declared external entity is never fetched.
 TEST(XmlDataObject, ExternalEntitiesAreNeverLoaded)
 {
@@ -288,15 +314,47 @@ TEST(XmlDataObject, SaveAndLoadKeepValuesAndAcceptBackslashPaths)
     std::remove(path.c_str());
 }
 
-TEST(XmlDataObject, KeysThatAreNotXmlNamesAreRefused)
+// Keys that are not XML names are stored under escaped names and read back by themselves, in both modes
+// that name elements or attributes after keys, after printing and parsing again; no two keys share a
+// name, and a key written twice is stored once.
+TEST(XmlDataObject, AnyKeyIsStoredAndReadBackByItself)
 {
-    CXmlDataObject xml("R");
-    for (const char* key : {"1abc", "a b", "a\"b", "", "x>"}) {
-        EXPECT_FALSE(xml.WriteInt32(key, 1)) << key;
-        EXPECT_FALSE(xml.WriteObject(key, nullptr)) << key;
+    const char* keys[] = {"Band 1", "1st", "a\"b", "", "x>", "a_b", "Gain_x0020_1", "_x0000_", "\xE9t\xE9 2", "plain"};
+    for (uint32_t mode : {0u, 1u}) {
+        SCOPED_TRACE(mode);
+        CXmlDataObject xml("R", mode);
+        int32_t value = 0;
+        for (const char* key : keys) {
+            EXPECT_TRUE(xml.WriteInt32(key, -1)) << key;
+            EXPECT_TRUE(xml.WriteInt32(key, ++value)) << key;
+            CPair pair;
+            pair.a = 100 + value;
+            const std::string objectKey = std::string("object ") + key;
+            EXPECT_TRUE(xml.WriteObject(objectKey.c_str(), &pair)) << key;
+        }
+        EXPECT_EQ(2 * static_cast<int64_t>(std::size(keys)), xml.GetEntriesCount());
+        const std::string printed = Print(xml);
+        CXmlDataObject read("Other", mode);
+        ASSERT_TRUE(read.Parse(printed.c_str(), printed.size())) << printed;
+        value = 0;
+        for (const char* key : keys) {
+            int32_t stored = 0;
+            EXPECT_TRUE(read.HasKey(key)) << key;
+            EXPECT_TRUE(read.ReadInt32(key, &stored)) << key;
+            EXPECT_EQ(++value, stored) << key;
+            CPair pair;
+            const std::string objectKey = std::string("object ") + key;
+            EXPECT_TRUE(read.ReadObject(objectKey.c_str(), &pair)) << key;
+            EXPECT_EQ(100 + value, pair.a) << key;
+        }
+        EXPECT_TRUE(read.RemoveKey("Band 1"));
+        EXPECT_FALSE(read.HasKey("Band 1"));
     }
-    EXPECT_TRUE(xml.WriteInt32("_a.b-c:d", 1));
-    EXPECT_EQ(kDeclaration + "<R _a.b-c:d=\"1\"/>", Print(xml));
+    CXmlDataObject xml("R");
+    xml.WriteInt32("Band 1", 1);
+    xml.WriteInt32("1st", 2);
+    xml.WriteInt32("_a.b-c:d", 3);
+    EXPECT_EQ(kDeclaration + "<R Band_x0020_1=\"1\" _x0031_st=\"2\" _a.b-c:d=\"3\"/>", Print(xml));
 }
 
 TEST(XmlDataObject, RemoveKeyAndClear)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/Pellit/Audio/Plugin/AudioPluginInternals.h"
@@ -225,6 +227,68 @@ TEST(DXFrameTest, TheFirstBlockThroughTheFrameAllocatesNothing)
     ZMTest::CAllocationCounter counter;
     EXPECT_EQ(plug.plug->Process(0, &record, &record), S_OK);
     EXPECT_EQ(counter.GetCount(), 0);
+    ASSERT_EQ(host.Stop(), S_OK);
+}
+
+// Counts the calls it gets on the streaming thread and on every other thread.
+struct CThreadCountingListener : Pellit::Core::INotify
+{
+    void Notify() override { (std::this_thread::get_id() == streaming.load() ? onStreaming : elsewhere)++; }
+    std::atomic<std::thread::id> streaming{};
+    std::atomic<int> onStreaming{0};
+    std::atomic<int> elsewhere{0};
+};
+
+// A host thread sets a value while the streaming thread runs blocks whose envelope moves the same value:
+// both reach the adapter and its listeners (the sweep under ThreadSanitizer shows it race-free), and the
+// value the host sets last is the one the filter runs with.
+TEST(DXFrameTest, HostThreadSetParamWhileStreamingReachesTheFilter)
+{
+    auto* filter = new ZMTest::CFrameGainFilter();
+    ZMTest::CFramePlug plug(kFrameSetup, filter);
+    ASSERT_NE(plug.plug, nullptr);
+    IBaseFilter* base = nullptr;
+    ASSERT_EQ(plug.unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base)), S_OK);
+    DirectShowHost::CFilterHost host;
+    ASSERT_EQ(host.AttachFilter(base), S_OK);
+    base->Release();
+    DirectShowHost::CAudioFormat format;
+    format.channels = 1;
+    ASSERT_EQ(host.Connect(format, 64), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    IMediaParams* params = host.MediaParams();
+    ASSERT_NE(params, nullptr);
+    CThreadCountingListener listener;
+    Pellit::Core::IEventProvider& changes = plug.plug->GetInputAdapters().At(1).GetValueChangedEventProvider();
+    changes.AddNotify(&listener);
+
+    MP_ENVELOPE_SEGMENT ramp{};
+    ramp.rtStart = 0;
+    ramp.rtEnd = 10'000'000'000LL;
+    ramp.valStart = 0.0f;
+    ramp.valEnd = 1.0f;
+    ramp.iCurve = MP_CURVE_LINEAR;
+    ASSERT_EQ(params->AddEnvelope(1, 1, &ramp), S_OK);
+
+    const std::vector<float> block(64 * 8, 0.25f);
+    std::atomic<bool> streamed{false};
+    std::thread streaming([&] {
+        listener.streaming = std::this_thread::get_id();
+        for (int i = 0; i < 200; ++i)
+            host.Push(block.data(), 64 * 8);
+        streamed = true;
+    });
+    for (int i = 0; !streamed.load() || i < 200; ++i)
+        params->SetParam(1, (i % 2 == 0) ? 0.2f : 0.4f);
+    streaming.join();
+    EXPECT_GT(listener.onStreaming.load(), 0);
+    EXPECT_GT(listener.elsewhere.load(), 0);
+
+    ASSERT_EQ(params->FlushEnvelope(DWORD_ALL, 0, ramp.rtEnd), S_OK);
+    ASSERT_EQ(params->SetParam(1, 0.3f), S_OK);
+    ASSERT_EQ(host.Push(block.data(), 64), S_OK);
+    EXPECT_NEAR(filter->gain, 0.6, 1e-6);
+    changes.RemoveNotify(&listener);
     ASSERT_EQ(host.Stop(), S_OK);
 }
 

@@ -121,6 +121,46 @@ TEST_F(PlugFixture, BuildsTheFrameAndOffersItsInterfaces)
     EXPECT_TRUE(IsEqualGUID(clsid, kFilterClass));
 }
 
+// A host may keep any media-parameter interface after releasing the filter: the interface keeps the
+// filter alive and working, and releasing it last destroys the filter.
+TEST(PlugLifetimeTest, MediaParameterInterfacesKeepTheFilterAlive)
+{
+    const IID* interfaces[] = {&IID_IMediaParams, &IID_IMediaParamInfo, &IID_IMediaParamsSetUICallback,
+                               &IID_IMediaParamsUICallback};
+    for (const IID* iid : interfaces) {
+        int destroyed = 0;
+        auto owned = std::make_unique<ZMTest::CTestFrame>();
+        ZMTest::CTestFrame* frame = owned.get();
+        frame->destroyed = &destroyed;
+        HRESULT hr = S_OK;
+        CUnknown* unknown = CDXPlug::Create(nullptr, &hr, &kSetup, kPageClass, std::move(owned));
+        ASSERT_NE(unknown, nullptr);
+        IBaseFilter* filter = nullptr;
+        ASSERT_EQ(unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
+        IUnknown* kept = nullptr;
+        ASSERT_EQ(filter->QueryInterface(*iid, reinterpret_cast<void**>(&kept)), S_OK);
+        filter->Release();
+        EXPECT_EQ(destroyed, 0);
+
+        IMediaParams* params = nullptr;
+        ASSERT_EQ(kept->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&params)), S_OK);
+        EXPECT_EQ(params->SetParam(1, 0.25f), S_OK);
+        MP_DATA value = 0.0f;
+        EXPECT_EQ(params->GetParam(1, &value), S_OK);
+        EXPECT_FLOAT_EQ(value, 0.25f);
+        EXPECT_DOUBLE_EQ(frame->inputs->GetItem(1)->GetValue(), 0.5);
+        params->Release();
+        IBaseFilter* again = nullptr;
+        ASSERT_EQ(kept->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&again)), S_OK);
+        EXPECT_EQ(again, filter);
+        again->Release();
+        EXPECT_EQ(destroyed, 0);
+
+        kept->Release();
+        EXPECT_EQ(destroyed, 1);
+    }
+}
+
 // Float streams pass the host buffers through; 8/16-bit ones go through the float buffer and back.
 TEST_F(PlugFixture, StreamsEveryFormatAndBlockSizeThroughTheFilter)
 {

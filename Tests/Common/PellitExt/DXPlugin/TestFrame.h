@@ -92,6 +92,11 @@ public:
         filter.blocks.reserve(4096);
         bypass.Init(&filter, 44100.0, 8192);
     }
+    ~CTestFrame() override
+    {
+        if (destroyed)
+            ++*destroyed;
+    }
 
     IFilter* GetFilter() noexcept override { return withFilter ? &filter : nullptr; }
     Pellit::Audio::DSP::CFilterBypassManagerBase& GetBypassManager() noexcept override { return bypass; }
@@ -199,6 +204,8 @@ public:
     }();
     bool withFilter = true;
     int depth = 0, locked = 0, ended = 0, attaches = 0, detaches = 0, undoSteps = 0, defaultPresets = 0;
+    // Counted up when the frame is destroyed (with the filter object that owns it).
+    int* destroyed = nullptr;
     double configuredRate = 0.0;
     int32_t configurationIndex = -2;
 };

@@ -219,8 +219,8 @@ public:
         return item != nullptr ? Kind::Copy(item->GetValue()) : Core::TFactoryOwned<T>{};
     }
     void SetValue(T value) override { Replace(value, true); }
-    // Takes over a heap object (for a text a new[] array), whether it becomes the value or not. It must not
-    // be the object that the factory already holds.
+    // Takes over a heap object (for a text a new[] array), whether it becomes the value or not; the object
+    // the factory already holds is left as it is.
     virtual void AdoptValue(T value) { Replace(value, false); }
 
     // Frame access, under Lock: the current item (borrowed; AddRef to keep it) and the changed mark.
@@ -256,11 +256,22 @@ public:
     }
 
 private:
+    static bool IsSameObject(T held, T value) noexcept
+    {
+        if constexpr (std::is_pointer_v<T>)
+            return held == value;
+        else
+            return &held == &value;
+    }
+
     void Replace(T value, bool copy)
     {
         bool isNew;
         {
             Detail::COptionalLock scope(lock);
+            // The held object handed back is owned by its item already.
+            if (!copy && item != nullptr && IsSameObject(item->GetValue(), value))
+                return;
             isNew = item == nullptr || !Kind::Same(item->GetValue(), value);
         }
         Item* replaced = nullptr;

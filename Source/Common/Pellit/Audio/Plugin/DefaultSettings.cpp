@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
+#include "Common/Pellit/Audio/Plugin/PresetsManager.h"
 #include "Common/Pellit/Core/Lock.h"
 #include "Common/Pellit/Serialization/DataStream.h"
 #include "Common/Pellit/Serialization/VectorSerializer.h"
@@ -212,11 +213,8 @@ void CAudioPluginDefaultSettings::Save()
     Serialization::CXmlDataObject xml("GlobalSettings");
     if (!Serialize(xml))
         return;
-    char* text = nullptr;
-    if (!xml.PrintToString(&text) || text == nullptr)
-        return;
-    std::unique_ptr<char[]> owned(text);
-    System::WriteFileReplacing(path, owned.get(), std::strlen(owned.get()));
+    // Indented, as every XML file the plug-in writes; replaced whole, so a failed write keeps the old file.
+    SaveDocumentReplacing(xml, path);
 }
 
 bool CAudioPluginDefaultSettings::Serialize(Serialization::IWriteDataStream& stream) const

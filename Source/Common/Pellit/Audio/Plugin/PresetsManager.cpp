@@ -257,6 +257,7 @@ bool CPresetsManager::SavePreset(const char* path)
     {
         Core::CAutoLock scope(presetsLock);
         System::CPath file(path);
+        file.Normalize(); // the name after the last separator of either kind
         currentName = Core::CCharString(file.GetTitle(), true);
         currentPath = path;
     }

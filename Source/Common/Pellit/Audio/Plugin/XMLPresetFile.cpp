@@ -6,7 +6,9 @@ void CXMLPresetFile::SetFile(int32_t globalIndex, const char* filePath)
 {
     index = globalIndex;
     path = filePath;
-    name = Core::CCharString(path.GetTitle(), true);
+    System::CPath normalized(path);
+    normalized.Normalize(); // the name after the last separator of either kind
+    name = Core::CCharString(normalized.GetTitle(), true);
 }
 
 void CXMLPresetFile::Load()

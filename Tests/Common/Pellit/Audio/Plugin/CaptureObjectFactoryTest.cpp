@@ -160,6 +160,50 @@ TEST(CaptureObjectFactoryTest, FunctionsCompareByIdentityAndPropertiesByIsEqual)
     EXPECT_EQ(CNumberValue::alive.load(), before);
 }
 
+// Handing the factory the object it already holds, of any kind, keeps the value alive and unchanged and
+// notifies nothing.
+TEST(CaptureObjectFactoryTest, AdoptingTheHeldObjectChangesNothing)
+{
+    Counter changes;
+    Infos<IConstCurveInfo, CCurveInfo> curves;
+    curves.items.push_back(std::make_unique<CCurveInfo>("curve"));
+    CMTInputCurves inputCurves(curves, nullptr);
+    CMTInputCurve& curve = inputCurves[0];
+    curve.SetValue(Math::CConstantFunction(3.0));
+    curve.GetValueChangedEventProvider().AddNotify(&changes);
+    curve.AdoptValue(curve.GetCurrentItem()->GetValue());
+    std::unique_ptr<Math::IFunction> function(curve.GetValue());
+    EXPECT_DOUBLE_EQ(function->Evaluate(0.0), 3.0);
+    EXPECT_EQ(curve.CountGarbage(), 0);
+    curve.GetValueChangedEventProvider().RemoveNotify(&changes);
+
+    Infos<IConstStringInfo, CStringInfo> strings;
+    strings.items.push_back(std::make_unique<CStringInfo>("name", nullptr, "start"));
+    CMTInputStrings inputStrings(strings, nullptr);
+    CMTInputString& text = inputStrings[0];
+    text.GetValueChangedEventProvider().AddNotify(&changes);
+    text.AdoptValue(text.GetCurrentItem()->GetValue());
+    EXPECT_EQ(Text(text.GetValue()), "start");
+    EXPECT_EQ(text.CountGarbage(), 0);
+    text.GetValueChangedEventProvider().RemoveNotify(&changes);
+
+    const int before = CNumberValue::alive.load();
+    Infos<IConstCustomPropertyInfo, CCustomPropertyInfo> properties;
+    properties.items.push_back(std::make_unique<CCustomPropertyInfo>("slot"));
+    CMTInputCustomProperties inputProperties(properties, nullptr);
+    CMTInputCustomProperty& property = inputProperties[0];
+    property.AdoptValue(*new CNumberValue(4));
+    const int held = CNumberValue::alive.load();
+    property.GetValueChangedEventProvider().AddNotify(&changes);
+    property.AdoptValue(property.GetCurrentItem()->GetValue());
+    EXPECT_EQ(CNumberValue::alive.load(), held);
+    EXPECT_EQ(dynamic_cast<const CNumberValue&>(property.GetCurrentItem()->GetValue()).n, 4);
+    EXPECT_EQ(property.CountGarbage(), 0);
+    property.GetValueChangedEventProvider().RemoveNotify(&changes);
+    EXPECT_EQ(changes.count.load(), 0);
+    EXPECT_GT(held, before);
+}
+
 TEST(CaptureObjectFactoryTest, ReplacedItemLivesWhileHeldAndDiesOnlyOnTheCollectorThread)
 {
     Infos<IConstCustomPropertyInfo, CCustomPropertyInfo> properties;

@@ -132,7 +132,9 @@ TEST_F(DefaultSettingsTest, SaveAndLoadRoundTripWithARelativeSkin)
     settings->Save();
     const std::string file = ReadFile();
     EXPECT_NE(file.find("<GlobalSettings version=\"4\" skinFile=\"Skins\\Dark\\dark.xml\""), std::string::npos) << file;
-    EXPECT_NE(file.find("<inputCCSettings itemCount=\"3\">"), std::string::npos) << file;
+    // Indented like the other XML files, one element a line.
+    EXPECT_NE(file.find("\"?>\n<GlobalSettings "), std::string::npos) << file;
+    EXPECT_NE(file.find(">\n    <inputCCSettings itemCount=\"3\">\n        <item0 "), std::string::npos) << file;
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(base / "app"), {}).size(), 1u);  // no temporary left
 
     // The module folder moved: the skin follows it.

@@ -189,7 +189,9 @@ TEST_F(PresetsManagerTest, SaveThenLoadRoundTripsByteForByte)
     EXPECT_DOUBLE_EQ(host.params.Value(1), 2.5);
     EXPECT_EQ(host.params.Value(2), 1.0 / 3.0);
     const fs::path second = root / "again.preset";
-    ASSERT_TRUE(manager->SavePreset(ZMTest::SystemPath(second).c_str()));
+    // A path with forward slashes names the preset after its file as well.
+    ASSERT_TRUE(manager->SavePreset(second.string().c_str()));
+    EXPECT_STREQ(manager->GetCurrentPresetName(), "again");
     EXPECT_EQ(ReadText(first), ReadText(second));
     // No temporary file stays behind.
     int files = 0;
@@ -268,4 +270,7 @@ TEST(XMLPresetFileTest, NameIsTheFileTitle)
     EXPECT_STREQ(file.GetName(), "Warm Pad");
     EXPECT_EQ(file.GetIndex(), 3);
     file.Load(); // no frame: nothing happens
+    file.SetFile(4, "/x/My Sound.preset");
+    EXPECT_STREQ(file.GetName(), "My Sound");
+    EXPECT_STREQ(file.GetPath(), "/x/My Sound.preset");
 }
