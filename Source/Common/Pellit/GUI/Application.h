@@ -8,12 +8,11 @@
 
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/Ownership.h"
+#include "Common/Pellit/GUI/Menu.h"
+#include "Common/Pellit/GUI/Object.h"
 #include "Platform/User/WinMenu.h"
 
 namespace Pellit::GUI {
-
-class IMenu;
-class IWindow;
 
 class IApplication
 {
