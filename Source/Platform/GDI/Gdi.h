@@ -419,6 +419,20 @@ HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT 
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 BOOL DestroyCursor(HCURSOR hCursor);
 
+// The system icons, shared like the system cursors: 32 x 32 drawn images; DestroyIcon refuses them.
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_HAND MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
+#define IDI_ASTERISK MAKEINTRESOURCEA(32516)
+#define IDI_ERROR IDI_HAND
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_INFORMATION IDI_ASTERISK
+HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
+BOOL DestroyIcon(HICON hIcon);
+// Draws the icon (or cursor) at its own size, blended over what is there.
+BOOL DrawIcon(HDC hdc, int x, int y, HICON hIcon);
+
 // ---- pens, brushes, drawing ---------------------------------------------------------------------
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* plpen);

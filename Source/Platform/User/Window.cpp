@@ -1,4 +1,5 @@
 #include "Platform/User/UserState.h"
+#include "Platform/User/WinMenu.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -89,11 +90,13 @@ void Finalize(HWND h) {
     NotifyChange(h, WindowChange::Destroyed);
     std::unique_ptr<User::Internal::PaintSlot> slot;
     WindowPtr keep;
+    HMENU menu = nullptr;
     {
         std::lock_guard lock(S().mutex);
         keep = FindShared(h);
         if (!keep) return;
         Window& w = *keep;
+        if (IsTopLevel(w)) menu = w.menu;  // a window's menu bar dies with it
         PurgeWindowLocked(w);
         if (Window* p = Find(w.parent)) std::erase(p->children, h);
         for (auto& [oh, o] : S().windows)
@@ -103,6 +106,7 @@ void Finalize(HWND h) {
         slot = std::move(w.paintSlot);
         S().windows.erase(h);
     }
+    if (menu) DestroyMenu(menu);
 }
 
 // Removes focus and capture from a window and its descendants, and hands activation on.

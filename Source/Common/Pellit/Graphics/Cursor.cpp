@@ -56,6 +56,16 @@ HCURSOR CCursor::GetHandle() { return record ? static_cast<HCURSOR>(record->hand
 CCursor* CCursor::Clone() const { return record ? new CCursor(record) : new CCursor(static_cast<HCURSOR>(nullptr)); }
 CCursor* CCursor::Clone() { return static_cast<const CCursor*>(this)->Clone(); }
 
+HCURSOR CCursorAdapter::Detach()
+{
+    if (!record)
+        return nullptr;
+    auto* handle = static_cast<HCURSOR>(record->handle);
+    record->handle = nullptr;
+    ReleaseRecord();
+    return handle;
+}
+
 CCursor* CreateStandardCursor(int32_t kind)
 {
     static const uint16_t identifiers[] = {32512, 32649, 32515, 32514, 32516, 32646, 32644,

@@ -39,10 +39,21 @@ public:
     CCursor* Clone() override;
     int32_t GetShareCount() const noexcept { return record ? record->shareCount : 0; }
 
-private:
+protected:
     void ReleaseRecord();
 
     Graphics::CSharedGDIObject* record = nullptr;
+};
+
+// A cursor over a handle whose owner can take it back.
+class CCursorAdapter : public CCursor
+{
+public:
+    explicit CCursorAdapter(HCURSOR handle) : CCursor(handle) {}
+
+    // Takes the handle out of the shared record (every holder of the record then reads null and none
+    // frees it), lets the record go and answers the handle; null without a record.
+    HCURSOR Detach();
 };
 
 // The system cursor of a standard kind: 0 arrow, 1 hand, 2 cross, 3 wait, 4 up arrow, 5 size all,

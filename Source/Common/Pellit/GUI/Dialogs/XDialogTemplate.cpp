@@ -13,6 +13,7 @@
 #include "Platform/Kernel/GlobalMemory.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Paint/WinPaint.h"
+#include "Platform/User/SystemParameters.h"
 
 namespace Pellit::GUI {
 
@@ -132,10 +133,12 @@ CXDialogTemplate::CXDialogTemplate(HWND owner, const char* text, const char* cap
     }
     if (backgroundColor != 0xFFFFFFFF) backgroundBrush = CreateSolidBrush(backgroundColor);
 
-    // The message font is the layer's GUI font; the box owns its copy.
-    LOGFONTA logFont{};
-    if (GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont)) font = CreateFontIndirectA(&logFont);
     HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    // The system message font; the box owns its copy.
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = NONCLIENTMETRICSA_V1_SIZE;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0))
+        font = CreateFontIndirectA(&metrics.lfMessageFont);
     HGDIOBJ previous = dc && font ? SelectObject(dc, font) : nullptr;
     Measure(dc);
     if (previous) SelectObject(dc, previous);
@@ -173,7 +176,10 @@ void CXDialogTemplate::Measure(HDC dc)
     int32_t dialogRight = textRectangle.right + (modernLook ? 16 : 0);
     int32_t iconBottom = 0;
     if (iconKind) {
-        // The layer has no system icons: the icon's place and control are kept, the icon stays null.
+        icon = LoadIconA(nullptr, iconKind == 0x10   ? IDI_HAND
+                                  : iconKind == 0x20 ? IDI_QUESTION
+                                  : iconKind == 0x40 ? IDI_ASTERISK
+                                                     : IDI_EXCLAMATION);
         const int32_t margin = modernLook ? 24 : 8;
         textRectangle.left += margin + cxIcon;
         textRectangle.right += margin + cxIcon;
@@ -313,6 +319,18 @@ INT_PTR CXDialogTemplate::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
     }
 }
 
+LRESULT CXDialogTemplate::IconStaticProc(HWND control, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        if (HDC dc = BeginPaint(control, &paint)) {
+            DrawIcon(dc, 0, 0, reinterpret_cast<HICON>(GetWindowLongPtrA(control, GWLP_USERDATA)));
+            EndPaint(control, &paint);
+        }
+    }
+    return 0;
+}
+
 INT_PTR CXDialogTemplate::OnInitDialog(HWND dialog)
 {
     const WPARAM fontParameter = reinterpret_cast<WPARAM>(font);
@@ -324,6 +342,11 @@ INT_PTR CXDialogTemplate::OnInitDialog(HWND dialog)
     for (int id = 1; id <= 26; ++id)
         if (HWND control = GetDlgItem(dialog, id)) SendMessageA(control, WM_SETFONT, fontParameter, 0);
     SetFocus(GetDlgItem(dialog, static_cast<int>(defaultButtonId)));
+    if (icon)
+        if (HWND iconControl = GetDlgItem(dialog, static_cast<int>(IconId))) {
+            SetWindowLongPtrA(iconControl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&IconStaticProc));
+            SetWindowLongPtrA(iconControl, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(icon));
+        }
     if (HWND parent = GetParent(dialog)) {
         RECT p{}, d{};
         GetWindowRect(parent, &p);

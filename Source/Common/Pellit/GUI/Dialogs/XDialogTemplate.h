@@ -68,6 +68,8 @@ public:
     std::vector<uint8_t> WriteTemplate() const;
 
     static INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    // The icon control's procedure: paints the icon kept in its user data and nothing else.
+    static LRESULT IconStaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     // Called for every WM_KEYDOWN of the loop: Ctrl+C copies the box's texts; true when it took the key.
     bool OnKeyDown(HWND dialog, const MSG& message) const;
     // The framed text that Ctrl+C puts on the clipboard.
@@ -77,6 +79,8 @@ public:
     const std::vector<std::unique_ptr<CXDialogItem>>& GetItems() const { return items; }
     const DLGTEMPLATE& GetHeader() const { return header; }
     const RECT& GetTextRectangle() const { return textRectangle; }
+    HICON GetIcon() const { return icon; }
+    HFONT GetFont() const { return font; }
     uint32_t GetFlags() const { return flags; }
     uint32_t GetDefaultButtonId() const { return defaultButtonId; }
     int32_t GetButtonCount() const { return buttonCount; }

@@ -5,17 +5,10 @@
 
 #include "Common/Pellit/Core/CharString.h"
 #include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/GUI/DefaultButtonManager.h"
 #include "Common/Pellit/GUI/Widget.h"
 
 namespace Pellit::GUI {
-
-// What a window's default-button handling needs of a push button.
-class IButton : public virtual IWidget
-{
-public:
-    virtual void SetDefault(bool isDefault) = 0;
-    virtual void Click() = 0;
-};
 
 class IButtonEventsHandler
 {

@@ -9,7 +9,9 @@
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Kernel/Clipboard.h"
 #include "Platform/Kernel/GlobalMemory.h"
+#include "Platform/Paint/PaintTesting.h"
 #include "Platform/Paint/WinPaint.h"
+#include "Platform/User/SystemParameters.h"
 #include "Platform/User/DialogTesting.h"
 #include "Platform/User/UserTesting.h"
 
@@ -317,6 +319,42 @@ TEST_F(MessageBoxRun, ActiveWindowOwnsABoxWithoutOwnerAndModernColoursSplitTheBo
     EXPECT_EQ(background, GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(top, GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(bottom, GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(MessageBoxRun, TheBoxShowsTheIconOfItsKindInTheSystemMessageFont)
+{
+    struct Case {
+        uint32_t style;
+        LPCSTR icon;
+        COLORREF centre;
+    };
+    // Below the glyph the icon shows the disc or triangle of its kind.
+    const Case cases[] = {{0x10, IDI_HAND, RGB(200, 30, 30)},
+                          {0x30, IDI_EXCLAMATION, RGB(250, 200, 20)},
+                          {0x40, IDI_ASTERISK, RGB(0, 84, 166)}};
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = NONCLIENTMETRICSA_V1_SIZE;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        CXDialogTemplate layout(nullptr, "Text", "T", c.style, Options("", 0, true));
+        EXPECT_EQ(layout.GetIcon(), LoadIconA(nullptr, c.icon));
+        LOGFONTA used{};
+        ASSERT_TRUE(GetObjectA(layout.GetFont(), sizeof used, &used));
+        EXPECT_STREQ(used.lfFaceName, metrics.lfMessageFont.lfFaceName);
+        EXPECT_EQ(used.lfHeight, metrics.lfMessageFont.lfHeight);
+
+        COLORREF body = CLR_INVALID;
+        WhenShown([&](HWND d) {
+            HWND icon = GetDlgItem(d, 1000);
+            UpdateWindow(d);
+            UpdateWindow(icon);
+            body = Paint::Testing::GetComposedPixel(icon, 10, 24);
+            PressKey(VK_RETURN);
+        });
+        ShowFrameworkMessageBox(nullptr, "Text", "Title", c.style, nullptr);
+        EXPECT_EQ(body, c.centre);
+    }
 }
 
 TEST_F(MessageBoxRun, TimeoutEndsTheBoxAndOnlyWhenDue)

@@ -6,6 +6,7 @@
 
 #include "Common/Pellit/Graphics/Cursor.h"
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
+#include "Platform/GDI/GdiInternal.h"
 #include "../GUIFixture.h"
 #include "../GUIStubs.h"
 
@@ -142,6 +143,44 @@ TEST_F(WindowUtilitiesTest, StandardCursorObjectsCoverTheBuiltInHandAndNeverFree
     }
     EXPECT_EQ(W::CreateStandardCursorObject(14), nullptr);
     EXPECT_EQ(W::CreateStandardCursorObject(-1), nullptr);
+}
+
+// A cursor handle of its own, which its last holder frees.
+HCURSOR MakeOwnCursor()
+{
+    HBITMAP color = CreateBitmap(4, 4, 1, 32, nullptr);
+    HBITMAP mask = CreateBitmap(4, 4, 1, 1, nullptr);
+    GdiCursorImage image{4, 4, POINT{0, 0}, color, mask};
+    HCURSOR cursor = GdiCreateCursor(image);
+    DeleteObject(color);
+    DeleteObject(mask);
+    return cursor;
+}
+
+TEST_F(WindowUtilitiesTest, ADetachedCursorHandleIsTheCallersAndNoHolderFreesIt)
+{
+    const DWORD before = GdiGetLiveObjectCount();
+    HCURSOR handle = MakeOwnCursor();
+    ASSERT_NE(handle, nullptr);
+    auto* adapter = new GUI::CCursorAdapter(handle);
+    std::unique_ptr<GUI::ICursor> clone(adapter->Clone());
+    EXPECT_EQ(adapter->Detach(), handle);
+    EXPECT_EQ(adapter->GetHandle(), nullptr);
+    EXPECT_EQ(clone->GetHandle(), nullptr);  // the shared record gave its handle away
+    EXPECT_EQ(adapter->Detach(), nullptr);
+    delete adapter;
+    clone.reset();
+    // Still alive: the caller frees it.
+    GdiCursorImage image{};
+    EXPECT_TRUE(GdiGetCursorImage(handle, &image));
+    EXPECT_TRUE(DestroyCursor(handle));
+    EXPECT_EQ(GdiGetLiveObjectCount(), before);
+
+    // Without Detach the last holder frees the handle.
+    HCURSOR owned = MakeOwnCursor();
+    { GUI::CCursorAdapter holder(owned); }
+    EXPECT_FALSE(GdiGetCursorImage(owned, &image));
+    EXPECT_EQ(GdiGetLiveObjectCount(), before);
 }
 
 } // namespace
