@@ -321,14 +321,14 @@ TEST(MessageLoopTest, ConcurrentRemovalNeverFreesARecordInUse)
 {
     CMessageLoop loop;
     loop.Start();
-    std::atomic<int> runs{0};
+    std::atomic<int> runs{0}, destroyed{0};
     for (int round = 0; round < 200; ++round) {
-        auto* timer = new FunctionCommand([&] { ++runs; });
+        auto* timer = new FunctionCommand([&] { ++runs; }, &destroyed);
         loop.AddTimer(0, timer);
         loop.RemoveTimer(timer, true);  // may race with the loop taking it off the due list
     }
     loop.Stop();
-    SUCCEED();
+    EXPECT_EQ(destroyed.load(), 200) << "every removed command is destroyed once";
 }
 
 TEST(MessageLoopTest, SerializerOfTheLoopReRegistersFromItsOwnTick)

@@ -240,8 +240,10 @@ TEST(ThreadedTimerTest, DestroyedWhileTickingAndDelivering)
         timer.AddTimer(0, &command);
         target.InvokeAsync(new FunctionCommand([] {}), true);
     }
+    target.InvokeSync(new FunctionCommand([] {}), true); // deliveries posted before the last destruction
+    const int settled = runs.load();
     target.InvokeSync(new FunctionCommand([] {}), true);
-    SUCCEED();
+    EXPECT_EQ(runs.load(), settled) << "a destroyed timer still delivered";
 }
 
 TEST(TimerCommandAdapterTest, CoalescesExecutionsAndHonoursPause)
