@@ -9,7 +9,7 @@
 
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
-#include "RecordingFilter.h"
+#include "Support/RecordingFilter.h"
 #include "Support/AllocationCounter.h"
 
 using namespace Pellit::Audio::DSP;
