@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
@@ -205,6 +207,25 @@ TEST_F(ZeltoMixDXMonoTest, DefaultParametersStreamAsTheCrossoversAllPassCascadeW
         EXPECT_LE(WorstCascadeError(c, in, out, false, at), c.bits == 32 ? 2e-6 : 1.0) << "streamed, at frame " << at;
         EXPECT_LE(WorstCascadeError(c, in, out, true, at), c.bits == 32 ? 1e-5 : 1.0) << "tail, at frame " << at;
     });
+}
+
+// Every start-up registration's flag is a symbol of the module, true after loading: the module's
+// dynamic symbol table lists all 87 (math 76, DSP 6, plain types 3, data model 1, serialization 1).
+TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
+{
+    const std::string command = std::string("nm -D -C --defined-only '") + ZM_DX_MONO_MODULE + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    int flags = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        const std::string text = line;
+        if (text.find("TStaticFactory<") != std::string::npos && text.find(">::registered") != std::string::npos &&
+            text.find("guard variable") == std::string::npos)
+            ++flags;
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(flags, 87);
 }
 
 } // namespace
