@@ -285,7 +285,10 @@ TEST(MessageLoopTest, RemoveTimerWaitsForItsRunningCommand)
     release.Set();
     remover.join();
     EXPECT_TRUE(finished.load());
-    EXPECT_EQ(count.load(), 1);
+    // The timer may tick again before the remover reaches the table, never after it returned.
+    const int runs = count.load();
+    loop.InvokeSync(new FunctionCommand([] {}), true);
+    EXPECT_EQ(count.load(), runs);
 }
 
 TEST(MessageLoopTest, ATimerMayRemoveItselfAndOthersFromItsCommand)
