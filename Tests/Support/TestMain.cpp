@@ -52,10 +52,7 @@ public:
     }
 
 private:
-    static void Set(const char* name, const std::filesystem::path& value)
-    {
-        ::setenv(name, value.c_str(), 1);
-    }
+    static void Set(const char* name, const std::filesystem::path& value) { ::setenv(name, value.c_str(), 1); }
 };
 
 } // namespace

@@ -481,7 +481,7 @@ TEST(GroupLayoutCell, HugeSizesSaturate)
     const int32_t min = std::numeric_limits<int32_t>::min(), max = std::numeric_limits<int32_t>::max();
     g.LayoutAt(C2DPoint(min, max));
     // Each child follows the last one's right edge plus the spacing, clamped at the largest position.
-    const int32_t expectedX[] = {min + big, min + 3 * big, max};
+    const int32_t expectedX[] = {min + big, static_cast<int32_t>(int64_t{min} + 3 * int64_t{big}), max};
     for (size_t i = 0; i < b.leaves.size(); ++i) {
         EXPECT_EQ(b.leaves[i]->Origin().x, expectedX[i]) << i;
         EXPECT_EQ(b.leaves[i]->Origin().y, max) << i;
