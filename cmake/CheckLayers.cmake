@@ -1,4 +1,4 @@
-# Fails when a source file includes, or a library links, a folder that comes later in the layer order
+# Fails when a source file includes, or a library links, a folder listed after its own in the layer order
 # (ZM_SOURCE_FOLDERS of the top CMakeLists.txt). Run by the LayerOrder test:
 #   cmake -DZM_SOURCE_DIR=<source folder> -P cmake/CheckLayers.cmake
 
