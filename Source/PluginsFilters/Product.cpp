@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "Common/Pellit/Audio/Plugin/PluginGUI.h"
+#include "Common/Pellit/Audio/DSP/PluginCreationInfo.h"
 #include "PluginsFilters/ProductTexts.h"
 
 namespace PluginsFilters {

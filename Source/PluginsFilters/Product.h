@@ -4,7 +4,7 @@
 
 #include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
 #include "Common/Pellit/Audio/DSP/PluginCreationInfo.h"
-#include "Common/Pellit/Audio/Plugin/PackageInfo.h"
+#include "Common/Pellit/Audio/DSP/PackageInfo.h"
 #include "Platform/Win32/WinTypes.h"
 
 // How the mono build describes itself to the host adapter: the product and package descriptions,

@@ -1,13 +1,9 @@
 #pragma once
 // Paths for tests that touch the file system: the system's form of a path (backslashes, as CPath keeps
-// it) and a private, empty folder per test.
-
-#include <unistd.h>
+// it), the run's temporary root and a private, empty folder per test inside it.
 
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace ZMTest {
 
@@ -20,16 +16,11 @@ inline std::string SystemPath(const std::filesystem::path& path)
     return text;
 }
 
-// <temp>/<prefix>-<pid>-<test name>, removed and created empty.
-inline std::filesystem::path MakePrivateFolder(const char* prefix)
-{
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+// The test binary's own folder under the system's temporary folder (TMPDIR is honoured), made on first
+// use and removed when the run ends; HOME and the XDG folders point inside it.
+const std::filesystem::path& TemporaryRoot();
+
+// <root>/<prefix>-<test name>, removed and created empty.
+std::filesystem::path MakePrivateFolder(const char* prefix);
 
 } // namespace ZMTest

@@ -1,5 +1,6 @@
 #include "Platform/GDI/Gdi.h"
 #include "GdiTestSupport.h"
+#include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -37,7 +38,7 @@ TEST(GdiPng, SavedBitmapReadsBackTopRowFirst) {
     Canvas c(3, 2);
     c.SetArgb(0, 0, 0x80FF0000);
     c.SetArgb(2, 1, 0xFF0000FF);
-    const std::string path = (std::filesystem::temp_directory_path() / "zm_gdi_png_test.png").string();
+    const std::string path = (ZMTest::MakePrivateFolder("zm-gdi") / "png_test.png").string();
     ASSERT_TRUE(GdiSaveBitmapAsPng(c.bitmap, path.c_str(), TRUE));
     Decoded d;
     ASSERT_TRUE(ReadPng(path, d));
@@ -60,9 +61,8 @@ TEST(GdiPng, SavedBitmapReadsBackTopRowFirst) {
 TEST(GdiPng, FailuresAreReported) {
     Canvas c(1, 1);
     EXPECT_FALSE(GdiSaveBitmapAsPng(c.bitmap, "/nonexistent/dir/x.png", FALSE));
-    EXPECT_FALSE(GdiSaveBitmapAsPng(nullptr, "/tmp/x.png", FALSE));
+    EXPECT_FALSE(GdiSaveBitmapAsPng(nullptr, (std::filesystem::temp_directory_path() / "x.png").c_str(), FALSE));
     HBITMAP ddb = CreateCompatibleBitmap(c.dc, 2, 2);
-    EXPECT_TRUE(GdiSaveBitmapAsPng(ddb, (std::filesystem::temp_directory_path() / "zm_gdi_ddb.png").c_str(), FALSE));
-    std::filesystem::remove(std::filesystem::temp_directory_path() / "zm_gdi_ddb.png");
+    EXPECT_TRUE(GdiSaveBitmapAsPng(ddb, (ZMTest::MakePrivateFolder("zm-gdi") / "ddb.png").c_str(), FALSE));
     DeleteObject(ddb);
 }

@@ -45,11 +45,12 @@ TEST(ShellExecuteTest, RefusesEverythingButWebPagesAndFolders)
         return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, verb, file, params, nullptr, SW_SHOWNORMAL));
     };
     EXPECT_GT(code("open", "HTTPS://example.com", nullptr), 32);
-    EXPECT_GT(code(nullptr, "/tmp", nullptr), 32);
+    const std::string folder = std::filesystem::temp_directory_path().string(); // an existing folder
+    EXPECT_GT(code(nullptr, folder.c_str(), nullptr), 32);
     EXPECT_EQ(code("open", "http://", nullptr), SE_ERR_ACCESSDENIED);
     EXPECT_EQ(code("open", "http://x\ny", nullptr), SE_ERR_ACCESSDENIED);
     EXPECT_EQ(code("open", "-help", nullptr), SE_ERR_ACCESSDENIED);
-    EXPECT_EQ(code("open", "/tmp", "--extra"), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(code("open", folder.c_str(), "--extra"), SE_ERR_ACCESSDENIED);
     EXPECT_EQ(code("print", "https://example.com", nullptr), SE_ERR_NOASSOC);
     EXPECT_EQ(code("open", nullptr, nullptr), SE_ERR_FNF);
     EXPECT_EQ(recorder.count, 2);

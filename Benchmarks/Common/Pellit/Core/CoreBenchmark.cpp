@@ -1,5 +1,5 @@
 #include "Common/Pellit/Core/CharString.h"
-#include "Common/Pellit/Core/CircularBuffer.h"
+#include "Common/Pellit/Containers/CircularBuffer.h"
 #include "Common/Pellit/Core/DynamicVector.h"
 
 #include <benchmark/benchmark.h>

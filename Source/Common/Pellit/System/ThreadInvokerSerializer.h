@@ -5,8 +5,7 @@
 #include <deque>
 
 #include "Common/Pellit/Core/Command.h"
-// IRefreshTime (Pellit::Core) is declared with the capture interfaces.
-#include "Common/Pellit/DataModel/Objects/Capture.h"
+#include "Common/Pellit/Core/Capture.h"
 #include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/ThreadInvoker.h"
 #include "Common/Pellit/System/TimerProvider.h"

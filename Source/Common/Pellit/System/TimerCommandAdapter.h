@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "Common/Pellit/Core/Command.h"
-// IRefreshTime (Pellit::Core) is declared with the capture interfaces.
-#include "Common/Pellit/DataModel/Objects/Capture.h"
+#include "Common/Pellit/Core/Capture.h"
 #include "Common/Pellit/Core/Ownership.h"
 #include "Common/Pellit/System/TimerProvider.h"
 

@@ -8,7 +8,8 @@
 namespace PellitExt::DXPlugin {
 
 // What the transport answers are read from: the DirectX filter's position counters, state and format,
-// and the DXi host interfaces it obtained (any of which may be null).
+// and the DXi host interfaces it obtained (any of which may be null). Every operation: the streaming
+// thread, under the filter lock.
 class IDXTransportSource
 {
 public:

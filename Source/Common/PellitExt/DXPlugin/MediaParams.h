@@ -25,8 +25,10 @@ struct CMediaParamDescription
 class IMediaParamsOwner
 {
 public:
+    // Host thread, when the media parameters are made.
     virtual uint32_t GetInputAdapterCount() const = 0;
     virtual uint32_t GetOutputAdapterCount() const = 0;
+    // The thread of the host's SetParam (any thread), and the streaming thread at envelope change points.
     virtual void SetInputNormalized(uint32_t index, float position) = 0;
     virtual void SetOutputNormalized(uint32_t index, float position) = 0;
 

@@ -1,5 +1,5 @@
 #include "Common/Pellit/Core/Array.h"
-#include "Common/Pellit/Core/CircularBuffer.h"
+#include "Common/Pellit/Containers/CircularBuffer.h"
 
 #include <gtest/gtest.h>
 

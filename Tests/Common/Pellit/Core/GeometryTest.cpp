@@ -89,12 +89,16 @@ TEST(Geometry, NotSetMarkerNeverOverflows)
     const int32_t notSet = INT32_MIN;
     C2DRectangle r(INT32_MAX, notSet, INT32_MAX, notSet);
     EXPECT_FALSE(r.Contains(C2DPoint(0, 0)));
+    // Sums are taken in 64 bits and wrap to 32 bits as two's complement, never as a signed overflow.
     r.Normalize();
+    EXPECT_EQ(r, C2DRectangle(INT32_MAX, 0, INT32_MAX, INT32_MIN));
     r.Union(C2DRectangle(notSet, 0, INT32_MAX, 1));
-    (void)C2DRectangle::Intersection(r, C2DRectangle(notSet, notSet, INT32_MAX, INT32_MAX));
+    EXPECT_EQ(r, C2DRectangle(INT32_MIN, 0, INT32_MAX - 1, 1));
+    EXPECT_EQ(C2DRectangle::Intersection(r, C2DRectangle(notSet, notSet, INT32_MAX, INT32_MAX)),
+              C2DRectangle(INT32_MIN, 0, INT32_MAX - 1, 0));
     C2DPoint p(INT32_MIN, 0);
     p.Negate();
-    SUCCEED();
+    EXPECT_EQ(p, C2DPoint(INT32_MIN, 0));
 }
 
 TEST(Geometry, FloatPointNaNsCompareEqual)

@@ -12,16 +12,13 @@
 #include "Common/Pellit/Core/RefCountItem.h"
 #include "Common/Pellit/Core/Value.h"
 #include "Common/Pellit/DataModel/Objects/DynamicPropertyValue.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit::Core;
 
 namespace {
 
-struct Counter : INotify
-{
-    void Notify() override { ++calls; }
-    int calls = 0;
-};
+using Counter = ZMTest::CCountingNotify;
 
 template <class V>
 Counter& Listen(V& value, Counter& counter)
@@ -38,14 +35,14 @@ TEST(ValueTest, ScalarNotifiesOnlyOnAChange)
     TIValue<double>& face = value;
     face.SetValue(1.0);
     face.SetValue(1.0);
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(counter.count, 1);
     face.SetValue(2.0);
-    EXPECT_EQ(counter.calls, 2);
+    EXPECT_EQ(counter.count, 2);
     EXPECT_EQ(face.GetValue(), 2.0);
 
     face.SetValue(std::nan(""));
     face.SetValue(std::nan("")); // NaN counts as unchanged
-    EXPECT_EQ(counter.calls, 3);
+    EXPECT_EQ(counter.count, 3);
 }
 
 TEST(ValueTest, TextFromTwoBuffersWithEqualCharactersNotifiesOnce)
@@ -56,7 +53,7 @@ TEST(ValueTest, TextFromTwoBuffersWithEqualCharactersNotifiesOnce)
     char first[] = "gain", second[] = "gain";
     value.SetValue(first);
     value.SetValue(second);
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(counter.count, 1);
     EXPECT_STREQ(value.GetValue(), "gain");
     EXPECT_NE(value.GetValue(), first); // its own copy
     first[0] = 'p';
@@ -64,7 +61,7 @@ TEST(ValueTest, TextFromTwoBuffersWithEqualCharactersNotifiesOnce)
 
     value.SetValue(nullptr);
     EXPECT_EQ(value.GetValue(), nullptr);
-    EXPECT_EQ(counter.calls, 2);
+    EXPECT_EQ(counter.count, 2);
 }
 
 TEST(ValueTest, BorrowedTextAlwaysCountsAsChanged)
@@ -74,10 +71,10 @@ TEST(ValueTest, BorrowedTextAlwaysCountsAsChanged)
     Listen(value, counter);
     static const char borrowed[] = "x";
     value.SetValue(borrowed, 0); // stored text owned and equal: no notification, the copy is freed
-    EXPECT_EQ(counter.calls, 0);
+    EXPECT_EQ(counter.count, 0);
     EXPECT_EQ(value.GetValue(), borrowed);
     value.SetValue(borrowed, 0);
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(counter.count, 1);
 }
 
 struct IThing
@@ -104,7 +101,7 @@ TEST(ValueTest, ObjectValueStoresAClonesAndNotifiesOnEverySet)
     Thing same(1);
     value.SetValue(same);
     value.SetValue(same);
-    EXPECT_EQ(counter.calls, 2);
+    EXPECT_EQ(counter.count, 2);
     EXPECT_NE(&value.GetValue(), &same);
     EXPECT_EQ(value.GetValue().Get(), 1);
 }
@@ -162,10 +159,10 @@ TEST(EnableTest, StartsEnabledAndNotifiesOnlyOnAChange)
     enable.GetEventProvider().AddNotify(&counter);
     EXPECT_TRUE(enable.IsEnabled());
     enable.SetEnabled(true);
-    EXPECT_EQ(counter.calls, 0);
+    EXPECT_EQ(counter.count, 0);
     enable.SetEnabled(false);
     enable.SetEnabled(false);
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(counter.count, 1);
     EXPECT_FALSE(enable.IsEnabled());
     EXPECT_EQ(&enable.GetEnableEvents(), &enable.GetEventProvider());
 }

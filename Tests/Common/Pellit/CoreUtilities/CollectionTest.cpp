@@ -12,6 +12,7 @@
 #include "Common/Pellit/CoreUtilities/DestroyAdapter.h"
 #include "Common/Pellit/CoreUtilities/DynamicCollection.h"
 #include "Common/Pellit/CoreUtilities/ArgEventProviderMux.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit::Containers;
 using namespace Pellit::Core;
@@ -100,11 +101,7 @@ TEST(DestroyAdapterTest, DestroysItsObjectThroughIDestroy)
     EXPECT_EQ(Info::alive, before);
 }
 
-struct Counter : INotify
-{
-    void Notify() override { ++calls; }
-    int calls = 0;
-};
+using Counter = ZMTest::CCountingNotify;
 
 TEST(CallbackHelperTest, KeepsTheListenerRegisteredForItsLifetime)
 {
@@ -115,7 +112,7 @@ TEST(CallbackHelperTest, KeepsTheListenerRegisteredForItsLifetime)
         provider.Notify();
     }
     provider.Notify();
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(counter.count, 1);
     EXPECT_FALSE(provider.HasListeners());
 }
 

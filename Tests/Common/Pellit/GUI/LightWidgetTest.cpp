@@ -7,6 +7,7 @@
 #include "Common/Pellit/Graphics/Cursor.h"
 #include "LightWidgetDoubles.h"
 #include "Platform/User/WinUser.h"
+#include "Support/CountingNotify.h"
 
 namespace {
 
@@ -18,12 +19,7 @@ using Pellit::Core::C2DVector;
 using Pellit::GUI::ILightWidget;
 using Pellit::GUI::IWidgetBase;
 
-class CCounter : public Pellit::Core::INotify
-{
-public:
-    void Notify() override { ++count; }
-    int count = 0;
-};
+using CCounter = ZMTest::CCountingNotify;
 
 // A root of 100 x 100 attached to a recording host and an input manager.
 class LightWidgetTree : public ::testing::Test

@@ -211,9 +211,10 @@ TEST_F(WidgetDrawerTest, DestroyedDrawerNoLongerListensToTheOpacity)
 {
     {
         GUI::CWidgetDrawer drawer(widget, false);
+        EXPECT_TRUE(widget.events.HasListeners());
     }
+    EXPECT_FALSE(widget.events.HasListeners());
     SetOpacity(0.5f); // would reach a freed command
-    SUCCEED();
 }
 
 } // namespace

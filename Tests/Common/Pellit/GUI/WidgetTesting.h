@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/Pellit/GUI/WidgetBase.h"
+#include "Support/CountingNotify.h"
 
 namespace GUITest {
 
@@ -35,11 +36,7 @@ public:
     std::vector<uint32_t> handled;
 };
 
-struct CCounter : Core::INotify
-{
-    void Notify() override { ++count; }
-    int count = 0;
-};
+using CCounter = ZMTest::CCountingNotify;
 
 class CCallCommand : public Core::ICommand
 {

@@ -478,22 +478,36 @@ TEST(GroupLayoutCell, HugeSizesSaturate)
     EXPECT_EQ(ContentOf(g).width, std::numeric_limits<int32_t>::max());
     g.SetHorizontalFit(false);
     g.SetRequestedSize(C2DSize(-big, 0));
-    g.LayoutAt(C2DPoint(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    SUCCEED();
+    const int32_t min = std::numeric_limits<int32_t>::min(), max = std::numeric_limits<int32_t>::max();
+    g.LayoutAt(C2DPoint(min, max));
+    // Each child follows the last one's right edge plus the spacing, clamped at the largest position.
+    const int32_t expectedX[] = {min + big, static_cast<int32_t>(int64_t{min} + 3 * int64_t{big}), max};
+    for (size_t i = 0; i < b.leaves.size(); ++i) {
+        EXPECT_EQ(b.leaves[i]->Origin().x, expectedX[i]) << i;
+        EXPECT_EQ(b.leaves[i]->Origin().y, max) << i;
+    }
 }
 
 TEST(GroupLayoutCell, InfiniteAndOpposedFlexesStayFinite)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    for (ELayoutType type : {ELayoutType::Horizontal, ELayoutType::Stack}) {
-        Built b(MakeGroup(type, 0, 0, 0), {{{10, 10}, inf}, {{10, 10}, -inf}, {{10, 10}, inf}});
+    // No share of the free space can be computed from infinite flexes: the children keep their sizes,
+    // side by side (or stacked) in the centre of the 100 x 100 group.
+    const struct { ELayoutType type; int32_t x[3]; } cases[] = {{ELayoutType::Horizontal, {0, 10, 20}},
+                                                               {ELayoutType::Stack, {45, 45, 45}}};
+    for (const auto& c : cases) {
+        Built b(MakeGroup(c.type, 0, 0, 0), {{{10, 10}, inf}, {{10, 10}, -inf}, {{10, 10}, inf}});
         b.group->SetFit(false);
         b.group->SetRequestedSize(C2DSize(100, 100));
-        b.group->LayoutAt(C2DPoint());
-        b.leaves[1]->GetLayoutOptions()->SetFlex(1.0f);
-        b.group->LayoutAt(C2DPoint());
+        for (float middleFlex : {-inf, 1.0f}) {
+            b.leaves[1]->GetLayoutOptions()->SetFlex(middleFlex);
+            b.group->LayoutAt(C2DPoint());
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(b.leaves[i]->Origin(), C2DPoint(c.x[i], 45)) << i << " flex " << middleFlex;
+                EXPECT_EQ(b.leaves[i]->GetSize(), C2DSize(10, 10)) << i << " flex " << middleFlex;
+            }
+        }
     }
-    SUCCEED();
 }
 
 TEST(GroupLayoutCell, ManyChildrenShareTheFreeWidthExactly)

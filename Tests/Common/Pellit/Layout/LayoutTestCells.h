@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Common/Pellit/Layout/GroupLayoutCell.h"
+#include "Support/CountingNotify.h"
 
 namespace Pellit::Layout::Testing {
 
@@ -57,12 +58,7 @@ public:
     std::function<void()> onLayout;
 };
 
-class CCounter : public Core::INotify
-{
-public:
-    void Notify() override { ++count; }
-    int count = 0;
-};
+using CCounter = ZMTest::CCountingNotify;
 
 // Runs an action on every notification.
 class CAction : public Core::INotify

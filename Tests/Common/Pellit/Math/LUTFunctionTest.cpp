@@ -200,12 +200,14 @@ TEST(CircularLUTFunctionTest, WindowHoldsOutsideTheValidStretch)
 
 TEST(CircularLUTFunctionTest, BrokenWindowsStayInsideTheTable)
 {
+    // Every answer is a sample of the table or lies between two of them (0 to 80).
+    const auto inside = [](double y) { return y >= 0.0 && y <= 80.0; };
     const int32_t wild[] = {-100, -1, 9, 1000, INT32_MAX, INT32_MIN};
     for (int32_t v : wild) {
         for (double x : {0.0, 4.0, 8.0}) {
-            (void)Ring(v, 0, 0).Evaluate(x);
-            (void)Ring(0, v, 3).Evaluate(x);
-            (void)Ring(0, 3, v).Evaluate(x);
+            EXPECT_PRED1(inside, Ring(v, 0, 0).Evaluate(x)) << v << " " << x;
+            EXPECT_PRED1(inside, Ring(0, v, 3).Evaluate(x)) << v << " " << x;
+            EXPECT_PRED1(inside, Ring(0, 3, v).Evaluate(x)) << v << " " << x;
         }
     }
     for (int32_t storedCount : {INT32_MIN, -1, 0, 1, 100, INT32_MAX}) {
@@ -214,12 +216,11 @@ TEST(CircularLUTFunctionTest, BrokenWindowsStayInsideTheTable)
         auto ring = Ring(0, 0, 0);
         EXPECT_TRUE(ring.DeSerialize(content));
         for (double x : {0.0, 4.0, 8.0})
-            (void)ring.Evaluate(x);
+            EXPECT_PRED1(inside, ring.Evaluate(x)) << storedCount << " " << x;
     }
     auto shrunk = Ring(0, 2, 6);
     shrunk.GetTable().SetCount(2); // ring count no longer matches the table
-    (void)shrunk.Evaluate(8.0);
-    SUCCEED();
+    EXPECT_PRED1(inside, shrunk.Evaluate(8.0));
 }
 
 TEST(CircularLUTFunctionTest, StoredFormAndPartialReads)

@@ -79,13 +79,13 @@ TYPED_TEST(LookupTablePolicyTest, NonFiniteBoundsNeverReadOutsideTheStorage)
     const T nan = std::numeric_limits<T>::quiet_NaN();
     const T inf = std::numeric_limits<T>::infinity();
     TypeParam table = MakeTable<TypeParam>({T(1), T(2), T(3)}, T(0), T(2));
+    // A position that cannot be computed reads the first sample.
     table.SetMin(nan);
-    (void)table.GetValue(T(1));
+    EXPECT_EQ(table.GetValue(T(1)), T(1));
     table.SetMin(-inf);
     table.SetMax(inf);
-    (void)table.GetValue(T(1));
-    (void)table.GetValue(inf);
-    SUCCEED(); // the sanitizers watch the reads
+    EXPECT_EQ(table.GetValue(T(1)), T(1));
+    EXPECT_EQ(table.GetValue(inf), T(1));
 }
 
 TEST(LookupTableTest, NearestRoundsHalfUp)

@@ -93,12 +93,15 @@ TEST(SweptValuesTest, WildRatesAndTimesStayInsideTheRing)
 {
     CSweptValues h;
     h.SetCapacity(4);
+    h.SetDefaultValue(7.0);
     h.AddPoint(0.0, 1.0);
     h.AddPoint(1e-300, 2.0); // a rate near infinity
-    for (double t : {-1e300, -1.0, -1e-300, -std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN()})
-        (void)h.Evaluate(t);
-    SUCCEED();
+    // Times before the oldest point read the default; a NaN time reads NaN.
+    const struct { double t, expected; } cases[] = {
+        {-1e300, 7.0}, {-1.0, 7.0}, {-1e-300, 1.0}, {-std::numeric_limits<double>::infinity(), 7.0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(h.Evaluate(c.t), c.expected) << c.t;
+    EXPECT_TRUE(std::isnan(h.Evaluate(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(SweptValuesTest, RoundTripGivesTheSameCurve)

@@ -1,4 +1,5 @@
 #include "Common/Pellit/Serialization/IncrementalHistoryManager.h"
+#include "Support/CountingNotify.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,7 @@ struct Model : ISerializable
     }
 };
 
-struct Counter : Pellit::Core::INotify
-{
-    int count = 0;
-    void Notify() override { ++count; }
-};
+using Counter = ZMTest::CCountingNotify;
 
 class HistoryTest : public ::testing::Test
 {

@@ -68,7 +68,7 @@ TEST(VectorSerializer, MissingCountFailsOnPlainStreamsAndKeepsTheCountOnIncremen
 
     CIncrementalMem incremental;
     incremental.WriteInt32("item1", 5);
-    TDynamicVectorDeSerializer<IntVector>(&v, "item").DeSerialize(incremental);
+    EXPECT_FALSE(TDynamicVectorDeSerializer<IntVector>(&v, "item").DeSerialize(incremental)) << "no count read";
     ASSERT_EQ(2, v.count);
     EXPECT_EQ(1, v.data[0]);
     EXPECT_EQ(5, v.data[1]);

@@ -1,6 +1,7 @@
 #include "SerializationTestTypes.h"
 
 #include "Common/Pellit/Serialization/XmlDataObject.h"
+#include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,7 @@ public:
 
 std::string TempPath(const char* name)
 {
-    const char* root = std::getenv("ZM_TEST_ROOT");
-    std::string folder = root != nullptr ? root : "/tmp";
-    std::string command = "mkdir -p '" + folder + "'";
-    (void)std::system(command.c_str());
-    return folder + "/" + name;
+    return (ZMTest::MakePrivateFolder("zm-xml") / name).string();
 }
 
 TEST(XmlDataObject, NewDocumentPrintsCompactWithItsDeclaration)

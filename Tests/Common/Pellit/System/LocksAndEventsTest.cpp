@@ -13,6 +13,7 @@
 #include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/MTEventProvider.h"
 #include "Common/Pellit/System/ShutdownCommandList.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit::Core;
 using namespace Pellit::System;
@@ -50,11 +51,7 @@ TEST(CriticalSectionTest, LockableBoolIsALockWithAFlag)
     processing.Unlock();
 }
 
-struct Counter : INotify
-{
-    void Notify() override { calls.fetch_add(1); }
-    std::atomic<int> calls{0};
-};
+using Counter = ZMTest::CCountingNotify;
 
 TEST(MTEventProviderTest, ListenerMayCallBackIntoTheProviderOnItsThread)
 {
@@ -77,9 +74,9 @@ TEST(MTEventProviderTest, ListenerMayCallBackIntoTheProviderOnItsThread)
     adder.late = &late;
     provider.AddNotify(&adder);
     provider.Notify(); // re-entrant lock: no deadlock
-    EXPECT_EQ(late.calls.load(), 0); // added behind the pass's last position
+    EXPECT_EQ(late.count.load(), 0); // added behind the pass's last position
     provider.Notify();
-    EXPECT_EQ(late.calls.load(), 1);
+    EXPECT_EQ(late.count.load(), 1);
 }
 
 TEST(MTEventProviderTest, ListenersComeAndGoFromOtherThreadsWhileItFires)
@@ -102,7 +99,7 @@ TEST(MTEventProviderTest, ListenersComeAndGoFromOtherThreadsWhileItFires)
     stop = true;
     for (auto& t : churn)
         t.join();
-    EXPECT_EQ(steady.calls.load(), 2000);
+    EXPECT_EQ(steady.count.load(), 2000);
 }
 
 TEST(MTEventProviderTest, ValueOverItNotifiesOnChangesOnly)
@@ -112,7 +109,7 @@ TEST(MTEventProviderTest, ValueOverItNotifiesOnChangesOnly)
     value.GetValueChangedEventProvider().AddNotify(&counter);
     value.SetValue(3);
     value.SetValue(4);
-    EXPECT_EQ(counter.calls.load(), 1);
+    EXPECT_EQ(counter.count.load(), 1);
 }
 
 struct Shared

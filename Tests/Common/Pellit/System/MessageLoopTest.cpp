@@ -285,7 +285,10 @@ TEST(MessageLoopTest, RemoveTimerWaitsForItsRunningCommand)
     release.Set();
     remover.join();
     EXPECT_TRUE(finished.load());
-    EXPECT_EQ(count.load(), 1);
+    // The timer may tick again before the remover reaches the table, never after it returned.
+    const int runs = count.load();
+    loop.InvokeSync(new FunctionCommand([] {}), true);
+    EXPECT_EQ(count.load(), runs);
 }
 
 TEST(MessageLoopTest, ATimerMayRemoveItselfAndOthersFromItsCommand)
@@ -321,14 +324,14 @@ TEST(MessageLoopTest, ConcurrentRemovalNeverFreesARecordInUse)
 {
     CMessageLoop loop;
     loop.Start();
-    std::atomic<int> runs{0};
+    std::atomic<int> runs{0}, destroyed{0};
     for (int round = 0; round < 200; ++round) {
-        auto* timer = new FunctionCommand([&] { ++runs; });
+        auto* timer = new FunctionCommand([&] { ++runs; }, &destroyed);
         loop.AddTimer(0, timer);
         loop.RemoveTimer(timer, true);  // may race with the loop taking it off the due list
     }
     loop.Stop();
-    SUCCEED();
+    EXPECT_EQ(destroyed.load(), 200) << "every removed command is destroyed once";
 }
 
 TEST(MessageLoopTest, SerializerOfTheLoopReRegistersFromItsOwnTick)

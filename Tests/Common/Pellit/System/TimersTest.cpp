@@ -10,6 +10,7 @@
 #include "Common/Pellit/System/TimerWithThreadSynchronization.h"
 #include "Support/ManualTimerProvider.h"
 #include "TestCommands.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit::System;
 using ZMTest::FunctionCommand;
@@ -17,11 +18,7 @@ using ZMTest::ManualTimerProvider;
 
 namespace {
 
-struct CountingListener : Pellit::Core::INotify
-{
-    int count = 0;
-    void Notify() override { ++count; }
-};
+using CountingListener = ZMTest::CCountingNotify;
 
 // An invoker that only collects what is posted to it; the test runs the queue by hand.
 struct QueueInvoker : IThreadInvoker
@@ -240,8 +237,10 @@ TEST(ThreadedTimerTest, DestroyedWhileTickingAndDelivering)
         timer.AddTimer(0, &command);
         target.InvokeAsync(new FunctionCommand([] {}), true);
     }
+    target.InvokeSync(new FunctionCommand([] {}), true); // deliveries posted before the last destruction
+    const int settled = runs.load();
     target.InvokeSync(new FunctionCommand([] {}), true);
-    SUCCEED();
+    EXPECT_EQ(runs.load(), settled) << "a destroyed timer still delivered";
 }
 
 TEST(TimerCommandAdapterTest, CoalescesExecutionsAndHonoursPause)

@@ -7,6 +7,7 @@
 #include "Common/Pellit/Audio/Plugin/MIDICCSetting.h"
 #include "Common/Pellit/DataModel/Objects/PositionMapper.h"
 #include "Common/PellitExt/DXPlugin/DXParamAdapter.h"
+#include "Support/CountingNotify.h"
 
 using namespace PellitExt::DXPlugin;
 using Pellit::Audio::Plugin::CMIDICCSetting;
@@ -24,11 +25,7 @@ struct Items : Pellit::Containers::IVector<I>
     I* GetItem(int32_t i) override { return items[i].get(); }
 };
 
-struct Counter : Pellit::Core::INotify
-{
-    int count = 0;
-    void Notify() override { ++count; }
-};
+using Counter = ZMTest::CCountingNotify;
 
 struct HostCallback : IMediaParamsUICallback
 {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
@@ -163,17 +165,6 @@ int16_t Int16At(const std::vector<BYTE>& out, size_t i)
     return v;
 }
 
-// Default parameters make the mixer an allpass cascade: the signal's energy comes out whole.
-TEST_F(ZeltoMixDXMonoTest, DefaultParametersKeepTheSignalEnergyForEveryFormat)
-{
-    ForEachStream([](const CStreamCase& c, const std::vector<double>& in, const std::vector<BYTE>& out) {
-        std::vector<double> y(out.size() / (c.bits / 8));
-        for (size_t i = 0; i < y.size(); ++i)
-            y[i] = c.bits == 32 ? FloatAt(out, i) : Int16At(out, i) / 32767.0;
-        EXPECT_NEAR(Energy(y) / Energy(in), 1.0, 5e-3);
-    });
-}
-
 // The largest difference between the output and the input through the default crossovers' allpass
 // cascade (no delay: every default band has latency 0), over the streamed frames or over the drained
 // tail after them; in output units (16 bits: steps after clamp, x 32767 and truncation).
@@ -198,24 +189,43 @@ double WorstCascadeError(const CStreamCase& c, const std::vector<double>& in, co
     return worst;
 }
 
-// Sample by sample while the input streams: to float rounding (the mixer carries its bands as floats),
-// and for 16 bits one step where the rounding crosses a truncation boundary.
-TEST_F(ZeltoMixDXMonoTest, DefaultParametersGiveTheDefaultCrossoversAllPassCascade)
+// Every format is streamed once and its output checked three ways.
+// - Default parameters make the mixer an allpass cascade: the signal's energy comes out whole.
+// - Sample by sample while the input streams the output is that cascade: to float rounding (the mixer
+//   carries its bands as floats), and for 16 bits one step where the rounding crosses a truncation
+//   boundary.
+// - After the input has ended the mixer runs its silent path: every band that still carries its
+//   crossover's ring must stay in the sum until it is truly silent, and the drain must last that long.
+TEST_F(ZeltoMixDXMonoTest, DefaultParametersStreamAsTheCrossoversAllPassCascadeWithItsTail)
 {
     ForEachStream([](const CStreamCase& c, const std::vector<double>& in, const std::vector<BYTE>& out) {
+        std::vector<double> y(out.size() / (c.bits / 8));
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] = c.bits == 32 ? FloatAt(out, i) : Int16At(out, i) / 32767.0;
+        EXPECT_NEAR(Energy(y) / Energy(in), 1.0, 5e-3) << "energy";
         size_t at = 0;
-        EXPECT_LE(WorstCascadeError(c, in, out, false, at), c.bits == 32 ? 2e-6 : 1.0) << "at frame " << at;
+        EXPECT_LE(WorstCascadeError(c, in, out, false, at), c.bits == 32 ? 2e-6 : 1.0) << "streamed, at frame " << at;
+        EXPECT_LE(WorstCascadeError(c, in, out, true, at), c.bits == 32 ? 1e-5 : 1.0) << "tail, at frame " << at;
     });
 }
 
-// After the input has ended the mixer runs its silent path: every band that still carries its
-// crossover's ring must stay in the sum until it is truly silent, and the drain must last that long.
-TEST_F(ZeltoMixDXMonoTest, TheDrainedTailFollowsTheCascade)
+// Every start-up registration's flag is a symbol of the module, true after loading: the module's
+// dynamic symbol table lists all 87 (math 76, DSP 6, plain types 3, data model 1, serialization 1).
+TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
 {
-    ForEachStream([](const CStreamCase& c, const std::vector<double>& in, const std::vector<BYTE>& out) {
-        size_t at = 0;
-        EXPECT_LE(WorstCascadeError(c, in, out, true, at), c.bits == 32 ? 1e-5 : 1.0) << "at frame " << at;
-    });
+    const std::string command = std::string("nm -D -C --defined-only '") + ZM_DX_MONO_MODULE + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    int flags = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        const std::string text = line;
+        if (text.find("TStaticFactory<") != std::string::npos && text.find(">::registered") != std::string::npos &&
+            text.find("guard variable") == std::string::npos)
+            ++flags;
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(flags, 87);
 }
 
 } // namespace

@@ -38,26 +38,31 @@ public:
 class IAudioProcessor
 {
 public:
-    // Called under the frame's processing lock.
+    // Called under the frame's processing lock, on the audio thread (a slot, every block) and on the host
+    // thread.
     virtual const DSP::IProcessInfo* GetIOConfigurations() const = 0;
     virtual const DSP::IIOConfiguration* GetCurrentIOConfiguration() const = 0;
     // -1 is endless.
     virtual int32_t GetTailLength() const = 0;
     virtual int32_t GetLatency() const = 0;
+    // Host thread, outside streaming.
     virtual void SetProcessingConfig(double sampleRate, const DSP::CFilterInitSettings& settings) = 0;
-    // Prepares processing again with the last configuration.
+    // Host thread: prepares processing again with the last configuration.
     virtual void RestartProcessing() = 0;
     // Audio thread: one block.
     virtual void Process(const DSP::CProcessContext& context) = 0;
+    // Host thread, outside streaming.
     virtual void Reset() = 0;
-    // Releases what processing prepared.
+    // Host thread: releases what processing prepared.
     virtual void Suspend() = 0;
+    // Host thread.
     virtual void SetBypass(bool bypass) = 0;
+    // Host thread, and the audio thread inside Process.
     virtual bool IsBypassed() const = 0;
     // The parameters as live values; null when the processor publishes none. Host's GUI thread.
     virtual const IProcessorParams* GetParams() const { return nullptr; }
     virtual IProcessorParams* GetParams() { return nullptr; }
-    // Sets parameter index; an index outside the parameters does nothing.
+    // Host thread: sets parameter index; an index outside the parameters does nothing.
     virtual void SetParamValue(int32_t /*index*/, double /*value*/) {}
     virtual ~IAudioProcessor() = default;
 };
@@ -65,12 +70,13 @@ public:
 class IAudioPlugin
 {
 public:
-    // Its category tells instruments and generators apart from effects.
+    // Any thread; constant. Its category tells instruments and generators apart from effects.
     virtual const DSP::IConstFilterProductInfo& GetProductInfo() const = 0;
+    // Host thread.
     virtual IAudioProcessor* GetProcessor() = 0;
-    // Null when the plug-in has no editor of its own.
+    // GUI thread: null when the plug-in has no editor of its own.
     virtual IPluginEditor* GetEditor() { return nullptr; }
-    // The factory presets; null when there are none.
+    // Host thread: the factory presets; null when there are none.
     virtual IPresets* GetPresets() { return nullptr; }
     virtual ~IAudioPlugin() = default;
 };

@@ -63,50 +63,62 @@ struct CProcessContext
 // The contract between every audio processor and whatever drives it. Always inherited virtually.
 // The owner serialises every call under its processing lock. Vectors and interfaces handed out belong
 // to the filter and stay valid while it lives (descriptions until the filter changes them).
+// Threads: "host thread" is whichever thread the host creates, configures, saves and loads the plug-in
+// on; "audio thread" is the host's streaming thread; the frame's shared message-loop thread refreshes
+// outputs while the host does not stream.
 class IFilter
 {
 public:
-    // A new filter equal to this one, in the same state; the caller owns it.
+    // Host thread: a new filter equal to this one, in the same state; the caller owns it.
     virtual IFilter* Clone() const = 0;
+    // Any thread; constant.
     virtual const IConstFilterProductInfo& GetProductInfo() const = 0;
-    // Called outside streaming, under the processing lock; may allocate.
+    // Host thread, outside streaming, under the processing lock; may allocate.
     virtual void Init(double sampleRate, const CFilterInitSettings& settings) = 0;
-    // Leaves the processing state and frees what Init allocated.
+    // Host thread: leaves the processing state and frees what Init allocated.
     virtual void Uninit() = 0;
 
+    // Host thread; the descriptions change only in Init.
     virtual const IConstParamInfos& GetInputParamsInfo() const = 0;
     virtual const IConstStringInfos& GetInputStringsInfo() const = 0;
     virtual const IConstCurveInfos& GetInputCurvesInfo() const = 0;
     virtual const IConstSurfaceInfos& GetInputSurfacesInfo() const = 0;
     virtual const IConstCustomPropertyInfos& GetInputCustomPropertiesInfo() const = 0;
-    // Applies the inputs whose change flags are raised. Also called on the audio thread, around blocks.
+    // Host thread, and the audio thread around blocks: applies the inputs whose change flags are raised.
     virtual void SetParamsValues(const IConstFilterProperties& properties) = 0;
 
-    // The default configuration with the alternatives; may be null.
+    // Host thread: the default configuration with the alternatives; may be null.
     virtual const IProcessInfo* GetIOConfigurations() const = 0;
-    // The configuration chosen at Init; null only without a process info.
+    // Host thread: the configuration chosen at Init; null only without a process info.
     virtual const IIOConfiguration* GetCurrentIOConfiguration() const = 0;
-    // Samples of output after the end of the input; -1 is endless.
+    // Host and audio threads: samples of output after the end of the input; -1 is endless.
     virtual int32_t GetTailLength() const noexcept = 0;
+    // Host and audio threads.
     virtual int32_t GetLatency() const noexcept = 0;
 
     // Audio thread: one block.
     virtual void Process(const CProcessContext& context) noexcept = 0;
     // Audio thread: one block of silent or absent input; true when the filter ran.
     virtual bool ProcessSilence(const CProcessContext& context) noexcept = 0;
-    // Clears delays, envelopes and meters.
+    // Host thread (streaming stopped or restarted): clears delays, envelopes and meters.
     virtual void Reset() = 0;
+    // Host and audio threads; constant after Init.
     virtual bool HandlesBypass() const noexcept = 0;
     // Audio thread, every block: the current bypass state, changed or not.
     virtual void SetBypass(bool bypass) noexcept = 0;
 
-    // Stored by the frame with the plug-in state; null when there is none.
+    // Host thread: stored by the frame with the plug-in state; null when there is none.
     virtual Serialization::ISerializable* GetInternalState() = 0;
+    // Host thread, while the frame is built.
     virtual IOutputDataSync* GetOutputDataSync() = 0;
-    // Output refresh, under the processing lock: output values, then output objects and their flags.
+    // Output refresh, under the processing lock, on the audio thread after a block, on the host thread
+    // after Init and on the message-loop thread while the host does not stream: output values, then
+    // output objects and their flags.
     virtual void UpdateOutputs() = 0;
     virtual void UpdateOutputObjects() = 0;
 
+    // The output descriptions: host thread, while the frame is built.
+    // The output values and objects with their flags: the threads of UpdateOutputs, right after it.
     virtual const IConstParamInfos& GetOutputParamsInfo() const = 0;
     // No change flags: the owner compares the values.
     virtual const IConstParamsValues& GetOutputParamsValues() const = 0;
@@ -126,8 +138,9 @@ public:
     virtual const IConstPropertyValues& GetOutputCustomPropertiesValues() const = 0;
     virtual IDirtyFlags& GetOutputCustomPropertiesDirty() = 0;
 
+    // Host thread, when presets are listed or a legacy preset is loaded.
     virtual const ILegacyPresets& GetLegacyPresets() const = 0;
-    // Fixed answers (null, -1); nothing calls them.
+    // Fixed answers (null, -1); no thread calls them.
     virtual void* ReservedObject() { return nullptr; }
     virtual int32_t ReservedValue() const { return -1; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Common/Pellit/Audio/DSP/Filter.h"
@@ -10,6 +11,27 @@ namespace Pellit::Audio::Plugin {
 class IPluginGUI;
 // The package texts (vendor, package name, edition).
 class IPackageInfo;
+
+// The skinned editor is made by the GUI layer above the frame, which installs its creator here (once,
+// as it loads); until one is installed there is no editor and CreatePluginSkinGUI answers null.
+using PluginSkinGUICreator = IPluginGUI* (*)();
+
+namespace PluginGUIDetail {
+inline std::atomic<PluginSkinGUICreator> skinGUICreator{nullptr};
+} // namespace PluginGUIDetail
+
+// Returns the creator it replaces; null uninstalls.
+inline PluginSkinGUICreator SetPluginSkinGUICreator(PluginSkinGUICreator creator) noexcept
+{
+    return PluginGUIDetail::skinGUICreator.exchange(creator);
+}
+
+// A new skinned editor, owned by the caller; null when no creator is installed.
+inline IPluginGUI* CreatePluginSkinGUI()
+{
+    const PluginSkinGUICreator creator = PluginGUIDetail::skinGUICreator.load();
+    return creator ? creator() : nullptr;
+}
 
 } // namespace Pellit::Audio::Plugin
 

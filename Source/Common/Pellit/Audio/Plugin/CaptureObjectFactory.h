@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <type_traits>
@@ -119,21 +120,17 @@ public:
     Core::IEventProvider& GetValueChangedEventProvider() override { return valueChanged; }
     Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
     Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    // Read and written without a lock.
-    bool IsCaptured() const override { return captured; }
+    // Any thread: the flag is read and written without a lock.
+    bool IsCaptured() const override { return captured.load(); }
     void Capture() override
     {
-        if (!captured) {
-            captured = true;
+        if (!captured.exchange(true))
             captureEvents.Notify();
-        }
     }
     void Release() override
     {
-        if (captured) {
-            captured = false;
+        if (captured.exchange(false))
             releaseEvents.Notify();
-        }
     }
     const IConstXInfo& GetInfo() const override { return info; }
     const IConstXInfo& GetInfo() override { return info; }
@@ -156,7 +153,7 @@ protected:
     System::CMTEventProvider valueChanged;
     System::CMTEventProvider captureEvents;
     System::CMTEventProvider releaseEvents;
-    bool captured = false;
+    std::atomic<bool> captured{false};
 };
 
 } // namespace Detail
@@ -191,7 +188,7 @@ public:
             item->Release();
         item = source.item;
         lock = source.lock;
-        changed = source.changed;
+        changed = source.changed.load();
         return *this;
     }
     ~TMTRefCountCaptureObjectFactory() override
@@ -225,7 +222,7 @@ public:
 
     // Frame access, under Lock: the current item (borrowed; AddRef to keep it) and the changed mark.
     Item* GetCurrentItem() const noexcept { return item; }
-    bool IsChanged() const noexcept { return changed; }
+    bool IsChanged() const noexcept { return changed.load(); }
     void ClearChanged() noexcept { changed = false; }
 
     // From now on only the calling thread releases garbage; collects at once.
@@ -313,7 +310,7 @@ private:
     std::list<Item*> garbage;
     uint32_t collectorThread = 0;
     bool collectorThreadSet = false;
-    bool changed = true;
+    std::atomic<bool> changed{true};
 };
 
 // An output object of the frame: it refers to an object that the filter owns and updates; readers get a
@@ -339,7 +336,7 @@ public:
         Pointer copy = source.object != nullptr ? CopyOf(source.object) : nullptr;
         Hold(copy, true);
         lock = source.lock;
-        changed = source.changed;
+        changed = source.changed.load();
         return *this;
     }
     ~TMTCaptureObjectFactory() override { Hold(nullptr, false); }
@@ -379,7 +376,7 @@ public:
     }
     // The object referred to (borrowed), or null.
     Pointer GetCurrentObject() const noexcept { return object; }
-    bool IsChanged() const noexcept { return changed; }
+    bool IsChanged() const noexcept { return changed.load(); }
     void ClearChanged() noexcept { changed = false; }
     // The editor side: clears changed under Lock, then notifies outside it.
     void NotifyIfChanged()
@@ -387,8 +384,7 @@ public:
         bool was;
         {
             Detail::COptionalLock scope(lock);
-            was = changed;
-            changed = false;
+            was = changed.exchange(false);
         }
         if (was)
             this->valueChanged.Notify();
@@ -422,7 +418,7 @@ private:
     Pointer object = nullptr;
     bool owned = false;
     Core::CEventProvider innerEvents;
-    bool changed = true;
+    std::atomic<bool> changed{true};
 };
 
 // The frame's input objects of one kind, element i being the factory of description i.

@@ -82,25 +82,4 @@ public:
     ~IPluginGUI() override = default;
 };
 
-// The skinned editor is made by the GUI layer above the frame, which installs its creator here (once,
-// as it loads); until one is installed there is no editor and CreatePluginSkinGUI answers null.
-using PluginSkinGUICreator = IPluginGUI* (*)();
-
-namespace PluginGUIDetail {
-inline std::atomic<PluginSkinGUICreator> skinGUICreator{nullptr};
-} // namespace PluginGUIDetail
-
-// Returns the creator it replaces; null uninstalls.
-inline PluginSkinGUICreator SetPluginSkinGUICreator(PluginSkinGUICreator creator) noexcept
-{
-    return PluginGUIDetail::skinGUICreator.exchange(creator);
-}
-
-// A new skinned editor, owned by the caller; null when no creator is installed.
-inline IPluginGUI* CreatePluginSkinGUI()
-{
-    const PluginSkinGUICreator creator = PluginGUIDetail::skinGUICreator.load();
-    return creator ? creator() : nullptr;
-}
-
 } // namespace Pellit::Audio::Plugin

@@ -194,6 +194,16 @@ TEST(AudioStreamCopy, SilentSourceCoveringTheBlockOnlyMarksTheDestination)
     EXPECT_FALSE(partial.IsSilent());
     EXPECT_EQ(partial.samples.data[99], 0.0f);
     EXPECT_EQ(partial.samples.data[100], 5.0f);
+
+    // A silent source shorter than the block does not cover it: the frames are written.
+    CDynamicAudioStream shorter = Dynamic(std::vector<float>(64, 0.0f));
+    shorter.silent = true;
+    ExactBuffer host(128, 5.0f);
+    CAudioStream view(host.data.get(), 128, 0, 1, false);
+    AudioStreamCopy(shorter, view, 128);
+    EXPECT_FALSE(view.IsSilent());
+    EXPECT_EQ(host.data[0], 0.0f);
+    EXPECT_EQ(host.data[127], 0.0f);
 }
 
 // Frame counts past either stream's samples are cut: no read or write outside a buffer (the exact-size

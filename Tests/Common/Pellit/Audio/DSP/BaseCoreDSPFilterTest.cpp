@@ -9,7 +9,7 @@
 
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
-#include "RecordingFilter.h"
+#include "Support/RecordingFilter.h"
 #include "Support/AllocationCounter.h"
 
 using namespace Pellit::Audio::DSP;
@@ -199,6 +199,20 @@ TEST(BaseCoreDSPFilter, SkippedBlockAppliesStartThenEndProperties)
     EXPECT_EQ(filter.Joined(), "params,advance,params");
     EXPECT_EQ(filter.paramsHistory, (std::vector<double>{2.0, 4.0}));
     EXPECT_EQ(filter.outputsSilentAtParams, (std::vector<bool>{false, true})) << "cleared between the two";
+}
+
+TEST(BaseCoreDSPFilter, SilentBlockGetsAnEmptyInputForEveryInputOfTheConfiguration)
+{
+    const struct { int32_t configuration, inputs; } cases[] = {{0, 2}, {1, 1}}; // "Mono SC", "Mono"
+    for (const auto& c : cases) {
+        CRecordingFilter filter;
+        filter.SetTail(-1);
+        filter.Init(44100.0, Settings(-1, -1, c.configuration));
+        Block block(64);
+        block.context.inputs = nullptr;
+        EXPECT_TRUE(filter.ProcessSilence(block.context));
+        EXPECT_EQ(filter.streamInputsCount, c.inputs) << c.configuration;
+    }
 }
 
 TEST(BaseCoreDSPFilter, RunningSilentBlockSeesEmptyInputs)

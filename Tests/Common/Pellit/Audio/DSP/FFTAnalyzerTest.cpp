@@ -119,6 +119,22 @@ TEST_F(FFTAnalyzerTest, FullScaleSineSettlesNearMinusSixDecibels)
     EXPECT_LT(engine.GetInstantTable().GetSample(300), -100.0);
 }
 
+// Over one attack or release time the smoothed power moves 20 dB of the way (a factor of 100),
+// whatever the number of slots.
+TEST_F(FFTAnalyzerTest, SmoothingMovesTwentyDecibelsPerAttackOrReleaseTime)
+{
+    const struct { int32_t slots; double framesPerTime; } cases[] = {{1, 4.0}, {2, 8.0}};
+    for (const auto& c : cases) {
+        CFFTAnalyzer engine;
+        engine.Configure(kRate, 2048, 8192.0, 4.0 * 8192.0, c.slots, 22000.0);
+        EXPECT_NEAR(std::pow(static_cast<double>(engine.GetAttackCoefficient()), c.framesPerTime), 0.01, 1e-6)
+            << c.slots;
+        EXPECT_NEAR(std::pow(static_cast<double>(engine.GetReleaseCoefficient()), 4.0 * c.framesPerTime), 0.01,
+                    1e-6)
+            << c.slots;
+    }
+}
+
 TEST_F(FFTAnalyzerTest, RelativeThresholdOneKeepsOnlyThePeak)
 {
     CFFTAnalyzer engine;

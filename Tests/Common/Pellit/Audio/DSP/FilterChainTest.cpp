@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -93,6 +94,35 @@ public:
     bool lastFlags[3] = {false, false, false};
     int paramCalls = 0, processCalls = 0, silenceCalls = 0, seenInputs = -1;
     bool silentAnswer = false;
+};
+
+// A one-channel member with one string, curve and surface input that the chain never drives; it
+// records their change flags at every update and the parameter rows of every block.
+class CInputsRecorder : public CChannelsFilter
+{
+public:
+    CInputsRecorder() : CChannelsFilter(1, 1, 0.0f)
+    {
+        inputStrings.SetCount(1);
+        inputCurves.SetCount(1);
+        inputSurfaces.SetCount(1);
+    }
+    void SetParamsValues(const IConstFilterProperties& properties) override
+    {
+        int32_t k = 0;
+        for (int32_t kind : {InputKindStrings, InputKindCurves, InputKindSurfaces})
+            objectFlags[k++] = properties.GetDirty(kind).GetItem(0)->IsDirty();
+        CChannelsFilter::SetParamsValues(properties);
+    }
+    void ProcessStreams(const IConstAudioStreams& inputs, IAudioStreams& outputs, int32_t frames,
+                        const IConstFilterPropertiesVariations* variations) noexcept override
+    {
+        variationRows = variations ? variations->GetVariations(InputKindParams).GetCount() : -1;
+        CChannelsFilter::ProcessStreams(inputs, outputs, frames, variations);
+    }
+
+    bool objectFlags[3] = {false, false, false};
+    int32_t variationRows = -2;
 };
 
 CFilterInitSettings NoDefaults()
@@ -194,6 +224,20 @@ TEST(FilterChainTest, SilentBlockRunsTheRestAfterTheFirstThatSounds)
     EXPECT_EQ(c->silenceCalls, 1);
 }
 
+TEST(FilterChainTest, SilentBlockClearsTheChannelsTheFirstMemberDoesNotProduce)
+{
+    CFilterChain chain(1);
+    chain.AddFilter(new CChannelsFilter(1, 1, 0.0f), true);
+    chain.SetProcessInfo(CProcessInfo(2, 2, nullptr, nullptr));
+    chain.Init(44100.0, NoDefaults());
+    CTestStreams out(2, 8, 5.0f);
+    CProcessContext context;
+    context.outputs = &out.Streams();
+    context.framesCount = 8;
+    EXPECT_FALSE(chain.ProcessSilence(context));
+    EXPECT_EQ(out[1], std::vector<float>(8, 0.0f));
+}
+
 TEST(AggregateFilterTest, UndrivenParametersAreFlaggedOnTheFirstPassOnly)
 {
     CFilterChain chain(1);
@@ -221,6 +265,44 @@ TEST(AggregateFilterTest, UndrivenParametersAreFlaggedOnTheFirstPassOnly)
     chain.SetParamsValues(values);
     EXPECT_TRUE(member->lastFlags[1]);
     EXPECT_FALSE(member->lastFlags[0]);
+}
+
+TEST(AggregateFilterTest, UndrivenStringsCurvesAndSurfacesAreFlaggedOnTheFirstPassOnly)
+{
+    CFilterChain chain(1);
+    auto* member = new CInputsRecorder;
+    chain.AddFilter(member, true);
+    chain.Init(44100.0, NoDefaults());
+    CFilterProperties values;
+    values.SetDefaultsFrom(chain);
+    chain.SetParamsValues(values);
+    EXPECT_TRUE(member->objectFlags[0] && member->objectFlags[1] && member->objectFlags[2]);
+    chain.SetParamsValues(values);
+    EXPECT_FALSE(member->objectFlags[0] || member->objectFlags[1] || member->objectFlags[2]);
+}
+
+TEST(AggregateFilterTest, MemberGetsNoVariationRowsForParametersItDoesNotTake)
+{
+    CFilterChain chain(1);
+    auto* member = new CInputsRecorder;
+    chain.AddFilter(member, true);
+    ASSERT_EQ(chain.AddInputParam(0, static_cast<const IConstParamInfo*>(nullptr)), 0);
+    ASSERT_EQ(chain.AddOwnInputParam(CParamInfo(ParamTypeReal, 0.0, 10.0, 0.0, "Own")), 1);
+    chain.Init(44100.0, NoDefaults());
+    CTestStreams in(1, 8), out(1, 8);
+    const struct { int32_t changed; int32_t rows; } cases[] = {{1, 0}, {0, 1}};
+    for (const auto& c : cases) {
+        CFilterPropertiesVariations variations;
+        variations.ResetToDefaults(chain, 2);
+        variations.GetStart().ClearAllDirty();
+        variations.GetEnd().SetChangedParam(c.changed, 5.0);
+        variations.ComputeVariations(8);
+        ASSERT_EQ(variations.GetVariations(InputKindParams).GetCount(), 1);
+        CProcessContext context = DSPTest::Context(&in, &out, 8);
+        context.variations = &variations;
+        chain.Process(context);
+        EXPECT_EQ(member->variationRows, c.rows) << "chain parameter " << c.changed << " changed";
+    }
 }
 
 TEST(AggregateFilterTest, SwitchFadesTheMemberThroughItsManager)

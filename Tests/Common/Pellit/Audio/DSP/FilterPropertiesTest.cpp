@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "RecordingFilter.h"
+#include "Support/RecordingFilter.h"
 
 using namespace Pellit::Audio::DSP;
 using ZMTest::CRecordingFilter;

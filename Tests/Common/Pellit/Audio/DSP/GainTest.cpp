@@ -119,6 +119,22 @@ TEST_F(GainFixture, OneVariationRowRampsLinearlyInDecibels)
     EXPECT_EQ(gain->GetCurrentGain(), static_cast<float>(std::pow(10.0, 0.05 * 0.05 * frames)));
 }
 
+TEST_F(GainFixture, SecondVariationRowStepsTheSlopeBeforeTheGain)
+{
+    Make(1);
+    SetGain(0.0);
+    // Slope 1 dB per sample, growing by 0.5 dB per sample: frame t is at t + 0.25 t (t + 1) dB.
+    variations.SetVariationsCount(2);
+    for (int32_t r = 0; r < 2; ++r) {
+        variations.GetVariationRows(0)[r].SetCount(1);
+        variations.GetVariationRows(0)[r].SetValue(0, r == 0 ? 1.0 : 0.5);
+    }
+    CTestStreams in(1, 4, 1.0f), out(1, 4);
+    Run(in, out, 4, &variations);
+    for (int32_t t = 0; t < 4; ++t)
+        EXPECT_NEAR(20.0 * std::log10(out[0][t]), t + 0.25 * t * (t + 1), 1e-4) << t;
+}
+
 TEST_F(GainFixture, CloneReportsTheSameConfigurationAndProductInfo)
 {
     Make(2);

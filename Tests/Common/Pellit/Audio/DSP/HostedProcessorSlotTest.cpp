@@ -1,6 +1,6 @@
 #include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
 
-#include "FakeProcessor.h"
+#include "Support/FakeProcessor.h"
 #include "TestStreams.h"
 #include "Support/AllocationCounter.h"
 

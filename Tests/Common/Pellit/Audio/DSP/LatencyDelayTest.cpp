@@ -134,6 +134,19 @@ TEST(LatencyDelayTest, SilentBlocksPlayTheTailOutAndCountWhileItSounds)
     EXPECT_EQ(delay.GetSilentCount(), 0);
 }
 
+TEST(LatencyDelayTest, TailEndsAfterExactlyTheDelay)
+{
+    CLatencyDelay delay(1);
+    delay.Init(512, 1);
+    delay.SetDelay(64);
+    CTestStreams in(1, 64, 1.0f), out(1, 64);
+    delay.Process(Context(&in, &out, 64));
+    EXPECT_TRUE(delay.ProcessSilence(Context(nullptr, &out, 64)));
+    EXPECT_EQ(out[0][63], 1.0f);
+    EXPECT_FALSE(delay.ProcessSilence(Context(nullptr, &out, 64)));
+    EXPECT_EQ(delay.GetSilentCount(), 64);
+}
+
 TEST(LatencyDelayTest, ZeroDelayInPlaceKeepsSamplesAndRecordsThem)
 {
     CLatencyDelay delay(1);

@@ -187,6 +187,24 @@ TEST_F(PeakMeterFixture, ChannelSuffixesAndPrivateOutputs)
     EXPECT_EQ(meter->GetChannelState(0).level, 0.0);
 }
 
+TEST_F(PeakMeterFixture, PeakTailCoversTenDecibelsMoreThanTheRange)
+{
+    Make(1);
+    Set(3, 0.0);  // no meter hold
+    Set(4, 60.0); // the held level resets in a second: 44100 samples
+    // Release 17640 samples per 20 dB over 60 + 10 dB.
+    EXPECT_EQ(meter->GetTailLength(), static_cast<int32_t>(std::trunc(70.0 * 0.05 * 17640.0)));
+}
+
+TEST_F(PeakMeterFixture, HoldRoundsToTheNearestSampleAndMeterHoldTruncates)
+{
+    Make(1);
+    Set(1, 0.7); // 30.87 samples
+    Set(3, 0.7);
+    EXPECT_EQ(meter->GetPeakFollower().hold, 31u);
+    EXPECT_EQ(meter->GetHoldFollower().hold, 30u);
+}
+
 TEST_F(PeakMeterFixture, TailIsAtMostTenSeconds)
 {
     Make(1);

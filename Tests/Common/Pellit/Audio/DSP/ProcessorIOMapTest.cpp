@@ -1,7 +1,7 @@
 #include "Common/Pellit/Audio/DSP/ProcessorIOMap.h"
 
 #include "Common/Pellit/Serialization/MemDataObject.h"
-#include "FakeProcessor.h"
+#include "Support/FakeProcessor.h"
 #include "TestStreams.h"
 #include "Support/AllocationCounter.h"
 

@@ -183,6 +183,21 @@ TEST_F(SpectrumAnalyzerFixture, SumModeAnalysesTheAverageAndRaisesEveryChannel)
     EXPECT_FALSE(analyzer->GetEngine(0).newData);
 }
 
+TEST_F(SpectrumAnalyzerFixture, SumModeAveragesTheChannels)
+{
+    Make(2, true);
+    Set(3, 0.0);
+    const int32_t n = 2048;
+    CTestStreams in(2, n);
+    for (int32_t t = 0; t < n; ++t)
+        in[0][t] = static_cast<float>(std::sin(6.283185307179586 * 64.0 * t / n)); // the other stays silent
+    Run(in, n);
+    analyzer->UpdateOutputs();
+    analyzer->UpdateOutputObjects();
+    // Half the full-scale sine: 6 dB below its -6 dB.
+    EXPECT_NEAR(analyzer->GetOutputCurvesValues().GetValue(0).Evaluate(64.0 * 44100.0 / n), -12.0, 0.25);
+}
+
 TEST_F(SpectrumAnalyzerFixture, RandomPhaseIsDrawnForEveryCopy)
 {
     const auto previous = CSpectrumAnalyzer::seedSource;

@@ -23,6 +23,7 @@
 #include "Support/AllocationCounter.h"
 #include "Support/ManualTimerProvider.h"
 #include "Support/TestPaths.h"
+#include "Support/CountingNotify.h"
 
 // A state read makes hosted values by class id.
 template struct PELLIT_FACTORY_EXPORT
@@ -178,12 +179,7 @@ public:
     std::atomic<int> count{0};
 };
 
-class CCountingNotify : public Core::INotify
-{
-public:
-    void Notify() override { ++count; }
-    std::atomic<int> count{0};
-};
+using CCountingNotify = ZMTest::CCountingNotify;
 
 DSP::CFilterInitSettings AdapterConfig()
 {

@@ -12,6 +12,7 @@
 #include "Common/Pellit/Containers/Vector.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/System/CriticalSection.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using namespace Pellit::Audio::Plugin;
@@ -25,11 +26,7 @@ using DataModel::Objects::IDynamicPropertyValue;
 
 namespace {
 
-struct Counter : Core::INotify
-{
-    std::atomic<int> count{0};
-    void Notify() override { ++count; }
-};
+using Counter = ZMTest::CCountingNotify;
 
 // A property value with one number; counts live instances so that tests see when one is destroyed.
 class CNumberValue : public virtual IDynamicPropertyValue

@@ -14,6 +14,7 @@
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Support/TestPaths.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using namespace Pellit::Audio::Plugin;
@@ -43,11 +44,7 @@ struct Params : Containers::IConstVector<IConstParamInfo>
     const IConstParamInfo* GetItem(int32_t i) const override { return items[i].get(); }
 };
 
-struct Counter : Core::INotify
-{
-    int count = 0;
-    void Notify() override { ++count; }
-};
+using Counter = ZMTest::CCountingNotify;
 
 // Data paths that point into a private folder.
 class Paths : public CAudioPluginFilePathsBase

@@ -1,4 +1,5 @@
 #include "Common/Pellit/Audio/Plugin/FrameValues.h"
+#include "Support/CountingNotify.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@ using DataModel::Objects::CParamInfo;
 
 namespace {
 
-struct Counter : Core::INotify
-{
-    int count = 0;
-    void Notify() override { ++count; }
-};
+using Counter = ZMTest::CCountingNotify;
 
 } // namespace
 

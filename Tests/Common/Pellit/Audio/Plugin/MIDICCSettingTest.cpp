@@ -9,17 +9,14 @@
 #include "Common/Pellit/Audio/Plugin/MIDICCMessage.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using namespace Pellit::Audio::Plugin;
 
 namespace {
 
-struct Counter : Core::INotify
-{
-    int count = 0;
-    void Notify() override { ++count; }
-};
+using Counter = ZMTest::CCountingNotify;
 
 std::string Printed(const Serialization::CXmlDataObject& xml)
 {

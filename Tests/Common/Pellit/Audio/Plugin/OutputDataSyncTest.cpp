@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Common/Pellit/Audio/Plugin/MTCaptureParam.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using Audio::DSP::COutputDataSync;
@@ -15,11 +16,7 @@ using DataModel::Objects::CParamInfo;
 
 namespace {
 
-struct Counter : Core::INotify
-{
-    std::atomic<int> count{0};
-    void Notify() override { ++count; }
-};
+using Counter = ZMTest::CCountingNotify;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/System/MessageLoop.h"
 #include "Support/ManualThreadInvoker.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using DataModel::CConstStringMTProxy;
@@ -16,11 +17,7 @@ using DataModel::CStringMTProxy;
 
 namespace {
 
-struct Counter : Core::INotify
-{
-    void Notify() override { ++count; }
-    int count = 0;
-};
+using Counter = ZMTest::CCountingNotify;
 
 // A source text on its thread (here the test's, through an invoker that runs at once) mirrored for a
 // proxy thread whose queue the test runs.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/Pellit/GUI/OpenGL/GLMatrixStack.h"
+#include "Support/CountingNotify.h"
 
 namespace Pellit::GUI::OpenGL {
 namespace {
@@ -72,20 +73,7 @@ private:
     const CTranslationStack& stack;
 };
 
-class CCounter : public Core::INotify
-{
-public:
-    void Notify() override { ++count; }
-    int Take()
-    {
-        const int n = count;
-        count = 0;
-        return n;
-    }
-
-private:
-    int count = 0;
-};
+using CCounter = ZMTest::CCountingNotify;
 
 class ThreeDObjects : public ::testing::Test
 {

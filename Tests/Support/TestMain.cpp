@@ -1,0 +1,91 @@
+// The main of every test binary. The run gets a temporary home: HOME and the XDG folders point into
+// the run's temporary root, so no test reads or writes the user's real folders, and the whole root
+// is removed when the run ends.
+
+#include "Support/TestPaths.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace ZMTest {
+
+namespace {
+
+std::filesystem::path& RootStorage()
+{
+    static std::filesystem::path root;
+    return root;
+}
+
+class CTemporaryHomeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const std::filesystem::path home = TemporaryRoot() / "home";
+        std::filesystem::create_directories(home);
+        Set("HOME", home);
+        Set("XDG_CONFIG_HOME", home / ".config");
+        Set("XDG_DATA_HOME", home / ".local" / "share");
+        Set("XDG_CACHE_HOME", home / ".cache");
+        Set("XDG_STATE_HOME", home / ".local" / "state");
+        Set("XDG_DOCUMENTS_DIR", home / "Documents");
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::path& root = RootStorage();
+        if (root.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        root.clear();
+    }
+
+private:
+    static void Set(const char* name, const std::filesystem::path& value) { ::setenv(name, value.c_str(), 1); }
+};
+
+} // namespace
+
+const std::filesystem::path& TemporaryRoot()
+{
+    std::filesystem::path& root = RootStorage();
+    if (root.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zm-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        root = pattern;
+    }
+    return root;
+}
+
+std::filesystem::path MakePrivateFolder(const char* prefix)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path folder =
+        TemporaryRoot() / (std::string(prefix) + "-" + (test != nullptr ? test->name() : "run"));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+} // namespace ZMTest
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ZMTest::CTemporaryHomeEnvironment);
+    return RUN_ALL_TESTS();
+}
