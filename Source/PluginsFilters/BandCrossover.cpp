@@ -231,8 +231,9 @@ namespace {
 // Coefficient sets of one ramp pass: one more than the pass's sample pairs, rounded up to whole vectors.
 constexpr int32_t RampSets = CCrossoverBank::RampChunkFrames / 2 + 4;
 // Steps of one ramp pass, with room for the longest fill and the lead of the lane tables.
-constexpr int32_t RampSteps = CCrossoverBank::RampChunkFrames + 2 * Kernels::MaxVectors + Kernels::RampLead;
-constexpr size_t RampScratchDoubles = 3 * RampSets + 4 * 4 * RampSteps;
+constexpr int32_t RampSteps = CCrossoverBank::RampChunkFrames + 2 * Kernels::MaxVectors + Kernels::RampLead + 4;
+constexpr size_t RampScratchDoubles =
+    3 * RampSets + 4 * 4 * RampSteps + 2 * Kernels::RampDoubledLength(CCrossoverBank::RampChunkFrames);
 
 } // namespace
 
@@ -460,6 +461,7 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
     double* tables = cosines + RampSets;
     double* tableSine[2] = {tables, tables + 4 * RampSteps};
     double* tableCosine[2] = {tables + 8 * RampSteps, tables + 12 * RampSteps};
+    double* doubled = tables + 16 * RampSteps;
     const Kernels::CRampTables lanesTables = {{tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}};
     Kernels::CLaneStates lanes;
     Kernels::LoadLanes(p, lp1, lp2, ap, nullptr, lanes);
@@ -484,7 +486,7 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
             cutoffs[i] = current;
         Kernels::CutoffSinCos4(cutoffs, sines, cosines, (sets + 3) / 4 * 4);
         // Sets used by the pass's samples: 0 .. (n - 1) / 2.
-        Kernels::BuildRampTables(p, sines, cosines, (n - 1) / 2, n, tableSine, tableCosine);
+        Kernels::BuildRampTables(p, sines, cosines, (n - 1) / 2, n, tableSine, tableCosine, doubled);
         Kernels::RunRamp(p, lanes, remainder + start, lanesTables, lowPassOut, allPassOut, n);
         Kernels::FinishSplit(lowPassOut, allPassOut, band + start, 1, remainder + start, 1, n);
     }

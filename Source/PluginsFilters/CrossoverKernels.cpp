@@ -190,6 +190,12 @@ struct TFixedPass
         __m256d x1[V], x2[V], y1[V], y2[V];
     };
 
+    // A ramp's coefficients in force, per vector.
+    struct alignas(32) CWork
+    {
+        double k[5][VEnd][4] = {};
+    };
+
     // Speculative: no flush; the smallest magnitude met goes to low instead (flushing changes nothing as
     // long as no magnitude is below the flush bound).
     // Coefficients of vector v at step t of a ramp, lane by lane in the operations of ComputeCoefficients.
@@ -245,7 +251,7 @@ struct TFixedPass
     __attribute__((target("avx2"), always_inline)) static inline void Step(const CPipeline& p, CRegs& r, __m256d xin,
                                                                            __m256d ain, __m256d t, __m256d n,
                                                                            __m256d& low, const CRampTables* tables,
-                                                                           int32_t step) noexcept
+                                                                           CWork* work, int32_t step) noexcept
     {
         const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         const __m256d tiny = _mm256_set1_pd(0x1p-1021);
@@ -263,13 +269,21 @@ struct TFixedPass
             const __m256d x = IsStart(v) ? wrap[ChainOf(v)] : r.y1[i > 0 ? i - 1 : 0];
             __m256d y;
             if constexpr (Ramp) {
-                __m256d k[5];
-                RampCoefficients(p, *tables, v, step, k);
-                y = _mm256_mul_pd(k[0], x);
-                y = _mm256_add_pd(y, _mm256_mul_pd(k[1], r.x1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(k[2], r.x2[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(k[3], r.y1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(k[4], r.y2[i]));
+                // With an even count of vectors in the chain every lane of a vector changes set on the
+                // same steps, every second one; the coefficients wait in the work table in between.
+                const int32_t Chain = ChainOf(v);
+                const bool Paired = Count[Chain] % 2 == 0;
+                if (!Paired || ((step - (v - First[Chain])) & 1) == 0) {
+                    __m256d k[5];
+                    RampCoefficients(p, *tables, v, step, k);
+                    for (int32_t c = 0; c < 5; ++c)
+                        _mm256_store_pd(work->k[c][v], k[c]);
+                }
+                y = _mm256_mul_pd(_mm256_load_pd(work->k[0][v]), x);
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[1][v]), r.x1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[2][v]), r.x2[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[3][v]), r.y1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[4][v]), r.y2[i]));
             } else {
                 y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
                 y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[i]));
@@ -363,6 +377,7 @@ struct TFixedPass
     {
         __m256d low = _mm256_set1_pd(1.0);
         CRegs r;
+        CWork work;
         for (int32_t i = 0; i < V; ++i) {
             r.x1[i] = _mm256_load_pd(lanes.s[X1][VBegin + i]);
             r.x2[i] = _mm256_load_pd(lanes.s[X2][VBegin + i]);
@@ -379,9 +394,9 @@ struct TFixedPass
                 WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
             const __m256d tv = _mm256_set1_pd(t);
             if (t < Last || !inside)
-                Step<true>(p, r, xin, ain, tv, nv, low, tables, t);
+                Step<true>(p, r, xin, ain, tv, nv, low, tables, &work, t);
             else
-                Step<false, Speculative>(p, r, xin, ain, tv, nv, low, tables, t);
+                Step<false, Speculative>(p, r, xin, ain, tv, nv, low, tables, &work, t);
             if constexpr (WithLowPass) {
                 const int32_t s = t - (2 * L - 1);
                 if (s >= 0)
@@ -486,21 +501,44 @@ void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, con
         fixed.allPass(p, lanes, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, &tables);
 }
 
-void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t lastSet, int32_t n,
-                     double* const sine[2], double* const cosine[2]) noexcept
+__attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines,
+                                                     int32_t lastSet, int32_t n, double* const sine[2],
+                                                     double* const cosine[2], double* doubled) noexcept
 {
-    // Enough steps for the longest pass (the low-pass cascade run twice) from the lead on.
+    // Per sample of the pass (with room before and after): the sine and cosine of its set. Lane j of a
+    // chain of count vectors then reads this sequence j count steps late, so four shifted rows
+    // transposed give four steps of the table.
     const int32_t steps = n + 2 * p.stages + RampLead;
+    const int32_t length = steps + RampPad;
+    double* ds = doubled;
+    double* dc = doubled + RampDoubledLength(n);
+    for (int32_t i = 0; i < length + 4; ++i) {
+        const int32_t m = i - RampPad;
+        const int32_t set = m < 0 ? 0 : std::min(m >> 1, lastSet);
+        ds[i] = sines[set];
+        dc[i] = cosines[set];
+    }
     for (int32_t c = 0; c < 2; ++c) {
         const int32_t count = p.chainVectors[c];
-        for (int32_t u = 0; u < steps; ++u) {
-            for (int32_t j = 0; j < 4; ++j) {
-                // Lane j of the chain's first vector meets sample m at this step; before the pass's
-                // first sample and after its last the lane is idle and any set will do.
-                const int32_t m = u - RampLead - j * count;
-                const int32_t set = m < 0 ? 0 : std::min(m >> 1, lastSet);
-                sine[c][4 * u + j] = sines[set];
-                cosine[c][4 * u + j] = cosines[set];
+        for (int32_t table = 0; table < 2; ++table) {
+            const double* from = table == 0 ? ds : dc;
+            double* to = table == 0 ? sine[c] : cosine[c];
+            const double* row[4];
+            for (int32_t j = 0; j < 4; ++j)
+                row[j] = from + RampPad - RampLead - j * count;
+            for (int32_t u = 0; u < steps; u += 4) {
+                const __m256d r0 = _mm256_loadu_pd(row[0] + u);
+                const __m256d r1 = _mm256_loadu_pd(row[1] + u);
+                const __m256d r2 = _mm256_loadu_pd(row[2] + u);
+                const __m256d r3 = _mm256_loadu_pd(row[3] + u);
+                const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+                const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+                const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+                const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+                _mm256_store_pd(to + 4 * u, _mm256_permute2f128_pd(t0, t2, 0x20));
+                _mm256_store_pd(to + 4 * u + 4, _mm256_permute2f128_pd(t1, t3, 0x20));
+                _mm256_store_pd(to + 4 * u + 8, _mm256_permute2f128_pd(t0, t2, 0x31));
+                _mm256_store_pd(to + 4 * u + 12, _mm256_permute2f128_pd(t1, t3, 0x31));
             }
         }
     }

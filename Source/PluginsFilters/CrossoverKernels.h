@@ -116,9 +116,18 @@ struct CRampTables
     const double* sine[2];
     const double* cosine[2];
 };
-// Tables for a pass of n samples whose sample m uses set min(m / 2, lastSet) of sines and cosines.
+// Samples of room before a pass's first in BuildRampTables' scratch (beyond the lead, three lanes of
+// the longest chain), and the length of each of its two rows for passes up to maxFrames.
+constexpr int32_t RampPad = RampLead + 3 * MaxVectors;
+constexpr int32_t RampDoubledLength(int32_t maxFrames)
+{
+    return maxFrames + 2 * MaxVectors + RampLead + RampPad + 8;
+}
+// Tables for a pass of n samples whose sample m uses set min(m / 2, lastSet) of sines and cosines;
+// each table has room for n + 2 stages + RampLead steps, rounded up to 4. doubled: scratch of
+// 2 RampDoubledLength(n) doubles.
 void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t lastSet, int32_t n,
-                     double* const sine[2], double* const cosine[2]) noexcept;
+                     double* const sine[2], double* const cosine[2], double* doubled) noexcept;
 // A split pass (no compensation) whose coefficients follow the tables, computed lane by lane as
 // ComputeCoefficients computes them.
 void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, const CRampTables& tables,
