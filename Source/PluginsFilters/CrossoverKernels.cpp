@@ -199,6 +199,7 @@ struct TFixedPass
     // Speculative: no flush; the smallest magnitude met goes to low instead (flushing changes nothing as
     // long as no magnitude is below the flush bound).
     // Coefficients of vector v at step t of a ramp, lane by lane in the operations of ComputeCoefficients.
+    template <bool Odd>
     __attribute__((target("avx2"), always_inline)) static inline void
     RampCoefficients(const CPipeline& p, const CRampTables& tables, int32_t v, int32_t t, __m256d k[5]) noexcept
     {
@@ -223,7 +224,7 @@ struct TFixedPass
             k[1] = _mm256_mul_pd(_mm256_xor_pd(twoC, sign), g);
             k[2] = _mm256_mul_pd(g, den);
         }
-        if (p.odd) {
+        if constexpr (Odd) {
             const __m256d d = _mm256_div_pd(one, _mm256_add_pd(_mm256_add_pd(co, s), one));
             __m256d f0, f1, f3;
             if (c == 0) {
@@ -242,12 +243,19 @@ struct TFixedPass
             k[3] = _mm256_blendv_pd(k[3], f3, first);
             k[4] = _mm256_andnot_pd(first, k[4]);
         }
-        const __m256d live = _mm256_load_pd(p.live[v]);
-        for (int32_t i = 0; i < 5; ++i)
-            k[i] = _mm256_and_pd(k[i], live);
+        if (HasPadding(v)) {
+            const __m256d live = _mm256_load_pd(p.live[v]);
+            k[0] = _mm256_and_pd(k[0], live);
+            k[1] = _mm256_and_pd(k[1], live);
+            k[2] = _mm256_and_pd(k[2], live);
+            k[3] = _mm256_and_pd(k[3], live);
+            k[4] = _mm256_and_pd(k[4], live);
+        }
     }
 
-    template <bool Masked, bool Speculative = false>
+    // Parity: that of step, when known at compile time (else -1). Odd: the cascades have a first-order
+    // stage (ramps only).
+    template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
     __attribute__((target("avx2"), always_inline)) static inline void Step(const CPipeline& p, CRegs& r, __m256d xin,
                                                                            __m256d ain, __m256d t, __m256d n,
                                                                            __m256d& low, const CRampTables* tables,
@@ -273,11 +281,15 @@ struct TFixedPass
                 // same steps, every second one; the coefficients wait in the work table in between.
                 const int32_t Chain = ChainOf(v);
                 const bool Paired = Count[Chain] % 2 == 0;
-                if (!Paired || ((step - (v - First[Chain])) & 1) == 0) {
+                const int32_t parity = Parity < 0 ? step : Parity;
+                if (!Paired || ((parity - (v - First[Chain])) & 1) == 0) {
                     __m256d k[5];
-                    RampCoefficients(p, *tables, v, step, k);
-                    for (int32_t c = 0; c < 5; ++c)
-                        _mm256_store_pd(work->k[c][v], k[c]);
+                    RampCoefficients<Odd>(p, *tables, v, step, k);
+                    _mm256_store_pd(work->k[0][v], k[0]);
+                    _mm256_store_pd(work->k[1][v], k[1]);
+                    _mm256_store_pd(work->k[2][v], k[2]);
+                    _mm256_store_pd(work->k[3][v], k[3]);
+                    _mm256_store_pd(work->k[4][v], k[4]);
                 }
                 y = _mm256_mul_pd(_mm256_load_pd(work->k[0][v]), x);
                 y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[1][v]), r.x1[i]));
@@ -352,10 +364,17 @@ struct TFixedPass
         // values: such passes run flushed at once rather than twice.
         const bool silent =
             ((WithSplit && remainder[0] == 0.0f) || (WithCompensation && accumulator[0] == 0.0f)) && Resting(lanes);
-        if (silent || !RunPass<true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
-                                     allPassOut, compensationOut, n, tables))
-            RunPass<false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
-                           compensationOut, n, tables);
+        if (Ramp && p.odd) {
+            if (silent || !RunPass<true, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
+                                               allPassOut, compensationOut, n, tables))
+                RunPass<false, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                     compensationOut, n, tables);
+            return;
+        }
+        if (silent || !RunPass<true, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
+                                            allPassOut, compensationOut, n, tables))
+            RunPass<false, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                  compensationOut, n, tables);
     }
 
     static bool Resting(const CLaneStates& lanes) noexcept
@@ -367,8 +386,39 @@ struct TFixedPass
         return true;
     }
 
+    // One step with its input and outputs.
+    template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    StepAt(const CPipeline& p, CRegs& r, const float* remainder, int32_t remStride, const float* accumulator,
+           int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n,
+           const CRampTables* tables, CWork* work, __m256d& low, int32_t t) noexcept
+    {
+        const bool inside = t < n;
+        const __m256d xin =
+            _mm256_set1_pd(WithSplit && inside ? remainder[static_cast<ptrdiff_t>(t) * remStride] : 0.0f);
+        const __m256d ain =
+            _mm256_set1_pd(WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
+        Step<Masked, Speculative, Parity, Odd>(p, r, xin, ain, _mm256_set1_pd(t), _mm256_set1_pd(n), low, tables, work,
+                                               t);
+        if constexpr (WithLowPass) {
+            const int32_t s = t - (2 * L - 1);
+            if (s >= 0)
+                StoreLane<0>(r, lowPassOut + s);
+        }
+        if constexpr (WithAllPass) {
+            const int32_t sa = t - (L - 1);
+            if (sa >= 0 && sa < n)
+                StoreLane<1>(r, allPassOut + sa);
+        }
+        if constexpr (WithCompensation) {
+            const int32_t sc = t - (L - 1);
+            if (sc >= 0 && sc < n)
+                StoreLane<2>(r, compensationOut + sc);
+        }
+    }
+
     // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
-    template <bool Speculative>
+    template <bool Speculative, bool Odd>
     __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
                                                         int32_t remStride, const float* accumulator, int32_t accStride,
                                                         double* lowPassOut, double* allPassOut,
@@ -384,35 +434,30 @@ struct TFixedPass
             r.y1[i] = _mm256_load_pd(lanes.s[Y1][VBegin + i]);
             r.y2[i] = _mm256_load_pd(lanes.s[Y2][VBegin + i]);
         }
+#define ZM_STEP(MASKED, SPEC, PARITY, T)                                                                             \
+    StepAt<MASKED, SPEC, PARITY, Odd>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,    \
+                                      compensationOut, n, tables, &work, low, T)
         const int32_t steps = n + Last;
-        const __m256d nv = _mm256_set1_pd(n);
-        for (int32_t t = 0; t < steps; ++t) {
-            const bool inside = t < n;
-            const __m256d xin = _mm256_set1_pd(WithSplit && inside ? remainder[static_cast<ptrdiff_t>(t) * remStride]
-                                                                   : 0.0f);
-            const __m256d ain = _mm256_set1_pd(
-                WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
-            const __m256d tv = _mm256_set1_pd(t);
-            if (t < Last || !inside)
-                Step<true>(p, r, xin, ain, tv, nv, low, tables, &work, t);
-            else
-                Step<false, Speculative>(p, r, xin, ain, tv, nv, low, tables, &work, t);
-            if constexpr (WithLowPass) {
-                const int32_t s = t - (2 * L - 1);
-                if (s >= 0)
-                    StoreLane<0>(r, lowPassOut + s);
+        int32_t t = 0;
+        // Filling: masked; steady steps (every lane on a sample of the pass), in pairs for a ramp so that
+        // each step knows its parity; draining: masked.
+        for (; t < std::min(Last, steps); ++t)
+            ZM_STEP(true, false, -1, t);
+        if constexpr (Ramp) {
+            if (t < n && (t & 1) != 0) {
+                ZM_STEP(false, Speculative, 1, t);
+                ++t;
             }
-            if constexpr (WithAllPass) {
-                const int32_t sa = t - (L - 1);
-                if (sa >= 0 && sa < n)
-                    StoreLane<1>(r, allPassOut + sa);
-            }
-            if constexpr (WithCompensation) {
-                const int32_t sc = t - (L - 1);
-                if (sc >= 0 && sc < n)
-                    StoreLane<2>(r, compensationOut + sc);
+            for (; t + 1 < n; t += 2) {
+                ZM_STEP(false, Speculative, 0, t);
+                ZM_STEP(false, Speculative, 1, t + 1);
             }
         }
+        for (; t < n; ++t)
+            ZM_STEP(false, Speculative, -1, t);
+        for (; t < steps; ++t)
+            ZM_STEP(true, false, -1, t);
+#undef ZM_STEP
         if constexpr (Speculative)
             if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
                 return false;
@@ -451,8 +496,9 @@ CFixedPasses FixedFor(bool split, bool compensation)
             return {&TFixedPass<L, true, true, true>::Run, nullptr};
         return {&TFixedPass<L, true, false, false>::Run, &TFixedPass<L, false, true, true>::Run};
     }
-    if constexpr (A + B <= OnePassVectors)
-        return {&TFixedPass<L, true, true, false, Ramp>::Run, nullptr};
+    // A ramp's coefficient work fills the registers of a pass on its own: its chains run apart.
+    if constexpr (A + B <= OnePassVectors && !Ramp)
+        return {&TFixedPass<L, true, true, false>::Run, nullptr};
     return {&TFixedPass<L, true, false, false, Ramp>::Run, &TFixedPass<L, false, true, false, Ramp>::Run};
 }
 
