@@ -263,6 +263,9 @@ struct TFixedPass
     {
         const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         const __m256d tiny = _mm256_set1_pd(0x1p-1021);
+        // The step's smallest magnitude, folded into low once: low then carries one operation from step
+        // to step rather than one per vector.
+        __m256d stepLow = _mm256_set1_pd(1.0);
         __m256d wrap[3];
         for (int32_t c = 0; c < 3; ++c) {
             const int32_t v0 = First[c];
@@ -311,8 +314,8 @@ struct TFixedPass
                                                                       IsPadding(v, 2) ? 1.0 : 0.0,
                                                                       IsPadding(v, 1) ? 1.0 : 0.0,
                                                                       IsPadding(v, 0) ? 1.0 : 0.0));
-                // A NaN keeps low as it was (flushing leaves a NaN as it is).
-                low = _mm256_min_pd(magnitude, low);
+                // A NaN keeps the minimum as it was (flushing leaves a NaN as it is).
+                stepLow = _mm256_min_pd(magnitude, stepLow);
             } else {
                 y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
             }
@@ -331,6 +334,8 @@ struct TFixedPass
                 r.y1[i] = y;
             }
         }
+        if constexpr (Speculative)
+            low = _mm256_min_pd(stepLow, low);
     }
 
     // Chain c's last real section: its vector and lane, known here at compile time.
