@@ -467,7 +467,7 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
     Kernels::LoadLanes(p, lp1, lp2, ap, nullptr, lanes);
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;
-    // The cut-off of the set in force: the one computed after the last odd sample so far.
+    // The cut-off of the set in force: the one computed after the latest odd sample.
     double current = *rampW;
     for (int32_t start = head; start < frames; start += RampChunkFrames) {
         const int32_t n = std::min(RampChunkFrames, frames - start);

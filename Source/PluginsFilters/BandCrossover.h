@@ -95,7 +95,8 @@ struct CCrossover
 
 // Sine and cosine of a cut-off: a polynomial form whose every operation the vector kernels repeat lane
 // by lane, so that coefficients computed four at a time equal those computed one by one. Within 1e6
-// radians it is accurate to about an ulp; beyond, and for non-finite w, it is the C library's.
+// radians it is accurate to about an ulp; beyond, and for non-finite w, it is the C library's. Any
+// thread.
 void CutoffSinCos(double w, double& s, double& c) noexcept;
 
 // Coefficients of both cascades for the normalised cut-off w (radians per sample).
@@ -174,7 +175,7 @@ public:
              int32_t bandStride, float* destination, int32_t destStride, int32_t frames) noexcept;
     // Band c out of the remainder (rewritten in place) while its cut-off ramps, with the result of
     // SplitReference: w and its increments (rampTerms of them used) advance every sample, the
-    // coefficients follow after odd samples and are left as the last ones computed.
+    // coefficients follow after odd samples and are left as the last ones computed. Streaming thread.
     void SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames, double* rampW,
                    double* rampD1, double* rampD2, int32_t rampTerms) noexcept;
     // destination = flush(band + compensated) as floats.

@@ -439,8 +439,8 @@ struct TFixedPass
             r.y1[i] = _mm256_load_pd(lanes.s[Y1][VBegin + i]);
             r.y2[i] = _mm256_load_pd(lanes.s[Y2][VBegin + i]);
         }
-#define ZM_STEP(MASKED, SPEC, PARITY, T)                                                                             \
-    StepAt<MASKED, SPEC, PARITY, Odd>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,    \
+#define ZM_STEP(MASKED, LAZY, PARITY, T)                                                                             \
+    StepAt<MASKED, LAZY, PARITY, Odd>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,    \
                                       compensationOut, n, tables, &work, low, T)
         const int32_t steps = n + Last;
         int32_t t = 0;

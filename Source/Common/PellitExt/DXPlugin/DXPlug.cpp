@@ -174,9 +174,9 @@ HRESULT CDXPlug::AllocateResources()
     SetMaxBlockFrames(std::max(BufferFrames(inputPin.Allocator(), inputFormat.nBlockAlign),
                                BufferFrames(outputPin.Allocator(), outputFormat.nBlockAlign)));
     try {
-        // A piece of a sample holds at most one change point per frame (CollectSegments drops repeats
+        // A slice of a sample holds at most one change point per frame (CollectSegments drops repeats
         // when the list is full), so envelopes added while streaming never grow it.
-        changePoints.reserve(static_cast<size_t>(GetPieceFrames()) + 1);
+        changePoints.reserve(static_cast<size_t>(GetSliceFrames()) + 1);
     } catch (const std::bad_alloc&) {
         // The list then grows on the block that needs it.
     }

@@ -147,7 +147,7 @@ STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
     output->frameCount = frames;
 
     // One segment per automation change point, each starting with the envelope values in force there.
-    // A sample longer than the buffers made for the pins goes through in pieces of their size, so that
+    // A sample longer than the buffers made for the pins goes through in slices of their size, so that
     // nothing grows on this thread.
     HRESULT processed = S_OK;
     int64_t segmentStart = position;
@@ -162,12 +162,12 @@ STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
             output->byteOffset += n * outFormat.nBlockAlign;
         done += n;
     };
-    const int32_t pieceFrames = filter->GetPieceFrames();
+    const int32_t sliceFrames = filter->GetSliceFrames();
     while (SUCCEEDED(processed) && done < frames) {
-        const int32_t pieceEnd = done + std::min(pieceFrames, frames - done);
+        const int32_t sliceEnd = done + std::min(sliceFrames, frames - done);
         points.clear();
         if (params) {
-            hr = params->CollectSegments(position + done, position + pieceEnd, points);
+            hr = params->CollectSegments(position + done, position + sliceEnd, points);
             if (FAILED(hr)) {
                 output->sample->Release();
                 return hr;
@@ -180,19 +180,19 @@ STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
             }
             if (point <= segmentStart)
                 continue;
-            const int32_t n = static_cast<int32_t>(std::min<int64_t>(pieceEnd - done, point - segmentStart));
+            const int32_t n = static_cast<int32_t>(std::min<int64_t>(sliceEnd - done, point - segmentStart));
             if (n > 0)
                 runSegment(n);
             segmentStart = point;
-            if (FAILED(processed) || done >= pieceEnd)
+            if (FAILED(processed) || done >= sliceEnd)
                 break;
         }
-        if (SUCCEEDED(processed) && done < pieceEnd) {
+        if (SUCCEEDED(processed) && done < sliceEnd) {
             if (params && FAILED(hr = params->ApplySegment(segmentStart))) {
                 output->sample->Release();
                 return hr;
             }
-            runSegment(pieceEnd - done);
+            runSegment(sliceEnd - done);
             segmentStart = position + done;
         }
     }

@@ -371,11 +371,11 @@ HRESULT CDXPlugProcessor::AllocateResources()
     settings.setDefaultInputs = 0;
     settings.ioConfigurationIndex = index;
     // Sized for the host's buffers now, so that not even the first block allocates: the input pin cuts
-    // longer samples into pieces of this size.
-    const int32_t pieceFrames = GetPieceFrames();
-    frame->SetHostBufferSize(pieceFrames);
+    // longer samples into slices of this size.
+    const int32_t sliceFrames = GetSliceFrames();
+    frame->SetHostBufferSize(sliceFrames);
     frame->SetProcessingConfig(static_cast<double>(inputFormat.nSamplesPerSec), settings);
-    ReserveFloats(inputFormat.nChannels * pieceFrames, outputFormat.nChannels * pieceFrames);
+    ReserveFloats(inputFormat.nChannels * sliceFrames, outputFormat.nChannels * sliceFrames);
     for (int32_t i = 0; i < outputAdapters->Count(); ++i)
         if (frame->IsOutputParamFlagged(i))
             outputAdapters->At(i).Capture();

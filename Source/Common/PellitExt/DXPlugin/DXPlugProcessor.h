@@ -95,7 +95,7 @@ protected:
 public:
     // Frames that one call of Process may carry without growing a buffer: the pins' buffer size, or
     // DefaultBlockFrames when the pins gave none. Streaming thread (and the thread that allocates).
-    int32_t GetPieceFrames() const noexcept { return maxBlockFrames > 0 ? maxBlockFrames : DefaultBlockFrames; }
+    int32_t GetSliceFrames() const noexcept { return maxBlockFrames > 0 ? maxBlockFrames : DefaultBlockFrames; }
     static constexpr int32_t DefaultBlockFrames = 4096;
 
 protected:
