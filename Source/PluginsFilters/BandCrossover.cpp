@@ -20,7 +20,8 @@ void CCascadeState::Clear(int32_t capacity) noexcept
 
 template <typename T>
 BiquadFiltersCascadeProc<T>::BiquadFiltersCascadeProc(int32_t capacity)
-    : sections(capacity > 0 ? new CBiquadCoefficients[capacity] : nullptr), capacity(std::max(capacity, 0))
+    : sections(capacity > 0 ? new CBiquadCoefficients[capacity] : nullptr),
+      poleSines(capacity > 0 ? new T[capacity]() : nullptr), capacity(std::max(capacity, 0))
 {
 }
 
@@ -38,10 +39,13 @@ BiquadFiltersCascadeProc<T>& BiquadFiltersCascadeProc<T>::operator=(const Biquad
         return *this;
     if (capacity < other.capacity) {
         sections.reset(new CBiquadCoefficients[other.capacity]);
+        poleSines.reset(new T[other.capacity]());
         capacity = other.capacity;
     }
-    for (int32_t i = 0; i < other.capacity; ++i)
+    for (int32_t i = 0; i < other.capacity; ++i) {
         sections[i] = other.sections[i];
+        poleSines[i] = other.poleSines[i];
+    }
     sectionsCount = other.sectionsCount;
     oddB0 = other.oddB0;
     oddB1 = other.oddB1;
@@ -61,6 +65,9 @@ void BiquadFiltersCascadeProc<T>::SetOrder(int32_t order) noexcept
     sectionsCount = count;
     odd = (order % 2) != 0;
     piOverN = order > 0 ? static_cast<T>(M_PI) / static_cast<T>(order) : T(0);
+    // Fixed by the order: computed here rather than with every set of coefficients of a ramp.
+    for (int32_t i = 0; i < count; ++i)
+        poleSines[i] = std::sin((static_cast<T>(i) + T(0.5)) * piOverN);
 }
 
 template <typename T>
@@ -133,8 +140,7 @@ void ComputeCoefficients(CCrossover& crossover, double w) noexcept
     CutoffSinCos(w, s, c);
     const int32_t count = lp.sectionsCount;
     for (int32_t i = 0; i < count; ++i) {
-        const double t = (static_cast<double>(i) + 0.5) * lp.piOverN;
-        const double alpha = std::sin(t) * s;
+        const double alpha = lp.poleSines[i] * s;
         const double g = 1.0 / (alpha + 1.0);
         CBiquadCoefficients& l = lp.sections[i];
         l.b1 = g * (1.0 - c);

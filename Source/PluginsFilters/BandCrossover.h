@@ -69,6 +69,8 @@ public:
     static void Process(const BiquadFiltersCascadeProc& cascade, CCascadeState& state, T& x) noexcept;
 
     std::unique_ptr<CBiquadCoefficients[]> sections;
+    // sin((i + 0.5) pi/N) of each section's pole angle, set with the order.
+    std::unique_ptr<T[]> poleSines;
     int32_t capacity = 0;
     int32_t sectionsCount = 0;
     T oddB0 = 0;

@@ -109,7 +109,7 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
         SetCoefficients(p, v, j, copy < 2 ? lp : ap, stage);
         p.live[v][j] = allBits;
         if (stage < lp.sectionsCount)
-            p.poleSine[v][j] = std::sin((static_cast<double>(stage) + 0.5) * lp.piOverN);
+            p.poleSine[v][j] = lp.poleSines[stage];
         else
             p.firstOrder[v][j] = allBits;
     });
