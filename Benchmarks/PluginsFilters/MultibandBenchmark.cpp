@@ -127,4 +127,7 @@ void Grid(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Core)->Apply(Grid);
 BENCHMARK(BM_Chain)->Apply(Grid);
-BENCHMARK(BM_CorePerSampleForm)->ArgNames({"bands", "slope", "frames", "automated"})->Args({7, 16, 512, 0});
+BENCHMARK(BM_CorePerSampleForm)
+    ->ArgNames({"bands", "slope", "frames", "automated"})
+    ->Args({7, 16, 512, 0})
+    ->Args({7, 16, 512, 1});

@@ -20,7 +20,8 @@ void CCascadeState::Clear(int32_t capacity) noexcept
 
 template <typename T>
 BiquadFiltersCascadeProc<T>::BiquadFiltersCascadeProc(int32_t capacity)
-    : sections(capacity > 0 ? new CBiquadCoefficients[capacity] : nullptr), capacity(std::max(capacity, 0))
+    : sections(capacity > 0 ? new CBiquadCoefficients[capacity] : nullptr),
+      poleSines(capacity > 0 ? new T[capacity]() : nullptr), capacity(std::max(capacity, 0))
 {
 }
 
@@ -38,10 +39,13 @@ BiquadFiltersCascadeProc<T>& BiquadFiltersCascadeProc<T>::operator=(const Biquad
         return *this;
     if (capacity < other.capacity) {
         sections.reset(new CBiquadCoefficients[other.capacity]);
+        poleSines.reset(new T[other.capacity]());
         capacity = other.capacity;
     }
-    for (int32_t i = 0; i < other.capacity; ++i)
+    for (int32_t i = 0; i < other.capacity; ++i) {
         sections[i] = other.sections[i];
+        poleSines[i] = other.poleSines[i];
+    }
     sectionsCount = other.sectionsCount;
     oddB0 = other.oddB0;
     oddB1 = other.oddB1;
@@ -61,6 +65,9 @@ void BiquadFiltersCascadeProc<T>::SetOrder(int32_t order) noexcept
     sectionsCount = count;
     odd = (order % 2) != 0;
     piOverN = order > 0 ? static_cast<T>(M_PI) / static_cast<T>(order) : T(0);
+    // Fixed by the order: computed here rather than with every set of coefficients of a ramp.
+    for (int32_t i = 0; i < count; ++i)
+        poleSines[i] = std::sin((static_cast<T>(i) + T(0.5)) * piOverN);
 }
 
 template <typename T>
@@ -91,16 +98,49 @@ void BiquadFiltersCascadeProc<T>::Process(const BiquadFiltersCascadeProc& cascad
 
 template class BiquadFiltersCascadeProc<double>;
 
+void CutoffSinCos(double w, double& s, double& c) noexcept
+{
+    using namespace Kernels::SinCosConstants;
+    if (!(std::fabs(w) <= Limit)) {
+        s = std::sin(w);
+        c = std::cos(w);
+        return;
+    }
+    // w = k pi/2 + r with |r| <= pi/4; the products with the first two parts of pi/2 are exact.
+    const double k = std::nearbyint(w * TwoOverPi);
+    const double r = ((w - k * PiOver2A) - k * PiOver2B) - k * PiOver2C;
+    const double z = r * r;
+    double ps = S6;
+    ps = S5 + z * ps;
+    ps = S4 + z * ps;
+    ps = S3 + z * ps;
+    ps = S2 + z * ps;
+    ps = S1 + z * ps;
+    const double sr = r + (r * z) * ps;
+    double pc = C6;
+    pc = C5 + z * pc;
+    pc = C4 + z * pc;
+    pc = C3 + z * pc;
+    pc = C2 + z * pc;
+    pc = C1 + z * pc;
+    const double cr = (1.0 - 0.5 * z) + (z * z) * pc;
+    switch (static_cast<int64_t>(k) & 3) {
+    case 0: s = sr; c = cr; break;
+    case 1: s = cr; c = -sr; break;
+    case 2: s = -sr; c = -cr; break;
+    default: s = -cr; c = sr; break;
+    }
+}
+
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept
 {
     ButterworthFilterProc<double>& lp = crossover.lowPass;
     ButterworthFilterProc<double>& ap = crossover.allPass;
-    const double s = std::sin(w);
-    const double c = std::cos(w);
+    double s, c;
+    CutoffSinCos(w, s, c);
     const int32_t count = lp.sectionsCount;
     for (int32_t i = 0; i < count; ++i) {
-        const double t = (static_cast<double>(i) + 0.5) * lp.piOverN;
-        const double alpha = std::sin(t) * s;
+        const double alpha = lp.poleSines[i] * s;
         const double g = 1.0 / (alpha + 1.0);
         CBiquadCoefficients& l = lp.sections[i];
         l.b1 = g * (1.0 - c);
@@ -192,10 +232,21 @@ struct CCrossoverBank::CPacked : Kernels::CPipeline
 {
 };
 
+namespace {
+
+// Coefficient sets of one ramp pass: one more than the pass's sample pairs, rounded up to whole vectors.
+constexpr int32_t RampSets = CCrossoverBank::RampChunkFrames / 2 + 4;
+// Steps of one ramp pass, with room for the longest fill and the lead of the lane tables.
+constexpr int32_t RampSteps = CCrossoverBank::RampChunkFrames + 2 * Kernels::MaxVectors + Kernels::RampLead + 4;
+constexpr size_t RampScratchDoubles =
+    3 * RampSets + 4 * 4 * RampSteps + 2 * Kernels::RampDoubledLength(CCrossoverBank::RampChunkFrames);
+
+} // namespace
+
 CCrossoverBank::CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount)
     : audioChannels(std::max(audioChannels, 1)), maxSlope(std::max(maxSlope, 1)), bandsCount(std::max(bandsCount, 1)),
       sectionsCapacity(std::max(maxSlope, 1) / 2), crossoverCount(std::max(bandsCount, 1) - 1),
-      useFast(HasFastKernels()), statesPerChannel(0), packed(nullptr), scratch(nullptr)
+      useFast(HasFastKernels()), statesPerChannel(0), packed(nullptr), scratch(nullptr), rampScratch(nullptr)
 {
     Allocate();
 }
@@ -203,7 +254,7 @@ CCrossoverBank::CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t 
 CCrossoverBank::CCrossoverBank(const CCrossoverBank& other)
     : audioChannels(other.audioChannels), maxSlope(other.maxSlope), bandsCount(other.bandsCount),
       sectionsCapacity(other.sectionsCapacity), crossoverCount(other.crossoverCount), useFast(other.useFast),
-      statesPerChannel(0), packed(nullptr), scratch(nullptr)
+      statesPerChannel(0), packed(nullptr), scratch(nullptr), rampScratch(nullptr)
 {
     Allocate();
     for (int32_t c = 0; c < bandsCount - 1; ++c) {
@@ -218,6 +269,7 @@ CCrossoverBank::~CCrossoverBank()
 {
     delete[] packed;
     ::operator delete[](scratch, std::align_val_t(64));
+    ::operator delete[](rampScratch, std::align_val_t(64));
 }
 
 void CCrossoverBank::Allocate()
@@ -236,6 +288,7 @@ void CCrossoverBank::Allocate()
     packed = new CPacked[std::max(capacity, 1)];
     scratch = static_cast<double*>(
         ::operator new[](sizeof(double) * 3 * ChunkFrames, std::align_val_t(64)));
+    rampScratch = static_cast<double*>(::operator new[](sizeof(double) * RampScratchDoubles, std::align_val_t(64)));
 }
 
 void CCrossoverBank::CopyStatesFrom(const CCrossoverBank& other) noexcept
@@ -389,6 +442,63 @@ void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn,
                              remainderOut + s0 * outStride, outStride, n);
     }
     Kernels::StoreLanes(p, lanes, lp1, lp2, ap, comp);
+}
+
+void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames,
+                               double* rampW, double* rampD1, double* rampD2, int32_t rampTerms) noexcept
+{
+    CCrossover& x = *crossovers[c];
+    CCascadeState& lp1 = SplitState(channel, c, 0);
+    CCascadeState& lp2 = SplitState(channel, c, 1);
+    CCascadeState& ap = SplitState(channel, c, 2);
+    const Kernels::CPipeline& p = packed[c];
+    // The first two samples use the coefficients the block found, which no ramp value describes: they
+    // run in the per-sample form, after which every set follows from a ramp value.
+    const int32_t head = (!useFast || !p.usable || rampTerms < 2) ? frames : std::min(frames, 2);
+    SplitReference(x, lp1, lp2, ap, remainder, 1, band, 1, remainder, 1, head, rampW, rampD1, rampD2, rampTerms);
+    if (head >= frames) {
+        Repack(c);
+        return;
+    }
+    double* ramp[3] = {rampW, rampD1, rampD2};
+    double* cutoffs = rampScratch;
+    double* sines = cutoffs + RampSets;
+    double* cosines = sines + RampSets;
+    double* tables = cosines + RampSets;
+    double* tableSine[2] = {tables, tables + 4 * RampSteps};
+    double* tableCosine[2] = {tables + 8 * RampSteps, tables + 12 * RampSteps};
+    double* doubled = tables + 16 * RampSteps;
+    const Kernels::CRampTables lanesTables = {{tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}};
+    Kernels::CLaneStates lanes;
+    Kernels::LoadLanes(p, lp1, lp2, ap, nullptr, lanes);
+    double* lowPassOut = scratch;
+    double* allPassOut = scratch + ChunkFrames;
+    // The cut-off of the set in force: the one computed after the latest odd sample.
+    double current = *rampW;
+    for (int32_t start = head; start < frames; start += RampChunkFrames) {
+        const int32_t n = std::min(RampChunkFrames, frames - start);
+        // Sample start + m uses set m / 2 (start is even); set 0 is the one in force.
+        int32_t sets = 1;
+        cutoffs[0] = current;
+        for (int32_t m = 0; m < n; ++m) {
+            for (int32_t i = rampTerms - 2; i >= 0; --i)
+                *ramp[i] += *ramp[i + 1];
+            if ((m & 1) != 0) {
+                current = *rampW;
+                cutoffs[sets++] = current;
+            }
+        }
+        for (int32_t i = sets; i % 4 != 0; ++i)
+            cutoffs[i] = current;
+        Kernels::CutoffSinCos4(cutoffs, sines, cosines, (sets + 3) / 4 * 4);
+        // Sets used by the pass's samples: 0 .. (n - 1) / 2.
+        Kernels::BuildRampTables(p, sines, cosines, (n - 1) / 2, n, tableSine, tableCosine, doubled);
+        Kernels::RunRamp(p, lanes, remainder + start, lanesTables, lowPassOut, allPassOut, n);
+        Kernels::FinishSplit(lowPassOut, allPassOut, band + start, 1, remainder + start, 1, n);
+    }
+    Kernels::StoreLanes(p, lanes, lp1, lp2, ap, nullptr);
+    Algorithm::ComputeCoefficients(x, current);
+    Repack(c);
 }
 
 void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumulator, int32_t accStride,

@@ -69,6 +69,8 @@ public:
     static void Process(const BiquadFiltersCascadeProc& cascade, CCascadeState& state, T& x) noexcept;
 
     std::unique_ptr<CBiquadCoefficients[]> sections;
+    // sin((i + 0.5) pi/N) of each section's pole angle, set with the order.
+    std::unique_ptr<T[]> poleSines;
     int32_t capacity = 0;
     int32_t sectionsCount = 0;
     T oddB0 = 0;
@@ -92,6 +94,12 @@ struct CCrossover
     ButterworthFilterProc<double> lowPass;
     ButterworthFilterProc<double> allPass;
 };
+
+// Sine and cosine of a cut-off: a polynomial form whose every operation the vector kernels repeat lane
+// by lane, so that coefficients computed four at a time equal those computed one by one. Within 1e6
+// radians it is accurate to about an ulp; beyond, and for non-finite w, it is the C library's. Any
+// thread.
+void CutoffSinCos(double w, double& s, double& c) noexcept;
 
 // Coefficients of both cascades for the normalised cut-off w (radians per sample).
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept;
@@ -121,6 +129,8 @@ class CCrossoverBank
 public:
     // Frames per kernel pass; longer blocks are cut into passes of this size.
     static constexpr int32_t ChunkFrames = 512;
+    // The same while a cut-off ramps (even, so that every pass starts on a coefficient set).
+    static constexpr int32_t RampChunkFrames = 256;
 
     CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount);
     CCrossoverBank(const CCrossoverBank& other);
@@ -165,6 +175,11 @@ public:
     // c beyond the active crossovers: no allpass.
     void Sum(int32_t c, int32_t channel, const float* accumulator, int32_t accStride, const float* band,
              int32_t bandStride, float* destination, int32_t destStride, int32_t frames) noexcept;
+    // Band c out of the remainder (rewritten in place) while its cut-off ramps, with the result of
+    // SplitReference: w and its increments (rampTerms of them used) advance every sample, the
+    // coefficients follow after odd samples and are left as the last ones computed. Streaming thread.
+    void SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames, double* rampW,
+                   double* rampD1, double* rampD2, int32_t rampTerms) noexcept;
     // destination = flush(band + compensated) as floats.
     static void AddCompensated(const double* compensated, const float* band, int32_t bandStride, float* destination,
                                int32_t destStride, int32_t frames) noexcept;
@@ -196,6 +211,8 @@ private:
     // Lane-packed coefficients per crossover, and block scratch.
     CPacked* packed;
     double* scratch;
+    // Ramp scratch: cut-offs per coefficient set, their sines and cosines, and the lane tables.
+    double* rampScratch;
 };
 
 } // namespace Pellit::Audio::DSP::Algorithm

@@ -3,6 +3,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace Pellit::Audio::DSP::Algorithm::Kernels {
 
@@ -101,8 +103,15 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
             p.last[v] = static_cast<int8_t>(first[c] + count[c] - 1);
         }
     }
+    const double allBits = std::bit_cast<double>(~uint64_t{0});
+    p.odd = lp.odd;
     ForEachLane(p, [&](int32_t v, int32_t j, int32_t copy, int32_t stage, int32_t) {
         SetCoefficients(p, v, j, copy < 2 ? lp : ap, stage);
+        p.live[v][j] = allBits;
+        if (stage < lp.sectionsCount)
+            p.poleSine[v][j] = lp.poleSines[stage];
+        else
+            p.firstOrder[v][j] = allBits;
     });
 }
 
@@ -152,7 +161,7 @@ namespace {
 
 // The same pass with the layout known at compile time: the vector loop unrolls and the states stay in
 // registers (or the compiler's spill slots) for the whole pass.
-template <int32_t L, bool WithLowPass, bool WithAllPass, bool WithCompensation>
+template <int32_t L, bool WithLowPass, bool WithAllPass, bool WithCompensation, bool Ramp = false>
 struct TFixedPass
 {
     static constexpr bool WithSplit = WithLowPass || WithAllPass;
@@ -181,15 +190,82 @@ struct TFixedPass
         __m256d x1[V], x2[V], y1[V], y2[V];
     };
 
+    // A ramp's coefficients in force, per vector.
+    struct alignas(32) CWork
+    {
+        double k[5][VEnd][4] = {};
+    };
+
     // Speculative: no flush; the smallest magnitude met goes to low instead (flushing changes nothing as
     // long as no magnitude is below the flush bound).
-    template <bool Masked, bool Speculative = false>
+    // Coefficients of vector v at step t of a ramp, lane by lane in the operations of ComputeCoefficients.
+    template <bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    RampCoefficients(const CPipeline& p, const CRampTables& tables, int32_t v, int32_t t, __m256d k[5]) noexcept
+    {
+        const int32_t c = ChainOf(v);
+        const ptrdiff_t at = 4 * static_cast<ptrdiff_t>(t - (v - First[c]) + RampLead);
+        const __m256d s = _mm256_load_pd(tables.sine[c] + at);
+        const __m256d co = _mm256_load_pd(tables.cosine[c] + at);
+        const __m256d one = _mm256_set1_pd(1.0);
+        const __m256d sign = _mm256_set1_pd(-0.0);
+        const __m256d alpha = _mm256_mul_pd(_mm256_load_pd(p.poleSine[v]), s);
+        const __m256d den = _mm256_add_pd(alpha, one);
+        const __m256d g = _mm256_div_pd(one, den);
+        const __m256d twoC = _mm256_mul_pd(_mm256_set1_pd(2.0), co);
+        k[3] = _mm256_mul_pd(g, twoC);
+        k[4] = _mm256_mul_pd(_mm256_sub_pd(alpha, one), g);
+        if (c == 0) {
+            k[1] = _mm256_mul_pd(g, _mm256_sub_pd(one, co));
+            k[0] = _mm256_mul_pd(k[1], _mm256_set1_pd(0.5));
+            k[2] = k[0];
+        } else {
+            k[0] = _mm256_mul_pd(_mm256_sub_pd(one, alpha), g);
+            k[1] = _mm256_mul_pd(_mm256_xor_pd(twoC, sign), g);
+            k[2] = _mm256_mul_pd(g, den);
+        }
+        if constexpr (Odd) {
+            const __m256d d = _mm256_div_pd(one, _mm256_add_pd(_mm256_add_pd(co, s), one));
+            __m256d f0, f1, f3;
+            if (c == 0) {
+                f0 = _mm256_mul_pd(s, d);
+                f1 = f0;
+                f3 = _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(co, s), one), d);
+            } else {
+                f0 = _mm256_mul_pd(_mm256_sub_pd(s, _mm256_add_pd(co, one)), d);
+                f1 = one;
+                f3 = _mm256_xor_pd(f0, sign);
+            }
+            const __m256d first = _mm256_load_pd(p.firstOrder[v]);
+            k[0] = _mm256_blendv_pd(k[0], f0, first);
+            k[1] = _mm256_blendv_pd(k[1], f1, first);
+            k[2] = _mm256_andnot_pd(first, k[2]);
+            k[3] = _mm256_blendv_pd(k[3], f3, first);
+            k[4] = _mm256_andnot_pd(first, k[4]);
+        }
+        if (HasPadding(v)) {
+            const __m256d live = _mm256_load_pd(p.live[v]);
+            k[0] = _mm256_and_pd(k[0], live);
+            k[1] = _mm256_and_pd(k[1], live);
+            k[2] = _mm256_and_pd(k[2], live);
+            k[3] = _mm256_and_pd(k[3], live);
+            k[4] = _mm256_and_pd(k[4], live);
+        }
+    }
+
+    // Parity: that of step, when known at compile time (else -1). Odd: the cascades have a first-order
+    // stage (ramps only).
+    template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
     __attribute__((target("avx2"), always_inline)) static inline void Step(const CPipeline& p, CRegs& r, __m256d xin,
                                                                            __m256d ain, __m256d t, __m256d n,
-                                                                           __m256d& low) noexcept
+                                                                           __m256d& low, const CRampTables* tables,
+                                                                           CWork* work, int32_t step) noexcept
     {
         const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         const __m256d tiny = _mm256_set1_pd(0x1p-1021);
+        // The step's smallest magnitude, folded into low once: low then carries one operation from step
+        // to step rather than one per vector.
+        __m256d stepLow = _mm256_set1_pd(1.0);
         __m256d wrap[3];
         for (int32_t c = 0; c < 3; ++c) {
             const int32_t v0 = First[c];
@@ -202,11 +278,34 @@ struct TFixedPass
         for (int32_t i = V - 1; i >= 0; --i) {
             const int32_t v = VBegin + i;
             const __m256d x = IsStart(v) ? wrap[ChainOf(v)] : r.y1[i > 0 ? i - 1 : 0];
-            __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[i]));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[i]));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[i]));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[i]));
+            __m256d y;
+            if constexpr (Ramp) {
+                // With an even count of vectors in the chain every lane of a vector changes set on the
+                // same steps, every second one; the coefficients wait in the work table in between.
+                const int32_t Chain = ChainOf(v);
+                const bool Paired = Count[Chain] % 2 == 0;
+                const int32_t parity = Parity < 0 ? step : Parity;
+                if (!Paired || ((parity - (v - First[Chain])) & 1) == 0) {
+                    __m256d k[5];
+                    RampCoefficients<Odd>(p, *tables, v, step, k);
+                    _mm256_store_pd(work->k[0][v], k[0]);
+                    _mm256_store_pd(work->k[1][v], k[1]);
+                    _mm256_store_pd(work->k[2][v], k[2]);
+                    _mm256_store_pd(work->k[3][v], k[3]);
+                    _mm256_store_pd(work->k[4][v], k[4]);
+                }
+                y = _mm256_mul_pd(_mm256_load_pd(work->k[0][v]), x);
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[1][v]), r.x1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[2][v]), r.x2[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[3][v]), r.y1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[4][v]), r.y2[i]));
+            } else {
+                y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[i]));
+            }
             if constexpr (Speculative) {
                 __m256d magnitude = _mm256_and_pd(y, absMask);
                 // Padding lanes' zeros say nothing about the flush: they read as 1.
@@ -215,8 +314,8 @@ struct TFixedPass
                                                                       IsPadding(v, 2) ? 1.0 : 0.0,
                                                                       IsPadding(v, 1) ? 1.0 : 0.0,
                                                                       IsPadding(v, 0) ? 1.0 : 0.0));
-                // A NaN keeps low as it was (flushing leaves a NaN as it is).
-                low = _mm256_min_pd(magnitude, low);
+                // A NaN keeps the minimum as it was (flushing leaves a NaN as it is).
+                stepLow = _mm256_min_pd(magnitude, stepLow);
             } else {
                 y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
             }
@@ -235,6 +334,8 @@ struct TFixedPass
                 r.y1[i] = y;
             }
         }
+        if constexpr (Speculative)
+            low = _mm256_min_pd(stepLow, low);
     }
 
     // Chain c's last real section: its vector and lane, known here at compile time.
@@ -262,16 +363,23 @@ struct TFixedPass
     __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder,
                                                     int32_t remStride, const float* accumulator, int32_t accStride,
                                                     double* lowPassOut, double* allPassOut, double* compensationOut,
-                                                    int32_t n) noexcept
+                                                    int32_t n, const CRampTables* tables) noexcept
     {
         // Digital silence into resting filters makes zeros, which the speculation cannot tell from flushed
         // values: such passes run flushed at once rather than twice.
         const bool silent =
             ((WithSplit && remainder[0] == 0.0f) || (WithCompensation && accumulator[0] == 0.0f)) && Resting(lanes);
-        if (silent || !RunPass<true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
-                                     allPassOut, compensationOut, n))
-            RunPass<false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
-                           compensationOut, n);
+        if (Ramp && p.odd) {
+            if (silent || !RunPass<true, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
+                                               allPassOut, compensationOut, n, tables))
+                RunPass<false, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                     compensationOut, n, tables);
+            return;
+        }
+        if (silent || !RunPass<true, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
+                                            allPassOut, compensationOut, n, tables))
+            RunPass<false, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                  compensationOut, n, tables);
     }
 
     static bool Resting(const CLaneStates& lanes) noexcept
@@ -283,50 +391,78 @@ struct TFixedPass
         return true;
     }
 
+    // One step with its input and outputs.
+    template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    StepAt(const CPipeline& p, CRegs& r, const float* remainder, int32_t remStride, const float* accumulator,
+           int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n,
+           const CRampTables* tables, CWork* work, __m256d& low, int32_t t) noexcept
+    {
+        const bool inside = t < n;
+        const __m256d xin =
+            _mm256_set1_pd(WithSplit && inside ? remainder[static_cast<ptrdiff_t>(t) * remStride] : 0.0f);
+        const __m256d ain =
+            _mm256_set1_pd(WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
+        Step<Masked, Speculative, Parity, Odd>(p, r, xin, ain, _mm256_set1_pd(t), _mm256_set1_pd(n), low, tables, work,
+                                               t);
+        if constexpr (WithLowPass) {
+            const int32_t s = t - (2 * L - 1);
+            if (s >= 0)
+                StoreLane<0>(r, lowPassOut + s);
+        }
+        if constexpr (WithAllPass) {
+            const int32_t sa = t - (L - 1);
+            if (sa >= 0 && sa < n)
+                StoreLane<1>(r, allPassOut + sa);
+        }
+        if constexpr (WithCompensation) {
+            const int32_t sc = t - (L - 1);
+            if (sc >= 0 && sc < n)
+                StoreLane<2>(r, compensationOut + sc);
+        }
+    }
+
     // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
-    template <bool Speculative>
+    template <bool Speculative, bool Odd>
     __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
                                                         int32_t remStride, const float* accumulator, int32_t accStride,
                                                         double* lowPassOut, double* allPassOut,
-                                                        double* compensationOut, int32_t n) noexcept
+                                                        double* compensationOut, int32_t n,
+                                                        const CRampTables* tables) noexcept
     {
         __m256d low = _mm256_set1_pd(1.0);
         CRegs r;
+        CWork work;
         for (int32_t i = 0; i < V; ++i) {
             r.x1[i] = _mm256_load_pd(lanes.s[X1][VBegin + i]);
             r.x2[i] = _mm256_load_pd(lanes.s[X2][VBegin + i]);
             r.y1[i] = _mm256_load_pd(lanes.s[Y1][VBegin + i]);
             r.y2[i] = _mm256_load_pd(lanes.s[Y2][VBegin + i]);
         }
+#define ZM_STEP(MASKED, LAZY, PARITY, T)                                                                             \
+    StepAt<MASKED, LAZY, PARITY, Odd>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,    \
+                                      compensationOut, n, tables, &work, low, T)
         const int32_t steps = n + Last;
-        const __m256d nv = _mm256_set1_pd(n);
-        for (int32_t t = 0; t < steps; ++t) {
-            const bool inside = t < n;
-            const __m256d xin = _mm256_set1_pd(WithSplit && inside ? remainder[static_cast<ptrdiff_t>(t) * remStride]
-                                                                   : 0.0f);
-            const __m256d ain = _mm256_set1_pd(
-                WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
-            const __m256d tv = _mm256_set1_pd(t);
-            if (t < Last || !inside)
-                Step<true>(p, r, xin, ain, tv, nv, low);
-            else
-                Step<false, Speculative>(p, r, xin, ain, tv, nv, low);
-            if constexpr (WithLowPass) {
-                const int32_t s = t - (2 * L - 1);
-                if (s >= 0)
-                    StoreLane<0>(r, lowPassOut + s);
+        int32_t t = 0;
+        // Filling: masked; steady steps (every lane on a sample of the pass), in pairs for a ramp so that
+        // each step knows its parity; draining: masked.
+        for (; t < std::min(Last, steps); ++t)
+            ZM_STEP(true, false, -1, t);
+        if constexpr (Ramp) {
+            if (t < n && (t & 1) != 0) {
+                ZM_STEP(false, Speculative, 1, t);
+                ++t;
             }
-            if constexpr (WithAllPass) {
-                const int32_t sa = t - (L - 1);
-                if (sa >= 0 && sa < n)
-                    StoreLane<1>(r, allPassOut + sa);
-            }
-            if constexpr (WithCompensation) {
-                const int32_t sc = t - (L - 1);
-                if (sc >= 0 && sc < n)
-                    StoreLane<2>(r, compensationOut + sc);
+            for (; t + 1 < n; t += 2) {
+                ZM_STEP(false, Speculative, 0, t);
+                ZM_STEP(false, Speculative, 1, t + 1);
             }
         }
+        for (; t < n; ++t)
+            ZM_STEP(false, Speculative, -1, t);
+        for (; t < steps; ++t)
+            ZM_STEP(true, false, -1, t);
+#undef ZM_STEP
         if constexpr (Speculative)
             if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
                 return false;
@@ -341,7 +477,7 @@ struct TFixedPass
 };
 
 using RunFunction = void (*)(const CPipeline&, CLaneStates&, const float*, int32_t, const float*, int32_t, double*,
-                             double*, double*, int32_t) noexcept;
+                             double*, double*, int32_t, const CRampTables*) noexcept;
 
 // A pass is bound by the latency of its step, hardly by its width: one pass of all chains is best while
 // their states stay in registers (up to about six vectors). Longer cascades take two passes of about
@@ -352,7 +488,7 @@ struct CFixedPasses
     RunFunction allPass;
 };
 
-template <int32_t L>
+template <int32_t L, bool Ramp>
 CFixedPasses FixedFor(bool split, bool compensation)
 {
     if (!split)
@@ -360,27 +496,29 @@ CFixedPasses FixedFor(bool split, bool compensation)
     constexpr int32_t A = TFixedPass<L, true, true, true>::A;
     constexpr int32_t B = TFixedPass<L, true, true, true>::B;
     constexpr int32_t OnePassVectors = 6;
-    if (compensation) {
+    if (compensation && !Ramp) {
         if constexpr (A + 2 * B <= OnePassVectors)
             return {&TFixedPass<L, true, true, true>::Run, nullptr};
         return {&TFixedPass<L, true, false, false>::Run, &TFixedPass<L, false, true, true>::Run};
     }
-    if constexpr (A + B <= OnePassVectors)
+    // A ramp's coefficient work fills the registers of a pass on its own: its chains run apart.
+    if constexpr (A + B <= OnePassVectors && !Ramp)
         return {&TFixedPass<L, true, true, false>::Run, nullptr};
-    return {&TFixedPass<L, true, false, false>::Run, &TFixedPass<L, false, true, false>::Run};
+    return {&TFixedPass<L, true, false, false, Ramp>::Run, &TFixedPass<L, false, true, false, Ramp>::Run};
 }
 
+template <bool Ramp>
 CFixedPasses SelectFixed(int32_t stages, bool split, bool compensation) noexcept
 {
     switch (stages) {
-    case 1: return FixedFor<1>(split, compensation);
-    case 2: return FixedFor<2>(split, compensation);
-    case 3: return FixedFor<3>(split, compensation);
-    case 4: return FixedFor<4>(split, compensation);
-    case 5: return FixedFor<5>(split, compensation);
-    case 6: return FixedFor<6>(split, compensation);
-    case 7: return FixedFor<7>(split, compensation);
-    case 8: return FixedFor<8>(split, compensation);
+    case 1: return FixedFor<1, Ramp>(split, compensation);
+    case 2: return FixedFor<2, Ramp>(split, compensation);
+    case 3: return FixedFor<3, Ramp>(split, compensation);
+    case 4: return FixedFor<4, Ramp>(split, compensation);
+    case 5: return FixedFor<5, Ramp>(split, compensation);
+    case 6: return FixedFor<6, Ramp>(split, compensation);
+    case 7: return FixedFor<7, Ramp>(split, compensation);
+    case 8: return FixedFor<8, Ramp>(split, compensation);
     default: return {nullptr, nullptr};
     }
 }
@@ -393,11 +531,123 @@ void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t
     if (n <= 0 || (remainder == nullptr && accumulator == nullptr))
         return;
     // Pack makes a pipeline usable only for the orders the passes are built for.
-    const CFixedPasses fixed = SelectFixed(p.stages, remainder != nullptr, accumulator != nullptr);
+    const CFixedPasses fixed = SelectFixed<false>(p.stages, remainder != nullptr, accumulator != nullptr);
     if (fixed.lowPass)
-        fixed.lowPass(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut, n);
+        fixed.lowPass(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut, n,
+                      nullptr);
     if (fixed.allPass)
-        fixed.allPass(p, lanes, remainder, remStride, accumulator, accStride, nullptr, allPassOut, compensationOut, n);
+        fixed.allPass(p, lanes, remainder, remStride, accumulator, accStride, nullptr, allPassOut, compensationOut, n,
+                      nullptr);
+}
+
+void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, const CRampTables& tables,
+             double* lowPassOut, double* allPassOut, int32_t n) noexcept
+{
+    if (n <= 0)
+        return;
+    const CFixedPasses fixed = SelectFixed<true>(p.stages, true, false);
+    if (fixed.lowPass)
+        fixed.lowPass(p, lanes, remainder, 1, nullptr, 0, lowPassOut, allPassOut, nullptr, n, &tables);
+    if (fixed.allPass)
+        fixed.allPass(p, lanes, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, &tables);
+}
+
+__attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines,
+                                                     int32_t lastSet, int32_t n, double* const sine[2],
+                                                     double* const cosine[2], double* doubled) noexcept
+{
+    // Per sample of the pass (with room before and after): the sine and cosine of its set. Lane j of a
+    // chain of count vectors then reads this sequence j count steps late, so four shifted rows
+    // transposed give four steps of the table.
+    const int32_t steps = n + 2 * p.stages + RampLead;
+    const int32_t length = steps + RampPad;
+    double* ds = doubled;
+    double* dc = doubled + RampDoubledLength(n);
+    for (int32_t i = 0; i < length + 4; ++i) {
+        const int32_t m = i - RampPad;
+        const int32_t set = m < 0 ? 0 : std::min(m >> 1, lastSet);
+        ds[i] = sines[set];
+        dc[i] = cosines[set];
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+        const int32_t count = p.chainVectors[c];
+        for (int32_t table = 0; table < 2; ++table) {
+            const double* from = table == 0 ? ds : dc;
+            double* to = table == 0 ? sine[c] : cosine[c];
+            const double* row[4];
+            for (int32_t j = 0; j < 4; ++j)
+                row[j] = from + RampPad - RampLead - j * count;
+            for (int32_t u = 0; u < steps; u += 4) {
+                const __m256d r0 = _mm256_loadu_pd(row[0] + u);
+                const __m256d r1 = _mm256_loadu_pd(row[1] + u);
+                const __m256d r2 = _mm256_loadu_pd(row[2] + u);
+                const __m256d r3 = _mm256_loadu_pd(row[3] + u);
+                const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+                const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+                const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+                const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+                _mm256_store_pd(to + 4 * u, _mm256_permute2f128_pd(t0, t2, 0x20));
+                _mm256_store_pd(to + 4 * u + 4, _mm256_permute2f128_pd(t1, t3, 0x20));
+                _mm256_store_pd(to + 4 * u + 8, _mm256_permute2f128_pd(t0, t2, 0x31));
+                _mm256_store_pd(to + 4 * u + 12, _mm256_permute2f128_pd(t1, t3, 0x31));
+            }
+        }
+    }
+}
+
+namespace {
+
+// All bits set in the lanes whose 32-bit value is 0.
+__attribute__((target("avx2"), always_inline)) inline __m256d ZeroLanes(__m128i bits) noexcept
+{
+    return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(bits, _mm_setzero_si128())));
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) void CutoffSinCos4(const double* w, double* s, double* c, int32_t count) noexcept
+{
+    using namespace SinCosConstants;
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    for (int32_t i = 0; i + 4 <= count; i += 4) {
+        const __m256d x = _mm256_loadu_pd(w + i);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_and_pd(x, absMask), _mm256_set1_pd(Limit), _CMP_LE_OQ)) != 0xF) {
+            for (int32_t j = i; j < i + 4; ++j)
+                CutoffSinCos(w[j], s[j], c[j]);
+            continue;
+        }
+        const __m256d k = _mm256_round_pd(_mm256_mul_pd(x, _mm256_set1_pd(TwoOverPi)),
+                                          _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256d r = _mm256_sub_pd(_mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(k, _mm256_set1_pd(PiOver2A))),
+                                                      _mm256_mul_pd(k, _mm256_set1_pd(PiOver2B))),
+                                        _mm256_mul_pd(k, _mm256_set1_pd(PiOver2C)));
+        const __m256d z = _mm256_mul_pd(r, r);
+        __m256d ps = _mm256_set1_pd(S6);
+        ps = _mm256_add_pd(_mm256_set1_pd(S5), _mm256_mul_pd(z, ps));
+        ps = _mm256_add_pd(_mm256_set1_pd(S4), _mm256_mul_pd(z, ps));
+        ps = _mm256_add_pd(_mm256_set1_pd(S3), _mm256_mul_pd(z, ps));
+        ps = _mm256_add_pd(_mm256_set1_pd(S2), _mm256_mul_pd(z, ps));
+        ps = _mm256_add_pd(_mm256_set1_pd(S1), _mm256_mul_pd(z, ps));
+        const __m256d sr = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, z), ps));
+        __m256d pc = _mm256_set1_pd(C6);
+        pc = _mm256_add_pd(_mm256_set1_pd(C5), _mm256_mul_pd(z, pc));
+        pc = _mm256_add_pd(_mm256_set1_pd(C4), _mm256_mul_pd(z, pc));
+        pc = _mm256_add_pd(_mm256_set1_pd(C3), _mm256_mul_pd(z, pc));
+        pc = _mm256_add_pd(_mm256_set1_pd(C2), _mm256_mul_pd(z, pc));
+        pc = _mm256_add_pd(_mm256_set1_pd(C1), _mm256_mul_pd(z, pc));
+        const __m256d cr = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(0.5), z)),
+                                         _mm256_mul_pd(_mm256_mul_pd(z, z), pc));
+        // Quadrant k & 3: 1 and 3 swap sine and cosine, 2 and 3 negate the sine, 1 and 2 the cosine.
+        const __m128i q = _mm256_cvtpd_epi32(k);
+        const __m256d keep = ZeroLanes(_mm_and_si128(q, _mm_set1_epi32(1)));
+        const __m256d sinePositive = ZeroLanes(_mm_and_si128(q, _mm_set1_epi32(2)));
+        const __m256d cosinePositive = ZeroLanes(_mm_and_si128(_mm_add_epi32(q, _mm_set1_epi32(1)), _mm_set1_epi32(2)));
+        const __m256d sv = _mm256_blendv_pd(cr, sr, keep);
+        const __m256d cv = _mm256_blendv_pd(sr, cr, keep);
+        _mm256_storeu_pd(s + i, _mm256_xor_pd(sv, _mm256_andnot_pd(sinePositive, sign)));
+        _mm256_storeu_pd(c + i, _mm256_xor_pd(cv, _mm256_andnot_pd(cosinePositive, sign)));
+    }
 }
 
 namespace {

@@ -17,12 +17,43 @@ namespace Pellit::Audio::DSP::Algorithm::Kernels {
 
 constexpr int32_t MaxVectors = 8;
 
+// The polynomial sine and cosine of CutoffSinCos, shared with its four-lane form.
+namespace SinCosConstants {
+constexpr double Limit = 1e6;
+constexpr double TwoOverPi = 6.36619772367581382433e-01;
+// pi/2 in three parts, the first two of 33 bits.
+constexpr double PiOver2A = 1.57079632673412561417e+00;
+constexpr double PiOver2B = 6.07710050630396597660e-11;
+constexpr double PiOver2C = 2.02226624879595063154e-21;
+constexpr double S1 = -1.66666666666666324348e-01;
+constexpr double S2 = 8.33333333332248946124e-03;
+constexpr double S3 = -1.98412698298579493134e-04;
+constexpr double S4 = 2.75573137070700676789e-06;
+constexpr double S5 = -2.50507602534068634195e-08;
+constexpr double S6 = 1.58969099521155010221e-10;
+constexpr double C1 = 4.16666666666666019037e-02;
+constexpr double C2 = -1.38888888888741095749e-03;
+constexpr double C3 = 2.48015872894767294178e-05;
+constexpr double C4 = -2.75573143513906633035e-07;
+constexpr double C5 = 2.08757232129817482790e-09;
+constexpr double C6 = -1.13596475577881948265e-11;
+} // namespace SinCosConstants
+
+// Ramp lane tables start this many steps early: a vector at offset r in its chain reads step t - r.
+constexpr int32_t RampLead = 8;
+
 struct alignas(32) CPipeline
 {
     // Coefficients b0, b1, b2, a1, a2 per vector and lane.
     double k[5][MaxVectors][4] = {};
     // Lane position within its chain.
     double position[MaxVectors][4] = {};
+    // For ramps: sine of the section's pole angle, and lane masks (all bits set or clear) of the
+    // first-order stages and of the lanes that hold a stage at all.
+    double poleSine[MaxVectors][4] = {};
+    double firstOrder[MaxVectors][4] = {};
+    double live[MaxVectors][4] = {};
+    bool odd = false;
     // 0: the vector before feeds this one; 1: the remainder feeds the chain; 2: the accumulator does.
     int8_t source[MaxVectors] = {};
     // For a chain's first vector: the chain's last vector, whose lanes shifted by one feed it.
@@ -74,6 +105,34 @@ void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t
 // band = LP, remainder = flush(AP - LP), both stored as floats.
 void FinishSplit(const double* lowPass, const double* allPass, float* band, int32_t bandStride, float* remainder,
                  int32_t remStride, int32_t n) noexcept;
+
+// The sine and cosine (CutoffSinCos) of count cut-offs, count a multiple of 4. Streaming thread, like
+// the other passes here.
+void CutoffSinCos4(const double* w, double* s, double* c, int32_t count) noexcept;
+
+// Per chain of a split pass (low-pass, allpass): 4 values per step, lane j of step u holding the sine
+// or cosine of the set that lane j of the chain's first vector uses at step u - RampLead.
+struct CRampTables
+{
+    const double* sine[2];
+    const double* cosine[2];
+};
+// Samples of room before a pass's first in BuildRampTables' scratch (beyond the lead, three lanes of
+// the longest chain), and the length of each of its two rows for passes up to maxFrames.
+constexpr int32_t RampPad = RampLead + 3 * MaxVectors;
+constexpr int32_t RampDoubledLength(int32_t maxFrames)
+{
+    return maxFrames + 2 * MaxVectors + RampLead + RampPad + 8;
+}
+// Tables for a pass of n samples whose sample m uses set min(m / 2, lastSet) of sines and cosines;
+// each table has room for n + 2 stages + RampLead steps, rounded up to 4. doubled: scratch of
+// 2 RampDoubledLength(n) doubles.
+void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t lastSet, int32_t n,
+                     double* const sine[2], double* const cosine[2], double* doubled) noexcept;
+// A split pass (no compensation) whose coefficients follow the tables, computed lane by lane as
+// ComputeCoefficients computes them.
+void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, const CRampTables& tables,
+             double* lowPassOut, double* allPassOut, int32_t n) noexcept;
 
 // destination = flush(band + compensated) as floats, contiguous streams; returns the frames done
 // (a multiple of 4), leaving the rest to the caller.

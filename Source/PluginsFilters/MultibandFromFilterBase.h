@@ -491,9 +491,7 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
             rampW[kk] = w0;
             rampD1[kk] = d10;
             rampD2[kk] = d20;
-            Algorithm::SplitReference(crossover, bank.SplitState(ch, k, 0), bank.SplitState(ch, k, 1),
-                                      bank.SplitState(ch, k, 2), rem, 1, band, 1, rem, 1, frames, &rampW[kk],
-                                      &rampD1[kk], &rampD2[kk], terms);
+            bank.SplitRamp(k, ch, rem, band, frames, &rampW[kk], &rampD1[kk], &rampD2[kk], terms);
             continue;
         }
         const bool withCompensation = fuse && ch < outputChannels && context.outputs->GetCount() > ch;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/CrossoverKernels.h"
 
 using namespace Pellit::Audio::DSP::Algorithm;
 
@@ -268,4 +269,145 @@ TEST(BandCrossover, CountChangeClearsOnlyEntriesThatAppear)
     EXPECT_EQ(bank.GetCrossover(2).lowPass.GetSectionsCount(), 0);
     bank.SetCrossoverCount(0);
     EXPECT_EQ(bank.GetCrossoverCount(), 0);
+}
+
+namespace {
+
+// Bit-for-bit ulp distance of two finite doubles of the same sign.
+int64_t UlpDistance(double a, double b)
+{
+    return std::llabs(std::bit_cast<int64_t>(a) - std::bit_cast<int64_t>(b));
+}
+
+} // namespace
+
+TEST(BandCrossover, CutoffSineAndCosineAreWithinAnUlpOrTwoOfTheLibrary)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> d(0.0, 4.0);
+    for (int32_t i = 0; i < 20000; ++i) {
+        const double w = i < 10000 ? d(rng) : -d(rng) * 100.0;
+        double s, c;
+        CutoffSinCos(w, s, c);
+        // Near a zero of the function the absolute error is what counts.
+        if (std::fabs(std::sin(w)) > 1e-3)
+            ASSERT_LE(UlpDistance(s, std::sin(w)), 2) << w;
+        else
+            ASSERT_NEAR(s, std::sin(w), 1e-18) << w;
+        if (std::fabs(std::cos(w)) > 1e-3)
+            ASSERT_LE(UlpDistance(c, std::cos(w)), 2) << w;
+        else
+            ASSERT_NEAR(c, std::cos(w), 1e-18) << w;
+    }
+    // Outside the polynomial's range, and for non-finite values, the library's own.
+    for (double w : {1e7, -3e9, 1e300}) {
+        double s, c;
+        CutoffSinCos(w, s, c);
+        EXPECT_EQ(s, std::sin(w));
+        EXPECT_EQ(c, std::cos(w));
+    }
+    double s, c;
+    CutoffSinCos(NAN, s, c);
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+    CutoffSinCos(0.0, s, c);
+    EXPECT_EQ(s, 0.0);
+    EXPECT_EQ(c, 1.0);
+}
+
+TEST(BandCrossover, FourLaneSineAndCosineEqualTheScalarFormBitForBit)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> d(-7.0, 7.0);
+    std::vector<double> w(4096);
+    for (double& x : w)
+        x = d(rng);
+    // Quadrant edges, the guard of the polynomial's range, and values it leaves to the library, mixed
+    // into vectors of ordinary values.
+    const double special[] = {0.0, -0.0, M_PI_4, M_PI_2, M_PI, 3 * M_PI_2, 2 * M_PI, -M_PI, 1e6, 1e6 + 1.0,
+                              -2e6, INFINITY, NAN, 1e-300, 22000.0 * 2.0 * M_PI / 44100.0};
+    for (size_t i = 0; i < std::size(special); ++i)
+        w[i * 3] = special[i];
+    std::vector<double> s(w.size()), c(w.size());
+    Kernels::CutoffSinCos4(w.data(), s.data(), c.data(), static_cast<int32_t>(w.size()));
+    for (size_t i = 0; i < w.size(); ++i) {
+        double es, ec;
+        CutoffSinCos(w[i], es, ec);
+        ASSERT_EQ(std::bit_cast<uint64_t>(s[i]), std::bit_cast<uint64_t>(es)) << w[i];
+        ASSERT_EQ(std::bit_cast<uint64_t>(c[i]), std::bit_cast<uint64_t>(ec)) << w[i];
+    }
+}
+
+namespace {
+
+struct CRampCase
+{
+    int32_t order;
+    double w0;
+    double d1;
+    double d2;
+};
+
+} // namespace
+
+// The ramped split against the per-sample form: band, remainder, states, the coefficients left behind and
+// the ramp values, bit for bit, over every order, awkward lengths and blocks in a row. Each block starts
+// from coefficients that no ramp value gives (those of the block's end values), as in the core.
+TEST(BandCrossover, RampedSplitEqualsThePerSampleFormBitForBit)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    const double k = 2.0 * M_PI / 44100.0;
+    std::vector<CRampCase> cases;
+    for (int32_t order = 1; order <= 16; ++order)
+        cases.push_back({order, 700.0 * k, 0.3 * k, 0.0});
+    // Second differences; ramps down towards the lowest frequencies and up to just below Nyquist; one
+    // from the highest frequency, turning. (The blocks add up to about 11000 samples.)
+    cases.push_back({16, 50.0 * k, 0.001 * k, 1e-6 * k});
+    cases.push_back({7, 300.0 * k, -0.025 * k, 0.0});
+    cases.push_back({12, 21000.0 * k, 0.09 * k, 0.0});
+    cases.push_back({3, 22000.0 * k, -0.01 * k, 2e-6 * k});
+    const std::vector<int32_t> lengths = {1, 2, 3, 4, 5, 255, 256, 257, 258, 259, 1000, 4097};
+    for (const CRampCase& rc : cases) {
+        CCrossoverBank fast = MakeBank(rc.order, 1000.0, 1, 2);
+        CCrossoverBank slow(fast);
+        slow.SetUseFastKernels(false);
+        uint32_t seed = 500 + rc.order;
+        double start = rc.w0;
+        for (int32_t n : lengths) {
+            SCOPED_TRACE(testing::Message() << "order " << rc.order << " w0 " << rc.w0 << " n " << n);
+            const std::vector<float> in = Noise(n, seed++);
+            std::vector<float> remF = in, remS = in, bandF(n), bandS(n);
+            const int32_t terms = rc.d2 != 0.0 ? 3 : 2;
+            double wF = start, d1F = rc.d1, d2F = rc.d2;
+            double wS = start, d1S = rc.d1, d2S = rc.d2;
+            fast.SplitRamp(0, 0, remF.data(), bandF.data(), n, &wF, &d1F, &d2F, terms);
+            slow.SplitRamp(0, 0, remS.data(), bandS.data(), n, &wS, &d1S, &d2S, terms);
+            for (int32_t s = 0; s < n; ++s) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "s " << s;
+                ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "s " << s;
+            }
+            EXPECT_EQ(wF, wS);
+            EXPECT_EQ(d1F, d1S);
+            for (int32_t which = 0; which < 3; ++which) {
+                const CCascadeState& a = fast.SplitState(0, 0, which);
+                const CCascadeState& b = slow.SplitState(0, 0, which);
+                for (int32_t i = 0; i < rc.order / 2; ++i)
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
+                ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
+            }
+            const CCrossover& xf = fast.GetCrossover(0);
+            const CCrossover& xs = slow.GetCrossover(0);
+            for (int32_t i = 0; i < xf.lowPass.sectionsCount; ++i) {
+                ASSERT_EQ(xf.lowPass.sections[i].a1, xs.lowPass.sections[i].a1);
+                ASSERT_EQ(xf.allPass.sections[i].b0, xs.allPass.sections[i].b0);
+            }
+            ASSERT_EQ(xf.allPass.oddB0, xs.allPass.oddB0);
+            // The next block starts from its own coefficients, as after the core's end-of-block update.
+            fast.ComputeCoefficients(0, wF * 0.999);
+            slow.ComputeCoefficients(0, wS * 0.999);
+            start = wF;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 
 #include "CoreRig.h"
@@ -401,4 +402,47 @@ TEST(MultibandCore, FrequencyRampMovesTheCrossoverWithinTheBlock)
     expected.allPass.SetOrder(4);
     Algorithm::ComputeCoefficients(expected, 592.0 * 2.0 * M_PI / 44100.0);
     EXPECT_EQ(rig.core->GetCrossovers().GetCrossover(0).lowPass.sections[0].a1, expected.lowPass.sections[0].a1);
+}
+
+// All six crossover frequencies under linear automation, up one block and down the next, with blocks
+// of awkward lengths: the vector kernels give the per-sample form's output bit for bit.
+TEST(MultibandCore, AutomatedCrossoversGiveThePerSampleFormsOutput)
+{
+    const std::vector<float> in = Noise(5900, 13);
+    for (int32_t slope : {5, 16}) {
+        CCoreRig fast(4096), slow(4096);
+        fast.SetBands(7, slope);
+        slow.SetBands(7, slope);
+        slow.core->GetCrossovers().SetUseFastKernels(false);
+        for (int32_t b = 0; b < 7; ++b)
+            slow.core->GetChannel(b).SetMetersDeferred(false);
+        CFilterPropertiesVariations rampF, rampS;
+        rampF.Configure(*fast.core, 2);
+        rampS.Configure(*slow.core, 2);
+        for (CFilterPropertiesVariations* r : {&rampF, &rampS}) {
+            r->GetStart().CopyFrom(fast.values);
+            r->GetEnd().CopyFrom(fast.values);
+        }
+        std::vector<float> outF(in.size()), outS(in.size());
+        size_t at = 0;
+        bool up = true;
+        for (int32_t n : {1, 2, 3, 517, 256, 4096, 258, 767}) {
+            for (CFilterPropertiesVariations* r : {&rampF, &rampS}) {
+                r->CommitChanges();
+                for (int32_t c = 0; c < 6; ++c) {
+                    const int32_t fi = CMultibandIndices::Frequency(fast.N(), c);
+                    const double f0 = r->GetStart().GetParamsValues().GetValue(fi);
+                    r->GetEnd().SetChangedParam(fi, up ? f0 * 1.25 : f0 / 1.25);
+                }
+                r->ComputeVariations(n);
+            }
+            up = !up;
+            fast.Block(in.data() + at, outF.data() + at, n, nullptr, &rampF);
+            slow.Block(in.data() + at, outS.data() + at, n, nullptr, &rampS);
+            at += static_cast<size_t>(n);
+        }
+        ASSERT_EQ(at, in.size());
+        for (size_t s = 0; s < in.size(); ++s)
+            ASSERT_EQ(std::bit_cast<uint32_t>(outF[s]), std::bit_cast<uint32_t>(outS[s])) << "slope " << slope << " s " << s;
+    }
 }

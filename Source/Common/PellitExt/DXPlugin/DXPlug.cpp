@@ -173,12 +173,12 @@ HRESULT CDXPlug::AllocateResources()
 {
     SetMaxBlockFrames(std::max(BufferFrames(inputPin.Allocator(), inputFormat.nBlockAlign),
                                BufferFrames(outputPin.Allocator(), outputFormat.nBlockAlign)));
-    if (mediaParams) {
-        try {
-            changePoints.reserve(mediaParams->GetMaxChangePoints());
-        } catch (const std::bad_alloc&) {
-            // The list then grows on the block that needs it.
-        }
+    try {
+        // A slice of a sample holds at most one change point per frame (CollectSegments drops repeats
+        // when the list is full), so envelopes added while streaming never grow it.
+        changePoints.reserve(static_cast<size_t>(GetSliceFrames()) + 1);
+    } catch (const std::bad_alloc&) {
+        // The list then grows on the block that needs it.
     }
     return CDXPlugProcessor::AllocateResources();
 }

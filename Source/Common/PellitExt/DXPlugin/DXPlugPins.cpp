@@ -131,13 +131,7 @@ STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
 
     const int64_t position = filter->SamplePosition();
     std::vector<int64_t>& points = filter->ChangePoints();
-    points.clear();
     CMediaParams* params = filter->GetMediaParams();
-    if (params) {
-        hr = params->CollectSegments(position, position + frames, points);
-        if (FAILED(hr))
-            return hr;
-    }
 
     AudioBuffer outputRecord;
     AudioBuffer* output = &input;
@@ -153,6 +147,8 @@ STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
     output->frameCount = frames;
 
     // One segment per automation change point, each starting with the envelope values in force there.
+    // A sample longer than the buffers made for the pins goes through in slices of their size, so that
+    // nothing grows on this thread.
     HRESULT processed = S_OK;
     int64_t segmentStart = position;
     int32_t done = 0;
@@ -166,26 +162,39 @@ STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
             output->byteOffset += n * outFormat.nBlockAlign;
         done += n;
     };
-    for (const int64_t point : points) {
-        if (params && FAILED(hr = params->ApplySegment(segmentStart))) {
-            output->sample->Release();
-            return hr;
+    const int32_t sliceFrames = filter->GetSliceFrames();
+    while (SUCCEEDED(processed) && done < frames) {
+        const int32_t sliceEnd = done + std::min(sliceFrames, frames - done);
+        points.clear();
+        if (params) {
+            hr = params->CollectSegments(position + done, position + sliceEnd, points);
+            if (FAILED(hr)) {
+                output->sample->Release();
+                return hr;
+            }
         }
-        if (point <= segmentStart)
-            continue;
-        const int32_t n = static_cast<int32_t>(std::min<int64_t>(frames - done, point - segmentStart));
-        if (n > 0)
-            runSegment(n);
-        segmentStart = point;
-        if (FAILED(processed) || done >= frames)
-            break;
-    }
-    if (SUCCEEDED(processed) && done < frames) {
-        if (params && FAILED(hr = params->ApplySegment(segmentStart))) {
-            output->sample->Release();
-            return hr;
+        for (const int64_t point : points) {
+            if (params && FAILED(hr = params->ApplySegment(segmentStart))) {
+                output->sample->Release();
+                return hr;
+            }
+            if (point <= segmentStart)
+                continue;
+            const int32_t n = static_cast<int32_t>(std::min<int64_t>(sliceEnd - done, point - segmentStart));
+            if (n > 0)
+                runSegment(n);
+            segmentStart = point;
+            if (FAILED(processed) || done >= sliceEnd)
+                break;
         }
-        runSegment(frames - done);
+        if (SUCCEEDED(processed) && done < sliceEnd) {
+            if (params && FAILED(hr = params->ApplySegment(segmentStart))) {
+                output->sample->Release();
+                return hr;
+            }
+            runSegment(sliceEnd - done);
+            segmentStart = position + done;
+        }
     }
 
     output->byteOffset = 0;

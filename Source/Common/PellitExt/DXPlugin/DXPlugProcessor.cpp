@@ -370,13 +370,12 @@ HRESULT CDXPlugProcessor::AllocateResources()
     Pellit::Audio::DSP::CFilterInitSettings settings;
     settings.setDefaultInputs = 0;
     settings.ioConfigurationIndex = index;
-    if (maxBlockFrames > 0)
-        frame->SetHostBufferSize(maxBlockFrames);
+    // Sized for the host's buffers now, so that not even the first block allocates: the input pin cuts
+    // longer samples into slices of this size.
+    const int32_t sliceFrames = GetSliceFrames();
+    frame->SetHostBufferSize(sliceFrames);
     frame->SetProcessingConfig(static_cast<double>(inputFormat.nSamplesPerSec), settings);
-    // Sized for the host's buffers now, so that not even the first block allocates; a larger block
-    // still grows them.
-    if (maxBlockFrames > 0)
-        ReserveFloats(inputFormat.nChannels * maxBlockFrames, outputFormat.nChannels * maxBlockFrames);
+    ReserveFloats(inputFormat.nChannels * sliceFrames, outputFormat.nChannels * sliceFrames);
     for (int32_t i = 0; i < outputAdapters->Count(); ++i)
         if (frame->IsOutputParamFlagged(i))
             outputAdapters->At(i).Capture();

@@ -92,6 +92,14 @@ protected:
     // The largest block the pins' buffers hold, for the next AllocateResources (0: unknown).
     void SetMaxBlockFrames(int32_t frames) noexcept { maxBlockFrames = frames; }
 
+public:
+    // Frames that one call of Process may carry without growing a buffer: the pins' buffer size, or
+    // DefaultBlockFrames when the pins gave none. Streaming thread (and the thread that allocates).
+    int32_t GetSliceFrames() const noexcept { return maxBlockFrames > 0 ? maxBlockFrames : DefaultBlockFrames; }
+    static constexpr int32_t DefaultBlockFrames = 4096;
+
+protected:
+
     WAVEFORMATEX inputFormat{};
     WAVEFORMATEX outputFormat{};
     CMediaParams* mediaParams = nullptr;

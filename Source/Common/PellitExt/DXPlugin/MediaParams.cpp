@@ -338,19 +338,25 @@ size_t CMediaParams::GetMaxChangePoints() const
 HRESULT CMediaParams::CollectSegments(int64_t blockStart, int64_t blockEnd, std::vector<int64_t>& positions)
 {
     const double f = GetSampleRate() * 1e-7;
-    const size_t total = GetMaxChangePoints();
-    if (total == 0)
-        return S_OK;
+    // The points lie inside the block: when the list is full, dropping repeated points makes room again
+    // as long as it has room for more points than the block has frames, so that it grows (on the
+    // streaming thread) only for a block longer than that.
+    auto add = [&positions](int64_t point) {
+        if (positions.size() == positions.capacity()) {
+            std::sort(positions.begin(), positions.end());
+            positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        }
+        positions.push_back(point);
+    };
     try {
-        positions.reserve(positions.size() + total);
         for (DWORD i = 0; i < count; ++i) {
             envelopes[i].ForEachSegment([&](const MP_ENVELOPE_SEGMENT& s) {
                 const int64_t start = RoundHalfUp(static_cast<double>(s.rtStart) * f);
                 const int64_t end = RoundHalfUp(static_cast<double>(s.rtEnd) * f);
                 if (blockStart <= start && start < blockEnd)
-                    positions.push_back(start);
+                    add(start);
                 if (blockStart <= end && end < blockEnd)
-                    positions.push_back(end);
+                    add(end);
             });
         }
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <utility>
@@ -184,6 +186,28 @@ TEST_F(MediaParamsTest, BlocksAreCutAtSegmentEdgesAndEnvelopesReachTheAdapters)
     EXPECT_NEAR(owner.received[0].second, 0.5f, 1e-3);
     ASSERT_EQ(params->ApplySegment(350), S_OK);
     EXPECT_EQ(owner.received.size(), 1u) << "an unchanged value is not handed on again";
+}
+
+// Many envelopes sharing their change points: a list with room for one point per frame of the block
+// takes them all without growing, in order (repeats may stay; the blocks skip them).
+TEST_F(MediaParamsTest, CollectedChangePointsFitOnePerFrameWithoutGrowing)
+{
+    Make(4, 0);
+    params->SetSampleRate(48000);
+    const REFERENCE_TIME sample = 10'000'000 / 48000;
+    std::vector<MP_ENVELOPE_SEGMENT> segments;
+    for (int32_t i = 0; i < 10; ++i)
+        segments.push_back({(10 * i) * sample + 100, (10 * i + 10) * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0});
+    for (DWORD p = 0; p < 4; ++p)
+        ASSERT_EQ(params->AddEnvelope(p, static_cast<DWORD>(segments.size()), segments.data()), S_OK);
+    std::vector<int64_t> points;
+    points.reserve(65);
+    const size_t capacity = points.capacity();
+    ASSERT_EQ(params->CollectSegments(0, 64, points), S_OK);
+    EXPECT_EQ(points.capacity(), capacity);
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end()));
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    EXPECT_EQ(points, (std::vector<int64_t>{0, 10, 20, 30, 40, 50, 60}));
 }
 
 TEST_F(MediaParamsTest, CapturesForwardToTheHostOnlyWhenEveryIndexIsValid)

@@ -15,6 +15,8 @@
 #include "PluginsFilters/MixerChannel.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/ZeltoMixerCore.h"
+#include "OwnSample.h"
+#include "Support/AllocationCounter.h"
 #include "Support/ScopedRegistry.h"
 
 namespace {
@@ -226,6 +228,85 @@ TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
     }
     ASSERT_EQ(::pclose(pipe), 0);
     EXPECT_EQ(flags, 87);
+}
+
+// Blocks from the input pin through the real mixer allocate nothing on the streaming thread: with the
+// crossover frequencies and band gains automated by envelopes that the host adds while streaming (and
+// whose segments start and end inside the blocks), and for a host sample longer than the allocator's
+// buffers.
+TEST_F(ZeltoMixDXMonoTest, StreamingWithAutomationAllocatesNothing)
+{
+    constexpr LONG Block = 512;
+    DirectShowHost::CFilterHost host;
+    ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
+    CAudioFormat f;
+    f.tag = WAVE_FORMAT_PCM;
+    f.bits = 16;
+    f.rate = 44100;
+    f.channels = 1;
+    f.subFormat = KSDATAFORMAT_SUBTYPE_PCM;
+    ASSERT_EQ(host.Connect(f, Block), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    const LONG bands = host.FindParam("Bands");
+    ASSERT_GE(bands, 0);
+    ASSERT_EQ(host.MediaParams()->SetParam(static_cast<DWORD>(bands), 1.0f), S_OK);
+    const LONG frames = 16 * Block;
+    std::vector<int16_t> noise(static_cast<size_t>(frames));
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> d(-16000, 16000);
+    for (int16_t& x : noise)
+        x = static_cast<int16_t>(d(random));
+    // Unautomated blocks first: what the host keeps of the output is then large enough.
+    for (int32_t i = 0; i < 6; ++i)
+        ASSERT_EQ(host.Push(noise.data(), frames), S_OK);
+    host.ClearOutput();
+
+    std::vector<LONG> automated;
+    for (int32_t c = 1; c <= 6; ++c) {
+        automated.push_back(host.FindParam("Freq " + std::to_string(c) + "-" + std::to_string(c + 1)));
+        automated.push_back(host.FindParam("B" + std::to_string(c) + " Gain"));
+    }
+    for (size_t i = 0; i < automated.size(); ++i) {
+        ASSERT_GE(automated[i], 0) << i;
+        // Segments of 300 frames from the stream's position on, offset per parameter.
+        std::vector<MP_ENVELOPE_SEGMENT> segments;
+        for (LONG start = frames + 37 * static_cast<LONG>(i); start + 300 < 4 * frames; start += 300) {
+            MP_ENVELOPE_SEGMENT s{};
+            s.rtStart = static_cast<REFERENCE_TIME>(start) * 10000000 / 44100;
+            s.rtEnd = static_cast<REFERENCE_TIME>(start + 300) * 10000000 / 44100;
+            s.valStart = (start / 300) % 2 == 0 ? 0.3f : 0.6f;
+            s.valEnd = (start / 300) % 2 == 0 ? 0.6f : 0.3f;
+            s.iCurve = MP_CURVE_LINEAR;
+            segments.push_back(s);
+        }
+        ASSERT_EQ(host.MediaParams()->AddEnvelope(static_cast<DWORD>(automated[i]),
+                                                  static_cast<DWORD>(segments.size()), segments.data()),
+                  S_OK);
+    }
+    IPin* input = nullptr;
+    ASSERT_EQ(host.Filter()->FindPin(u"Input", &input), S_OK);
+    IMemInputPin* memInput = nullptr;
+    ASSERT_EQ(input->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&memInput)), S_OK);
+    input->Release();
+    // A sample of our own, longer than the buffers the pins agreed on.
+    const LONG longFrames = 5 * frames + 100;
+    std::vector<BYTE> longBytes(static_cast<size_t>(longFrames) * 2);
+    for (size_t i = 0; i < longBytes.size(); i += 2)
+        std::memcpy(&longBytes[i], &noise[(i / 2) % noise.size()], 2);
+    ZMTest::COwnSample longSample(longBytes);
+    ASSERT_NE(longSample.sample, nullptr);
+
+    ZMTest::CAllocationCounter counter;
+    ASSERT_EQ(host.Push(noise.data(), frames), S_OK);
+    const int64_t streamed = counter.GetCount();
+    host.ClearOutput();
+    counter.Reset();
+    EXPECT_EQ(memInput->Receive(longSample.sample), S_OK);
+    const int64_t longBlock = counter.GetCount();
+    EXPECT_EQ(streamed, 0);
+    EXPECT_EQ(longBlock, 0);
+    memInput->Release();
+    ASSERT_EQ(host.Stop(), S_OK);
 }
 
 } // namespace

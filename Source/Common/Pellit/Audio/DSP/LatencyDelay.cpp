@@ -192,6 +192,10 @@ void CLatencyDelay::Feed(const CProcessContext& context) noexcept
         const int32_t frames = FramesOf(input, context.framesCount);
         const float* in = input.GetConstBuffer();
         const int32_t inStride = input.GetStride();
+        if (inStride == 1) {
+            channel.WriteBlock(in, frames);
+            continue;
+        }
         for (int32_t t = 0; t < frames; ++t)
             channel.Write(in[t * inStride]);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Common/Pellit/Audio/DSP/Filter.h"
 
 #include <cstdint>
@@ -64,6 +66,18 @@ private:
         {
             write = (write + 1) & mask;
             storage[static_cast<size_t>(write)] = x;
+        }
+        // Write of every sample of a block, of which only the last ring's worth stays.
+        void WriteBlock(const float* in, int32_t frames) noexcept
+        {
+            const int32_t ring = mask + 1;
+            const int32_t keep = std::min(frames, ring);
+            const float* from = in + (frames - keep);
+            const int32_t at = (write + 1 + (frames - keep)) & mask;
+            const int32_t first = std::min(keep, ring - at);
+            std::copy(from, from + first, storage.data() + at);
+            std::copy(from + first, from + keep, storage.data());
+            write = (write + frames) & mask;
         }
         float Read(int32_t age) const noexcept { return storage[static_cast<size_t>((write - age + 1) & mask)]; }
         void Clear() noexcept;

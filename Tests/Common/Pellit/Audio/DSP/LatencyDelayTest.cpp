@@ -221,3 +221,30 @@ TEST(LatencyDelayTest, FeedRecordsWithoutWritingOutput)
     EXPECT_EQ(out2[0][0], 5.0f);
     EXPECT_EQ(out2[0][3], 8.0f);
 }
+
+// Blocks fed shorter than, as long as and longer than the ring, from every write position: a longer
+// delay then reads back exactly the samples fed last.
+TEST(LatencyDelayTest, FedBlocksOfAnyLengthLeaveTheLastSamplesInTheRing)
+{
+    for (int32_t offset : {0, 1, 63}) {
+        for (int32_t frames : {1, 5, 63, 64, 65, 200}) {
+            CLatencyDelay delay(1);
+            delay.Init(64, 1);
+            delay.SetDelay(64);
+            CTestStreams warm(1, offset, -1.0f), warmOut(1, offset);
+            if (offset > 0)
+                delay.Feed(Context(&warm, &warmOut, offset));
+            CTestStreams in(1, frames), out(1, frames);
+            in.FillRamp();
+            delay.Feed(Context(&in, &out, frames));
+            CTestStreams zero(1, 64), back(1, 64);
+            delay.Process(Context(&zero, &back, 64));
+            for (int32_t t = 0; t < 64; ++t) {
+                // Frame t comes from 64 samples before it: fed sample frames - 64 + t, or older.
+                const int32_t source = frames - 64 + t;
+                const float expected = source >= 0 ? in[0][source] : (offset + source >= 0 ? -1.0f : 0.0f);
+                ASSERT_EQ(back[0][t], expected) << "offset " << offset << " frames " << frames << " t " << t;
+            }
+        }
+    }
+}
