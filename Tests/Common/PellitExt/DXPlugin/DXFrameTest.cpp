@@ -134,8 +134,9 @@ TEST(DXFrameTest, FactoryPresetsAreTheHostsStaticPresets)
         WCHAR buffer[20];
         std::fill(std::begin(buffer), std::end(buffer), u'#');
         EXPECT_EQ(presets->GetPresetName(c.index, buffer, c.length), c.result) << c.index << " " << c.length;
-        if (c.result == S_OK)
+        if (c.result == S_OK) {
             EXPECT_EQ(std::u16string(buffer), c.text) << c.index << " " << c.length;
+        }
         // Nothing is written beyond the buffer.
         EXPECT_EQ(buffer[std::max<LONG>(c.length, 0)], u'#') << c.index << " " << c.length;
     }
