@@ -92,7 +92,7 @@ TEST(DXFrameTest, EveryStateReadIsAnUndoStep)
 
     // A refused stream (L = 0) leaves the state and still stores it: unchanged, it adds no snapshot.
     std::vector<BYTE> empty(half.begin(), half.begin() + 24);
-    empty.insert(empty.end(), {0, 0, 0, 0});
+    empty.resize(empty.size() + 4, 0);
     EXPECT_EQ(host.LoadState(empty), E_FAIL);
     EXPECT_EQ(history.GetCount(), 2u);
 
