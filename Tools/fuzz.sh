@@ -7,6 +7,7 @@
 # New inputs a run finds go to a scratch folder; to keep one, copy it into the target's corpus by hand.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/Tools/setup.sh"
 build=${ZM_FUZZ_BUILD_DIR:-$root/build/fuzz}
 seconds=${1:-5}
 jobs=${ZM_JOBS:-$(nproc)}

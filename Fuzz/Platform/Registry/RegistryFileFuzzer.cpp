@@ -15,11 +15,13 @@ namespace {
 // Every call reads the whole file again: the walk is bounded so that one input stays quick.
 constexpr int kMaxDepth = 8;
 constexpr DWORD kMaxEntries = 32;
+constexpr int kMaxCalls = 256;
+int g_calls = 0;
 
 // Key names, value names, types and data of the tree below the key, in enumeration order.
 void Dump(HKEY key, int depth, std::string& out)
 {
-    for (DWORD i = 0; i < kMaxEntries; ++i) {
+    for (DWORD i = 0; i < kMaxEntries && ++g_calls < kMaxCalls; ++i) {
         char name[1024];
         DWORD nameLength = sizeof name;
         BYTE data[4096];
@@ -36,7 +38,7 @@ void Dump(HKEY key, int depth, std::string& out)
     }
     if (depth >= kMaxDepth)
         return;
-    for (DWORD i = 0; i < kMaxEntries; ++i) {
+    for (DWORD i = 0; i < kMaxEntries && ++g_calls < kMaxCalls; ++i) {
         char name[1024];
         DWORD nameLength = sizeof name;
         const LSTATUS status = RegEnumKeyExA(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
@@ -58,6 +60,7 @@ void Dump(HKEY key, int depth, std::string& out)
 
 std::string DumpAll()
 {
+    g_calls = 0;
     std::string out;
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS})
         Dump(root, 0, out);
