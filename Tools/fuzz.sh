@@ -1,29 +1,58 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build/fuzz) and runs each one briefly on its seeds.
+# Builds the libFuzzer targets with clang, ASan and UBSan (-DZM_FUZZ=ON) and runs each one briefly on its
+# committed corpus, several at once; a crash, a leak, a timeout or a sanitizer report fails the run and
+# leaves the input that caused it in the build folder's artifacts/.
+#   Tools/fuzz.sh [seconds per target]    (default 5; ZM_FUZZ_BUILD_DIR and ZM_JOBS override the folder
+#                                          and the number of builds and runs at once)
+# New inputs a run finds go to a scratch folder; to keep one, copy it into the target's corpus by hand.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/Tools/setup.sh"
 build=${ZM_FUZZ_BUILD_DIR:-$root/build/fuzz}
-seconds=${ZM_FUZZ_SECONDS:-20}
+seconds=${1:-5}
 jobs=${ZM_JOBS:-$(nproc)}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 fi
-cmake -S "$root" -B "$build" -G Ninja -DZM_FUZZ=ON -DZM_BUILD_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
-targets=(ZMSlotRecordFuzz)
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for target in "${targets[@]}"; do
-    binary=$(find "$build" -type f -name "$target" | head -n 1)
-    corpus="$work/$target"
-    mkdir -p "$corpus"
-    seeds="$root/Tests/Fuzz/$target"
-    if [ -d "$seeds" ]; then cp "$seeds"/* "$corpus"/; fi
-    # Plug-ins and settings never reach the real home folder.
-    HOME="$work/home" "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" >"$work/$target.log" 2>&1 ||
-        { tail -n 40 "$work/$target.log"; exit 1; }
-    echo "fuzz: $target ran ${seconds}s: $(grep -o 'Done [0-9]* runs' "$work/$target.log")"
-done
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DZM_FUZZ=ON -DZM_WERROR=ON -DZM_BUILD_TESTS=OFF \
+    -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$jobs" --target ZMFuzzers
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zm-fuzz-corpus-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$build/artifacts"
+
+run() {
+    local binary=$1 corpus=$2 name
+    name=$(basename "$binary")
+    mkdir -p "$scratch/$name"
+    if "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+        -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "$scratch/$name" "$corpus" \
+        >"$scratch/$name.log" 2>&1; then
+        echo "fuzz: $name $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$name.log" | grep -o '[0-9]*$') runs"
+    else
+        echo "fuzz: $name FAILED" >&2
+        tail -n 60 "$scratch/$name.log" >&2
+        return 1
+    fi
+}
+
+pids=()
+failed=0
+while read -r binary corpus; do
+    [ -n "$binary" ] || continue
+    run "$binary" "$corpus" &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "$jobs" ]; then
+        wait "${pids[0]}" || failed=1
+        pids=("${pids[@]:1}")
+    fi
+done <"$build/fuzzers.txt"
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+[ "$failed" = 0 ] || { echo "fuzz: a target failed (inputs in $build/artifacts)" >&2; exit 1; }
+echo "fuzz: every target ran ${seconds}s without a report"

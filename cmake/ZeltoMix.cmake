@@ -20,6 +20,17 @@ if(ZM_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+if(ZM_WERROR)
+    add_compile_options(-Werror)
+endif()
+
+if(ZM_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "ZM_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Packages found once at the top, so their imported targets are visible in every folder.
 find_package(Threads REQUIRED)
 find_package(Freetype REQUIRED)

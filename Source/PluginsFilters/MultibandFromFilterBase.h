@@ -86,6 +86,8 @@ public:
     bool IsBandActive(int32_t b) const noexcept { return switches[static_cast<size_t>(b)].IsActive(); }
     bool IsBandFadedOut(int32_t b) const noexcept { return faders[static_cast<size_t>(b)].IsSecondSelected(); }
     const CBandResponses& GetBandResponses() const noexcept { return responses; }
+    // The base's hook for plain values stays reachable beside the overload for whole properties.
+    using CBaseCoreDSPFilter::UpdateParams;
 
 protected:
     void UpdateParams(const IConstFilterProperties& values) noexcept;

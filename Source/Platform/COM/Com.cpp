@@ -1,8 +1,9 @@
 #include "Platform/COM/Com.h"
 
 #include <dlfcn.h>
-#include <malloc.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -17,9 +18,38 @@ STDAPI CoInitialize(LPVOID) { return S_OK; }
 STDAPI CoInitializeEx(LPVOID, DWORD) { return S_OK; }
 STDAPI_(void) CoUninitialize() {}
 
-STDAPI_(LPVOID) CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
-STDAPI_(LPVOID) CoTaskMemRealloc(LPVOID pv, SIZE_T cb) { return std::realloc(pv, cb ? cb : 1); }
-STDAPI_(void) CoTaskMemFree(LPVOID pv) { std::free(pv); }
+namespace {
+// Each task block starts with a header holding the size asked for, so IMalloc::GetSize answers that size
+// and not the heap's rounded one; the header keeps the block aligned for any type.
+union TaskBlockHeader {
+    SIZE_T size;
+    std::max_align_t align;
+};
+
+void* TaskBlockData(TaskBlockHeader* header, SIZE_T cb) {
+    if (!header) return nullptr;
+    header->size = cb;
+    return header + 1;
+}
+
+TaskBlockHeader* TaskBlockOf(void* pv) { return static_cast<TaskBlockHeader*>(pv) - 1; }
+}  // namespace
+
+STDAPI_(LPVOID) CoTaskMemAlloc(SIZE_T cb) {
+    if (cb > SIZE_MAX - sizeof(TaskBlockHeader)) return nullptr;
+    return TaskBlockData(static_cast<TaskBlockHeader*>(std::malloc(sizeof(TaskBlockHeader) + cb)), cb);
+}
+
+STDAPI_(LPVOID) CoTaskMemRealloc(LPVOID pv, SIZE_T cb) {
+    if (!pv) return CoTaskMemAlloc(cb);
+    if (cb > SIZE_MAX - sizeof(TaskBlockHeader)) return nullptr;
+    void* block = std::realloc(TaskBlockOf(pv), sizeof(TaskBlockHeader) + cb);
+    return TaskBlockData(static_cast<TaskBlockHeader*>(block), cb);
+}
+
+STDAPI_(void) CoTaskMemFree(LPVOID pv) {
+    if (pv) std::free(TaskBlockOf(pv));
+}
 
 namespace {
 
@@ -40,7 +70,7 @@ public:
     STDMETHODIMP_(void*) Realloc(void* pv, SIZE_T cb) override { return CoTaskMemRealloc(pv, cb); }
     STDMETHODIMP_(void) Free(void* pv) override { CoTaskMemFree(pv); }
     STDMETHODIMP_(SIZE_T) GetSize(void* pv) override {
-        return pv ? malloc_usable_size(pv) : static_cast<SIZE_T>(-1);
+        return pv ? TaskBlockOf(pv)->size : static_cast<SIZE_T>(-1);
     }
     STDMETHODIMP_(int) DidAlloc(void* pv) override { return pv ? -1 : 0; }
     STDMETHODIMP_(void) HeapMinimize() override {}

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -167,8 +169,30 @@ TEST(TaskAllocator, AllocatesZeroBytesAndFreesNull) {
     IMalloc* m = nullptr;
     ASSERT_EQ(S_OK, CoGetMalloc(1, &m));
     void* q = m->Alloc(16);
-    EXPECT_GE(m->GetSize(q), 16u);
+    EXPECT_EQ(16u, m->GetSize(q));
     m->Free(q);
+}
+
+TEST(TaskAllocator, GetSizeAnswersTheSizeAskedForThroughRealloc) {
+    IMalloc* m = nullptr;
+    ASSERT_EQ(S_OK, CoGetMalloc(1, &m));
+    // Sizes the heap rounds up: the answer is still the size asked for.
+    auto* p = static_cast<unsigned char*>(m->Alloc(13));
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(13u, m->GetSize(p));
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t));
+    for (int i = 0; i < 13; ++i) p[i] = static_cast<unsigned char>(i);
+    p = static_cast<unsigned char*>(m->Realloc(p, 1001));
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(1001u, m->GetSize(p));
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(i, p[i]) << "realloc keeps the contents";
+    p = static_cast<unsigned char*>(CoTaskMemRealloc(p, 7));
+    EXPECT_EQ(7u, m->GetSize(p));
+    CoTaskMemFree(p);
+    void* fresh = CoTaskMemRealloc(nullptr, 5);
+    EXPECT_EQ(5u, m->GetSize(fresh));
+    m->Free(fresh);
+    EXPECT_EQ(nullptr, CoTaskMemAlloc(static_cast<SIZE_T>(-1))) << "an impossible size fails instead of wrapping";
 }
 
 }  // namespace

@@ -413,12 +413,16 @@ void CCharString::Format(const char* format, ...)
 
 void CCharString::FormatV(const char* format, va_list args)
 {
+    if (format == nullptr) {
+        SetText("", 0, false);
+        return;
+    }
     // Formatted aside first: the arguments may point into this string's own buffer.
     CScopedCLocale cLocale;
     char local[256];
     va_list copy;
     va_copy(copy, args);
-    const int written = std::vsnprintf(local, sizeof local, format ? format : "", copy);
+    const int written = std::vsnprintf(local, sizeof local, format, copy);
     va_end(copy);
     if (written < 0) {
         Clear(false);

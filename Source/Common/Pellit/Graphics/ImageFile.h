@@ -16,8 +16,9 @@ class IDrawSurface;
 constexpr uint32_t MaxImageSide = 16384;
 constexpr uint64_t MaxImagePixels = uint64_t{64} << 20;
 
-// Skin image files as 32-bit DIB sections with premultiplied colour. hasAlpha (may be null) is set
-// only on success paths; the caller presets it to false. The caller owns the returned handle.
+// Skin image files as DIB sections: PNG and 24- or 32-bit BMP as 32 bits with premultiplied colour, other
+// BMP depths as they are. hasAlpha (may be null) is set only on success paths; the caller presets it to
+// false. The caller owns the returned handle.
 HBITMAP LoadImageFile(const char* path, bool* hasAlpha);
 HBITMAP LoadPNGFile(const char* path, bool* hasAlpha);
 HBITMAP LoadBMPFile(const char* path, bool* hasAlpha);

@@ -3,7 +3,7 @@
 namespace Pellit::System {
 
 CThreadedTimer::CThreadedTimer(IThreadInvoker* target, bool start)
-    : target(target), synchroniser(&loop, target), enabled(start)
+    : synchroniser(&loop, target), enabled(start)
 {
     if (start)
         loop.Start();

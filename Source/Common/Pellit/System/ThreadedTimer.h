@@ -26,7 +26,6 @@ public:
     void SetEnabled(bool enable) override;
 
 private:
-    IThreadInvoker* target;
     CMessageLoop loop;
     CTimerWithThreadSynchronization synchroniser;
     bool enabled;

@@ -13,7 +13,7 @@
 
 namespace Pellit::Audio::Plugin {
 class IMIDICCSetting;
-class CGUIConnections;
+struct CGUIConnections;
 class IPluginGUI;
 class IPreset;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -49,16 +50,17 @@ TEST_F(OwnershipTest, ResetToTheHeldObjectNeverDeletesIt)
 
 TEST_F(OwnershipTest, ResetDeletesThePreviousObjectOnlyWhenItsFlagWasOne)
 {
-    Square borrowed(3);
+    // On the heap, so that the holder's delete path never names a stack object.
+    const auto borrowed = std::make_unique<Square>(3);
     for (uint32_t flag : {0u, 2u, 0xFFFFFFFFu}) {
-        TOwnership<IShape> holder(&borrowed, flag);
+        TOwnership<IShape> holder(borrowed.get(), flag);
         holder.Reset(new Square(1), 1);
         EXPECT_EQ(Square::alive, 2) << "flag " << flag; // borrowed survives; the new one is owned
     }
     EXPECT_EQ(Square::alive, 1);
 
     TOwnership<IShape> holder(new Square(1), 1);
-    holder.Reset(&borrowed, 0);
+    holder.Reset(borrowed.get(), 0);
     EXPECT_EQ(Square::alive, 1);
 }
 

@@ -85,7 +85,7 @@ TEST(ComServerTest, RegistersServersFilterAndHostKeysAndRemovesThemAll)
     EXPECT_TRUE(IsDXiRegistered(FilterClasses(g_Templates, g_cTemplates)));
 
     ASSERT_EQ(UnregisterDXServer(g_Templates, g_cTemplates), S_OK);
-    for (const std::string path : {"CLSID\\" + filter, "CLSID\\" + page, "DXPlugins\\" + filter,
+    for (const std::string& path : {"CLSID\\" + filter, "CLSID\\" + page, "DXPlugins\\" + filter,
                                    "MfxSoftSynths\\" + filter})
         EXPECT_FALSE(KeyExists(path)) << path;
     EXPECT_FALSE(IsDXiRegistered(FilterClasses(g_Templates, g_cTemplates)));
@@ -133,7 +133,7 @@ TEST(ComServerTest, TheModuleRegistersItsFilterWithMeritPinsAndHostKeys)
         EXPECT_NE(ReadText(key, "HelpFileTopic"), "<no value>") << prefix;
     }
     ASSERT_EQ(module.Unregister(), S_OK);
-    for (const std::string path : {filter, "DXPlugins\\" + ClassIdText(clsid), "MfxSoftSynths\\" + ClassIdText(clsid)})
+    for (const std::string& path : {filter, "DXPlugins\\" + ClassIdText(clsid), "MfxSoftSynths\\" + ClassIdText(clsid)})
         EXPECT_FALSE(KeyExists(path)) << path;
 }
 

@@ -94,7 +94,7 @@ TEST(DXFrameTest, EveryStateReadIsAnUndoStep)
 
     // A refused stream (L = 0) leaves the state and still stores it: unchanged, it adds no snapshot.
     std::vector<BYTE> empty(half.begin(), half.begin() + 24);
-    empty.insert(empty.end(), {0, 0, 0, 0});
+    empty.resize(empty.size() + 4, 0);
     EXPECT_EQ(host.LoadState(empty), E_FAIL);
     EXPECT_EQ(history.GetCount(), 2u);
 
@@ -136,8 +136,9 @@ TEST(DXFrameTest, FactoryPresetsAreTheHostsStaticPresets)
         WCHAR buffer[20];
         std::fill(std::begin(buffer), std::end(buffer), u'#');
         EXPECT_EQ(presets->GetPresetName(c.index, buffer, c.length), c.result) << c.index << " " << c.length;
-        if (c.result == S_OK)
+        if (c.result == S_OK) {
             EXPECT_EQ(std::u16string(buffer), c.text) << c.index << " " << c.length;
+        }
         // Nothing is written beyond the buffer.
         EXPECT_EQ(buffer[std::max<LONG>(c.length, 0)], u'#') << c.index << " " << c.length;
     }

@@ -66,7 +66,7 @@ using CHostedProcessingConfig = DSP::CAudioInitSettings;
 // thread never waits for the outputs lock.
 class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
                                   public virtual IPresetsManager,
-                                  private virtual IPresetsManagerHost
+                                  protected virtual IPresetsManagerHost
 {
 public:
     using IStaticSettings = Plugin::IStaticSettings;

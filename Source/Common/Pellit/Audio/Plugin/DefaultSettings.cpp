@@ -249,7 +249,8 @@ bool CAudioPluginDefaultSettings::DeSerialize(Serialization::IReadDataStream& st
     char* text = nullptr;
     if (stream.ReadString("skinFile", &text) && text != nullptr) {
         System::CPath path(text);
-        if (path.MakeAbsolute(moduleDataFolder.c_str()))
+        // An empty name stays empty: made absolute it would name the data folder itself.
+        if (*text != '\0' && path.MakeAbsolute(moduleDataFolder.c_str()))
             path.Normalize();
         Core::CAutoLock lock(skinFileLock);
         skinFile = path;

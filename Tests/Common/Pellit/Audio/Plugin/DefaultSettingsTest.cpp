@@ -151,6 +151,19 @@ TEST_F(DefaultSettingsTest, SaveAndLoadRoundTripWithARelativeSkin)
     settings->GetInputCCSettingsChangedEvent().RemoveNotify(&inputsChanged);
 }
 
+TEST_F(DefaultSettingsTest, AnEmptySkinFileSavesAndLoadsEmptyNotAsTheDataFolder)
+{
+    auto settings = Make(1, 1);
+    settings->SetSkinFile("");
+    settings->Save();
+    EXPECT_NE(ReadFile().find("skinFile=\"\""), std::string::npos) << ReadFile();
+    auto reread = Make(1, 1);
+    reread->Load();
+    char* skin = nullptr;
+    reread->GetSkinFile(&skin);
+    EXPECT_EQ(Take(skin), "");
+}
+
 TEST_F(DefaultSettingsTest, VersionRulesAndBadValues)
 {
     struct Case

@@ -1,0 +1,23 @@
+# zm_fuzzer(NAME [SOURCES ...] DEPS ...): one libFuzzer target; its corpus is corpus/NAME next to its sources.
+# Every target is listed in fuzzers.txt of the build folder (binary, then corpus), which Tools/fuzz.sh runs.
+add_custom_target(ZMFuzzers)
+
+function(zm_fuzzer name)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT A_SOURCES)
+        set(A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Fuzz)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(ZMFuzzers ${name})
+    set_property(GLOBAL APPEND PROPERTY ZM_FUZZER_LINES
+                 "$<TARGET_FILE:${name}> ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
+endfunction()
+
+function(zm_fuzz_manifest)
+    get_property(lines GLOBAL PROPERTY ZM_FUZZER_LINES)
+    list(JOIN lines "\n" text)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
+endfunction()
