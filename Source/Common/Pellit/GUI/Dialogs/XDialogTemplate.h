@@ -110,6 +110,7 @@ private:
     std::string messageText;
     std::string caption;
     std::string customCaptions;
+    HICON icon = nullptr;
     HFONT font = nullptr;
     COLORREF textColor = 0xFFFFFFFF;
     COLORREF backgroundColor = 0xFFFFFFFF;
