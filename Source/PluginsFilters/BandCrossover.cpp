@@ -91,8 +91,21 @@ void BiquadFiltersCascadeProc<T>::Process(const BiquadFiltersCascadeProc& cascad
 
 template class BiquadFiltersCascadeProc<double>;
 
+double StableCrossoverW(double w) noexcept
+{
+    // At and beyond Nyquist (w = pi) or at and below 0 the sections' poles leave the unit circle; close
+    // to Nyquist they crowd together on it, and a change of cut-off rings out 50 times louder than the
+    // signal. 0.475 of the rate keeps such changes within a few times the signal.
+    constexpr double lowest = 1e-5;
+    constexpr double highest = 0.95 * M_PI;
+    if (!(w > lowest))
+        return lowest;
+    return w < highest ? w : highest;
+}
+
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept
 {
+    w = StableCrossoverW(w);
     ButterworthFilterProc<double>& lp = crossover.lowPass;
     ButterworthFilterProc<double>& ap = crossover.allPass;
     const double s = std::sin(w);
