@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Audio/Plugin/CaptureObjectFactory.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/FrameValues.h"
@@ -68,6 +69,8 @@ struct CAudioPluginStateParts
     int32_t* lastSentCC = nullptr;
     int32_t lastSentCCCount = 0;
     std::atomic<bool>* loadingState = nullptr;
+    // Told of every stored value a load had to replace (out of range or NaN); may be null.
+    Core::IMessageLog* log = nullptr;
 };
 
 constexpr int32_t kPluginStateVersion = 4;
@@ -77,7 +80,9 @@ bool IsUndoContext(const Containers::IConstNamedAttributes* context);
 
 // True when every key written was written.
 bool WritePluginState(const CAudioPluginStateParts& parts, Serialization::IWriteDataStream& stream);
-// Never fails: missing keys reset (complete stream) or keep (incremental stream) their values.
+// Never fails: missing keys reset (complete stream) or keep (incremental stream) their values. A stored
+// parameter value outside its range is clamped into it and a NaN gives the default, each with a warning
+// in the parts' log.
 bool ReadPluginState(CAudioPluginStateParts& parts, Serialization::IReadDataStream& stream);
 
 // Every host input parameter to its description's default.
