@@ -333,7 +333,10 @@ const IProcessInfo* CMixerChannel::GetIOConfigurations() const
 void CMixerChannel::OnInit(const CFilterInitSettings& settings)
 {
     const double fs = sampleRate;
-    Filters::ComputeMeterCoefficient(holdFollower, 0.0, static_cast<uint32_t>(std::trunc(fs * 1.5 + 0.5)), fs * 0.8);
+    // 1.5 s of hold; held inside uint32 whatever the rate (a NaN rate holds nothing).
+    const double hold = std::trunc(fs * 1.5 + 0.5);
+    const uint32_t holdSamples = hold > 0.0 ? static_cast<uint32_t>(std::min(hold, 4294967295.0)) : 0u;
+    Filters::ComputeMeterCoefficient(holdFollower, 0.0, holdSamples, fs * 0.8);
     Filters::ComputeMeterCoefficient(peakFollower, 0.0, 0, fs * 0.6);
     // Sized once here, so that blocks up to the capacity never allocate.
     bufferCapacity = settings.maxBlockSize >= 0 ? settings.maxBlockSize : DefaultBlockCapacity;
