@@ -178,7 +178,7 @@ HRESULT CParamEnvelope::UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept
                 const double x = std::min((static_cast<double>(t) - static_cast<double>(s.rtStart)) * 1e-7 / d, 1.0);
                 const double n = d * sampleRate;
                 // Without a length in samples there is no per-sample step to give; at its end the segment
-                // is over, and a step would carry the value past it across the block piece that follows.
+                // is over, and a step would carry the value past it across the rest of the block that follows.
                 const bool perSample = n > 0.0 && std::isfinite(n) && t < s.rtEnd;
                 switch (s.iCurve) {
                 case MP_CURVE_JUMP:

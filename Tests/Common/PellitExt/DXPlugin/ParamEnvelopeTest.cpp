@@ -182,7 +182,7 @@ TEST(ParamEnvelopeTest, NoSampleRateGivesNoSlope)
     EXPECT_DOUBLE_EQ(e.GetCurvature(), 0.0);
 }
 
-// At its end the segment is over: no slope is handed on, or the block piece after the end would carry
+// At its end the segment is over: no slope is handed on, or the rest of the block after the end would carry
 // the value past the segment (and past the range).
 TEST(ParamEnvelopeTest, SegmentEndHandsOnNoSlope)
 {
@@ -235,8 +235,9 @@ TEST(ParamEnvelopeTest, ExtremeTimesAndUnknownShapesStayInRange)
     constexpr REFERENCE_TIME hi = std::numeric_limits<REFERENCE_TIME>::max();
     const MP_CURVE_TYPE shapes[] = {MP_CURVE_LINEAR, MP_CURVE_SQUARE, MP_CURVE_INVSQUARE, MP_CURVE_SINE,
                                     static_cast<MP_CURVE_TYPE>(0), static_cast<MP_CURVE_TYPE>(0xFFFFFFFFu)};
-    const MP_ENVELOPE_SEGMENT spans[] = {Segment(lo, hi, 0.0f, 1.0f, MP_CURVE_LINEAR), Segment(hi, lo, 0.0f, 1.0f, MP_CURVE_LINEAR),
-                                         Segment(lo, lo, 1.0f, 0.0f, MP_CURVE_LINEAR), Segment(hi - 1, hi, 0.2f, 0.9f, MP_CURVE_LINEAR)};
+    const MP_ENVELOPE_SEGMENT spans[] = {
+        Segment(lo, hi, 0.0f, 1.0f, MP_CURVE_LINEAR), Segment(hi, lo, 0.0f, 1.0f, MP_CURVE_LINEAR),
+        Segment(lo, lo, 1.0f, 0.0f, MP_CURVE_LINEAR), Segment(hi - 1, hi, 0.2f, 0.9f, MP_CURVE_LINEAR)};
     for (MP_CURVE_TYPE shape : shapes) {
         for (MP_ENVELOPE_SEGMENT s : spans) {
             s.iCurve = shape;
