@@ -132,8 +132,21 @@ void CutoffSinCos(double w, double& s, double& c) noexcept
     }
 }
 
+double StableCrossoverW(double w) noexcept
+{
+    // At and beyond Nyquist (w = pi) or at and below 0 the sections' poles leave the unit circle; close
+    // to Nyquist they crowd together on it, and a change of cut-off rings out 50 times louder than the
+    // signal. 0.475 of the rate keeps such changes within a few times the signal.
+    constexpr double lowest = 1e-5;
+    constexpr double highest = 0.95 * M_PI;
+    if (!(w > lowest))
+        return lowest;
+    return w < highest ? w : highest;
+}
+
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept
 {
+    w = StableCrossoverW(w);
     ButterworthFilterProc<double>& lp = crossover.lowPass;
     ButterworthFilterProc<double>& ap = crossover.allPass;
     double s, c;
@@ -479,17 +492,18 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
         const int32_t n = std::min(RampChunkFrames, frames - start);
         // Sample start + m uses set m / 2 (start is even); set 0 is the one in force.
         int32_t sets = 1;
-        cutoffs[0] = current;
+        // The coefficients come from the stable cut-off, as ComputeCoefficients takes it.
+        cutoffs[0] = Algorithm::StableCrossoverW(current);
         for (int32_t m = 0; m < n; ++m) {
             for (int32_t i = rampTerms - 2; i >= 0; --i)
                 *ramp[i] += *ramp[i + 1];
             if ((m & 1) != 0) {
                 current = *rampW;
-                cutoffs[sets++] = current;
+                cutoffs[sets++] = Algorithm::StableCrossoverW(current);
             }
         }
         for (int32_t i = sets; i % 4 != 0; ++i)
-            cutoffs[i] = current;
+            cutoffs[i] = cutoffs[sets - 1];
         Kernels::CutoffSinCos4(cutoffs, sines, cosines, (sets + 3) / 4 * 4);
         // Sets used by the pass's samples: 0 .. (n - 1) / 2.
         Kernels::BuildRampTables(p, sines, cosines, (n - 1) / 2, n, tableSine, tableCosine, doubled);

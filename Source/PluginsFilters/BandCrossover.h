@@ -101,7 +101,11 @@ struct CCrossover
 // thread.
 void CutoffSinCos(double w, double& s, double& c) noexcept;
 
-// Coefficients of both cascades for the normalised cut-off w (radians per sample).
+// The cut-off the coefficients are computed from: w held just above 0 and at most 0.95 pi, just below
+// Nyquist (a NaN gives the lowest), where every section stays stable.
+double StableCrossoverW(double w) noexcept;
+
+// Coefficients of both cascades for the normalised cut-off w (radians per sample), from StableCrossoverW(w).
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept;
 
 // Frames after which a crossover's impulse response (band, remainder and compensation alike: they share

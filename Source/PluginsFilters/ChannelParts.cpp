@@ -19,7 +19,10 @@ int32_t FollowerTail(const Filters::CPeakFollower& f) noexcept
 
 void SetMeterBallistics(Filters::CPeakFollower& peak, Filters::CPeakFollower& hold, double fs) noexcept
 {
-    Filters::ComputeMeterCoefficient(hold, 0.0, static_cast<uint32_t>(std::trunc(fs * 1.5 + 0.5)), fs * 0.8);
+    // 1.5 s of hold; held inside uint32 whatever the rate (a NaN rate holds nothing).
+    const double holdLength = std::trunc(fs * 1.5 + 0.5);
+    const uint32_t holdSamples = holdLength > 0.0 ? static_cast<uint32_t>(std::min(holdLength, 4294967295.0)) : 0u;
+    Filters::ComputeMeterCoefficient(hold, 0.0, holdSamples, fs * 0.8);
     Filters::ComputeMeterCoefficient(peak, 0.0, 0, fs * 0.6);
 }
 

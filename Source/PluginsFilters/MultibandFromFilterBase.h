@@ -368,6 +368,11 @@ void TMultibandFromFilterBase<Channel>::SetParamsValues(const IConstFilterProper
         channels[static_cast<size_t>(b)].SetParamsValues(bandSlice);
     }
     UpdateParams(values);
+    // A hosted plug-in set here may bring latency: the lines grow now, not on the audio thread.
+    const int32_t latency = GetLatency();
+    for (CLatencyDelay& d : delays)
+        if (latency > d.GetMaxDelay() || d.GetWantedDelay() > 0)
+            d.Grow(std::max(latency, d.GetWantedDelay()));
 }
 
 template <class Channel>

@@ -163,6 +163,21 @@ TEST(MultibandCore, BandsAreDelayedToTheSlowestChannel)
     EXPECT_EQ(rig.core->GetLatency(), 0);
 }
 
+// A latency longer than the delay lines' reserve at Init (512): the lines grow when the values are set,
+// so every band is delayed in full, not cut to the ring it had.
+TEST(MultibandCore, ALatencyBeyondTheInitialReserveDelaysEveryBandInFull)
+{
+    TCoreRig<CDelayChannel> rig;
+    rig.core->GetChannel(1).SetLatencySamples(600);
+    rig.SetBands(4, 4);
+    EXPECT_EQ(rig.core->GetLatency(), 600);
+    const std::vector<float> out = rig.Run(Impulse(16384), 512);
+    for (size_t s = 0; s < 600; ++s)
+        ASSERT_EQ(out[s], 0.0f) << s;
+    for (double f : {50.0, 300.0, 1000.0, 5000.0})
+        EXPECT_NEAR(std::abs(Dft(out, f, 44100.0)), 1.0, 2e-4) << f;
+}
+
 TEST(MultibandCore, SilentBlocksKeepTheBandsAligned)
 {
     // The reference: silence run through the normal path.

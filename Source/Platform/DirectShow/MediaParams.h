@@ -10,7 +10,8 @@ using MP_TIMEDATA = DWORD;
 
 enum MP_TYPE { MPT_INT = 0, MPT_FLOAT = 1, MPT_BOOL = 2, MPT_ENUM = 3, MPT_MAX = 4 };
 
-enum MP_CURVE_TYPE {
+// A host may send any 32-bit value as a segment's shape: the fixed underlying type makes every one valid.
+enum MP_CURVE_TYPE : DWORD {
     MP_CURVE_JUMP = 0x1,
     MP_CURVE_LINEAR = 0x2,
     MP_CURVE_SQUARE = 0x4,

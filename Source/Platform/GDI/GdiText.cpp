@@ -243,8 +243,10 @@ void FillBand(const Raster& r, const RECT* extra, const Placement& p, double u0,
             minY = std::min(minY, py);
             maxY = std::max(maxY, py);
         }
-    RECT area{static_cast<LONG>(std::floor(minX)), static_cast<LONG>(std::floor(minY)),
-              static_cast<LONG>(std::ceil(maxX)) + 1, static_cast<LONG>(std::ceil(maxY)) + 1};
+    // Far-away text gives coordinates past LONG; the area is cut to the raster below anyway.
+    auto toLong = [](double v) { return static_cast<LONG>(std::clamp(v, -1073741824.0, 1073741824.0)); };
+    RECT area{toLong(std::floor(minX)), toLong(std::floor(minY)), toLong(std::ceil(maxX)) + 1,
+              toLong(std::ceil(maxY)) + 1};
     area = IntersectRects(area, r.box);
     if (extra) area = IntersectRects(area, *extra);
     for (LONG y = area.top; y < area.bottom; ++y)

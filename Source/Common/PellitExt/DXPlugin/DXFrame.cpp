@@ -33,8 +33,12 @@ bool CDXFrame::SaveState(std::string& text)
 bool CDXFrame::LoadState(const std::string& text)
 {
     Pellit::Serialization::CXmlDataObject document("Preset");
-    // The text ends at its first NUL, as the stored block does.
-    return document.Parse(text.c_str(), std::strlen(text.c_str())) && frame->LoadState(document);
+    // The text ends at its first NUL, as the stored block does. Another root is not a state of ours:
+    // it is refused before anything changes.
+    if (!document.Parse(text.c_str(), std::strlen(text.c_str())))
+        return false;
+    const char* root = document.GetRootName();
+    return root != nullptr && std::strcmp(root, "Preset") == 0 && frame->LoadState(document);
 }
 
 void CDXFrame::CommitMIDIInput() noexcept

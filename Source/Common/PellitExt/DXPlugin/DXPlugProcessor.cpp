@@ -244,6 +244,14 @@ void CDXPlugProcessor::ConvertFromFloat(float* samples, BYTE* out, int32_t count
     }
 }
 
+int32_t CDXPlugProcessor::DrainFrames(int32_t tail) const noexcept
+{
+    // A tail as long as the counter can count (or longer than any ring) would keep the drain going
+    // for ever: it is capped at a bounded length of audio.
+    const int64_t cap = int64_t{kMaxDrainSeconds} * std::max<DWORD>(inputFormat.nSamplesPerSec, 1);
+    return static_cast<int32_t>(std::min<int64_t>(tail, std::min<int64_t>(cap, INT32_MAX - 1)));
+}
+
 const Pellit::Audio::DSP::IConstFilterPropertiesVariations* CDXPlugProcessor::PrepareParamRamps(int32_t frames) noexcept
 {
     const auto* changed = frame->GetChangedInputs(frames);
@@ -331,7 +339,7 @@ HRESULT CDXPlugProcessor::Process(int64_t position, AudioBuffer* input, AudioBuf
             std::memset(out, outputFormat.wBitsPerSample == 8 ? 128 : 0,
                         static_cast<size_t>(outputFormat.nBlockAlign) * frames);
         // Input of silence keeps the stream going; without input it ends after the tail.
-        hr = silentFrames <= filter->GetTailLength() || input ? S_OK : S_FALSE;
+        hr = silentFrames <= DrainFrames(filter->GetTailLength()) || input ? S_OK : S_FALSE;
     } else {
         silentFrames = 0;
         context.inputs = &inputStreams;

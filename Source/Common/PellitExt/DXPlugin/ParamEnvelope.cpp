@@ -74,16 +74,27 @@ HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* adde
 {
     if (count > 0 && !added)
         return E_POINTER;
+    // Values are held inside the parameter's range, as a directly set one is; a NaN refuses the call.
+    for (DWORD k = 0; k < count; ++k)
+        if (std::isnan(added[k].valStart) || std::isnan(added[k].valEnd))
+            return E_INVALIDARG;
     std::lock_guard guard(lock);
     try {
         segments.reserve(segments.size() + count);
     } catch (...) {
         return E_OUTOFMEMORY;
     }
+    const float low = std::min(paramInfo.mpdMinValue, paramInfo.mpdMaxValue);
+    const float high = std::max(paramInfo.mpdMinValue, paramInfo.mpdMaxValue);
     REFERENCE_TIME earliest = kMaxTime;
     for (DWORD k = 0; k < count; ++k) {
         earliest = std::min(earliest, Quantize(added[k].rtStart, f));
-        segments.push_back(added[k]);
+        MP_ENVELOPE_SEGMENT segment = added[k];
+        if (low < high) { // an envelope without a record has no range to keep
+            segment.valStart = std::clamp(segment.valStart, low, high);
+            segment.valEnd = std::clamp(segment.valEnd, low, high);
+        }
+        segments.push_back(segment);
     }
     // Segments the evaluation has already passed give way to the new ones.
     const int32_t passed = FindSegmentLocked(earliest);
@@ -156,17 +167,19 @@ HRESULT CParamEnvelope::UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept
         const MP_ENVELOPE_SEGMENT& s = segments[index];
         if (s.rtStart <= t && t <= s.rtEnd) {
             setFlag.store(false, std::memory_order_relaxed);
-            const double d = static_cast<double>(s.rtEnd - s.rtStart) * 1e-7;
+            // In doubles: the difference of two times may not fit in 64 bits.
+            const double d = (static_cast<double>(s.rtEnd) - static_cast<double>(s.rtStart)) * 1e-7;
             const double a = s.valStart;
             const double b = s.valEnd;
             const double delta = b - a;
             if (d == 0.0) {
                 value = a;
             } else {
-                const double x = static_cast<double>(t - s.rtStart) * 1e-7 / d;
+                const double x = std::min((static_cast<double>(t) - static_cast<double>(s.rtStart)) * 1e-7 / d, 1.0);
                 const double n = d * sampleRate;
-                // Without a length in samples there is no per-sample step to give.
-                const bool perSample = n > 0.0 && std::isfinite(n);
+                // Without a length in samples there is no per-sample step to give; at its end the segment
+                // is over, and a step would carry the value past it across the rest of the block that follows.
+                const bool perSample = n > 0.0 && std::isfinite(n) && t < s.rtEnd;
                 switch (s.iCurve) {
                 case MP_CURVE_JUMP:
                     value = a;

@@ -15,8 +15,10 @@ HRESULT CheckAudioFormat(const WAVEFORMATEX& f) noexcept
         return VFW_E_TYPE_NOT_ACCEPTED;
     if (f.nChannels != 1 && f.nChannels != 2)
         return VFW_E_TYPE_NOT_ACCEPTED;
-    // Frame sizes and time conversions divide by these.
-    if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8 || f.nSamplesPerSec == 0)
+    // Frame sizes and time conversions divide by these; every size and length computed from the rate
+    // is bounded by the range of rates in real use.
+    if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8 || f.nSamplesPerSec < kMinSampleRate ||
+        f.nSamplesPerSec > kMaxSampleRate)
         return VFW_E_TYPE_NOT_ACCEPTED;
     return S_OK;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "Common/PellitExt/DXPlugin/ParamEnvelope.h"
@@ -179,6 +180,79 @@ TEST(ParamEnvelopeTest, NoSampleRateGivesNoSlope)
     e.UpdateAt(kSecond / 2, 0.0);
     EXPECT_DOUBLE_EQ(e.GetSlope(), 0.0);
     EXPECT_DOUBLE_EQ(e.GetCurvature(), 0.0);
+}
+
+// At its end the segment is over: no slope is handed on, or the rest of the block after the end would carry
+// the value past the segment (and past the range).
+TEST(ParamEnvelopeTest, SegmentEndHandsOnNoSlope)
+{
+    for (MP_CURVE_TYPE curve : {MP_CURVE_LINEAR, MP_CURVE_SQUARE, MP_CURVE_INVSQUARE}) {
+        Envelope e{Segment(0, kSecond / 10, 0.3f, 0.995f, curve)};
+        EXPECT_FLOAT_EQ(e.At(kSecond / 10), 0.995f) << curve;
+        EXPECT_DOUBLE_EQ(e.GetSlope(), 0.0) << curve;
+        EXPECT_DOUBLE_EQ(e.GetCurvature(), 0.0) << curve;
+    }
+}
+
+MP_PARAMINFO UnitRange()
+{
+    MP_PARAMINFO info{};
+    info.mpType = MPT_FLOAT;
+    info.mpdMinValue = 0.0f;
+    info.mpdMaxValue = 1.0f;
+    info.mpdNeutralValue = 0.5f;
+    return info;
+}
+
+// Segment values are kept inside the parameter's range; a NaN refuses the whole call.
+TEST(ParamEnvelopeTest, SegmentValuesAreClampedAndNaNIsRefused)
+{
+    CParamEnvelope e;
+    e.SetParamInfo(UnitRange());
+    const MP_ENVELOPE_SEGMENT far[] = {Segment(0, kSecond, 5.0f, -2.0f, MP_CURVE_LINEAR),
+                                       Segment(kSecond, 2 * kSecond, -std::numeric_limits<float>::infinity(),
+                                               std::numeric_limits<float>::infinity(), MP_CURVE_SQUARE)};
+    ASSERT_EQ(e.AddSegments(2, far, kPerUnit), S_OK);
+    const auto stored = e.GetSegments();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].valStart, 1.0f);
+    EXPECT_EQ(stored[0].valEnd, 0.0f);
+    EXPECT_EQ(stored[1].valStart, 0.0f);
+    EXPECT_EQ(stored[1].valEnd, 1.0f);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const MP_ENVELOPE_SEGMENT bad[] = {Segment(3 * kSecond, 4 * kSecond, 0.5f, 0.5f, MP_CURVE_LINEAR),
+                                       Segment(4 * kSecond, 5 * kSecond, 0.5f, nan, MP_CURVE_LINEAR)};
+    EXPECT_EQ(e.AddSegments(2, bad, kPerUnit), E_INVALIDARG);
+    EXPECT_EQ(e.GetSegmentCount(), 2) << "nothing of a refused call is kept";
+}
+
+// Times across the whole 64-bit range, reversed segments and unknown shapes evaluate without undefined
+// behaviour (the sanitizers watch) and give values inside the range.
+TEST(ParamEnvelopeTest, ExtremeTimesAndUnknownShapesStayInRange)
+{
+    constexpr REFERENCE_TIME lo = std::numeric_limits<REFERENCE_TIME>::min();
+    constexpr REFERENCE_TIME hi = std::numeric_limits<REFERENCE_TIME>::max();
+    const MP_CURVE_TYPE shapes[] = {MP_CURVE_LINEAR, MP_CURVE_SQUARE, MP_CURVE_INVSQUARE, MP_CURVE_SINE,
+                                    static_cast<MP_CURVE_TYPE>(0), static_cast<MP_CURVE_TYPE>(0xFFFFFFFFu)};
+    const MP_ENVELOPE_SEGMENT spans[] = {
+        Segment(lo, hi, 0.0f, 1.0f, MP_CURVE_LINEAR), Segment(hi, lo, 0.0f, 1.0f, MP_CURVE_LINEAR),
+        Segment(lo, lo, 1.0f, 0.0f, MP_CURVE_LINEAR), Segment(hi - 1, hi, 0.2f, 0.9f, MP_CURVE_LINEAR)};
+    for (MP_CURVE_TYPE shape : shapes) {
+        for (MP_ENVELOPE_SEGMENT s : spans) {
+            s.iCurve = shape;
+            CParamEnvelope e;
+            e.SetParamInfo(UnitRange());
+            ASSERT_EQ(e.AddSegments(1, &s, kPerUnit), S_OK);
+            for (REFERENCE_TIME t : {lo, lo + 1, REFERENCE_TIME{-1}, REFERENCE_TIME{0}, hi / 2, hi - 1, hi}) {
+                e.UpdateAt(t, kRate);
+                MP_DATA v = -1.0f;
+                e.GetCurrentValue(&v);
+                EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << shape << " " << s.rtStart << ".." << s.rtEnd << " at " << t;
+                EXPECT_TRUE(std::isfinite(e.GetSlope()) && std::isfinite(e.GetCurvature()));
+            }
+        }
+    }
 }
 
 } // namespace

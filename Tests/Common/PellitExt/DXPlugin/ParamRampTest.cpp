@@ -77,4 +77,32 @@ TEST(ParamRampTest, EmptyPieceHoldsTheStart)
     EXPECT_EQ(r.second, 0.0);
 }
 
+// A ramp never leaves the range of the mapping: positions past 0..1 (an envelope's slope carried past
+// its end) are held at the edge, and a quadratic that would bulge past the range between its points
+// becomes the straight ramp. The log mapping's top stands for a crossover just below Nyquist.
+TEST(ParamRampTest, RampsStayInsideTheMappedRange)
+{
+    auto logFreq = [](double p) { return 20.0 * std::pow(1100.0, p); }; // 20 Hz .. 22 kHz
+    struct Case { double v, s, k; int32_t n; };
+    const Case cases[] = {
+        {0.995, 0.4 / 4410.0, 0.0, 511},      // a linear slope carried past the segment's end
+        {0.9, 0.0, 2e-6, 512},                // curvature overshooting the top
+        {0.1, -0.3 / 512.0, 4e-6, 512},       // down past the bottom, then bending back
+        {1.0, 1.0, 0.0, 64},                  // already at the top, heading out
+        {0.5, std::nan(""), 0.0, 64},         // a NaN slope
+        {0.2, 0.0, -1e-5, 8192},              // a dip below the bottom between the points
+    };
+    for (const Case& c : cases) {
+        const CParamRamp r = FitParamRamp(c.v, c.s, c.k, c.n, logFreq);
+        double value = r.start, first = r.first;
+        for (int32_t j = 0; j < c.n; ++j) {
+            first += r.second;
+            value += first;
+            ASSERT_GE(value, 20.0 * (1.0 - 1e-12)) << c.v << " frame " << j;
+            ASSERT_LE(value, 22000.0 * (1.0 + 1e-12)) << c.v << " frame " << j;
+        }
+        EXPECT_NEAR(value, r.end, 1e-9 * 22000.0) << c.v;
+    }
+}
+
 } // namespace

@@ -86,12 +86,39 @@ void CLatencyDelay::ResizeBuffers(int32_t length) noexcept
         FitChannel(channel, length);
 }
 
-void CLatencyDelay::SetDelay(int32_t delay) noexcept
+bool CLatencyDelay::SetDelay(int32_t delay) noexcept
 {
+    bool served = true;
     for (CChannel& channel : channels) {
         channel.delay = delay;
         FitChannel(channel, delay);
+        served = served && delay <= channel.length;
     }
+    if (!served && delay > wantedDelay)
+        wantedDelay = delay;
+    return served;
+}
+
+void CLatencyDelay::Grow(int32_t maximum)
+{
+    maximum = std::max({maximum, maxDelay, 0});
+    const int32_t length = LengthFor(maximum);
+    const size_t wanted = std::max(MinimumStorage, static_cast<size_t>(length));
+    for (CChannel& channel : channels) {
+        if (channel.length >= length)
+            continue;
+        // The ring unrolled oldest first into the new storage: age a sits at index old length - a.
+        std::vector<float> grown(std::max(wanted, channel.storage.size()), 0.0f);
+        for (int32_t age = 1; age <= channel.length; ++age)
+            grown[static_cast<size_t>(channel.length - age)] = channel.Read(age);
+        channel.write = channel.length - 1;
+        channel.storage.swap(grown);
+        channel.length = length;
+        channel.mask = length - 1;
+    }
+    maxDelay = maximum;
+    if (wantedDelay <= maximum)
+        wantedDelay = 0;
 }
 
 void CLatencyDelay::SetChannelDelay(int32_t channel, int32_t delay) noexcept

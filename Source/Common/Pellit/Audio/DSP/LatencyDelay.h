@@ -12,9 +12,10 @@ namespace Pellit::Audio::DSP {
 // Delays every channel of a block by a whole number of samples, so that paths of different latency
 // line up again. Each channel keeps its recent input in a ring whose length is a power of two.
 //
-// Ring storage is reserved outside streaming (constructor, Init, Reserve); SetDelay and the block
+// Ring storage is reserved outside streaming (constructor, Init, Reserve, Grow); SetDelay and the block
 // operations never allocate. A delay that needs a longer ring than the reserve holds is served with
-// the longest ring the reserve allows.
+// the longest ring the reserve allows, and reported: SetDelay answers false and GetWantedDelay keeps it
+// until Grow, outside the audio thread, makes room.
 class CLatencyDelay
 {
 public:
@@ -26,9 +27,18 @@ public:
     // Not on the audio thread: storage for rings of up to the length that serves maxDelay.
     void Reserve(int32_t maxDelay);
 
+    // Not on the audio thread, nor while a block is processed (the caller holds the lock the blocks run
+    // under): makes every ring serve delays up to maxDelay, keeping each ring's history so that the
+    // delay in use carries on without a gap; never shrinks. Clears the wanted delay it serves.
+    void Grow(int32_t maxDelay);
+
     // Audio thread. Every channel's delay; a ring is refitted (and cleared) only when the delay no
-    // longer fits it or exceeds the maximum delay.
-    void SetDelay(int32_t delay) noexcept;
+    // longer fits it or exceeds the maximum delay. False when the reserve cannot hold the delay: the
+    // longest ring the reserve allows serves it, and GetWantedDelay reports it.
+    bool SetDelay(int32_t delay) noexcept;
+    // Audio thread, or the thread that calls Grow under the blocks' lock: the longest delay asked for that
+    // the reserve could not hold since the last Grow (0: none).
+    int32_t GetWantedDelay() const noexcept { return wantedDelay; }
     // Audio thread. Ignored for an index at or past the channel count; never refits a ring.
     void SetChannelDelay(int32_t channel, int32_t delay) noexcept;
     int32_t GetChannelsCount() const noexcept { return static_cast<int32_t>(channels.size()); }
@@ -89,6 +99,7 @@ private:
 
     std::vector<CChannel> channels;
     int32_t maxDelay = 0;
+    int32_t wantedDelay = 0;
     int32_t silentCount = 0;
 };
 

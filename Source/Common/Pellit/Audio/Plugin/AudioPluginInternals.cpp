@@ -510,6 +510,8 @@ bool CAudioPluginInternalsBase::ReadState(Serialization::IReadDataStream& stream
     CCustomPropertyValuePostCreateCallback prepare(&model, &processing);
     CAudioPluginStateParts parts = StateParts();
     parts.customPropertyCreated = &prepare;
+    stateLog.Clear();
+    parts.log = &stateLog;
     return ReadPluginState(parts, stream);
 }
 
@@ -684,14 +686,19 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::FinishPa
         rows.SetCount(2, false);
         rows[0].SetCount(n);
         rows[1].SetCount(n);
+        const DSP::IConstParamInfos& infos = filter->GetInputParamsInfo();
         for (int32_t i = 0; i < n; ++i) {
             const auto k = static_cast<size_t>(i);
             if (ramped[k] == 0) {
                 rows[1].SetValue(i, 0.0);
                 continue;
             }
-            rows[0].SetValue(i, rampFirst[k]);
-            rows[1].SetValue(i, rampSecond[k]);
+            double first = rampFirst[k];
+            double second = rampSecond[k];
+            if (i < infos.GetCount())
+                KeepRampInRange(*infos.GetItem(i), i, frames, first, second);
+            rows[0].SetValue(i, first);
+            rows[1].SetValue(i, second);
             ramped[k] = 0;
         }
         DSP::TrimVariations(rows);
@@ -699,6 +706,37 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::FinishPa
     }
     changesOutstanding = true;
     return &filterProperties;
+}
+
+void CAudioPluginInternalsBase::KeepRampInRange(const DataModel::Objects::IConstParamInfo& info, int32_t param,
+                                                int32_t frames, double& first, double& second) noexcept
+{
+    // The course runs from the value in force, which a jump or a rounding may have moved away from
+    // the start the ramp was fitted to: v(j) = start + j (first + second / 2) + j^2 second / 2.
+    const double low = std::min(info.GetMin(), info.GetMax());
+    const double high = std::max(info.GetMin(), info.GetMax());
+    DSP::CFilterProperties& end = filterProperties.GetEnd();
+    const double start = filterProperties.GetStart().paramsValues.GetValue(param);
+    double target = end.paramsValues.GetValue(param);
+    if (!(target >= low && target <= high)) {
+        target = std::isnan(target) ? info.GetDefault() : std::clamp(target, low, high);
+        end.SetChangedParam(param, target);
+    }
+    auto within = [&](double x) { return x >= low && x <= high; };
+    const double n = static_cast<double>(std::max(frames, 1));
+    const double b = first + 0.5 * second;
+    const double c = 0.5 * second;
+    bool ok = within(start) && within(start + b * n + c * n * n);
+    if (ok && c != 0.0) {
+        const double vertex = -b / (2.0 * c);
+        ok = !(vertex > 0.0 && vertex < n) || within(start + b * vertex + c * vertex * vertex);
+    }
+    if (ok)
+        return;
+    // The straight course from a value in range to the end stays in range; from a value outside it
+    // the end applies at once.
+    first = within(start) ? (target - start) / n : 0.0;
+    second = 0.0;
 }
 
 bool CAudioPluginInternalsBase::CollectInputChanges() noexcept

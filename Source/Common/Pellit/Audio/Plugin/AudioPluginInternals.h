@@ -24,6 +24,7 @@
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/Serialization/IncrementalHistoryManager.h"
 #include "Common/Pellit/CoreUtilities/Collection.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/MessageLoop.h"
 
@@ -150,6 +151,8 @@ public:
     System::CMessageLoop& GetMessageLoop() noexcept { return messageLoop; }
     System::ITimerProvider& GetTimerProvider() noexcept { return *timerProvider; }
     bool IsLoadingState() const noexcept { return loadingState.load(); }
+    // The problems the last state load met (stored values it replaced). Thread of the state calls.
+    const CoreUtilities::CMemMessageLog& GetStateLog() const noexcept { return stateLog; }
     bool IsConfigured() const noexcept { return configured.load(); }
 
     DSP::IFilter* GetFilter() const noexcept { return filter; }
@@ -231,6 +234,9 @@ private:
     void OnOutputRefreshRateChanged();
 
     bool CollectInputChanges() noexcept;
+    // Replaces a ramp that would leave the parameter's range over the block with the straight one.
+    void KeepRampInRange(const DataModel::Objects::IConstParamInfo& info, int32_t param, int32_t frames,
+                         double& first, double& second) noexcept;
     void SettleOutstanding() noexcept;
     void IdleUpdate() noexcept;
     void BindCustomPropertyCollectors(bool bind);
@@ -325,6 +331,7 @@ private:
     // Read by the worker's idle tick, set by AttachHost and DetachHost.
     std::atomic<Core::ICommand*> hostOutputCommand{nullptr};
     std::atomic<bool> loadingState{false};
+    CoreUtilities::CMemMessageLog stateLog;
     std::atomic<bool> configured{false};
     bool detached = false;
     int32_t hostBufferFrames = 0;

@@ -1,5 +1,8 @@
 #include "Common/Pellit/Audio/Plugin/PluginState.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -73,8 +76,26 @@ bool WriteInputParams(IWriteDataStream& stream, const IHostInputParams& params)
     return ok;
 }
 
+// A stored value as the parameter can take it: inside its range, a NaN replaced by the default.
+double StoredParamValue(const IHostInputParam& param, int32_t index, double value, Core::IMessageLog* log)
+{
+    const auto& info = param.GetInfo();
+    const double low = std::min(info.GetMin(), info.GetMax());
+    const double high = std::max(info.GetMin(), info.GetMax());
+    if (value >= low && value <= high)
+        return value;
+    const double taken = std::isnan(value) ? info.GetDefault() : std::clamp(value, low, high);
+    if (log != nullptr) {
+        char text[160];
+        std::snprintf(text, sizeof text, "Stored value of parameter %d (%s) replaced by %.17g", static_cast<int>(index),
+                      std::isnan(value) ? "not a number" : "out of range", taken);
+        log->AddMessage(Core::IMessageLog::Warning, text, 0);
+    }
+    return taken;
+}
+
 // Every parameter changes inside one gesture, so that a host records the whole load as one edit.
-bool ReadInputParams(IReadDataStream& stream, IHostInputParams& params)
+bool ReadInputParams(IReadDataStream& stream, IHostInputParams& params, Core::IMessageLog* log)
 {
     const int32_t count = params.GetCount();
     if (count == 0)
@@ -87,7 +108,7 @@ bool ReadInputParams(IReadDataStream& stream, IHostInputParams& params)
         IHostInputParam& param = *params.GetItem(i);
         double value = 0.0;
         if (stream.ReadDouble(Key("p", i).c_str(), &value))
-            param.SetValue(value);
+            param.SetValue(StoredParamValue(param, i, value, log));
         else if (!stream.IsIncremental())
             param.SetValue(param.GetInfo().GetDefault());
     }
@@ -379,7 +400,7 @@ bool ReadPluginState(CAudioPluginStateParts& parts, IReadDataStream& stream)
 
     if (parts.hostParams != nullptr) {
         IHostInputParams& params = *parts.hostParams;
-        if (!ReadNested(stream, "inputParams", [&](IReadDataStream& s) { return ReadInputParams(s, params); }) &&
+        if (!ReadNested(stream, "inputParams", [&](IReadDataStream& s) { return ReadInputParams(s, params, parts.log); }) &&
             !incremental)
             ResetInputParams(params);
     }

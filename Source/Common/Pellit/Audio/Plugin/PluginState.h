@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Audio/Plugin/CaptureObjectFactory.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/FrameValues.h"
@@ -70,6 +71,8 @@ struct CAudioPluginStateParts
     std::atomic<bool>* loadingState = nullptr;
     // The product whose parameter layout the state holds, written as "product"; null writes none.
     const char* productName = nullptr;
+    // Told of every stored value a load had to replace (out of range or NaN); may be null.
+    Core::IMessageLog* log = nullptr;
 };
 
 constexpr int32_t kPluginStateVersion = 4;
@@ -81,7 +84,8 @@ bool IsUndoContext(const Containers::IConstNamedAttributes* context);
 bool WritePluginState(const CAudioPluginStateParts& parts, Serialization::IWriteDataStream& stream);
 // False, with nothing changed, for a state of another product ("product" names another, as the
 // other build's would: its values belong to another parameter layout); otherwise true: missing keys
-// reset (complete stream) or keep (incremental stream) their values.
+// reset (complete stream) or keep (incremental stream) their values. A stored parameter value outside
+// its range is clamped into it and a NaN gives the default, each with a warning in the parts' log.
 bool ReadPluginState(CAudioPluginStateParts& parts, Serialization::IReadDataStream& stream);
 
 // Every host input parameter to its description's default.

@@ -81,19 +81,50 @@ TEST(LatencyDelayTest, DelayAboveTheMaximumRefitsWithinTheReserveAndStartsSilent
     EXPECT_EQ(out[0][600], 1.0f);
 }
 
-TEST(LatencyDelayTest, DelayBeyondTheReserveNeverAllocatesAndUsesTheWholeRing)
+// A delay longer than the reserve is never shortened silently: the audio thread, which cannot allocate,
+// is told and the line reports the delay it wants; Grow, outside the audio thread, makes room without
+// losing the history, so the delay in use carries on and the wanted one is then served exactly.
+TEST(LatencyDelayTest, DelayBeyondTheReserveIsReportedAndGrowsKeepingTheHistory)
 {
     CLatencyDelay delay(1);
     delay.Init(512, 1);
     CTestStreams in(1, 1024), out(1, 1024);
     in.FillRamp();
-    ZMTest::CAllocationCounter counter;
-    delay.SetDelay(600);
-    EXPECT_EQ(delay.GetBufferLength(0), 512);
-    delay.Process(Context(&in, &out, 1024));
-    EXPECT_EQ(counter.GetCount(), 0);
-    EXPECT_EQ(out[0][511], 0.0f);
-    EXPECT_EQ(out[0][512], 1.0f);
+    EXPECT_TRUE(delay.SetDelay(300));
+    delay.Process(Context(&in, &out, 400));
+    {
+        ZMTest::CAllocationCounter counter;
+        EXPECT_FALSE(delay.SetDelay(600));
+        EXPECT_EQ(counter.GetCount(), 0);
+    }
+    EXPECT_EQ(delay.GetWantedDelay(), 600);
+    EXPECT_TRUE(delay.SetDelay(300));
+    EXPECT_EQ(delay.GetWantedDelay(), 600) << "kept until a grow serves it";
+
+    delay.Grow(delay.GetWantedDelay());
+    EXPECT_EQ(delay.GetWantedDelay(), 0);
+    EXPECT_EQ(delay.GetBufferLength(0), 1024);
+    EXPECT_GE(delay.GetMaxDelay(), 600);
+    // Still at 300: frame 400 of the stream reads input frame 100 (ramp value 101), as before the grow.
+    CTestStreams silence(1, 10, 0.0f);
+    delay.Process(Context(&silence, &out, 10));
+    EXPECT_EQ(out[0][0], 101.0f);
+    EXPECT_EQ(out[0][9], 110.0f);
+
+    // Now 600 is served exactly, without a refit that would clear the ring.
+    {
+        ZMTest::CAllocationCounter counter;
+        EXPECT_TRUE(delay.SetDelay(600));
+        EXPECT_EQ(counter.GetCount(), 0);
+    }
+    delay.Process(Context(&silence, &out, 10));
+    EXPECT_EQ(delay.GetBufferLength(0), 1024);
+    CTestStreams more(1, 400, 0.0f);
+    delay.Process(Context(&more, &out, 400));
+    // Stream frames 420..819 read inputs -180..219: zero up to frame 599, then ramp values 1.. from 600.
+    EXPECT_EQ(out[0][179], 0.0f);
+    EXPECT_EQ(out[0][180], 1.0f);
+    EXPECT_EQ(out[0][399], 220.0f);
 }
 
 TEST(LatencyDelayTest, FreshLineRefitsToTwoForDelayOne)

@@ -491,6 +491,44 @@ TEST_F(AudioPluginInternalsTest, CurvedRampsCarryBothIncrementRows)
     EXPECT_EQ(counter.GetCount(), 0);
 }
 
+// A course that would leave the parameter's range over the block (from the value in force, which may
+// differ from the start it was fitted to) becomes the straight one; an end outside the range is clamped,
+// a NaN end gives the default.
+TEST_F(AudioPluginInternalsTest, RampsThatWouldLeaveTheRangeBecomeStraight)
+{
+    Build();
+    Attach();
+    Configure();
+    struct Case { double end, first, second, wantEnd, wantFirst; };
+    const Case cases[] = {
+        {1.8, 0.02, 0.0, 1.8, 0.8 / 200},          // would reach 5.0
+        {1.2, -0.03, 0.0003, 1.2, 0.2 / 200},      // dips below 0 half way, ends in range
+        {7.0, 0.0, 0.0, 2.0, 0.0},                 // end beyond the maximum
+        {std::nan(""), 0.0, 0.0, 1.0, 0.0},        // NaN end: the default, 1.0
+        {1.5, 0.0025, 0.0, 1.5, 0.0025},           // in range: kept as given
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.end << " " << c.first << " " << c.second);
+        frame->BeginBlock();
+        frame->SetParamRamp(0, c.end, c.first, c.second);
+        const DSP::IConstFilterPropertiesVariations* changes = frame->FinishParamRamps(200);
+        ASSERT_NE(changes, nullptr);
+        EXPECT_EQ(changes->GetStartProperties()->GetParamsValues().GetValue(0), 1.0);
+        // Rows of zeros are trimmed away.
+        const DSP::IConstVariationRows& rows = changes->GetVariations(DSP::InputKindParams);
+        auto row = [&](int32_t r) { return rows.GetCount() > r ? rows.GetItem(r)->GetValue(0) : 0.0; };
+        EXPECT_DOUBLE_EQ(row(0), c.wantFirst);
+        EXPECT_EQ(row(1), c.wantFirst == c.first ? c.second : 0.0);
+        EXPECT_EQ(changes->GetEndProperties()->GetParamsValues().GetValue(0), c.wantEnd);
+        frame->AfterBlock();
+        // Back to 1.0 for the next case.
+        frame->BeginBlock();
+        frame->SetParamRamp(0, 1.0, 0.0, 0.0);
+        frame->FinishParamRamps(1);
+        frame->AfterBlock();
+    }
+}
+
 TEST_F(AudioPluginInternalsTest, IdleWatchdogTakesOverAfterThirtyQuietTicks)
 {
     Build();

@@ -9,6 +9,7 @@
 #include "Common/Pellit/Audio/Plugin/PresetTestHost.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/CoreUtilities/Collection.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CurveInfo.h"
 #include "Common/Pellit/DataModel/Objects/StringInfo.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
@@ -235,6 +236,29 @@ TEST(PluginStateTest, AShorterParameterListResetsTheRest)
     EXPECT_EQ(a.hostParams.Value(3), 1.0);
     for (auto& param : a.hostParams.params)
         EXPECT_FALSE(param->IsCaptured());
+}
+
+// Every load path reads through here (host state, presets, clipboard, undo): a stored value outside
+// its parameter's range is clamped, a NaN takes the default, and each replacement is logged.
+TEST(PluginStateTest, StoredValuesOutsideTheRangeAreClampedAndNaNTakesTheDefault)
+{
+    CStateFixture a;
+    CoreUtilities::CMemMessageLog log;
+    a.parts.log = &log;
+    ASSERT_TRUE(a.FromXml("<Preset version=\"4\"><inputParams count=\"4\" p0=\"nan\" p1=\"-1000\" p2=\"1e300\" "
+                          "p3=\"5\"/></Preset>"));
+    EXPECT_EQ(a.hostParams.Value(0), 0.0);
+    EXPECT_EQ(a.hostParams.Value(1), 0.0);
+    EXPECT_EQ(a.hostParams.Value(2), 10.0);
+    EXPECT_EQ(a.hostParams.Value(3), 5.0);
+    EXPECT_EQ(log.CountLevel(Core::IMessageLog::Warning), 3u);
+    ASSERT_GE(log.GetRecordCount(), 1);
+    EXPECT_NE(std::string(log.GetRecord(0).text.GetBuffer()).find("parameter 0"), std::string::npos);
+
+    a.hostParams.Set(2, 7.0);
+    ASSERT_TRUE(a.FromXml("<Preset version=\"4\"><inputParams count=\"4\" p0=\"1\" p1=\"2\" p2=\"nan\" "
+                          "p3=\"3\"/></Preset>"));
+    EXPECT_EQ(a.hostParams.Value(2), 1.0) << "the default, not the value before the load";
 }
 
 TEST(PluginStateTest, DefaultMIDIFlagCopiesTheGlobalAssignments)
