@@ -2,6 +2,8 @@
 // What the window system of the layer needs from GDI beyond the Win32 calls: device contexts over a
 // window's backing bitmap, cursor images, default system colours. Not for product code.
 
+#include <cstdint>
+
 #include "Platform/GDI/Gdi.h"
 
 // A window DC draws into `surface` (a bitmap that stays the caller's; it is not selected and may be
@@ -41,3 +43,5 @@ HCURSOR GdiCreateCursor(const GdiCursorImage& image);
 // Reads a cursor handle (made by GdiCreateCursor or LoadImageA); the bitmaps stay the cursor's.
 BOOL GdiGetCursorImage(HCURSOR cursor, GdiCursorImage* image);
 BOOL GdiDestroyCursor(HCURSOR cursor);
+// A cursor from top-down premultiplied ARGB pixels (width x height of them).
+HCURSOR GdiCreateCursorFromPixels(int width, int height, POINT hotSpot, const uint32_t* pixels);

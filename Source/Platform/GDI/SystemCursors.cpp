@@ -1,4 +1,5 @@
 // The standard cursors: one shared handle per kind, made on first use from a small drawn image.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -25,24 +26,8 @@ SystemCursors& Cursors() {
 // for the others. Only its presence matters headless; the shape keeps saved screenshots readable.
 HCURSOR MakeCursor(WORD id) {
     constexpr int size = 32;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP color = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
-    if (!color || !mask || !bits) {
-        if (color) DeleteObject(color);
-        if (mask) DeleteObject(mask);
-        return nullptr;
-    }
-    auto* pixels = static_cast<uint32_t*>(bits);
     const bool arrow = id == 32512 || id == 32650 || id == 32651;
-    POINT hotSpot{arrow ? 0 : size / 2, arrow ? 0 : size / 2};
+    std::array<uint32_t, size * size> pixels{};
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             uint32_t pixel = 0;
@@ -51,14 +36,10 @@ HCURSOR MakeCursor(WORD id) {
             } else if (x == size / 2 || y == size / 2) {
                 pixel = 0xFF000000u;
             }
-            pixels[(size - 1 - y) * size + x] = pixel;  // bottom-up rows
+            pixels[y * size + x] = pixel;
         }
     }
-    GdiCursorImage image{size, size, hotSpot, color, mask};
-    HCURSOR cursor = GdiCreateCursor(image);
-    DeleteObject(color);
-    DeleteObject(mask);
-    return cursor;
+    return GdiCreateCursorFromPixels(size, size, POINT{arrow ? 0 : size / 2, arrow ? 0 : size / 2}, pixels.data());
 }
 
 }  // namespace
@@ -85,4 +66,29 @@ BOOL DestroyCursor(HCURSOR hCursor) {
             if (shared == hCursor) return FALSE;
     }
     return GdiDestroyCursor(hCursor);
+}
+
+HCURSOR GdiCreateCursorFromPixels(int width, int height, POINT hotSpot, const uint32_t* pixels) {
+    if (width <= 0 || height <= 0 || !pixels) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP color = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+    HCURSOR cursor = nullptr;
+    if (color && mask && bits) {
+        auto* rows = static_cast<uint32_t*>(bits);
+        for (int y = 0; y < height; ++y)  // bottom-up rows
+            std::copy_n(pixels + static_cast<size_t>(y) * width, width, rows + static_cast<size_t>(height - 1 - y) * width);
+        GdiCursorImage image{width, height, hotSpot, color, mask};
+        cursor = GdiCreateCursor(image);
+    }
+    if (color) DeleteObject(color);
+    if (mask) DeleteObject(mask);
+    return cursor;
 }

@@ -31,21 +31,6 @@ uint32_t Argb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | (uint32_t{
 
 HICON MakeIcon(WORD id) {
     constexpr int size = 32;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP color = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
-    if (!color || !mask || !bits) {
-        if (color) DeleteObject(color);
-        if (mask) DeleteObject(mask);
-        return nullptr;
-    }
     uint32_t body = Argb(0, 84, 166), glyphColor = Argb(255, 255, 255);
     const uint8_t* glyph = kInfo;
     bool triangle = false, window = false;
@@ -56,7 +41,7 @@ HICON MakeIcon(WORD id) {
         case 32516: break;
         default: window = true; break;
     }
-    auto* pixels = static_cast<uint32_t*>(bits);
+    std::array<uint32_t, size * size> pixels{};
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             uint32_t pixel = 0;
@@ -75,14 +60,10 @@ HICON MakeIcon(WORD id) {
                 const int gx = (x - 9) / 3, gy = (y - (triangle ? 9 : 6)) / 3;
                 if (x >= 9 && y >= (triangle ? 9 : 6) && gx < 5 && gy < 7 && (glyph[gy] >> (4 - gx) & 1)) pixel = glyphColor;
             }
-            pixels[(size - 1 - y) * size + x] = pixel;  // bottom-up rows; alpha is 0 or 255, so premultiplied
+            pixels[y * size + x] = pixel;  // alpha is 0 or 255, so premultiplied
         }
     }
-    GdiCursorImage image{size, size, POINT{size / 2, size / 2}, color, mask};
-    HICON icon = GdiCreateCursor(image);
-    DeleteObject(color);
-    DeleteObject(mask);
-    return icon;
+    return GdiCreateCursorFromPixels(size, size, POINT{size / 2, size / 2}, pixels.data());
 }
 
 }  // namespace

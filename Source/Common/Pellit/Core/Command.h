@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "Common/Pellit/Core/EventProvider.h"
 
@@ -59,6 +60,18 @@ public:
 private:
     Member member;
     T* object;
+};
+
+// Runs a callable; for handing a piece of work to another thread's invoker (owned by whoever runs it).
+template <class F>
+class TCallCommand : public ICommand
+{
+public:
+    explicit TCallCommand(F function) : function(std::move(function)) {}
+    void Execute() override { function(); }
+
+private:
+    F function;
 };
 
 // The same over a const member of a const object.

@@ -21,18 +21,6 @@ Core::C2DRectangle Moved(Core::C2DRectangle r, int32_t dx, int32_t dy)
     return r;
 }
 
-// An owned command over a callable, for posting to the window's thread.
-template <class F>
-class CCallCommand : public Core::ICommand
-{
-public:
-    explicit CCallCommand(F function) : function(std::move(function)) {}
-    void Execute() override { function(); }
-
-private:
-    F function;
-};
-
 constexpr UINT ZOrderFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 } // namespace
 
@@ -55,7 +43,7 @@ CWidgetBase::~CWidgetBase()
 template <class F>
 void CWidgetBase::PostToWindow(F function)
 {
-    GetThreadInvoker().InvokeAsync(new CCallCommand<F>(std::move(function)), true);
+    GetThreadInvoker().InvokeAsync(new Core::TCallCommand<F>(std::move(function)), true);
 }
 
 IWidget* CWidgetBase::WidgetOfWindow(HWND window) { return Win32::GetObjectProperty(window); }

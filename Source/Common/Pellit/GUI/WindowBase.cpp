@@ -15,17 +15,6 @@ namespace Pellit::GUI {
 
 namespace {
 
-template <class F>
-class CCallCommand : public Core::ICommand
-{
-public:
-    explicit CCallCommand(F function) : function(std::move(function)) {}
-    void Execute() override { function(); }
-
-private:
-    F function;
-};
-
 constexpr UINT ZOrderFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 constexpr UINT SizeFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
@@ -86,7 +75,7 @@ CWindowBase::~CWindowBase()
 template <class F>
 void CWindowBase::PostToWindow(F function)
 {
-    GetThreadInvoker().InvokeAsync(new CCallCommand<F>(std::move(function)), true);
+    GetThreadInvoker().InvokeAsync(new Core::TCallCommand<F>(std::move(function)), true);
 }
 
 CWindowBase* CWindowBase::WindowOfHandle(HWND window)
