@@ -425,11 +425,18 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     }
 }
 
-[[maybe_unused]] const bool g_controlsInstalled = [] {
-    User::Internal::SetSystemClassProc("Edit", &EditProc, 24);
-    User::Internal::SetSystemClassProc("ComboBox", &ComboProc, 0);
-    return true;
-}();
+// The predefined classes get their behaviour while this library is loaded, and lose it when it unloads,
+// so that the window system never calls into unmapped code.
+struct Installation {
+    Installation() {
+        User::Internal::SetSystemClassProc("Edit", &EditProc, 24);
+        User::Internal::SetSystemClassProc("ComboBox", &ComboProc, 0);
+    }
+    ~Installation() {
+        User::Internal::SetSystemClassProc("Edit", &DefWindowProcA, 0);
+        User::Internal::SetSystemClassProc("ComboBox", &DefWindowProcA, 0);
+    }
+} g_installation;
 
 }  // namespace
 

@@ -231,10 +231,11 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     }
 }
 
-[[maybe_unused]] const bool g_tabsInstalled = [] {
-    User::Internal::SetSystemClassProc(WC_TABCONTROLA, &TabProc, 0);
-    return true;
-}();
+// Installed while this library is loaded.
+struct Installation {
+    Installation() { User::Internal::SetSystemClassProc(WC_TABCONTROLA, &TabProc, 0); }
+    ~Installation() { User::Internal::SetSystemClassProc(WC_TABCONTROLA, &DefWindowProcA, 0); }
+} g_installation;
 
 }  // namespace
 

@@ -279,9 +279,10 @@ LRESULT TipProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     }
 }
 
-[[maybe_unused]] const bool g_tipsInstalled = [] {
-    User::Internal::SetSystemClassProc(TOOLTIPS_CLASSA, &TipProc, 0);
-    return true;
-}();
+// Installed while this library is loaded.
+struct Installation {
+    Installation() { User::Internal::SetSystemClassProc(TOOLTIPS_CLASSA, &TipProc, 0); }
+    ~Installation() { User::Internal::SetSystemClassProc(TOOLTIPS_CLASSA, &DefWindowProcA, 0); }
+} g_installation;
 
 }  // namespace
