@@ -5,7 +5,9 @@
 #include <string>
 
 #include "../HostWindowFixture.h"
+#include "../LightWidgetDoubles.h"
 #include "Common/Pellit/GUI/CustomWidget.h"
+#include "Common/Pellit/GUI/Widgets/LightWidgetAdapter.h"
 #include "Platform/Controls/WinControls.h"
 
 namespace {
@@ -137,6 +139,40 @@ TEST_F(TooltipTest, APressHidesTheTipUntilReleaseUnlessShowOnClickIsSet)
     EXPECT_TRUE(Shown(tip)) << "the press shows the tip again";
     User::Testing::MouseUp(User::Testing::Button::Left);
     User::Testing::PumpUntilIdle();
+}
+
+TEST_F(TooltipTest, LeavingALightToolHidesItsTipWhileTheHostKeepsTheMouse)
+{
+    // The root takes the mouse too, so the host window keeps it when it leaves the tool.
+    auto* root = new GUITest::CTestLight(Core::C2DRectangle(0, 0, 200, 100));
+    auto* light = new GUITest::CTestLight(Core::C2DRectangle(20, 20, 40, 30));
+    root->AddChild(light, true);
+    GUI::CLightWidgetAdapter adapter(root, true);
+    adapter.SetPosition(Core::C2DPoint(10, 100));
+    ASSERT_TRUE(adapter.CreateInWidget(*host));
+    User::Testing::PumpUntilIdle();
+
+    CTooltip unplaced(0);
+    GUITest::CTestLight loose;
+    EXPECT_FALSE(unplaced.CreateInLightWidget(loose)) << "no host, no tip";
+    EXPECT_EQ(unplaced.GetHandle(), nullptr);
+
+    CTooltip tip(0);
+    tip.SetText("Light");
+    ASSERT_TRUE(tip.CreateInLightWidget(*light));
+    EXPECT_EQ(tip.GetToolWidget(), &adapter);
+    tip.SetDelay(100);
+    RECT r;
+    GetWindowRect(adapter.GetHandle(), &r);
+    User::Testing::MouseMove(r.left + 30, r.top + 30);
+    User::Testing::PumpUntilIdle();
+    User::Testing::AdvanceAndPump(120);
+    ASSERT_TRUE(Shown(tip));
+    User::Testing::MouseMove(r.left + 150, r.top + 80);
+    User::Testing::PumpUntilIdle();
+    EXPECT_TRUE(WindowFromPoint(POINT{r.left + 150, r.top + 80}) == adapter.GetHandle());
+    EXPECT_FALSE(Shown(tip));
+    tip.Destroy();
 }
 
 } // namespace
