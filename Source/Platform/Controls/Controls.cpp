@@ -324,6 +324,11 @@ void PaintCombo(HWND h) {
 }
 
 LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_NCCREATE) {
+        // A reused handle starts afresh: its earlier window may have vanished without WM_NCDESTROY.
+        std::lock_guard lock(ComboMutex());
+        Combos().erase(h);
+    }
     switch (msg) {
         case WM_PAINT: PaintCombo(h); return 0;
         case WM_NCDESTROY: {

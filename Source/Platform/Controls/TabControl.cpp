@@ -127,6 +127,11 @@ void PaintTabs(HWND h) {
 }
 
 LRESULT TabProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_NCCREATE) {
+        // A reused handle starts afresh: its earlier window may have vanished without WM_NCDESTROY.
+        std::lock_guard lock(TabMutex());
+        Tabs().erase(h);
+    }
     switch (msg) {
         case WM_NCDESTROY: {
             std::lock_guard lock(TabMutex());

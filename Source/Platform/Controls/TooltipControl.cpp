@@ -169,6 +169,11 @@ void PaintTip(HWND h) {
 }
 
 LRESULT TipProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_NCCREATE) {
+        // A reused handle starts afresh: its earlier window may have vanished without WM_NCDESTROY.
+        std::lock_guard lock(TipMutex());
+        Tips().erase(h);
+    }
     switch (msg) {
         case WM_NCDESTROY: {
             {
