@@ -528,10 +528,13 @@ TEST_F(HostToolTest, RegistrationIsReportedOnlyWhenItReachedTheRegistry) {
 TEST(WavHeaderFramesTest, ReadsTheAnnouncedFramesAndRefusesDamagedHeaders) {
     auto header = [](uint32_t dataSize, uint16_t blockAlign, bool oddChunk) {
         std::vector<unsigned char> h;
+        h.reserve(64);
         auto put32 = [&](uint32_t v) {
             for (int i = 0; i < 4; ++i) h.push_back(static_cast<unsigned char>(v >> (8 * i)));
         };
-        auto tag = [&](const char* t) { h.insert(h.end(), t, t + 4); };
+        auto tag = [&](const char* t) {
+            for (int i = 0; i < 4; ++i) h.push_back(static_cast<unsigned char>(t[i]));
+        };
         tag("RIFF");
         put32(0);
         tag("WAVE");
