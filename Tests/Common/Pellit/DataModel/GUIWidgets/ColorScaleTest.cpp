@@ -135,11 +135,12 @@ TEST(ColorScale, RenderedScaleMatchesItsReferencePicture)
     Picture picture(scale.GetDrawer(), C2DSize(120, 16));
 
     const std::filesystem::path reference = std::filesystem::path(ZM_GUIWIDGETS_REFERENCES) / "ColorScaleLog.png";
-    const char* root = std::getenv("ZM_TEST_ROOT");
-    const std::filesystem::path folder =
-        std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) / "GUIWidgets";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(GdiSaveBitmapAsPng(picture.bitmap.GetNativeHandle(), (folder / "ColorScaleLog.png").c_str(), FALSE));
+    // The picture is kept for a person to look at, in the build's test data folder (set by CTest).
+    if (const char* root = std::getenv("ZM_TEST_ROOT")) {
+        const std::filesystem::path folder = std::filesystem::path(root) / "GUIWidgets";
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(GdiSaveBitmapAsPng(picture.bitmap.GetNativeHandle(), (folder / "ColorScaleLog.png").c_str(), FALSE));
+    }
     const char* update = std::getenv("ZM_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {
         ASSERT_TRUE(GdiSaveBitmapAsPng(picture.bitmap.GetNativeHandle(), reference.c_str(), FALSE));
