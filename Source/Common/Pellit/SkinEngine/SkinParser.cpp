@@ -1,0 +1,313 @@
+#include "Common/Pellit/SkinEngine/SkinParser.h"
+
+#include "Common/Pellit/Core/CLocale.h"
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+namespace Pellit::AppEngine {
+
+namespace X = XERCES_CPP_NAMESPACE;
+
+namespace {
+
+constexpr uint32_t kError = 0;
+constexpr uint32_t kWarning = 1;
+constexpr uint32_t kInfo = 2;
+// Entity expansions allowed per document: enough for any skin, far too few for an expansion bomb.
+constexpr XMLSize_t kEntityExpansionLimit = 10000;
+
+std::string Transcode(const XMLCh* text)
+{
+    if (text == nullptr)
+        return {};
+    char* bytes = X::XMLString::transcode(text);
+    std::string result = bytes != nullptr ? bytes : "";
+    X::XMLString::release(&bytes);
+    return result;
+}
+
+} // namespace
+
+// The SAX reader's content, error, lexical and entity handler for one parser.
+class CSkinParser::CSaxHandler : public X::DefaultHandler
+{
+public:
+    explicit CSaxHandler(CSkinParser& parser) : parser(parser) {}
+
+    void setDocumentLocator(const X::Locator* const locator) override { parser.locator = locator; }
+
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                      const X::Attributes& attributes) override
+    {
+        const std::string name = Transcode(qname);
+        parser.currentElementName = name.c_str();
+        Containers::CNamedAttributes set;
+        for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+            set.SetValue(Transcode(attributes.getQName(i)).c_str(), Transcode(attributes.getValue(i)).c_str());
+        parser.OnElementOpen(name.c_str(), set);
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override
+    {
+        parser.OnElementClose(Transcode(qname).c_str());
+    }
+
+    void warning(const X::SAXParseException& e) override { Report(kWarning, "", e); }
+    void error(const X::SAXParseException& e) override { Report(kError, "line ", e); }
+    void fatalError(const X::SAXParseException& e) override { Report(kError, "Fatal error line ", e); }
+
+    // An external DTD is never read; saying so beats silently ignoring declarations the author relies on.
+    void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const systemId) override
+    {
+        if (systemId != nullptr && systemId[0] != 0)
+            Refuse("external DTD '" + Transcode(systemId) + "' refused");
+    }
+
+    // Resolves nothing: every external entity reads as empty, with an error.
+    X::InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
+    {
+        Refuse("external entity '" + Transcode(systemId) + "' refused");
+        static const XMLByte empty[1] = {0};
+        return new X::MemBufInputSource(empty, 0, "", false);
+    }
+
+private:
+    void Report(uint32_t level, const char* prefix, const X::SAXParseException& e)
+    {
+        if (level == kError)
+            parser.success = false;
+        const std::string line = prefix + std::to_string(static_cast<long long>(e.getLineNumber())) + ": ";
+        parser.Log(level, line + Transcode(e.getMessage()) + " (" + parser.RelativeFile() + ")");
+    }
+
+    void Refuse(const std::string& what)
+    {
+        parser.success = false;
+        parser.Log(kError, "line " + std::to_string(parser.GetCurrentLine()) + ": " + what + " (" +
+                               parser.RelativeFile() + ")");
+    }
+
+    CSkinParser& parser;
+};
+
+CSkinParser::CSkinParser(Core::IMessageLog* log) : log(log), sax(std::make_unique<CSaxHandler>(*this)) {}
+
+CSkinParser::~CSkinParser() = default;
+
+bool CSkinParser::RegisterOpenHandler(const char* name, OpenHandler* command)
+{
+    std::unique_ptr<OpenHandler> owned(command);
+    if (name == nullptr || command == nullptr)
+        return false;
+    openHandlers[name] = std::move(owned);
+    return true;
+}
+
+bool CSkinParser::RegisterCloseHandler(const char* name, CloseHandler* command)
+{
+    std::unique_ptr<CloseHandler> owned(command);
+    if (name == nullptr || command == nullptr)
+        return false;
+    closeHandlers[name] = std::move(owned);
+    return true;
+}
+
+void CSkinParser::RemoveOpenHandler(const char* name)
+{
+    if (name != nullptr)
+        openHandlers.erase(name);
+}
+
+void CSkinParser::RemoveCloseHandler(const char* name)
+{
+    if (name != nullptr)
+        closeHandlers.erase(name);
+}
+
+void CSkinParser::ClearHandlers()
+{
+    openHandlers.clear();
+    closeHandlers.clear();
+}
+
+void CSkinParser::Reset()
+{
+    ClearHandlers();
+}
+
+int32_t CSkinParser::GetCurrentLine() const
+{
+    return locator != nullptr ? static_cast<int32_t>(static_cast<const X::Locator*>(locator)->getLineNumber()) : 0;
+}
+
+bool CSkinParser::OnElementOpen(const char* name, Containers::INamedAttributes& attributes)
+{
+    bool result = true;
+    if (!rootElementName.IsEmpty()) {
+        if (!rootSeen) {
+            rootSeen = true;
+            if (std::strcmp(name, rootElementName.c_str()) != 0) {
+                Log(kError, std::string("Invalid file: root element must be '") + rootElementName.c_str() + "'");
+                success = false;
+                return false;
+            }
+        } else if (std::strcmp(name, rootElementName.c_str()) == 0) {
+            Log(kError, std::string("Invalid file: '") + rootElementName.c_str() + "' is reserved for root element");
+            success = false;
+            return false;
+        }
+    }
+    ++elementDepth;
+    const auto handler = openHandlers.find(name);
+    if (handler != openHandlers.end())
+        result = handler->second->Execute(attributes);
+    else
+        Log(kInfo, std::string("Skipping '") + name + "': unknown tag");
+    success = success && result;
+    return result;
+}
+
+bool CSkinParser::OnElementClose(const char* name)
+{
+    bool result = true;
+    const auto handler = closeHandlers.find(name);
+    if (handler != closeHandlers.end())
+        result = handler->second->Execute();
+    --elementDepth;
+    success = success && result;
+    return result;
+}
+
+bool CSkinParser::ParseBuffer(const char* text)
+{
+    bool result = InitEngine();
+    if (result && text != nullptr)
+        result = RunReader(text, nullptr);
+    else
+        result = false;
+    EndParse();
+    return result;
+}
+
+bool CSkinParser::ParseFile(const char* path)
+{
+    bool result = InitEngine();
+    if (result && path != nullptr) {
+        std::filesystem::path p(path);
+        if (p.is_relative())
+            p = std::filesystem::path(rootFolder.c_str()) / p;
+        p = p.lexically_normal();
+        rootFolder = (p.parent_path().string() + "/").c_str();
+        const Core::CCharString savedFile = currentFilePath;
+        currentFilePath = p.string().c_str();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(p, ec)) {
+            Log(kError, p.string() + ": file does not exist");
+            result = false;
+        } else {
+            result = RunReader(nullptr, p.string().c_str());
+        }
+        currentFilePath = savedFile;
+    } else {
+        result = false;
+    }
+    EndParse();
+    return result;
+}
+
+bool CSkinParser::InitEngine()
+{
+    success = true;
+    rootSeen = false;
+    elementDepth = 0;
+    savedLocale = uselocale(Core::GetCLocale()); // this thread only
+    try {
+        X::XMLPlatformUtils::Initialize("en_US");
+        engineStarted = true;
+    } catch (const X::XMLException&) {
+        Log(kError, "Unknown internal error");
+        engineStarted = false;
+        return false;
+    }
+    return true;
+}
+
+void CSkinParser::EndParse()
+{
+    rootSeen = false;
+    rootFolder = "";
+    elementDepth = 0;
+    locator = nullptr;
+    if (engineStarted)
+        X::XMLPlatformUtils::Terminate();
+    engineStarted = false;
+    if (savedLocale != nullptr)
+        uselocale(savedLocale);
+    savedLocale = nullptr;
+}
+
+bool CSkinParser::RunReader(const char* text, const char* systemId)
+{
+    bool result = false;
+    const void* savedLocator = locator;
+    try {
+        X::SecurityManager security; // outlives the reader that points at it
+        security.setEntityExpansionLimit(kEntityExpansionLimit);
+        std::unique_ptr<X::SAX2XMLReader> reader(X::XMLReaderFactory::createXMLReader());
+        reader->setFeature(X::XMLUni::fgXercesLoadExternalDTD, false);
+        reader->setFeature(X::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        reader->setProperty(X::XMLUni::fgXercesSecurityManager, &security);
+        reader->setContentHandler(sax.get());
+        reader->setErrorHandler(sax.get());
+        reader->setLexicalHandler(sax.get());
+        reader->setEntityResolver(sax.get());
+        if (text != nullptr) {
+            X::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text), std::strlen(text), "", false);
+            reader->parse(source);
+        } else {
+            reader->parse(systemId);
+        }
+        result = success;
+    } catch (const X::OutOfMemoryException&) {
+        Log(kError, "Out of memory");
+    } catch (...) {
+        Log(kError, "Internal error");
+    }
+    if (!result)
+        success = false;
+    locator = savedLocator;
+    return result;
+}
+
+void CSkinParser::Log(uint32_t level, const std::string& text)
+{
+    if (log != nullptr)
+        log->AddMessage(level, text.c_str(), 0);
+}
+
+std::string CSkinParser::RelativeFile() const
+{
+    const char* file = currentFilePath.c_str();
+    const char* root = rootFolder.c_str();
+    const size_t n = std::strlen(root);
+    if (n > 0 && strncasecmp(file, root, n) == 0)
+        return file + n;
+    return file;
+}
+
+} // namespace Pellit::AppEngine
