@@ -1,6 +1,10 @@
-// zeltomix-skin: lets a skin author try what the skin engine makes of a formula. Runs on the main thread.
+// zeltomix-skin: lets a skin author try what the skin engine makes of a formula or a document. Runs on the
+// main thread.
 //   zeltomix-skin eval FORMULA [--vars NAME=VALUE,...]
+//   zeltomix-skin check FILE
 #include "Common/Pellit/Core/CLocale.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Common/Pellit/SkinEngine/Formula.h"
 
 #include <cstdio>
@@ -19,9 +23,12 @@ constexpr int kUsage = 2;
 
 const char* const kUsageText =
     "usage: zeltomix-skin eval FORMULA [--vars NAME=VALUE,...]\n"
+    "       zeltomix-skin check FILE\n"
     "  eval   prints the value of FORMULA as %.17g, or a line starting \"error: \" (exit code 1).\n"
     "         Without --vars only pi is known; with --vars every other name is a parameter (0 unless\n"
-    "         given), f(e) reads a curve and g(a, b) a surface, as in FORMULA_PARAM.\n";
+    "         given), f(e) reads a curve and g(a, b) a surface, as in FORMULA_PARAM.\n"
+    "  check  parses the PSML document FILE and prints its messages, one a line, as \"error: \",\n"
+    "         \"warning: \" or \"info: \" and the text; exit code 1 when an error was logged.\n";
 
 int UsageError(const std::string& message)
 {
@@ -100,6 +107,23 @@ int Eval(int argc, char** argv)
     return 0;
 }
 
+int Check(int argc, char** argv)
+{
+    if (argc != 3)
+        return UsageError("check needs one file");
+    CoreUtilities::CMemMessageLog log;
+    AppEngine::CSkinParser parser(&log);
+    parser.ParseFile(argv[2]);
+    bool failed = false;
+    for (int32_t i = 0; i < log.GetRecordCount(); ++i) {
+        const CoreUtilities::CMemMessageLog::Record& r = log.GetRecord(i);
+        const char* level = r.level == 0 ? "error" : r.level == 1 ? "warning" : "info";
+        failed = failed || r.level == 0;
+        std::printf("%s: %s\n", level, r.text.c_str());
+    }
+    return failed ? kFailed : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,5 +134,7 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "eval") == 0)
         return Eval(argc, argv);
+    if (std::strcmp(argv[1], "check") == 0)
+        return Check(argc, argv);
     return UsageError(std::string("unknown command '") + argv[1] + "'");
 }

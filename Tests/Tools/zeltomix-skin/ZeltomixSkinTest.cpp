@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,4 +94,57 @@ TEST(SkinToolEval, PrintsValuesAndFailuresWithTheirExitCodes)
         EXPECT_EQ(run.out, c.out) << "args:" << line;
         EXPECT_EQ(run.code, c.code) << "args:" << line;
     }
+}
+
+namespace {
+
+// A temporary folder for the documents of one test, removed with everything in it.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        char pattern[] = "/tmp/zeltomix-skin-test-XXXXXX";
+        path = ::mkdtemp(pattern) != nullptr ? pattern : "";
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const std::string file = path + "/" + name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    std::string path;
+};
+
+} // namespace
+
+TEST(SkinToolCheck, PrintsTheMessageLogAndFailsOnErrors)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+
+    const ToolRun plain = RunTool({"check", folder.Write("plain.xml", "<SKIN>\n<X a='1'/>\n</SKIN>")});
+    EXPECT_EQ(plain.out, "info: Skipping 'SKIN': unknown tag\ninfo: Skipping 'X': unknown tag\n");
+    EXPECT_EQ(plain.code, 0);
+
+    const ToolRun bad = RunTool({"check", folder.Write("bad.xml", "<A>\n</B>")});
+    EXPECT_EQ(bad.out.rfind("info: Skipping 'A': unknown tag\nerror: Fatal error line 2: ", 0), 0u) << bad.out;
+    EXPECT_EQ(bad.out.substr(bad.out.size() - 11), " (bad.xml)\n") << bad.out;
+    EXPECT_EQ(bad.code, 1);
+
+    const ToolRun entity = RunTool(
+        {"check", folder.Write("entity.xml", "<!DOCTYPE A [<!ENTITY e SYSTEM '/etc/hostname'>]>\n<A>&e;</A>")});
+    EXPECT_EQ(entity.out.rfind("info: Skipping 'A': unknown tag\nerror: line 2: external entity '/etc/hostname' refused (entity.xml)\n", 0), 0u)
+        << entity.out;
+    EXPECT_EQ(entity.code, 1);
+
+    const std::string missing = folder.path + "/missing.xml";
+    const ToolRun none = RunTool({"check", missing});
+    EXPECT_EQ(none.out, "error: " + missing + ": file does not exist\n");
+    EXPECT_EQ(none.code, 1);
+
+    EXPECT_EQ(RunTool({"check"}).code, 2);
 }
