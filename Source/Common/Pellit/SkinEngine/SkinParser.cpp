@@ -1,6 +1,7 @@
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 
 #include "Common/Pellit/Core/CLocale.h"
+#include "Common/Pellit/SkinEngine/Defines.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
@@ -172,6 +173,7 @@ bool CSkinParser::OnElementOpen(const char* name, Containers::INamedAttributes& 
             return false;
         }
     }
+    ExpandAttributes(defines, attributes, '$');
     ++elementDepth;
     const auto handler = openHandlers.find(name);
     if (handler != openHandlers.end())
@@ -191,6 +193,24 @@ bool CSkinParser::OnElementClose(const char* name)
     --elementDepth;
     success = success && result;
     return result;
+}
+
+void CSkinParser::SetDefine(const char* name, const char* value)
+{
+    if (name != nullptr && name[0] != '\0')
+        defines.SetValue(name, value != nullptr ? value : "");
+}
+
+void CSkinParser::SetFileDefines()
+{
+    std::string file = currentFilePath.c_str();
+    for (char& c : file) {
+        if (c == '\\')
+            c = '/';
+    }
+    const size_t slash = file.rfind('/');
+    SetDefine("_FILE_", file.c_str());
+    SetDefine("_DIR_", slash == std::string::npos ? "" : file.substr(0, slash + 1).c_str());
 }
 
 bool CSkinParser::ParseBuffer(const char* text)
@@ -215,6 +235,7 @@ bool CSkinParser::ParseFile(const char* path)
         rootFolder = (p.parent_path().string() + "/").c_str();
         const Core::CCharString savedFile = currentFilePath;
         currentFilePath = p.string().c_str();
+        SetFileDefines();
         std::error_code ec;
         if (!std::filesystem::is_regular_file(p, ec)) {
             Log(kError, p.string() + ": file does not exist");
@@ -223,6 +244,7 @@ bool CSkinParser::ParseFile(const char* path)
             result = RunReader(nullptr, p.string().c_str());
         }
         currentFilePath = savedFile;
+        SetFileDefines();
     } else {
         result = false;
     }
@@ -236,6 +258,8 @@ bool CSkinParser::InitEngine()
     rootSeen = false;
     elementDepth = 0;
     savedLocale = uselocale(Core::GetCLocale()); // this thread only
+    SetDefine("_SYSTEM_TYPE_", "Windows");
+    SetDefine("_PROCESSOR_ARCHITECTURE_", "x64");
     try {
         X::XMLPlatformUtils::Initialize("en_US");
         engineStarted = true;
@@ -249,6 +273,7 @@ bool CSkinParser::InitEngine()
 
 void CSkinParser::EndParse()
 {
+    defines.Clear();
     rootSeen = false;
     rootFolder = "";
     elementDepth = 0;

@@ -47,6 +47,11 @@ public:
     void ClearHandlers();
     void Reset();
 
+    // Writes a define that the next parse substitutes as $name$; every parse empties the table at its end.
+    void SetDefine(const char* name, const char* value);
+    // The define table itself.
+    Containers::INamedAttributes& GetDefines() noexcept { return defines; }
+
     // An empty name accepts any root element.
     void SetRootElementName(const char* name) { rootElementName = name != nullptr ? name : ""; }
 
@@ -72,6 +77,7 @@ private:
     bool RunReader(const char* text, const char* systemId);
     void Log(uint32_t level, const std::string& text);
     std::string RelativeFile() const;
+    void SetFileDefines();
 
     Core::IMessageLog* log;
     std::unordered_map<std::string, std::unique_ptr<OpenHandler>> openHandlers;
@@ -80,6 +86,7 @@ private:
     Core::CCharString currentElementName;
     bool rootSeen = false;
     Core::CCharString rootElementName;
+    Containers::CNamedAttributes defines;
     Core::CCharString currentFilePath;
     Core::CCharString rootFolder;
     int32_t elementDepth = 0;

@@ -195,3 +195,32 @@ TEST_F(SkinParserTest, ParseFileReportsAMissingFileAndNamesFilesRelativeToTheRoo
     EXPECT_EQ(messages[1].substr(messages[1].size() - 10), " (bad.xml)") << messages[1];
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(SkinParserTest, SubstitutesDefinesInOnePassForOneParseOnly)
+{
+    ASSERT_TRUE(parser.RegisterOpenHandler("A", Open(&Recorder::OnOpen)));
+    parser.SetDefine("A", "1");
+    parser.SetDefine("B", "2");
+    parser.SetDefine("C", "$A$");
+    parser.SetDefine("", "ignored");
+    EXPECT_TRUE(parser.ParseBuffer("<R><A v='$A$B$'/><A v='$A$$B$'/><A v='$X$'/><A v='5$'/><A v='$C$'/>"
+                                   "<A v='x$A$y$X$$B$'/><A v='$_SYSTEM_TYPE_$ $_PROCESSOR_ARCHITECTURE_$'/></R>"));
+    EXPECT_EQ(recorder.trace, (Lines{"open v=12", "open v=12", "open v=$X$", "open v=5$", "open v=$A$", "open v=x1y$X$2",
+                                     "open v=Windows x64"}));
+
+    recorder.trace.clear();
+    EXPECT_TRUE(parser.ParseBuffer("<A v='$A$'/>"));
+    EXPECT_EQ(recorder.trace, (Lines{"open v=$A$"}));
+}
+
+TEST_F(SkinParserTest, ParseFileSetsTheFileDefinesWhileTheFileIsParsed)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "skin-parser-defines-test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "skin.xml") << "<A v='$_FILE_$|$_DIR_$'/>";
+    ASSERT_TRUE(parser.RegisterOpenHandler("A", Open(&Recorder::OnOpen)));
+    EXPECT_TRUE(parser.ParseFile((dir / "skin.xml").c_str()));
+    EXPECT_EQ(recorder.trace, (Lines{"open v=" + (dir / "skin.xml").string() + "|" + dir.string() + "/"}));
+    EXPECT_EQ(parser.GetDefines().GetValue("_FILE_"), nullptr);
+    std::filesystem::remove_all(dir);
+}
