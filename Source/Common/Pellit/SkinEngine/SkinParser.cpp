@@ -215,18 +215,20 @@ void CSkinParser::SetFileDefines()
 
 bool CSkinParser::ParseBuffer(const char* text)
 {
-    bool result = InitEngine();
+    EngineState engine;
+    bool result = InitEngine(engine);
     if (result && text != nullptr)
         result = RunReader(text, nullptr);
     else
         result = false;
-    EndParse();
+    EndParse(engine);
     return result;
 }
 
 bool CSkinParser::ParseFile(const char* path)
 {
-    bool result = InitEngine();
+    EngineState engine;
+    bool result = InitEngine(engine);
     if (result && path != nullptr) {
         std::filesystem::path p(path);
         if (p.is_relative())
@@ -248,42 +250,39 @@ bool CSkinParser::ParseFile(const char* path)
     } else {
         result = false;
     }
-    EndParse();
+    EndParse(engine);
     return result;
 }
 
-bool CSkinParser::InitEngine()
+bool CSkinParser::InitEngine(EngineState& state)
 {
     success = true;
     rootSeen = false;
     elementDepth = 0;
-    savedLocale = uselocale(Core::GetCLocale()); // this thread only
+    state.savedLocale = uselocale(Core::GetCLocale()); // this thread only
     SetDefine("_SYSTEM_TYPE_", "Windows");
     SetDefine("_PROCESSOR_ARCHITECTURE_", "x64");
     try {
         X::XMLPlatformUtils::Initialize("en_US");
-        engineStarted = true;
+        state.started = true;
     } catch (const X::XMLException&) {
         Log(kError, "Unknown internal error");
-        engineStarted = false;
         return false;
     }
     return true;
 }
 
-void CSkinParser::EndParse()
+void CSkinParser::EndParse(const EngineState& state)
 {
     defines.Clear();
     rootSeen = false;
     rootFolder = "";
     elementDepth = 0;
     locator = nullptr;
-    if (engineStarted)
+    if (state.started)
         X::XMLPlatformUtils::Terminate();
-    engineStarted = false;
-    if (savedLocale != nullptr)
-        uselocale(savedLocale);
-    savedLocale = nullptr;
+    if (state.savedLocale != nullptr)
+        uselocale(state.savedLocale);
 }
 
 bool CSkinParser::RunReader(const char* text, const char* systemId)

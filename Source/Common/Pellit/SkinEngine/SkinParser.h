@@ -71,8 +71,14 @@ public:
     class CSaxHandler;
 
 private:
-    bool InitEngine();
-    void EndParse();
+    // What one parse saved, kept by the driver so that a parse nested in a handler restores its own.
+    struct EngineState
+    {
+        locale_t savedLocale = nullptr;
+        bool started = false;
+    };
+    bool InitEngine(EngineState& state);
+    void EndParse(const EngineState& state);
     // source is null for a file parsed by its system id.
     bool RunReader(const char* text, const char* systemId);
     void Log(uint32_t level, const std::string& text);
@@ -91,8 +97,6 @@ private:
     Core::CCharString rootFolder;
     int32_t elementDepth = 0;
     const void* locator = nullptr;
-    locale_t savedLocale = nullptr;
-    bool engineStarted = false;
     std::unique_ptr<CSaxHandler> sax;
 };
 

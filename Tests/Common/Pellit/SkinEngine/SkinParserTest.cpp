@@ -33,6 +33,15 @@ struct Recorder
     }
     bool OnOther(Attributes) { trace.push_back("other"); return true; }
     bool OnClose() { trace.push_back("close"); return true; }
+    // Parses a sub-document with its own parser, as a sub-skin does, in the middle of the outer parse.
+    bool OnNested(Attributes)
+    {
+        CoreUtilities::CMemMessageLog nestedLog;
+        CSkinParser nested(&nestedLog);
+        const bool ok = nested.ParseBuffer("<SUB><X/></SUB>") && nestedLog.GetRecordCount() == 2;
+        trace.push_back(ok ? "nested" : "nested failed");
+        return OnLocale(Containers::CNamedAttributes());
+    }
     bool OnLocale(Attributes)
     {
         trace.push_back(uselocale(nullptr) == Core::GetCLocale() ? "C" : "other");
@@ -177,6 +186,16 @@ TEST_F(SkinParserTest, ParsesInTheCLocaleOfItsOwnThreadAndRestoresIt)
     uselocale(before);
     freelocale(own);
     EXPECT_EQ(recorder.trace, (Lines{"C"}));
+}
+
+TEST_F(SkinParserTest, ANestedParseLeavesTheOuterParseItsEngineAndLocale)
+{
+    ASSERT_TRUE(parser.RegisterOpenHandler("N", Open(&Recorder::OnNested)));
+    ASSERT_TRUE(parser.RegisterOpenHandler("L", Open(&Recorder::OnLocale)));
+    const locale_t before = uselocale(nullptr);
+    EXPECT_TRUE(parser.ParseBuffer("<R><N/><N/><L/></R>"));
+    EXPECT_EQ(uselocale(nullptr), before);
+    EXPECT_EQ(recorder.trace, (Lines{"nested", "C", "nested", "C", "C"}));
 }
 
 TEST_F(SkinParserTest, ParseFileReportsAMissingFileAndNamesFilesRelativeToTheRootFolder)
