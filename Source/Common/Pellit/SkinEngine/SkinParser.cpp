@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/Core/CLocale.h"
 #include "Common/Pellit/SkinEngine/Defines.h"
+#include "Common/Pellit/SkinEngine/XMLNamedAttributes.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
@@ -32,16 +33,6 @@ constexpr uint32_t kInfo = 2;
 // Entity expansions allowed per document: enough for any skin, far too few for an expansion bomb.
 constexpr XMLSize_t kEntityExpansionLimit = 10000;
 
-std::string Transcode(const XMLCh* text)
-{
-    if (text == nullptr)
-        return {};
-    char* bytes = X::XMLString::transcode(text);
-    std::string result = bytes != nullptr ? bytes : "";
-    X::XMLString::release(&bytes);
-    return result;
-}
-
 } // namespace
 
 // The SAX reader's content, error, lexical and entity handler for one parser.
@@ -55,17 +46,17 @@ public:
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const X::Attributes& attributes) override
     {
-        const std::string name = Transcode(qname);
+        const std::string name = TranscodeXML(qname);
         parser.currentElementName = name.c_str();
-        Containers::CNamedAttributes set;
+        CXMLNamedAttributes set;
         for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
-            set.SetValue(Transcode(attributes.getQName(i)).c_str(), Transcode(attributes.getValue(i)).c_str());
+            set.AddXMLAttribute(attributes.getQName(i), attributes.getValue(i));
         parser.OnElementOpen(name.c_str(), set);
     }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override
     {
-        parser.OnElementClose(Transcode(qname).c_str());
+        parser.OnElementClose(TranscodeXML(qname).c_str());
     }
 
     void warning(const X::SAXParseException& e) override { Report(kWarning, "", e); }
@@ -76,13 +67,13 @@ public:
     void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const systemId) override
     {
         if (systemId != nullptr && systemId[0] != 0)
-            Refuse("external DTD '" + Transcode(systemId) + "' refused");
+            Refuse("external DTD '" + TranscodeXML(systemId) + "' refused");
     }
 
     // Resolves nothing: every external entity reads as empty, with an error.
     X::InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
     {
-        Refuse("external entity '" + Transcode(systemId) + "' refused");
+        Refuse("external entity '" + TranscodeXML(systemId) + "' refused");
         static const XMLByte empty[1] = {0};
         return new X::MemBufInputSource(empty, 0, "", false);
     }
@@ -93,7 +84,7 @@ private:
         if (level == kError)
             parser.success = false;
         const std::string line = prefix + std::to_string(static_cast<long long>(e.getLineNumber())) + ": ";
-        parser.Log(level, line + Transcode(e.getMessage()) + " (" + parser.RelativeFile() + ")");
+        parser.Log(level, line + TranscodeXML(e.getMessage()) + " (" + parser.RelativeFile() + ")");
     }
 
     void Refuse(const std::string& what)
