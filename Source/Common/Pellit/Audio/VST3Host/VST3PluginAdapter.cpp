@@ -1,6 +1,7 @@
 #include "Common/Pellit/Audio/VST3Host/VST3PluginAdapter.h"
 
 #include "Common/Pellit/Audio/VST3Host/VST3MemoryStream.h"
+#include "Common/Pellit/Serialization/DataStream.h"
 
 #include <cstring>
 
@@ -219,6 +220,55 @@ CVST3PluginAdapter::~CVST3PluginAdapter()
     module.reset();
     if (handler)
         handler->release();
+}
+
+bool CVST3PluginAdapter::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    bool ok = stream.WriteInt32("version", 1);
+    ok = stream.WriteBool("bypassed", processor->IsBypassed()) && ok;
+    CVST3MemoryStream state;
+    if (component->getState(&state) == kResultOk)
+        ok = stream.WriteData("chunk", state.GetBytes().data(), state.GetBytes().size()) && ok;
+    else
+        ok = false;
+    if (controller) {
+        CVST3MemoryStream controllerState;
+        if (controller->getState(&controllerState) == kResultOk)
+            ok = stream.WriteData("controllerChunk", controllerState.GetBytes().data(),
+                                  controllerState.GetBytes().size()) &&
+                 ok;
+    }
+    return ok;
+}
+
+bool CVST3PluginAdapter::DeSerialize(Serialization::IReadDataStream& stream)
+{
+    int32_t version = 0;
+    const bool hasVersion = stream.ReadInt32("version", &version);
+    bool bypass = false;
+    const bool hasBypass = stream.ReadBool("bypassed", &bypass);
+    if (hasBypass)
+        processor->SetBypass(bypass);
+    void* data = nullptr;
+    size_t size = 0;
+    const bool hasChunk = stream.ReadData("chunk", &data, &size);
+    if (hasChunk && data && size > 0) {
+        CVST3MemoryStream state(data, size);
+        component->setState(&state);
+        if (controller && state.seek(0, IBStream::kIBSeekSet, nullptr) == kResultOk)
+            controller->setComponentState(&state);
+    }
+    Serialization::ReleaseData(data);
+    if (controller) {
+        void* controllerData = nullptr;
+        size_t controllerSize = 0;
+        if (stream.ReadData("controllerChunk", &controllerData, &controllerSize) && controllerData && controllerSize > 0) {
+            CVST3MemoryStream state(controllerData, controllerSize);
+            controller->setState(&state);
+        }
+        Serialization::ReleaseData(controllerData);
+    }
+    return (hasVersion && hasBypass && hasChunk) || stream.IsIncremental();
 }
 
 } // namespace Pellit::Audio::VST3Host

@@ -6,6 +6,7 @@
 #include "Common/Pellit/Audio/VST3Host/VST3HostApplication.h"
 #include "Common/Pellit/Audio/VST3Host/VST3Module.h"
 #include "Common/Pellit/Core/CharString.h"
+#include "Common/Pellit/Serialization/Serializable.h"
 #include "Platform/VST3/VST3Interface.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ struct VST3ClassEntry
 // the controller (which may be the component itself), the host context, the processor wrapper and the
 // component handler; destroying it terminates the plug-in and then unloads the module. Created and
 // destroyed on the loading thread; its processor runs on the audio thread.
-class CVST3PluginAdapter : public virtual Plugin::IAudioPlugin
+class CVST3PluginAdapter : public virtual Plugin::IAudioPlugin, public virtual Serialization::ISerializable
 {
 public:
     // Loading thread. Takes ownership of the module, the host context's reference and its own
@@ -39,6 +40,12 @@ public:
 
     const DSP::IConstFilterProductInfo& GetProductInfo() const override { return productInfo; }
     Plugin::IAudioProcessor* GetProcessor() override { return processor.get(); }
+
+    // State thread: the state record "version" 1, "bypassed", "chunk" (the component's state) and
+    // "controllerChunk" (the controller's). True when the first three were written or read; a partial
+    // stream reads what it holds and reports its partial flag.
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerialize(Serialization::IReadDataStream& stream) override;
 
     CVST3AudioProcessor& GetVST3Processor() noexcept { return *processor; }
     Steinberg::Vst::IComponent* GetComponent() const noexcept { return component; }

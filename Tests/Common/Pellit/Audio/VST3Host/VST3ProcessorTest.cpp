@@ -1,11 +1,13 @@
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
 #include "Common/Pellit/Audio/MIDI/BufferMIDITarget.h"
 #include "Common/Pellit/Audio/VST3Host/VST3PluginAdapter.h"
+#include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Support/AllocationCounter.h"
 #include "TestVST3Fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -309,6 +311,45 @@ TEST(VST3Conversions, SpeakerArrangementsAndNoteEvents)
     EXPECT_EQ(bytes[2], 64);
     on.data[0] = 0xB0;
     EXPECT_FALSE(MIDIToVST3Event(on, e));
+}
+
+TEST(VST3State, RecordCarriesComponentAndControllerStateToAnotherInstance)
+{
+    CHeldVST3Module held("ZMTestVST3Gain");
+    auto source = OpenGain();
+    Configure(source->GetVST3Processor(), 64);
+    source->GetProcessor()->SetParamValue(0, 1.5);
+    CBlock first(1, 1, 64);
+    source->GetProcessor()->Process(first.context);
+    Pellit::Serialization::CMemDataObject data;
+    ASSERT_TRUE(source->Serialize(data));
+    int32_t version = 0;
+    EXPECT_TRUE(data.ReadInt32("version", &version));
+    EXPECT_EQ(version, 1);
+    EXPECT_TRUE(data.HasKey("controllerChunk"));
+
+    auto target = OpenGain();
+    ASSERT_TRUE(target->DeSerialize(data));
+    EXPECT_DOUBLE_EQ(target->GetProcessor()->GetParams()->GetItem(0)->GetValue(), 1.5);
+    Configure(target->GetVST3Processor(), 64);
+    CBlock block(1, 1, 64);
+    target->GetProcessor()->Process(block.context);
+    EXPECT_FLOAT_EQ(block.out[0][5], 1.5f);
+}
+
+TEST(VST3State, BrokenOrIncompleteRecordsChangeNothingAndReportIt)
+{
+    CHeldVST3Module held("ZMTestVST3Gain");
+    auto adapter = OpenGain();
+    Pellit::Serialization::CMemDataObject data;
+    ASSERT_TRUE(adapter->Serialize(data));
+    const double nan = std::nan("");
+    data.WriteData("chunk", &nan, sizeof(nan));
+    data.WriteData("controllerChunk", "abc", 3);
+    EXPECT_TRUE(adapter->DeSerialize(data));
+    EXPECT_DOUBLE_EQ(adapter->GetProcessor()->GetParams()->GetItem(0)->GetValue(), 1.0);
+    data.RemoveKey("chunk");
+    EXPECT_FALSE(adapter->DeSerialize(data));
 }
 
 } // namespace
