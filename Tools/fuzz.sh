@@ -12,7 +12,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja -DZM_FUZZ=ON -DZM_BUILD_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
-targets=(ZMSlotRecordFuzz)
+targets=(ZMSlotRecordFuzz ZMVST3SlotRecordFuzz)
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

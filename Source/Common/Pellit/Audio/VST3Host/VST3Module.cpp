@@ -80,7 +80,8 @@ std::unique_ptr<CVST3Module> CVST3Module::Load(const std::string& path)
     auto entry = reinterpret_cast<Steinberg::ModuleEntryProc>(dlsym(handle, "ModuleEntry"));
     auto exit = reinterpret_cast<Steinberg::ModuleExitProc>(dlsym(handle, "ModuleExit"));
     if (entry && !entry(handle)) {
-        // A refused entry is not followed by the exit call: the module never started.
+        if (exit)
+            exit();
         dlclose(handle);
         lastLoadError = "the module's entry refused to start";
         return nullptr;

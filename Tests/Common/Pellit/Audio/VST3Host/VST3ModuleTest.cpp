@@ -46,8 +46,9 @@ TEST(VST3Module, RefusedEntryOrMissingModuleGivesNothing)
     EXPECT_TRUE(ListVST3Classes(TestVST3Bundle("ZMTestVST3Refuses").c_str()).empty());
     EXPECT_EQ(Open("ZMTestVST3Refuses", kGainClass), nullptr);
     EXPECT_STRNE(GetLastVST3LoadError(), "");
+    // Unloading always ends with the exit call, also after a refused entry.
     EXPECT_EQ(held.log->moduleEntries, 2);
-    EXPECT_EQ(held.log->moduleExits, 0);
+    EXPECT_EQ(held.log->moduleExits, 2);
     EXPECT_EQ(Open("ZMTestVST3Missing", kGainClass), nullptr);
     EXPECT_TRUE(ListVST3Classes(nullptr).empty());
     // A class the module does not have.
