@@ -105,7 +105,8 @@ bool VST3EventToMIDI(const Event& e, uint8_t data[3]) noexcept
     }
 }
 
-CVST3AudioProcessor::CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* processor, IComponent* component, IEditController* controller)
+CVST3AudioProcessor::CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* processor, IComponent* component,
+                                         IEditController* controller, System::ITimerProvider* timers)
     : params(controller), processor(processor), component(component), controller(controller),
       inputChanges(params.GetParamCount()), outputChanges(params.GetParamCount())
 {
@@ -134,6 +135,9 @@ CVST3AudioProcessor::CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* proces
     sentValues.resize(static_cast<size_t>(params.GetParamCount()));
     for (int32_t i = 0; i < params.GetParamCount(); ++i)
         sentValues[static_cast<size_t>(i)] = params.GetPendingValue(i);
+    timerProvider = timers ? timers : static_cast<System::ITimerProvider*>(loopThread.Acquire());
+    if (timerProvider)
+        timerProvider->AddTimer(IdleTimerInterval, &idleCommand);
 }
 
 DSP::CIOConfiguration CVST3AudioProcessor::DescribeIOConfiguration(int32_t x, int32_t y) const
@@ -739,6 +743,11 @@ void CVST3AudioProcessor::OnIdleTimer() noexcept
 
 void CVST3AudioProcessor::Shutdown()
 {
+    // Waits for a running tick, so none touches the plug-in after this.
+    if (timerProvider) {
+        timerProvider->RemoveTimer(&idleCommand, false);
+        timerProvider = nullptr;
+    }
     Core::CAutoLock scope(lock);
     params.DetachAll();
     for (FUnknown** f : {reinterpret_cast<FUnknown**>(&processor), reinterpret_cast<FUnknown**>(&component),

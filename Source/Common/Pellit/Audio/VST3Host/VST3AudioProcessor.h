@@ -6,7 +6,11 @@
 #include "Common/Pellit/Audio/VST3Host/VST3HostParamsAdapter.h"
 #include "Common/Pellit/Audio/VST3Host/VST3ProcessLists.h"
 #include "Common/Pellit/Audio/MIDI/MIDIEvent.h"
+#include "Common/Pellit/Core/Command.h"
+#include "Common/Pellit/Core/SingletonInstance.h"
 #include "Common/Pellit/System/CriticalSection.h"
+#include "Common/Pellit/System/MessageLoopThread.h"
+#include "Common/Pellit/System/TimerProvider.h"
 #include "Platform/VST3/VST3Interface.h"
 
 #include <atomic>
@@ -25,8 +29,10 @@ public:
     static constexpr int32_t DefaultBlockSize = 1024;
 
     // Loading thread. Takes its own reference on each interface given (the controller may be null).
+    // The idle timer runs on timers (borrowed, must outlive the processor), else on the shared
+    // message-loop thread.
     CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* processor, Steinberg::Vst::IComponent* component,
-                        Steinberg::Vst::IEditController* controller);
+                        Steinberg::Vst::IEditController* controller, System::ITimerProvider* timers = nullptr);
     CVST3AudioProcessor(const CVST3AudioProcessor&) = delete;
     CVST3AudioProcessor& operator=(const CVST3AudioProcessor&) = delete;
     ~CVST3AudioProcessor() override { Shutdown(); }
@@ -56,7 +62,8 @@ public:
     void OnIdleTimer() noexcept;
     static constexpr int32_t IdleTimerInterval = 150;
 
-    // Loading thread: releases every interface of the plug-in; later calls find none.
+    // Loading thread: stops the idle timer and releases every interface of the plug-in; later calls
+    // find none.
     void Shutdown();
 
     CVST3HostParamsAdapter& GetParamsAdapter() noexcept { return params; }
@@ -122,6 +129,11 @@ private:
     int32_t idleTicks = 0;
     std::atomic<bool> initialised{false};
     Steinberg::Vst::ProcessContext processContext{};
+    Core::TSingletonInstance<System::CMessageLoopThread, System::CCriticalSection> loopThread;
+    Core::TCommand<CVST3AudioProcessor> idleCommand{this, &CVST3AudioProcessor::OnIdleTick};
+    System::ITimerProvider* timerProvider = nullptr;
+
+    void OnIdleTick() { OnIdleTimer(); }
 };
 
 // The speaker arrangement announced for a bus of n channels.

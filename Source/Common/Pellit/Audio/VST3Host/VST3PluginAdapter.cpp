@@ -63,7 +63,7 @@ std::vector<VST3ClassEntry> ListVST3Classes(const char* modulePath)
     return classes;
 }
 
-CVST3PluginAdapter* CreateVST3PluginAdapter(const char* modulePath, const FUID& classId)
+CVST3PluginAdapter* CreateVST3PluginAdapter(const char* modulePath, const FUID& classId, System::ITimerProvider* timers)
 {
     std::unique_ptr<CVST3Module> module = CVST3Module::Load(modulePath ? modulePath : "");
     if (!module)
@@ -148,7 +148,7 @@ CVST3PluginAdapter* CreateVST3PluginAdapter(const char* modulePath, const FUID& 
     }
 
     auto* adapter = new CVST3PluginAdapter(std::move(module), component, processor, controller, ownController,
-                                           hostContext, info);
+                                           hostContext, info, timers);
     if (controller)
         controller->release();
     processor->release();
@@ -158,7 +158,8 @@ CVST3PluginAdapter* CreateVST3PluginAdapter(const char* modulePath, const FUID& 
 
 CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> ownedModule, IComponent* component,
                                        IAudioProcessor* vst3Processor, IEditController* controller, bool ownController,
-                                       CVST3HostApplication* hostContext, const DSP::CFilterProductInfo& info)
+                                       CVST3HostApplication* hostContext, const DSP::CFilterProductInfo& info,
+                                       System::ITimerProvider* timers)
     : productInfo(info), module(std::move(ownedModule)), component(component), controller(controller),
       ownController(ownController), hostContext(hostContext)
 {
@@ -170,7 +171,7 @@ CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> ownedModule,
         if (component->getState(&stream) == kResultOk && stream.seek(0, IBStream::kIBSeekSet, nullptr) == kResultOk)
             controller->setComponentState(&stream);
     }
-    processor = std::make_unique<CVST3AudioProcessor>(vst3Processor, component, controller);
+    processor = std::make_unique<CVST3AudioProcessor>(vst3Processor, component, controller, timers);
     if (controller) {
         handler = new CVST3ComponentHandler(processor->GetParamsAdapter());
         controller->setComponentHandler(handler);

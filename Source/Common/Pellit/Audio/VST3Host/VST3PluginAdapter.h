@@ -33,7 +33,8 @@ public:
     // component itself, so it is neither initialised nor terminated a second time.
     CVST3PluginAdapter(std::unique_ptr<CVST3Module> module, Steinberg::Vst::IComponent* component,
                        Steinberg::Vst::IAudioProcessor* processor, Steinberg::Vst::IEditController* controller,
-                       bool ownController, CVST3HostApplication* hostContext, const DSP::CFilterProductInfo& info);
+                       bool ownController, CVST3HostApplication* hostContext, const DSP::CFilterProductInfo& info,
+                       System::ITimerProvider* timers = nullptr);
     CVST3PluginAdapter(const CVST3PluginAdapter&) = delete;
     CVST3PluginAdapter& operator=(const CVST3PluginAdapter&) = delete;
     ~CVST3PluginAdapter() override;
@@ -73,7 +74,10 @@ int32_t MapVST3SubCategories(const char* subCategories) noexcept;
 std::vector<VST3ClassEntry> ListVST3Classes(const char* modulePath);
 
 // Loading thread. Loads the module (a bundle or its shared object) and creates the class; null when
-// any step fails, with everything released and the module unloaded. The caller owns the adapter.
-CVST3PluginAdapter* CreateVST3PluginAdapter(const char* modulePath, const Steinberg::FUID& classId);
+// any step fails, with everything released and the module unloaded. The caller owns the adapter. The
+// processor's idle timer runs on timers (borrowed, must outlive the adapter), else on the shared
+// message-loop thread.
+CVST3PluginAdapter* CreateVST3PluginAdapter(const char* modulePath, const Steinberg::FUID& classId,
+                                            System::ITimerProvider* timers = nullptr);
 
 } // namespace Pellit::Audio::VST3Host

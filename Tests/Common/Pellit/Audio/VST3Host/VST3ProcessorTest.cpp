@@ -3,6 +3,7 @@
 #include "Common/Pellit/Audio/VST3Host/VST3PluginAdapter.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Support/AllocationCounter.h"
+#include "Support/ManualTimerProvider.h"
 #include "TestVST3Fixture.h"
 
 #include <gtest/gtest.h>
@@ -251,19 +252,31 @@ TEST(VST3Processor, BypassDelaysTheDrySignalAndStillFlushesParameterChanges)
 TEST(VST3Processor, IdleTimerSendsEditsOnceBlocksHaveStopped)
 {
     CHeldVST3Module held("ZMTestVST3Gain");
-    auto adapter = OpenGain();
+    ZMTest::ManualTimerProvider timers;
+    std::unique_ptr<CVST3PluginAdapter> adapter(
+        CreateVST3PluginAdapter(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass, &timers));
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(timers.adds, 1);
     CVST3AudioProcessor& p = adapter->GetVST3Processor();
     Configure(p, 64);
     adapter->GetComponentHandler()->performEdit(100, 0.3);
     // Ten ticks without a block (more than 1.5 s) before the timer takes over.
     for (int i = 0; i < 10; ++i)
-        p.OnIdleTimer();
+        timers.Tick();
     EXPECT_EQ(held.log->flushCalls, 0);
-    p.OnIdleTimer();
+    timers.Tick();
     EXPECT_EQ(held.log->flushCalls, 1);
     EXPECT_DOUBLE_EQ(held.log->lastParamValue, 0.3);
-    p.OnIdleTimer();
+    timers.Tick();
     EXPECT_EQ(held.log->flushCalls, 1);
+    // A block makes the audio thread the sender again.
+    CBlock block(1, 1, 64);
+    p.Process(block.context);
+    adapter->GetComponentHandler()->performEdit(100, 0.4);
+    timers.Tick();
+    EXPECT_EQ(held.log->flushCalls, 1);
+    adapter.reset();
+    EXPECT_EQ(timers.removes, 1);
 }
 
 TEST(VST3Processor, ShutdownLeavesAProcessorThatCallsNothing)
