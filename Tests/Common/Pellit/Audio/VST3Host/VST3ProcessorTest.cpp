@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -277,6 +278,27 @@ TEST(VST3Processor, IdleTimerSendsEditsOnceBlocksHaveStopped)
     EXPECT_EQ(held.log->flushCalls, 1);
     adapter.reset();
     EXPECT_EQ(timers.removes, 1);
+}
+
+TEST(VST3Processor, EditsFromTheEditorThreadMeetRunningBlocksWithoutARace)
+{
+    CHeldVST3Module held("ZMTestVST3Gain");
+    auto adapter = OpenGain();
+    Plugin::IAudioProcessor& p = *adapter->GetProcessor();
+    Configure(p, 64);
+    CVST3ComponentHandler* handler = adapter->GetComponentHandler();
+    std::thread editor([handler] {
+        for (int i = 0; i <= 2000; ++i)
+            handler->performEdit(100, (i % 100) / 100.0);
+        handler->performEdit(100, 0.9);
+    });
+    CBlock block(1, 1, 64);
+    for (int i = 0; i < 300; ++i)
+        p.Process(block.context);
+    editor.join();
+    p.Process(block.context);
+    EXPECT_DOUBLE_EQ(held.log->lastParamValue, 0.9);
+    EXPECT_FLOAT_EQ(block.out[0][0], 1.8f);
 }
 
 TEST(VST3Processor, ShutdownLeavesAProcessorThatCallsNothing)
