@@ -32,6 +32,7 @@ suites=(
     "Tests/Common/Pellit/DataModel/Capture/ZMDataModelCaptureTests *"
     "Tests/Common/Pellit/AppEngine/Model/ZMAppEngineModelTests *"
     "Tests/Common/Pellit/GUI/GUITests *Invoker*"
+    "Tests/Common/Pellit/Audio/VST3Host/ZMVST3HostTests VST3Processor.*"
 )
 
 targets=()
