@@ -1,8 +1,10 @@
 #include "Common/Pellit/Audio/VST3Host/VST3PluginAdapter.h"
 
 #include "Common/Pellit/Audio/VST3Host/VST3MemoryStream.h"
+#include "Common/Pellit/Audio/VST3Host/VST3Strings.h"
 #include "Common/Pellit/Serialization/DataStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Pellit::Audio::VST3Host {
@@ -180,6 +182,54 @@ CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> ownedModule,
             controller2->release();
         }
     }
+    BuildPrograms();
+}
+
+void CVST3PluginAdapter::BuildPrograms()
+{
+    if (!controller)
+        return;
+    ParameterInfo program{};
+    bool found = false;
+    for (int32 i = 0; i < controller->getParameterCount() && !found; ++i)
+        found = controller->getParameterInfo(i, program) == kResultOk &&
+                (program.flags & ParameterInfo::kIsProgramChange) && program.unitId == 0;
+    if (!found)
+        return;
+    auto* units = Query<IUnitInfo>(controller);
+    if (!units)
+        return;
+    UnitInfo root{};
+    bool hasRoot = false;
+    for (int32 i = 0; i < units->getUnitCount() && !hasRoot; ++i)
+        hasRoot = units->getUnitInfo(i, root) == kResultOk && root.id == 0;
+    ProgramListInfo list{};
+    bool hasList = false;
+    if (hasRoot && root.programListId != -1)
+        for (int32 i = 0; i < units->getProgramListCount() && !hasList; ++i)
+            hasList = units->getProgramListInfo(i, list) == kResultOk && list.id == root.programListId;
+    // A plug-in's count is bounded, so a hostile answer cannot exhaust memory.
+    const int32 count = hasList ? std::clamp<int32>(list.programCount, 0, 16384) : 0;
+    programs.reserve(static_cast<size_t>(count));
+    for (int32 p = 0; p < count; ++p) {
+        String128 name{};
+        if (units->getProgramName(list.id, p, name) != kResultOk)
+            name[0] = 0;
+        name[127] = 0;
+        const double value = count > 1 ? static_cast<double>(p) / (count - 1) : static_cast<double>(p);
+        programs.emplace_back(ToUtf8(name).c_str(), static_cast<int32>(program.id), value, controller, handler);
+    }
+    units->release();
+}
+
+void CVST3Preset::Load()
+{
+    if (paramId < 0)
+        return;
+    if (controller)
+        controller->setParamNormalized(static_cast<ParamID>(paramId), value);
+    if (handler)
+        handler->performEdit(static_cast<ParamID>(paramId), value);
 }
 
 void CVST3PluginAdapter::Connect(bool on)

@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/Audio/DSP/AudioProcessor.h"
 #include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
+#include "Common/Pellit/Audio/Plugin/Preset.h"
 #include "Common/Pellit/Audio/VST3Host/VST3AudioProcessor.h"
 #include "Common/Pellit/Audio/VST3Host/VST3HostApplication.h"
 #include "Common/Pellit/Audio/VST3Host/VST3Module.h"
@@ -14,6 +15,28 @@
 #include <vector>
 
 namespace Pellit::Audio::VST3Host {
+
+// One program of the root unit's program list: selecting it sets the program-change parameter on the
+// controller and, through the component handler, on the processor. Caller's thread (host or editor).
+class CVST3Preset : public virtual Plugin::IPreset
+{
+public:
+    CVST3Preset(const char* name, Steinberg::int32 paramId, double value, Steinberg::Vst::IEditController* controller,
+                CVST3ComponentHandler* handler)
+        : name(name), paramId(paramId), value(value), controller(controller), handler(handler)
+    {
+    }
+    const char* GetName() const override { return name.c_str(); }
+    void Load() override;
+    double GetValue() const noexcept { return value; }
+
+private:
+    Core::CCharString name;
+    Steinberg::int32 paramId;
+    double value;
+    Steinberg::Vst::IEditController* controller;
+    CVST3ComponentHandler* handler;
+};
 
 struct VST3ClassEntry
 {
@@ -41,6 +64,7 @@ public:
 
     const DSP::IConstFilterProductInfo& GetProductInfo() const override { return productInfo; }
     Plugin::IAudioProcessor* GetProcessor() override { return processor.get(); }
+    Plugin::IPresets* GetPresets() override { return &programsView; }
 
     // State thread: the state record "version" 1, "bypassed", "chunk" (the component's state) and
     // "controllerChunk" (the controller's). True when the first three were written or read; a partial
@@ -54,7 +78,26 @@ public:
     CVST3ComponentHandler* GetComponentHandler() const noexcept { return handler; }
 
 private:
+    class CPrograms : public virtual Plugin::IPresets
+    {
+    public:
+        explicit CPrograms(std::vector<CVST3Preset>& items) : items(items) {}
+        int32_t GetCount() const override { return static_cast<int32_t>(items.size()); }
+        const Plugin::IPreset* GetItem(int32_t i) const override
+        {
+            return i >= 0 && i < GetCount() ? &items[static_cast<size_t>(i)] : nullptr;
+        }
+        Plugin::IPreset* GetItem(int32_t i) override
+        {
+            return i >= 0 && i < GetCount() ? &items[static_cast<size_t>(i)] : nullptr;
+        }
+
+    private:
+        std::vector<CVST3Preset>& items;
+    };
+
     void Connect(bool on);
+    void BuildPrograms();
 
     DSP::CFilterProductInfo productInfo;
     std::unique_ptr<CVST3Module> module;
@@ -64,6 +107,8 @@ private:
     CVST3HostApplication* hostContext;
     std::unique_ptr<CVST3AudioProcessor> processor;
     CVST3ComponentHandler* handler = nullptr;
+    std::vector<CVST3Preset> programs;
+    CPrograms programsView{programs};
 };
 
 // The product description's category for a class's sub-categories text.

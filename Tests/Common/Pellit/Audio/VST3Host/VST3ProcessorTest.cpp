@@ -90,7 +90,7 @@ TEST(VST3Parameters, OnlyIndicesUpToTheLastAutomatableOneAreExposedInPlainUnits)
     auto adapter = OpenGain();
     CVST3HostParamsAdapter& params = adapter->GetVST3Processor().GetParamsAdapter();
     ASSERT_EQ(params.GetCount(), 1);
-    EXPECT_EQ(params.GetParamCount(), 2);
+    EXPECT_EQ(params.GetParamCount(), 3);
     EXPECT_EQ(params.FindParam(200), 1);
     EXPECT_EQ(params.FindExposedParam(200), -1);
     CVST3HostParamAdapter& gain = *params.GetAdapter(0);
@@ -313,6 +313,45 @@ TEST(VST3Processor, ShutdownLeavesAProcessorThatCallsNothing)
     p.Process(block.context);
     EXPECT_EQ(held.log->processCalls, 0);
     EXPECT_EQ(block.out[0][3], 0.25f);
+}
+
+TEST(VST3Programs, RootUnitProgramsSelectTheProgramParameterOnControllerAndProcessor)
+{
+    CHeldVST3Module held("ZMTestVST3Gain");
+    auto adapter = OpenGain();
+    Plugin::IPresets* presets = adapter->GetPresets();
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(presets->GetCount(), 5);
+    const double expected[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(dynamic_cast<const CVST3Preset*>(presets->GetItem(i))->GetValue(), expected[i]);
+    EXPECT_STREQ(presets->GetItem(2)->GetName(), "Program 3");
+    EXPECT_EQ(presets->GetItem(5), nullptr);
+
+    Plugin::IAudioProcessor& p = *adapter->GetProcessor();
+    Configure(p, 64);
+    presets->GetItem(3)->Load();
+    EXPECT_DOUBLE_EQ(adapter->GetController()->getParamNormalized(300), 0.75);
+    CBlock block(1, 1, 64);
+    p.Process(block.context);
+    EXPECT_DOUBLE_EQ(held.log->lastProgramValue, 0.75);
+
+    // MIDI program changes: program 3 of stepCount 4 is 3/4; program 5 lies beyond and is ignored.
+    CEvents events;
+    events.Add(0xC0, 2, 0, 1.0);
+    block.context.midiInput = &events;
+    p.Process(block.context);
+    EXPECT_DOUBLE_EQ(held.log->lastProgramValue, 0.5);
+    events.events[0].data[1] = 5;
+    p.Process(block.context);
+    EXPECT_DOUBLE_EQ(held.log->lastProgramValue, 0.5);
+    // Pitch bend centre is 0.5 on the mapped controller; only CC 7 is mapped, so nothing arrives.
+    const int32_t points = held.log->paramPointsSeen;
+    events.events[0] = MIDI::CMIDIEvent();
+    events.Add(0xE0, 0, 64, 0.0);
+    events.events.erase(events.events.begin());
+    p.Process(block.context);
+    EXPECT_EQ(held.log->paramPointsSeen, points);
 }
 
 TEST(VST3Conversions, SpeakerArrangementsAndNoteEvents)

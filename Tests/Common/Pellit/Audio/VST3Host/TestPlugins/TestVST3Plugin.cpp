@@ -1,6 +1,6 @@
 // A small VST3 module of the host's own: one audio class with a gain parameter (id 100, automatable),
-// a stepped "Mode" parameter (id 200), a MIDI mapping of CC 7 to the gain, a latency and a state of one
-// double. Built twice: with a separate controller class, and as a component that is its own controller.
+// a stepped "Mode" parameter (id 200), a program-change parameter (id 300) over a root-unit program
+// list of five programs, a MIDI mapping of CC 7 to the gain, a latency and a state of one double. Built twice: with a separate controller class, and as a component that is its own controller.
 
 #include "Platform/VST3/VST3Interface.h"
 #include "TestVST3PluginLog.h"
@@ -38,6 +38,9 @@ const FUID kOtherId(0x5A4D3303, 0x11111111, 0x22222222, 0x33333333);
 
 constexpr ParamID kGainId = 100;
 constexpr ParamID kModeId = 200;
+constexpr ParamID kProgramId = 300;
+constexpr ProgramListID kProgramList = 7;
+constexpr int32 kProgramCount = 5;
 
 void Copy16(String128 target, const char* text)
 {
@@ -58,7 +61,8 @@ class TestObject final : public IComponent,
                          public IEditController,
                          public IEditController2,
                          public IConnectionPoint,
-                         public IMidiMapping
+                         public IMidiMapping,
+                         public IUnitInfo
 {
 public:
     explicit TestObject(int role) : role(role) { ++gLog.liveObjects; }
@@ -79,6 +83,8 @@ public:
             *obj = static_cast<IEditController2*>(this);
         else if ((role & kControllerRole) && IidEqual(iid, IMidiMapping::iid))
             *obj = static_cast<IMidiMapping*>(this);
+        else if ((role & kControllerRole) && IidEqual(iid, IUnitInfo::iid))
+            *obj = static_cast<IUnitInfo*>(this);
         else if (IidEqual(iid, IConnectionPoint::iid))
             *obj = static_cast<IConnectionPoint*>(this);
         if (!*obj)
@@ -192,10 +198,12 @@ public:
         if (IParameterChanges* changes = data.inputParameterChanges) {
             for (int32 i = 0; i < changes->getParameterCount(); ++i) {
                 IParamValueQueue* queue = changes->getParameterData(i);
-                if (!queue || queue->getParameterId() != kGainId)
-                    continue;
                 int32 offset = 0;
                 double value = 0;
+                if (queue && queue->getParameterId() == kProgramId && queue->getPoint(0, offset, value) == kResultOk)
+                    gLog.lastProgramValue = value;
+                if (!queue || queue->getParameterId() != kGainId)
+                    continue;
                 for (int32 p = 0; p < queue->getPointCount(); ++p)
                     if (queue->getPoint(p, offset, value) == kResultOk) {
                         ++gLog.paramPointsSeen;
@@ -232,18 +240,20 @@ public:
         ++gLog.setComponentStates;
         return ReadValue(state, values[0]);
     }
-    tresult getParameterCount() override { return 2; }
+    tresult getParameterCount() override { return 3; }
     tresult getParameterInfo(int32 index, ParameterInfo& info) override
     {
-        if (index < 0 || index > 1)
+        if (index < 0 || index > 2)
             return kInvalidArgument;
         std::memset(&info, 0, sizeof(info));
-        info.id = index == 0 ? kGainId : kModeId;
-        Copy16(info.title, index == 0 ? "Gain" : "Mode");
+        static const ParamID ids[] = {kGainId, kModeId, kProgramId};
+        static const char* titles[] = {"Gain", "Mode", "Program"};
+        info.id = ids[index];
+        Copy16(info.title, titles[index]);
         Copy16(info.units, index == 0 ? "x" : "");
-        info.stepCount = index == 0 ? 0 : 2;
-        info.defaultNormalizedValue = 0.5;
-        info.flags = index == 0 ? ParameterInfo::kCanAutomate : 0;
+        info.stepCount = index == 0 ? 0 : index == 1 ? 2 : kProgramCount - 1;
+        info.defaultNormalizedValue = index == 0 ? 0.5 : 0.0;
+        info.flags = index == 0 ? ParameterInfo::kCanAutomate : index == 2 ? ParameterInfo::kIsProgramChange : 0;
         return kResultOk;
     }
     tresult getParamStringByValue(ParamID id, ParamValue value, String128 text) override
@@ -272,13 +282,18 @@ public:
     }
     ParamValue normalizedParamToPlain(ParamID, ParamValue value) override { return value * 2.0; }
     ParamValue plainParamToNormalized(ParamID, ParamValue plain) override { return plain / 2.0; }
-    ParamValue getParamNormalized(ParamID id) override { return id == kGainId ? values[0] : id == kModeId ? values[1] : 0.0; }
+    ParamValue getParamNormalized(ParamID id) override
+    {
+        return id == kGainId ? values[0] : id == kModeId ? values[1] : id == kProgramId ? values[2] : 0.0;
+    }
     tresult setParamNormalized(ParamID id, ParamValue value) override
     {
         if (id == kGainId)
             values[0] = value;
         else if (id == kModeId)
             values[1] = value;
+        else if (id == kProgramId)
+            values[2] = value;
         else
             return kInvalidArgument;
         return kResultOk;
@@ -327,8 +342,50 @@ public:
         return kResultOk;
     }
 
-    // Every edit goes through the host's handler, as the plug-in's own editor would send it.
-    IComponentHandler* GetHandler() const { return handler; }
+    // IUnitInfo: the root unit with one program list.
+    int32 getUnitCount() override { return 1; }
+    tresult getUnitInfo(int32 index, UnitInfo& info) override
+    {
+        if (index != 0)
+            return kInvalidArgument;
+        std::memset(&info, 0, sizeof(info));
+        info.id = 0;
+        info.parentUnitId = -1;
+        Copy16(info.name, "Root");
+        info.programListId = kProgramList;
+        return kResultOk;
+    }
+    int32 getProgramListCount() override { return 1; }
+    tresult getProgramListInfo(int32 index, ProgramListInfo& info) override
+    {
+        if (index != 0)
+            return kInvalidArgument;
+        std::memset(&info, 0, sizeof(info));
+        info.id = kProgramList;
+        Copy16(info.name, "Programs");
+        info.programCount = kProgramCount;
+        return kResultOk;
+    }
+    tresult getProgramName(ProgramListID list, int32 program, String128 name) override
+    {
+        if (list != kProgramList || program < 0 || program >= kProgramCount)
+            return kInvalidArgument;
+        char text[16];
+        std::snprintf(text, sizeof(text), "Program %d", program + 1);
+        Copy16(name, text);
+        return kResultOk;
+    }
+    tresult getProgramInfo(ProgramListID, int32, FIDString, String128) override { return kResultFalse; }
+    tresult hasProgramPitchNames(ProgramListID, int32) override { return kResultFalse; }
+    tresult getProgramPitchName(ProgramListID, int32, int16, String128) override { return kResultFalse; }
+    UnitID getSelectedUnit() override { return 0; }
+    tresult selectUnit(UnitID) override { return kResultOk; }
+    tresult getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unit) override
+    {
+        unit = 0;
+        return kResultOk;
+    }
+    tresult setUnitProgramData(int32, int32, IBStream*) override { return kNotImplemented; }
 
 private:
     static tresult ReadValue(IBStream* state, double& target)
@@ -347,7 +404,7 @@ private:
     int role;
     int channels = 1;
     double gain = 0.5;
-    double values[2] = {0.5, 0.0};
+    double values[3] = {0.5, 0.0, 0.0};
     IComponentHandler* handler = nullptr;
 };
 

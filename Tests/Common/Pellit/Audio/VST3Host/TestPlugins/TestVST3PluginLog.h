@@ -25,6 +25,7 @@ struct ZMTestVST3Log
     int paramPointsSeen;
     double lastParamValue;
     int liveObjects;
+    double lastProgramValue;
     // Set by ModuleExit: every object had been released and terminated before it ran.
     int exitAfterRelease;
 };
