@@ -33,6 +33,7 @@ suites=(
     "Tests/Common/Pellit/AppEngine/Model/ZMAppEngineModelTests *"
     "Tests/Common/Pellit/GUI/GUITests *Invoker*"
     "Tests/Common/PellitExt/DXPlugin/ZMDXPluginTests *Thread*"
+    "Tests/Common/Pellit/Audio/VST3Host/ZMVST3HostTests VST3Processor.*"
 )
 
 targets=()

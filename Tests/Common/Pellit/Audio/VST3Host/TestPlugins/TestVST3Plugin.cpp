@@ -1,0 +1,517 @@
+// A small VST3 module of the host's own: one audio class with a gain parameter (id 100, automatable),
+// a stepped "Mode" parameter (id 200), a program-change parameter (id 300) over a root-unit program
+// list of five programs, a MIDI mapping of CC 7 to the gain, a latency and a state of one double. Built twice: with a separate controller class, and as a component that is its own controller.
+
+#include "Platform/VST3/VST3Interface.h"
+#include "TestVST3PluginLog.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+#ifndef PLUGIN_NAME
+#define PLUGIN_NAME "ZM Test VST3"
+#endif
+#ifndef SUBCATEGORIES
+#define SUBCATEGORIES "Fx|Dynamics"
+#endif
+#ifndef SELF_CONTROLLER
+#define SELF_CONTROLLER 0
+#endif
+#ifndef LATENCY
+#define LATENCY 0
+#endif
+#ifndef ENTRY_FAILS
+#define ENTRY_FAILS 0
+#endif
+
+namespace {
+
+ZMTestVST3Log gLog;
+
+const FUID kComponentId(0x5A4D3301, 0x11111111, 0x22222222, SELF_CONTROLLER ? 0x33333334 : 0x33333333);
+const FUID kControllerId(0x5A4D3302, 0x11111111, 0x22222222, 0x33333333);
+const FUID kOtherId(0x5A4D3303, 0x11111111, 0x22222222, 0x33333333);
+
+constexpr ParamID kGainId = 100;
+constexpr ParamID kModeId = 200;
+constexpr ParamID kProgramId = 300;
+constexpr ProgramListID kProgramList = 7;
+constexpr int32 kProgramCount = 5;
+
+void Copy16(String128 target, const char* text)
+{
+    int i = 0;
+    for (; text[i] && i < 127; ++i)
+        target[i] = static_cast<char16>(text[i]);
+    target[i] = 0;
+}
+
+enum Role
+{
+    kComponentRole = 1,
+    kControllerRole = 2,
+};
+
+class TestObject final : public IComponent,
+                         public IAudioProcessor,
+                         public IEditController,
+                         public IEditController2,
+                         public IConnectionPoint,
+                         public IMidiMapping,
+                         public IUnitInfo
+{
+public:
+    explicit TestObject(int role) : role(role) { ++gLog.liveObjects; }
+    ~TestObject() { --gLog.liveObjects; }
+
+    tresult queryInterface(const TUID iid, void** obj) override
+    {
+        *obj = nullptr;
+        if (IidEqual(iid, FUnknown::iid) || IidEqual(iid, IPluginBase::iid))
+            *obj = static_cast<IComponent*>(this);
+        else if ((role & kComponentRole) && IidEqual(iid, IComponent::iid))
+            *obj = static_cast<IComponent*>(this);
+        else if ((role & kComponentRole) && IidEqual(iid, IAudioProcessor::iid))
+            *obj = static_cast<IAudioProcessor*>(this);
+        else if ((role & kControllerRole) && IidEqual(iid, IEditController::iid))
+            *obj = static_cast<IEditController*>(this);
+        else if ((role & kControllerRole) && IidEqual(iid, IEditController2::iid))
+            *obj = static_cast<IEditController2*>(this);
+        else if ((role & kControllerRole) && IidEqual(iid, IMidiMapping::iid))
+            *obj = static_cast<IMidiMapping*>(this);
+        else if ((role & kControllerRole) && IidEqual(iid, IUnitInfo::iid))
+            *obj = static_cast<IUnitInfo*>(this);
+        else if (IidEqual(iid, IConnectionPoint::iid))
+            *obj = static_cast<IConnectionPoint*>(this);
+        if (!*obj)
+            return kNoInterface;
+        addRef();
+        return kResultOk;
+    }
+    uint32 addRef() override { return ++refs; }
+    uint32 release() override
+    {
+        const uint32 left = --refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    tresult initialize(FUnknown* context) override
+    {
+        if (!context)
+            return kInvalidArgument;
+        (role & kComponentRole ? gLog.componentInits : gLog.controllerInits)++;
+        return kResultOk;
+    }
+    tresult terminate() override
+    {
+        (role & kComponentRole ? gLog.componentTerms : gLog.controllerTerms)++;
+        return kResultOk;
+    }
+
+    // IComponent
+    tresult getControllerClassId(TUID classId) override
+    {
+        if (SELF_CONTROLLER)
+            return kResultFalse;
+        std::memcpy(classId, kControllerId.GetData(), 16);
+        return kResultOk;
+    }
+    tresult setIoMode(IoMode) override { return kResultOk; }
+    int32 getBusCount(MediaType type, BusDirection dir) override
+    {
+        return type == kAudio ? 1 : (dir == kInput ? 1 : 0);
+    }
+    tresult getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
+    {
+        if (index != 0 || getBusCount(type, dir) == 0)
+            return kInvalidArgument;
+        std::memset(&bus, 0, sizeof(bus));
+        bus.mediaType = type;
+        bus.direction = dir;
+        bus.channelCount = type == kAudio ? channels : 16;
+        Copy16(bus.name, type == kAudio ? "Main" : "MIDI");
+        bus.busType = kMain;
+        bus.flags = 1;
+        return kResultOk;
+    }
+    tresult getRoutingInfo(RoutingInfo&, RoutingInfo&) override { return kNotImplemented; }
+    tresult activateBus(MediaType, BusDirection, int32, TBool) override { return kResultOk; }
+    tresult setActive(TBool) override
+    {
+        ++gLog.activeCalls;
+        return kResultOk;
+    }
+    tresult setState(IBStream* state) override { return ReadValue(state, gain); }
+    tresult getState(IBStream* state) override
+    {
+        if (!state)
+            return kInvalidArgument;
+        double v = gain;
+        int32 written = 0;
+        return state->write(&v, sizeof(v), &written) == kResultOk && written == sizeof(v) ? kResultOk : kResultFalse;
+    }
+
+    // IAudioProcessor
+    tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                               int32 numOuts) override
+    {
+        if (numIns != 1 || numOuts != 1 || inputs[0] != outputs[0])
+            return kResultFalse;
+        int n = 0;
+        for (SpeakerArrangement a = inputs[0]; a; a &= a - 1)
+            ++n;
+        if (n < 1 || n > 2)
+            return kResultFalse;
+        channels = n;
+        return kResultOk;
+    }
+    tresult getBusArrangement(BusDirection, int32 index, SpeakerArrangement& arr) override
+    {
+        if (index != 0)
+            return kInvalidArgument;
+        arr = channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
+        return kResultOk;
+    }
+    tresult canProcessSampleSize(int32 size) override { return size == kSample32 ? kResultOk : kResultFalse; }
+    uint32 getLatencySamples() override { return LATENCY; }
+    tresult setupProcessing(ProcessSetup& setup) override
+    {
+        return setup.symbolicSampleSize == kSample32 ? kResultOk : kResultFalse;
+    }
+    tresult setProcessing(TBool) override
+    {
+        ++gLog.processingCalls;
+        return kResultOk;
+    }
+    tresult process(ProcessData& data) override
+    {
+        ++gLog.processCalls;
+        gLog.lastNumSamples = data.numSamples;
+        if (data.numSamples == 0)
+            ++gLog.flushCalls;
+        if (IParameterChanges* changes = data.inputParameterChanges) {
+            for (int32 i = 0; i < changes->getParameterCount(); ++i) {
+                IParamValueQueue* queue = changes->getParameterData(i);
+                int32 offset = 0;
+                double value = 0;
+                if (queue && queue->getParameterId() == kProgramId && queue->getPoint(0, offset, value) == kResultOk)
+                    gLog.lastProgramValue = value;
+                if (!queue || queue->getParameterId() != kGainId)
+                    continue;
+                for (int32 p = 0; p < queue->getPointCount(); ++p)
+                    if (queue->getPoint(p, offset, value) == kResultOk) {
+                        ++gLog.paramPointsSeen;
+                        gLog.lastParamValue = value;
+                        gain = value;
+                    }
+            }
+        }
+        if (IEventList* events = data.inputEvents) {
+            Event e{};
+            for (int32 i = 0; i < events->getEventCount(); ++i)
+                if (events->getEvent(i, e) == kResultOk) {
+                    ++gLog.eventsSeen;
+                    gLog.lastEventOffset = e.sampleOffset;
+                    gLog.lastEventPitch = e.type == Event::kNoteOnEvent ? e.noteOn.pitch : -1;
+                }
+        }
+        if (data.numSamples <= 0 || data.numInputs < 1 || data.numOutputs < 1)
+            return kResultOk;
+        const AudioBusBuffers& in = data.inputs[0];
+        AudioBusBuffers& out = data.outputs[0];
+        gLog.lastChannels = out.numChannels;
+        const float factor = static_cast<float>(gain * 2.0);
+        for (int32 c = 0; c < out.numChannels && c < in.numChannels; ++c)
+            for (int32 s = 0; s < data.numSamples; ++s)
+                out.channelBuffers32[c][s] = in.channelBuffers32[c][s] * factor;
+        return kResultOk;
+    }
+    uint32 getTailSamples() override { return 0; }
+
+    // IEditController
+    tresult setComponentState(IBStream* state) override
+    {
+        ++gLog.setComponentStates;
+        return ReadValue(state, values[0]);
+    }
+    tresult getParameterCount() override { return 3; }
+    tresult getParameterInfo(int32 index, ParameterInfo& info) override
+    {
+        if (index < 0 || index > 2)
+            return kInvalidArgument;
+        std::memset(&info, 0, sizeof(info));
+        static const ParamID ids[] = {kGainId, kModeId, kProgramId};
+        static const char* titles[] = {"Gain", "Mode", "Program"};
+        info.id = ids[index];
+        Copy16(info.title, titles[index]);
+        Copy16(info.units, index == 0 ? "x" : "");
+        info.stepCount = index == 0 ? 0 : index == 1 ? 2 : kProgramCount - 1;
+        info.defaultNormalizedValue = index == 0 ? 0.5 : 0.0;
+        info.flags = index == 0 ? ParameterInfo::kCanAutomate : index == 2 ? ParameterInfo::kIsProgramChange : 0;
+        return kResultOk;
+    }
+    tresult getParamStringByValue(ParamID id, ParamValue value, String128 text) override
+    {
+        if (id != kGainId)
+            return kResultFalse;
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), "%.3f", value * 2.0);
+        Copy16(text, buffer);
+        return kResultOk;
+    }
+    tresult getParamValueByString(ParamID id, TChar* text, ParamValue& value) override
+    {
+        if (id != kGainId || !text)
+            return kResultFalse;
+        char buffer[32];
+        int i = 0;
+        for (; text[i] && i < 31; ++i)
+            buffer[i] = static_cast<char>(text[i]);
+        buffer[i] = 0;
+        double plain = 0;
+        if (std::sscanf(buffer, "%lf", &plain) != 1)
+            return kResultFalse;
+        value = plain / 2.0;
+        return kResultOk;
+    }
+    ParamValue normalizedParamToPlain(ParamID, ParamValue value) override { return value * 2.0; }
+    ParamValue plainParamToNormalized(ParamID, ParamValue plain) override { return plain / 2.0; }
+    ParamValue getParamNormalized(ParamID id) override
+    {
+        return id == kGainId ? values[0] : id == kModeId ? values[1] : id == kProgramId ? values[2] : 0.0;
+    }
+    tresult setParamNormalized(ParamID id, ParamValue value) override
+    {
+        if (id == kGainId)
+            values[0] = value;
+        else if (id == kModeId)
+            values[1] = value;
+        else if (id == kProgramId)
+            values[2] = value;
+        else
+            return kInvalidArgument;
+        return kResultOk;
+    }
+    tresult setComponentHandler(IComponentHandler* h) override
+    {
+        if (h)
+            h->addRef();
+        if (handler)
+            handler->release();
+        handler = h;
+        return kResultOk;
+    }
+    IPlugView* createView(FIDString) override { return nullptr; }
+
+    // IEditController2
+    tresult setKnobMode(KnobMode mode) override
+    {
+        gLog.knobMode = mode;
+        return kResultOk;
+    }
+    tresult openHelp(TBool) override { return kResultFalse; }
+    tresult openAboutBox(TBool) override { return kResultFalse; }
+
+    // IConnectionPoint
+    tresult connect(IConnectionPoint* other) override
+    {
+        if (!other)
+            return kInvalidArgument;
+        ++gLog.connects;
+        return kResultOk;
+    }
+    tresult disconnect(IConnectionPoint*) override
+    {
+        ++gLog.disconnects;
+        return kResultOk;
+    }
+    tresult notify(IMessage*) override { return kResultOk; }
+
+    // IMidiMapping
+    tresult getMidiControllerAssignment(int32 bus, int16, CtrlNumber number, ParamID& id) override
+    {
+        if (bus != 0 || number != 7)
+            return kResultFalse;
+        id = kGainId;
+        return kResultOk;
+    }
+
+    // IUnitInfo: the root unit with one program list.
+    int32 getUnitCount() override { return 1; }
+    tresult getUnitInfo(int32 index, UnitInfo& info) override
+    {
+        if (index != 0)
+            return kInvalidArgument;
+        std::memset(&info, 0, sizeof(info));
+        info.id = 0;
+        info.parentUnitId = -1;
+        Copy16(info.name, "Root");
+        info.programListId = kProgramList;
+        return kResultOk;
+    }
+    int32 getProgramListCount() override { return 1; }
+    tresult getProgramListInfo(int32 index, ProgramListInfo& info) override
+    {
+        if (index != 0)
+            return kInvalidArgument;
+        std::memset(&info, 0, sizeof(info));
+        info.id = kProgramList;
+        Copy16(info.name, "Programs");
+        info.programCount = kProgramCount;
+        return kResultOk;
+    }
+    tresult getProgramName(ProgramListID list, int32 program, String128 name) override
+    {
+        if (list != kProgramList || program < 0 || program >= kProgramCount)
+            return kInvalidArgument;
+        char text[16];
+        std::snprintf(text, sizeof(text), "Program %d", program + 1);
+        Copy16(name, text);
+        return kResultOk;
+    }
+    tresult getProgramInfo(ProgramListID, int32, FIDString, String128) override { return kResultFalse; }
+    tresult hasProgramPitchNames(ProgramListID, int32) override { return kResultFalse; }
+    tresult getProgramPitchName(ProgramListID, int32, int16, String128) override { return kResultFalse; }
+    UnitID getSelectedUnit() override { return 0; }
+    tresult selectUnit(UnitID) override { return kResultOk; }
+    tresult getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unit) override
+    {
+        unit = 0;
+        return kResultOk;
+    }
+    tresult setUnitProgramData(int32, int32, IBStream*) override { return kNotImplemented; }
+
+private:
+    static tresult ReadValue(IBStream* state, double& target)
+    {
+        if (!state)
+            return kInvalidArgument;
+        double v = 0;
+        int32 read = 0;
+        if (state->read(&v, sizeof(v), &read) != kResultOk || read != sizeof(v) || !(v >= 0.0 && v <= 1.0))
+            return kResultFalse;
+        target = v;
+        return kResultOk;
+    }
+
+    std::atomic<uint32> refs{1};
+    int role;
+    int channels = 1;
+    double gain = 0.5;
+    double values[3] = {0.5, 0.0, 0.0};
+    IComponentHandler* handler = nullptr;
+};
+
+class Factory final : public IPluginFactory2
+{
+public:
+    tresult queryInterface(const TUID iid, void** obj) override
+    {
+        if (IidEqual(iid, FUnknown::iid) || IidEqual(iid, IPluginFactory::iid) || IidEqual(iid, IPluginFactory2::iid)) {
+            *obj = this;
+            addRef();
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return ++refs; }
+    uint32 release() override { return --refs; }
+
+    tresult getFactoryInfo(PFactoryInfo* info) override
+    {
+        std::memset(info, 0, sizeof(*info));
+        std::strcpy(info->vendor, "ZM Test Vendor");
+        return kResultOk;
+    }
+    int32 countClasses() override { return SELF_CONTROLLER ? 2 : 3; }
+    tresult getClassInfo(int32 index, PClassInfo* info) override
+    {
+        PClassInfo2 full;
+        if (getClassInfo2(index, &full) != kResultOk)
+            return kInvalidArgument;
+        std::memcpy(info, &full, sizeof(*info));
+        return kResultOk;
+    }
+    tresult getClassInfo2(int32 index, PClassInfo2* info) override
+    {
+        std::memset(info, 0, sizeof(*info));
+        const FUID* id = nullptr;
+        const char* category = nullptr;
+        const char* name = nullptr;
+        if (index == 0) {
+            id = &kComponentId, category = kVstAudioEffectClass, name = PLUGIN_NAME;
+        } else if (index == 1) {
+            id = &kOtherId, category = "Plugin Compatibility Class", name = "Other";
+        } else if (index == 2 && !SELF_CONTROLLER) {
+            id = &kControllerId, category = kVstComponentControllerClass, name = PLUGIN_NAME " Controller";
+        } else {
+            return kInvalidArgument;
+        }
+        std::memcpy(info->cid, id->GetData(), 16);
+        info->cardinality = 0x7FFFFFFF;
+        std::strcpy(info->category, category);
+        std::strcpy(info->name, name);
+        std::strcpy(info->subCategories, SUBCATEGORIES);
+        std::strcpy(info->vendor, "ZM Class Vendor");
+        std::strcpy(info->version, "1.2.3");
+        std::strcpy(info->sdkVersion, "VST 3");
+        return kResultOk;
+    }
+    tresult createInstance(FIDString cid, FIDString iid, void** obj) override
+    {
+        *obj = nullptr;
+        int role = 0;
+        if (IidEqual(cid, kComponentId.GetData()))
+            role = SELF_CONTROLLER ? (kComponentRole | kControllerRole) : kComponentRole;
+        else if (!SELF_CONTROLLER && IidEqual(cid, kControllerId.GetData()))
+            role = kControllerRole;
+        else
+            return kInvalidArgument;
+        auto* object = new TestObject(role);
+        const tresult result = object->queryInterface(iid, obj);
+        object->release();
+        return result;
+    }
+
+private:
+    std::atomic<uint32> refs{1};
+};
+
+Factory gFactory;
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) bool ModuleEntry(void*)
+{
+    ++gLog.moduleEntries;
+    return !ENTRY_FAILS;
+}
+
+__attribute__((visibility("default"))) bool ModuleExit()
+{
+    ++gLog.moduleExits;
+    gLog.exitAfterRelease = gLog.liveObjects == 0 && gLog.componentTerms >= gLog.componentInits &&
+                            gLog.controllerTerms >= gLog.controllerInits;
+    return true;
+}
+
+__attribute__((visibility("default"))) IPluginFactory* GetPluginFactory()
+{
+    gFactory.addRef();
+    return &gFactory;
+}
+
+__attribute__((visibility("default"))) ZMTestVST3Log* ZMTestVST3GetLog()
+{
+    return &gLog;
+}
+}
