@@ -105,6 +105,8 @@ public:
 
     Steinberg::Vst::IEditController* GetController() const noexcept { return controller; }
     Steinberg::Vst::ParamID GetId() const noexcept { return parameterInfo.id; }
+    // The controller's index of the parameter.
+    int32_t GetIndex() const noexcept { return index; }
     const Steinberg::Vst::ParameterInfo& GetParameterInfo() const noexcept { return parameterInfo; }
 
 private:
