@@ -7,6 +7,7 @@
 #include "Common/Pellit/Audio/VST3Host/VST3PluginPropertyValue.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "PluginsFilters/MixerChannel.h"
+#include "PluginsFilters/Stereo/StereoMixerChannel.h"
 #include "Support/AllocationCounter.h"
 #include "TestVST3Fixture.h"
 
@@ -205,6 +206,51 @@ TEST(VST3BandSlot, GainBundleRunsInAMonoMixerSlotWithoutAllocating)
     EXPECT_EQ(channel.GetLatency(), 32);
     // x 1.5 from the plug-in; the channel delays nothing beyond the slot's own latency.
     EXPECT_FLOAT_EQ(out[255], 0.75f);
+}
+
+TEST(VST3BandSlot, GainBundleRunsInAStereoMixerSlotOnBothSides)
+{
+    CHeldVST3Module held("ZMTestVST3Gain");
+    PluginsFilters::CStereoMixerChannel channel;
+    DSP::CFilterInitSettings settings;
+    settings.maxBlockSize = 256;
+    settings.ioConfigurationIndex = 1; // "Stereo"
+    channel.Init(44100.0, settings);
+    DSP::CFilterProperties values;
+    values.SetDefaultsFrom(channel);
+    channel.SetParamsValues(values);
+
+    auto* value = new CVST3PluginPropertyValue;
+    ASSERT_TRUE(value->LoadPlugin(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass));
+    value->GetAdapter()->GetProcessor()->SetParamValue(0, 1.5);
+    const DSP::CAudioInitInfo init{44100.0, 256, 2, 1, 1, 1};
+    Plugin::ConnectHostedValue(*value, channel.GetInputCustomPropertiesInfo().GetItem(0), nullptr, &init);
+    auto* item = new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value));
+    values.ClearAllDirty();
+    values.customPropertiesValues.SetValue(0, *item);
+    item->Release();
+    values.dirtyFlags[DSP::InputKindCustomProperties][0].SetDirty();
+    channel.SetParamsValues(values);
+    values.ClearAllDirty();
+
+    std::vector<float> left(256, 0.5f), right(256, -0.25f), outLeft(256, -7.0f), outRight(256, -7.0f);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    DSP::CAudioStreams ins(2), outs(2);
+    ins.SetBuffers(inputs, 256);
+    outs.SetBuffers(outputs, 256);
+    DSP::CProcessContext context;
+    context.inputs = &ins;
+    context.outputs = &outs;
+    context.framesCount = 256;
+    channel.Process(context);
+    ZMTest::CAllocationCounter counter;
+    channel.Process(context);
+    EXPECT_EQ(counter.GetCount(), 0);
+    EXPECT_EQ(channel.GetLatency(), 32);
+    // x 1.5 from the plug-in on each side.
+    EXPECT_FLOAT_EQ(outLeft[255], 0.75f);
+    EXPECT_FLOAT_EQ(outRight[255], -0.375f);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Common/Pellit/Audio/VSTHost/VSTPluginPropertyValue.h"
 #include "PluginsFilters/CoreRig.h"
 #include "PluginsFilters/MixerChannel.h"
+#include "PluginsFilters/Stereo/StereoMixerChannel.h"
 #include "Support/AllocationCounter.h"
 #include "TestPluginFixture.h"
 
@@ -193,6 +194,74 @@ TEST(MixerChannelSlots, BandsOfDifferentLatencyStayAlignedInTheCore)
         ASSERT_NEAR(wet[t], dry[t - 100], 1e-6) << t;
     for (size_t t = 0; t < 100; ++t)
         ASSERT_EQ(wet[t], 0.0f) << t;
+}
+
+// The stereo band channel's slots run hosted plug-ins by the same path: a stereo plug-in sees both sides;
+// a mono one's latency delays both sides alike.
+struct CStereoChannel
+{
+    CStereoChannel()
+    {
+        DSP::CFilterInitSettings settings;
+        settings.maxBlockSize = Block;
+        settings.ioConfigurationIndex = 1; // "Stereo"
+        channel.Init(Rate, settings);
+        values.SetDefaultsFrom(channel);
+        channel.SetParamsValues(values);
+    }
+    void Slot(int32_t index, const char* plugin, double p)
+    {
+        Install(channel, values, {{index, MakeSlot(channel, index, plugin, p, 2)}});
+    }
+    void Run(const std::vector<float>& left, const std::vector<float>& right, std::vector<float>& outLeft,
+             std::vector<float>& outRight)
+    {
+        float* inputs[2] = {const_cast<float*>(left.data()), const_cast<float*>(right.data())};
+        float* outputs[2] = {outLeft.data(), outRight.data()};
+        ins.SetBuffers(inputs, static_cast<int32_t>(left.size()));
+        outs.SetBuffers(outputs, static_cast<int32_t>(left.size()));
+        DSP::CProcessContext context;
+        context.inputs = &ins;
+        context.outputs = &outs;
+        context.framesCount = static_cast<int32_t>(left.size());
+        channel.Process(context);
+    }
+
+    PluginsFilters::CStereoMixerChannel channel;
+    DSP::CFilterProperties values;
+    DSP::CAudioStreams ins{2};
+    DSP::CAudioStreams outs{2};
+};
+
+TEST(StereoChannelSlots, AStereoPlugInScalesBothSidesWithoutAllocating)
+{
+    CStereoChannel c;
+    c.Slot(0, "ZMTestStereoGain", 0.25); // x 0.5 on both sides
+    const std::vector<float> left(Block, 0.5f), right(Block, -0.25f);
+    std::vector<float> outLeft(Block), outRight(Block);
+    ZMTest::CAllocationCounter counter;
+    c.Run(left, right, outLeft, outRight);
+    EXPECT_EQ(counter.GetCount(), 0);
+    for (int32_t t = 0; t < Block; ++t) {
+        ASSERT_EQ(outLeft[static_cast<size_t>(t)], 0.25f) << t;
+        ASSERT_EQ(outRight[static_cast<size_t>(t)], -0.125f) << t;
+    }
+}
+
+TEST(StereoChannelSlots, AMonoDelayDelaysBothSidesAlike)
+{
+    CStereoChannel c;
+    c.Slot(0, "ZMTestDelay", 0.5);
+    EXPECT_EQ(c.channel.GetLatency(), 100);
+    std::vector<float> left(Block, 0.0f), right(Block, 0.0f);
+    left[0] = 1.0f;
+    right[0] = 0.5f;
+    std::vector<float> outLeft(Block), outRight(Block);
+    c.Run(left, right, outLeft, outRight);
+    for (int32_t t = 0; t < Block; ++t) {
+        ASSERT_EQ(outLeft[static_cast<size_t>(t)], t == 100 ? 1.0f : 0.0f) << t;
+        ASSERT_EQ(outRight[static_cast<size_t>(t)] != 0.0f, t == 100) << t;
+    }
 }
 
 } // namespace
