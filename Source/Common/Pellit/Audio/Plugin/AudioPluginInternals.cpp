@@ -520,9 +520,9 @@ bool CAudioPluginInternalsBase::WritePresetState(Serialization::IWriteDataStream
     return WriteState(stream);
 }
 
-void CAudioPluginInternalsBase::ReadPresetState(Serialization::IReadDataStream& stream)
+bool CAudioPluginInternalsBase::ReadPresetState(Serialization::IReadDataStream& stream)
 {
-    ReadState(stream);
+    return ReadState(stream);
 }
 
 void CAudioPluginInternalsBase::ResetToDefaults()

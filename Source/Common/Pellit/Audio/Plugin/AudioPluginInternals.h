@@ -216,7 +216,7 @@ public:
 private:
     // The presets manager's view of the frame.
     bool WritePresetState(Serialization::IWriteDataStream& stream) override;
-    void ReadPresetState(Serialization::IReadDataStream& stream) override;
+    bool ReadPresetState(Serialization::IReadDataStream& stream) override;
     bool IsSaveStateEnabled() const override { return settings.saveState; }
     void ResetToDefaults() override;
     const DSP::ILegacyPresets* GetLegacyPresets() override;

@@ -275,9 +275,8 @@ bool CPresetsManager::SavePreset(const char* path)
 bool CPresetsManager::LoadPreset(const char* path)
 {
     Serialization::CXmlDataObject document(kRootName);
-    if (!LoadPresetDocument(document, path))
+    if (!LoadPresetDocument(document, path) || !host.ReadPresetState(document))
         return false;
-    host.ReadPresetState(document);
     {
         Core::CAutoLock scope(presetsLock);
         currentPath = path;

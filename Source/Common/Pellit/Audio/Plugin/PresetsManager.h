@@ -62,7 +62,8 @@ class IPresetsManagerHost
 public:
     // The plug-in state, written and read as a preset file holds it.
     virtual bool WritePresetState(Serialization::IWriteDataStream& stream) = 0;
-    virtual void ReadPresetState(Serialization::IReadDataStream& stream) = 0;
+    // False when the state was refused (it belongs to another product) and nothing changed.
+    virtual bool ReadPresetState(Serialization::IReadDataStream& stream) = 0;
     virtual bool IsSaveStateEnabled() const = 0;
     // Every input to its description's default.
     virtual void ResetToDefaults() = 0;

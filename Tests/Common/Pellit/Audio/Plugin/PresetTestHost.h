@@ -50,14 +50,17 @@ public:
             ok = stream.WriteDouble(("p" + std::to_string(i)).c_str(), params.Value(i)) && ok;
         return ok;
     }
-    void ReadPresetState(Pellit::Serialization::IReadDataStream& stream) override
+    bool ReadPresetState(Pellit::Serialization::IReadDataStream& stream) override
     {
         ++reads;
+        if (refuseRead)
+            return false;
         for (int32_t i = 0; i < params.GetCount(); ++i) {
             double value = params.params[i]->GetInfo().GetDefault();
             stream.ReadDouble(("p" + std::to_string(i)).c_str(), &value);
             params.Set(i, value);
         }
+        return true;
     }
     bool IsSaveStateEnabled() const override { return saveState; }
     void ResetToDefaults() override { ++resets; }
@@ -69,6 +72,7 @@ public:
     bool attached = true;
     bool saveState = true;
     bool failWrite = false;
+    bool refuseRead = false;
     int writes = 0;
     int reads = 0;
     int resets = 0;

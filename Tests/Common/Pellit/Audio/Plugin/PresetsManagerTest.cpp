@@ -215,6 +215,19 @@ TEST_F(PresetsManagerTest, LoadRefusesOtherDocumentsAndKeepsState)
     }
 }
 
+TEST_F(PresetsManagerTest, APresetTheFrameRefusesFailsToLoadAndIsNotCurrent)
+{
+    auto manager = Make();
+    const fs::path file = user / "Other Build.preset";
+    ASSERT_TRUE(manager->SavePreset(ZMTest::SystemPath(file).c_str()));
+    const fs::path second = user / "Second.preset";
+    ASSERT_TRUE(manager->SavePreset(ZMTest::SystemPath(second).c_str()));
+    host.refuseRead = true;
+    EXPECT_FALSE(manager->LoadPreset(ZMTest::SystemPath(file).c_str()));
+    EXPECT_EQ(host.reads, 1);
+    EXPECT_STREQ(manager->GetCurrentPresetPath(), ZMTest::SystemPath(second).c_str());
+}
+
 TEST_F(PresetsManagerTest, FailedSaveKeepsTheOldFile)
 {
     auto manager = Make();
