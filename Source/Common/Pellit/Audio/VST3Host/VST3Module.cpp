@@ -12,12 +12,6 @@ namespace {
 
 thread_local std::string lastLoadError;
 
-std::string RealPath(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
 bool IsDirectory(const std::string& path)
 {
     struct stat info{};
@@ -49,22 +43,6 @@ std::vector<std::string> DefaultVST3Folders()
     folders.emplace_back("/usr/lib/vst3");
     folders.emplace_back("/usr/local/lib/vst3");
     return folders;
-}
-
-bool IsInsideFolders(const std::string& path, const std::vector<std::string>& folders)
-{
-    const std::string resolved = RealPath(path);
-    if (resolved.empty())
-        return false;
-    for (const std::string& folder : folders) {
-        const std::string base = RealPath(folder);
-        if (base.empty())
-            continue;
-        if (resolved.size() > base.size() && resolved.compare(0, base.size(), base) == 0 &&
-            (base.back() == '/' || resolved[base.size()] == '/'))
-            return true;
-    }
-    return false;
 }
 
 std::unique_ptr<CVST3Module> CVST3Module::Load(const std::string& path)

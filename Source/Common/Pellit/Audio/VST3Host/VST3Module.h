@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Pellit/Audio/PluginHost/PluginFolders.h"
 #include "Platform/VST3/VST3Interface.h"
 
 #include <memory>
@@ -15,8 +16,7 @@ std::string ResolveVST3ModuleFile(const std::string& path);
 // The folders stored plug-in paths may load from: ~/.vst3, /usr/lib/vst3 and /usr/local/lib/vst3.
 std::vector<std::string> DefaultVST3Folders();
 
-// True when path, with links and ".." resolved, lies inside one of the folders (also resolved).
-bool IsInsideFolders(const std::string& path, const std::vector<std::string>& folders);
+using PluginHost::IsInsideFolders;
 
 // A loaded VST3 module with its factory. Loading thread: Load, destruction (ModuleExit, then unload).
 class CVST3Module

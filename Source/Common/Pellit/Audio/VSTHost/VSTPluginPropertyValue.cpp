@@ -20,12 +20,6 @@ std::string Lower(std::string s)
     return s;
 }
 
-std::string RealPath(const std::string& p)
-{
-    char resolved[PATH_MAX];
-    return realpath(p.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
 const char* DefaultPluginsFolder()
 {
     return "/usr/lib/vst";
@@ -93,23 +87,6 @@ std::string AbsoluteModulePath(const std::string& stored, const std::string& fol
     if (p.empty() || p[0] != '/')
         p = NormalizeModulePath(folder + "/" + p);
     return p + "." + CVSTPluginPropertyValue::ModuleExtension;
-}
-
-bool IsInsideFolders(const std::string& path, const std::vector<std::string>& folders)
-{
-    const std::string real = RealPath(path);
-    if (real.empty())
-        return false;
-    for (const std::string& folder : folders) {
-        std::string base = RealPath(folder);
-        if (base.empty())
-            continue;
-        if (base.back() != '/')
-            base += '/';
-        if (real.rfind(base, 0) == 0)
-            return true;
-    }
-    return false;
 }
 
 CVSTPluginPropertyValue::CVSTPluginPropertyValue() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/Pellit/Audio/PluginHost/AudioPluginPropertyValue.h"
+#include "Common/Pellit/Audio/PluginHost/PluginFolders.h"
 #include "Common/Pellit/Audio/VSTHost/VSTPluginAdapter.h"
 #include "Common/Pellit/Audio/VSTHost/VSTStateData.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
@@ -83,8 +84,6 @@ std::string NormalizeModulePath(const std::string& path);
 std::string StoredModulePath(const std::string& absolutePath, const std::string& folder);
 // The stored form made absolute against the folder, with "." and the extension appended.
 std::string AbsoluteModulePath(const std::string& stored, const std::string& folder);
-// True when the file exists and its real path (links and ".." resolved) lies inside one of the folders'
-// real paths.
-bool IsInsideFolders(const std::string& path, const std::vector<std::string>& folders);
+using PluginHost::IsInsideFolders;
 
 } // namespace Pellit::Audio::VSTHost
