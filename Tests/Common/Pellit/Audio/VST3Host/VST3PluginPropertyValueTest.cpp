@@ -163,10 +163,10 @@ TEST(VST3PluginPropertyValue, MalformedClassIdTextLeavesTheIdUnchanged)
     EXPECT_EQ(value.GetAdapter(), nullptr);
 }
 
-TEST(VST3BandSlot, GainBundleRunsInAMonoMixerSlotWithoutAllocating)
+// Initialises a band channel in its configuration 1 at 256 frames and puts the gain bundle (x 1.5) into its
+// first slot, as the frame would, for a slot of that many channels.
+bool InstallGainSlot(DSP::IFilter& channel, int32_t channels)
 {
-    CHeldVST3Module held("ZMTestVST3Gain");
-    PluginsFilters::CMixerChannel channel;
     DSP::CFilterInitSettings settings;
     settings.maxBlockSize = 256;
     settings.ioConfigurationIndex = 1;
@@ -174,11 +174,11 @@ TEST(VST3BandSlot, GainBundleRunsInAMonoMixerSlotWithoutAllocating)
     DSP::CFilterProperties values;
     values.SetDefaultsFrom(channel);
     channel.SetParamsValues(values);
-
     auto* value = new CVST3PluginPropertyValue;
-    ASSERT_TRUE(value->LoadPlugin(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass));
+    if (!value->LoadPlugin(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass))
+        return false;
     value->GetAdapter()->GetProcessor()->SetParamValue(0, 1.5);
-    const DSP::CAudioInitInfo init{44100.0, 256, 1, 1, 1, 1};
+    const DSP::CAudioInitInfo init{44100.0, 256, channels, 1, 1, 1};
     Plugin::ConnectHostedValue(*value, channel.GetInputCustomPropertiesInfo().GetItem(0), nullptr, &init);
     auto* item = new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value));
     values.ClearAllDirty();
@@ -186,7 +186,14 @@ TEST(VST3BandSlot, GainBundleRunsInAMonoMixerSlotWithoutAllocating)
     item->Release();
     values.dirtyFlags[DSP::InputKindCustomProperties][0].SetDirty();
     channel.SetParamsValues(values);
-    values.ClearAllDirty();
+    return true;
+}
+
+TEST(VST3BandSlot, GainBundleRunsInAMonoMixerSlotWithoutAllocating)
+{
+    CHeldVST3Module held("ZMTestVST3Gain");
+    PluginsFilters::CMixerChannel channel;
+    ASSERT_TRUE(InstallGainSlot(channel, 1));
 
     std::vector<float> in(256, 0.5f), out(256, -7.0f);
     float* inputs[1] = {in.data()};
@@ -212,26 +219,7 @@ TEST(VST3BandSlot, GainBundleRunsInAStereoMixerSlotOnBothSides)
 {
     CHeldVST3Module held("ZMTestVST3Gain");
     PluginsFilters::CStereoMixerChannel channel;
-    DSP::CFilterInitSettings settings;
-    settings.maxBlockSize = 256;
-    settings.ioConfigurationIndex = 1; // "Stereo"
-    channel.Init(44100.0, settings);
-    DSP::CFilterProperties values;
-    values.SetDefaultsFrom(channel);
-    channel.SetParamsValues(values);
-
-    auto* value = new CVST3PluginPropertyValue;
-    ASSERT_TRUE(value->LoadPlugin(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass));
-    value->GetAdapter()->GetProcessor()->SetParamValue(0, 1.5);
-    const DSP::CAudioInitInfo init{44100.0, 256, 2, 1, 1, 1};
-    Plugin::ConnectHostedValue(*value, channel.GetInputCustomPropertiesInfo().GetItem(0), nullptr, &init);
-    auto* item = new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value));
-    values.ClearAllDirty();
-    values.customPropertiesValues.SetValue(0, *item);
-    item->Release();
-    values.dirtyFlags[DSP::InputKindCustomProperties][0].SetDirty();
-    channel.SetParamsValues(values);
-    values.ClearAllDirty();
+    ASSERT_TRUE(InstallGainSlot(channel, 2));
 
     std::vector<float> left(256, 0.5f), right(256, -0.25f), outLeft(256, -7.0f), outRight(256, -7.0f);
     float* inputs[2] = {left.data(), right.data()};
