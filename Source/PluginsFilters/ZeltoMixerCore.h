@@ -53,8 +53,9 @@ private:
     void PointProducts() noexcept;
     const Pellit::Math::IFunction* ChannelCurve(int32_t b, int32_t index) const noexcept;
 
-    int32_t J;
-    int32_t K;
+    // Curves every band contributes once per band, and curves of the whole mixer.
+    int32_t bandCurveCount;
+    int32_t globalCurveCount;
     std::vector<int32_t> bandIndices;
     std::vector<int32_t> globalIndices;
     Pellit::Audio::DSP::CDirtyFlags curveDirty;
@@ -68,8 +69,8 @@ private:
 
 template <class Channel>
 TZeltoMixerCore<Channel>::TZeltoMixerCore(const Pellit::Audio::DSP::CMultibandConfig& config)
-    : Base(config), J(static_cast<int32_t>(config.BandCurveIndices.size())),
-      K(static_cast<int32_t>(config.GlobalCurveIndices.size())), bandIndices(config.BandCurveIndices),
+    : Base(config), bandCurveCount(static_cast<int32_t>(config.BandCurveIndices.size())),
+      globalCurveCount(static_cast<int32_t>(config.GlobalCurveIndices.size())), bandIndices(config.BandCurveIndices),
       globalIndices(config.GlobalCurveIndices)
 {
     Wire();
@@ -78,7 +79,7 @@ TZeltoMixerCore<Channel>::TZeltoMixerCore(const Pellit::Audio::DSP::CMultibandCo
 
 template <class Channel>
 TZeltoMixerCore<Channel>::TZeltoMixerCore(const TZeltoMixerCore& other)
-    : Base(other), J(other.J), K(other.K), bandIndices(other.bandIndices), globalIndices(other.globalIndices)
+    : Base(other), bandCurveCount(other.bandCurveCount), globalCurveCount(other.globalCurveCount), bandIndices(other.bandIndices), globalIndices(other.globalIndices)
 {
     Wire();
 }
@@ -103,11 +104,11 @@ template <class Channel>
 void TZeltoMixerCore<Channel>::Wire()
 {
     const int32_t B = this->bandsCount;
-    const int32_t curves = K + J * B;
+    const int32_t curves = globalCurveCount + bandCurveCount * B;
     curveDirty.SetCount(curves);
-    bandProducts = std::vector<Pellit::Math::CFunctionsProduct>(static_cast<size_t>(J * B));
-    globalProducts = std::vector<Pellit::Math::CFunctionsProduct>(static_cast<size_t>(K * B));
-    globalSums = std::vector<Pellit::Math::CFunctionsSum>(static_cast<size_t>(K));
+    bandProducts = std::vector<Pellit::Math::CFunctionsProduct>(static_cast<size_t>(bandCurveCount * B));
+    globalProducts = std::vector<Pellit::Math::CFunctionsProduct>(static_cast<size_t>(globalCurveCount * B));
+    globalSums = std::vector<Pellit::Math::CFunctionsSum>(static_cast<size_t>(globalCurveCount));
     compositions = std::vector<Pellit::Math::CFunctionsComposition>(static_cast<size_t>(curves));
     curveValues.SetCount(curves);
     for (auto& p : bandProducts)
@@ -116,15 +117,15 @@ void TZeltoMixerCore<Channel>::Wire()
         p.SetCount(2);
     for (auto& c : compositions)
         c.SetCount(2);
-    for (int32_t k = 0; k < K; ++k) {
+    for (int32_t k = 0; k < globalCurveCount; ++k) {
         Pellit::Math::CFunctionsSum& sum = globalSums[static_cast<size_t>(k)];
         sum.SetCount(B);
         for (int32_t b = 0; b < B; ++b)
             sum.SetFunction(b, &globalProducts[static_cast<size_t>(k * B + b)]);
         compositions[static_cast<size_t>(k)].SetFunction(0, &sum);
     }
-    for (int32_t i = 0; i < J * B; ++i)
-        compositions[static_cast<size_t>(K + i)].SetFunction(0, &bandProducts[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < bandCurveCount * B; ++i)
+        compositions[static_cast<size_t>(globalCurveCount + i)].SetFunction(0, &bandProducts[static_cast<size_t>(i)]);
     for (int32_t i = 0; i < curves; ++i) {
         compositions[static_cast<size_t>(i)].SetFunction(1, &todB);
         curveValues.SetPointer(i, &compositions[static_cast<size_t>(i)]);
@@ -141,9 +142,9 @@ void TZeltoMixerCore<Channel>::DescribeCurves()
     const CParamInfo x(ParamTypeReal, 20.0, 22000.0, 20.0, "Frequency", "Hz");
     const CParamInfo global(ParamTypeReal, -60.0, 60.0, 0.0, "Gain", "dB");
     const CParamInfo band(ParamTypeReal, -60.0, 60.0, -60.0, "Gain", "dB");
-    this->outputCurves.SetCount(K + J * B);
-    for (int32_t i = 0; i < K + J * B; ++i)
-        this->outputCurves[i] = CCurveInfo("", "", x, i < K ? global : band, nullptr);
+    this->outputCurves.SetCount(globalCurveCount + bandCurveCount * B);
+    for (int32_t i = 0; i < globalCurveCount + bandCurveCount * B; ++i)
+        this->outputCurves[i] = CCurveInfo("", "", x, i < globalCurveCount ? global : band, nullptr);
 }
 
 template <class Channel>
@@ -158,10 +159,10 @@ void TZeltoMixerCore<Channel>::PointProducts() noexcept
         const bool sounds = b < this->GetActiveBands() && !this->IsBandFadedOut(b);
         product.SetFunction(1, sounds ? this->GetBandResponses().GetBandResponse(b) : &ConstantZero());
     };
-    for (int32_t j = 0; j < J; ++j)
+    for (int32_t j = 0; j < bandCurveCount; ++j)
         for (int32_t b = 0; b < B; ++b)
             point(bandProducts[static_cast<size_t>(j * B + b)], b, bandIndices[static_cast<size_t>(j)]);
-    for (int32_t k = 0; k < K; ++k)
+    for (int32_t k = 0; k < globalCurveCount; ++k)
         for (int32_t b = 0; b < B; ++b)
             point(globalProducts[static_cast<size_t>(k * B + b)], b, globalIndices[static_cast<size_t>(k)]);
 }
@@ -180,17 +181,17 @@ void TZeltoMixerCore<Channel>::UpdateOutputObjects()
         auto& flags = this->GetChannel(b).GetOutputCurvesDirty();
         return index >= 0 && index < flags.GetCount() && flags.GetItem(index)->IsDirty();
     };
-    for (int32_t k = 0; k < K; ++k) {
+    for (int32_t k = 0; k < globalCurveCount; ++k) {
         bool any = changed;
         for (int32_t b = 0; b < B; ++b)
             any = reported(b, globalIndices[static_cast<size_t>(k)]) || any;
         if (any)
             curveDirty[k].SetDirty();
     }
-    for (int32_t j = 0; j < J; ++j)
+    for (int32_t j = 0; j < bandCurveCount; ++j)
         for (int32_t b = 0; b < B; ++b)
             if (changed || reported(b, bandIndices[static_cast<size_t>(j)]))
-                curveDirty[K + j * B + b].SetDirty();
+                curveDirty[globalCurveCount + j * B + b].SetDirty();
     auto clear = [&](int32_t index) {
         for (int32_t b = 0; b < B; ++b) {
             auto& flags = this->GetChannel(b).GetOutputCurvesDirty();

@@ -17,7 +17,7 @@ struct Scripts {
     std::vector<Controls::Testing::FolderDialogCall> folderCalls;
 };
 
-Scripts& S() {
+Scripts& SharedState() {
     static Scripts s;
     return s;
 }
@@ -59,9 +59,9 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     if (call.hasDefaultExtension) call.defaultExtension = ofn->lpstrDefExt;
     std::function<std::optional<std::string>(const Controls::Testing::FileDialogCall&)> script;
     {
-        std::lock_guard lock(S().mutex);
-        S().fileCalls.push_back(call);
-        script = S().file;
+        std::lock_guard lock(SharedState().mutex);
+        SharedState().fileCalls.push_back(call);
+        script = SharedState().file;
     }
     const std::optional<std::string> answer = script ? script(call) : std::nullopt;
     if (!answer) return FALSE;
@@ -136,9 +136,9 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info) {
     }
     std::function<std::optional<std::string>(const Controls::Testing::FolderDialogCall&)> script;
     {
-        std::lock_guard lock(S().mutex);
-        S().folderCalls.push_back(call);
-        script = S().folder;
+        std::lock_guard lock(SharedState().mutex);
+        SharedState().folderCalls.push_back(call);
+        script = SharedState().folder;
     }
     const std::optional<std::string> answer = script ? script(call) : std::nullopt;
     if (!answer) return nullptr;
@@ -171,31 +171,31 @@ BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path) {
 namespace Controls::Testing {
 
 void SetFileDialogScript(std::function<std::optional<std::string>(const FileDialogCall&)> script) {
-    std::lock_guard lock(S().mutex);
-    S().file = std::move(script);
+    std::lock_guard lock(SharedState().mutex);
+    SharedState().file = std::move(script);
 }
 
 void SetFolderDialogScript(std::function<std::optional<std::string>(const FolderDialogCall&)> script) {
-    std::lock_guard lock(S().mutex);
-    S().folder = std::move(script);
+    std::lock_guard lock(SharedState().mutex);
+    SharedState().folder = std::move(script);
 }
 
 std::vector<FileDialogCall> FileDialogCalls() {
-    std::lock_guard lock(S().mutex);
-    return S().fileCalls;
+    std::lock_guard lock(SharedState().mutex);
+    return SharedState().fileCalls;
 }
 
 std::vector<FolderDialogCall> FolderDialogCalls() {
-    std::lock_guard lock(S().mutex);
-    return S().folderCalls;
+    std::lock_guard lock(SharedState().mutex);
+    return SharedState().folderCalls;
 }
 
 void ResetCommonDialogs() {
-    std::lock_guard lock(S().mutex);
-    S().file = nullptr;
-    S().folder = nullptr;
-    S().fileCalls.clear();
-    S().folderCalls.clear();
+    std::lock_guard lock(SharedState().mutex);
+    SharedState().file = nullptr;
+    SharedState().folder = nullptr;
+    SharedState().fileCalls.clear();
+    SharedState().folderCalls.clear();
 }
 
 }  // namespace Controls::Testing

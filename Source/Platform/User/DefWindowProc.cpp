@@ -16,7 +16,7 @@ void ShrinkToClient(HWND h, RECT& r) {
     DWORD style, exStyle;
     bool menu;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return;
         style = w->style;
@@ -40,7 +40,7 @@ LRESULT HitTest(HWND h, LPARAM lParam) {
     RECT win, cli;
     DWORD style, exStyle;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return HTNOWHERE;
         win = ToScreen(*w, w->window);
@@ -73,7 +73,7 @@ LRESULT HitTest(HWND h, LPARAM lParam) {
 }
 
 HWND ChildParent(HWND h) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     return w && !IsTopLevel(*w) ? w->parent : nullptr;
 }
@@ -84,8 +84,8 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (IsPaintMessage(msg)) {
         decltype(User::Internal::PaintHooks::defWindowProc) hook;
         {
-            std::lock_guard lock(S().mutex);
-            hook = S().hooks.defWindowProc;
+            std::lock_guard lock(SharedState().mutex);
+            hook = SharedState().hooks.defWindowProc;
         }
         LRESULT result = 0;
         if (hook && hook(h, msg, wParam, lParam, result)) return result;
@@ -95,7 +95,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
             if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
-                std::lock_guard lock(S().mutex);
+                std::lock_guard lock(SharedState().mutex);
                 if (Window* w = Find(h)) w->text = cs->lpszName;
             }
             return TRUE;
@@ -155,7 +155,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SETTEXT: {
             auto* text = reinterpret_cast<LPCSTR>(lParam);
-            std::lock_guard lock(S().mutex);
+            std::lock_guard lock(SharedState().mutex);
             Window* w = Find(h);
             if (!w) return FALSE;
             w->text = text ? text : "";
@@ -164,7 +164,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETTEXT: {
             auto* buffer = reinterpret_cast<LPSTR>(lParam);
             if (!buffer || wParam == 0) return 0;
-            std::lock_guard lock(S().mutex);
+            std::lock_guard lock(SharedState().mutex);
             Window* w = Find(h);
             if (!w) {
                 buffer[0] = '\0';
@@ -176,7 +176,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             return static_cast<LRESULT>(n);
         }
         case WM_GETTEXTLENGTH: {
-            std::lock_guard lock(S().mutex);
+            std::lock_guard lock(SharedState().mutex);
             Window* w = Find(h);
             return w ? static_cast<LRESULT>(w->text.size()) : 0;
         }
@@ -193,7 +193,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             RECT client;
             DWORD style;
             {
-                std::lock_guard lock(S().mutex);
+                std::lock_guard lock(SharedState().mutex);
                 Window* w = Find(h);
                 if (!w) return 0;
                 client = w->client;

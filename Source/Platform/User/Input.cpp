@@ -29,7 +29,7 @@ HWND DeepestAtLocked(Window& w, POINT pt, const SkipSet& skip) {
 }
 
 HWND TopLevelAtLocked(POINT pt, const SkipSet& skip, bool& disabled) {
-    for (HWND top : Find(S().desktop)->children) {
+    for (HWND top : Find(SharedState().desktop)->children) {
         Window* w = Find(top);
         if (!w || skip.count(top) || !(w->style & WS_VISIBLE) || !Contains(w->window, pt)) continue;
         disabled = (w->style & WS_DISABLED) != 0;
@@ -45,7 +45,7 @@ HWND HitTestAt(POINT pt, LRESULT& hit) {
         HWND candidate;
         bool disabled = false;
         {
-            std::lock_guard lock(S().mutex);
+            std::lock_guard lock(SharedState().mutex);
             candidate = TopLevelAtLocked(pt, skip, disabled);
         }
         if (!candidate) break;
@@ -63,7 +63,7 @@ HWND HitTestAt(POINT pt, LRESULT& hit) {
 }
 
 void SetKeyLocked(int vk, bool down) {
-    auto& k = S().asyncKeys;
+    auto& k = SharedState().asyncKeys;
     BYTE& v = k[static_cast<std::size_t>(vk & 0xFF)];
     if (down && !(v & 0x80)) v ^= 0x01;
     v = static_cast<BYTE>(down ? (v | 0x80) : (v & ~0x80));
@@ -93,11 +93,11 @@ void UpdateKeyLocked(int vk, bool down) {
         return;
     }
     SetKeyLocked(vk == generic ? left : vk, down);
-    auto& k = S().asyncKeys;
+    auto& k = SharedState().asyncKeys;
     SetKeyLocked(generic, (k[static_cast<std::size_t>(left)] & 0x80) || (k[static_cast<std::size_t>(right)] & 0x80));
 }
 
-bool KeyDownLocked(int vk) { return S().asyncKeys[static_cast<std::size_t>(vk & 0xFF)] & 0x80; }
+bool KeyDownLocked(int vk) { return SharedState().asyncKeys[static_cast<std::size_t>(vk & 0xFF)] & 0x80; }
 
 LPARAM ClientPointLocked(HWND h, POINT screen) {
     Window* w = Find(h);
@@ -108,8 +108,8 @@ LPARAM ClientPointLocked(HWND h, POINT screen) {
 void PostMouseLeaveIfLeft(HWND now) {
     HWND leave = nullptr;
     {
-        std::lock_guard lock(S().mutex);
-        auto& t = S().tracking;
+        std::lock_guard lock(SharedState().mutex);
+        auto& t = SharedState().tracking;
         if (t.hwnd && t.hwnd != now) {
             if (t.flags & TME_LEAVE) leave = t.hwnd;
             t = MouseTracking{};
@@ -122,10 +122,10 @@ void DeliverMouse(UINT msg, bool isMove) {
     POINT pt;
     HWND capture;
     {
-        std::lock_guard lock(S().mutex);
-        pt = S().cursorPos;
-        capture = S().capture;
-        if (capture && !Find(capture)) capture = S().capture = nullptr;
+        std::lock_guard lock(SharedState().mutex);
+        pt = SharedState().cursorPos;
+        capture = SharedState().capture;
+        if (capture && !Find(capture)) capture = SharedState().capture = nullptr;
     }
     HWND target = capture;
     LRESULT hit = HTCLIENT;
@@ -133,8 +133,8 @@ void DeliverMouse(UINT msg, bool isMove) {
         target = HitTestAt(pt, hit);
         PostMouseLeaveIfLeft(target);
         {
-            std::lock_guard lock(S().mutex);
-            S().mouseWindow = target;
+            std::lock_guard lock(SharedState().mutex);
+            SharedState().mouseWindow = target;
         }
         if (!target) return;
         SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
@@ -155,14 +155,14 @@ void DeliverMouse(UINT msg, bool isMove) {
     LPARAM lParam;
     UINT post = msg;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(target);
         if (!w) return;
         wParam = MouseKeyFlagsLocked();
         if (hit == HTCLIENT) {
             lParam = ClientPointLocked(target, pt);
             if (buttonDown) {
-                auto& last = S().lastClick;
+                auto& last = SharedState().lastClick;
                 const std::uint64_t now = NowMs();
                 const int half = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
                 if ((w->cls->style & CS_DBLCLKS) && last.hwnd == target && last.downMessage == msg &&
@@ -174,7 +174,7 @@ void DeliverMouse(UINT msg, bool isMove) {
                     last = ClickRecord{target, msg, now, pt};
                 }
             }
-            auto& t = S().tracking;
+            auto& t = SharedState().tracking;
             if (isMove && t.hwnd == target && (t.flags & TME_HOVER) &&
                 (std::abs(pt.x - t.hoverPoint.x) > 2 || std::abs(pt.y - t.hoverPoint.y) > 2)) {
                 t.hoverStart = NowMs();
@@ -200,7 +200,7 @@ void ButtonEvent(User::Testing::Button button, bool down) {
         msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         SetKeyLocked(vk, down);
     }
     DeliverMouse(msg, false);
@@ -211,15 +211,15 @@ void KeyEvent(int vk, bool down) {
     UINT msg;
     LPARAM lParam;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         const bool wasDown = KeyDownLocked(vk);
         UpdateKeyLocked(vk, down);
         const bool alt = KeyDownLocked(VK_MENU);
         const bool ctrl = KeyDownLocked(VK_CONTROL);
-        target = Find(S().focus) ? S().focus : nullptr;
+        target = Find(SharedState().focus) ? SharedState().focus : nullptr;
         bool sys = (alt && !ctrl) || GenericKey(vk) == VK_MENU || vk == VK_F10;
         if (!target) {
-            target = Find(S().active) ? S().active : nullptr;
+            target = Find(SharedState().active) ? SharedState().active : nullptr;
             sys = true;
         }
         if (!target) return;
@@ -248,12 +248,12 @@ WPARAM MouseKeyFlagsLocked() {
 }
 
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
     if (!w) return;
     QueuePtr q = QueueOf(w->thread);
     if (!q || !q->alive) return;
-    InputEntry e{MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(NowMs()), S().cursorPos, 0}, S().asyncKeys};
+    InputEntry e{MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(NowMs()), SharedState().cursorPos, 0}, SharedState().asyncKeys};
     if (coalesceMove && !q->input.empty() && q->input.back().msg.message == msg && q->input.back().msg.hwnd == hwnd)
         q->input.back() = e;  // only the latest position of a run of moves is kept
     else
@@ -262,7 +262,7 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceM
 }
 
 bool NextHoverDueLocked(DWORD thread, std::uint64_t& due) {
-    const auto& t = S().tracking;
+    const auto& t = SharedState().tracking;
     Window* w = Find(t.hwnd);
     if (!w || w->thread != thread || !(t.flags & TME_HOVER)) return false;
     due = t.hoverStart + t.hoverTime;
@@ -272,10 +272,10 @@ bool NextHoverDueLocked(DWORD thread, std::uint64_t& due) {
 void CheckHoverLocked(ThreadQueue& q) {
     std::uint64_t due;
     if (!NextHoverDueLocked(q.thread, due) || NowMs() < due) return;
-    auto& t = S().tracking;
-    InputEntry e{MSG{t.hwnd, WM_MOUSEHOVER, MouseKeyFlagsLocked(), ClientPointLocked(t.hwnd, S().cursorPos),
-                     static_cast<DWORD>(NowMs()), S().cursorPos, 0},
-                 S().asyncKeys};
+    auto& t = SharedState().tracking;
+    InputEntry e{MSG{t.hwnd, WM_MOUSEHOVER, MouseKeyFlagsLocked(), ClientPointLocked(t.hwnd, SharedState().cursorPos),
+                     static_cast<DWORD>(NowMs()), SharedState().cursorPos, 0},
+                 SharedState().asyncKeys};
     q.input.push_back(e);
     t.flags &= ~TME_HOVER;
     if (!t.flags) t = MouseTracking{};
@@ -286,8 +286,8 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
     HWND root = nullptr, old, oldFocus = nullptr;
     bool oldMinimized = false, newMinimized = false;
     {
-        std::lock_guard lock(S().mutex);
-        State& s = S();
+        std::lock_guard lock(SharedState().mutex);
+        State& s = SharedState();
         if (hwnd) {
             root = RootOf(hwnd);
             if (!root) return nullptr;
@@ -330,8 +330,8 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
-    std::lock_guard lock(S().mutex);
-    return Find(S().active) ? S().active : nullptr;
+    std::lock_guard lock(SharedState().mutex);
+    return Find(SharedState().active) ? SharedState().active : nullptr;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
@@ -343,7 +343,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 
 HWND GetLastActivePopup(HWND hwnd) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
     if (!w) return nullptr;
     Window* p = Find(w->lastActivePopup);
@@ -354,8 +354,8 @@ HWND GetLastActivePopup(HWND hwnd) {
 HWND SetFocus(HWND hwnd) {
     HWND previous;
     {
-        std::lock_guard lock(S().mutex);
-        previous = Find(S().focus) ? S().focus : nullptr;
+        std::lock_guard lock(SharedState().mutex);
+        previous = Find(SharedState().focus) ? SharedState().focus : nullptr;
         if (hwnd && !Find(hwnd)) return nullptr;
         if (hwnd == previous) return previous;
     }
@@ -366,10 +366,10 @@ HWND SetFocus(HWND hwnd) {
     }
     HWND old;
     {
-        std::lock_guard lock(S().mutex);
-        old = Find(S().focus) ? S().focus : nullptr;
+        std::lock_guard lock(SharedState().mutex);
+        old = Find(SharedState().focus) ? SharedState().focus : nullptr;
         if (old == hwnd) return previous;
-        S().focus = hwnd;
+        SharedState().focus = hwnd;
     }
     if (old) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd && GetFocus() == hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
@@ -377,17 +377,17 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-    std::lock_guard lock(S().mutex);
-    return Find(S().focus) ? S().focus : nullptr;
+    std::lock_guard lock(SharedState().mutex);
+    return Find(SharedState().focus) ? SharedState().focus : nullptr;
 }
 
 HWND SetCapture(HWND hwnd) {
     HWND old;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         if (!Find(hwnd)) return nullptr;
-        old = Find(S().capture) ? S().capture : nullptr;
-        S().capture = hwnd;
+        old = Find(SharedState().capture) ? SharedState().capture : nullptr;
+        SharedState().capture = hwnd;
     }
     if (old && old != hwnd) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
@@ -396,27 +396,27 @@ HWND SetCapture(HWND hwnd) {
 BOOL ReleaseCapture() {
     HWND old;
     {
-        std::lock_guard lock(S().mutex);
-        old = Find(S().capture) ? S().capture : nullptr;
-        S().capture = nullptr;
+        std::lock_guard lock(SharedState().mutex);
+        old = Find(SharedState().capture) ? SharedState().capture : nullptr;
+        SharedState().capture = nullptr;
     }
     if (old) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
 HWND GetCapture() {
-    std::lock_guard lock(S().mutex);
-    return Find(S().capture) ? S().capture : nullptr;
+    std::lock_guard lock(SharedState().mutex);
+    return Find(SharedState().capture) ? SharedState().capture : nullptr;
 }
 
 SHORT GetKeyState(int virtualKey) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     const BYTE v = OwnQueue()->keys[static_cast<std::size_t>(virtualKey & 0xFF)];
     return static_cast<SHORT>(((v & 0x80) ? 0xFF80 : 0) | (v & 0x01));
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     return KeyDownLocked(virtualKey) ? static_cast<SHORT>(0x8000) : 0;
 }
 
@@ -451,8 +451,8 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
     if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT)) return FALSE;
     bool leaveNow = false;
     {
-        std::lock_guard lock(S().mutex);
-        auto& t = S().tracking;
+        std::lock_guard lock(SharedState().mutex);
+        auto& t = SharedState().tracking;
         if (track->dwFlags & TME_QUERY) {
             track->dwFlags = t.flags;
             track->hwndTrack = t.hwnd;
@@ -467,7 +467,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
             return TRUE;
         }
         if (!Find(track->hwndTrack)) return FALSE;
-        if (S().mouseWindow != track->hwndTrack) {
+        if (SharedState().mouseWindow != track->hwndTrack) {
             leaveNow = (track->dwFlags & TME_LEAVE) != 0;
         } else {
             const DWORD flags = track->dwFlags & (TME_HOVER | TME_LEAVE);
@@ -476,7 +476,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
             if (flags & TME_HOVER) {
                 t.hoverTime = track->dwHoverTime == HOVER_DEFAULT ? kDefaultHoverTime : track->dwHoverTime;
                 t.hoverStart = NowMs();
-                t.hoverPoint = S().cursorPos;
+                t.hoverPoint = SharedState().cursorPos;
                 if (auto q = QueueOf(Find(t.hwnd)->thread)) Wake(*q);
             }
         }
@@ -486,21 +486,21 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    std::lock_guard lock(S().mutex);
-    HCURSOR old = S().cursor;
-    S().cursor = cursor;
+    std::lock_guard lock(SharedState().mutex);
+    HCURSOR old = SharedState().cursor;
+    SharedState().cursor = cursor;
     return old;
 }
 
 HCURSOR GetCursor() {
-    std::lock_guard lock(S().mutex);
-    return S().cursor;
+    std::lock_guard lock(SharedState().mutex);
+    return SharedState().cursor;
 }
 
 BOOL GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
-    std::lock_guard lock(S().mutex);
-    *point = S().cursorPos;
+    std::lock_guard lock(SharedState().mutex);
+    *point = SharedState().cursorPos;
     return TRUE;
 }
 
@@ -517,7 +517,7 @@ HWND WindowFromPoint(POINT point) {
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* p = Find(parent);
     if (!p) return nullptr;
     if (!Contains(RECT{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top}, point))
@@ -531,9 +531,9 @@ namespace User::Testing {
 
 void MouseMove(int x, int y) {
     {
-        std::lock_guard lock(S().mutex);
-        const int w = S().screenWidth, h = S().screenHeight;
-        S().cursorPos = POINT{std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)};
+        std::lock_guard lock(SharedState().mutex);
+        const int w = SharedState().screenWidth, h = SharedState().screenHeight;
+        SharedState().cursorPos = POINT{std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)};
     }
     DeliverMouse(WM_MOUSEMOVE, true);
 }
@@ -552,11 +552,11 @@ void MouseWheel(int delta) {
     WPARAM wParam;
     LPARAM lParam;
     {
-        std::lock_guard lock(S().mutex);
-        target = Find(S().focus) ? S().focus : Find(S().active) ? S().active : nullptr;
+        std::lock_guard lock(SharedState().mutex);
+        target = Find(SharedState().focus) ? SharedState().focus : Find(SharedState().active) ? SharedState().active : nullptr;
         if (!target) return;
         wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlagsLocked()), static_cast<WORD>(static_cast<SHORT>(delta)));
-        lParam = MAKELPARAM(static_cast<WORD>(S().cursorPos.x), static_cast<WORD>(S().cursorPos.y));
+        lParam = MAKELPARAM(static_cast<WORD>(SharedState().cursorPos.x), static_cast<WORD>(SharedState().cursorPos.y));
     }
     PostInput(target, WM_MOUSEWHEEL, wParam, lParam, false);
 }

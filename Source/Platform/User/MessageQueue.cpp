@@ -22,7 +22,7 @@ bool Matches(HWND msgHwnd, UINT message, HWND filter, UINT min, UINT max) {
 
 bool RangeHas(UINT message, UINT min, UINT max) { return (min == 0 && max == 0) || (message >= min && message <= max); }
 
-POINT CursorLocked() { return S().cursorPos; }
+POINT CursorLocked() { return SharedState().cursorPos; }
 
 // Runs one message sent by another thread, with the lock released around the procedure.
 void ServeOneLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
@@ -49,7 +49,7 @@ void ServeAllLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
 
 bool NextDueLocked(DWORD thread, std::uint64_t& due) {
     bool any = NextHoverDueLocked(thread, due);
-    for (const Timer& t : S().timers)
+    for (const Timer& t : SharedState().timers)
         if (t.thread == thread && (!any || t.due < due)) {
             due = t.due;
             any = true;
@@ -97,7 +97,7 @@ bool RetrieveLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, 
         if (remove) q.quit = false;
         return true;
     }
-    if (auto hook = S().hooks.findWindowToPaint; hook && RangeHas(WM_PAINT, min, max) && filter != ThreadOnlyFilter()) {
+    if (auto hook = SharedState().hooks.findWindowToPaint; hook && RangeHas(WM_PAINT, min, max) && filter != ThreadOnlyFilter()) {
         lk.unlock();
         HWND toPaint = hook(q.thread, filter);
         lk.lock();
@@ -106,7 +106,7 @@ bool RetrieveLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, 
             return true;
         }
     }
-    for (Timer& t : S().timers) {
+    for (Timer& t : SharedState().timers) {
         if (t.thread != q.thread || t.due > now || !Matches(t.hwnd, WM_TIMER, filter, min, max)) continue;
         *out = MSG{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(now), CursorLocked(), 0};
         if (remove) {
@@ -173,7 +173,7 @@ LRESULT SendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return
 }  // namespace User::Detail
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    std::unique_lock lk(S().mutex);
+    std::unique_lock lk(SharedState().mutex);
     Window* w = Find(hwnd);
     if (!w) return 0;
     if (w->thread == CurrentThread() || w->thread == 0) {
@@ -200,9 +200,9 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!hwnd) return PostThreadMessageA(CurrentThread(), msg, wParam, lParam);
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     if (hwnd == HWND_BROADCAST) {
-        for (HWND top : Find(S().desktop)->children)
+        for (HWND top : Find(SharedState().desktop)->children)
             if (Window* w = Find(top))
                 if (auto q = QueueOf(w->thread); q && q->alive) {
                     q->posted.push_back(MSG{top, msg, wParam, lParam, static_cast<DWORD>(NowMs()), CursorLocked(), 0});
@@ -220,7 +220,7 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     QueuePtr q = threadId == CurrentThread() ? OwnQueue() : QueueOf(threadId);
     if (!q || !q->alive) return FALSE;
     q->posted.push_back(MSG{nullptr, msg, wParam, lParam, static_cast<DWORD>(NowMs()), CursorLocked(), 0});
@@ -230,7 +230,7 @@ BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg) return -1;
-    std::unique_lock lk(S().mutex);
+    std::unique_lock lk(SharedState().mutex);
     if (hwnd && hwnd != ThreadOnlyFilter() && !Find(hwnd)) return -1;
     QueuePtr q = OwnQueue();
     for (;;) {
@@ -247,7 +247,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage) {
     if (!msg) return FALSE;
-    std::unique_lock lk(S().mutex);
+    std::unique_lock lk(SharedState().mutex);
     QueuePtr q = OwnQueue();
     const bool remove = (removeMessage & PM_REMOVE) != 0;
     if (!RetrieveLocked(lk, *q, msg, hwnd, filterMin, filterMax, remove)) return FALSE;
@@ -256,7 +256,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 }
 
 BOOL WaitMessage() {
-    std::unique_lock lk(S().mutex);
+    std::unique_lock lk(SharedState().mutex);
     QueuePtr q = OwnQueue();
     for (;;) {
         if (!q->incoming.empty()) {
@@ -269,7 +269,7 @@ BOOL WaitMessage() {
             return TRUE;
         }
         const std::uint64_t now = NowMs();
-        for (Timer& t : S().timers)
+        for (Timer& t : SharedState().timers)
             if (t.thread == q->thread && t.due <= now && !t.reported) {
                 t.reported = true;
                 return TRUE;
@@ -283,7 +283,7 @@ BOOL TranslateMessage(const MSG* msg) {
     const UINT m = msg->message;
     if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) return FALSE;
     if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     QueuePtr q = OwnQueue();
     const char ch = CharForKey(static_cast<int>(msg->wParam & 0xFF), q->keys);
     if (ch == 0) return TRUE;
@@ -296,11 +296,11 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageA(const MSG* msg) {
     if (!msg) return 0;
-    std::unique_lock lk(S().mutex);
+    std::unique_lock lk(SharedState().mutex);
     if (msg->message == WM_TIMER && msg->lParam) {
         // Only a callback registered with SetTimer runs: a posted WM_TIMER must not call an arbitrary address.
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        bool known = std::any_of(S().timers.begin(), S().timers.end(), [&](const Timer& t) {
+        bool known = std::any_of(SharedState().timers.begin(), SharedState().timers.end(), [&](const Timer& t) {
             return t.hwnd == msg->hwnd && t.id == msg->wParam && t.proc == proc && t.thread == CurrentThread();
         });
         if (!known) return 0;
@@ -316,7 +316,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 void PostQuitMessage(int exitCode) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     QueuePtr q = OwnQueue();
     q->quit = true;
     q->quitCode = exitCode;
@@ -326,7 +326,7 @@ void PostQuitMessage(int exitCode) {
 BOOL InSendMessage() { return t_servingSends > 0 ? TRUE : FALSE; }
 
 DWORD GetQueueStatus(UINT flags) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     QueuePtr q = OwnQueue();
     UINT bits = 0;
     if (!q->posted.empty() || q->quit) bits |= QS_POSTMESSAGE;
@@ -338,25 +338,25 @@ DWORD GetQueueStatus(UINT flags) {
         else bits |= QS_MOUSEBUTTON;
     }
     const std::uint64_t now = NowMs();
-    for (const Timer& t : S().timers)
+    for (const Timer& t : SharedState().timers)
         if (t.thread == q->thread && t.due <= now) bits |= QS_TIMER;
     bits &= flags;
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(bits), static_cast<WORD>(bits)));
 }
 
 LONG GetMessageTime() {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     return OwnQueue()->lastTime;
 }
 
 DWORD GetMessagePos() {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     return OwnQueue()->lastPos;
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     const DWORD thread = CurrentThread();
     if (hwnd) {
         Window* w = Find(hwnd);
@@ -364,7 +364,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     }
     OwnQueue();
     const std::uint64_t due = NowMs() + elapse;
-    auto& timers = S().timers;
+    auto& timers = SharedState().timers;
     auto existing = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) {
         return t.hwnd == hwnd && t.id == id && (hwnd || t.thread == thread);
     });
@@ -375,15 +375,15 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
         existing->reported = false;
         return id ? id : 1;
     }
-    if (!hwnd) id = S().nextThreadTimerId++;
+    if (!hwnd) id = SharedState().nextThreadTimerId++;
     timers.push_back(Timer{hwnd, id, thread, elapse, due, proc, false});
     return id ? id : 1;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     const DWORD thread = CurrentThread();
-    const std::size_t removed = std::erase_if(S().timers, [&](const Timer& t) {
+    const std::size_t removed = std::erase_if(SharedState().timers, [&](const Timer& t) {
         return t.hwnd == hwnd && t.id == id && (hwnd || t.thread == thread);
     });
     return removed ? TRUE : FALSE;
@@ -392,7 +392,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 namespace User::Internal {
 
 void WakeThread(DWORD thread) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     if (auto q = QueueOf(thread)) Wake(*q);
 }
 

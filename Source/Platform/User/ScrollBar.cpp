@@ -41,7 +41,7 @@ UINT ScrollMessage(int bar) { return bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL; }
 
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL /*redraw: bars are not drawn*/) {
     if (!info || info->cbSize != kScrollInfoSize) return 0;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     ScrollBarState* b = FindBar(hwnd, bar);
     if (!b) return 0;
     if (info->fMask & SIF_RANGE) {
@@ -56,7 +56,7 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL /*redraw: bars ar
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
     if (!info || info->cbSize != kScrollInfoSize) return FALSE;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     const ScrollBarState* b = FindBar(hwnd, bar);
     if (!b) return FALSE;
     if (info->fMask & SIF_RANGE) {
@@ -70,7 +70,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL /*redraw*/) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     ScrollBarState* b = FindBar(hwnd, bar);
     if (!b) return 0;
     int previous = b->pos;
@@ -79,13 +79,13 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL /*redraw*/) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     const ScrollBarState* b = FindBar(hwnd, bar);
     return b ? b->pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL /*redraw*/) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     ScrollBarState* b = FindBar(hwnd, bar);
     if (!b) return FALSE;
     b->min = minPos;
@@ -96,7 +96,7 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL /*redraw*/)
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
     if (!minPos || !maxPos) return FALSE;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     const ScrollBarState* b = FindBar(hwnd, bar);
     if (!b) return FALSE;
     *minPos = b->min;
@@ -133,7 +133,7 @@ LRESULT SendScrollRequest(HWND hwnd, int bar, int code) {
 void DragScrollThumb(HWND hwnd, int bar, const std::vector<int>& positions) {
     // The thumb cannot leave the range, so the track position is clamped as the position would be.
     auto track = [&](bool on, int pos) {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         ScrollBarState* b = FindBar(hwnd, bar);
         if (!b) return 0;
         b->tracking = on;

@@ -77,7 +77,7 @@ struct QueueGuard {
         std::vector<std::unique_ptr<Internal::PaintSlot>> slots;
         std::vector<WindowPtr> gone;
         {
-            State& s = S();
+            State& s = SharedState();
             std::lock_guard lock(s.mutex);
             queue->alive = false;
             for (auto& sm : queue->incoming) {
@@ -104,7 +104,7 @@ struct QueueGuard {
 
 }  // namespace
 
-State& S() {
+State& SharedState() {
     static State* state = MakeState();
     return *state;
 }
@@ -126,7 +126,7 @@ DWORD CurrentThread() {
 
 Window* Find(HWND hwnd) {
     if (!hwnd) return nullptr;
-    auto& s = S();
+    auto& s = SharedState();
     auto it = s.windows.find(hwnd);
     if (it == s.windows.end() || it->second->dead) return nullptr;
     return it->second.get();
@@ -134,18 +134,18 @@ Window* Find(HWND hwnd) {
 
 WindowPtr FindShared(HWND hwnd) {
     if (!hwnd) return nullptr;
-    auto& s = S();
+    auto& s = SharedState();
     auto it = s.windows.find(hwnd);
     if (it == s.windows.end() || it->second->dead) return nullptr;
     return it->second;
 }
 
-bool IsTopLevel(const Window& w) { return w.parent == S().desktop || w.parent == S().messageRoot; }
+bool IsTopLevel(const Window& w) { return w.parent == SharedState().desktop || w.parent == SharedState().messageRoot; }
 
 POINT ClientOriginOnScreen(const Window& w) {
     POINT origin{w.client.left, w.client.top};
     const Window* p = Find(w.parent);
-    while (p && p->handle != S().desktop && p->handle != S().messageRoot) {
+    while (p && p->handle != SharedState().desktop && p->handle != SharedState().messageRoot) {
         origin.x += p->client.left;
         origin.y += p->client.top;
         p = Find(p->parent);
@@ -163,8 +163,8 @@ bool EffectivelyVisible(const Window& w) {
     const Window* cur = &w;
     while (cur) {
         if (!(cur->style & WS_VISIBLE)) return false;
-        if (cur->handle == S().desktop) return true;
-        if (cur->handle == S().messageRoot) return false;
+        if (cur->handle == SharedState().desktop) return true;
+        if (cur->handle == SharedState().messageRoot) return false;
         cur = Find(cur->parent);
     }
     return false;
@@ -172,7 +172,7 @@ bool EffectivelyVisible(const Window& w) {
 
 HWND RootOf(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w || hwnd == S().desktop || hwnd == S().messageRoot) return nullptr;
+    if (!w || hwnd == SharedState().desktop || hwnd == SharedState().messageRoot) return nullptr;
     while (!IsTopLevel(*w)) {
         Window* p = Find(w->parent);
         if (!p) break;
@@ -182,7 +182,7 @@ HWND RootOf(HWND hwnd) {
 }
 
 QueuePtr QueueOf(DWORD thread) {
-    auto& s = S();
+    auto& s = SharedState();
     auto it = s.queues.find(thread);
     return it == s.queues.end() ? nullptr : it->second;
 }
@@ -192,7 +192,7 @@ QueuePtr OwnQueue() {
     if (!guard.queue) {
         auto q = std::make_shared<ThreadQueue>();
         q->thread = CurrentThread();
-        S().queues[q->thread] = q;
+        SharedState().queues[q->thread] = q;
         guard.queue = q;
     }
     return guard.queue;
@@ -204,7 +204,7 @@ void Wake(ThreadQueue& q) {
 }
 
 void PurgeWindowLocked(Window& w) {
-    auto& s = S();
+    auto& s = SharedState();
     std::erase_if(s.timers, [&](const Timer& t) { return t.hwnd == w.handle; });
     if (auto q = QueueOf(w.thread)) {
         std::erase_if(q->posted, [&](const MSG& m) { return m.hwnd == w.handle; });
@@ -221,8 +221,8 @@ void PurgeWindowLocked(Window& w) {
 void NotifyChange(HWND hwnd, Internal::WindowChange change) {
     decltype(Internal::PaintHooks::windowChanged) hook;
     {
-        std::lock_guard lock(S().mutex);
-        hook = S().hooks.windowChanged;
+        std::lock_guard lock(SharedState().mutex);
+        hook = SharedState().hooks.windowChanged;
     }
     if (hook) hook(hwnd, change);
 }
@@ -248,7 +248,7 @@ void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT& insets) {
 using namespace User::Detail;
 
 int GetSystemMetrics(int index) {
-    State& s = S();
+    State& s = SharedState();
     switch (index) {
         case SM_CXSCREEN:
         case SM_CXVIRTUALSCREEN:
@@ -341,9 +341,9 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindow
 namespace User::Internal {
 
 bool QueryWindow(HWND hwnd, WindowGeometry& out) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
-    if (!w || hwnd == S().desktop || hwnd == S().messageRoot) return false;
+    if (!w || hwnd == SharedState().desktop || hwnd == SharedState().messageRoot) return false;
     out.hwnd = hwnd;
     out.parent = IsTopLevel(*w) ? nullptr : w->parent;
     out.owner = w->owner;
@@ -361,13 +361,13 @@ bool QueryWindow(HWND hwnd, WindowGeometry& out) {
 }
 
 std::vector<HWND> ChildrenTopFirst(HWND parent) {
-    std::lock_guard lock(S().mutex);
-    Window* p = Find(parent ? parent : S().desktop);
+    std::lock_guard lock(SharedState().mutex);
+    Window* p = Find(parent ? parent : SharedState().desktop);
     return p ? p->children : std::vector<HWND>{};
 }
 
 PaintSlot* GetPaintSlot(HWND hwnd) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
     return w ? w->paintSlot.get() : nullptr;
 }
@@ -375,7 +375,7 @@ PaintSlot* GetPaintSlot(HWND hwnd) {
 bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot) {
     std::unique_ptr<PaintSlot> old;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(hwnd);
         if (!w) {
             old = std::move(slot);
@@ -389,14 +389,14 @@ bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot) {
 }
 
 void SetPaintHooks(const PaintHooks& hooks) {
-    std::lock_guard lock(S().mutex);
-    S().hooks = hooks;
+    std::lock_guard lock(SharedState().mutex);
+    SharedState().hooks = hooks;
 }
 
 bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes) {
     if (!className || IS_INTRESOURCE(className) || !proc || windowExtraBytes < 0) return false;
-    std::lock_guard lock(S().mutex);
-    for (auto& c : S().classes) {
+    std::lock_guard lock(SharedState().mutex);
+    for (auto& c : SharedState().classes) {
         if (c->predefined && strcasecmp(c->name.c_str(), className) == 0) {
             c->proc = proc;
             c->windowExtra = windowExtraBytes;

@@ -179,7 +179,7 @@ struct State {
     Internal::PaintHooks hooks;
 };
 
-State& S();
+State& SharedState();
 
 // Clock in milliseconds.
 std::uint64_t NowMs();
@@ -189,7 +189,7 @@ void AdvanceManualClock(std::uint64_t ms);
 
 DWORD CurrentThread();
 
-// Locked helpers (the caller holds S().mutex).
+// Locked helpers (the caller holds SharedState().mutex).
 Window* Find(HWND hwnd);                       // live or being destroyed; null once dead
 WindowPtr FindShared(HWND hwnd);
 bool IsTopLevel(const Window& w);              // parent is the desktop or the message root

@@ -10,16 +10,16 @@ namespace User::Testing {
 
 void UseManualClock(bool manual) {
     SetManualClock(manual);
-    std::lock_guard lock(S().mutex);
-    for (auto& [id, q] : S().queues) q->wake.notify_all();
+    std::lock_guard lock(SharedState().mutex);
+    for (auto& [id, q] : SharedState().queues) q->wake.notify_all();
 }
 
 std::uint64_t Now() { return NowMs(); }
 
 void AdvanceClock(DWORD milliseconds) {
     AdvanceManualClock(milliseconds);
-    std::lock_guard lock(S().mutex);
-    for (auto& [id, q] : S().queues) q->wake.notify_all();
+    std::lock_guard lock(SharedState().mutex);
+    for (auto& [id, q] : SharedState().queues) q->wake.notify_all();
 }
 
 std::size_t PumpUntilIdle(std::size_t maxMessages) {
@@ -43,22 +43,22 @@ std::size_t AdvanceAndPump(DWORD milliseconds) {
 }
 
 std::vector<HWND> TopLevelWindows() {
-    std::lock_guard lock(S().mutex);
-    return Find(S().desktop)->children;
+    std::lock_guard lock(SharedState().mutex);
+    return Find(SharedState().desktop)->children;
 }
 
 std::vector<HWND> ThreadWindows(DWORD threadId) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     std::vector<HWND> out;
-    for (auto& [h, w] : S().windows)
+    for (auto& [h, w] : SharedState().windows)
         if (!w->dead && w->thread == threadId) out.push_back(h);
     return out;
 }
 
 std::size_t WindowCount() {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     std::size_t n = 0;
-    for (auto& [h, w] : S().windows)
+    for (auto& [h, w] : SharedState().windows)
         if (!w->dead && w->thread != 0) ++n;
     return n;
 }
@@ -81,12 +81,12 @@ void Dump(HWND h, int depth, std::string& out) {
 }  // namespace
 
 std::string DumpWindowTree(HWND root) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     std::string out;
     if (root) {
         Dump(root, 0, out);
     } else {
-        for (HWND top : Find(S().desktop)->children) Dump(top, 0, out);
+        for (HWND top : Find(SharedState().desktop)->children) Dump(top, 0, out);
     }
     return out;
 }
@@ -94,10 +94,10 @@ std::string DumpWindowTree(HWND root) {
 DWORD CurrentThreadId() { return CurrentThread(); }
 
 void SetScreenSize(int width, int height) {
-    std::lock_guard lock(S().mutex);
-    S().screenWidth = width;
-    S().screenHeight = height;
-    Window* d = Find(S().desktop);
+    std::lock_guard lock(SharedState().mutex);
+    SharedState().screenWidth = width;
+    SharedState().screenHeight = height;
+    Window* d = Find(SharedState().desktop);
     d->window = d->client = RECT{0, 0, width, height};
 }
 
@@ -106,8 +106,8 @@ void Reset() {
     for (;;) {
         HWND victim = nullptr;
         {
-            std::lock_guard lock(S().mutex);
-            for (auto& [h, w] : S().windows)
+            std::lock_guard lock(SharedState().mutex);
+            for (auto& [h, w] : SharedState().windows)
                 if (!w->dead && !w->destroying && w->thread == me && IsTopLevel(*w)) {
                     victim = h;
                     break;
@@ -117,8 +117,8 @@ void Reset() {
     }
     UseManualClock(false);
     SetScreenSize(1920, 1080);
-    std::lock_guard lock(S().mutex);
-    State& s = S();
+    std::lock_guard lock(SharedState().mutex);
+    State& s = SharedState();
     std::erase_if(s.classes, [](const auto& c) { return !c->predefined && c->windowCount == 0; });
     std::erase_if(s.timers, [&](const Timer& t) { return t.thread == me; });
     s.focus = s.active = s.capture = s.mouseWindow = nullptr;

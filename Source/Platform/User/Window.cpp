@@ -17,7 +17,7 @@ constexpr int kDefaultY = 32;
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 
-bool IsRoot(HWND h) { return h == S().desktop || h == S().messageRoot; }
+bool IsRoot(HWND h) { return h == SharedState().desktop || h == SharedState().messageRoot; }
 
 
 int Width(const RECT& r) { return r.right - r.left; }
@@ -43,7 +43,7 @@ std::string PropertyKey(LPCSTR name) {
 
 void SendDestroy(HWND h) {
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w || w->destroying) return;
         w->destroying = true;
@@ -51,7 +51,7 @@ void SendDestroy(HWND h) {
     SendInternal(h, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         if (Window* w = Find(h)) children = w->children;
     }
     for (HWND c : children) SendDestroy(c);
@@ -60,7 +60,7 @@ void SendDestroy(HWND h) {
 // Children go first, each receiving WM_NCDESTROY before its parent; the handle dies after its own.
 void Finalize(HWND h) {
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w || w->finalizing) return;
         w->finalizing = true;
@@ -70,7 +70,7 @@ void Finalize(HWND h) {
         HWND next = nullptr;
         bool needsDestroy = false;
         {
-            std::lock_guard lock(S().mutex);
+            std::lock_guard lock(SharedState().mutex);
             Window* w = Find(h);
             if (!w) break;
             for (HWND c : w->children) {
@@ -92,19 +92,19 @@ void Finalize(HWND h) {
     WindowPtr keep;
     HMENU menu = nullptr;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         keep = FindShared(h);
         if (!keep) return;
         Window& w = *keep;
         if (IsTopLevel(w)) menu = w.menu;  // a window's menu bar dies with it
         PurgeWindowLocked(w);
         if (Window* p = Find(w.parent)) std::erase(p->children, h);
-        for (auto& [oh, o] : S().windows)
+        for (auto& [oh, o] : SharedState().windows)
             if (o->owner == h) o->owner = nullptr;
         w.dead = true;
         --w.cls->windowCount;
         slot = std::move(w.paintSlot);
-        S().windows.erase(h);
+        SharedState().windows.erase(h);
     }
     if (menu) DestroyMenu(menu);
 }
@@ -114,8 +114,8 @@ void ReleaseInputState(HWND h) {
     HWND focus = nullptr, capture = nullptr, owner = nullptr;
     bool wasActive = false;
     {
-        std::lock_guard lock(S().mutex);
-        State& s = S();
+        std::lock_guard lock(SharedState().mutex);
+        State& s = SharedState();
         if (s.focus && (s.focus == h || IsDescendantLocked(h, s.focus))) focus = s.focus;
         if (s.capture && (s.capture == h || IsDescendantLocked(h, s.capture))) capture = s.capture;
         if (s.active == h) {
@@ -125,22 +125,22 @@ void ReleaseInputState(HWND h) {
     }
     if (focus) {
         {
-            std::lock_guard lock(S().mutex);
-            if (S().focus == focus) S().focus = nullptr;
+            std::lock_guard lock(SharedState().mutex);
+            if (SharedState().focus == focus) SharedState().focus = nullptr;
         }
         SendInternal(focus, WM_KILLFOCUS, 0, 0);
     }
     if (capture) {
         {
-            std::lock_guard lock(S().mutex);
-            if (S().capture == capture) S().capture = nullptr;
+            std::lock_guard lock(SharedState().mutex);
+            if (SharedState().capture == capture) SharedState().capture = nullptr;
         }
         SendInternal(capture, WM_CAPTURECHANGED, 0, 0);
     }
     if (wasActive) {
         {
-            std::lock_guard lock(S().mutex);
-            if (S().active == h) S().active = nullptr;
+            std::lock_guard lock(SharedState().mutex);
+            if (SharedState().active == h) SharedState().active = nullptr;
         }
         SendInternal(h, WM_NCACTIVATE, FALSE, 0);
         SendInternal(h, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
@@ -215,7 +215,7 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
     bool topLevel;
     DWORD style;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(hwnd);
         if (!w || IsRoot(hwnd)) return FALSE;
         oldWindow = w->window;
@@ -257,7 +257,7 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
     }
     bool shown = false, hidden = false, reordered = false;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(hwnd);
         if (!w) return FALSE;
         w->window = newWindow;
@@ -300,7 +300,7 @@ void DefaultMinMaxInfo(const Window& w, MINMAXINFO& mmi) {
     RECT in;
     FrameInsets(w.style, w.exStyle, w.menu != nullptr, in);
     mmi = MINMAXINFO{};
-    mmi.ptMaxSize = POINT{S().screenWidth + in.left + in.right, S().screenHeight + in.left + in.right};
+    mmi.ptMaxSize = POINT{SharedState().screenWidth + in.left + in.right, SharedState().screenHeight + in.left + in.right};
     mmi.ptMaxPosition = POINT{-in.left, -in.left};
     mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
@@ -315,7 +315,7 @@ bool SendsMinMax(DWORD style) { return (style & WS_THICKFRAME) || !(style & (WS_
 void ApplyMinMax(HWND h, int& cx, int& cy) {
     MINMAXINFO mmi;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return;
         DefaultMinMaxInfo(*w, mmi);
@@ -334,8 +334,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const DWORD requestedStyle = style;
     const HINSTANCE classInstance = ClassInstance(instance);
     {
-        std::lock_guard lock(S().mutex);
-        State& s = S();
+        std::lock_guard lock(SharedState().mutex);
+        State& s = SharedState();
         auto cls = FindClassLocked(className, classInstance);
         if (!cls) return nullptr;
         HWND parent = s.desktop;
@@ -402,7 +402,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         ApplyMinMax(h, width, height);
         cs.cx = width;
         cs.cy = height;
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         if (Window* w = Find(h)) w->window = w->client = RECT{x, y, x + width, y + height};
     }
     if (!SendInternal(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
@@ -411,14 +411,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     RECT rc;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return nullptr;
         rc = w->window;
     }
     SendInternal(h, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rc));
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return nullptr;
         w->client = rc;
@@ -432,7 +432,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     HWND notifyParent = nullptr;
     LONG_PTR id = 0;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return nullptr;
         client = w->client;
@@ -458,7 +458,7 @@ BOOL DestroyWindow(HWND h) {
     LONG_PTR id;
     bool visible;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w || IsRoot(h) || w->destroying || w->destroyCalled) return FALSE;
         if (w->thread != CurrentThread()) return FALSE;
@@ -473,8 +473,8 @@ BOOL DestroyWindow(HWND h) {
     for (;;) {
         HWND owned = nullptr;
         {
-            std::lock_guard lock(S().mutex);
-            for (auto& [oh, o] : S().windows)
+            std::lock_guard lock(SharedState().mutex);
+            for (auto& [oh, o] : SharedState().windows)
                 if (o->owner == h && !o->destroying && !o->destroyCalled && !o->dead) {
                     owned = oh;
                     break;
@@ -496,12 +496,12 @@ BOOL DestroyWindow(HWND h) {
 }
 
 BOOL IsWindow(HWND h) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     return Find(h) != nullptr ? TRUE : FALSE;
 }
 
 LONG_PTR GetWindowLongPtrA(HWND h, int index) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w) return 0;
     switch (index) {
@@ -525,7 +525,7 @@ LONG_PTR GetWindowLongPtrA(HWND h, int index) {
 
 LONG GetWindowLongA(HWND h, int index) {
     if (index >= 0) {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w || static_cast<std::size_t>(index) + sizeof(LONG) > w->extra.size()) return 0;
         LONG v;
@@ -540,7 +540,7 @@ namespace {
 LONG_PTR SetStyle(HWND h, int index, DWORD value) {
     STYLESTRUCT ss{};
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return 0;
         ss.styleOld = index == GWL_STYLE ? w->style : w->exStyle;
@@ -548,7 +548,7 @@ LONG_PTR SetStyle(HWND h, int index, DWORD value) {
     ss.styleNew = value;
     SendInternal(h, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return 0;
         (index == GWL_STYLE ? w->style : w->exStyle) = ss.styleNew;
@@ -562,7 +562,7 @@ LONG_PTR SetStyle(HWND h, int index, DWORD value) {
 
 LONG_PTR SetWindowLongPtrA(HWND h, int index, LONG_PTR value) {
     if (index == GWL_STYLE || index == GWL_EXSTYLE) return SetStyle(h, index, static_cast<DWORD>(value));
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w || IsRoot(h)) return 0;
     LONG_PTR old = 0;
@@ -607,7 +607,7 @@ LONG_PTR SetWindowLongPtrA(HWND h, int index, LONG_PTR value) {
 
 LONG SetWindowLongA(HWND h, int index, LONG value) {
     if (index >= 0) {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w || static_cast<std::size_t>(index) + sizeof(LONG) > w->extra.size()) return 0;
         LONG old;
@@ -627,7 +627,7 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 BOOL SetPropA(HWND h, LPCSTR name, HANDLE data) {
     if (!name) return FALSE;
     std::string key = PropertyKey(name);
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w) return FALSE;
     for (auto& p : w->props)
@@ -642,7 +642,7 @@ BOOL SetPropA(HWND h, LPCSTR name, HANDLE data) {
 HANDLE GetPropA(HWND h, LPCSTR name) {
     if (!name) return nullptr;
     std::string key = PropertyKey(name);
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w) return nullptr;
     for (auto& p : w->props)
@@ -653,7 +653,7 @@ HANDLE GetPropA(HWND h, LPCSTR name) {
 HANDLE RemovePropA(HWND h, LPCSTR name) {
     if (!name) return nullptr;
     std::string key = PropertyKey(name);
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w) return nullptr;
     for (auto it = w->props.begin(); it != w->props.end(); ++it)
@@ -665,10 +665,10 @@ HANDLE RemovePropA(HWND h, LPCSTR name) {
     return nullptr;
 }
 
-HWND GetDesktopWindow() { return S().desktop; }
+HWND GetDesktopWindow() { return SharedState().desktop; }
 
 HWND GetParent(HWND h) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w || IsRoot(h)) return nullptr;
     if (!IsTopLevel(*w)) return w->parent;
@@ -678,8 +678,8 @@ HWND GetParent(HWND h) {
 HWND SetParent(HWND child, HWND newParent) {
     HWND old;
     {
-        std::lock_guard lock(S().mutex);
-        State& s = S();
+        std::lock_guard lock(SharedState().mutex);
+        State& s = SharedState();
         Window* w = Find(child);
         if (!w || IsRoot(child)) return nullptr;
         HWND target = !newParent ? s.desktop : newParent == HWND_MESSAGE ? s.messageRoot : newParent;
@@ -696,7 +696,7 @@ HWND SetParent(HWND child, HWND newParent) {
 }
 
 HWND GetAncestor(HWND h, UINT flags) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w || IsRoot(h)) return nullptr;
     switch (flags) {
@@ -712,13 +712,13 @@ HWND GetAncestor(HWND h, UINT flags) {
 }
 
 HWND GetWindow(HWND h, UINT command) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w) return nullptr;
     if (command == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
     if (command == GW_OWNER) return w->owner;
     if (command == GW_ENABLEDPOPUP) {
-        for (auto& [oh, o] : S().windows)
+        for (auto& [oh, o] : SharedState().windows)
             if (!o->dead && o->owner == h && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) return oh;
         return nullptr;
     }
@@ -737,13 +737,13 @@ HWND GetWindow(HWND h, UINT command) {
 }
 
 HWND GetTopWindow(HWND h) {
-    std::lock_guard lock(S().mutex);
-    Window* w = Find(h ? h : S().desktop);
+    std::lock_guard lock(SharedState().mutex);
+    Window* w = Find(h ? h : SharedState().desktop);
     return w && !w->children.empty() ? w->children.front() : nullptr;
 }
 
 BOOL IsChild(HWND parent, HWND h) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     if (!Find(parent)) return FALSE;
     Window* w = Find(h);
     while (w && !IsTopLevel(*w) && !IsRoot(w->handle)) {
@@ -754,7 +754,7 @@ BOOL IsChild(HWND parent, HWND h) {
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* d = Find(dialog);
     if (!d) return nullptr;
     for (HWND c : d->children)
@@ -763,7 +763,7 @@ HWND GetDlgItem(HWND dialog, int id) {
 }
 
 int GetDlgCtrlID(HWND h) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     return w && !IsTopLevel(*w) ? static_cast<int>(w->id) : 0;
 }
@@ -802,8 +802,8 @@ bool Matches(const Window& w, LPCSTR className, LPCSTR windowName) {
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> list;
     {
-        std::lock_guard lock(S().mutex);
-        CollectDescendants(parent ? parent : S().desktop, list);
+        std::lock_guard lock(SharedState().mutex);
+        CollectDescendants(parent ? parent : SharedState().desktop, list);
     }
     return Enumerate(list, proc, lParam);
 }
@@ -811,8 +811,8 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> list;
     {
-        std::lock_guard lock(S().mutex);
-        list = Find(S().desktop)->children;
+        std::lock_guard lock(SharedState().mutex);
+        list = Find(SharedState().desktop)->children;
     }
     return Enumerate(list, proc, lParam);
 }
@@ -820,16 +820,16 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> list;
     {
-        std::lock_guard lock(S().mutex);
-        for (HWND h : Find(S().desktop)->children)
+        std::lock_guard lock(SharedState().mutex);
+        for (HWND h : Find(SharedState().desktop)->children)
             if (Window* w = Find(h); w && w->thread == threadId) list.push_back(h);
     }
     return Enumerate(list, proc, lParam);
 }
 
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
-    std::lock_guard lock(S().mutex);
-    HWND root = !parent ? S().desktop : parent == HWND_MESSAGE ? S().messageRoot : parent;
+    std::lock_guard lock(SharedState().mutex);
+    HWND root = !parent ? SharedState().desktop : parent == HWND_MESSAGE ? SharedState().messageRoot : parent;
     Window* p = Find(root);
     if (!p) return nullptr;
     auto it = p->children.begin();
@@ -858,7 +858,7 @@ BOOL BringWindowToTop(HWND h) { return SetWindowPosInternal(h, HWND_TOP, 0, 0, 0
 
 BOOL GetWindowRect(HWND h, LPRECT rect) {
     if (!rect) return FALSE;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w) return FALSE;
     *rect = IsRoot(h) ? w->window : ToScreen(*w, w->window);
@@ -867,7 +867,7 @@ BOOL GetWindowRect(HWND h, LPRECT rect) {
 
 BOOL GetClientRect(HWND h, LPRECT rect) {
     if (!rect) return FALSE;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w) return FALSE;
     *rect = RECT{0, 0, std::max(0, Width(w->client)), std::max(0, Height(w->client))};
@@ -877,7 +877,7 @@ BOOL GetClientRect(HWND h, LPRECT rect) {
 namespace {
 
 bool OriginOf(HWND h, POINT& origin) {
-    if (!h || h == S().desktop) {
+    if (!h || h == SharedState().desktop) {
         origin = POINT{0, 0};
         return true;
     }
@@ -891,7 +891,7 @@ bool OriginOf(HWND h, POINT& origin) {
 
 BOOL ClientToScreen(HWND h, LPPOINT point) {
     if (!point) return FALSE;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     POINT o;
     if (!h || !OriginOf(h, o)) return FALSE;
     point->x += o.x;
@@ -901,7 +901,7 @@ BOOL ClientToScreen(HWND h, LPPOINT point) {
 
 BOOL ScreenToClient(HWND h, LPPOINT point) {
     if (!point) return FALSE;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     POINT o;
     if (!h || !OriginOf(h, o)) return FALSE;
     point->x -= o.x;
@@ -910,7 +910,7 @@ BOOL ScreenToClient(HWND h, LPPOINT point) {
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     POINT a, b;
     if (!OriginOf(from, a) || !OriginOf(to, b)) return 0;
     const int dx = a.x - b.x, dy = a.y - b.y;
@@ -922,14 +922,14 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 }
 
 HMENU GetMenu(HWND h) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     return w && IsTopLevel(*w) ? w->menu : nullptr;
 }
 
 BOOL SetMenu(HWND h, HMENU menu) {
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w || !IsTopLevel(*w)) return FALSE;
         w->menu = menu;
@@ -943,7 +943,7 @@ BOOL ShowWindow(HWND h, int command) {
     bool wasVisible, topLevel;
     DWORD exStyle;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w || IsRoot(h)) return FALSE;
         wasVisible = (w->style & WS_VISIBLE) != 0;
@@ -970,7 +970,7 @@ BOOL ShowWindow(HWND h, int command) {
 }
 
 BOOL IsWindowVisible(HWND h) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     return w && EffectivelyVisible(*w) ? TRUE : FALSE;
 }
@@ -981,7 +981,7 @@ BOOL IsZoomed(HWND h) { return (GetWindowLongA(h, GWL_STYLE) & static_cast<LONG>
 BOOL EnableWindow(HWND h, BOOL enable) {
     bool wasDisabled;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return FALSE;
         wasDisabled = (w->style & WS_DISABLED) != 0;
@@ -994,9 +994,9 @@ BOOL EnableWindow(HWND h, BOOL enable) {
     if (!enable) {
         HWND focus = nullptr, capture = nullptr;
         {
-            std::lock_guard lock(S().mutex);
-            if (S().focus == h) focus = h;
-            if (S().capture == h) capture = h;
+            std::lock_guard lock(SharedState().mutex);
+            if (SharedState().focus == h) focus = h;
+            if (SharedState().capture == h) capture = h;
         }
         if (focus) SetFocus(nullptr);
         if (capture) ReleaseCapture();
@@ -1007,7 +1007,7 @@ BOOL EnableWindow(HWND h, BOOL enable) {
 }
 
 BOOL IsWindowEnabled(HWND h) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
@@ -1022,7 +1022,7 @@ int GetWindowTextA(HWND h, LPSTR buffer, int maxCount) {
     buffer[0] = '\0';
     DWORD thread;
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return 0;
         thread = w->thread;
@@ -1040,7 +1040,7 @@ int GetWindowTextA(HWND h, LPSTR buffer, int maxCount) {
 
 int GetWindowTextLengthA(HWND h) {
     {
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(SharedState().mutex);
         Window* w = Find(h);
         if (!w) return 0;
         if (w->thread != CurrentThread()) return static_cast<int>(w->text.size());
@@ -1049,7 +1049,7 @@ int GetWindowTextLengthA(HWND h) {
 }
 
 BOOL SetLayeredWindowAttributes(HWND h, COLORREF key, BYTE alpha, DWORD flags) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
     w->layeredKey = key;
@@ -1059,7 +1059,7 @@ BOOL SetLayeredWindowAttributes(HWND h, COLORREF key, BYTE alpha, DWORD flags) {
 }
 
 BOOL GetLayeredWindowAttributes(HWND h, COLORREF* key, BYTE* alpha, DWORD* flags) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
     if (key) *key = w->layeredKey;
@@ -1069,7 +1069,7 @@ BOOL GetLayeredWindowAttributes(HWND h, COLORREF* key, BYTE* alpha, DWORD* flags
 }
 
 DWORD GetWindowThreadProcessId(HWND h, LPDWORD processId) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w) return 0;
     if (processId) *processId = static_cast<DWORD>(::getpid());

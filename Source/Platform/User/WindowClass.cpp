@@ -29,7 +29,7 @@ HINSTANCE ClassInstance(HINSTANCE instance) {
 std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name, HINSTANCE instance) {
     if (!name) return nullptr;
     std::shared_ptr<WindowClass> global, system;
-    for (auto& c : S().classes) {
+    for (auto& c : SharedState().classes) {
         if (!NameMatches(*c, name)) continue;
         if (c->predefined) {
             if (!system) system = c;
@@ -53,9 +53,9 @@ ATOM Register(const WNDCLASSEXA& wc) {
     if (wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbClsExtra > 40 * 1024 || wc.cbWndExtra > 40 * 1024) return 0;
     const HINSTANCE instance = ClassInstance(wc.hInstance);
     const bool global = (wc.style & CS_GLOBALCLASS) != 0;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     ATOM atom = 0;
-    for (const auto& other : S().classes) {
+    for (const auto& other : SharedState().classes) {
         if (other->predefined || !NameMatches(*other, wc.lpszClassName)) continue;
         // One name per module, and one global class per name in the process.
         if (other->instance == instance || (global && other->global)) return 0;
@@ -63,7 +63,7 @@ ATOM Register(const WNDCLASSEXA& wc) {
     }
     auto c = std::make_shared<WindowClass>();
     c->name = wc.lpszClassName;
-    c->atom = atom ? atom : S().nextAtom++;
+    c->atom = atom ? atom : SharedState().nextAtom++;
     c->global = global;
     c->style = wc.style;
     c->proc = wc.lpfnWndProc;
@@ -81,7 +81,7 @@ ATOM Register(const WNDCLASSEXA& wc) {
         c->menuName = wc.lpszMenuName;
     }
     c->extra.assign(static_cast<std::size_t>(wc.cbClsExtra), 0);
-    S().classes.push_back(c);
+    SharedState().classes.push_back(c);
     return c->atom;
 }
 
@@ -103,10 +103,10 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     if (!className) return FALSE;
     instance = ClassInstance(instance);
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     // Only the module that registered a class removes it; a class still used by a window stays, as does
     // every predefined class.
-    auto& classes = S().classes;
+    auto& classes = SharedState().classes;
     auto it = std::find_if(classes.begin(), classes.end(), [&](const auto& c) {
         return !c->predefined && c->instance == instance && NameMatches(*c, className);
     });
@@ -118,7 +118,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* out) {
     if (!out) return FALSE;
     instance = ClassInstance(instance);
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     auto c = FindClassLocked(className, instance);
     if (!c) return FALSE;
     *out = WNDCLASSEXA{sizeof(WNDCLASSEXA), c->style,      c->proc,   c->classExtra,
@@ -129,7 +129,7 @@ BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* out) {
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int maxCount) {
     if (!buffer || maxCount <= 0) return 0;
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
     if (!w) {
         buffer[0] = '\0';
@@ -143,7 +143,7 @@ int GetClassNameA(HWND hwnd, LPSTR buffer, int maxCount) {
 }
 
 ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
     if (!w) return 0;
     const WindowClass& c = *w->cls;
@@ -172,7 +172,7 @@ ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
 DWORD GetClassLongA(HWND hwnd, int index) { return static_cast<DWORD>(GetClassLongPtrA(hwnd, index)); }
 
 ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
-    std::lock_guard lock(S().mutex);
+    std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
     if (!w || w->cls->predefined) return 0;
     WindowClass& c = *w->cls;

@@ -42,10 +42,10 @@ using CAudioPluginSettings = DSP::CAudioPluginFrameSettings;
 // The meaning of CAudioPluginSettings::options.
 enum EAudioPluginOption : int32_t
 {
-    EditorOption1 = 0,
-    EditorOption2 = 1,
-    EditorOption3 = 2,
-    EditorOption4 = 3,
+    EditorOwnedOption0 = 0,
+    EditorOwnedOption1 = 1,
+    EditorOwnedOption2 = 2,
+    EditorOwnedOption3 = 3,
     // Input custom property values are released only on the thread that runs the idle command.
     CustomPropertiesOnIdleThread = 4,
     // Program changes wait for the idle command instead of the frame's timer.
