@@ -22,7 +22,10 @@ using CCore = PluginsFilters::TZeltoMixerCore<PluginsFilters::CMixerChannel>;
 struct CBench
 {
     CBench(IFilter& filter, int32_t frames, int32_t bands, int32_t slope, int32_t n)
-        : filter(filter), frames(frames), input(static_cast<size_t>(frames)), output(static_cast<size_t>(frames))
+        : filter(filter),
+          frames(frames),
+          input(static_cast<size_t>(frames)),
+          output(static_cast<size_t>(frames))
     {
         CFilterInitSettings settings;
         settings.maxBlockSize = frames;

@@ -55,9 +55,9 @@ inline std::string WriteInput(const char* name, const unsigned char* data, size_
 
 } // namespace ZMFuzz
 
-#define ZM_FUZZ_PREPARE_ENVIRONMENT                                                                              \
-    extern "C" int LLVMFuzzerInitialize(int*, char***)                                                          \
-    {                                                                                                           \
-        ZMFuzz::PrepareEnvironment();                                                                           \
-        return 0;                                                                                               \
+#define ZM_FUZZ_PREPARE_ENVIRONMENT                                                                                    \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                                                                 \
+    {                                                                                                                  \
+        ZMFuzz::PrepareEnvironment();                                                                                  \
+        return 0;                                                                                                      \
     }

@@ -21,9 +21,9 @@ void CCascadeState::Clear(int32_t capacity) noexcept
 template <typename T>
 BiquadFiltersCascadeProc<T>::BiquadFiltersCascadeProc(int32_t capacity)
     : sections(capacity > 0 ? new CBiquadCoefficients[capacity] : nullptr),
-      poleSines(capacity > 0 ? new T[capacity]() : nullptr), capacity(std::max(capacity, 0))
-{
-}
+      poleSines(capacity > 0 ? new T[capacity]() : nullptr),
+      capacity(std::max(capacity, 0))
+{}
 
 template <typename T>
 BiquadFiltersCascadeProc<T>::BiquadFiltersCascadeProc(const BiquadFiltersCascadeProc& other)
@@ -71,8 +71,7 @@ void BiquadFiltersCascadeProc<T>::SetOrder(int32_t order) noexcept
 }
 
 template <typename T>
-void BiquadFiltersCascadeProc<T>::Process(const BiquadFiltersCascadeProc& cascade, CCascadeState& state,
-                                          T& x) noexcept
+void BiquadFiltersCascadeProc<T>::Process(const BiquadFiltersCascadeProc& cascade, CCascadeState& state, T& x) noexcept
 {
     T v = x;
     for (int32_t i = 0; i < cascade.sectionsCount; ++i) {
@@ -125,10 +124,22 @@ void CutoffSinCos(double w, double& s, double& c) noexcept
     pc = C1 + z * pc;
     const double cr = (1.0 - 0.5 * z) + (z * z) * pc;
     switch (static_cast<int64_t>(k) & 3) {
-    case 0: s = sr; c = cr; break;
-    case 1: s = cr; c = -sr; break;
-    case 2: s = -sr; c = -cr; break;
-    default: s = -cr; c = sr; break;
+    case 0:
+        s = sr;
+        c = cr;
+        break;
+    case 1:
+        s = cr;
+        c = -sr;
+        break;
+    case 2:
+        s = -sr;
+        c = -cr;
+        break;
+    default:
+        s = -cr;
+        c = sr;
+        break;
     }
 }
 
@@ -226,8 +237,8 @@ void SplitReference(CCrossover& crossover, CCascadeState& lowPass1, CCascadeStat
     }
 }
 
-void SumReference(const CCrossover* crossover, CCascadeState* compensation, const float* accumulator,
-                  int32_t accStride, const float* band, int32_t bandStride, float* destination, int32_t destStride,
+void SumReference(const CCrossover* crossover, CCascadeState* compensation, const float* accumulator, int32_t accStride,
+                  const float* band, int32_t bandStride, float* destination, int32_t destStride,
                   int32_t frames) noexcept
 {
     for (int32_t s = 0; s < frames; ++s) {
@@ -242,8 +253,7 @@ void SumReference(const CCrossover* crossover, CCascadeState* compensation, cons
 // ---------------------------------------------------------------------------------------------------------
 
 struct CCrossoverBank::CPacked : Kernels::CPipeline
-{
-};
+{};
 
 namespace {
 
@@ -257,17 +267,31 @@ constexpr size_t RampScratchDoubles =
 } // namespace
 
 CCrossoverBank::CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount)
-    : audioChannels(std::max(audioChannels, 1)), maxSlope(std::max(maxSlope, 1)), bandsCount(std::max(bandsCount, 1)),
-      sectionsCapacity(std::max(maxSlope, 1) / 2), crossoverCount(std::max(bandsCount, 1) - 1),
-      useFast(HasFastKernels()), statesPerChannel(0), packed(nullptr), scratch(nullptr), rampScratch(nullptr)
+    : audioChannels(std::max(audioChannels, 1)),
+      maxSlope(std::max(maxSlope, 1)),
+      bandsCount(std::max(bandsCount, 1)),
+      sectionsCapacity(std::max(maxSlope, 1) / 2),
+      crossoverCount(std::max(bandsCount, 1) - 1),
+      useFast(HasFastKernels()),
+      statesPerChannel(0),
+      packed(nullptr),
+      scratch(nullptr),
+      rampScratch(nullptr)
 {
     Allocate();
 }
 
 CCrossoverBank::CCrossoverBank(const CCrossoverBank& other)
-    : audioChannels(other.audioChannels), maxSlope(other.maxSlope), bandsCount(other.bandsCount),
-      sectionsCapacity(other.sectionsCapacity), crossoverCount(other.crossoverCount), useFast(other.useFast),
-      statesPerChannel(0), packed(nullptr), scratch(nullptr), rampScratch(nullptr)
+    : audioChannels(other.audioChannels),
+      maxSlope(other.maxSlope),
+      bandsCount(other.bandsCount),
+      sectionsCapacity(other.sectionsCapacity),
+      crossoverCount(other.crossoverCount),
+      useFast(other.useFast),
+      statesPerChannel(0),
+      packed(nullptr),
+      scratch(nullptr),
+      rampScratch(nullptr)
 {
     Allocate();
     for (int32_t c = 0; c < bandsCount - 1; ++c) {
@@ -299,8 +323,7 @@ void CCrossoverBank::Allocate()
     for (int32_t i = 0; i < stateCount; ++i)
         states[i].sections = sectionStates.get() + static_cast<ptrdiff_t>(i) * sectionsCapacity;
     packed = new CPacked[std::max(capacity, 1)];
-    scratch = static_cast<double*>(
-        ::operator new[](sizeof(double) * 3 * ChunkFrames, std::align_val_t(64)));
+    scratch = static_cast<double*>(::operator new[](sizeof(double) * 3 * ChunkFrames, std::align_val_t(64)));
     rampScratch = static_cast<double*>(::operator new[](sizeof(double) * RampScratchDoubles, std::align_val_t(64)));
 }
 
@@ -409,15 +432,9 @@ void CCrossoverBank::ResetFilterStates() noexcept
         states[i].Clear(sectionsCapacity);
 }
 
-void CCrossoverBank::Repack(int32_t c) noexcept
-{
-    Kernels::Pack(*crossovers[c], packed[c]);
-}
+void CCrossoverBank::Repack(int32_t c) noexcept { Kernels::Pack(*crossovers[c], packed[c]); }
 
-bool CCrossoverBank::HasFastKernels() noexcept
-{
-    return Kernels::Available();
-}
+bool CCrossoverBank::HasFastKernels() noexcept { return Kernels::Available(); }
 
 void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn, int32_t inStride, float* band,
                            int32_t bandStride, float* remainderOut, int32_t outStride, int32_t frames,
@@ -451,14 +468,14 @@ void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn,
         Kernels::Run(p, lanes, remainderIn + s0 * inStride, inStride,
                      comp != nullptr ? accumulator + s0 * accStride : nullptr, accStride, lowPassOut, allPassOut,
                      comp != nullptr ? compensated + s0 : nullptr, n);
-        Kernels::FinishSplit(lowPassOut, allPassOut, band + s0 * bandStride, bandStride,
-                             remainderOut + s0 * outStride, outStride, n);
+        Kernels::FinishSplit(lowPassOut, allPassOut, band + s0 * bandStride, bandStride, remainderOut + s0 * outStride,
+                             outStride, n);
     }
     Kernels::StoreLanes(p, lanes, lp1, lp2, ap, comp);
 }
 
-void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames,
-                               double* rampW, double* rampD1, double* rampD2, int32_t rampTerms) noexcept
+void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames, double* rampW,
+                               double* rampD1, double* rampD2, int32_t rampTerms) noexcept
 {
     CCrossover& x = *crossovers[c];
     CCascadeState& lp1 = SplitState(channel, c, 0);
@@ -570,8 +587,8 @@ void CCrossoverBank::AddCompensated(const double* compensated, const float* band
     if (bandStride == 1 && destStride == 1 && Kernels::Available())
         s = Kernels::AddCompensated(compensated, band, destination, frames);
     for (; s < frames; ++s) {
-        const double y = FlushDenormal(static_cast<double>(band[static_cast<ptrdiff_t>(s) * bandStride]) +
-                                       compensated[s]);
+        const double y =
+            FlushDenormal(static_cast<double>(band[static_cast<ptrdiff_t>(s) * bandStride]) + compensated[s]);
         destination[static_cast<ptrdiff_t>(s) * destStride] = StoreFloat(y);
     }
 }

@@ -10,10 +10,7 @@
 namespace Pellit::Audio::DSP::Algorithm {
 
 // |x| < 2^-1021 (biased exponent 0 or 1, subnormals included) becomes +0.
-inline double FlushDenormal(double x) noexcept
-{
-    return (x < 0.0 ? -x : x) < 0x1p-1021 ? 0.0 : x;
-}
+inline double FlushDenormal(double x) noexcept { return (x < 0.0 ? -x : x) < 0x1p-1021 ? 0.0 : x; }
 
 // Narrowed to float; a float with a zero exponent field (zero or subnormal) is stored as +0.
 inline float StoreFloat(double x) noexcept
@@ -121,8 +118,8 @@ void SplitReference(CCrossover& crossover, CCascadeState& lowPass1, CCascadeStat
                     int32_t rampTerms) noexcept;
 
 // acc -> AP(acc) + band, in the straightforward per-sample form; compensation may be null (last band).
-void SumReference(const CCrossover* crossover, CCascadeState* compensation, const float* accumulator,
-                  int32_t accStride, const float* band, int32_t bandStride, float* destination, int32_t destStride,
+void SumReference(const CCrossover* crossover, CCascadeState* compensation, const float* accumulator, int32_t accStride,
+                  const float* band, int32_t bandStride, float* destination, int32_t destStride,
                   int32_t frames) noexcept;
 
 // The crossover bank of a multiband filter: crossover records, per-audio-channel states and the fast

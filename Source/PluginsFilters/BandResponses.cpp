@@ -17,8 +17,11 @@ const Math::CConstantFunction& ConstantZero()
 }
 
 CBandResponses::CBandResponses(int32_t capacity, int32_t maxSections)
-    : capacity(std::max(capacity, 0)), maxSections(std::max(maxSections, 0)), gains(static_cast<size_t>(this->capacity)),
-      squares(static_cast<size_t>(this->capacity)), complements(static_cast<size_t>(this->capacity)),
+    : capacity(std::max(capacity, 0)),
+      maxSections(std::max(maxSections, 0)),
+      gains(static_cast<size_t>(this->capacity)),
+      squares(static_cast<size_t>(this->capacity)),
+      complements(static_cast<size_t>(this->capacity)),
       bands(static_cast<size_t>(this->capacity) + 1)
 {
     Wire();

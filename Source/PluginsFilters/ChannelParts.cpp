@@ -65,8 +65,8 @@ void CChannelSlots::Set(int32_t i, ICustomPropertyItem& holder, const IAudioInit
     slot.SetChannelsCount(mainChannels);
 }
 
-void CChannelSlots::SetChanged(const IConstFilterProperties& properties, const IAudioInitConfig& mapper,
-                               int32_t inputs, int32_t outputs, int32_t mainChannels)
+void CChannelSlots::SetChanged(const IConstFilterProperties& properties, const IAudioInitConfig& mapper, int32_t inputs,
+                               int32_t outputs, int32_t mainChannels)
 {
     const IConstDirtyFlags& changed = properties.GetDirty(InputKindCustomProperties);
     const IConstCustomPropertyItems& items = properties.GetCustomPropertiesValues();

@@ -98,8 +98,8 @@ public:
     // Slot i takes the holder's value (not on the audio thread: the old value may be released), fitted
     // to the channel's current channel counts; mainChannels is how many outputs a one-output plug-in
     // feeds.
-    void Set(int32_t i, Pellit::Audio::DSP::ICustomPropertyItem& holder, const Pellit::Audio::DSP::IAudioInitConfig& mapper,
-             int32_t inputs, int32_t outputs, int32_t mainChannels);
+    void Set(int32_t i, Pellit::Audio::DSP::ICustomPropertyItem& holder,
+             const Pellit::Audio::DSP::IAudioInitConfig& mapper, int32_t inputs, int32_t outputs, int32_t mainChannels);
     // The property changes flagged in the values, in slot order.
     void SetChanged(const Pellit::Audio::DSP::IConstFilterProperties& properties,
                     const Pellit::Audio::DSP::IAudioInitConfig& mapper, int32_t inputs, int32_t outputs,

@@ -10,12 +10,15 @@ namespace Pellit::Audio::DSP::Algorithm::Kernels {
 
 namespace {
 
-enum EState { X1 = 0, X2 = 1, Y1 = 2, Y2 = 3 };
-
-int32_t VectorsFor(int32_t lanes) noexcept
+enum EState
 {
-    return (lanes + 3) / 4;
-}
+    X1 = 0,
+    X2 = 1,
+    Y1 = 2,
+    Y2 = 3
+};
+
+int32_t VectorsFor(int32_t lanes) noexcept { return (lanes + 3) / 4; }
 
 // Section i of chain c: its vector and lane.
 inline void Place(const CPipeline& p, int32_t c, int32_t i, int32_t& v, int32_t& j) noexcept
@@ -137,8 +140,8 @@ void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState
     });
 }
 
-void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2,
-                CCascadeState& ap, CCascadeState* compensation) noexcept
+void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2, CCascadeState& ap,
+                CCascadeState* compensation) noexcept
 {
     CCascadeState* copies[4] = {&lp1, &lp2, &ap, compensation};
     ForEachLane(p, [&](int32_t v, int32_t j, int32_t copy, int32_t stage, int32_t) {
@@ -256,10 +259,9 @@ struct TFixedPass
     // Parity: that of step, when known at compile time (else -1). Odd: the cascades have a first-order
     // stage (ramps only).
     template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
-    __attribute__((target("avx2"), always_inline)) static inline void Step(const CPipeline& p, CRegs& r, __m256d xin,
-                                                                           __m256d ain, __m256d t, __m256d n,
-                                                                           __m256d& low, const CRampTables* tables,
-                                                                           CWork* work, int32_t step) noexcept
+    __attribute__((target("avx2"), always_inline)) static inline void
+    Step(const CPipeline& p, CRegs& r, __m256d xin, __m256d ain, __m256d t, __m256d n, __m256d& low,
+         const CRampTables* tables, CWork* work, int32_t step) noexcept
     {
         const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         const __m256d tiny = _mm256_set1_pd(0x1p-1021);
@@ -310,10 +312,9 @@ struct TFixedPass
                 __m256d magnitude = _mm256_and_pd(y, absMask);
                 // Padding lanes' zeros say nothing about the flush: they read as 1.
                 if (HasPadding(v))
-                    magnitude = _mm256_or_pd(magnitude, _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0,
-                                                                      IsPadding(v, 2) ? 1.0 : 0.0,
-                                                                      IsPadding(v, 1) ? 1.0 : 0.0,
-                                                                      IsPadding(v, 0) ? 1.0 : 0.0));
+                    magnitude = _mm256_or_pd(magnitude,
+                                             _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
+                                                           IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
                 // A NaN keeps the minimum as it was (flushing leaves a NaN as it is).
                 stepLow = _mm256_min_pd(magnitude, stepLow);
             } else {
@@ -426,9 +427,8 @@ struct TFixedPass
     template <bool Speculative, bool Odd>
     __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
                                                         int32_t remStride, const float* accumulator, int32_t accStride,
-                                                        double* lowPassOut, double* allPassOut,
-                                                        double* compensationOut, int32_t n,
-                                                        const CRampTables* tables) noexcept
+                                                        double* lowPassOut, double* allPassOut, double* compensationOut,
+                                                        int32_t n, const CRampTables* tables) noexcept
     {
         __m256d low = _mm256_set1_pd(1.0);
         CRegs r;
@@ -439,8 +439,8 @@ struct TFixedPass
             r.y1[i] = _mm256_load_pd(lanes.s[Y1][VBegin + i]);
             r.y2[i] = _mm256_load_pd(lanes.s[Y2][VBegin + i]);
         }
-#define ZM_STEP(MASKED, LAZY, PARITY, T)                                                                             \
-    StepAt<MASKED, LAZY, PARITY, Odd>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,    \
+#define ZM_STEP(MASKED, LAZY, PARITY, T)                                                                               \
+    StepAt<MASKED, LAZY, PARITY, Odd>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,      \
                                       compensationOut, n, tables, &work, low, T)
         const int32_t steps = n + Last;
         int32_t t = 0;
@@ -511,15 +511,24 @@ template <bool Ramp>
 CFixedPasses SelectFixed(int32_t stages, bool split, bool compensation) noexcept
 {
     switch (stages) {
-    case 1: return FixedFor<1, Ramp>(split, compensation);
-    case 2: return FixedFor<2, Ramp>(split, compensation);
-    case 3: return FixedFor<3, Ramp>(split, compensation);
-    case 4: return FixedFor<4, Ramp>(split, compensation);
-    case 5: return FixedFor<5, Ramp>(split, compensation);
-    case 6: return FixedFor<6, Ramp>(split, compensation);
-    case 7: return FixedFor<7, Ramp>(split, compensation);
-    case 8: return FixedFor<8, Ramp>(split, compensation);
-    default: return {nullptr, nullptr};
+    case 1:
+        return FixedFor<1, Ramp>(split, compensation);
+    case 2:
+        return FixedFor<2, Ramp>(split, compensation);
+    case 3:
+        return FixedFor<3, Ramp>(split, compensation);
+    case 4:
+        return FixedFor<4, Ramp>(split, compensation);
+    case 5:
+        return FixedFor<5, Ramp>(split, compensation);
+    case 6:
+        return FixedFor<6, Ramp>(split, compensation);
+    case 7:
+        return FixedFor<7, Ramp>(split, compensation);
+    case 8:
+        return FixedFor<8, Ramp>(split, compensation);
+    default:
+        return {nullptr, nullptr};
     }
 }
 
@@ -533,8 +542,8 @@ void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t
     // Pack makes a pipeline usable only for the orders the passes are built for.
     const CFixedPasses fixed = SelectFixed<false>(p.stages, remainder != nullptr, accumulator != nullptr);
     if (fixed.lowPass)
-        fixed.lowPass(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut, n,
-                      nullptr);
+        fixed.lowPass(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut,
+                      n, nullptr);
     if (fixed.allPass)
         fixed.allPass(p, lanes, remainder, remStride, accumulator, accStride, nullptr, allPassOut, compensationOut, n,
                       nullptr);
@@ -617,8 +626,8 @@ __attribute__((target("avx2"))) void CutoffSinCos4(const double* w, double* s, d
                 CutoffSinCos(w[j], s[j], c[j]);
             continue;
         }
-        const __m256d k = _mm256_round_pd(_mm256_mul_pd(x, _mm256_set1_pd(TwoOverPi)),
-                                          _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256d k =
+            _mm256_round_pd(_mm256_mul_pd(x, _mm256_set1_pd(TwoOverPi)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m256d r = _mm256_sub_pd(_mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(k, _mm256_set1_pd(PiOver2A))),
                                                       _mm256_mul_pd(k, _mm256_set1_pd(PiOver2B))),
                                         _mm256_mul_pd(k, _mm256_set1_pd(PiOver2C)));
@@ -670,7 +679,8 @@ __attribute__((target("avx2"))) int32_t AddCompensatedAVX2(const double* compens
 {
     int32_t s = 0;
     for (; s + 4 <= n; s += 4) {
-        const __m256d y = Flush(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)), _mm256_loadu_pd(compensated + s)));
+        const __m256d y =
+            Flush(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)), _mm256_loadu_pd(compensated + s)));
         _mm_storeu_ps(destination + s, Narrow(y));
     }
     return s;
@@ -681,8 +691,8 @@ __attribute__((target("avx2"))) int32_t AddBandAVX2(const float* accumulator, co
 {
     int32_t s = 0;
     for (; s + 4 <= n; s += 4) {
-        const __m256d y = Flush(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)),
-                                              _mm256_cvtps_pd(_mm_loadu_ps(accumulator + s))));
+        const __m256d y = Flush(
+            _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)), _mm256_cvtps_pd(_mm_loadu_ps(accumulator + s))));
         _mm_storeu_ps(destination + s, Narrow(y));
     }
     return s;

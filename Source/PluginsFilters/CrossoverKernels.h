@@ -97,8 +97,8 @@ void Pack(const CCrossover& crossover, CPipeline& pipeline) noexcept;
 // compensation may be null; its lanes then stay zero.
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
                const CCascadeState* compensation, CLaneStates& lanes) noexcept;
-void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2,
-                CCascadeState& ap, CCascadeState* compensation) noexcept;
+void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2, CCascadeState& ap,
+                CCascadeState* compensation) noexcept;
 // remainder null: compensation only. accumulator null: split only. Outputs are doubles, n <= chunk.
 void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride, const float* accumulator,
          int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n) noexcept;
@@ -120,10 +120,7 @@ struct CRampTables
 // Samples of room before a pass's first in BuildRampTables' scratch (beyond the lead, three lanes of
 // the longest chain), and the length of each of its two rows for passes up to maxFrames.
 constexpr int32_t RampPad = RampLead + 3 * MaxVectors;
-constexpr int32_t RampDoubledLength(int32_t maxFrames)
-{
-    return maxFrames + 2 * MaxVectors + RampLead + RampPad + 8;
-}
+constexpr int32_t RampDoubledLength(int32_t maxFrames) { return maxFrames + 2 * MaxVectors + RampLead + RampPad + 8; }
 // Tables for a pass of n samples whose sample m uses set min(m / 2, lastSet) of sines and cosines;
 // each table has room for n + 2 stages + RampLead steps, rounded up to 4. doubled: scratch of
 // 2 RampDoubledLength(n) doubles.

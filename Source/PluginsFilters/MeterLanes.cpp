@@ -52,10 +52,10 @@ __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLa
     const __m256d chosen = _mm256_blendv_pd(f.level, moved, _mm256_or_pd(rising, releasing));
     const __m256d tiny = _mm256_cmp_pd(_mm256_andnot_pd(sign, chosen), _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ);
     f.level = _mm256_andnot_pd(tiny, chosen);
-    const __m256i next = _mm256_and_si256(_mm256_add_epi64(f.counter, _mm256_set1_epi64x(1)),
-                                          _mm256_set1_epi64x(0xFFFFFFFFll));
-    const __m256i kept = _mm256_castpd_si256(
-        _mm256_blendv_pd(_mm256_castsi256_pd(next), _mm256_castsi256_pd(f.counter), releasing));
+    const __m256i next =
+        _mm256_and_si256(_mm256_add_epi64(f.counter, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(0xFFFFFFFFll));
+    const __m256i kept =
+        _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(next), _mm256_castsi256_pd(f.counter), releasing));
     f.counter = _mm256_andnot_si256(_mm256_castpd_si256(rising), kept);
     f.clip = _mm256_or_pd(f.clip, _mm256_cmp_pd(a, _mm256_set1_pd(1.0), _CMP_GT_OQ));
 }
@@ -66,7 +66,8 @@ struct CMeterVector
     __m256d maximum;
 };
 
-__attribute__((target("avx2"))) void LoadFollower(CFollowerLanes& f, CMeterLane* const* lanes, bool holdFollower) noexcept
+__attribute__((target("avx2"))) void LoadFollower(CFollowerLanes& f, CMeterLane* const* lanes,
+                                                  bool holdFollower) noexcept
 {
     alignas(32) double level[4], attack[4], release[4], clip[4];
     alignas(32) int64_t counter[4], hold[4];

@@ -10,10 +10,7 @@ namespace {
 
 using CTable = Pellit::Core::TLookupTable<double, Pellit::Core::TLinearInterpolator<double>>;
 
-double TodB(double x)
-{
-    return 20.0 * std::log10(x);
-}
+double TodB(double x) { return 20.0 * std::log10(x); }
 
 struct CMeterTables
 {
@@ -29,14 +26,8 @@ const CMeterTables& Tables()
 
 } // namespace
 
-double MeterLevelTodB(double level) noexcept
-{
-    return Tables().level.GetValue(level);
-}
+double MeterLevelTodB(double level) noexcept { return Tables().level.GetValue(level); }
 
-double MeterOverTodB(double level) noexcept
-{
-    return Tables().over.GetValue(level);
-}
+double MeterOverTodB(double level) noexcept { return Tables().over.GetValue(level); }
 
 } // namespace PluginsFilters

@@ -21,10 +21,7 @@ using namespace ChannelParts;
 
 namespace {
 
-CParamInfo DecibelParam(const char* name, double min, double max)
-{
-    return SignedParam(name, min, max, "dB");
-}
+CParamInfo DecibelParam(const char* name, double min, double max) { return SignedParam(name, min, max, "dB"); }
 
 struct CDescriptors
 {
@@ -67,7 +64,7 @@ CProcessInfo MakeProcessInfo()
 // levels = flush(x g) and y = the levels narrowed, for a gain that stays put: four samples at a time;
 // returns the frames done.
 __attribute__((target("avx2"))) int32_t ApplyConstantGainAVX2(const float* x, float* y, double* levels, int32_t n,
-                                                               float g) noexcept
+                                                              float g) noexcept
 {
     namespace K = Pellit::Audio::DSP::Algorithm::Kernels;
     const __m256d gain = _mm256_set1_pd(static_cast<double>(g));
@@ -82,16 +79,21 @@ __attribute__((target("avx2"))) int32_t ApplyConstantGainAVX2(const float* x, fl
 
 } // namespace
 
-CMixerChannel::CMixerChannel()
-{
-    BuildDescriptions();
-}
+CMixerChannel::CMixerChannel() { BuildDescriptions(); }
 
 CMixerChannel::CMixerChannel(const CMixerChannel& other)
-    : CBaseCoreDSPFilter(other), g0(other.g0), ramp{1.0f, 1.0f}, peakFollower(other.peakFollower),
-      holdFollower(other.holdFollower), resetMax(other.resetMax), metersDeferred(other.metersDeferred),
-      pendingLevels(other.pendingLevels.size()), bufferCapacity(other.bufferCapacity),
-      workBuffers(other.workBuffers), sideChainBuffers(other.sideChainBuffers), outputValues(other.outputValues)
+    : CBaseCoreDSPFilter(other),
+      g0(other.g0),
+      ramp{1.0f, 1.0f},
+      peakFollower(other.peakFollower),
+      holdFollower(other.holdFollower),
+      resetMax(other.resetMax),
+      metersDeferred(other.metersDeferred),
+      pendingLevels(other.pendingLevels.size()),
+      bufferCapacity(other.bufferCapacity),
+      workBuffers(other.workBuffers),
+      sideChainBuffers(other.sideChainBuffers),
+      outputValues(other.outputValues)
 {
     curveValues.SetPointer(0, &curve);
     curveDirty.SetCount(1);
@@ -220,8 +222,8 @@ void CMixerChannel::RunPendingMeters(CMixerChannel* const* channels, int32_t cou
                 break;
             frames = c.pendingFrames;
             owners[n] = &c;
-            lanes[n] = CMeterLane{c.pendingLevels.data(), c.peakFollower, c.holdFollower, c.peakState, c.holdState,
-                                  c.maximum};
+            lanes[n] =
+                CMeterLane{c.pendingLevels.data(), c.peakFollower, c.holdFollower, c.peakState, c.holdState, c.maximum};
             ++n;
         }
         if (n == 0)
@@ -241,20 +243,11 @@ void CMixerChannel::RunPendingMeters(CMixerChannel* const* channels, int32_t cou
     }
 }
 
-int32_t CMixerChannel::GetTailLength() const noexcept
-{
-    return ChannelTailLength(slots, peakFollower, holdFollower);
-}
+int32_t CMixerChannel::GetTailLength() const noexcept { return ChannelTailLength(slots, peakFollower, holdFollower); }
 
-int32_t CMixerChannel::GetLatency() const noexcept
-{
-    return slots.UpdateLatency();
-}
+int32_t CMixerChannel::GetLatency() const noexcept { return slots.UpdateLatency(); }
 
-bool CMixerChannel::MustProcessSilence() const noexcept
-{
-    return slots.IsSoundSource();
-}
+bool CMixerChannel::MustProcessSilence() const noexcept { return slots.IsSoundSource(); }
 
 void CMixerChannel::SizeBuffers(int32_t frames) noexcept
 {
@@ -323,7 +316,8 @@ void CMixerChannel::ApplyGainAndMeters(const CProcessContext& local) noexcept
     // The gain ramp; every sample's level goes to the meters, at once or (deferred) after the block.
     auto applyGain = [&](int32_t from, auto&& meter) {
         for (int32_t s = from; s < frames; ++s) {
-            const double v = FlushLevel(static_cast<double>(x[static_cast<ptrdiff_t>(s) * inStride]) * static_cast<double>(g));
+            const double v =
+                FlushLevel(static_cast<double>(x[static_cast<ptrdiff_t>(s) * inStride]) * static_cast<double>(g));
             meter(s, v);
             y[static_cast<ptrdiff_t>(s) * outStride] = NarrowSample(v);
             if (orders == 2)

@@ -23,8 +23,19 @@ public:
     using IFilter = Pellit::Audio::DSP::IFilter;
     using CProcessContext = Pellit::Audio::DSP::CProcessContext;
 
-    enum EInput : int32_t { InputGain = 0, InputResetMax = 1, InputsCount = 2 };
-    enum EOutput : int32_t { OutputPeak = 0, OutputPeakHold = 1, OutputMaxPeak = 2, OutputsCount = 3 };
+    enum EInput : int32_t
+    {
+        InputGain = 0,
+        InputResetMax = 1,
+        InputsCount = 2
+    };
+    enum EOutput : int32_t
+    {
+        OutputPeak = 0,
+        OutputPeakHold = 1,
+        OutputMaxPeak = 2,
+        OutputsCount = 3
+    };
     static constexpr int32_t SlotsCount = 4;
     // Stream length when the owner gives no maximum block size.
     static constexpr int32_t DefaultBlockCapacity = 4096;
@@ -85,9 +96,9 @@ private:
         Pellit::Audio::DSP::IAudioStream* items[2] = {nullptr, nullptr};
         int32_t count = 1;
     };
-    using CStreamCollection = Pellit::CoreUtilities::TDynamicCollection<Pellit::Audio::DSP::CDynamicAudioStream,
-                                                                         Pellit::Audio::DSP::IAudioStream,
-                                                                         Pellit::Audio::DSP::IAudioStreams>;
+    using CStreamCollection =
+        Pellit::CoreUtilities::TDynamicCollection<Pellit::Audio::DSP::CDynamicAudioStream,
+                                                  Pellit::Audio::DSP::IAudioStream, Pellit::Audio::DSP::IAudioStreams>;
 
     void BuildDescriptions();
     void ApplyGainAndMeters(const CProcessContext& local) noexcept;

@@ -154,7 +154,8 @@ namespace MultibandDetail {
 
 // Channels whose meters the core steps together, once per block after every band ran.
 template <class Channel>
-concept GroupedMeters = requires(Channel& c, typename Channel::CMeterGroupMember* const* group) {
+concept GroupedMeters = requires(Channel& c, typename Channel::CMeterGroupMember* const* group)
+{
     c.SetMetersDeferred(true);
     Channel::RunPendingMeters(group, 1);
 };
@@ -180,24 +181,26 @@ inline int32_t FilterChannelsOf(const IFilter& filter)
     return count;
 }
 
-inline bool On(const IConstParamsValues& v, int32_t index) noexcept
-{
-    return v.GetValue(index) > 0.5;
-}
+inline bool On(const IConstParamsValues& v, int32_t index) noexcept { return v.GetValue(index) > 0.5; }
 
 } // namespace MultibandDetail
 
 template <class Channel>
 TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConfig& cfg)
-    : bandsCount(std::max(cfg.BandsCount, 1)), channels(static_cast<size_t>(std::max(cfg.BandsCount, 1))),
-      config(cfg), activeBands(std::max(cfg.BandsCount, 1)),
+    : bandsCount(std::max(cfg.BandsCount, 1)),
+      channels(static_cast<size_t>(std::max(cfg.BandsCount, 1))),
+      config(cfg),
+      activeBands(std::max(cfg.BandsCount, 1)),
       bank(MultibandDetail::FilterChannelsOf(channels[0]), cfg.MaxSlope, std::max(cfg.BandsCount, 1)),
-      rampScratch(std::max(cfg.MaxSlope, 1) / 2), switches(static_cast<size_t>(bandsCount)),
-      faders(static_cast<size_t>(bandsCount)), delays(static_cast<size_t>(bandsCount)),
+      rampScratch(std::max(cfg.MaxSlope, 1) / 2),
+      switches(static_cast<size_t>(bandsCount)),
+      faders(static_cast<size_t>(bandsCount)),
+      delays(static_cast<size_t>(bandsCount)),
       responses(bandsCount - 1, std::max(cfg.MaxSlope, 1) / 2),
       outputValues(channels[0].GetOutputParamsInfo().GetCount() * bandsCount),
       privateOutputValues(channels[0].GetPrivateOutputParamsInfo().GetCount() * bandsCount),
-      rampW(static_cast<size_t>(bandsCount)), rampD1(static_cast<size_t>(bandsCount)),
+      rampW(static_cast<size_t>(bandsCount)),
+      rampD1(static_cast<size_t>(bandsCount)),
       rampD2(static_cast<size_t>(bandsCount))
 {
     filterChannels = MultibandDetail::FilterChannelsOf(channels[0]);
@@ -220,16 +223,37 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConf
 
 template <class Channel>
 TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFromFilterBase& other)
-    : CBaseCoreDSPFilter(other), bandsCount(other.bandsCount), channels(other.channels),
-      channelParams(other.channelParams), filterChannels(other.filterChannels), splitChannels(other.splitChannels),
-      inputChannels(other.inputChannels), outputChannels(other.outputChannels), policy(other.policy),
-      config(other.config), twoPiOverFs(other.twoPiOverFs), activeBands(other.activeBands),
-      responsesChanged(true), bank(other.bank), rampScratch(other.rampScratch), switches(other.switches),
-      faders(other.faders), delays(other.delays), responses(other.responses), outputValues(other.outputValues),
-      privateOutputValues(other.privateOutputValues), rampW(other.rampW), rampD1(other.rampD1),
-      rampD2(other.rampD2), sounding(other.sounding), remainder(other.remainder), bandStreams(other.bandStreams),
-      channelOutputs(other.channelOutputs), compensated(other.compensated),
-      compensatedReady(other.compensatedReady), streamCapacity(other.streamCapacity),
+    : CBaseCoreDSPFilter(other),
+      bandsCount(other.bandsCount),
+      channels(other.channels),
+      channelParams(other.channelParams),
+      filterChannels(other.filterChannels),
+      splitChannels(other.splitChannels),
+      inputChannels(other.inputChannels),
+      outputChannels(other.outputChannels),
+      policy(other.policy),
+      config(other.config),
+      twoPiOverFs(other.twoPiOverFs),
+      activeBands(other.activeBands),
+      responsesChanged(true),
+      bank(other.bank),
+      rampScratch(other.rampScratch),
+      switches(other.switches),
+      faders(other.faders),
+      delays(other.delays),
+      responses(other.responses),
+      outputValues(other.outputValues),
+      privateOutputValues(other.privateOutputValues),
+      rampW(other.rampW),
+      rampD1(other.rampD1),
+      rampD2(other.rampD2),
+      sounding(other.sounding),
+      remainder(other.remainder),
+      bandStreams(other.bandStreams),
+      channelOutputs(other.channelOutputs),
+      compensated(other.compensated),
+      compensatedReady(other.compensatedReady),
+      streamCapacity(other.streamCapacity),
       crossoverRing(other.crossoverRing)
 {
     for (int32_t b = 0; b < bandsCount; ++b)
@@ -405,8 +429,8 @@ void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterPropertie
     for (int32_t c = 0; c < bandsCount - 1; ++c)
         rampW[static_cast<size_t>(c)] = v.GetValue(CMultibandIndices::Frequency(n, c)) * twoPiOverFs;
     const double bands = v.GetValue(CMultibandIndices::Bands);
-    activeBands = std::clamp(static_cast<int32_t>(std::isnan(bands) ? 1.0 : std::clamp(bands, 1.0, 1e6)), 1,
-                             bandsCount);
+    activeBands =
+        std::clamp(static_cast<int32_t>(std::isnan(bands) ? 1.0 : std::clamp(bands, 1.0, 1e6)), 1, bandsCount);
     bank.SetCrossoverCount(activeBands);
     for (int32_t c = 0; c < activeBands - 1; ++c) {
         const double slope = v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5;
@@ -533,14 +557,13 @@ void TMultibandFromFilterBase<Channel>::SumBand(int32_t k, IAudioStreams& output
             Algorithm::CCrossoverBank::AddCompensated(compensated.data() + static_cast<size_t>(ch) * streamCapacity,
                                                       band, 1, dest, stride, frames);
         else
-            bank.Sum(crossover, std::min(ch, bank.GetAudioChannels() - 1), dest, stride, band, 1, dest, stride,
-                     frames);
+            bank.Sum(crossover, std::min(ch, bank.GetAudioChannels() - 1), dest, stride, band, 1, dest, stride, frames);
     }
 }
 
 template <class Channel>
-bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext& context, int32_t latency,
-                                                bool silent, bool& sounded) noexcept
+bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext& context, int32_t latency, bool silent,
+                                                bool& sounded) noexcept
 {
     const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
     const size_t kk = static_cast<size_t>(k);

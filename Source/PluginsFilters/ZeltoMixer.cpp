@@ -51,15 +51,21 @@ const CFilterProductInfo& ChainProductInfo()
 } // namespace
 
 CZeltoMixer::CZeltoMixer()
-    : CFilterChain(4), core(new CCore(ProductCoreConfig())), analyzer(new Filters::CSpectrumAnalyzer(AnalyzerSettings())),
-      gain(new Filters::CGain(GainSettings())), meter(new Filters::CPeakMeter(MeterSettings()))
+    : CFilterChain(4),
+      core(new CCore(ProductCoreConfig())),
+      analyzer(new Filters::CSpectrumAnalyzer(AnalyzerSettings())),
+      gain(new Filters::CGain(GainSettings())),
+      meter(new Filters::CPeakMeter(MeterSettings()))
 {
     SetUp();
 }
 
 CZeltoMixer::CZeltoMixer(const CZeltoMixer& other)
-    : CFilterChain(4), core(new CCore(*other.core)), analyzer(new Filters::CSpectrumAnalyzer(*other.analyzer)),
-      gain(new Filters::CGain(GainSettings())), meter(new Filters::CPeakMeter(*other.meter))
+    : CFilterChain(4),
+      core(new CCore(*other.core)),
+      analyzer(new Filters::CSpectrumAnalyzer(*other.analyzer)),
+      gain(new Filters::CGain(GainSettings())),
+      meter(new Filters::CPeakMeter(*other.meter))
 {
     SetUp();
 }

@@ -69,8 +69,10 @@ private:
 
 template <class Channel>
 TZeltoMixerCore<Channel>::TZeltoMixerCore(const Pellit::Audio::DSP::CMultibandConfig& config)
-    : Base(config), bandCurveCount(static_cast<int32_t>(config.BandCurveIndices.size())),
-      globalCurveCount(static_cast<int32_t>(config.GlobalCurveIndices.size())), bandIndices(config.BandCurveIndices),
+    : Base(config),
+      bandCurveCount(static_cast<int32_t>(config.BandCurveIndices.size())),
+      globalCurveCount(static_cast<int32_t>(config.GlobalCurveIndices.size())),
+      bandIndices(config.BandCurveIndices),
       globalIndices(config.GlobalCurveIndices)
 {
     Wire();
@@ -79,7 +81,11 @@ TZeltoMixerCore<Channel>::TZeltoMixerCore(const Pellit::Audio::DSP::CMultibandCo
 
 template <class Channel>
 TZeltoMixerCore<Channel>::TZeltoMixerCore(const TZeltoMixerCore& other)
-    : Base(other), bandCurveCount(other.bandCurveCount), globalCurveCount(other.globalCurveCount), bandIndices(other.bandIndices), globalIndices(other.globalIndices)
+    : Base(other),
+      bandCurveCount(other.bandCurveCount),
+      globalCurveCount(other.globalCurveCount),
+      bandIndices(other.bandIndices),
+      globalIndices(other.globalIndices)
 {
     Wire();
 }

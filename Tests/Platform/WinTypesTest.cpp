@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(WinTypes, PackingHelpersMatchTheWin32Layout) {
+TEST(WinTypes, PackingHelpersMatchTheWin32Layout)
+{
     EXPECT_EQ(MAKELONG(0x1234, 0xABCD), static_cast<LONG>(0xABCD1234u));
     EXPECT_EQ(GET_X_LPARAM(MAKELPARAM(static_cast<WORD>(-5), 7)), -5);
     EXPECT_EQ(GET_Y_LPARAM(MAKELPARAM(3, static_cast<WORD>(-9))), -9);

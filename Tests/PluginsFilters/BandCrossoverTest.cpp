@@ -274,10 +274,7 @@ TEST(BandCrossover, CountChangeClearsOnlyEntriesThatAppear)
 namespace {
 
 // Bit-for-bit ulp distance of two finite doubles of the same sign.
-int64_t UlpDistance(double a, double b)
-{
-    return std::llabs(std::bit_cast<int64_t>(a) - std::bit_cast<int64_t>(b));
-}
+int64_t UlpDistance(double a, double b) { return std::llabs(std::bit_cast<int64_t>(a) - std::bit_cast<int64_t>(b)); }
 
 } // namespace
 
@@ -325,8 +322,9 @@ TEST(BandCrossover, FourLaneSineAndCosineEqualTheScalarFormBitForBit)
         x = d(rng);
     // Quadrant edges, the guard of the polynomial's range, and values it leaves to the library, mixed
     // into vectors of ordinary values.
-    const double special[] = {0.0, -0.0, M_PI_4, M_PI_2, M_PI, 3 * M_PI_2, 2 * M_PI, -M_PI, 1e6, 1e6 + 1.0,
-                              -2e6, INFINITY, NAN, 1e-300, 22000.0 * 2.0 * M_PI / 44100.0};
+    const double special[] = {0.0,        -0.0,     M_PI_4, M_PI_2, M_PI,
+                              3 * M_PI_2, 2 * M_PI, -M_PI,  1e6,    1e6 + 1.0,
+                              -2e6,       INFINITY, NAN,    1e-300, 22000.0 * 2.0 * M_PI / 44100.0};
     for (size_t i = 0; i < std::size(special); ++i)
         w[i * 3] = special[i];
     std::vector<double> s(w.size()), c(w.size());

@@ -110,7 +110,8 @@ TEST(BandResponses, MuteBypassAndSingleBand)
     rig.Set(CMultibandIndices::Bypass(n, 1), 1.0);
     rig.Apply();
     rig.core->UpdateOutputObjects();
-    EXPECT_NEAR(CurveAt(rig, 2, 1000.0), withGain - 20.0 * std::log10(static_cast<double>(static_cast<float>(std::pow(10.0, 0.3)))), 1e-6);
+    EXPECT_NEAR(CurveAt(rig, 2, 1000.0),
+                withGain - 20.0 * std::log10(static_cast<double>(static_cast<float>(std::pow(10.0, 0.3)))), 1e-6);
     rig.Set(CMultibandIndices::Bands, 1);
     rig.Set(CMultibandIndices::Bypass(n, 1), 0.0);
     rig.Set(CMultibandIndices::Mute(n, 2), 0.0);

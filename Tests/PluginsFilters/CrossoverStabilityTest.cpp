@@ -11,10 +11,7 @@ using namespace Pellit::Audio::DSP::Algorithm;
 namespace {
 
 // Both poles of 1 - a1 z^-1 - a2 z^-2 inside the unit circle (the stability triangle).
-bool StableSection(double a1, double a2)
-{
-    return std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 - a2;
-}
+bool StableSection(double a1, double a2) { return std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 - a2; }
 
 bool StableCascade(const BiquadFiltersCascadeProc<double>& c)
 {
@@ -29,8 +26,15 @@ bool StableCascade(const BiquadFiltersCascadeProc<double>& c)
 // stays finite.
 TEST(CrossoverStability, CutOffsOutsideTheOpenBandGiveStableFilters)
 {
-    const double cutOffs[] = {M_PI,  0.9999 * M_PI, 2.0 * M_PI * 16000.0 / 8000.0, 1.5 * M_PI, 100.0, 0.0, -1.0,
-                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+    const double cutOffs[] = {M_PI,
+                              0.9999 * M_PI,
+                              2.0 * M_PI * 16000.0 / 8000.0,
+                              1.5 * M_PI,
+                              100.0,
+                              0.0,
+                              -1.0,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity()};
     for (int32_t order = 1; order <= 16; ++order) {
         for (double w : cutOffs) {

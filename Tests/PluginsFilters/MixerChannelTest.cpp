@@ -26,8 +26,8 @@ struct CChannelRig
         variations.Configure(channel, 2);
     }
 
-    void Block(const std::vector<float>& in, std::vector<float>& out, bool ramped = false,
-               const float* side = nullptr, float* sideOut = nullptr)
+    void Block(const std::vector<float>& in, std::vector<float>& out, bool ramped = false, const float* side = nullptr,
+               float* sideOut = nullptr)
     {
         float* inputs[2] = {const_cast<float*>(in.data()), const_cast<float*>(side)};
         float* outputs[1] = {out.data()};

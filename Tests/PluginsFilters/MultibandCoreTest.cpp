@@ -66,8 +66,8 @@ TEST(MultibandCore, NeutralChannelsGiveAFlatMagnitudeForEveryBandCountAndSlope)
 {
     const size_t length = 16384;
     const std::vector<float> impulse = Impulse(length);
-    const double frequencies[] = {25.0, 60.0, 80.0, 150.0, 400.0, 900.0, 2000.0, 3000.0, 3900.0, 6000.0, 7800.0,
-                                  11000.0, 16000.0, 20000.0};
+    const double frequencies[] = {25.0,   60.0,   80.0,   150.0,  400.0,   900.0,   2000.0,
+                                  3000.0, 3900.0, 6000.0, 7800.0, 11000.0, 16000.0, 20000.0};
     for (int32_t bands = 1; bands <= 7; ++bands) {
         for (int32_t slope = 1; slope <= 16; ++slope) {
             CCoreRig rig;
@@ -458,6 +458,7 @@ TEST(MultibandCore, AutomatedCrossoversGiveThePerSampleFormsOutput)
         }
         ASSERT_EQ(at, in.size());
         for (size_t s = 0; s < in.size(); ++s)
-            ASSERT_EQ(std::bit_cast<uint32_t>(outF[s]), std::bit_cast<uint32_t>(outS[s])) << "slope " << slope << " s " << s;
+            ASSERT_EQ(std::bit_cast<uint32_t>(outF[s]), std::bit_cast<uint32_t>(outS[s]))
+                << "slope " << slope << " s " << s;
     }
 }

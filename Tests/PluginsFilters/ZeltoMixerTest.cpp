@@ -126,10 +126,7 @@ Pellit::Audio::Plugin::IPluginGUI* MakeEditor()
     return lastMade;
 }
 
-Pellit::Audio::Plugin::IPluginGUI* FailToMakeEditor()
-{
-    throw std::bad_alloc();
-}
+Pellit::Audio::Plugin::IPluginGUI* FailToMakeEditor() { throw std::bad_alloc(); }
 
 } // namespace
 

@@ -31,8 +31,8 @@ void* Allocate(std::size_t size)
 void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
     Count(size);
-    const std::size_t a = static_cast<std::size_t>(alignment) < sizeof(void*) ? sizeof(void*)
-                                                                              : static_cast<std::size_t>(alignment);
+    const std::size_t a =
+        static_cast<std::size_t>(alignment) < sizeof(void*) ? sizeof(void*) : static_cast<std::size_t>(alignment);
     for (;;) {
         void* p = nullptr;
         if (posix_memalign(&p, a, size == 0 ? 1 : size) == 0)

@@ -12,14 +12,14 @@ class CIncrementalReadView : public virtual Pellit::Serialization::IReadDataStre
 public:
     explicit CIncrementalReadView(const Pellit::Serialization::CMemDataObject& data)
         : data(const_cast<Pellit::Serialization::CMemDataObject*>(&data))
-    {
-    }
+    {}
 
     bool IsIncremental() const override { return true; }
     bool ReadObject(const char* key, Pellit::Serialization::IDeSerialize* object) override
     {
         const Pellit::Serialization::CDataBuffer* buffer = data->GetBuffer(key);
-        const Pellit::Serialization::CMemDataObject* nested = buffer != nullptr ? buffer->GetNestedDataObject() : nullptr;
+        const Pellit::Serialization::CMemDataObject* nested =
+            buffer != nullptr ? buffer->GetNestedDataObject() : nullptr;
         if (nested == nullptr || object == nullptr)
             return false;
         CIncrementalReadView view(*nested);
@@ -33,7 +33,10 @@ public:
     bool ReadInt64(const char* key, int64_t* value) override { return data->ReadInt64(key, value); }
     bool ReadInt32(const char* key, int32_t* value) override { return data->ReadInt32(key, value); }
     bool ReadBool(const char* key, bool* value) override { return data->ReadBool(key, value); }
-    bool ReadDataInto(const char* key, void* buffer, size_t* size) override { return data->ReadDataInto(key, buffer, size); }
+    bool ReadDataInto(const char* key, void* buffer, size_t* size) override
+    {
+        return data->ReadDataInto(key, buffer, size);
+    }
     const Pellit::Containers::IConstNamedAttributes* GetContext() const override { return nullptr; }
 
 private:

@@ -113,9 +113,9 @@ public:
     bool IsBypassed() const noexcept { return bypassed; }
     int32_t GetIOConfigurationIndex() const noexcept { return ioConfigurationIndex; }
     CParamInfos& InputParams() noexcept { return inputParams; }
+    using CBaseCoreDSPFilter::ClearSilentSamples;
     using CBaseCoreDSPFilter::SetInputParamsInfo;
     using CBaseCoreDSPFilter::SetOutputParamsInfo;
-    using CBaseCoreDSPFilter::ClearSilentSamples;
 
     Pellit::Audio::DSP::CProcessInfo processInfo;
     bool logging = true;

@@ -29,25 +29,30 @@ const std::string kGain = ZM_TEST_GAIN_FILTER;
 const std::string kMono = ZM_MONO_MODULE;
 const char* const kGainClsid = "{B3C6F1A0-3E55-4C1B-9A77-5D2E0F1C7A21}";
 
-struct ToolRun {
+struct ToolRun
+{
     int code = -1;
     std::string out, err;
 };
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadFile(const fs::path& path)
+{
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
 }
 
-std::string Quote(const std::string& s) {
+std::string Quote(const std::string& s)
+{
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
-void WriteWav(const fs::path& path, int channels, int subtype, const std::vector<float>& samples, int rate = 44100) {
+void WriteWav(const fs::path& path, int channels, int subtype, const std::vector<float>& samples, int rate = 44100)
+{
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = rate;
@@ -58,40 +63,49 @@ void WriteWav(const fs::path& path, int channels, int subtype, const std::vector
     sf_close(f);
 }
 
-std::vector<float> ReadWav(const fs::path& path, SF_INFO& info) {
+std::vector<float> ReadWav(const fs::path& path, SF_INFO& info)
+{
     info = SF_INFO{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return {};
+    if (!f)
+        return {};
     std::vector<float> s(static_cast<size_t>(info.frames * info.channels));
     sf_readf_float(f, s.data(), info.frames);
     sf_close(f);
     return s;
 }
 
-std::vector<float> Sine(size_t frames, int channels, float amplitude) {
+std::vector<float> Sine(size_t frames, int channels, float amplitude)
+{
     std::vector<float> s(frames * channels);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = amplitude * std::sin(0.01f * static_cast<float>(i / channels));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude * std::sin(0.01f * static_cast<float>(i / channels));
     return s;
 }
 
 // The values of the state's input parameters ("p5" -> "6") from the XML a module saves.
-std::map<std::string, std::string> InputParams(const std::string& state) {
+std::map<std::string, std::string> InputParams(const std::string& state)
+{
     std::map<std::string, std::string> values;
     const size_t at = state.find("<inputParams");
-    if (at == std::string::npos) return values;
+    if (at == std::string::npos)
+        return values;
     const size_t end = state.find('>', at);
     std::istringstream in(state.substr(at, end - at));
     std::string item;
     while (in >> item) {
         const size_t eq = item.find("=\"");
-        if (eq != std::string::npos) values[item.substr(0, eq)] = item.substr(eq + 2, item.rfind('"') - eq - 2);
+        if (eq != std::string::npos)
+            values[item.substr(0, eq)] = item.substr(eq + 2, item.rfind('"') - eq - 2);
     }
     return values;
 }
 
-class HostToolTest : public ::testing::Test {
+class HostToolTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_dir = ZMTest::MakePrivateFolder("zm-host-tool");
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "TMPDIR", "ZM_REGISTRY_FILE"}) {
             const char* old = std::getenv(name);
@@ -106,7 +120,8 @@ protected:
         m_registry = m_dir / "registry" / "registry.txt";
         ::setenv("ZM_REGISTRY_FILE", m_registry.c_str(), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const auto& [name, value] : m_saved) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -116,9 +131,11 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    ToolRun Tool(const std::vector<std::string>& args) {
+    ToolRun Tool(const std::vector<std::string>& args)
+    {
         std::string cmd = Quote(kTool);
-        for (const auto& a : args) cmd += " " + Quote(a);
+        for (const auto& a : args)
+            cmd += " " + Quote(a);
         const fs::path out = m_dir / "stdout.txt", err = m_dir / "stderr.txt";
         cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
         const int status = std::system(cmd.c_str());
@@ -134,7 +151,8 @@ protected:
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
 
     // Names in a folder that the tool may have left there (temporary files begin with a dot).
-    static std::vector<std::string> Leftovers(const fs::path& folder) {
+    static std::vector<std::string> Leftovers(const fs::path& folder)
+    {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder))
             if (e.path().filename().string()[0] == '.' || e.path().filename().string().rfind("zeltomix-host-", 0) == 0)
@@ -146,19 +164,22 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
-#define EXPECT_HAS(text, fragment) EXPECT_NE(std::string::npos, (text).find(fragment)) << "'" << (fragment) << "' missing in:\n" << (text)
+#define EXPECT_HAS(text, fragment)                                                                                     \
+    EXPECT_NE(std::string::npos, (text).find(fragment)) << "'" << (fragment) << "' missing in:\n" << (text)
 
-TEST_F(HostToolTest, HelpGoesToStdoutAndExitsZero) {
-    const struct {
+TEST_F(HostToolTest, HelpGoesToStdoutAndExitsZero)
+{
+    const struct
+    {
         std::vector<std::string> args;
         std::vector<std::string> fragments;
     } cases[] = {
-        {{"--help"}, {"Usage: zeltomix-host COMMAND", "process MODULE IN OUT", "ZM_REGISTRY_FILE", m_registry.string()}},
+        {{"--help"},
+         {"Usage: zeltomix-host COMMAND", "process MODULE IN OUT", "ZM_REGISTRY_FILE", m_registry.string()}},
         {{"-h"}, {"Commands:", "exit code is 0 on"}},
         {{"help", "process"},
-         {"normalised value 0..1", "quote labels with blanks", "LABEL:START:END:FROM:TO:SHAPE",
-          "SHAPE is jump", "invsquare or sine", "uint8, int16, int24, int32, float, double", "--full-tail", "-120 dBFS",
-          "Examples:"}},
+         {"normalised value 0..1", "quote labels with blanks", "LABEL:START:END:FROM:TO:SHAPE", "SHAPE is jump",
+          "invsquare or sine", "uint8, int16, int24, int32, float, double", "--full-tail", "-120 dBFS", "Examples:"}},
         {{"process", "--help"}, {"--set LABEL=VALUE", "\"B1 Gain=+6dB\""}},
         {{"process", "m.so", "in.wav", "-h"}, {"--state-out FILE"}},
         {{"info", "-h"}, {"real units", "normalised"}},
@@ -168,14 +189,17 @@ TEST_F(HostToolTest, HelpGoesToStdoutAndExitsZero) {
         const ToolRun r = Tool(c.args);
         EXPECT_EQ(0, r.code) << c.args[0];
         EXPECT_EQ("", r.err) << c.args[0];
-        for (const auto& p : c.fragments) EXPECT_HAS(r.out, p);
+        for (const auto& p : c.fragments)
+            EXPECT_HAS(r.out, p);
     }
 }
 
-TEST_F(HostToolTest, UsageErrorsExitTwoWithAPointerToTheHelp) {
+TEST_F(HostToolTest, UsageErrorsExitTwoWithAPointerToTheHelp)
+{
     const std::string in = Path("in.wav"), out = Path("out.wav");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(100, 1, 0.5f));
-    const struct {
+    const struct
+    {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
@@ -201,10 +225,12 @@ TEST_F(HostToolTest, UsageErrorsExitTwoWithAPointerToTheHelp) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(HostToolTest, ModuleErrorsExitOneWithTheReason) {
+TEST_F(HostToolTest, ModuleErrorsExitOneWithTheReason)
+{
     const std::string in = Path("in.wav"), out = Path("out.wav");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(100, 1, 0.5f));
-    const struct {
+    const struct
+    {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
@@ -223,7 +249,8 @@ TEST_F(HostToolTest, ModuleErrorsExitOneWithTheReason) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(HostToolTest, InfoShowsRealRangesUnitsAndDefaultsWithoutRegisteringTheModule) {
+TEST_F(HostToolTest, InfoShowsRealRangesUnitsAndDefaultsWithoutRegisteringTheModule)
+{
     const ToolRun r = Tool({"info", kMono});
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_HAS(r.err, "is not registered; it is registered for this run only");
@@ -246,33 +273,55 @@ TEST_F(HostToolTest, InfoShowsRealRangesUnitsAndDefaultsWithoutRegisteringTheMod
     EXPECT_HAS(g.out, "\n1\tMute\tbool\t0\t0\t0\t1\t-\tjump\n");
 }
 
-TEST_F(HostToolTest, SetTakesRealValuesThroughTheModulesOwnMapping) {
+TEST_F(HostToolTest, SetTakesRealValuesThroughTheModulesOwnMapping)
+{
     const std::string in = Path("in.wav"), out = Path("out.wav"), state = Path("state.bin");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(2000, 1, 0.5f));
-    const ToolRun r = Tool({"process", kMono, in, out, "--quiet", "--state-out", state, "--set", "B1 Gain=+6dB", "--set",
-                        "Freq 1-2=1.2kHz", "--set", "B1 Mute=on", "--set", "Bands:=3", "--set", "Slope 1-2=48 dB/oct",
-                        "--set", "B2 Gain=0.75", "--set=14=250 Hz"});
+    const ToolRun r = Tool({"process",
+                            kMono,
+                            in,
+                            out,
+                            "--quiet",
+                            "--state-out",
+                            state,
+                            "--set",
+                            "B1 Gain=+6dB",
+                            "--set",
+                            "Freq 1-2=1.2kHz",
+                            "--set",
+                            "B1 Mute=on",
+                            "--set",
+                            "Bands:=3",
+                            "--set",
+                            "Slope 1-2=48 dB/oct",
+                            "--set",
+                            "B2 Gain=0.75",
+                            "--set=14=250 Hz"});
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_EQ("", r.out) << "--quiet prints no summary";
     const auto values = InputParams(ReadFile(state));
-    const std::map<std::string, std::string> expected = {{"p1", "3"},   {"p3", "1"},  {"p5", "6"},  {"p7", "1200"},
-                                                         {"p8", "8"},   {"p12", "30"}, {"p14", "250"}};
-    for (const auto& [key, value] : expected) EXPECT_EQ(value, values.count(key) ? values.at(key) : "?") << key;
+    const std::map<std::string, std::string> expected = {{"p1", "3"}, {"p3", "1"},   {"p5", "6"},   {"p7", "1200"},
+                                                         {"p8", "8"}, {"p12", "30"}, {"p14", "250"}};
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(value, values.count(key) ? values.at(key) : "?") << key;
     EXPECT_FALSE(fs::exists(m_registry));
 }
 
-TEST_F(HostToolTest, SetAndEnvelopeRefuseValuesTheParameterCannotTake) {
+TEST_F(HostToolTest, SetAndEnvelopeRefuseValuesTheParameterCannotTake)
+{
     const std::string in = Path("in.wav"), out = Path("out.wav");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(500, 1, 0.5f));
     std::ofstream(out) << "keep";
-    const struct {
+    const struct
+    {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
         {{"--set", "B1 Gain=+70dB"}, "'B1 Gain' takes -60.0 to +60.0 dB, not 70"},
         {{"--set", "B1 Gain=5Hz"}, "'B1 Gain' does not take '5Hz' (its unit is dB)"},
-        {{"--set", "B1 Gain=1.5"}, "a plain number is a normalised value in 0..1, not '1.5'; give a real value with "
-                                   "its unit, as 'B1 Gain=1.5dB'"},
+        {{"--set", "B1 Gain=1.5"},
+         "a plain number is a normalised value in 0..1, not '1.5'; give a real value with "
+         "its unit, as 'B1 Gain=1.5dB'"},
         {{"--set", "Bands=3"}, "give a real value as 'Bands:=3'"},
         {{"--set", "Bands:=2.5"}, "'Bands' takes whole numbers (integer), not 2.5"},
         {{"--set", "B1 Mute=maybe"}, "'B1 Mute' does not take 'maybe' (it has no unit)"},
@@ -298,7 +347,8 @@ TEST_F(HostToolTest, SetAndEnvelopeRefuseValuesTheParameterCannotTake) {
     EXPECT_EQ(0, ok.code) << ok.err;
 }
 
-TEST_F(HostToolTest, TheDrainedTailEndsAtTheLastAudibleSampleUnlessFullTailIsAsked) {
+TEST_F(HostToolTest, TheDrainedTailEndsAtTheLastAudibleSampleUnlessFullTailIsAsked)
+{
     const std::string in = Path("in.wav"), trimmed = Path("trimmed.wav"), full = Path("full.wav");
     const size_t frames = 4410;
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(frames, 1, 0.5f));
@@ -313,14 +363,17 @@ TEST_F(HostToolTest, TheDrainedTailEndsAtTheLastAudibleSampleUnlessFullTailIsAsk
     ASSERT_GT(t.size(), frames) << "the crossovers ring past the input's end";
     ASSERT_GT(f.size(), t.size()) << "the drain holds the meters' hold time";
     EXPECT_GT(std::fabs(t.back()), ZeltomixHost::COutputWriter::kTailThreshold);
-    for (size_t i = 0; i < t.size(); ++i) ASSERT_EQ(f[i], t[i]) << i;
+    for (size_t i = 0; i < t.size(); ++i)
+        ASSERT_EQ(f[i], t[i]) << i;
     for (size_t i = t.size(); i < f.size(); ++i)
         ASSERT_LE(std::fabs(f[i]), ZeltomixHost::COutputWriter::kTailThreshold) << i;
 }
 
-TEST_F(HostToolTest, OutputKeepsTheInputsSampleFormatUnlessFormatIsGiven) {
+TEST_F(HostToolTest, OutputKeepsTheInputsSampleFormatUnlessFormatIsGiven)
+{
     const std::string out = Path("out.wav");
-    const struct {
+    const struct
+    {
         int inSubtype;
         const char* format;
         int outSubtype;
@@ -335,7 +388,8 @@ TEST_F(HostToolTest, OutputKeepsTheInputsSampleFormatUnlessFormatIsGiven) {
         const std::string in = Path("in.wav");
         WriteWav(in, 2, c.inSubtype, input);
         std::vector<std::string> args = {"process", kGain, in, out, "--set", "Gain=0.25"};
-        if (c.format) args.insert(args.end(), {"--format", c.format});
+        if (c.format)
+            args.insert(args.end(), {"--format", c.format});
         const ToolRun r = Tool(args);
         ASSERT_EQ(0, r.code) << r.err;
         SF_INFO info;
@@ -344,15 +398,18 @@ TEST_F(HostToolTest, OutputKeepsTheInputsSampleFormatUnlessFormatIsGiven) {
         ASSERT_EQ(input.size(), result.size());
         // The test filter maps 0.25 to a gain of 0.5; 8-bit input is coarse.
         const float tolerance = c.inSubtype == SF_FORMAT_PCM_U8 ? 1e-2f : 2e-4f;
-        for (size_t i = 0; i < input.size(); i += 37) ASSERT_NEAR(0.5f * input[i], result[i], tolerance) << i;
+        for (size_t i = 0; i < input.size(); i += 37)
+            ASSERT_NEAR(0.5f * input[i], result[i], tolerance) << i;
     }
 }
 
-TEST_F(HostToolTest, ClippingOnIntegerOutputIsCounted) {
+TEST_F(HostToolTest, ClippingOnIntegerOutputIsCounted)
+{
     const std::string in = Path("in.wav"), out = Path("out.wav");
     // At the test filter's gain of 2, 0.75 clips and 0.25 does not: 3 of every 4 samples clip.
     std::vector<float> samples(4000);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = i % 4 == 0 ? 0.25f : (i % 2 ? 0.75f : -0.75f);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = i % 4 == 0 ? 0.25f : (i % 2 ? 0.75f : -0.75f);
     WriteWav(in, 1, SF_FORMAT_FLOAT, samples);
     ToolRun r = Tool({"process", kGain, in, out, "--set", "Gain=1", "--format", "int16"});
     ASSERT_EQ(0, r.code) << r.err;
@@ -370,12 +427,14 @@ TEST_F(HostToolTest, ClippingOnIntegerOutputIsCounted) {
     EXPECT_NEAR(1.5f, ReadWav(out, info)[1], 1e-6f);
 }
 
-TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles) {
+TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles)
+{
     const std::string in = Path("in.wav"), out = Path("out.wav");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(1000, 1, 0.5f));
     fs::create_directories(m_dir / "folder");
     std::ofstream(Path("junk.state")) << "not a state";
-    const struct {
+    const struct
+    {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
@@ -399,16 +458,21 @@ TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles) {
     }
 }
 
-TEST_F(HostToolTest, InterruptedRunRemovesItsTemporaryFiles) {
+TEST_F(HostToolTest, InterruptedRunRemovesItsTemporaryFiles)
+{
     // Long enough to be interrupted while streaming, once some output is written.
     const std::string in = Path("in.wav"), out = Path("out.wav");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(44100 * 60, 1, 0.5f));
     const std::string cmd = Quote(kTool) + " process " + Quote(kMono) + " " + Quote(in) + " " + Quote(out) +
-                            " --state-out " + Quote(Path("s.bin")) + " >/dev/null 2>&1 & pid=$!; "
-                            "n=0; while ! find " + Quote(m_dir.string()) + " -maxdepth 1 -name '.out.wav.*' -size +64k | grep -q . "
+                            " --state-out " + Quote(Path("s.bin")) +
+                            " >/dev/null 2>&1 & pid=$!; "
+                            "n=0; while ! find " +
+                            Quote(m_dir.string()) +
+                            " -maxdepth 1 -name '.out.wav.*' -size +64k | grep -q . "
                             "&& [ $n -lt 2000 ]; do "
                             "sleep 0.01; n=$((n+1)); done; "
-                            "kill -INT $pid; wait $pid; echo $? > " + Quote(Path("code.txt"));
+                            "kill -INT $pid; wait $pid; echo $? > " +
+                            Quote(Path("code.txt"));
     std::system(cmd.c_str());
     EXPECT_EQ("130\n", ReadFile(Path("code.txt")));
     fs::remove(Path("code.txt"));
@@ -418,7 +482,8 @@ TEST_F(HostToolTest, InterruptedRunRemovesItsTemporaryFiles) {
     EXPECT_TRUE(Leftovers(m_dir / "tmp").empty()) << "the run-only registry goes too";
 }
 
-TEST_F(HostToolTest, StereoThroughTheMonoModuleIsRefusedUnlessTheSideChainIsAsked) {
+TEST_F(HostToolTest, StereoThroughTheMonoModuleIsRefusedUnlessTheSideChainIsAsked)
+{
     const std::string in = Path("stereo.wav"), out = Path("out.wav");
     // Left carries the signal, right a different tone.
     std::vector<float> samples(2 * 2000);
@@ -448,13 +513,15 @@ TEST_F(HostToolTest, StereoThroughTheMonoModuleIsRefusedUnlessTheSideChainIsAske
                           "' has 3");
 }
 
-TEST_F(HostToolTest, TruncatedWavIsProcessedWithAWarningThatNamesTheCount) {
+TEST_F(HostToolTest, TruncatedWavIsProcessedWithAWarningThatNamesTheCount)
+{
     const std::string in = Path("cut.wav"), out = Path("out.wav");
     WriteWav(in, 1, SF_FORMAT_PCM_16, Sine(1000, 1, 0.5f));
     fs::resize_file(in, 44 + 2 * 600);
     const ToolRun r = Tool({"process", kGain, in, out});
     ASSERT_EQ(0, r.code) << r.err;
-    EXPECT_HAS(r.err, "warning: '" + in + "' is truncated: its header announces 1000 frames, it holds 600 (400 missing)");
+    EXPECT_HAS(r.err,
+               "warning: '" + in + "' is truncated: its header announces 1000 frames, it holds 600 (400 missing)");
     SF_INFO info;
     EXPECT_EQ(600u, ReadWav(out, info).size());
     EXPECT_EQ("channels\t1\nrate\t44100\nframes\t600\nseconds\t0.014\nformat\tint16\nannounced\t1000\n",
@@ -462,14 +529,16 @@ TEST_F(HostToolTest, TruncatedWavIsProcessedWithAWarningThatNamesTheCount) {
 }
 
 // Runs the tool with stdout and stderr on a pseudo terminal and returns what it printed there.
-std::string RunOnTerminal(const std::vector<std::string>& args) {
+std::string RunOnTerminal(const std::vector<std::string>& args)
+{
     std::vector<std::string> all = {kTool};
     all.insert(all.end(), args.begin(), args.end());
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
+        for (auto& a : all)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -478,7 +547,8 @@ std::string RunOnTerminal(const std::vector<std::string>& args) {
     char buf[4096];
     for (;;) {
         const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         text.append(buf, static_cast<size_t>(n));
     }
     ::close(master);
@@ -487,7 +557,8 @@ std::string RunOnTerminal(const std::vector<std::string>& args) {
     return text;
 }
 
-TEST_F(HostToolTest, ProgressShowsOnATerminalForInputsAboveAFewSeconds) {
+TEST_F(HostToolTest, ProgressShowsOnATerminalForInputsAboveAFewSeconds)
+{
     const std::string longIn = Path("long.wav"), shortIn = Path("short.wav"), out = Path("out.wav");
     WriteWav(longIn, 1, SF_FORMAT_FLOAT, Sine(44100 * 6, 1, 0.5f));
     WriteWav(shortIn, 1, SF_FORMAT_FLOAT, Sine(44100 * 4, 1, 0.5f));
@@ -500,7 +571,8 @@ TEST_F(HostToolTest, ProgressShowsOnATerminalForInputsAboveAFewSeconds) {
     EXPECT_EQ(std::string::npos, notTerminal.err.find("processing")) << notTerminal.err;
 }
 
-TEST_F(HostToolTest, RegistrationIsReportedOnlyWhenItReachedTheRegistry) {
+TEST_F(HostToolTest, RegistrationIsReportedOnlyWhenItReachedTheRegistry)
+{
     ToolRun r = Tool({"register", kGain});
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_EQ("registered " + kGain + "\n", r.out);
@@ -525,15 +597,18 @@ TEST_F(HostToolTest, RegistrationIsReportedOnlyWhenItReachedTheRegistry) {
     }
 }
 
-TEST(WavHeaderFramesTest, ReadsTheAnnouncedFramesAndRefusesDamagedHeaders) {
+TEST(WavHeaderFramesTest, ReadsTheAnnouncedFramesAndRefusesDamagedHeaders)
+{
     auto header = [](uint32_t dataSize, uint16_t blockAlign, bool oddChunk) {
         std::vector<unsigned char> h;
         h.reserve(64);
         auto put32 = [&](uint32_t v) {
-            for (int i = 0; i < 4; ++i) h.push_back(static_cast<unsigned char>(v >> (8 * i)));
+            for (int i = 0; i < 4; ++i)
+                h.push_back(static_cast<unsigned char>(v >> (8 * i)));
         };
         auto tag = [&](const char* t) {
-            for (int i = 0; i < 4; ++i) h.push_back(static_cast<unsigned char>(t[i]));
+            for (int i = 0; i < 4; ++i)
+                h.push_back(static_cast<unsigned char>(t[i]));
         };
         tag("RIFF");
         put32(0);
@@ -545,23 +620,38 @@ TEST(WavHeaderFramesTest, ReadsTheAnnouncedFramesAndRefusesDamagedHeaders) {
         }
         tag("fmt ");
         put32(16);
-        const unsigned char fmt[16] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(blockAlign),
-                                       static_cast<unsigned char>(blockAlign >> 8), 16, 0};
+        const unsigned char fmt[16] = {1,
+                                       0,
+                                       2,
+                                       0,
+                                       0x44,
+                                       0xAC,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       static_cast<unsigned char>(blockAlign),
+                                       static_cast<unsigned char>(blockAlign >> 8),
+                                       16,
+                                       0};
         h.insert(h.end(), fmt, fmt + 16);
         tag("data");
         put32(dataSize);
         return h;
     };
     const auto whole = header(4000, 4, false);
-    const struct {
+    const struct
+    {
         std::vector<unsigned char> bytes;
         int64_t frames;
     } cases[] = {
         {header(4000, 4, false), 1000},
-        {header(4002, 4, true), 1000},  // a padded odd chunk before fmt, a partial frame at the end
+        {header(4002, 4, true), 1000}, // a padded odd chunk before fmt, a partial frame at the end
         {header(0xFFFFFFFFu, 4, false), -1},
         {header(4000, 0, false), -1},
-        {std::vector<unsigned char>(whole.begin(), whole.begin() + 30), -1},  // cut inside fmt
+        {std::vector<unsigned char>(whole.begin(), whole.begin() + 30), -1}, // cut inside fmt
         {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0x7F}, -1},
         {{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, -1},
         {{}, -1},
@@ -574,4 +664,4 @@ TEST(WavHeaderFramesTest, ReadsTheAnnouncedFramesAndRefusesDamagedHeaders) {
     EXPECT_EQ(-1, ZeltomixHost::WavHeaderFrames(huge.data(), huge.size()));
 }
 
-}  // namespace
+} // namespace

@@ -11,82 +11,101 @@ namespace ZeltomixHost {
 
 namespace {
 
-uint32_t Le32(const unsigned char* p) {
+uint32_t Le32(const unsigned char* p)
+{
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
 
 const CSampleFormat kFormats[] = {
     {"uint8", SF_FORMAT_PCM_U8, true}, {"int16", SF_FORMAT_PCM_16, true}, {"int24", SF_FORMAT_PCM_24, true},
-    {"int32", SF_FORMAT_PCM_32, true}, {"float", SF_FORMAT_FLOAT, false},  {"double", SF_FORMAT_DOUBLE, false},
+    {"int32", SF_FORMAT_PCM_32, true}, {"float", SF_FORMAT_FLOAT, false}, {"double", SF_FORMAT_DOUBLE, false},
 };
 
-}  // namespace
+} // namespace
 
-int64_t WavHeaderFrames(const unsigned char* bytes, size_t size) {
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return -1;
+int64_t WavHeaderFrames(const unsigned char* bytes, size_t size)
+{
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return -1;
     uint32_t blockAlign = 0;
     size_t at = 12;
     while (at + 8 <= size) {
         const unsigned char* chunk = bytes + at;
         const uint32_t length = Le32(chunk + 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (length < 16 || at + 8 + 14 > size) return -1;
+            if (length < 16 || at + 8 + 14 > size)
+                return -1;
             blockAlign = static_cast<uint32_t>(chunk[8 + 12]) | static_cast<uint32_t>(chunk[8 + 13]) << 8;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             // Streaming writers leave the size open.
-            if (blockAlign == 0 || length == 0xFFFFFFFFu) return -1;
+            if (blockAlign == 0 || length == 0xFFFFFFFFu)
+                return -1;
             return static_cast<int64_t>(length / blockAlign);
         }
         // Chunks are padded to an even length.
         const uint64_t next = static_cast<uint64_t>(at) + 8 + length + (length & 1);
-        if (next > size) return -1;
+        if (next > size)
+            return -1;
         at = static_cast<size_t>(next);
     }
     return -1;
 }
 
-int64_t WavHeaderFramesOfFile(const std::string& path) {
+int64_t WavHeaderFramesOfFile(const std::string& path)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     std::vector<unsigned char> head(64 * 1024);
     size_t got = 0;
     while (got < head.size()) {
         const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);
     return WavHeaderFrames(head.data(), got);
 }
 
-const CSampleFormat* FindFormat(const std::string& name) {
+const CSampleFormat* FindFormat(const std::string& name)
+{
     for (const auto& f : kFormats)
-        if (name == f.name) return &f;
+        if (name == f.name)
+            return &f;
     return nullptr;
 }
 
-const CSampleFormat& FormatOf(int sndfileFormat) {
+const CSampleFormat& FormatOf(int sndfileFormat)
+{
     int subtype = sndfileFormat & SF_FORMAT_SUBMASK;
     // WAV keeps 8-bit samples unsigned.
-    if (subtype == SF_FORMAT_PCM_S8) subtype = SF_FORMAT_PCM_U8;
+    if (subtype == SF_FORMAT_PCM_S8)
+        subtype = SF_FORMAT_PCM_U8;
     for (const auto& f : kFormats)
-        if (f.subtype == subtype) return f;
+        if (f.subtype == subtype)
+            return f;
     return kFormats[4];
 }
 
-std::string FormatNames() {
+std::string FormatNames()
+{
     std::string s;
-    for (const auto& f : kFormats) s += std::string(s.empty() ? "" : ", ") + f.name;
+    for (const auto& f : kFormats)
+        s += std::string(s.empty() ? "" : ", ") + f.name;
     return s;
 }
 
-COutputWriter::~COutputWriter() {
-    if (m_file) sf_close(m_file);
+COutputWriter::~COutputWriter()
+{
+    if (m_file)
+        sf_close(m_file);
 }
 
-bool COutputWriter::Open(int fd, int channels, int rate, const CSampleFormat& format, int64_t bodyFrames,
-                         bool keepTail, std::string& error) {
+bool COutputWriter::Open(int fd, int channels, int rate, const CSampleFormat& format, int64_t bodyFrames, bool keepTail,
+                         std::string& error)
+{
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = rate;
@@ -105,8 +124,10 @@ bool COutputWriter::Open(int fd, int channels, int rate, const CSampleFormat& fo
     return true;
 }
 
-bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error) {
-    if (frames <= 0) return true;
+bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error)
+{
+    if (frames <= 0)
+        return true;
     const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(m_channels);
     const float* data = samples;
     if (m_integer) {
@@ -126,30 +147,38 @@ bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error
     return true;
 }
 
-bool COutputWriter::Write(const float* samples, int64_t frames, std::string& error) {
-    if (frames <= 0) return true;
+bool COutputWriter::Write(const float* samples, int64_t frames, std::string& error)
+{
+    if (frames <= 0)
+        return true;
     int64_t body = std::clamp<int64_t>(m_body - m_seen, 0, frames);
-    if (m_keepTail) body = frames;
+    if (m_keepTail)
+        body = frames;
     m_seen += frames;
-    if (!Put(samples, body, error)) return false;
+    if (!Put(samples, body, error))
+        return false;
     const size_t width = static_cast<size_t>(m_channels);
     // Tail frames wait until a louder frame shows they are not the end.
     for (int64_t f = body; f < frames; ++f) {
         const float* frame = samples + static_cast<size_t>(f) * width;
         m_pending.insert(m_pending.end(), frame, frame + width);
         bool loud = false;
-        for (size_t c = 0; c < width; ++c) loud = loud || !(std::fabs(frame[c]) <= kTailThreshold);
+        for (size_t c = 0; c < width; ++c)
+            loud = loud || !(std::fabs(frame[c]) <= kTailThreshold);
         if (loud) {
-            if (!Put(m_pending.data(), static_cast<int64_t>(m_pending.size() / width), error)) return false;
+            if (!Put(m_pending.data(), static_cast<int64_t>(m_pending.size() / width), error))
+                return false;
             m_pending.clear();
         }
     }
     return true;
 }
 
-bool COutputWriter::Finish(std::string& error) {
+bool COutputWriter::Finish(std::string& error)
+{
     m_pending.clear();
-    if (!m_file) return true;
+    if (!m_file)
+        return true;
     sf_write_sync(m_file);
     const int rc = sf_close(m_file);
     m_file = nullptr;
@@ -160,4 +189,4 @@ bool COutputWriter::Finish(std::string& error) {
     return true;
 }
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

@@ -17,23 +17,25 @@ int64_t WavHeaderFrames(const unsigned char* bytes, size_t size);
 int64_t WavHeaderFramesOfFile(const std::string& path);
 
 // A WAV sample format by the tool's name: uint8, int16, int24, int32, float, double.
-struct CSampleFormat {
+struct CSampleFormat
+{
     const char* name;
-    int subtype;  // SF_FORMAT_*
+    int subtype; // SF_FORMAT_*
     bool integer;
 };
 const CSampleFormat* FindFormat(const std::string& name);
 // The format a file keeps: its own subtype when WAV can hold it, else float.
 const CSampleFormat& FormatOf(int sndfileFormat);
-std::string FormatNames();  // "uint8, int16, ..."
+std::string FormatNames(); // "uint8, int16, ..."
 
 // Writes interleaved float frames to a WAV file on an open descriptor (taken over). Frames up to
 // `bodyFrames` are written as they come; later frames (the drained tail) only up to the last frame with
 // a sample above the threshold, unless every frame is kept. Integer formats clip at full scale and count
 // the clipped samples.
-class COutputWriter {
+class COutputWriter
+{
 public:
-    static constexpr float kTailThreshold = 1e-6f;  // -120 dBFS
+    static constexpr float kTailThreshold = 1e-6f; // -120 dBFS
 
     COutputWriter() = default;
     COutputWriter(const COutputWriter&) = delete;
@@ -60,4 +62,4 @@ private:
     std::vector<float> m_pending, m_scratch;
 };
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

@@ -9,11 +9,11 @@ namespace ZeltomixHost {
 
 namespace {
 
-void Registry() {
-    std::printf(
-        "\nRegistry: a file, $ZM_REGISTRY_FILE when set, else $XDG_CONFIG_HOME/ZeltoMix/registry.txt\n"
-        "(~/.config/ZeltoMix/registry.txt without XDG_CONFIG_HOME). Here: %s\n",
-        RegistryFile().c_str());
+void Registry()
+{
+    std::printf("\nRegistry: a file, $ZM_REGISTRY_FILE when set, else $XDG_CONFIG_HOME/ZeltoMix/registry.txt\n"
+                "(~/.config/ZeltoMix/registry.txt without XDG_CONFIG_HOME). Here: %s\n",
+                RegistryFile().c_str());
 }
 
 const char* const kOverview =
@@ -111,9 +111,10 @@ const char* const kProbe =
     "seconds, format (the output format 'process' keeps), and 'announced' when a truncated WAV header\n"
     "announces more frames than the file holds.\n";
 
-}  // namespace
+} // namespace
 
-bool PrintHelp(const std::string& command) {
+bool PrintHelp(const std::string& command)
+{
     if (command.empty() || command == "help") {
         std::fputs(kOverview, stdout);
         Registry();
@@ -136,8 +137,9 @@ bool PrintHelp(const std::string& command) {
     return true;
 }
 
-void PrintUsageHint(const std::string& command) {
+void PrintUsageHint(const std::string& command)
+{
     std::fprintf(stderr, "Try 'zeltomix-host %s--help'.\n", command.empty() ? "" : (command + " ").c_str());
 }
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

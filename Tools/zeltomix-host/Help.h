@@ -10,4 +10,4 @@ bool PrintHelp(const std::string& command);
 // The two-line pointer to the help that follows a usage error on stderr.
 void PrintUsageHint(const std::string& command);
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

@@ -15,62 +15,83 @@ namespace ZeltomixHost {
 
 namespace {
 
-size_t WideLength(const WCHAR* s, size_t max) {
+size_t WideLength(const WCHAR* s, size_t max)
+{
     size_t n = 0;
-    while (n < max && s[n]) ++n;
+    while (n < max && s[n])
+        ++n;
     return n;
 }
 
-std::string Trim(const std::string& s) {
+std::string Trim(const std::string& s)
+{
     size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
+    while (a < b && s[a] == ' ')
+        ++a;
+    while (b > a && s[b - 1] == ' ')
+        --b;
     return s.substr(a, b - a);
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y + 32);
+        if (x != y)
+            return false;
     }
     return true;
 }
 
 // A leading number ('+' allowed); `rest` is what follows it.
-bool LeadingNumber(const std::string& s, double& v, std::string& rest) {
+bool LeadingNumber(const std::string& s, double& v, std::string& rest)
+{
     const char* begin = s.data();
     const char* end = s.data() + s.size();
-    if (begin != end && *begin == '+') ++begin;
+    if (begin != end && *begin == '+')
+        ++begin;
     const auto r = std::from_chars(begin, end, v);
-    if (r.ec != std::errc() || !std::isfinite(v)) return false;
+    if (r.ec != std::errc() || !std::isfinite(v))
+        return false;
     rest = Trim(std::string(r.ptr, end));
     return true;
 }
 
-std::string Number(double v) {
+std::string Number(double v)
+{
     char b[32];
     std::snprintf(b, sizeof b, "%g", v);
     return b;
 }
 
-const char* KindName(int kind) {
+const char* KindName(int kind)
+{
     switch (kind) {
-        case 0: return "boolean";
-        case 1: return "integer";
-        case 3: return "trigger";
-        default: return "real";
+    case 0:
+        return "boolean";
+    case 1:
+        return "integer";
+    case 3:
+        return "trigger";
+    default:
+        return "real";
     }
 }
 
-}  // namespace
+} // namespace
 
-CModuleFacts::CModuleFacts(CFilterHost& host) : m_host(host) {
+CModuleFacts::CModuleFacts(CFilterHost& host) : m_host(host)
+{
     IMediaParamInfo* info = host.MediaParamInfo();
     DWORD count = 0;
-    if (info) info->GetParamCount(&count);
+    if (info)
+        info->GetParamCount(&count);
     for (DWORD i = 0; i < count; ++i) {
         MP_PARAMINFO p{};
         CParamFacts f;
@@ -88,11 +109,13 @@ CModuleFacts::CModuleFacts(CFilterHost& host) : m_host(host) {
     }
 
     PellitExt::DXPlugin::IDXCustomData* custom = nullptr;
-    if (FAILED(host.QueryFilter(IID_IDXCustomData, reinterpret_cast<void**>(&custom))) || !custom) return;
+    if (FAILED(host.QueryFilter(IID_IDXCustomData, reinterpret_cast<void**>(&custom))) || !custom)
+        return;
     const Pellit::Audio::Plugin::CGUIConnections* connections = custom->GetGUIConnections();
     // The filter keeps its own reference; what it hands out lives as long as the filter.
     custom->Release();
-    if (!connections) return;
+    if (!connections)
+        return;
 
     m_descriptions.assign(m_params.size(), nullptr);
     if (IHostInputParams* inputs = connections->inputParams) {
@@ -100,7 +123,8 @@ CModuleFacts::CModuleFacts(CFilterHost& host) : m_host(host) {
         m_liveCount = inputs->GetCount();
     }
     auto describe = [&](DWORD index, const IConstParamInfo& d, bool input) {
-        if (index >= m_params.size()) return;
+        if (index >= m_params.size())
+            return;
         m_descriptions[index] = &d;
         CParamFacts& f = m_params[index];
         f.described = true;
@@ -116,7 +140,8 @@ CModuleFacts::CModuleFacts(CFilterHost& host) : m_host(host) {
             describe(static_cast<DWORD>(i), p->GetInfo(), true);
     if (const auto* outputs = connections->outputParams)
         for (int j = 0; j < outputs->GetCount(); ++j)
-            if (const auto* p = outputs->GetItem(j)) describe(static_cast<DWORD>(m_liveCount + j), p->GetInfo(), false);
+            if (const auto* p = outputs->GetItem(j))
+                describe(static_cast<DWORD>(m_liveCount + j), p->GetInfo(), false);
 
     if (const Pellit::Audio::DSP::IProcessInfo* io = connections->ioConfigurations) {
         auto add = [&](const Pellit::Audio::DSP::IIOConfiguration& c) {
@@ -125,9 +150,12 @@ CModuleFacts::CModuleFacts(CFilterHost& host) : m_host(host) {
             l.inputs = c.GetInputs().GetCount();
             l.outputs = c.GetOutputs().GetCount();
             // A direction without channels takes the other's count, as the adapter counts them.
-            if (l.inputs == 0) l.inputs = l.outputs;
-            if (l.outputs == 0) l.outputs = l.inputs;
-            if (l.inputs == 0) l.inputs = l.outputs = 2;
+            if (l.inputs == 0)
+                l.inputs = l.outputs;
+            if (l.outputs == 0)
+                l.outputs = l.inputs;
+            if (l.inputs == 0)
+                l.inputs = l.outputs = 2;
             const auto& buses = c.GetInputBuses();
             for (int b = 1; b < buses.GetCount(); ++b)
                 if (const auto* bus = buses.GetItem(b); bus && bus->GetChannelsCount() > 0) {
@@ -141,16 +169,20 @@ CModuleFacts::CModuleFacts(CFilterHost& host) : m_host(host) {
         };
         const auto& alternatives = io->GetConfigurations();
         for (int i = 0; i < alternatives.GetCount(); ++i)
-            if (const auto* c = alternatives.GetItem(i)) add(*c);
-        if (m_layouts.empty()) add(*io);
+            if (const auto* c = alternatives.GetItem(i))
+                add(*c);
+        if (m_layouts.empty())
+            add(*io);
     }
 }
 
-bool CModuleFacts::Find(const std::string& name, DWORD& index) const {
+bool CModuleFacts::Find(const std::string& name, DWORD& index) const
+{
     long v = 0;
     const auto r = std::from_chars(name.data(), name.data() + name.size(), v);
     if (r.ec == std::errc() && r.ptr == name.data() + name.size()) {
-        if (v < 0 || static_cast<size_t>(v) >= m_params.size()) return false;
+        if (v < 0 || static_cast<size_t>(v) >= m_params.size())
+            return false;
         index = static_cast<DWORD>(v);
         return true;
     }
@@ -162,7 +194,8 @@ bool CModuleFacts::Find(const std::string& name, DWORD& index) const {
     return false;
 }
 
-std::string CModuleFacts::ValueText(DWORD index, double real) const {
+std::string CModuleFacts::ValueText(DWORD index, double real) const
+{
     if (index < m_descriptions.size() && m_descriptions[index]) {
         const auto* d = static_cast<const IConstParamInfo*>(m_descriptions[index]);
         if (const auto* toText = d->GetValueToText()) {
@@ -171,14 +204,16 @@ std::string CModuleFacts::ValueText(DWORD index, double real) const {
             if (text) {
                 std::string s = text;
                 delete[] text;
-                if (!s.empty()) return s;
+                if (!s.empty())
+                    return s;
             }
         }
     }
     return Number(real);
 }
 
-bool CModuleFacts::ToNormalised(DWORD index, double real, bool apply, double& normalised, std::string& error) {
+bool CModuleFacts::ToNormalised(DWORD index, double real, bool apply, double& normalised, std::string& error)
+{
     const CParamFacts& f = m_params[index];
     const double slack = 1e-9 * std::max(1.0, std::fabs(f.max - f.min));
     if (!(real >= f.min - slack && real <= f.max + slack)) {
@@ -207,12 +242,14 @@ bool CModuleFacts::ToNormalised(DWORD index, double real, bool apply, double& no
     MP_DATA now = 0.0f;
     params->GetParam(index, &now);
     normalised = now;
-    if (!apply) params->SetParam(index, old);
+    if (!apply)
+        params->SetParam(index, old);
     return true;
 }
 
 bool CModuleFacts::Parse(DWORD index, const std::string& raw, bool real, bool apply, double& normalised,
-                         std::string& error) {
+                         std::string& error)
+{
     if (index >= m_params.size()) {
         error = "no parameter " + std::to_string(index);
         return false;
@@ -227,21 +264,25 @@ bool CModuleFacts::Parse(DWORD index, const std::string& raw, bool real, bool ap
         if (!(v >= 0.0 && v <= 1.0)) {
             error = "'" + f.label + "': a plain number is a normalised value in 0..1, not '" + text + "'" +
                     (!inReal ? std::string()
-                     : f.unit.empty() ? "; give a real value as '" + f.label + ":=" + Number(v) + "'"
-                                      : "; give a real value with its unit, as '" + f.label + "=" + Number(v) + f.unit + "'");
+                     : f.unit.empty()
+                         ? "; give a real value as '" + f.label + ":=" + Number(v) + "'"
+                         : "; give a real value with its unit, as '" + f.label + "=" + Number(v) + f.unit + "'");
             return false;
         }
         normalised = v;
-        if (apply && m_host.MediaParams()) m_host.MediaParams()->SetParam(index, static_cast<MP_DATA>(v));
+        if (apply && m_host.MediaParams())
+            m_host.MediaParams()->SetParam(index, static_cast<MP_DATA>(v));
         return true;
     }
     if (!inReal) {
         error = "'" + f.label + "' takes only normalised values (0..1) from this module, not '" + text + "'";
         return false;
     }
-    if (number && rest.empty()) return ToNormalised(index, v, apply, normalised, error);
+    if (number && rest.empty())
+        return ToNormalised(index, v, apply, normalised, error);
     if (number && !f.unit.empty()) {
-        if (EqualNoCase(rest, f.unit)) return ToNormalised(index, v, apply, normalised, error);
+        if (EqualNoCase(rest, f.unit))
+            return ToNormalised(index, v, apply, normalised, error);
         if (rest.size() == f.unit.size() + 1 && (rest[0] == 'k' || rest[0] == 'K') &&
             EqualNoCase(rest.substr(1), f.unit))
             return ToNormalised(index, v * 1000.0, apply, normalised, error);
@@ -258,10 +299,12 @@ bool CModuleFacts::Parse(DWORD index, const std::string& raw, bool real, bool ap
     return false;
 }
 
-const CChannelLayout* MatchLayout(const std::vector<CChannelLayout>& layouts, int channels, bool& sideChain) {
+const CChannelLayout* MatchLayout(const std::vector<CChannelLayout>& layouts, int channels, bool& sideChain)
+{
     sideChain = false;
     for (const auto& l : layouts)
-        if (l.inputs == channels && l.sideChainCount == 0) return &l;
+        if (l.inputs == channels && l.sideChainCount == 0)
+            return &l;
     for (const auto& l : layouts)
         if (l.inputs == channels) {
             sideChain = true;
@@ -270,21 +313,24 @@ const CChannelLayout* MatchLayout(const std::vector<CChannelLayout>& layouts, in
     return nullptr;
 }
 
-std::string DescribeLayouts(const std::vector<CChannelLayout>& layouts) {
+std::string DescribeLayouts(const std::vector<CChannelLayout>& layouts)
+{
     std::string s;
     for (size_t i = 0; i < layouts.size(); ++i) {
         const CChannelLayout& l = layouts[i];
-        if (i) s += i + 1 == layouts.size() ? " or " : ", ";
+        if (i)
+            s += i + 1 == layouts.size() ? " or " : ", ";
         s += std::to_string(l.inputs) + (l.inputs == 1 ? " channel" : " channels");
         if (l.sideChainCount > 0) {
             const int a = l.sideChainFirst + 1, b = l.sideChainFirst + l.sideChainCount;
-            s += " with " + (a == b ? "channel " + std::to_string(a) : "channels " + std::to_string(a) + "-" +
-                                                                          std::to_string(b)) +
+            s += " with " +
+                 (a == b ? "channel " + std::to_string(a) : "channels " + std::to_string(a) + "-" + std::to_string(b)) +
                  " as side chain";
         }
-        if (!l.name.empty()) s += " (\"" + l.name + "\")";
+        if (!l.name.empty())
+            s += " (\"" + l.name + "\")";
     }
     return s;
 }
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

@@ -11,28 +11,31 @@
 
 namespace ZeltomixHost {
 
-struct CParamFacts {
+struct CParamFacts
+{
     std::string label;
     MP_TYPE type = MPT_FLOAT;
     DWORD caps = 0;
-    float neutral = 0.0f;  // normalised default
+    float neutral = 0.0f; // normalised default
     bool described = false;
-    bool input = false;  // a host input, settable in real units
-    int kind = 2;        // description type: 0 boolean, 1 integer, 2 real, 3 trigger
+    bool input = false; // a host input, settable in real units
+    int kind = 2;       // description type: 0 boolean, 1 integer, 2 real, 3 trigger
     std::string unit;
     double min = 0.0, max = 1.0, def = 0.0;
 };
 
 // One channel layout: the host sees `inputs` channels in and `outputs` out; channels from sideChainFirst
 // (0-based) on feed the side chain when sideChainCount > 0.
-struct CChannelLayout {
+struct CChannelLayout
+{
     std::string name;
     int inputs = 0, outputs = 0;
     int sideChainFirst = -1, sideChainCount = 0;
     std::string sideChainName;
 };
 
-class CModuleFacts {
+class CModuleFacts
+{
 public:
     // Borrows the host, which must outlive this object and keep its filter.
     explicit CModuleFacts(DirectShowHost::CFilterHost& host);
@@ -50,8 +53,7 @@ public:
     // ("+6dB", "120 Hz", "1.2kHz"), a value text ("On") or, with `real`, a plain number is a real value.
     // Writes the normalised value; with `apply` the real value is also set on the module. False with a
     // one-line reason.
-    bool Parse(DWORD index, const std::string& text, bool real, bool apply, double& normalised,
-               std::string& error);
+    bool Parse(DWORD index, const std::string& text, bool real, bool apply, double& normalised, std::string& error);
 
 private:
     bool ToNormalised(DWORD index, double real, bool apply, double& normalised, std::string& error);
@@ -59,9 +61,9 @@ private:
     DirectShowHost::CFilterHost& m_host;
     std::vector<CParamFacts> m_params;
     std::vector<CChannelLayout> m_layouts;
-    void* m_live = nullptr;  // the frame's host input parameters (borrowed from the filter)
+    void* m_live = nullptr; // the frame's host input parameters (borrowed from the filter)
     int m_liveCount = 0;
-    std::vector<const void*> m_descriptions;  // per index, borrowed from the filter; null when undescribed
+    std::vector<const void*> m_descriptions; // per index, borrowed from the filter; null when undescribed
 };
 
 // The layout message for a file of `channels` channels, or "" when a layout takes them plainly.
@@ -69,4 +71,4 @@ private:
 const CChannelLayout* MatchLayout(const std::vector<CChannelLayout>& layouts, int channels, bool& sideChain);
 std::string DescribeLayouts(const std::vector<CChannelLayout>& layouts);
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

@@ -17,7 +17,8 @@ namespace ZeltomixHost {
 std::string RegistryFile();
 
 // The registered DirectX plug-in classes (registry form of the id, description) in registry order.
-struct CPluginEntry {
+struct CPluginEntry
+{
     std::string clsid, description, server;
 };
 std::vector<CPluginEntry> ListPlugins();
@@ -36,4 +37,4 @@ bool Unregister(DirectShowHost::CModule& module, std::string& error);
 bool ResolveClassForRun(DirectShowHost::CModule& module, const std::string& given, CLSID& clsid, bool& temporary,
                         std::unique_ptr<CTempFolder>& scratch, std::string& error);
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

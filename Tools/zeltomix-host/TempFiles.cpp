@@ -21,8 +21,10 @@ char g_paths[kSlots][kPathMax];
 bool g_isFolder[kSlots];
 volatile sig_atomic_t g_used[kSlots];
 
-int Remember(const std::string& path, bool folder) {
-    if (path.size() >= kPathMax) return -1;
+int Remember(const std::string& path, bool folder)
+{
+    if (path.size() >= kPathMax)
+        return -1;
     for (int i = 0; i < kSlots; ++i)
         if (!g_used[i]) {
             std::memcpy(g_paths[i], path.c_str(), path.size() + 1);
@@ -33,11 +35,14 @@ int Remember(const std::string& path, bool folder) {
     return -1;
 }
 
-void Forget(int slot) {
-    if (slot >= 0) g_used[slot] = 0;
+void Forget(int slot)
+{
+    if (slot >= 0)
+        g_used[slot] = 0;
 }
 
-void OnSignal(int sig) {
+void OnSignal(int sig)
+{
     // Files first, so that the folders they live in are empty when their turn comes.
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < kSlots; ++i)
@@ -50,28 +55,36 @@ void OnSignal(int sig) {
     ::_exit(128 + sig);
 }
 
-mode_t CurrentUmask() {
+mode_t CurrentUmask()
+{
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
 }
 
-}  // namespace
+} // namespace
 
-void InstallCleanupHandler() {
-    struct sigaction sa {};
+void InstallCleanupHandler()
+{
+    struct sigaction sa
+    {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
 }
 
-CTempFile::~CTempFile() {
-    if (m_fd >= 0) ::close(m_fd);
-    if (!m_path.empty()) ::unlink(m_path.c_str());
+CTempFile::~CTempFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
     Forget(m_slot);
 }
 
-bool CTempFile::Create(const std::string& target, std::string& error) {
+bool CTempFile::Create(const std::string& target, std::string& error)
+{
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec)) {
         error = "cannot write '" + target + "': it is a folder";
@@ -93,13 +106,15 @@ bool CTempFile::Create(const std::string& target, std::string& error) {
     return true;
 }
 
-int CTempFile::ReleaseDescriptor() {
+int CTempFile::ReleaseDescriptor()
+{
     const int fd = m_fd;
     m_fd = -1;
     return fd;
 }
 
-bool CTempFile::Commit(std::string& error) {
+bool CTempFile::Commit(std::string& error)
+{
     if (m_fd >= 0 && ::close(m_fd) != 0) {
         m_fd = -1;
         error = "cannot write '" + m_target + "': " + std::strerror(errno);
@@ -116,20 +131,24 @@ bool CTempFile::Commit(std::string& error) {
     return true;
 }
 
-CTempFolder::~CTempFolder() {
-    if (m_path.empty()) return;
+CTempFolder::~CTempFolder()
+{
+    if (m_path.empty())
+        return;
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
     for (int i = 0; i < kSlots; ++i)
-        if (g_used[i] && std::strncmp(g_paths[i], m_path.c_str(), m_path.size()) == 0) g_used[i] = 0;
+        if (g_used[i] && std::strncmp(g_paths[i], m_path.c_str(), m_path.size()) == 0)
+            g_used[i] = 0;
 }
 
-bool CTempFolder::Create(std::string& error) {
+bool CTempFolder::Create(std::string& error)
+{
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/zeltomix-host-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
-        error = "cannot make a temporary folder in '" + pattern.substr(0, pattern.rfind('/')) + "': " +
-                std::strerror(errno);
+        error = "cannot make a temporary folder in '" + pattern.substr(0, pattern.rfind('/')) +
+                "': " + std::strerror(errno);
         return false;
     }
     m_path = pattern;
@@ -139,4 +158,4 @@ bool CTempFolder::Create(std::string& error) {
 
 void CTempFolder::Track(const std::string& file) { Remember(file, false); }
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

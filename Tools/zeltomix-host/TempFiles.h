@@ -13,12 +13,13 @@ void InstallCleanupHandler();
 
 // A new file beside `target` (same folder, so the final rename cannot cross file systems), created with
 // mode 0666 less the umask. Main thread.
-class CTempFile {
+class CTempFile
+{
 public:
     CTempFile() = default;
     CTempFile(const CTempFile&) = delete;
     CTempFile& operator=(const CTempFile&) = delete;
-    ~CTempFile();  // removes the file unless committed
+    ~CTempFile(); // removes the file unless committed
 
     // False with a one-line reason when the folder of target cannot take a new file.
     bool Create(const std::string& target, std::string& error);
@@ -36,7 +37,8 @@ private:
 };
 
 // A private folder under $TMPDIR (else /tmp), removed with its content when the object goes.
-class CTempFolder {
+class CTempFolder
+{
 public:
     CTempFolder() = default;
     CTempFolder(const CTempFolder&) = delete;
@@ -53,4 +55,4 @@ private:
     int m_slot = -1;
 };
 
-}  // namespace ZeltomixHost
+} // namespace ZeltomixHost

@@ -34,12 +34,14 @@ constexpr off_t kMaxStateBytes = 256 << 20;
 
 bool g_quiet = false;
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message)
+{
     std::fprintf(stderr, "zeltomix-host: %s\n", message.c_str());
     return 1;
 }
 
-int UsageError(const std::string& command, const std::string& message) {
+int UsageError(const std::string& command, const std::string& message)
+{
     std::fprintf(stderr, "zeltomix-host: %s\n", message.c_str());
     PrintUsageHint(command);
     return kUsage;
@@ -47,25 +49,31 @@ int UsageError(const std::string& command, const std::string& message) {
 
 void Warn(const std::string& message) { std::fprintf(stderr, "zeltomix-host: warning: %s\n", message.c_str()); }
 
-void Note(const std::string& message) {
-    if (!g_quiet) std::fprintf(stderr, "zeltomix-host: note: %s\n", message.c_str());
+void Note(const std::string& message)
+{
+    if (!g_quiet)
+        std::fprintf(stderr, "zeltomix-host: note: %s\n", message.c_str());
 }
 
-std::string Hex(HRESULT hr) {
+std::string Hex(HRESULT hr)
+{
     char b[16];
     std::snprintf(b, sizeof b, "0x%08" PRIX32, static_cast<uint32_t>(hr));
     return b;
 }
 
-bool ParseDouble(const std::string& s, double& v) {
+bool ParseDouble(const std::string& s, double& v)
+{
     const char* begin = s.data();
     const char* end = s.data() + s.size();
-    if (begin != end && *begin == '+') ++begin;
+    if (begin != end && *begin == '+')
+        ++begin;
     auto r = std::from_chars(begin, end, v);
     return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
 }
 
-bool ParseLong(const std::string& s, long& v) {
+bool ParseLong(const std::string& s, long& v)
+{
     const char* end = s.data() + s.size();
     auto r = std::from_chars(s.data(), end, v);
     return r.ec == std::errc() && r.ptr == end;
@@ -77,18 +85,23 @@ std::string BaseName(const std::string& path) { return std::filesystem::path(pat
 
 // The module with the plug-in's class created on the host. Members go in reverse order: the filter before
 // its module, and the run-only registry last, after everything that might still read it.
-struct CLoaded {
+struct CLoaded
+{
     std::unique_ptr<CTempFolder> scratch;
     CModule module;
     CFilterHost host;
     CLSID clsid{};
 };
 
-bool LoadFilter(CLoaded& l, const std::string& path, const std::string& clsid, std::string& error) {
-    if (!l.module.Load(path, &error)) return false;
+bool LoadFilter(CLoaded& l, const std::string& path, const std::string& clsid, std::string& error)
+{
+    if (!l.module.Load(path, &error))
+        return false;
     bool temporary = false;
-    if (!ResolveClassForRun(l.module, clsid, l.clsid, temporary, l.scratch, error)) return false;
-    if (temporary) Note("'" + path + "' is not registered; it is registered for this run only");
+    if (!ResolveClassForRun(l.module, clsid, l.clsid, temporary, l.scratch, error))
+        return false;
+    if (temporary)
+        Note("'" + path + "' is not registered; it is registered for this run only");
     const HRESULT hr = l.host.CreateFilter(l.module, l.clsid);
     if (FAILED(hr)) {
         error = "cannot create the filter " + GuidToString(l.clsid) + ": " + Hex(hr);
@@ -97,41 +110,57 @@ bool LoadFilter(CLoaded& l, const std::string& path, const std::string& clsid, s
     return true;
 }
 
-int CmdRegister(const std::string& path, bool reg) {
+int CmdRegister(const std::string& path, bool reg)
+{
     CModule module;
     std::string error;
-    if (!module.Load(path, &error)) return Fail(error);
-    if (!(reg ? Register(module, error) : Unregister(module, error))) return Fail(error);
+    if (!module.Load(path, &error))
+        return Fail(error);
+    if (!(reg ? Register(module, error) : Unregister(module, error)))
+        return Fail(error);
     std::printf("%s %s\n", reg ? "registered" : "unregistered", path.c_str());
     return 0;
 }
 
-int CmdList() {
+int CmdList()
+{
     for (const auto& e : ListPlugins())
         std::printf("%s\t%s\t%s\n", e.clsid.c_str(), e.description.c_str(), e.server.c_str());
     return 0;
 }
 
-const char* TypeName(const CParamFacts& p) {
+const char* TypeName(const CParamFacts& p)
+{
     if (p.described) {
         switch (p.kind) {
-            case 0: return "bool";
-            case 1: return "int";
-            case 3: return "trigger";
-            default: return "real";
+        case 0:
+            return "bool";
+        case 1:
+            return "int";
+        case 3:
+            return "trigger";
+        default:
+            return "real";
         }
     }
     switch (p.type) {
-        case MPT_INT: return "int";
-        case MPT_FLOAT: return "float";
-        case MPT_BOOL: return "bool";
-        case MPT_ENUM: return "enum";
-        default: return "?";
+    case MPT_INT:
+        return "int";
+    case MPT_FLOAT:
+        return "float";
+    case MPT_BOOL:
+        return "bool";
+    case MPT_ENUM:
+        return "enum";
+    default:
+        return "?";
     }
 }
 
-std::string Shapes(DWORD caps) {
-    static const struct {
+std::string Shapes(DWORD caps)
+{
+    static const struct
+    {
         DWORD bit;
         const char* name;
     } shapes[] = {{MP_CAPS_CURVE_JUMP, "jump"},
@@ -141,18 +170,23 @@ std::string Shapes(DWORD caps) {
                   {MP_CAPS_CURVE_SINE, "sine"}};
     std::string s;
     for (const auto& shape : shapes)
-        if (caps & shape.bit) s += std::string(s.empty() ? "" : ",") + shape.name;
+        if (caps & shape.bit)
+            s += std::string(s.empty() ? "" : ",") + shape.name;
     return s.empty() ? "-" : s;
 }
 
-int CmdInfo(const std::string& path, const std::string& clsidText) {
+int CmdInfo(const std::string& path, const std::string& clsidText)
+{
     CLoaded l;
     std::string error;
-    if (!LoadFilter(l, path, clsidText, error)) return Fail(error);
-    if (!l.host.MediaParamInfo()) return Fail("the filter has no media parameters");
+    if (!LoadFilter(l, path, clsidText, error))
+        return Fail(error);
+    if (!l.host.MediaParamInfo())
+        return Fail("the filter has no media parameters");
     CModuleFacts facts(l.host);
     std::printf("# class %s\n", GuidToString(l.clsid).c_str());
-    if (!facts.Layouts().empty()) std::printf("# takes %s\n", DescribeLayouts(facts.Layouts()).c_str());
+    if (!facts.Layouts().empty())
+        std::printf("# takes %s\n", DescribeLayouts(facts.Layouts()).c_str());
     std::printf("index\tlabel\ttype\tnormalised\tdefault\tmin\tmax\tunit\tshapes\n");
     const auto& params = facts.Params();
     for (DWORD i = 0; i < params.size(); ++i) {
@@ -166,29 +200,39 @@ int CmdInfo(const std::string& path, const std::string& clsidText) {
     return 0;
 }
 
-bool ParseShape(const std::string& s, MP_CURVE_TYPE& c) {
-    if (s == "jump") c = MP_CURVE_JUMP;
-    else if (s == "linear") c = MP_CURVE_LINEAR;
-    else if (s == "square") c = MP_CURVE_SQUARE;
-    else if (s == "invsquare") c = MP_CURVE_INVSQUARE;
-    else if (s == "sine") c = MP_CURVE_SINE;
-    else return false;
+bool ParseShape(const std::string& s, MP_CURVE_TYPE& c)
+{
+    if (s == "jump")
+        c = MP_CURVE_JUMP;
+    else if (s == "linear")
+        c = MP_CURVE_LINEAR;
+    else if (s == "square")
+        c = MP_CURVE_SQUARE;
+    else if (s == "invsquare")
+        c = MP_CURVE_INVSQUARE;
+    else if (s == "sine")
+        c = MP_CURVE_SINE;
+    else
+        return false;
     return true;
 }
 
-std::vector<std::string> Split(const std::string& s, char sep) {
+std::vector<std::string> Split(const std::string& s, char sep)
+{
     std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {
         size_t p = s.find(sep, start);
         fields.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) break;
+        if (p == std::string::npos)
+            break;
         start = p + 1;
     }
     return fields;
 }
 
-struct ProcessOptions {
+struct ProcessOptions
+{
     std::string module, in, out, format, stateIn, stateOut, clsid;
     long block = 512;
     bool fullTail = false, sideChain = false;
@@ -196,8 +240,10 @@ struct ProcessOptions {
 };
 
 // A state file is read whole; a folder or an unreadable file is an error, not a crash.
-bool ReadStateFile(const std::string& path, std::vector<BYTE>& bytes, std::string& error) {
-    struct stat st {};
+bool ReadStateFile(const std::string& path, std::vector<BYTE>& bytes, std::string& error)
+{
+    struct stat st
+    {};
     if (::stat(path.c_str(), &st) != 0) {
         error = "cannot read state file '" + path + "': " + std::strerror(errno);
         return false;
@@ -227,13 +273,15 @@ bool ReadStateFile(const std::string& path, std::vector<BYTE>& bytes, std::strin
 }
 
 // The pin formats tried in order: float, then 16-bit for filters that take only integers.
-struct CPinFormat {
+struct CPinFormat
+{
     WORD tag, bits;
     const char* name;
 };
 const CPinFormat kPinFormats[] = {{WAVE_FORMAT_IEEE_FLOAT, 32, "float"}, {WAVE_FORMAT_PCM, 16, "int16"}};
 
-void EncodePin(const CPinFormat& pin, const float* f, size_t count, std::vector<BYTE>& out) {
+void EncodePin(const CPinFormat& pin, const float* f, size_t count, std::vector<BYTE>& out)
+{
     out.resize(count * (pin.bits / 8));
     if (pin.bits == 32) {
         std::memcpy(out.data(), f, count * 4);
@@ -248,7 +296,8 @@ void EncodePin(const CPinFormat& pin, const float* f, size_t count, std::vector<
 
 // The filter's output as floats; false for a format the tool does not read.
 bool DecodeOutput(const WAVEFORMATEX& wfx, bool isFloat, const std::vector<BYTE>& data, size_t count,
-                  std::vector<float>& out) {
+                  std::vector<float>& out)
+{
     out.resize(count);
     const BYTE* p = data.data();
     if (isFloat && wfx.wBitsPerSample == 32) {
@@ -261,13 +310,15 @@ bool DecodeOutput(const WAVEFORMATEX& wfx, bool isFloat, const std::vector<BYTE>
         }
     } else if (!isFloat && wfx.wBitsPerSample == 24) {
         for (size_t k = 0; k < count; ++k) {
-            const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[3 * k]) << 8 |
-                                                   static_cast<uint32_t>(p[3 * k + 1]) << 16 |
-                                                   static_cast<uint32_t>(p[3 * k + 2]) << 24) >> 8;
+            const int32_t v =
+                static_cast<int32_t>(static_cast<uint32_t>(p[3 * k]) << 8 | static_cast<uint32_t>(p[3 * k + 1]) << 16 |
+                                     static_cast<uint32_t>(p[3 * k + 2]) << 24) >>
+                8;
             out[k] = static_cast<float>(v) / 8388608.0f;
         }
     } else if (!isFloat && wfx.wBitsPerSample == 8) {
-        for (size_t k = 0; k < count; ++k) out[k] = (static_cast<float>(p[k]) - 128.0f) / 128.0f;
+        for (size_t k = 0; k < count; ++k)
+            out[k] = (static_cast<float>(p[k]) - 128.0f) / 128.0f;
     } else {
         return false;
     }
@@ -276,30 +327,41 @@ bool DecodeOutput(const WAVEFORMATEX& wfx, bool isFloat, const std::vector<BYTE>
 
 // Where a stereo file should go instead of a mono module: the module's stereo build, by its path when it
 // lies beside the mono one; "" when the module's name does not tell.
-std::string StereoSibling(const std::string& module) {
+std::string StereoSibling(const std::string& module)
+{
     std::string name = BaseName(module);
     const size_t at = name.find("Mono");
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos)
+        return {};
     name.replace(at, 4, "Stereo");
     const auto sibling = std::filesystem::path(module).parent_path() / name;
     std::error_code ec;
     return std::filesystem::exists(sibling, ec) ? sibling.string() : name;
 }
 
-class CProgress {
+class CProgress
+{
 public:
     CProgress(const std::string& name, int64_t total, int rate)
-        : m_name(name), m_total(total), m_on(!g_quiet && ::isatty(2) && total > kProgressSeconds * rate) {}
-    void Show(int64_t done) {
-        if (!m_on || m_total <= 0) return;
+        : m_name(name),
+          m_total(total),
+          m_on(!g_quiet && ::isatty(2) && total > kProgressSeconds * rate)
+    {}
+    void Show(int64_t done)
+    {
+        if (!m_on || m_total <= 0)
+            return;
         const int pct = static_cast<int>(std::min<int64_t>(100, done * 100 / m_total));
-        if (pct == m_shown) return;
+        if (pct == m_shown)
+            return;
         m_shown = pct;
         std::fprintf(stderr, "\rzeltomix-host: processing %s: %3d%%", m_name.c_str(), pct);
         std::fflush(stderr);
     }
-    void End() {
-        if (m_on && m_shown >= 0) std::fprintf(stderr, "\n");
+    void End()
+    {
+        if (m_on && m_shown >= 0)
+            std::fprintf(stderr, "\n");
         m_on = false;
     }
     ~CProgress() { End(); }
@@ -311,16 +373,22 @@ private:
     int m_shown = -1;
 };
 
-int CmdProcess(const ProcessOptions& o) {
+int CmdProcess(const ProcessOptions& o)
+{
     std::string error;
     // Everything that can be checked before streaming is: the input, the output paths, the state file.
-    struct stat st {};
-    if (::stat(o.in.c_str(), &st) != 0) return Fail("cannot read '" + o.in + "': " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return Fail("cannot read '" + o.in + "': it is a folder");
+    struct stat st
+    {};
+    if (::stat(o.in.c_str(), &st) != 0)
+        return Fail("cannot read '" + o.in + "': " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return Fail("cannot read '" + o.in + "': it is a folder");
     SF_INFO inInfo{};
     SNDFILE* in = sf_open(o.in.c_str(), SFM_READ, &inInfo);
-    if (!in) return Fail("cannot read '" + o.in + "': " + sf_strerror(nullptr));
-    struct Closer {
+    if (!in)
+        return Fail("cannot read '" + o.in + "': " + sf_strerror(nullptr));
+    struct Closer
+    {
         SNDFILE* f;
         ~Closer() { sf_close(f); }
     } inCloser{in};
@@ -334,19 +402,24 @@ int CmdProcess(const ProcessOptions& o) {
              " missing); processing the frames it holds");
 
     const CSampleFormat* format = o.format.empty() ? &FormatOf(inInfo.format) : FindFormat(o.format);
-    if (!format) return Fail("--format must be one of " + FormatNames());
+    if (!format)
+        return Fail("--format must be one of " + FormatNames());
 
     const std::string outAbs = std::filesystem::absolute(o.out).lexically_normal().string();
     if (!o.stateOut.empty() && std::filesystem::absolute(o.stateOut).lexically_normal().string() == outAbs)
         return Fail("--state-out and the output are the same file '" + o.out + "'");
     CTempFile outFile, stateFile;
-    if (!outFile.Create(o.out, error)) return Fail(error);
-    if (!o.stateOut.empty() && !stateFile.Create(o.stateOut, error)) return Fail(error);
+    if (!outFile.Create(o.out, error))
+        return Fail(error);
+    if (!o.stateOut.empty() && !stateFile.Create(o.stateOut, error))
+        return Fail(error);
     std::vector<BYTE> stateIn;
-    if (!o.stateIn.empty() && !ReadStateFile(o.stateIn, stateIn, error)) return Fail(error);
+    if (!o.stateIn.empty() && !ReadStateFile(o.stateIn, stateIn, error))
+        return Fail(error);
 
     CLoaded l;
-    if (!LoadFilter(l, o.module, o.clsid, error)) return Fail(error);
+    if (!LoadFilter(l, o.module, o.clsid, error))
+        return Fail(error);
     CModuleFacts facts(l.host);
 
     // The channel count against the layouts the filter describes.
@@ -361,9 +434,8 @@ int CmdProcess(const ProcessOptions& o) {
             const int a = layout->sideChainFirst + 1, b = layout->sideChainFirst + layout->sideChainCount;
             const std::string scChannels =
                 a == b ? "channel " + std::to_string(a) : "channels " + std::to_string(a) + "-" + std::to_string(b);
-            const std::string main = layout->sideChainFirst == 1
-                                         ? "channel 1"
-                                         : "channels 1-" + std::to_string(layout->sideChainFirst);
+            const std::string main =
+                layout->sideChainFirst == 1 ? "channel 1" : "channels 1-" + std::to_string(layout->sideChainFirst);
             if (!o.sideChain) {
                 const std::string stereo = StereoSibling(o.module);
                 return Fail("'" + moduleName + "' takes " + DescribeLayouts(facts.Layouts()) + ": with '" + o.in +
@@ -373,7 +445,8 @@ int CmdProcess(const ProcessOptions& o) {
                                             : "Use the stereo module '" + stereo + "'") +
                             ", or pass --side-chain to run \"" + layout->name + "\"");
             }
-            Note("\"" + layout->name + "\": " + main + " of '" + o.in + "' is processed, " + scChannels + " feeds the " +
+            Note("\"" + layout->name + "\": " + main + " of '" + o.in + "' is processed, " + scChannels +
+                 " feeds the " +
                  (layout->sideChainName.empty() ? std::string("side chain") : "\"" + layout->sideChainName + "\"") +
                  " input");
         }
@@ -399,19 +472,23 @@ int CmdProcess(const ProcessOptions& o) {
 
     if (!o.stateIn.empty()) {
         hr = l.host.LoadState(stateIn);
-        if (FAILED(hr)) return Fail("the filter refuses the state in '" + o.stateIn + "': " + Hex(hr));
+        if (FAILED(hr))
+            return Fail("the filter refuses the state in '" + o.stateIn + "': " + Hex(hr));
     }
     IMediaParams* params = l.host.MediaParams();
     for (const auto& s : o.sets) {
         const size_t eq = s.rfind('=');
-        if (eq == std::string::npos || eq == 0) return Fail("--set expects LABEL=VALUE, got '" + s + "'");
+        if (eq == std::string::npos || eq == 0)
+            return Fail("--set expects LABEL=VALUE, got '" + s + "'");
         // "LABEL:=NUMBER" gives a real value without a unit.
         const bool real = s[eq - 1] == ':' && eq >= 2;
         const std::string name = s.substr(0, real ? eq - 1 : eq);
         DWORD index = 0;
-        if (!params || !facts.Find(name, index)) return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
+        if (!params || !facts.Find(name, index))
+            return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
         double normalised = 0.0;
-        if (!facts.Parse(index, s.substr(eq + 1), real, true, normalised, error)) return Fail("--set: " + error);
+        if (!facts.Parse(index, s.substr(eq + 1), real, true, normalised, error))
+            return Fail("--set: " + error);
     }
     for (const auto& e : o.envelopes) {
         // The label may itself hold ':'; the five fields after it never do.
@@ -419,7 +496,8 @@ int CmdProcess(const ProcessOptions& o) {
         if (fields.size() < 6)
             return Fail("--envelope expects LABEL:START:END:FROM:TO:SHAPE, got '" + e + "'");
         std::string name = fields[0];
-        for (size_t k = 1; k + 5 < fields.size(); ++k) name += ":" + fields[k];
+        for (size_t k = 1; k + 5 < fields.size(); ++k)
+            name += ":" + fields[k];
         const size_t b = fields.size() - 5;
         double start, end;
         MP_CURVE_TYPE shape;
@@ -428,9 +506,11 @@ int CmdProcess(const ProcessOptions& o) {
         if (!ParseShape(fields[b + 4], shape))
             return Fail("--envelope '" + e + "': the shape is jump, linear, square, invsquare or sine");
         DWORD index = 0;
-        if (!params || !facts.Find(name, index)) return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
+        if (!params || !facts.Find(name, index))
+            return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
         if (!(facts.Params()[index].caps & static_cast<DWORD>(shape)))
-            return Fail("--envelope '" + e + "': '" + name + "' takes the shapes " + Shapes(facts.Params()[index].caps));
+            return Fail("--envelope '" + e + "': '" + name + "' takes the shapes " +
+                        Shapes(facts.Params()[index].caps));
         double from = 0.0, to = 0.0;
         if (!facts.Parse(index, fields[b + 2], false, false, from, error) ||
             !facts.Parse(index, fields[b + 3], false, false, to, error))
@@ -442,17 +522,21 @@ int CmdProcess(const ProcessOptions& o) {
         seg.valEnd = static_cast<MP_DATA>(to);
         seg.iCurve = shape;
         hr = params->AddEnvelope(index, 1, &seg);
-        if (FAILED(hr)) return Fail("cannot add envelope '" + e + "': " + Hex(hr));
+        if (FAILED(hr))
+            return Fail("cannot add envelope '" + e + "': " + Hex(hr));
     }
 
     const CMediaType& mt = l.host.OutputType();
-    if (mt.FormatLength() < sizeof(WAVEFORMATEX)) return Fail("the filter delivered no output format");
+    if (mt.FormatLength() < sizeof(WAVEFORMATEX))
+        return Fail("the filter delivered no output format");
     WAVEFORMATEX wfx;
     std::memcpy(&wfx, mt.Format(), sizeof wfx);
     bool isFloat = wfx.wFormatTag == WAVE_FORMAT_IEEE_FLOAT;
     if (wfx.wFormatTag == WAVE_FORMAT_EXTENSIBLE && mt.FormatLength() >= sizeof(WAVEFORMATEXTENSIBLE))
-        isFloat = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(mt.Format())->SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-    if (wfx.nChannels == 0 || wfx.wBitsPerSample % 8 != 0 || wfx.nBlockAlign != wfx.nChannels * (wfx.wBitsPerSample / 8))
+        isFloat =
+            reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(mt.Format())->SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+    if (wfx.nChannels == 0 || wfx.wBitsPerSample % 8 != 0 ||
+        wfx.nBlockAlign != wfx.nChannels * (wfx.wBitsPerSample / 8))
         return Fail("the filter's output format cannot be written as WAV");
 
     COutputWriter writer;
@@ -461,8 +545,10 @@ int CmdProcess(const ProcessOptions& o) {
         return Fail("cannot write '" + o.out + "': " + error);
 
     hr = l.host.Pause();
-    if (SUCCEEDED(hr)) hr = l.host.Run();
-    if (FAILED(hr)) return Fail("cannot start the filter: " + Hex(hr));
+    if (SUCCEEDED(hr))
+        hr = l.host.Run();
+    if (FAILED(hr))
+        return Fail("cannot start the filter: " + Hex(hr));
 
     std::vector<float> decoded;
     auto drain = [&]() -> bool {
@@ -491,38 +577,49 @@ int CmdProcess(const ProcessOptions& o) {
     int64_t done = 0;
     for (;;) {
         const sf_count_t got = sf_readf_float(in, f.data(), chunk);
-        if (got <= 0) break;
+        if (got <= 0)
+            break;
         EncodePin(*pin, f.data(), static_cast<size_t>(got * channels), bytes);
         hr = l.host.Push(bytes.data(), static_cast<LONG>(got));
-        if (FAILED(hr)) return Fail("the filter failed while streaming: " + Hex(hr));
-        if (!drain()) return Fail(error);
+        if (FAILED(hr))
+            return Fail("the filter failed while streaming: " + Hex(hr));
+        if (!drain())
+            return Fail(error);
         done += got;
         progress.Show(done);
     }
     progress.End();
-    if (sf_error(in) != SF_ERR_NO_ERROR) return Fail("cannot read '" + o.in + "': " + sf_strerror(in));
+    if (sf_error(in) != SF_ERR_NO_ERROR)
+        return Fail("cannot read '" + o.in + "': " + sf_strerror(in));
     if (done < inInfo.frames && announced <= inInfo.frames)
         Warn("'" + o.in + "' ended after " + std::to_string(done) + " of " + std::to_string(inInfo.frames) + " frames");
     hr = l.host.EndOfStream();
-    if (FAILED(hr)) return Fail("the filter failed at the end of the stream: " + Hex(hr));
-    if (!drain()) return Fail(error);
+    if (FAILED(hr))
+        return Fail("the filter failed at the end of the stream: " + Hex(hr));
+    if (!drain())
+        return Fail(error);
     l.host.Stop();
 
     if (!o.stateOut.empty()) {
         std::vector<BYTE> state;
         hr = l.host.SaveState(state);
-        if (FAILED(hr)) return Fail("the filter cannot save its state: " + Hex(hr));
+        if (FAILED(hr))
+            return Fail("the filter cannot save its state: " + Hex(hr));
         const int fd = stateFile.Descriptor();
         size_t at = 0;
         while (at < state.size()) {
             const ssize_t n = ::write(fd, state.data() + at, state.size() - at);
-            if (n <= 0) return Fail("cannot write state file '" + o.stateOut + "': " + std::strerror(errno));
+            if (n <= 0)
+                return Fail("cannot write state file '" + o.stateOut + "': " + std::strerror(errno));
             at += static_cast<size_t>(n);
         }
     }
-    if (!writer.Finish(error)) return Fail("cannot write '" + o.out + "': " + error);
-    if (!outFile.Commit(error)) return Fail(error);
-    if (!o.stateOut.empty() && !stateFile.Commit(error)) return Fail(error);
+    if (!writer.Finish(error))
+        return Fail("cannot write '" + o.out + "': " + error);
+    if (!outFile.Commit(error))
+        return Fail(error);
+    if (!o.stateOut.empty() && !stateFile.Commit(error))
+        return Fail(error);
 
     if (writer.Clipped() > 0)
         Warn(std::to_string(writer.Clipped()) + " samples clipped in the " + format->name +
@@ -539,43 +636,52 @@ int CmdProcess(const ProcessOptions& o) {
 }
 
 // What the tool sees of an audio file, one "name<TAB>value" line each, for scripts.
-int CmdProbe(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Fail("cannot read '" + path + "': " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return Fail("cannot read '" + path + "': it is a folder");
+int CmdProbe(const std::string& path)
+{
+    struct stat st
+    {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Fail("cannot read '" + path + "': " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return Fail("cannot read '" + path + "': it is a folder");
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return Fail("cannot read '" + path + "': " + sf_strerror(nullptr));
+    if (!f)
+        return Fail("cannot read '" + path + "': " + sf_strerror(nullptr));
     sf_close(f);
     const int64_t announced = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV ? WavHeaderFramesOfFile(path) : -1;
     std::printf("channels\t%d\nrate\t%d\nframes\t%" PRId64 "\nseconds\t%.3f\nformat\t%s\n", info.channels,
                 info.samplerate, static_cast<int64_t>(info.frames),
                 info.samplerate > 0 ? static_cast<double>(info.frames) / info.samplerate : 0.0,
                 FormatOf(info.format).name);
-    if (announced > info.frames) std::printf("announced\t%" PRId64 "\n", announced);
+    if (announced > info.frames)
+        std::printf("announced\t%" PRId64 "\n", announced);
     return 0;
 }
 
 // A short test signal that exercises every band: a low sine, a swept sine and a click train, mono float.
-int CmdDemo(const std::string& path, double seconds, long rate) {
+int CmdDemo(const std::string& path, double seconds, long rate)
+{
     if (!(seconds > 0.0 && seconds <= 600.0) || rate < 8000 || rate > 384000)
         return Fail("demo: --seconds must be in (0, 600] and --rate in [8000, 384000]");
     CTempFile file;
     std::string error;
-    if (!file.Create(path, error)) return Fail(error);
+    if (!file.Create(path, error))
+        return Fail(error);
     SF_INFO info{};
     info.samplerate = static_cast<int>(rate);
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* out = sf_open_fd(file.Descriptor(), SFM_WRITE, &info, SF_FALSE);
-    if (!out) return Fail("cannot write '" + path + "': " + sf_strerror(nullptr));
+    if (!out)
+        return Fail("cannot write '" + path + "': " + sf_strerror(nullptr));
     const sf_count_t frames = static_cast<sf_count_t>(seconds * static_cast<double>(rate));
     std::vector<float> samples(static_cast<size_t>(frames));
     const double pi = 3.14159265358979323846;
     double sweepPhase = 0.0;
     for (sf_count_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(rate);
-        const double sweepHz = 40.0 * std::pow(400.0, t / seconds);  // 40 Hz to 16 kHz
+        const double sweepHz = 40.0 * std::pow(400.0, t / seconds); // 40 Hz to 16 kHz
         sweepPhase += 2.0 * pi * sweepHz / static_cast<double>(rate);
         const double click = (i % (rate / 4) == 0) ? 0.5 : 0.0;
         samples[static_cast<size_t>(i)] =
@@ -583,14 +689,17 @@ int CmdDemo(const std::string& path, double seconds, long rate) {
     }
     const sf_count_t written = sf_writef_float(out, samples.data(), frames);
     const int rc = sf_close(out);
-    if (written != frames || rc != 0) return Fail("cannot write '" + path + "'");
-    if (!file.Commit(error)) return Fail(error);
+    if (written != frames || rc != 0)
+        return Fail("cannot write '" + path + "'");
+    if (!file.Commit(error))
+        return Fail(error);
     std::printf("wrote %s: %.2f s of mono float at %ld Hz\n", path.c_str(), seconds, rate);
     return 0;
 }
 
 // Splits "--name=value" into two arguments, as GNU tools accept both forms.
-std::vector<std::string> ExpandLongOptions(const std::vector<std::string>& args) {
+std::vector<std::string> ExpandLongOptions(const std::vector<std::string>& args)
+{
     std::vector<std::string> out;
     for (const auto& a : args) {
         const size_t eq = a.find('=');
@@ -606,18 +715,23 @@ std::vector<std::string> ExpandLongOptions(const std::vector<std::string>& args)
 
 bool IsHelp(const std::string& a) { return a == "-h" || a == "--help"; }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     InstallCleanupHandler();
     const std::vector<std::string> raw(argv + 1, argv + argc);
-    if (raw.empty()) return UsageError("", "missing command");
+    if (raw.empty())
+        return UsageError("", "missing command");
     const std::string cmd = raw[0];
-    if (IsHelp(cmd)) return PrintHelp("") ? 0 : 1;
+    if (IsHelp(cmd))
+        return PrintHelp("") ? 0 : 1;
     if (cmd == "help") {
-        if (raw.size() > 2) return UsageError("", "help takes at most one command");
+        if (raw.size() > 2)
+            return UsageError("", "help takes at most one command");
         const std::string topic = raw.size() == 2 ? raw[1] : std::string();
-        if (!PrintHelp(topic)) return UsageError("", "no command '" + topic + "'");
+        if (!PrintHelp(topic))
+            return UsageError("", "no command '" + topic + "'");
         return 0;
     }
     static const char* const kCommands[] = {"register", "unregister", "list", "info", "process", "demo", "probe"};
@@ -632,7 +746,8 @@ int main(int argc, char** argv) {
             PrintHelp(cmd);
             return 0;
         }
-        if (args[i].rfind("--", 0) == 0 && args[i] != "--full-tail" && args[i] != "--side-chain" && args[i] != "--quiet")
+        if (args[i].rfind("--", 0) == 0 && args[i] != "--full-tail" && args[i] != "--side-chain" &&
+            args[i] != "--quiet")
             ++i;
     }
 
@@ -654,18 +769,21 @@ int main(int argc, char** argv) {
             positional.push_back(a);
             continue;
         }
-        const bool known = (cmd == "process" && (a == "--block" || a == "--format" || a == "--set" ||
-                                                 a == "--envelope" || a == "--state-in" || a == "--state-out" ||
-                                                 a == "--clsid")) ||
-                           (cmd == "info" && a == "--clsid") || (cmd == "demo" && (a == "--seconds" || a == "--rate"));
-        if (!known) return UsageError(cmd, "unknown option '" + a + "' for " + cmd);
-        if (i + 1 >= args.size()) return UsageError(cmd, "option '" + a + "' needs a value");
+        const bool known =
+            (cmd == "process" && (a == "--block" || a == "--format" || a == "--set" || a == "--envelope" ||
+                                  a == "--state-in" || a == "--state-out" || a == "--clsid")) ||
+            (cmd == "info" && a == "--clsid") || (cmd == "demo" && (a == "--seconds" || a == "--rate"));
+        if (!known)
+            return UsageError(cmd, "unknown option '" + a + "' for " + cmd);
+        if (i + 1 >= args.size())
+            return UsageError(cmd, "option '" + a + "' needs a value");
         const std::string& v = args[++i];
         if (a == "--block") {
             if (!ParseLong(v, o.block) || o.block <= 0 || o.block > (1 << 20))
                 return UsageError(cmd, "--block takes a frame count from 1 to 1048576, not '" + v + "'");
         } else if (a == "--format") {
-            if (!FindFormat(v)) return UsageError(cmd, "--format takes " + FormatNames() + ", not '" + v + "'");
+            if (!FindFormat(v))
+                return UsageError(cmd, "--format takes " + FormatNames() + ", not '" + v + "'");
             o.format = v;
         } else if (a == "--set") {
             o.sets.push_back(v);
@@ -678,22 +796,33 @@ int main(int argc, char** argv) {
         } else if (a == "--clsid") {
             o.clsid = v;
         } else if (a == "--seconds") {
-            if (!ParseDouble(v, seconds)) return UsageError(cmd, "--seconds takes a number, not '" + v + "'");
+            if (!ParseDouble(v, seconds))
+                return UsageError(cmd, "--seconds takes a number, not '" + v + "'");
         } else if (a == "--rate") {
-            if (!ParseLong(v, rate)) return UsageError(cmd, "--rate takes a whole number, not '" + v + "'");
+            if (!ParseLong(v, rate))
+                return UsageError(cmd, "--rate takes a whole number, not '" + v + "'");
         }
     }
 
     const size_t wanted = cmd == "list" ? 0 : cmd == "process" ? 3 : 1;
     if (positional.size() != wanted) {
-        const std::string what = cmd == "list" ? "no arguments" : cmd == "process" ? "MODULE IN OUT" : cmd == "demo" ? "OUT" : cmd == "probe" ? "FILE" : "MODULE";
+        const std::string what = cmd == "list"      ? "no arguments"
+                                 : cmd == "process" ? "MODULE IN OUT"
+                                 : cmd == "demo"    ? "OUT"
+                                 : cmd == "probe"   ? "FILE"
+                                                    : "MODULE";
         return UsageError(cmd, cmd + " takes " + what + (positional.size() < wanted ? " (missing)" : " (too many)"));
     }
-    if (cmd == "register" || cmd == "unregister") return CmdRegister(positional[0], cmd == "register");
-    if (cmd == "list") return CmdList();
-    if (cmd == "demo") return CmdDemo(positional[0], seconds, rate);
-    if (cmd == "probe") return CmdProbe(positional[0]);
-    if (cmd == "info") return CmdInfo(positional[0], o.clsid);
+    if (cmd == "register" || cmd == "unregister")
+        return CmdRegister(positional[0], cmd == "register");
+    if (cmd == "list")
+        return CmdList();
+    if (cmd == "demo")
+        return CmdDemo(positional[0], seconds, rate);
+    if (cmd == "probe")
+        return CmdProbe(positional[0]);
+    if (cmd == "info")
+        return CmdInfo(positional[0], o.clsid);
     o.module = positional[0];
     o.in = positional[1];
     o.out = positional[2];

@@ -20,7 +20,11 @@ using namespace Pellit::Audio::DSP;
 struct CBench
 {
     CBench(IFilter& filter, int32_t channels, int32_t frames, int32_t bands, int32_t slope, int32_t n)
-        : filter(filter), channels(channels), frames(frames), inputs(channels), outputs(channels)
+        : filter(filter),
+          channels(channels),
+          frames(frames),
+          inputs(channels),
+          outputs(channels)
     {
         CFilterInitSettings settings;
         settings.maxBlockSize = frames;
@@ -55,7 +59,8 @@ struct CBench
         const IConstParamInfos& info = filter.GetInputParamsInfo();
         for (int32_t i = 0; i < info.GetCount(); ++i) {
             const char* name = info.GetItem(i)->GetName();
-            if (name[0] == 'B' && (std::strstr(name, " Gain") || std::strstr(name, " Spread") || std::strstr(name, " Pan")))
+            if (name[0] == 'B' &&
+                (std::strstr(name, " Gain") || std::strstr(name, " Spread") || std::strstr(name, " Pan")))
                 automated.push_back(i);
         }
         for (int32_t c = 0; c < 6; ++c)
@@ -151,5 +156,8 @@ void Grid(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_StereoCore)->Apply(Grid);
 BENCHMARK(BM_StereoChain)->Apply(Grid);
-BENCHMARK(BM_MonoChain)->ArgNames({"bands", "slope", "frames", "automated"})->Args({7, 16, 512, 0})->Args({7, 16, 512, 1});
+BENCHMARK(BM_MonoChain)
+    ->ArgNames({"bands", "slope", "frames", "automated"})
+    ->Args({7, 16, 512, 0})
+    ->Args({7, 16, 512, 1});
 BENCHMARK(BM_StereoCorePerSampleForm)->ArgNames({"bands", "slope", "frames", "automated"})->Args({7, 16, 512, 0});

@@ -6,8 +6,10 @@
 
 #include "AudioFiles.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const int64_t frames = ZeltomixHost::WavHeaderFrames(data, size);
-    if (frames < -1 || frames > 0xFFFFFFFFll) std::abort();
+    if (frames < -1 || frames > 0xFFFFFFFFll)
+        std::abort();
     return 0;
 }

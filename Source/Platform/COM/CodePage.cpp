@@ -11,22 +11,31 @@ const char16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
 
 bool IsAnsi(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THREAD_ACP || cp == 1252; }
 
-int Emit(const std::u16string& out, LPWSTR dst, int cch) {
-    if (cch == 0) return static_cast<int>(out.size());
-    if (static_cast<size_t>(cch) < out.size()) return 0;
-    for (size_t i = 0; i < out.size(); ++i) dst[i] = out[i];
+int Emit(const std::u16string& out, LPWSTR dst, int cch)
+{
+    if (cch == 0)
+        return static_cast<int>(out.size());
+    if (static_cast<size_t>(cch) < out.size())
+        return 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        dst[i] = out[i];
     return static_cast<int>(out.size());
 }
 
-int Emit(const std::string& out, LPSTR dst, int cb) {
-    if (cb == 0) return static_cast<int>(out.size());
-    if (static_cast<size_t>(cb) < out.size()) return 0;
-    for (size_t i = 0; i < out.size(); ++i) dst[i] = out[i];
+int Emit(const std::string& out, LPSTR dst, int cb)
+{
+    if (cb == 0)
+        return static_cast<int>(out.size());
+    if (static_cast<size_t>(cb) < out.size())
+        return 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        dst[i] = out[i];
     return static_cast<int>(out.size());
 }
 
 // Decodes UTF-8; false on an invalid sequence when strict, else U+FFFD stands for it.
-bool DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out, bool strict) {
+bool DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out, bool strict)
+{
     size_t i = 0;
     while (i < n) {
         unsigned c = s[i];
@@ -44,7 +53,8 @@ bool DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out, bool stri
             cp = c & 0x07;
             extra = 3;
         } else {
-            if (strict) return false;
+            if (strict)
+                return false;
             out += u'\uFFFD';
             ++i;
             continue;
@@ -71,7 +81,8 @@ bool DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out, bool stri
                 ok = false;
         }
         if (!ok) {
-            if (strict) return false;
+            if (strict)
+                return false;
             out += u'\uFFFD';
             i += taken;
             continue;
@@ -88,13 +99,15 @@ bool DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out, bool stri
     return true;
 }
 
-}  // namespace
+} // namespace
 
 UINT GetACP() { return 1252; }
 
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
-                        int cchWideChar) {
-    if (!lpMultiByteStr || cbMultiByte == 0 || cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr)) return 0;
+                        int cchWideChar)
+{
+    if (!lpMultiByteStr || cbMultiByte == 0 || cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr))
+        return 0;
     size_t n = cbMultiByte < 0 ? std::char_traits<char>::length(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
     const auto* s = reinterpret_cast<const unsigned char*>(lpMultiByteStr);
     std::u16string out;
@@ -103,7 +116,8 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int 
         for (size_t i = 0; i < n; ++i)
             out += (s[i] >= 0x80 && s[i] <= 0x9F) ? kHigh1252[s[i] - 0x80] : static_cast<char16_t>(s[i]);
     } else if (CodePage == CP_UTF8) {
-        if (!DecodeUtf8(s, n, out, (dwFlags & MB_ERR_INVALID_CHARS) != 0)) return 0;
+        if (!DecodeUtf8(s, n, out, (dwFlags & MB_ERR_INVALID_CHARS) != 0))
+            return 0;
     } else {
         return 0;
     }
@@ -111,12 +125,16 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int 
 }
 
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
-                        int cbMultiByte, LPCCH lpDefaultChar, LPBOOL lpUsedDefaultChar) {
-    if (!lpWideCharStr || cchWideChar == 0 || cbMultiByte < 0 || (cbMultiByte > 0 && !lpMultiByteStr)) return 0;
-    size_t n = cchWideChar < 0 ? std::char_traits<char16_t>::length(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar);
+                        int cbMultiByte, LPCCH lpDefaultChar, LPBOOL lpUsedDefaultChar)
+{
+    if (!lpWideCharStr || cchWideChar == 0 || cbMultiByte < 0 || (cbMultiByte > 0 && !lpMultiByteStr))
+        return 0;
+    size_t n =
+        cchWideChar < 0 ? std::char_traits<char16_t>::length(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar);
     std::string out;
     out.reserve(n);
-    if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
+    if (lpUsedDefaultChar)
+        *lpUsedDefaultChar = FALSE;
     if (IsAnsi(CodePage)) {
         const char def = lpDefaultChar ? *lpDefaultChar : '?';
         for (size_t i = 0; i < n; ++i) {
@@ -126,20 +144,23 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int 
                 b = c;
             } else {
                 for (int k = 0; k < 32; ++k)
-                    if (kHigh1252[k] == c) b = 0x80 + k;
+                    if (kHigh1252[k] == c)
+                        b = 0x80 + k;
             }
             if (b < 0) {
                 out += def;
-                if (lpUsedDefaultChar) *lpUsedDefaultChar = TRUE;
+                if (lpUsedDefaultChar)
+                    *lpUsedDefaultChar = TRUE;
                 if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && lpWideCharStr[i + 1] >= 0xDC00 &&
                     lpWideCharStr[i + 1] <= 0xDFFF)
-                    ++i;  // one default character for a whole surrogate pair
+                    ++i; // one default character for a whole surrogate pair
             } else {
                 out += static_cast<char>(b);
             }
         }
     } else if (CodePage == CP_UTF8) {
-        if (lpDefaultChar || lpUsedDefaultChar) return 0;
+        if (lpDefaultChar || lpUsedDefaultChar)
+            return 0;
         for (size_t i = 0; i < n; ++i) {
             unsigned cp = lpWideCharStr[i];
             if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && lpWideCharStr[i + 1] >= 0xDC00 &&
@@ -147,7 +168,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int 
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (lpWideCharStr[i + 1] - 0xDC00);
                 ++i;
             } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-                if (dwFlags & WC_ERR_INVALID_CHARS) return 0;
+                if (dwFlags & WC_ERR_INVALID_CHARS)
+                    return 0;
                 cp = 0xFFFD;
             }
             if (cp < 0x80) {

@@ -20,12 +20,14 @@
 DEFINE_GUID(IID_IClassFactory, 0x00000001, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
 DEFINE_GUID(IID_IMalloc, 0x00000002, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
 
-struct IClassFactory : public IUnknown {
+struct IClassFactory : public IUnknown
+{
     STDMETHOD(CreateInstance)(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) PURE;
     STDMETHOD(LockServer)(BOOL fLock) PURE;
 };
 
-struct IMalloc : public IUnknown {
+struct IMalloc : public IUnknown
+{
     STDMETHOD_(void*, Alloc)(SIZE_T cb) PURE;
     STDMETHOD_(void*, Realloc)(void* pv, SIZE_T cb) PURE;
     STDMETHOD_(void, Free)(void* pv) PURE;

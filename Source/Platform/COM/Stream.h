@@ -17,7 +17,8 @@ DEFINE_GUID(IID_IPersistStream, 0x00000109, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x
 #define STGTY_STREAM 2
 #define STGC_DEFAULT 0
 
-struct STATSTG {
+struct STATSTG
+{
     LPOLESTR pwcsName;
     DWORD type;
     ULARGE_INTEGER cbSize;
@@ -32,12 +33,14 @@ struct STATSTG {
 };
 static_assert(sizeof(STATSTG) == 80);
 
-struct ISequentialStream : public IUnknown {
+struct ISequentialStream : public IUnknown
+{
     STDMETHOD(Read)(void* pv, ULONG cb, ULONG* pcbRead) PURE;
     STDMETHOD(Write)(const void* pv, ULONG cb, ULONG* pcbWritten) PURE;
 };
 
-struct IStream : public ISequentialStream {
+struct IStream : public ISequentialStream
+{
     STDMETHOD(Seek)(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) PURE;
     STDMETHOD(SetSize)(ULARGE_INTEGER libNewSize) PURE;
     STDMETHOD(CopyTo)(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) PURE;
@@ -50,11 +53,13 @@ struct IStream : public ISequentialStream {
 };
 using LPSTREAM = IStream*;
 
-struct IPersist : public IUnknown {
+struct IPersist : public IUnknown
+{
     STDMETHOD(GetClassID)(CLSID* pClassID) PURE;
 };
 
-struct IPersistStream : public IPersist {
+struct IPersistStream : public IPersist
+{
     STDMETHOD(IsDirty)() PURE;
     STDMETHOD(Load)(IStream* pStm) PURE;
     STDMETHOD(Save)(IStream* pStm, BOOL fClearDirty) PURE;

@@ -11,13 +11,14 @@
 
 namespace Controls::Testing {
 
-struct FileDialogCall {
+struct FileDialogCall
+{
     bool save = false;
     DWORD structSize = 0;
     HWND owner = nullptr;
-    std::string filter;  // every byte up to and including the closing double terminator
+    std::string filter; // every byte up to and including the closing double terminator
     DWORD filterIndex = 0;
-    std::string file;    // the proposed name
+    std::string file; // the proposed name
     DWORD maxFile = 0;
     DWORD maxFileTitle = 0;
     std::string initialDir;
@@ -29,7 +30,8 @@ struct FileDialogCall {
     bool hasDefaultExtension = false;
 };
 
-struct FolderDialogCall {
+struct FolderDialogCall
+{
     HWND owner = nullptr;
     UINT flags = 0;
     // What the callback selected with BFFM_SETSELECTIONA while the browser initialised.
@@ -45,4 +47,4 @@ std::vector<FolderDialogCall> FolderDialogCalls();
 // Clears both scripts and records.
 void ResetCommonDialogs();
 
-}  // namespace Controls::Testing
+} // namespace Controls::Testing

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Scripts {
+struct Scripts
+{
     std::mutex mutex;
     std::function<std::optional<std::string>(const Controls::Testing::FileDialogCall&)> file;
     std::function<std::optional<std::string>(const Controls::Testing::FolderDialogCall&)> folder;
@@ -17,21 +18,26 @@ struct Scripts {
     std::vector<Controls::Testing::FolderDialogCall> folderCalls;
 };
 
-Scripts& SharedState() {
+Scripts& SharedState()
+{
     static Scripts s;
     return s;
 }
 
 thread_local DWORD t_lastError = 0;
 
-std::string FilterBytes(LPCSTR filter) {
-    if (!filter) return {};
+std::string FilterBytes(LPCSTR filter)
+{
+    if (!filter)
+        return {};
     const char* end = filter;
-    while (end[0] || end[1]) ++end;  // the list ends with two terminators in a row
+    while (end[0] || end[1])
+        ++end; // the list ends with two terminators in a row
     return std::string(filter, static_cast<std::size_t>(end - filter) + 2);
 }
 
-BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
+BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
+{
     t_lastError = 0;
     if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAMEA) && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A)) {
         t_lastError = CDERR_STRUCTSIZE;
@@ -51,12 +57,15 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     call.maxFile = ofn->nMaxFile;
     call.maxFileTitle = ofn->nMaxFileTitle;
     call.hasInitialDir = ofn->lpstrInitialDir != nullptr;
-    if (call.hasInitialDir) call.initialDir = ofn->lpstrInitialDir;
+    if (call.hasInitialDir)
+        call.initialDir = ofn->lpstrInitialDir;
     call.hasTitle = ofn->lpstrTitle != nullptr;
-    if (call.hasTitle) call.title = ofn->lpstrTitle;
+    if (call.hasTitle)
+        call.title = ofn->lpstrTitle;
     call.flags = ofn->Flags;
     call.hasDefaultExtension = ofn->lpstrDefExt != nullptr;
-    if (call.hasDefaultExtension) call.defaultExtension = ofn->lpstrDefExt;
+    if (call.hasDefaultExtension)
+        call.defaultExtension = ofn->lpstrDefExt;
     std::function<std::optional<std::string>(const Controls::Testing::FileDialogCall&)> script;
     {
         std::lock_guard lock(SharedState().mutex);
@@ -64,7 +73,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
         script = SharedState().file;
     }
     const std::optional<std::string> answer = script ? script(call) : std::nullopt;
-    if (!answer) return FALSE;
+    if (!answer)
+        return FALSE;
     if (answer->size() + 1 > ofn->nMaxFile) {
         t_lastError = FNERR_BUFFERTOOSMALL;
         return FALSE;
@@ -89,13 +99,15 @@ constexpr char kListTag[4] = {'Z', 'M', 'I', 'L'};
 
 thread_local Controls::Testing::FolderDialogCall* t_browsing = nullptr;
 
-LRESULT BrowserProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+LRESULT BrowserProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
     if (msg == BFFM_SETSELECTIONA && t_browsing && l) {
         // TRUE: a path; FALSE: an item list of ours.
         const char* path = reinterpret_cast<const char*>(l);
         if (!w) {
             char buffer[MAX_PATH];
-            if (!SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(l), buffer)) return FALSE;
+            if (!SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(l), buffer))
+                return FALSE;
             path = buffer;
             t_browsing->selection = path;
         } else {
@@ -107,23 +119,26 @@ LRESULT BrowserProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, msg, w, l);
 }
 
-HWND CreateBrowserWindow(HWND owner) {
+HWND CreateBrowserWindow(HWND owner)
+{
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &BrowserProc;
     wc.lpszClassName = kBrowserClass;
-    RegisterClassExA(&wc);  // fails harmlessly when the class exists
+    RegisterClassExA(&wc); // fails harmlessly when the class exists
     return CreateWindowExA(0, kBrowserClass, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, false); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, true); }
 DWORD CommDlgExtendedError() { return t_lastError; }
 
-PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info) {
-    if (!info) return nullptr;
+PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info)
+{
+    if (!info)
+        return nullptr;
     Controls::Testing::FolderDialogCall call;
     call.owner = info->hwndOwner;
     call.flags = info->ulFlags;
@@ -132,7 +147,8 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info) {
         t_browsing = &call;
         info->lpfn(browser, BFFM_INITIALIZED, 0, info->lParam);
         t_browsing = nullptr;
-        if (browser) DestroyWindow(browser);
+        if (browser)
+            DestroyWindow(browser);
     }
     std::function<std::optional<std::string>(const Controls::Testing::FolderDialogCall&)> script;
     {
@@ -141,9 +157,11 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info) {
         script = SharedState().folder;
     }
     const std::optional<std::string> answer = script ? script(call) : std::nullopt;
-    if (!answer) return nullptr;
+    if (!answer)
+        return nullptr;
     auto* list = static_cast<char*>(CoTaskMemAlloc(sizeof kListTag + answer->size() + 1));
-    if (!list) return nullptr;
+    if (!list)
+        return nullptr;
     std::memcpy(list, kListTag, sizeof kListTag);
     std::memcpy(list + sizeof kListTag, answer->c_str(), answer->size() + 1);
     if (info->pszDisplayName) {
@@ -156,41 +174,50 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info) {
     return reinterpret_cast<PIDLIST_ABSOLUTE>(list);
 }
 
-BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path) {
-    if (!path) return FALSE;
+BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path)
+{
+    if (!path)
+        return FALSE;
     path[0] = '\0';
     const auto* bytes = reinterpret_cast<const char*>(list);
-    if (!bytes || std::memcmp(bytes, kListTag, sizeof kListTag) != 0) return FALSE;
+    if (!bytes || std::memcmp(bytes, kListTag, sizeof kListTag) != 0)
+        return FALSE;
     const char* text = bytes + sizeof kListTag;
     const std::size_t n = strnlen(text, MAX_PATH);
-    if (n >= MAX_PATH) return FALSE;
+    if (n >= MAX_PATH)
+        return FALSE;
     std::memcpy(path, text, n + 1);
     return TRUE;
 }
 
 namespace Controls::Testing {
 
-void SetFileDialogScript(std::function<std::optional<std::string>(const FileDialogCall&)> script) {
+void SetFileDialogScript(std::function<std::optional<std::string>(const FileDialogCall&)> script)
+{
     std::lock_guard lock(SharedState().mutex);
     SharedState().file = std::move(script);
 }
 
-void SetFolderDialogScript(std::function<std::optional<std::string>(const FolderDialogCall&)> script) {
+void SetFolderDialogScript(std::function<std::optional<std::string>(const FolderDialogCall&)> script)
+{
     std::lock_guard lock(SharedState().mutex);
     SharedState().folder = std::move(script);
 }
 
-std::vector<FileDialogCall> FileDialogCalls() {
+std::vector<FileDialogCall> FileDialogCalls()
+{
     std::lock_guard lock(SharedState().mutex);
     return SharedState().fileCalls;
 }
 
-std::vector<FolderDialogCall> FolderDialogCalls() {
+std::vector<FolderDialogCall> FolderDialogCalls()
+{
     std::lock_guard lock(SharedState().mutex);
     return SharedState().folderCalls;
 }
 
-void ResetCommonDialogs() {
+void ResetCommonDialogs()
+{
     std::lock_guard lock(SharedState().mutex);
     SharedState().file = nullptr;
     SharedState().folder = nullptr;
@@ -198,4 +225,4 @@ void ResetCommonDialogs() {
     SharedState().folderCalls.clear();
 }
 
-}  // namespace Controls::Testing
+} // namespace Controls::Testing

@@ -16,31 +16,37 @@
 
 namespace {
 
-void Notify(HWND h, int code) {
+void Notify(HWND h, int code)
+{
     SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), static_cast<WORD>(code)),
                  reinterpret_cast<LPARAM>(h));
 }
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
 
-HGDIOBJ FontOrDefault(HWND h) {
+HGDIOBJ FontOrDefault(HWND h)
+{
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0));
     return font ? font : GetStockObject(DEFAULT_GUI_FONT);
 }
 
-int TextWidth(HDC dc, const std::string& text, std::size_t n) {
+int TextWidth(HDC dc, const std::string& text, std::size_t n)
+{
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(std::min(n, text.size())), &size);
     return size.cx;
 }
 
-void FrameClient(HWND h, HDC dc, const RECT& r) {
-    if (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+void FrameClient(HWND h, HDC dc, const RECT& r)
+{
+    if (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
 }
 
 // Text in `r` from pixel `scroll` on, with [from, to) drawn as a selection when `selected`.
 void DrawSingleLine(HDC dc, const std::string& text, RECT r, int scroll, std::size_t from, std::size_t to,
-                    bool selected) {
+                    bool selected)
+{
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     RECT line{r.left - scroll, r.top, r.right + 0x4000, r.bottom};
@@ -51,18 +57,20 @@ void DrawSingleLine(HDC dc, const std::string& text, RECT r, int scroll, std::si
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         SetBkMode(dc, TRANSPARENT);
         RECT part{mark.left, line.top, line.right, line.bottom};
-        DrawTextA(dc, text.c_str() + from, static_cast<int>(to - from), &part, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawTextA(dc, text.c_str() + from, static_cast<int>(to - from), &part,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     RestoreDC(dc, saved);
 }
 
 // ---- Edit ------------------------------------------------------------------------------------------
 
-constexpr int kEditAnchor = 0;  // selection start (where a shift-selection began)
-constexpr int kEditCaret = 8;   // selection end, where the caret is
+constexpr int kEditAnchor = 0; // selection start (where a shift-selection began)
+constexpr int kEditCaret = 8;  // selection end, where the caret is
 constexpr int kEditFont = 16;
 
-std::string EditText(HWND h) {
+std::string EditText(HWND h)
+{
     const int n = static_cast<int>(DefWindowProcA(h, WM_GETTEXTLENGTH, 0, 0));
     std::string text(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
     const int got = static_cast<int>(DefWindowProcA(h, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
@@ -70,13 +78,15 @@ std::string EditText(HWND h) {
     return text;
 }
 
-void SetSelection(HWND h, long anchor, long caret) {
+void SetSelection(HWND h, long anchor, long caret)
+{
     const long n = static_cast<long>(EditText(h).size());
     SetWindowLongPtrA(h, kEditAnchor, std::clamp(anchor, 0L, n));
     SetWindowLongPtrA(h, kEditCaret, std::clamp(caret, 0L, n));
 }
 
-void GetSelection(HWND h, std::size_t& from, std::size_t& to) {
+void GetSelection(HWND h, std::size_t& from, std::size_t& to)
+{
     const std::size_t n = EditText(h).size();
     const auto a = std::min<std::size_t>(static_cast<std::size_t>(GetWindowLongPtrA(h, kEditAnchor)), n);
     const auto c = std::min<std::size_t>(static_cast<std::size_t>(GetWindowLongPtrA(h, kEditCaret)), n);
@@ -85,7 +95,8 @@ void GetSelection(HWND h, std::size_t& from, std::size_t& to) {
 }
 
 // Stores a new text with the caret at `caret`, then tells the parent as a typed change does.
-void ReplaceText(HWND h, const std::string& text, std::size_t caret) {
+void ReplaceText(HWND h, const std::string& text, std::size_t caret)
+{
     DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SetSelection(h, static_cast<long>(caret), static_cast<long>(caret));
     Notify(h, EN_UPDATE);
@@ -93,59 +104,81 @@ void ReplaceText(HWND h, const std::string& text, std::size_t caret) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
-void TypeCharacter(HWND h, char c) {
+void TypeCharacter(HWND h, char c)
+{
     const DWORD style = StyleOf(h);
-    if (style & ES_READONLY) return;
+    if (style & ES_READONLY)
+        return;
     std::string text = EditText(h);
     std::size_t from, to;
     GetSelection(h, from, to);
     if (c == '\b') {
-        if (from == to && from == 0) return;
-        if (from == to) --from;
+        if (from == to && from == 0)
+            return;
+        if (from == to)
+            --from;
         text.erase(from, to - from);
         ReplaceText(h, text, from);
         return;
     }
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) return;  // control characters (Ctrl+C, Escape, ...) insert nothing
-    if (style & ES_UPPERCASE) c = static_cast<char>(std::toupper(u));
-    if (style & ES_LOWERCASE) c = static_cast<char>(std::tolower(u));
+    if (u < 0x20 || u == 0x7F)
+        return; // control characters (Ctrl+C, Escape, ...) insert nothing
+    if (style & ES_UPPERCASE)
+        c = static_cast<char>(std::toupper(u));
+    if (style & ES_LOWERCASE)
+        c = static_cast<char>(std::tolower(u));
     text.replace(from, to - from, 1, c);
     ReplaceText(h, text, from + 1);
 }
 
-void EditKey(HWND h, WPARAM key) {
+void EditKey(HWND h, WPARAM key)
+{
     const std::size_t n = EditText(h).size();
     const auto anchor = static_cast<long>(GetWindowLongPtrA(h, kEditAnchor));
     auto caret = static_cast<long>(GetWindowLongPtrA(h, kEditCaret));
     const bool extend = GetKeyState(VK_SHIFT) < 0;
     switch (key) {
-        case VK_LEFT: caret = std::max(caret - 1, 0L); break;
-        case VK_RIGHT: caret = std::min(caret + 1, static_cast<long>(n)); break;
-        case VK_HOME: caret = 0; break;
-        case VK_END: caret = static_cast<long>(n); break;
-        case VK_DELETE: {
-            if (StyleOf(h) & ES_READONLY) return;
-            std::string text = EditText(h);
-            std::size_t from, to;
-            GetSelection(h, from, to);
-            if (from == to && to == text.size()) return;
-            if (from == to) ++to;
-            text.erase(from, to - from);
-            ReplaceText(h, text, from);
+    case VK_LEFT:
+        caret = std::max(caret - 1, 0L);
+        break;
+    case VK_RIGHT:
+        caret = std::min(caret + 1, static_cast<long>(n));
+        break;
+    case VK_HOME:
+        caret = 0;
+        break;
+    case VK_END:
+        caret = static_cast<long>(n);
+        break;
+    case VK_DELETE: {
+        if (StyleOf(h) & ES_READONLY)
             return;
-        }
-        default: return;
+        std::string text = EditText(h);
+        std::size_t from, to;
+        GetSelection(h, from, to);
+        if (from == to && to == text.size())
+            return;
+        if (from == to)
+            ++to;
+        text.erase(from, to - from);
+        ReplaceText(h, text, from);
+        return;
+    }
+    default:
+        return;
     }
     SetSelection(h, extend ? anchor : caret, caret);
     InvalidateRect(h, nullptr, TRUE);
 }
 
 // The parent chooses the colours (WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC when read-only or disabled).
-void PaintEdit(HWND h) {
+void PaintEdit(HWND h)
+{
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
-    if (!dc) return;
+    if (!dc)
+        return;
     RECT r;
     GetClientRect(h, &r);
     const bool passive = (StyleOf(h) & ES_READONLY) || !IsWindowEnabled(h);
@@ -173,122 +206,157 @@ void PaintEdit(HWND h) {
     EndPaint(h, &ps);
 }
 
-LRESULT EditProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+LRESULT EditProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
     switch (msg) {
-        case WM_PAINT: PaintEdit(h); return 0;
-        case WM_GETDLGCODE: return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
-        case WM_CHAR: TypeCharacter(h, static_cast<char>(w)); return 0;
-        case WM_KEYDOWN: EditKey(h, w); return 0;
-        case WM_LBUTTONDOWN: SetFocus(h); return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            Notify(h, msg == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+    case WM_PAINT:
+        PaintEdit(h);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_CHAR:
+        TypeCharacter(h, static_cast<char>(w));
+        return 0;
+    case WM_KEYDOWN:
+        EditKey(h, w);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(h);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Notify(h, msg == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case WM_SETTEXT: {
+        const LRESULT done = DefWindowProcA(h, msg, w, l);
+        SetSelection(h, 0, 0);
+        Notify(h, EN_UPDATE);
+        Notify(h, EN_CHANGE);
+        InvalidateRect(h, nullptr, TRUE);
+        return done;
+    }
+    case EM_SETSEL: {
+        const long n = static_cast<long>(EditText(h).size());
+        auto start = static_cast<long>(static_cast<int>(w));
+        auto end = static_cast<long>(static_cast<int>(l));
+        if (start < 0)
+            start = end = n; // -1 removes the selection, leaving the caret at the end
+        if (end < 0 || end > n)
+            end = n;
+        SetSelection(h, start, end);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    }
+    case EM_GETSEL: {
+        std::size_t from, to;
+        GetSelection(h, from, to);
+        if (w)
+            *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(from);
+        if (l)
+            *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(to);
+        return MAKELONG(static_cast<WORD>(from), static_cast<WORD>(to));
+    }
+    case EM_SETREADONLY: {
+        const DWORD style = StyleOf(h);
+        SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(w ? (style | ES_READONLY) : (style & ~DWORD(ES_READONLY))));
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    }
+    case WM_SETFONT:
+        SetWindowLongPtrA(h, kEditFont, static_cast<LONG_PTR>(w));
+        if (l)
             InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_SETTEXT: {
-            const LRESULT done = DefWindowProcA(h, msg, w, l);
-            SetSelection(h, 0, 0);
-            Notify(h, EN_UPDATE);
-            Notify(h, EN_CHANGE);
-            InvalidateRect(h, nullptr, TRUE);
-            return done;
-        }
-        case EM_SETSEL: {
-            const long n = static_cast<long>(EditText(h).size());
-            auto start = static_cast<long>(static_cast<int>(w));
-            auto end = static_cast<long>(static_cast<int>(l));
-            if (start < 0) start = end = n;  // -1 removes the selection, leaving the caret at the end
-            if (end < 0 || end > n) end = n;
-            SetSelection(h, start, end);
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case EM_GETSEL: {
-            std::size_t from, to;
-            GetSelection(h, from, to);
-            if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(from);
-            if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(to);
-            return MAKELONG(static_cast<WORD>(from), static_cast<WORD>(to));
-        }
-        case EM_SETREADONLY: {
-            const DWORD style = StyleOf(h);
-            SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(w ? (style | ES_READONLY) : (style & ~DWORD(ES_READONLY))));
-            InvalidateRect(h, nullptr, TRUE);
-            return TRUE;
-        }
-        case WM_SETFONT:
-            SetWindowLongPtrA(h, kEditFont, static_cast<LONG_PTR>(w));
-            if (l) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT: return GetWindowLongPtrA(h, kEditFont);
-        default: return DefWindowProcA(h, msg, w, l);
+        return 0;
+    case WM_GETFONT:
+        return GetWindowLongPtrA(h, kEditFont);
+    default:
+        return DefWindowProcA(h, msg, w, l);
     }
 }
 
 // ---- ComboBox --------------------------------------------------------------------------------------
 
-struct ComboState {
+struct ComboState
+{
     std::vector<std::string> items;
     int selection = CB_ERR;
     bool dropped = false;
     HFONT font = nullptr;
 };
 
-std::mutex& ComboMutex() {
+std::mutex& ComboMutex()
+{
     static std::mutex m;
     return m;
 }
-std::map<HWND, ComboState>& Combos() {
+std::map<HWND, ComboState>& Combos()
+{
     static std::map<HWND, ComboState> combos;
     return combos;
 }
 
 // Runs `f` on the control's state under the lock; the parent is told nothing from inside.
 template <class F>
-auto WithCombo(HWND h, F&& f) {
+auto WithCombo(HWND h, F&& f)
+{
     std::lock_guard lock(ComboMutex());
     return f(Combos()[h]);
 }
 
-int ComboSelection(HWND h) {
+int ComboSelection(HWND h)
+{
     return WithCombo(h, [](ComboState& s) { return s.selection; });
 }
 
-void CloseUp(HWND h, bool confirmed) {
+void CloseUp(HWND h, bool confirmed)
+{
     const bool wasDropped = WithCombo(h, [](ComboState& s) { return std::exchange(s.dropped, false); });
-    if (!wasDropped) return;
+    if (!wasDropped)
+        return;
     Notify(h, confirmed ? CBN_SELENDOK : CBN_SELENDCANCEL);
     Notify(h, CBN_CLOSEUP);
     InvalidateRect(h, nullptr, TRUE);
 }
 
-void DropDown(HWND h) {
-    if (WithCombo(h, [](ComboState& s) { return s.dropped; })) return;
+void DropDown(HWND h)
+{
+    if (WithCombo(h, [](ComboState& s) { return s.dropped; }))
+        return;
     Notify(h, CBN_DROPDOWN);
-    WithCombo(h, [](ComboState& s) { s.dropped = true; return 0; });
+    WithCombo(h, [](ComboState& s) {
+        s.dropped = true;
+        return 0;
+    });
     InvalidateRect(h, nullptr, TRUE);
 }
 
 // A user's move of the selection: notified with CBN_SELCHANGE when it changed.
-void MoveSelection(HWND h, int delta) {
+void MoveSelection(HWND h, int delta)
+{
     const bool changed = WithCombo(h, [&](ComboState& s) {
-        if (s.items.empty()) return false;
+        if (s.items.empty())
+            return false;
         const int last = static_cast<int>(s.items.size()) - 1;
         const int next = s.selection < 0 ? 0 : std::clamp(s.selection + delta, 0, last);
-        if (next == s.selection) return false;
+        if (next == s.selection)
+            return false;
         s.selection = next;
         return true;
     });
-    if (!changed) return;
+    if (!changed)
+        return;
     InvalidateRect(h, nullptr, TRUE);
     Notify(h, CBN_SELCHANGE);
 }
 
 // The field with the selected item and the drop button; the dropped list itself is not drawn.
-void PaintCombo(HWND h) {
+void PaintCombo(HWND h)
+{
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
-    if (!dc) return;
+    if (!dc)
+        return;
     RECT r;
     GetClientRect(h, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
@@ -323,130 +391,182 @@ void PaintCombo(HWND h) {
     EndPaint(h, &ps);
 }
 
-LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
     if (msg == WM_NCCREATE) {
         // A reused handle starts afresh: its earlier window may have vanished without WM_NCDESTROY.
         std::lock_guard lock(ComboMutex());
         Combos().erase(h);
     }
     switch (msg) {
-        case WM_PAINT: PaintCombo(h); return 0;
-        case WM_NCDESTROY: {
-            std::lock_guard lock(ComboMutex());
-            Combos().erase(h);
-            return DefWindowProcA(h, msg, w, l);
+    case WM_PAINT:
+        PaintCombo(h);
+        return 0;
+    case WM_NCDESTROY: {
+        std::lock_guard lock(ComboMutex());
+        Combos().erase(h);
+        return DefWindowProcA(h, msg, w, l);
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | (WithCombo(h, [](ComboState& s) { return s.dropped; }) ? DLGC_WANTALLKEYS : 0);
+    case WM_LBUTTONDOWN:
+        SetFocus(h);
+        if (WithCombo(h, [](ComboState& s) { return s.dropped; }))
+            CloseUp(h, true);
+        else
+            DropDown(h);
+        return 0;
+    case WM_KEYDOWN:
+        switch (w) {
+        case VK_UP:
+        case VK_LEFT:
+            MoveSelection(h, -1);
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            MoveSelection(h, 1);
+            break;
+        case VK_HOME:
+            MoveSelection(h, -0x7FFFFFF);
+            break;
+        case VK_END:
+            MoveSelection(h, 0x7FFFFFF);
+            break;
+        case VK_F4:
+            DropDown(h);
+            break;
+        case VK_RETURN:
+            CloseUp(h, true);
+            break;
+        case VK_ESCAPE:
+            CloseUp(h, false);
+            break;
+        default:
+            break;
         }
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | (WithCombo(h, [](ComboState& s) { return s.dropped; }) ? DLGC_WANTALLKEYS : 0);
-        case WM_LBUTTONDOWN:
-            SetFocus(h);
-            if (WithCombo(h, [](ComboState& s) { return s.dropped; })) CloseUp(h, true);
-            else DropDown(h);
+        return 0;
+    case WM_KILLFOCUS:
+        CloseUp(h, false);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case CB_INITSTORAGE:
+        return WithCombo(h, [&](ComboState& s) {
+            if (static_cast<int>(w) < 0 || w > 0x100000)
+                return LRESULT(CB_ERRSPACE);
+            s.items.reserve(s.items.size() + w);
+            return static_cast<LRESULT>(s.items.capacity());
+        });
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        const std::string text = l ? reinterpret_cast<const char*>(l) : "";
+        const LRESULT at = WithCombo(h, [&](ComboState& s) {
+            const int n = static_cast<int>(s.items.size());
+            int index = msg == CB_ADDSTRING ? n : static_cast<int>(w);
+            if (index < 0)
+                index = n;
+            if (index > n)
+                return LRESULT(CB_ERR);
+            s.items.insert(s.items.begin() + index, text);
+            if (s.selection >= index)
+                ++s.selection;
+            return LRESULT(index);
+        });
+        InvalidateRect(h, nullptr, TRUE);
+        return at;
+    }
+    case CB_DELETESTRING: {
+        const LRESULT left = WithCombo(h, [&](ComboState& s) {
+            const auto index = static_cast<int>(w);
+            if (index < 0 || index >= static_cast<int>(s.items.size()))
+                return LRESULT(CB_ERR);
+            s.items.erase(s.items.begin() + index);
+            if (s.selection == index)
+                s.selection = CB_ERR;
+            else if (s.selection > index)
+                --s.selection;
+            return static_cast<LRESULT>(s.items.size());
+        });
+        InvalidateRect(h, nullptr, TRUE);
+        return left;
+    }
+    case CB_RESETCONTENT:
+        WithCombo(h, [](ComboState& s) {
+            s.items.clear();
+            s.selection = CB_ERR;
             return 0;
-        case WM_KEYDOWN:
-            switch (w) {
-                case VK_UP:
-                case VK_LEFT: MoveSelection(h, -1); break;
-                case VK_DOWN:
-                case VK_RIGHT: MoveSelection(h, 1); break;
-                case VK_HOME: MoveSelection(h, -0x7FFFFFF); break;
-                case VK_END: MoveSelection(h, 0x7FFFFFF); break;
-                case VK_F4: DropDown(h); break;
-                case VK_RETURN: CloseUp(h, true); break;
-                case VK_ESCAPE: CloseUp(h, false); break;
-                default: break;
-            }
+        });
+        InvalidateRect(h, nullptr, TRUE);
+        return CB_OKAY;
+    case CB_GETCOUNT:
+        return WithCombo(h, [](ComboState& s) { return static_cast<LRESULT>(s.items.size()); });
+    case CB_GETCURSEL:
+        return ComboSelection(h);
+    case CB_SETCURSEL: {
+        // Programmatic: no notification. Out of range (or -1) clears the selection and answers CB_ERR.
+        const LRESULT answer = WithCombo(h, [&](ComboState& s) {
+            const auto index = static_cast<int>(w);
+            s.selection = index >= 0 && index < static_cast<int>(s.items.size()) ? index : CB_ERR;
+            return LRESULT(s.selection);
+        });
+        InvalidateRect(h, nullptr, TRUE);
+        return answer;
+    }
+    case CB_GETLBTEXTLEN:
+    case CB_GETLBTEXT:
+        return WithCombo(h, [&](ComboState& s) {
+            const auto index = static_cast<int>(w);
+            if (index < 0 || index >= static_cast<int>(s.items.size()))
+                return LRESULT(CB_ERR);
+            const std::string& text = s.items[static_cast<std::size_t>(index)];
+            if (msg == CB_GETLBTEXT && l)
+                std::copy(text.c_str(), text.c_str() + text.size() + 1, reinterpret_cast<char*>(l));
+            return static_cast<LRESULT>(text.size());
+        });
+    case CB_SHOWDROPDOWN:
+        if (w)
+            DropDown(h);
+        else
+            CloseUp(h, false);
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return WithCombo(h, [](ComboState& s) { return LRESULT(s.dropped); });
+    case WM_SETFONT:
+        WithCombo(h, [&](ComboState& s) {
+            s.font = reinterpret_cast<HFONT>(w);
             return 0;
-        case WM_KILLFOCUS: CloseUp(h, false); InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_SETFOCUS: InvalidateRect(h, nullptr, TRUE); return 0;
-        case CB_INITSTORAGE:
-            return WithCombo(h, [&](ComboState& s) {
-                if (static_cast<int>(w) < 0 || w > 0x100000) return LRESULT(CB_ERRSPACE);
-                s.items.reserve(s.items.size() + w);
-                return static_cast<LRESULT>(s.items.capacity());
-            });
-        case CB_ADDSTRING:
-        case CB_INSERTSTRING: {
-            const std::string text = l ? reinterpret_cast<const char*>(l) : "";
-            const LRESULT at = WithCombo(h, [&](ComboState& s) {
-                const int n = static_cast<int>(s.items.size());
-                int index = msg == CB_ADDSTRING ? n : static_cast<int>(w);
-                if (index < 0) index = n;
-                if (index > n) return LRESULT(CB_ERR);
-                s.items.insert(s.items.begin() + index, text);
-                if (s.selection >= index) ++s.selection;
-                return LRESULT(index);
-            });
-            InvalidateRect(h, nullptr, TRUE);
-            return at;
-        }
-        case CB_DELETESTRING: {
-            const LRESULT left = WithCombo(h, [&](ComboState& s) {
-                const auto index = static_cast<int>(w);
-                if (index < 0 || index >= static_cast<int>(s.items.size())) return LRESULT(CB_ERR);
-                s.items.erase(s.items.begin() + index);
-                if (s.selection == index) s.selection = CB_ERR;
-                else if (s.selection > index) --s.selection;
-                return static_cast<LRESULT>(s.items.size());
-            });
-            InvalidateRect(h, nullptr, TRUE);
-            return left;
-        }
-        case CB_RESETCONTENT:
-            WithCombo(h, [](ComboState& s) { s.items.clear(); s.selection = CB_ERR; return 0; });
-            InvalidateRect(h, nullptr, TRUE);
-            return CB_OKAY;
-        case CB_GETCOUNT: return WithCombo(h, [](ComboState& s) { return static_cast<LRESULT>(s.items.size()); });
-        case CB_GETCURSEL: return ComboSelection(h);
-        case CB_SETCURSEL: {
-            // Programmatic: no notification. Out of range (or -1) clears the selection and answers CB_ERR.
-            const LRESULT answer = WithCombo(h, [&](ComboState& s) {
-                const auto index = static_cast<int>(w);
-                s.selection = index >= 0 && index < static_cast<int>(s.items.size()) ? index : CB_ERR;
-                return LRESULT(s.selection);
-            });
-            InvalidateRect(h, nullptr, TRUE);
-            return answer;
-        }
-        case CB_GETLBTEXTLEN:
-        case CB_GETLBTEXT:
-            return WithCombo(h, [&](ComboState& s) {
-                const auto index = static_cast<int>(w);
-                if (index < 0 || index >= static_cast<int>(s.items.size())) return LRESULT(CB_ERR);
-                const std::string& text = s.items[static_cast<std::size_t>(index)];
-                if (msg == CB_GETLBTEXT && l) std::copy(text.c_str(), text.c_str() + text.size() + 1, reinterpret_cast<char*>(l));
-                return static_cast<LRESULT>(text.size());
-            });
-        case CB_SHOWDROPDOWN:
-            if (w) DropDown(h);
-            else CloseUp(h, false);
-            return TRUE;
-        case CB_GETDROPPEDSTATE: return WithCombo(h, [](ComboState& s) { return LRESULT(s.dropped); });
-        case WM_SETFONT:
-            WithCombo(h, [&](ComboState& s) { s.font = reinterpret_cast<HFONT>(w); return 0; });
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(WithCombo(h, [](ComboState& s) { return s.font; }));
-        default: return DefWindowProcA(h, msg, w, l);
+        });
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(WithCombo(h, [](ComboState& s) { return s.font; }));
+    default:
+        return DefWindowProcA(h, msg, w, l);
     }
 }
 
 // The predefined classes get their behaviour while this library is loaded, and lose it when it unloads,
 // so that the window system never calls into unmapped code.
-struct Installation {
-    Installation() {
+struct Installation
+{
+    Installation()
+    {
         User::Internal::SetSystemClassProc("Edit", &EditProc, 24);
         User::Internal::SetSystemClassProc("ComboBox", &ComboProc, 0);
     }
-    ~Installation() {
+    ~Installation()
+    {
         User::Internal::SetSystemClassProc("Edit", &DefWindowProcA, 0);
         User::Internal::SetSystemClassProc("ComboBox", &DefWindowProcA, 0);
     }
 } g_installation;
 
-}  // namespace
+} // namespace
 
 void InitCommonControls() {}
 
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
+{
     return init && init->dwSize == sizeof(INITCOMMONCONTROLSEX) ? TRUE : FALSE;
 }

@@ -11,7 +11,8 @@
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
-struct OPENFILENAMEA {
+struct OPENFILENAMEA
+{
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
@@ -59,7 +60,8 @@ using PIDLIST_ABSOLUTE = ITEMIDLIST*;
 using PCIDLIST_ABSOLUTE = const ITEMIDLIST*;
 using BFFCALLBACK = int (*)(HWND, UINT, LPARAM, LPARAM);
 
-struct BROWSEINFOA {
+struct BROWSEINFOA
+{
     HWND hwndOwner;
     PCIDLIST_ABSOLUTE pidlRoot;
     LPSTR pszDisplayName;

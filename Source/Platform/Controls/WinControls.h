@@ -59,7 +59,8 @@
 #define CBN_SELENDCANCEL 10
 
 // Common-controls initialisation: the headless classes always exist, so both only answer success.
-struct INITCOMMONCONTROLSEX {
+struct INITCOMMONCONTROLSEX
+{
     DWORD dwSize;
     DWORD dwICC;
 };
@@ -67,7 +68,8 @@ void InitCommonControls();
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
 // Header of a WM_NOTIFY.
-struct NMHDR {
+struct NMHDR
+{
     HWND hwndFrom;
     UINT_PTR idFrom;
     UINT code;
@@ -90,7 +92,8 @@ BOOL ImageList_Destroy(HIMAGELIST list);
 #define TCIF_IMAGE 0x0002
 #define TCIF_PARAM 0x0008
 
-struct TCITEMA {
+struct TCITEMA
+{
     UINT mask;
     DWORD dwState;
     DWORD dwStateMask;
@@ -125,7 +128,8 @@ struct TCITEMA {
 #define TTF_IDISHWND 0x0001
 #define TTF_TRANSPARENT 0x0100
 
-struct TOOLINFOA {
+struct TOOLINFOA
+{
     UINT cbSize;
     UINT uFlags;
     HWND hwnd;

@@ -11,7 +11,8 @@
 
 class CMemAllocator;
 
-class CMediaSample : public IMediaSample {
+class CMediaSample : public IMediaSample
+{
 public:
     CMediaSample(LPCSTR pName, CMemAllocator* pAllocator, HRESULT* phr, BYTE* pBuffer = nullptr, LONG length = 0);
     virtual ~CMediaSample();
@@ -25,12 +26,14 @@ public:
     STDMETHODIMP GetTime(REFERENCE_TIME* pTimeStart, REFERENCE_TIME* pTimeEnd) override;
     STDMETHODIMP SetTime(REFERENCE_TIME* pTimeStart, REFERENCE_TIME* pTimeEnd) override;
     STDMETHODIMP IsSyncPoint() override { return m_bSyncPoint ? S_OK : S_FALSE; }
-    STDMETHODIMP SetSyncPoint(BOOL b) override {
+    STDMETHODIMP SetSyncPoint(BOOL b) override
+    {
         m_bSyncPoint = b;
         return S_OK;
     }
     STDMETHODIMP IsPreroll() override { return m_bPreroll ? S_OK : S_FALSE; }
-    STDMETHODIMP SetPreroll(BOOL b) override {
+    STDMETHODIMP SetPreroll(BOOL b) override
+    {
         m_bPreroll = b;
         return S_OK;
     }
@@ -39,7 +42,8 @@ public:
     STDMETHODIMP GetMediaType(AM_MEDIA_TYPE** ppMediaType) override;
     STDMETHODIMP SetMediaType(AM_MEDIA_TYPE* pMediaType) override;
     STDMETHODIMP IsDiscontinuity() override { return m_bDiscontinuity ? S_OK : S_FALSE; }
-    STDMETHODIMP SetDiscontinuity(BOOL b) override {
+    STDMETHODIMP SetDiscontinuity(BOOL b) override
+    {
         m_bDiscontinuity = b;
         return S_OK;
     }
@@ -66,7 +70,8 @@ protected:
     AM_MEDIA_TYPE* m_pMediaType = nullptr;
 };
 
-class CMemAllocator : public CUnknown, public IMemAllocator {
+class CMemAllocator : public CUnknown, public IMemAllocator
+{
 public:
     CMemAllocator(LPCSTR pName, LPUNKNOWN pUnk, HRESULT* phr);
     ~CMemAllocator() override;

@@ -7,7 +7,8 @@
 
 #include "Platform/COM/Unknown.h"
 
-class CCritSec {
+class CCritSec
+{
 public:
     CCritSec() = default;
     CCritSec(const CCritSec&) = delete;
@@ -19,7 +20,8 @@ private:
     std::recursive_mutex m_mutex;
 };
 
-class CAutoLock {
+class CAutoLock
+{
 public:
     explicit CAutoLock(CCritSec* plock) : m_pLock(plock) { m_pLock->Lock(); }
     ~CAutoLock() { m_pLock->Unlock(); }
@@ -31,7 +33,8 @@ private:
 };
 
 // Counts the live class-library objects; DllCanUnloadNow answers from it.
-class CBaseObject {
+class CBaseObject
+{
 public:
     explicit CBaseObject(LPCSTR pName);
     CBaseObject(const CBaseObject&) = delete;
@@ -45,14 +48,16 @@ private:
     LPCSTR m_pName;
 };
 
-struct INonDelegatingUnknown {
+struct INonDelegatingUnknown
+{
     virtual HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID riid, void** ppv) = 0;
     virtual ULONG STDMETHODCALLTYPE NonDelegatingAddRef() = 0;
     virtual ULONG STDMETHODCALLTYPE NonDelegatingRelease() = 0;
 };
 using PNDUNKNOWN = INonDelegatingUnknown*;
 
-class CUnknown : public INonDelegatingUnknown, public CBaseObject {
+class CUnknown : public INonDelegatingUnknown, public CBaseObject
+{
 public:
     CUnknown(LPCSTR pName, LPUNKNOWN pUnk);
     CUnknown(LPCSTR pName, LPUNKNOWN pUnk, HRESULT* phr);
@@ -69,9 +74,11 @@ protected:
 
 private:
     // The non-aggregated IUnknown; it forwards to the non-delegating methods.
-    struct CInner final : public IUnknown {
+    struct CInner final : public IUnknown
+    {
         CUnknown* m_pOwner = nullptr;
-        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+        {
             return m_pOwner->NonDelegatingQueryInterface(riid, ppv);
         }
         ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->NonDelegatingAddRef(); }
@@ -85,7 +92,7 @@ private:
 HRESULT GetInterface(LPUNKNOWN pUnk, void** ppv);
 
 // The delegating IUnknown of a class that derives from CUnknown and from interfaces.
-#define DECLARE_IUNKNOWN                                                              \
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return GetOwner()->QueryInterface(riid, ppv); } \
-    STDMETHODIMP_(ULONG) AddRef() override { return GetOwner()->AddRef(); }                                    \
+#define DECLARE_IUNKNOWN                                                                                               \
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return GetOwner()->QueryInterface(riid, ppv); }    \
+    STDMETHODIMP_(ULONG) AddRef() override { return GetOwner()->AddRef(); }                                            \
     STDMETHODIMP_(ULONG) Release() override { return GetOwner()->Release(); }

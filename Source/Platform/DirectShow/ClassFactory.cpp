@@ -2,10 +2,13 @@
 
 std::atomic<int> CClassFactory::m_cLocked{0};
 
-CClassFactory::CClassFactory(const CFactoryTemplate* pTemplate) : CBaseObject("Class factory"), m_pTemplate(pTemplate) {}
+CClassFactory::CClassFactory(const CFactoryTemplate* pTemplate) : CBaseObject("Class factory"), m_pTemplate(pTemplate)
+{}
 
-STDMETHODIMP CClassFactory::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
+STDMETHODIMP CClassFactory::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
     if (riid == IID_IUnknown || riid == IID_IClassFactory) {
         *ppv = static_cast<IClassFactory*>(this);
         AddRef();
@@ -17,19 +20,25 @@ STDMETHODIMP CClassFactory::QueryInterface(REFIID riid, void** ppv) {
 
 STDMETHODIMP_(ULONG) CClassFactory::AddRef() { return ++m_cRef; }
 
-STDMETHODIMP_(ULONG) CClassFactory::Release() {
+STDMETHODIMP_(ULONG) CClassFactory::Release()
+{
     ULONG r = --m_cRef;
-    if (r == 0) delete this;
+    if (r == 0)
+        delete this;
     return r;
 }
 
-STDMETHODIMP CClassFactory::CreateInstance(LPUNKNOWN pUnkOuter, REFIID riid, void** pv) {
-    if (!pv) return E_POINTER;
+STDMETHODIMP CClassFactory::CreateInstance(LPUNKNOWN pUnkOuter, REFIID riid, void** pv)
+{
+    if (!pv)
+        return E_POINTER;
     *pv = nullptr;
-    if (pUnkOuter && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    if (pUnkOuter && !IsEqualIID(riid, IID_IUnknown))
+        return E_NOINTERFACE;
     HRESULT hr = NOERROR;
     CUnknown* pObj = m_pTemplate->CreateInstance(pUnkOuter, &hr);
-    if (!pObj) return FAILED(hr) ? hr : E_OUTOFMEMORY;
+    if (!pObj)
+        return FAILED(hr) ? hr : E_OUTOFMEMORY;
     if (FAILED(hr)) {
         delete pObj;
         return hr;
@@ -42,7 +51,8 @@ STDMETHODIMP CClassFactory::CreateInstance(LPUNKNOWN pUnkOuter, REFIID riid, voi
 
 // An unlock without a lock leaves the count at zero: a negative count would let a later lock leave the
 // module unloadable while the host believes it locked.
-STDMETHODIMP CClassFactory::LockServer(BOOL fLock) {
+STDMETHODIMP CClassFactory::LockServer(BOOL fLock)
+{
     if (fLock) {
         ++m_cLocked;
         return NOERROR;
@@ -53,12 +63,16 @@ STDMETHODIMP CClassFactory::LockServer(BOOL fLock) {
     return NOERROR;
 }
 
-HRESULT AMovieGetClassObject(const CFactoryTemplate* templates, int count, REFCLSID rClsID, REFIID riid, void** pv) {
-    if (!pv) return E_POINTER;
+HRESULT AMovieGetClassObject(const CFactoryTemplate* templates, int count, REFCLSID rClsID, REFIID riid, void** pv)
+{
+    if (!pv)
+        return E_POINTER;
     *pv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) return E_NOINTERFACE;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory))
+        return E_NOINTERFACE;
     for (int i = 0; i < count; ++i) {
-        if (!templates[i].IsClassID(rClsID)) continue;
+        if (!templates[i].IsClassID(rClsID))
+            continue;
         auto* factory = new CClassFactory(&templates[i]);
         factory->AddRef();
         *pv = static_cast<IClassFactory*>(factory);
@@ -69,23 +83,28 @@ HRESULT AMovieGetClassObject(const CFactoryTemplate* templates, int count, REFCL
 
 HRESULT AMovieCanUnloadNow() { return (CClassFactory::IsLocked() || CBaseObject::ObjectsActive()) ? S_FALSE : S_OK; }
 
-HRESULT AMovieRegisterTemplates(const CFactoryTemplate* templates, int count, LPCSTR modulePath, BOOL bRegister) {
-    if (!modulePath) return E_POINTER;
+HRESULT AMovieRegisterTemplates(const CFactoryTemplate* templates, int count, LPCSTR modulePath, BOOL bRegister)
+{
+    if (!modulePath)
+        return E_POINTER;
     HRESULT hr = NOERROR;
     if (bRegister) {
         for (int i = 0; i < count && SUCCEEDED(hr); ++i)
             hr = AMovieSetupRegisterServer(*templates[i].m_ClsID, templates[i].m_Name, modulePath, "Both",
                                            "InprocServer32");
         for (int i = 0; i < count && SUCCEEDED(hr); ++i)
-            if (templates[i].m_pAMovieSetup_Filter) hr = AMovieSetupRegisterFilter(templates[i].m_pAMovieSetup_Filter, TRUE);
+            if (templates[i].m_pAMovieSetup_Filter)
+                hr = AMovieSetupRegisterFilter(templates[i].m_pAMovieSetup_Filter, TRUE);
     } else {
         for (int i = count - 1; i >= 0; --i) {
             if (templates[i].m_pAMovieSetup_Filter) {
                 HRESULT h = AMovieSetupRegisterFilter(templates[i].m_pAMovieSetup_Filter, FALSE);
-                if (FAILED(h) && SUCCEEDED(hr)) hr = h;
+                if (FAILED(h) && SUCCEEDED(hr))
+                    hr = h;
             }
             HRESULT h = AMovieSetupUnregisterServer(*templates[i].m_ClsID);
-            if (FAILED(h) && SUCCEEDED(hr)) hr = h;
+            if (FAILED(h) && SUCCEEDED(hr))
+                hr = h;
         }
     }
     return hr;

@@ -17,7 +17,8 @@
 using LPFNNewCOMObject = CUnknown* (*)(LPUNKNOWN pUnkOuter, HRESULT* phr);
 using LPFNInitRoutine = void (*)(BOOL bLoading, const CLSID* rclsid);
 
-class CFactoryTemplate {
+class CFactoryTemplate
+{
 public:
     const WCHAR* m_Name;
     const CLSID* m_ClsID;
@@ -29,7 +30,8 @@ public:
     CUnknown* CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) const { return m_lpfnNew(pUnk, phr); }
 };
 
-class CClassFactory final : public IClassFactory, public CBaseObject {
+class CClassFactory final : public IClassFactory, public CBaseObject
+{
 public:
     explicit CClassFactory(const CFactoryTemplate* pTemplate);
 

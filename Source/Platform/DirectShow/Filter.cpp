@@ -7,41 +7,57 @@
 #include "Platform/DirectShow/Pin.h"
 
 namespace {
-WCHAR* CopyWide(LPCWSTR s) {
-    if (!s) return nullptr;
+WCHAR* CopyWide(LPCWSTR s)
+{
+    if (!s)
+        return nullptr;
     size_t n = std::char_traits<char16_t>::length(s);
     auto* p = new WCHAR[n + 1];
     std::memcpy(p, s, (n + 1) * sizeof(WCHAR));
     return p;
 }
-}  // namespace
+} // namespace
 
 CBaseFilter::CBaseFilter(LPCSTR pName, LPUNKNOWN pUnk, CCritSec* pLock, REFCLSID clsid)
-    : CUnknown(pName, pUnk), m_clsid(clsid), m_pLock(pLock) {}
+    : CUnknown(pName, pUnk),
+      m_clsid(clsid),
+      m_pLock(pLock)
+{}
 
 CBaseFilter::CBaseFilter(LPCSTR pName, LPUNKNOWN pUnk, CCritSec* pLock, REFCLSID clsid, HRESULT*)
-    : CBaseFilter(pName, pUnk, pLock, clsid) {}
+    : CBaseFilter(pName, pUnk, pLock, clsid)
+{}
 
-CBaseFilter::~CBaseFilter() {
+CBaseFilter::~CBaseFilter()
+{
     delete[] m_pName;
-    if (m_pClock) m_pClock->Release();
+    if (m_pClock)
+        m_pClock->Release();
 }
 
-STDMETHODIMP CBaseFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (riid == IID_IBaseFilter) return GetInterface(static_cast<IBaseFilter*>(this), ppv);
-    if (riid == IID_IMediaFilter) return GetInterface(static_cast<IMediaFilter*>(this), ppv);
-    if (riid == IID_IPersist) return GetInterface(static_cast<IPersist*>(this), ppv);
-    if (riid == IID_IAMovieSetup) return GetInterface(static_cast<IAMovieSetup*>(this), ppv);
+STDMETHODIMP CBaseFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
+    if (riid == IID_IBaseFilter)
+        return GetInterface(static_cast<IBaseFilter*>(this), ppv);
+    if (riid == IID_IMediaFilter)
+        return GetInterface(static_cast<IMediaFilter*>(this), ppv);
+    if (riid == IID_IPersist)
+        return GetInterface(static_cast<IPersist*>(this), ppv);
+    if (riid == IID_IAMovieSetup)
+        return GetInterface(static_cast<IAMovieSetup*>(this), ppv);
     return CUnknown::NonDelegatingQueryInterface(riid, ppv);
 }
 
-STDMETHODIMP CBaseFilter::GetClassID(CLSID* pClsID) {
-    if (!pClsID) return E_POINTER;
+STDMETHODIMP CBaseFilter::GetClassID(CLSID* pClsID)
+{
+    if (!pClsID)
+        return E_POINTER;
     *pClsID = m_clsid;
     return NOERROR;
 }
 
-STDMETHODIMP CBaseFilter::Stop() {
+STDMETHODIMP CBaseFilter::Stop()
+{
     CAutoLock lock(m_pLock);
     HRESULT hr = NOERROR;
     if (m_State != State_Stopped) {
@@ -49,7 +65,8 @@ STDMETHODIMP CBaseFilter::Stop() {
             CBasePin* pin = GetPin(i);
             if (pin && pin->IsConnected()) {
                 HRESULT h = pin->Inactive();
-                if (FAILED(h) && SUCCEEDED(hr)) hr = h;
+                if (FAILED(h) && SUCCEEDED(hr))
+                    hr = h;
             }
         }
     }
@@ -57,14 +74,16 @@ STDMETHODIMP CBaseFilter::Stop() {
     return hr;
 }
 
-STDMETHODIMP CBaseFilter::Pause() {
+STDMETHODIMP CBaseFilter::Pause()
+{
     CAutoLock lock(m_pLock);
     if (m_State == State_Stopped) {
         for (int i = 0; i < GetPinCount(); ++i) {
             CBasePin* pin = GetPin(i);
             if (pin && pin->IsConnected()) {
                 HRESULT hr = pin->Active();
-                if (FAILED(hr)) return hr;
+                if (FAILED(hr))
+                    return hr;
             }
         }
     }
@@ -72,19 +91,22 @@ STDMETHODIMP CBaseFilter::Pause() {
     return S_OK;
 }
 
-STDMETHODIMP CBaseFilter::Run(REFERENCE_TIME tStart) {
+STDMETHODIMP CBaseFilter::Run(REFERENCE_TIME tStart)
+{
     CAutoLock lock(m_pLock);
     m_tStart = tStart;
     if (m_State == State_Stopped) {
         HRESULT hr = Pause();
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
     }
     if (m_State != State_Running) {
         for (int i = 0; i < GetPinCount(); ++i) {
             CBasePin* pin = GetPin(i);
             if (pin && pin->IsConnected()) {
                 HRESULT hr = pin->Run(tStart);
-                if (FAILED(hr)) return hr;
+                if (FAILED(hr))
+                    return hr;
             }
         }
     }
@@ -92,36 +114,48 @@ STDMETHODIMP CBaseFilter::Run(REFERENCE_TIME tStart) {
     return S_OK;
 }
 
-STDMETHODIMP CBaseFilter::GetState(DWORD, FILTER_STATE* State) {
-    if (!State) return E_POINTER;
+STDMETHODIMP CBaseFilter::GetState(DWORD, FILTER_STATE* State)
+{
+    if (!State)
+        return E_POINTER;
     *State = m_State;
     return S_OK;
 }
 
-STDMETHODIMP CBaseFilter::SetSyncSource(IReferenceClock* pClock) {
+STDMETHODIMP CBaseFilter::SetSyncSource(IReferenceClock* pClock)
+{
     CAutoLock lock(m_pLock);
-    if (pClock) pClock->AddRef();
-    if (m_pClock) m_pClock->Release();
+    if (pClock)
+        pClock->AddRef();
+    if (m_pClock)
+        m_pClock->Release();
     m_pClock = pClock;
     return NOERROR;
 }
 
-STDMETHODIMP CBaseFilter::GetSyncSource(IReferenceClock** pClock) {
-    if (!pClock) return E_POINTER;
+STDMETHODIMP CBaseFilter::GetSyncSource(IReferenceClock** pClock)
+{
+    if (!pClock)
+        return E_POINTER;
     CAutoLock lock(m_pLock);
-    if (m_pClock) m_pClock->AddRef();
+    if (m_pClock)
+        m_pClock->AddRef();
     *pClock = m_pClock;
     return NOERROR;
 }
 
-STDMETHODIMP CBaseFilter::EnumPins(IEnumPins** ppEnum) {
-    if (!ppEnum) return E_POINTER;
+STDMETHODIMP CBaseFilter::EnumPins(IEnumPins** ppEnum)
+{
+    if (!ppEnum)
+        return E_POINTER;
     *ppEnum = new CEnumPins(this, nullptr);
     return NOERROR;
 }
 
-STDMETHODIMP CBaseFilter::FindPin(LPCWSTR Id, IPin** ppPin) {
-    if (!Id || !ppPin) return E_POINTER;
+STDMETHODIMP CBaseFilter::FindPin(LPCWSTR Id, IPin** ppPin)
+{
+    if (!Id || !ppPin)
+        return E_POINTER;
     CAutoLock lock(m_pLock);
     for (int i = 0; i < GetPinCount(); ++i) {
         CBasePin* pin = GetPin(i);
@@ -135,20 +169,25 @@ STDMETHODIMP CBaseFilter::FindPin(LPCWSTR Id, IPin** ppPin) {
     return VFW_E_NOT_FOUND;
 }
 
-STDMETHODIMP CBaseFilter::QueryFilterInfo(FILTER_INFO* pInfo) {
-    if (!pInfo) return E_POINTER;
+STDMETHODIMP CBaseFilter::QueryFilterInfo(FILTER_INFO* pInfo)
+{
+    if (!pInfo)
+        return E_POINTER;
     std::memset(pInfo->achName, 0, sizeof pInfo->achName);
     if (m_pName) {
         size_t n = std::char_traits<char16_t>::length(m_pName);
-        if (n > MAX_FILTER_NAME - 1) n = MAX_FILTER_NAME - 1;
+        if (n > MAX_FILTER_NAME - 1)
+            n = MAX_FILTER_NAME - 1;
         std::memcpy(pInfo->achName, m_pName, n * sizeof(WCHAR));
     }
     pInfo->pGraph = m_pGraph;
-    if (m_pGraph) m_pGraph->AddRef();
+    if (m_pGraph)
+        m_pGraph->AddRef();
     return NOERROR;
 }
 
-STDMETHODIMP CBaseFilter::JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pName) {
+STDMETHODIMP CBaseFilter::JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pName)
+{
     CAutoLock lock(m_pLock);
     m_pGraph = pGraph;
     delete[] m_pName;
@@ -158,20 +197,26 @@ STDMETHODIMP CBaseFilter::JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pName) {
 
 STDMETHODIMP CBaseFilter::QueryVendorInfo(LPWSTR*) { return E_NOTIMPL; }
 
-STDMETHODIMP CBaseFilter::Register() {
+STDMETHODIMP CBaseFilter::Register()
+{
     LPAMOVIESETUP_FILTER setup = GetSetupData();
-    if (!setup) return S_FALSE;
+    if (!setup)
+        return S_FALSE;
     return AMovieSetupRegisterFilter(setup, TRUE);
 }
 
-STDMETHODIMP CBaseFilter::Unregister() {
+STDMETHODIMP CBaseFilter::Unregister()
+{
     LPAMOVIESETUP_FILTER setup = GetSetupData();
-    if (!setup) return S_FALSE;
+    if (!setup)
+        return S_FALSE;
     return AMovieSetupRegisterFilter(setup, FALSE);
 }
 
 CEnumPins::CEnumPins(CBaseFilter* pFilter, const CEnumPins* pEnumPins)
-    : m_pFilter(pFilter), m_Version(pFilter->GetPinVersion()) {
+    : m_pFilter(pFilter),
+      m_Version(pFilter->GetPinVersion())
+{
     if (pEnumPins) {
         m_Position = pEnumPins->m_Position;
         m_Version = pEnumPins->m_Version;
@@ -181,53 +226,71 @@ CEnumPins::CEnumPins(CBaseFilter* pFilter, const CEnumPins* pEnumPins)
 
 CEnumPins::~CEnumPins() { m_pFilter->Release(); }
 
-STDMETHODIMP CEnumPins::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IEnumPins) return GetInterface(static_cast<IEnumPins*>(this), ppv);
+STDMETHODIMP CEnumPins::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IEnumPins)
+        return GetInterface(static_cast<IEnumPins*>(this), ppv);
     *ppv = nullptr;
     return E_NOINTERFACE;
 }
 
 STDMETHODIMP_(ULONG) CEnumPins::AddRef() { return static_cast<ULONG>(++m_cRef); }
 
-STDMETHODIMP_(ULONG) CEnumPins::Release() {
+STDMETHODIMP_(ULONG) CEnumPins::Release()
+{
     LONG r = --m_cRef;
-    if (r == 0) delete this;
+    if (r == 0)
+        delete this;
     return static_cast<ULONG>(r);
 }
 
-STDMETHODIMP CEnumPins::Next(ULONG cPins, IPin** ppPins, ULONG* pcFetched) {
-    if (!ppPins) return E_POINTER;
-    if (pcFetched) *pcFetched = 0;
-    else if (cPins > 1) return E_INVALIDARG;
-    if (m_Version != m_pFilter->GetPinVersion()) return VFW_E_ENUM_OUT_OF_SYNC;
+STDMETHODIMP CEnumPins::Next(ULONG cPins, IPin** ppPins, ULONG* pcFetched)
+{
+    if (!ppPins)
+        return E_POINTER;
+    if (pcFetched)
+        *pcFetched = 0;
+    else if (cPins > 1)
+        return E_INVALIDARG;
+    if (m_Version != m_pFilter->GetPinVersion())
+        return VFW_E_ENUM_OUT_OF_SYNC;
     ULONG fetched = 0;
     while (fetched < cPins && m_Position < m_pFilter->GetPinCount()) {
         CBasePin* pin = m_pFilter->GetPin(m_Position++);
-        if (!pin) continue;
+        if (!pin)
+            continue;
         pin->AddRef();
         ppPins[fetched++] = pin;
     }
-    if (pcFetched) *pcFetched = fetched;
+    if (pcFetched)
+        *pcFetched = fetched;
     return fetched == cPins ? S_OK : S_FALSE;
 }
 
-STDMETHODIMP CEnumPins::Skip(ULONG cPins) {
-    if (m_Version != m_pFilter->GetPinVersion()) return VFW_E_ENUM_OUT_OF_SYNC;
+STDMETHODIMP CEnumPins::Skip(ULONG cPins)
+{
+    if (m_Version != m_pFilter->GetPinVersion())
+        return VFW_E_ENUM_OUT_OF_SYNC;
     const int left = m_pFilter->GetPinCount() - m_Position;
-    if (static_cast<LONG>(cPins) > left) return S_FALSE;
+    if (static_cast<LONG>(cPins) > left)
+        return S_FALSE;
     m_Position += static_cast<int>(cPins);
     return S_OK;
 }
 
-STDMETHODIMP CEnumPins::Reset() {
+STDMETHODIMP CEnumPins::Reset()
+{
     m_Position = 0;
     m_Version = m_pFilter->GetPinVersion();
     return S_OK;
 }
 
-STDMETHODIMP CEnumPins::Clone(IEnumPins** ppEnum) {
-    if (!ppEnum) return E_POINTER;
+STDMETHODIMP CEnumPins::Clone(IEnumPins** ppEnum)
+{
+    if (!ppEnum)
+        return E_POINTER;
     *ppEnum = new CEnumPins(m_pFilter, this);
     return S_OK;
 }

@@ -8,7 +8,8 @@
 
 class CBasePin;
 
-class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup {
+class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup
+{
 public:
     CBaseFilter(LPCSTR pName, LPUNKNOWN pUnk, CCritSec* pLock, REFCLSID clsid);
     CBaseFilter(LPCSTR pName, LPUNKNOWN pUnk, CCritSec* pLock, REFCLSID clsid, HRESULT* phr);
@@ -40,7 +41,8 @@ public:
     virtual CBasePin* GetPin(int n) = 0;
     virtual LPAMOVIESETUP_FILTER GetSetupData() { return nullptr; }
 
-    BOOL IsActive() {
+    BOOL IsActive()
+    {
         CAutoLock l(m_pLock);
         return m_State != State_Stopped;
     }
@@ -56,11 +58,12 @@ protected:
     CLSID m_clsid;
     CCritSec* m_pLock;
     WCHAR* m_pName = nullptr;
-    IFilterGraph* m_pGraph = nullptr;  // not counted: the graph owns the filter
+    IFilterGraph* m_pGraph = nullptr; // not counted: the graph owns the filter
     std::atomic<LONG> m_PinVersion{1};
 };
 
-class CEnumPins final : public IEnumPins {
+class CEnumPins final : public IEnumPins
+{
 public:
     CEnumPins(CBaseFilter* pFilter, const CEnumPins* pEnumPins);
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;

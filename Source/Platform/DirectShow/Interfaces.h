@@ -73,7 +73,8 @@ DEFINE_GUID(IID_IPropertyPage, 0xB196B28D, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xA
 DEFINE_GUID(IID_IMediaSampleZeroFill, 0x447DA113, 0x4AC8, 0x4833, 0x84, 0x9A, 0x2B, 0xA2, 0x85, 0xE1, 0xE5, 0x2B);
 DEFINE_GUID(TIME_FORMAT_MEDIA_TIME, 0x7b785574, 0x8c82, 0x11cf, 0xbc, 0x0c, 0x00, 0xaa, 0x00, 0xac, 0x74, 0xf6);
 
-struct AM_MEDIA_TYPE {
+struct AM_MEDIA_TYPE
+{
     GUID majortype;
     GUID subtype;
     BOOL bFixedSizeSamples;
@@ -87,10 +88,20 @@ struct AM_MEDIA_TYPE {
 static_assert(sizeof(AM_MEDIA_TYPE) == 88);
 static_assert(offsetof(AM_MEDIA_TYPE, pUnk) == 64 && offsetof(AM_MEDIA_TYPE, pbFormat) == 80);
 
-enum PIN_DIRECTION { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
-enum FILTER_STATE { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
+enum PIN_DIRECTION
+{
+    PINDIR_INPUT = 0,
+    PINDIR_OUTPUT = 1
+};
+enum FILTER_STATE
+{
+    State_Stopped = 0,
+    State_Paused = 1,
+    State_Running = 2
+};
 
-struct ALLOCATOR_PROPERTIES {
+struct ALLOCATOR_PROPERTIES
+{
     LONG cBuffers;
     LONG cbBuffer;
     LONG cbAlign;
@@ -108,18 +119,21 @@ struct IFilterGraph;
 struct IEnumMediaTypes;
 struct IReferenceClock;
 
-struct PIN_INFO {
+struct PIN_INFO
+{
     IBaseFilter* pFilter;
     PIN_DIRECTION dir;
     WCHAR achName[MAX_PIN_NAME];
 };
 
-struct FILTER_INFO {
+struct FILTER_INFO
+{
     WCHAR achName[MAX_FILTER_NAME];
     IFilterGraph* pGraph;
 };
 
-struct IPin : public IUnknown {
+struct IPin : public IUnknown
+{
     STDMETHOD(Connect)(IPin* pReceivePin, const AM_MEDIA_TYPE* pmt) PURE;
     STDMETHOD(ReceiveConnection)(IPin* pConnector, const AM_MEDIA_TYPE* pmt) PURE;
     STDMETHOD(Disconnect)() PURE;
@@ -137,29 +151,34 @@ struct IPin : public IUnknown {
     STDMETHOD(NewSegment)(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) PURE;
 };
 
-struct IEnumPins : public IUnknown {
+struct IEnumPins : public IUnknown
+{
     STDMETHOD(Next)(ULONG cPins, IPin** ppPins, ULONG* pcFetched) PURE;
     STDMETHOD(Skip)(ULONG cPins) PURE;
     STDMETHOD(Reset)() PURE;
     STDMETHOD(Clone)(IEnumPins** ppEnum) PURE;
 };
 
-struct IEnumMediaTypes : public IUnknown {
+struct IEnumMediaTypes : public IUnknown
+{
     STDMETHOD(Next)(ULONG cMediaTypes, AM_MEDIA_TYPE** ppMediaTypes, ULONG* pcFetched) PURE;
     STDMETHOD(Skip)(ULONG cMediaTypes) PURE;
     STDMETHOD(Reset)() PURE;
     STDMETHOD(Clone)(IEnumMediaTypes** ppEnum) PURE;
 };
 
-struct IReferenceClock : public IUnknown {
+struct IReferenceClock : public IUnknown
+{
     STDMETHOD(GetTime)(REFERENCE_TIME* pTime) PURE;
-    STDMETHOD(AdviseTime)(REFERENCE_TIME baseTime, REFERENCE_TIME streamTime, HEVENT hEvent, DWORD_PTR* pdwAdviseCookie) PURE;
-    STDMETHOD(AdvisePeriodic)(REFERENCE_TIME startTime, REFERENCE_TIME periodTime, HSEMAPHORE hSemaphore,
-                              DWORD_PTR* pdwAdviseCookie) PURE;
+    STDMETHOD(AdviseTime)
+    (REFERENCE_TIME baseTime, REFERENCE_TIME streamTime, HEVENT hEvent, DWORD_PTR* pdwAdviseCookie) PURE;
+    STDMETHOD(AdvisePeriodic)
+    (REFERENCE_TIME startTime, REFERENCE_TIME periodTime, HSEMAPHORE hSemaphore, DWORD_PTR* pdwAdviseCookie) PURE;
     STDMETHOD(Unadvise)(DWORD_PTR dwAdviseCookie) PURE;
 };
 
-struct IMediaFilter : public IPersist {
+struct IMediaFilter : public IPersist
+{
     STDMETHOD(Stop)() PURE;
     STDMETHOD(Pause)() PURE;
     STDMETHOD(Run)(REFERENCE_TIME tStart) PURE;
@@ -168,7 +187,8 @@ struct IMediaFilter : public IPersist {
     STDMETHOD(GetSyncSource)(IReferenceClock** pClock) PURE;
 };
 
-struct IBaseFilter : public IMediaFilter {
+struct IBaseFilter : public IMediaFilter
+{
     STDMETHOD(EnumPins)(IEnumPins** ppEnum) PURE;
     STDMETHOD(FindPin)(LPCWSTR Id, IPin** ppPin) PURE;
     STDMETHOD(QueryFilterInfo)(FILTER_INFO* pInfo) PURE;
@@ -176,14 +196,16 @@ struct IBaseFilter : public IMediaFilter {
     STDMETHOD(QueryVendorInfo)(LPWSTR* pVendorInfo) PURE;
 };
 
-struct IEnumFilters : public IUnknown {
+struct IEnumFilters : public IUnknown
+{
     STDMETHOD(Next)(ULONG cFilters, IBaseFilter** ppFilter, ULONG* pcFetched) PURE;
     STDMETHOD(Skip)(ULONG cFilters) PURE;
     STDMETHOD(Reset)() PURE;
     STDMETHOD(Clone)(IEnumFilters** ppEnum) PURE;
 };
 
-struct IFilterGraph : public IUnknown {
+struct IFilterGraph : public IUnknown
+{
     STDMETHOD(AddFilter)(IBaseFilter* pFilter, LPCWSTR pName) PURE;
     STDMETHOD(RemoveFilter)(IBaseFilter* pFilter) PURE;
     STDMETHOD(EnumFilters)(IEnumFilters** ppEnum) PURE;
@@ -194,7 +216,8 @@ struct IFilterGraph : public IUnknown {
     STDMETHOD(SetDefaultSyncSource)() PURE;
 };
 
-struct IMediaSample : public IUnknown {
+struct IMediaSample : public IUnknown
+{
     STDMETHOD(GetPointer)(BYTE** ppBuffer) PURE;
     STDMETHOD_(LONG, GetSize)() PURE;
     STDMETHOD(GetTime)(REFERENCE_TIME* pTimeStart, REFERENCE_TIME* pTimeEnd) PURE;
@@ -214,22 +237,25 @@ struct IMediaSample : public IUnknown {
 };
 
 // Operation 3 reads the sample's zero-fill flag, operation 4 sets it.
-struct IMediaSampleZeroFill : public IUnknown {
+struct IMediaSampleZeroFill : public IUnknown
+{
     STDMETHOD_(BOOL, GetZeroFill)() PURE;
     STDMETHOD(SetZeroFill)(BOOL bZeroFill) PURE;
 };
 
-struct IMemAllocator : public IUnknown {
+struct IMemAllocator : public IUnknown
+{
     STDMETHOD(SetProperties)(ALLOCATOR_PROPERTIES* pRequest, ALLOCATOR_PROPERTIES* pActual) PURE;
     STDMETHOD(GetProperties)(ALLOCATOR_PROPERTIES* pProps) PURE;
     STDMETHOD(Commit)() PURE;
     STDMETHOD(Decommit)() PURE;
-    STDMETHOD(GetBuffer)(IMediaSample** ppBuffer, REFERENCE_TIME* pStartTime, REFERENCE_TIME* pEndTime,
-                         DWORD dwFlags) PURE;
+    STDMETHOD(GetBuffer)
+    (IMediaSample** ppBuffer, REFERENCE_TIME* pStartTime, REFERENCE_TIME* pEndTime, DWORD dwFlags) PURE;
     STDMETHOD(ReleaseBuffer)(IMediaSample* pBuffer) PURE;
 };
 
-struct IMemInputPin : public IUnknown {
+struct IMemInputPin : public IUnknown
+{
     STDMETHOD(GetAllocator)(IMemAllocator** ppAllocator) PURE;
     STDMETHOD(NotifyAllocator)(IMemAllocator* pAllocator, BOOL bReadOnly) PURE;
     STDMETHOD(GetAllocatorRequirements)(ALLOCATOR_PROPERTIES* pProps) PURE;
@@ -238,12 +264,14 @@ struct IMemInputPin : public IUnknown {
     STDMETHOD(ReceiveCanBlock)() PURE;
 };
 
-struct IAMovieSetup : public IUnknown {
+struct IAMovieSetup : public IUnknown
+{
     STDMETHOD(Register)() PURE;
     STDMETHOD(Unregister)() PURE;
 };
 
-struct IMediaSeeking : public IUnknown {
+struct IMediaSeeking : public IUnknown
+{
     STDMETHOD(GetCapabilities)(DWORD* pCapabilities) PURE;
     STDMETHOD(CheckCapabilities)(DWORD* pCapabilities) PURE;
     STDMETHOD(IsFormatSupported)(const GUID* pFormat) PURE;
@@ -254,8 +282,8 @@ struct IMediaSeeking : public IUnknown {
     STDMETHOD(GetDuration)(LONGLONG* pDuration) PURE;
     STDMETHOD(GetStopPosition)(LONGLONG* pStop) PURE;
     STDMETHOD(GetCurrentPosition)(LONGLONG* pCurrent) PURE;
-    STDMETHOD(ConvertTimeFormat)(LONGLONG* pTarget, const GUID* pTargetFormat, LONGLONG Source,
-                                 const GUID* pSourceFormat) PURE;
+    STDMETHOD(ConvertTimeFormat)
+    (LONGLONG* pTarget, const GUID* pTargetFormat, LONGLONG Source, const GUID* pSourceFormat) PURE;
     STDMETHOD(SetPositions)(LONGLONG* pCurrent, DWORD dwCurrentFlags, LONGLONG* pStop, DWORD dwStopFlags) PURE;
     STDMETHOD(GetPositions)(LONGLONG* pCurrent, LONGLONG* pStop) PURE;
     STDMETHOD(GetAvailable)(LONGLONG* pEarliest, LONGLONG* pLatest) PURE;
@@ -264,13 +292,15 @@ struct IMediaSeeking : public IUnknown {
     STDMETHOD(GetPreroll)(LONGLONG* pllPreroll) PURE;
 };
 
-struct CAUUID {
+struct CAUUID
+{
     ULONG cElems;
     GUID* pElems;
 };
 static_assert(sizeof(CAUUID) == 16);
 
-struct ISpecifyPropertyPages : public IUnknown {
+struct ISpecifyPropertyPages : public IUnknown
+{
     STDMETHOD(GetPages)(CAUUID* pPages) PURE;
 };
 
@@ -278,7 +308,8 @@ struct ISpecifyPropertyPages : public IUnknown {
 #define PROPPAGESTATUS_VALIDATE 0x2
 #define PROPPAGESTATUS_CLEAN 0x4
 
-struct PROPPAGEINFO {
+struct PROPPAGEINFO
+{
     ULONG cb;
     LPOLESTR pszTitle;
     SIZE size;
@@ -288,14 +319,16 @@ struct PROPPAGEINFO {
 };
 static_assert(sizeof(PROPPAGEINFO) == 48);
 
-struct IPropertyPageSite : public IUnknown {
+struct IPropertyPageSite : public IUnknown
+{
     STDMETHOD(OnStatusChange)(DWORD dwFlags) PURE;
     STDMETHOD(GetLocaleID)(LCID* pLocaleID) PURE;
     STDMETHOD(GetPageContainer)(IUnknown** ppUnk) PURE;
     STDMETHOD(TranslateAccelerator)(tagMSG* pMsg) PURE;
 };
 
-struct IPropertyPage : public IUnknown {
+struct IPropertyPage : public IUnknown
+{
     STDMETHOD(SetPageSite)(IPropertyPageSite* pPageSite) PURE;
     STDMETHOD(Activate)(HWND hWndParent, LPCRECT pRect, BOOL bModal) PURE;
     STDMETHOD(Deactivate)() PURE;

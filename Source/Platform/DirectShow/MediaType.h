@@ -9,7 +9,8 @@
 #define WAVE_FORMAT_EXTENSIBLE 0xFFFE
 
 #pragma pack(push, 1)
-struct WAVEFORMATEX {
+struct WAVEFORMATEX
+{
     WORD wFormatTag;
     WORD nChannels;
     DWORD nSamplesPerSec;
@@ -19,9 +20,11 @@ struct WAVEFORMATEX {
     WORD cbSize;
 };
 
-struct WAVEFORMATEXTENSIBLE {
+struct WAVEFORMATEXTENSIBLE
+{
     WAVEFORMATEX Format;
-    union {
+    union
+    {
         WORD wValidBitsPerSample;
         WORD wSamplesPerBlock;
         WORD wReserved;
@@ -49,7 +52,8 @@ DEFINE_GUID(KSDATAFORMAT_SUBTYPE_IEEE_FLOAT, 0x00000003, 0x0000, 0x0010, 0x80, 0
 DEFINE_GUID(FORMAT_WaveFormatEx, 0x05589f81, 0xc356, 0x11ce, 0xbf, 0x01, 0x00, 0xaa, 0x00, 0x55, 0x59, 0x5a);
 DEFINE_GUID(FORMAT_None, 0x0F6417D6, 0xc318, 0x11d0, 0xa4, 0x3f, 0x00, 0xa0, 0xc9, 0x22, 0x31, 0x96);
 
-class CMediaType : public AM_MEDIA_TYPE {
+class CMediaType : public AM_MEDIA_TYPE
+{
 public:
     CMediaType();
     explicit CMediaType(const GUID* majortype);

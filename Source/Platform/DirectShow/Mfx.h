@@ -18,8 +18,10 @@ DEFINE_GUID(IID_IMfxTimeConverter, 0xFF94ABA0, 0x4DF9, 0x4120, 0x94, 0x7D, 0x5E,
 
 #pragma pack(push, 2)
 // A host MIDI event: time at 0, port at 4, channel at 5, type at 6, data from 10.
-struct MfxEvent {
-    enum Type : LONG {
+struct MfxEvent
+{
+    enum Type : LONG
+    {
         Note = 0,
         KeyAft = 1,
         Control = 2,
@@ -35,19 +37,23 @@ struct MfxEvent {
     BYTE m_byPort;
     BYTE m_byChan;
     Type m_eType;
-    union {
-        struct {
+    union
+    {
+        struct
+        {
             BYTE m_byKey;
             BYTE m_byVel;
             BYTE m_byVelOff;
             DWORD m_dwDuration;
         };
-        struct {
+        struct
+        {
             BYTE m_byCtrl;
             BYTE m_byVal;
         };
-        struct {
-            BYTE m_byBank;  // unused: program changes carry no bank
+        struct
+        {
+            BYTE m_byBank; // unused: program changes carry no bank
             BYTE m_byPatch;
         };
         BYTE m_byChanAft;
@@ -61,26 +67,39 @@ static_assert(offsetof(MfxEvent, m_byCtrl) == 10 && offsetof(MfxEvent, m_byVal) 
 static_assert(sizeof(MfxEvent) == 18);
 
 // A queued short MIDI message: time in ticks, then status, data 1, data 2 and a reserved byte.
-struct MfxData {
+struct MfxData
+{
     LONG m_lTime;
     DWORD m_dwData;
 };
 static_assert(sizeof(MfxData) == 8);
 
-enum MFX_TIME_FORMAT { TF_SECONDS = 1, TF_SAMPLES = 2, TF_TICKS = 3, TF_FRAMES = 4, TF_MBT = 5, TF_SMPTE = 6 };
+enum MFX_TIME_FORMAT
+{
+    TF_SECONDS = 1,
+    TF_SAMPLES = 2,
+    TF_TICKS = 3,
+    TF_FRAMES = 4,
+    TF_MBT = 5,
+    TF_SMPTE = 6
+};
 
-struct MFX_TIME {
+struct MFX_TIME
+{
     LONG timeFormat;
-    union {
+    union
+    {
         double dSeconds;
         LONGLONG llSamples;
         LONG lTicks;
-        struct {
+        struct
+        {
             LONG nMeas;
             SHORT nBeat;
             SHORT nTick;
         } mbt;
-        struct {
+        struct
+        {
             SHORT fps;
             SHORT reserved;
             LONG lFrames;
@@ -91,13 +110,15 @@ static_assert(sizeof(MFX_TIME) == 16 && offsetof(MFX_TIME, dSeconds) == 8);
 static_assert(offsetof(MFX_TIME, mbt.nBeat) == 12 && offsetof(MFX_TIME, mbt.nTick) == 14);
 static_assert(offsetof(MFX_TIME, smpte.lFrames) == 12);
 
-struct IMfxEventQueue : public IUnknown {
+struct IMfxEventQueue : public IUnknown
+{
     STDMETHOD(Add)(const MfxEvent& event) PURE;
     STDMETHOD(GetCount)(int* pnCount) PURE;
     STDMETHOD(GetAt)(int nIndex, MfxEvent* pEvent) PURE;
 };
 
-struct IMfxDataQueue : public IUnknown {
+struct IMfxDataQueue : public IUnknown
+{
     STDMETHOD(Add)(const MfxData& data) PURE;
     STDMETHOD(GetCount)(int* pnCount) PURE;
     STDMETHOD(GetAt)(int nIndex, MfxData* pData) PURE;
@@ -105,16 +126,19 @@ struct IMfxDataQueue : public IUnknown {
 
 struct IMfxInputPort;
 
-struct IMfxOutputPort : public IUnknown {
+struct IMfxOutputPort : public IUnknown
+{
     STDMETHOD(PutEvent)(IMfxInputPort* pSource, const MfxEvent& event) PURE;
 };
 
-struct IMfxInputPort : public IUnknown {
+struct IMfxInputPort : public IUnknown
+{
     STDMETHOD(SetOutputPort)(IMfxOutputPort* pPort) PURE;
     STDMETHOD(GetOutputPort)(IMfxOutputPort** ppPort) PURE;
 };
 
-struct IMfxTempoMap : public IUnknown {
+struct IMfxTempoMap : public IUnknown
+{
     STDMETHOD_(LONG, TicksToMsecs)(LONG lTicks) PURE;
     STDMETHOD_(LONG, MsecsToTicks)(LONG lMsecs) PURE;
     STDMETHOD_(int, GetTicksPerQuarterNote)() PURE;
@@ -124,7 +148,8 @@ struct IMfxTempoMap : public IUnknown {
     STDMETHOD(GetTempoAt)(int nIndex, LONG* plTicks, int* pnBPM100) PURE;
 };
 
-struct IMfxMeterMap : public IUnknown {
+struct IMfxMeterMap : public IUnknown
+{
     STDMETHOD(TicksToMBT)(LONG lTicks, int* pnMeasure, int* pnBeat, int* pnTick) PURE;
     STDMETHOD_(LONG, MBTToTicks)(int nMeasure, int nBeat, int nTick) PURE;
     STDMETHOD_(int, GetMeterIndexForTime)(LONG lTicks) PURE;
@@ -133,24 +158,28 @@ struct IMfxMeterMap : public IUnknown {
     STDMETHOD(GetMeterAt)(int nIndex, int* pnMeasure, int* pnTop, int* pnBottomExp) PURE;
 };
 
-struct IMfxTimeConverter : public IUnknown {
+struct IMfxTimeConverter : public IUnknown
+{
     STDMETHOD(ConvertMfxTime)(MFX_TIME* pTime, LONG targetFormat) PURE;
 };
 
-struct IMfxNameList : public IUnknown {
+struct IMfxNameList : public IUnknown
+{
     STDMETHOD(GetTitle)(char* pszTitle, int cchTitle) PURE;
     STDMETHOD(GetCount)(int* pnCount) PURE;
     STDMETHOD(GetName)(int nIndex, char* pszName, int cchName) PURE;
 };
 
-struct IMfxNameList2 : public IMfxNameList {
+struct IMfxNameList2 : public IMfxNameList
+{
     STDMETHOD(GetNameCount)(int* pnCount) PURE;
     STDMETHOD(GetFirstPosition)(int* pnPos) PURE;
     STDMETHOD(GetNextName)(int* pnPos, int* pnIndex, char* pszName, int cchName) PURE;
     STDMETHOD(LookupName)(int nIndex, char* pszName, int cchName) PURE;
 };
 
-struct IMfxInstrument : public IUnknown {
+struct IMfxInstrument : public IUnknown
+{
     STDMETHOD(GetName)(char* pszName, int cchName) PURE;
     STDMETHOD(GetBankSelectArray)(int** ppnBanks, int* pnCount) PURE;
     STDMETHOD(IsDrumPatch)(int nBank, int nPatch) PURE;
@@ -162,7 +191,8 @@ struct IMfxInstrument : public IUnknown {
     STDMETHOD(GetNrpnNames)(IMfxNameList** ppList) PURE;
 };
 
-struct IMfxSoftSynth : public IUnknown {
+struct IMfxSoftSynth : public IUnknown
+{
     STDMETHOD(Connect)(IUnknown* pContext) PURE;
     STDMETHOD(Disconnect)() PURE;
     STDMETHOD(OnStart)(LONG lTime) PURE;
@@ -180,7 +210,8 @@ struct IMfxSoftSynth : public IUnknown {
     STDMETHOD(GetNrpnNames)(IMfxNameList** ppList) PURE;
 };
 
-struct IStaticFilterPreset : public IUnknown {
+struct IStaticFilterPreset : public IUnknown
+{
     STDMETHOD(GetPresetCount)(LONG* pnCount) PURE;
     STDMETHOD(GetPresetName)(LONG nIndex, WCHAR* pwszName, LONG cchName) PURE;
     STDMETHOD(ApplyPreset)(LONG nIndex) PURE;

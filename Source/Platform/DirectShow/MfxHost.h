@@ -11,7 +11,8 @@
 
 namespace DirectShowHost {
 
-class CMfxEventQueue final : public IMfxEventQueue {
+class CMfxEventQueue final : public IMfxEventQueue
+{
 public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override { return ++m_cRef; }
@@ -26,14 +27,16 @@ private:
     std::atomic<ULONG> m_cRef{1};
 };
 
-class CMfxHostContext final : public IMfxOutputPort, public IMfxTempoMap, public IMfxMeterMap, public IMfxTimeConverter {
+class CMfxHostContext final : public IMfxOutputPort, public IMfxTempoMap, public IMfxMeterMap, public IMfxTimeConverter
+{
 public:
-    struct Settings {
+    struct Settings
+    {
         double bpm = 120.0;
         int meterTop = 4;
-        int meterBottomExp = 2;  // 4 = 2^2
+        int meterBottomExp = 2; // 4 = 2^2
         DWORD sampleRate = 44100;
-        SHORT smpteCode = 2;     // the host's frame-rate code
+        SHORT smpteCode = 2; // the host's frame-rate code
         bool offerOutputPort = true, offerTempoMap = true, offerMeterMap = true, offerTimeConverter = true;
     };
     static constexpr int kTicksPerQuarter = 960;
@@ -64,7 +67,7 @@ public:
     STDMETHODIMP ConvertMfxTime(MFX_TIME* pTime, LONG targetFormat) override;
 
     std::vector<MfxEvent> m_sent;
-    std::vector<IMfxInputPort*> m_sources;  // not counted
+    std::vector<IMfxInputPort*> m_sources; // not counted
 
 private:
     ~CMfxHostContext() = default;
@@ -73,4 +76,4 @@ private:
     std::atomic<ULONG> m_cRef{1};
 };
 
-}  // namespace DirectShowHost
+} // namespace DirectShowHost

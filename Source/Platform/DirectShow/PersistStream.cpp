@@ -6,44 +6,58 @@
 
 CPersistStream::CPersistStream(IUnknown*, HRESULT*) {}
 
-STDMETHODIMP CPersistStream::Load(LPSTREAM pStm) {
-    if (!pStm) return E_POINTER;
+STDMETHODIMP CPersistStream::Load(LPSTREAM pStm)
+{
+    if (!pStm)
+        return E_POINTER;
     HRESULT hr = S_OK;
     mPS_dwFileVersion = static_cast<DWORD>(ReadInt(pStm, hr));
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     return ReadFromStream(pStm);
 }
 
-STDMETHODIMP CPersistStream::Save(LPSTREAM pStm, BOOL fClearDirty) {
-    if (!pStm) return E_POINTER;
+STDMETHODIMP CPersistStream::Save(LPSTREAM pStm, BOOL fClearDirty)
+{
+    if (!pStm)
+        return E_POINTER;
     HRESULT hr = WriteInt(pStm, static_cast<int>(GetSoftwareVersion()));
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     hr = WriteToStream(pStm);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     m_bDirty = !fClearDirty;
     return NOERROR;
 }
 
-STDMETHODIMP CPersistStream::GetSizeMax(ULARGE_INTEGER* pcbSize) {
-    if (!pcbSize) return E_POINTER;
+STDMETHODIMP CPersistStream::GetSizeMax(ULARGE_INTEGER* pcbSize)
+{
+    if (!pcbSize)
+        return E_POINTER;
     const int estimate = SizeMax();
     pcbSize->QuadPart = 12 * sizeof(WCHAR) + static_cast<ULONGLONG>(estimate > 0 ? estimate : 0);
     return NOERROR;
 }
 
-HRESULT WriteInt(IStream* pIStream, int n) {
-    if (!pIStream) return E_POINTER;
+HRESULT WriteInt(IStream* pIStream, int n)
+{
+    if (!pIStream)
+        return E_POINTER;
     char text[32];
     std::snprintf(text, sizeof text, "%011d ", n);
     WCHAR wide[12];
-    for (int i = 0; i < 12; ++i) wide[i] = static_cast<WCHAR>(static_cast<unsigned char>(text[i]));
+    for (int i = 0; i < 12; ++i)
+        wide[i] = static_cast<WCHAR>(static_cast<unsigned char>(text[i]));
     ULONG written = 0;
     HRESULT hr = pIStream->Write(wide, sizeof wide, &written);
-    if (SUCCEEDED(hr) && written != sizeof wide) hr = STG_E_WRITEFAULT;
+    if (SUCCEEDED(hr) && written != sizeof wide)
+        hr = STG_E_WRITEFAULT;
     return hr;
 }
 
-int ReadInt(IStream* pIStream, HRESULT& hr) {
+int ReadInt(IStream* pIStream, HRESULT& hr)
+{
     hr = S_OK;
     if (!pIStream) {
         hr = E_POINTER;
@@ -56,8 +70,10 @@ int ReadInt(IStream* pIStream, HRESULT& hr) {
         BYTE raw[2];
         ULONG got = 0;
         hr = pIStream->Read(raw, 2, &got);
-        if (SUCCEEDED(hr) && got != 2) hr = STG_E_READFAULT;
-        if (FAILED(hr)) return 0;
+        if (SUCCEEDED(hr) && got != 2)
+            hr = STG_E_READFAULT;
+        if (FAILED(hr))
+            return 0;
         const WCHAR wch = static_cast<WCHAR>(raw[0] | (raw[1] << 8));
         if (i == 0 && wch == u'-') {
             sign = -1;

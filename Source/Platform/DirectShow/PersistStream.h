@@ -4,7 +4,8 @@
 
 #include "Platform/COM/Stream.h"
 
-class CPersistStream : public IPersistStream {
+class CPersistStream : public IPersistStream
+{
 public:
     CPersistStream(IUnknown* punk, HRESULT* phr);
     virtual ~CPersistStream() = default;
@@ -14,7 +15,8 @@ public:
     STDMETHODIMP Save(LPSTREAM pStm, BOOL fClearDirty) override;
     STDMETHODIMP GetSizeMax(ULARGE_INTEGER* pcbSize) override;
 
-    virtual HRESULT SetDirty(BOOL fDirty) {
+    virtual HRESULT SetDirty(BOOL fDirty)
+    {
         m_bDirty = fDirty;
         return NOERROR;
     }
@@ -24,7 +26,7 @@ public:
     virtual DWORD GetSoftwareVersion() { return 0; }
 
 protected:
-    DWORD mPS_dwFileVersion = 0;  // the version read by the last Load
+    DWORD mPS_dwFileVersion = 0; // the version read by the last Load
     BOOL m_bDirty = FALSE;
 };
 

@@ -6,10 +6,10 @@
 #include "Platform/DirectShow/Filter.h"
 #include "Platform/DirectShow/MediaType.h"
 
-class CBasePin : public CUnknown, public IPin {
+class CBasePin : public CUnknown, public IPin
+{
 public:
-    CBasePin(LPCSTR pObjectName, CBaseFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName,
-             PIN_DIRECTION dir);
+    CBasePin(LPCSTR pObjectName, CBaseFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName, PIN_DIRECTION dir);
     ~CBasePin() override;
 
     DECLARE_IUNKNOWN
@@ -74,7 +74,8 @@ protected:
     double m_dRate = 1.0;
 };
 
-class CBaseInputPin : public CBasePin, public IMemInputPin {
+class CBaseInputPin : public CBasePin, public IMemInputPin
+{
 public:
     CBaseInputPin(LPCSTR pObjectName, CBaseFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName);
     ~CBaseInputPin() override;
@@ -104,7 +105,8 @@ protected:
     BOOL m_bFlushing = FALSE;
 };
 
-class CBaseOutputPin : public CBasePin {
+class CBaseOutputPin : public CBasePin
+{
 public:
     CBaseOutputPin(LPCSTR pObjectName, CBaseFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName);
     ~CBaseOutputPin() override;
@@ -136,7 +138,8 @@ protected:
     IMemInputPin* m_pInputPin = nullptr;
 };
 
-class CEnumMediaTypes final : public IEnumMediaTypes {
+class CEnumMediaTypes final : public IEnumMediaTypes
+{
 public:
     CEnumMediaTypes(CBasePin* pPin, const CEnumMediaTypes* pEnumMediaTypes);
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;

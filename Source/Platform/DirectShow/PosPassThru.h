@@ -5,7 +5,8 @@
 #include "Platform/DirectShow/BaseObject.h"
 #include "Platform/DirectShow/Interfaces.h"
 
-class CPosPassThru : public CUnknown, public IMediaSeeking {
+class CPosPassThru : public CUnknown, public IMediaSeeking
+{
 public:
     CPosPassThru(LPCSTR pName, LPUNKNOWN pUnk, HRESULT* phr, IPin* pPin);
 

@@ -15,13 +15,15 @@
 
 DEFINE_GUID(CLSID_LegacyAmFilterCategory, 0x083863F1, 0x70DE, 0x11d0, 0xBD, 0x40, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86);
 
-struct AMOVIESETUP_MEDIATYPE {
+struct AMOVIESETUP_MEDIATYPE
+{
     const CLSID* clsMajorType;
     const CLSID* clsMinorType;
 };
 using REGPINTYPES = AMOVIESETUP_MEDIATYPE;
 
-struct AMOVIESETUP_PIN {
+struct AMOVIESETUP_PIN
+{
     const WCHAR* strName;
     BOOL bRendered;
     BOOL bOutput;
@@ -34,7 +36,8 @@ struct AMOVIESETUP_PIN {
 };
 using REGFILTERPINS = AMOVIESETUP_PIN;
 
-struct AMOVIESETUP_FILTER {
+struct AMOVIESETUP_FILTER
+{
     const CLSID* clsID;
     const WCHAR* strName;
     DWORD dwMerit;

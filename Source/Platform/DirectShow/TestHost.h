@@ -14,7 +14,8 @@
 
 namespace DirectShowHost {
 
-class CModule {
+class CModule
+{
 public:
     CModule() = default;
     CModule(const CModule&) = delete;
@@ -42,12 +43,13 @@ private:
 };
 
 // An uncompressed audio format as the host offers it.
-struct CAudioFormat {
-    WORD tag = WAVE_FORMAT_IEEE_FLOAT;  // WAVE_FORMAT_PCM, WAVE_FORMAT_IEEE_FLOAT or WAVE_FORMAT_EXTENSIBLE
+struct CAudioFormat
+{
+    WORD tag = WAVE_FORMAT_IEEE_FLOAT; // WAVE_FORMAT_PCM, WAVE_FORMAT_IEEE_FLOAT or WAVE_FORMAT_EXTENSIBLE
     WORD channels = 2;
     DWORD rate = 44100;
     WORD bits = 32;
-    GUID subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;  // used with WAVE_FORMAT_EXTENSIBLE
+    GUID subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT; // used with WAVE_FORMAT_EXTENSIBLE
 
     WORD BlockAlign() const { return static_cast<WORD>(channels * (bits / 8)); }
     CMediaType ToMediaType() const;
@@ -57,10 +59,12 @@ class CHostGraph;
 class CSourceFilter;
 class CSinkFilter;
 
-class CFilterHost {
+class CFilterHost
+{
 public:
-    struct Options {
-        bool zeroFillSamples = false;  // samples offer IMediaSampleZeroFill
+    struct Options
+    {
+        bool zeroFillSamples = false; // samples offer IMediaSampleZeroFill
         LONG buffers = 2;
     };
 
@@ -137,4 +141,4 @@ std::string GuidToString(REFGUID guid);
 bool GuidFromString(const std::string& text, GUID* guid);
 std::string WideToUtf8(const WCHAR* text, int length = -1);
 
-}  // namespace DirectShowHost
+} // namespace DirectShowHost

@@ -53,7 +53,8 @@
 
 #define RDH_RECTANGLES 1
 
-struct RGNDATAHEADER {
+struct RGNDATAHEADER
+{
     DWORD dwSize;
     DWORD iType;
     DWORD nCount;
@@ -61,7 +62,8 @@ struct RGNDATAHEADER {
     RECT rcBound;
 };
 
-struct RGNDATA {
+struct RGNDATA
+{
     RGNDATAHEADER rdh;
     char Buffer[1];
 };
@@ -76,7 +78,8 @@ using LPRGNDATA = RGNDATA*;
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
 
-struct BITMAP {
+struct BITMAP
+{
     LONG bmType;
     LONG bmWidth;
     LONG bmHeight;
@@ -87,7 +90,8 @@ struct BITMAP {
 };
 using LPBITMAP = BITMAP*;
 
-struct RGBQUAD {
+struct RGBQUAD
+{
     BYTE rgbBlue;
     BYTE rgbGreen;
     BYTE rgbRed;
@@ -95,7 +99,8 @@ struct RGBQUAD {
 };
 
 #pragma pack(push, 2)
-struct BITMAPFILEHEADER {
+struct BITMAPFILEHEADER
+{
     WORD bfType;
     DWORD bfSize;
     WORD bfReserved1;
@@ -104,7 +109,8 @@ struct BITMAPFILEHEADER {
 };
 #pragma pack(pop)
 
-struct BITMAPINFOHEADER {
+struct BITMAPINFOHEADER
+{
     DWORD biSize;
     LONG biWidth;
     LONG biHeight;
@@ -119,13 +125,15 @@ struct BITMAPINFOHEADER {
 };
 using LPBITMAPINFOHEADER = BITMAPINFOHEADER*;
 
-struct BITMAPINFO {
+struct BITMAPINFO
+{
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
 };
 using LPBITMAPINFO = BITMAPINFO*;
 
-struct DIBSECTION {
+struct DIBSECTION
+{
     BITMAP dsBm;
     BITMAPINFOHEADER dsBmih;
     DWORD dsBitfields[3];
@@ -142,7 +150,8 @@ struct DIBSECTION {
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
 
-struct LOGPEN {
+struct LOGPEN
+{
     UINT lopnStyle;
     POINT lopnWidth;
     COLORREF lopnColor;
@@ -153,7 +162,8 @@ struct LOGPEN {
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
 
-struct LOGBRUSH {
+struct LOGBRUSH
+{
     UINT lbStyle;
     COLORREF lbColor;
     ULONG_PTR lbHatch;
@@ -202,7 +212,8 @@ struct LOGBRUSH {
 #define AC_SRC_OVER 0x00
 #define AC_SRC_ALPHA 0x01
 
-struct BLENDFUNCTION {
+struct BLENDFUNCTION
+{
     BYTE BlendOp;
     BYTE BlendFlags;
     BYTE SourceConstantAlpha;
@@ -258,7 +269,8 @@ struct BLENDFUNCTION {
 #define FR_PRIVATE 0x10
 #define FR_NOT_ENUM 0x20
 
-struct LOGFONTA {
+struct LOGFONTA
+{
     LONG lfHeight;
     LONG lfWidth;
     LONG lfEscapement;
@@ -277,7 +289,8 @@ struct LOGFONTA {
 using LPLOGFONTA = LOGFONTA*;
 using LOGFONT = LOGFONTA;
 
-struct TEXTMETRICA {
+struct TEXTMETRICA
+{
     LONG tmHeight;
     LONG tmAscent;
     LONG tmDescent;

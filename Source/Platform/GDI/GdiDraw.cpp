@@ -13,28 +13,34 @@ using namespace ZmGdi;
 
 // ---- pens and brushes ---------------------------------------------------------------------------
 
-HPEN CreatePenIndirect(const LOGPEN* plpen) {
-    if (!plpen || plpen->lopnStyle > PS_INSIDEFRAME) return nullptr;
+HPEN CreatePenIndirect(const LOGPEN* plpen)
+{
+    if (!plpen || plpen->lopnStyle > PS_INSIDEFRAME)
+        return nullptr;
     std::lock_guard lock(Lock());
     auto p = std::make_shared<PenObject>();
     p->logPen = *plpen;
     return static_cast<HPEN>(Register(p));
 }
 
-HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
+HPEN CreatePen(int iStyle, int cWidth, COLORREF color)
+{
     LOGPEN lp{static_cast<UINT>(iStyle), POINT{cWidth, 0}, color};
     return CreatePenIndirect(&lp);
 }
 
-HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush) {
-    if (!plbrush || plbrush->lbStyle > BS_HATCHED) return nullptr;
+HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush)
+{
+    if (!plbrush || plbrush->lbStyle > BS_HATCHED)
+        return nullptr;
     std::lock_guard lock(Lock());
     auto b = std::make_shared<BrushObject>();
     b->logBrush = *plbrush;
     return static_cast<HBRUSH>(Register(b));
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
+HBRUSH CreateSolidBrush(COLORREF color)
+{
     LOGBRUSH lb{BS_SOLID, color, 0};
     return CreateBrushIndirect(&lb);
 }
@@ -42,41 +48,52 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 namespace {
 
 // The fill colour of a brush handle: a brush object, or (HBRUSH)(COLOR_xxx + 1). False for none.
-bool BrushColor(HBRUSH hbr, COLORREF& color) {
+bool BrushColor(HBRUSH hbr, COLORREF& color)
+{
     const UINT_PTR value = reinterpret_cast<UINT_PTR>(hbr);
     if (value >= 1 && value <= 31) {
         color = GdiGetDefaultSysColor(static_cast<int>(value - 1));
         return true;
     }
     auto b = FindAs<BrushObject>(hbr, Kind::Brush);
-    if (!b || b->logBrush.lbStyle == BS_NULL) return false;
+    if (!b || b->logBrush.lbStyle == BS_NULL)
+        return false;
     color = b->logBrush.lbColor & 0xFFFFFF;
     return true;
 }
 
-bool StateBrushColor(const DCState& s, COLORREF& color) {
-    if (!s.brush || s.brush->logBrush.lbStyle == BS_NULL) return false;
+bool StateBrushColor(const DCState& s, COLORREF& color)
+{
+    if (!s.brush || s.brush->logBrush.lbStyle == BS_NULL)
+        return false;
     color = s.brush->logBrush.lbColor & 0xFFFFFF;
     return true;
 }
 
 // Cosmetic pen dash patterns: alternating on and off run lengths.
-struct Dashes {
+struct Dashes
+{
     const int* runs = nullptr;
     int count = 0;
 };
 
-Dashes PatternFor(UINT style) {
+Dashes PatternFor(UINT style)
+{
     static const int dash[] = {18, 6};
     static const int dot[] = {3, 3};
     static const int dashDot[] = {9, 6, 3, 6};
     static const int dashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (style) {
-    case PS_DASH: return {dash, 2};
-    case PS_DOT: return {dot, 2};
-    case PS_DASHDOT: return {dashDot, 4};
-    case PS_DASHDOTDOT: return {dashDotDot, 6};
-    default: return {};
+    case PS_DASH:
+        return {dash, 2};
+    case PS_DOT:
+        return {dot, 2};
+    case PS_DASHDOT:
+        return {dashDot, 4};
+    case PS_DASHDOTDOT:
+        return {dashDotDot, 6};
+    default:
+        return {};
     }
 }
 
@@ -84,14 +101,16 @@ Dashes PatternFor(UINT style) {
 // coordinates cost nothing; their pixels may then differ by one from an uncut line.
 constexpr long long kLongLine = 1 << 16;
 
-bool ClipLong(double& x0, double& y0, double& x1, double& y1, const RECT& box) {
+bool ClipLong(double& x0, double& y0, double& x1, double& y1, const RECT& box)
+{
     const double l = box.left - 2.0, t = box.top - 2.0, r = box.right + 2.0, b = box.bottom + 2.0;
     double u0 = 0, u1 = 1;
     const double dx = x1 - x0, dy = y1 - y0;
     const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 - l, r - x0, y0 - t, b - y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0) return false;
+            if (q[i] < 0)
+                return false;
             continue;
         }
         const double u = q[i] / p[i];
@@ -99,7 +118,8 @@ bool ClipLong(double& x0, double& y0, double& x1, double& y1, const RECT& box) {
             u0 = std::max(u0, u);
         else
             u1 = std::min(u1, u);
-        if (u0 > u1) return false;
+        if (u0 > u1)
+            return false;
     }
     const double nx0 = x0 + u0 * dx, ny0 = y0 + u0 * dy;
     x1 = x0 + u1 * dx;
@@ -110,9 +130,11 @@ bool ClipLong(double& x0, double& y0, double& x1, double& y1, const RECT& box) {
 }
 
 // Draws pixel runs of one pen, keeping the dash phase across the segments of one call.
-class LinePainter {
+class LinePainter
+{
 public:
-    LinePainter(const DCObject& dc, const Raster& raster) : m_raster(raster) {
+    LinePainter(const DCObject& dc, const Raster& raster) : m_raster(raster)
+    {
         const LOGPEN& lp = dc.state.pen->logPen;
         m_null = lp.lopnStyle == PS_NULL;
         m_color = lp.lopnColor & 0xFFFFFF;
@@ -123,7 +145,8 @@ public:
 
     bool IsNull() const { return m_null; }
 
-    void Plot(LONG sx, LONG sy) {
+    void Plot(LONG sx, LONG sy)
+    {
         bool on = true;
         if (m_dashes.count) {
             on = (m_run % 2) == 0;
@@ -139,8 +162,10 @@ public:
     }
 
     // Surface coordinates; the end pixel is left out, as GDI does.
-    void Segment(LONG x0, LONG y0, LONG x1, LONG y1) {
-        if (m_null || !m_raster.bitmap) return;
+    void Segment(LONG x0, LONG y0, LONG x1, LONG y1)
+    {
+        if (m_null || !m_raster.bitmap)
+            return;
         double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
         const RECT& b = m_raster.box;
         if (std::max(std::llabs(1LL * x1 - x0), std::llabs(1LL * y1 - y0)) > kLongLine &&
@@ -155,7 +180,7 @@ public:
             if (x >= b.left && x < b.right && y >= b.top && y < b.bottom)
                 Plot(static_cast<LONG>(x), static_cast<LONG>(y));
             else
-                Plot(std::numeric_limits<LONG>::min(), 0);  // outside: keeps the dash phase only
+                Plot(std::numeric_limits<LONG>::min(), 0); // outside: keeps the dash phase only
             const long long e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -179,31 +204,38 @@ private:
     COLORREF m_bk = 0;
 };
 
-}  // namespace
+} // namespace
 
 // ---- lines --------------------------------------------------------------------------------------
 
-BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc) return FALSE;
-    if (lppt) *lppt = dc->state.position;
+    if (!dc)
+        return FALSE;
+    if (lppt)
+        *lppt = dc->state.position;
     dc->state.position = POINT{x, y};
     return TRUE;
 }
 
-BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt) {
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc || !lppt) return FALSE;
+    if (!dc || !lppt)
+        return FALSE;
     *lppt = dc->state.position;
     return TRUE;
 }
 
-BOOL LineTo(HDC hdc, int x, int y) {
+BOOL LineTo(HDC hdc, int x, int y)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     Raster r(*dc);
     LinePainter painter(*dc, r);
     const POINT from = dc->state.position;
@@ -212,10 +244,12 @@ BOOL LineTo(HDC hdc, int x, int y) {
     return TRUE;
 }
 
-BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
+BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc || !apt || cpt < 2) return FALSE;
+    if (!dc || !apt || cpt < 2)
+        return FALSE;
     Raster r(*dc);
     LinePainter painter(*dc, r);
     for (int i = 1; i < cpt; ++i)
@@ -223,10 +257,12 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     return TRUE;
 }
 
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     Raster r(*dc);
     RECT n = Normalized(Add(left, r.dx), Add(top, r.dy), Add(right, r.dx), Add(bottom, r.dy));
     LinePainter painter(*dc, r);
@@ -234,13 +270,15 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (StateBrushColor(dc->state, fill)) {
         RECT inner = painter.IsNull() ? RECT{n.left, n.top, n.right - 1, n.bottom - 1}
                                       : RECT{n.left + 1, n.top + 1, n.right - 1, n.bottom - 1};
-        if (!IsRectEmpty(inner)) r.FillSurfaceRect(inner, fill);
+        if (!IsRectEmpty(inner))
+            r.FillSurfaceRect(inner, fill);
     }
     if (!painter.IsNull() && n.right - n.left >= 1 && n.bottom - n.top >= 1) {
         const LONG l = n.left, t = n.top, rr = n.right - 1, b = n.bottom - 1;
         if (l == rr || t == b) {
             for (LONG y = t; y <= b; ++y)
-                for (LONG x = l; x <= rr; ++x) painter.Plot(x, y);
+                for (LONG x = l; x <= rr; ++x)
+                    painter.Plot(x, y);
         } else {
             painter.Segment(l, t, rr, t);
             painter.Segment(rr, t, rr, b);
@@ -253,27 +291,35 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 // ---- fills --------------------------------------------------------------------------------------
 
-int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hDC);
-    if (!dc || !lprc) return 0;
+    if (!dc || !lprc)
+        return 0;
     COLORREF c;
-    if (!BrushColor(hbr, c)) return 0;
+    if (!BrushColor(hbr, c))
+        return 0;
     Raster r(*dc);
     // FillRect does not normalise: an inverted rectangle fills nothing.
-    r.FillSurfaceRect(RECT{Add(lprc->left, r.dx), Add(lprc->top, r.dy), Add(lprc->right, r.dx), Add(lprc->bottom, r.dy)}, c);
+    r.FillSurfaceRect(
+        RECT{Add(lprc->left, r.dx), Add(lprc->top, r.dy), Add(lprc->right, r.dx), Add(lprc->bottom, r.dy)}, c);
     return 1;
 }
 
-int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hDC);
-    if (!dc || !lprc) return 0;
+    if (!dc || !lprc)
+        return 0;
     COLORREF c;
-    if (!BrushColor(hbr, c)) return 0;
+    if (!BrushColor(hbr, c))
+        return 0;
     Raster r(*dc);
     const RECT s{Add(lprc->left, r.dx), Add(lprc->top, r.dy), Add(lprc->right, r.dx), Add(lprc->bottom, r.dy)};
-    if (IsRectEmpty(s)) return 1;
+    if (IsRectEmpty(s))
+        return 1;
     r.FillSurfaceRect(RECT{s.left, s.top, s.right, s.top + 1}, c);
     r.FillSurfaceRect(RECT{s.left, s.bottom - 1, s.right, s.bottom}, c);
     r.FillSurfaceRect(RECT{s.left, s.top, s.left + 1, s.bottom}, c);
@@ -281,15 +327,18 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     return 1;
 }
 
-BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
+BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
     auto rgn = FindRegion(hrgn);
     COLORREF c;
-    if (!dc || !rgn || !BrushColor(hbr, c)) return FALSE;
+    if (!dc || !rgn || !BrushColor(hbr, c))
+        return FALSE;
     Raster r(*dc);
     for (const RECT& part : rgn->region.Rects())
-        r.FillSurfaceRect(RECT{Add(part.left, r.dx), Add(part.top, r.dy), Add(part.right, r.dx), Add(part.bottom, r.dy)}, c);
+        r.FillSurfaceRect(
+            RECT{Add(part.left, r.dx), Add(part.top, r.dy), Add(part.right, r.dx), Add(part.bottom, r.dy)}, c);
     return TRUE;
 }
 
@@ -297,17 +346,20 @@ BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
 
 namespace {
 
-bool UsesSource(DWORD rop) {
+bool UsesSource(DWORD rop)
+{
     const DWORD code = (rop >> 16) & 0xFF;
     return ((code >> 2) ^ code) & 0x33;
 }
 
 // Applies a ternary raster operation bitwise to pattern, source and destination colours.
-DWORD Rop3(DWORD rop, DWORD p, DWORD s, DWORD d) {
+DWORD Rop3(DWORD rop, DWORD p, DWORD s, DWORD d)
+{
     const DWORD code = (rop >> 16) & 0xFF;
     DWORD result = 0;
     for (int k = 0; k < 8; ++k) {
-        if (!(code & (1u << k))) continue;
+        if (!(code & (1u << k)))
+            continue;
         result |= ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
     }
     return result;
@@ -317,18 +369,22 @@ DWORD ToArgb(COLORREF c) { return (DWORD{GetRValue(c)} << 16) | (DWORD{GetGValue
 
 // Writes a block of source pixels (0xAARRGGBB, w x h, row-major) at logical (x, y) of the destination.
 void WriteBlock(const DCObject& dst, int x, int y, int w, int h, const std::vector<DWORD>& px, DWORD rop,
-                bool hasSource) {
+                bool hasSource)
+{
     Raster r(dst);
-    if (!r.bitmap) return;
+    if (!r.bitmap)
+        return;
     DWORD pattern = 0;
     COLORREF brush;
-    if (StateBrushColor(dst.state, brush)) pattern = ToArgb(brush);
+    if (StateBrushColor(dst.state, brush))
+        pattern = ToArgb(brush);
     const bool copy = rop == SRCCOPY;
     for (int j = 0; j < h; ++j) {
         const LONG sy = y + j + r.dy;
         for (int i = 0; i < w; ++i) {
             const LONG sx = x + i + r.dx;
-            if (!r.Visible(sx, sy)) continue;
+            if (!r.Visible(sx, sy))
+                continue;
             const DWORD s = hasSource ? px[static_cast<size_t>(j) * w + i] : 0;
             if (copy) {
                 r.bitmap->SetArgb(sx, sy, s);
@@ -341,9 +397,11 @@ void WriteBlock(const DCObject& dst, int x, int y, int w, int h, const std::vect
 }
 
 // Reads w x h source pixels at logical (x, y); false when part of it lies outside the source bitmap.
-bool ReadBlock(const DCObject& src, int x, int y, int w, int h, std::vector<DWORD>& px) {
+bool ReadBlock(const DCObject& src, int x, int y, int w, int h, std::vector<DWORD>& px)
+{
     const BitmapObject* b = src.Target();
-    if (!b || !b->bits) return false;
+    if (!b || !b->bits)
+        return false;
     const long long sx0 = static_cast<long long>(x) + src.OffsetX(), sy0 = static_cast<long long>(y) + src.OffsetY();
     px.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     bool inside = sx0 >= 0 && sy0 >= 0 && sx0 + w <= b->width && sy0 + h <= b->height;
@@ -358,14 +416,17 @@ bool ReadBlock(const DCObject& src, int x, int y, int w, int h, std::vector<DWOR
 
 // The part of a w x h block at logical (x, y) that can reach the destination's clip, so that huge
 // arguments cost nothing.
-bool ClipBlock(const DCObject& dst, int& x, int& y, int& w, int& h, int& offX, int& offY) {
+bool ClipBlock(const DCObject& dst, int& x, int& y, int& w, int& h, int& offX, int& offY)
+{
     Raster r(dst);
-    if (!r.bitmap) return false;
+    if (!r.bitmap)
+        return false;
     const long long l = std::max<long long>(static_cast<long long>(x) + r.dx, r.box.left);
     const long long t = std::max<long long>(static_cast<long long>(y) + r.dy, r.box.top);
     const long long rr = std::min<long long>(static_cast<long long>(x) + r.dx + w, r.box.right);
     const long long b = std::min<long long>(static_cast<long long>(y) + r.dy + h, r.box.bottom);
-    if (l >= rr || t >= b) return false;
+    if (l >= rr || t >= b)
+        return false;
     offX = static_cast<int>(l - r.dx - x);
     offY = static_cast<int>(t - r.dy - y);
     x = static_cast<int>(l - r.dx);
@@ -375,31 +436,40 @@ bool ClipBlock(const DCObject& dst, int& x, int& y, int& w, int& h, int& offX, i
     return true;
 }
 
-}  // namespace
+} // namespace
 
-BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc || UsesSource(rop)) return FALSE;
+    if (!dc || UsesSource(rop))
+        return FALSE;
     RECT n = Normalized(x, y, x + w, y + h);
     int cx = n.left, cy = n.top, cw = n.right - n.left, ch = n.bottom - n.top, ox, oy;
-    if (!ClipBlock(*dc, cx, cy, cw, ch, ox, oy)) return TRUE;
+    if (!ClipBlock(*dc, cx, cy, cw, ch, ox, oy))
+        return TRUE;
     WriteBlock(*dc, cx, cy, cw, ch, {}, rop == SRCCOPY ? PATCOPY : rop, false);
     return TRUE;
 }
 
-BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
+{
     std::lock_guard lock(Lock());
     auto dst = FindDC(hdc);
-    if (!dst) return FALSE;
-    if (!UsesSource(rop)) return PatBlt(hdc, x, y, cx, cy, rop);
+    if (!dst)
+        return FALSE;
+    if (!UsesSource(rop))
+        return PatBlt(hdc, x, y, cx, cy, rop);
     auto src = FindDC(hdcSrc);
-    if (!src || cx < 0 || cy < 0) return FALSE;
+    if (!src || cx < 0 || cy < 0)
+        return FALSE;
     int ox, oy;
-    if (!ClipBlock(*dst, x, y, cx, cy, ox, oy)) return TRUE;
-    std::vector<DWORD> px;  // read first: source and destination may be the same bitmap
+    if (!ClipBlock(*dst, x, y, cx, cy, ox, oy))
+        return TRUE;
+    std::vector<DWORD> px; // read first: source and destination may be the same bitmap
     ReadBlock(*src, x1 + ox, y1 + oy, cx, cy, px);
-    if (!src->Target() || !src->Target()->bits) return FALSE;
+    if (!src->Target() || !src->Target()->bits)
+        return FALSE;
     WriteBlock(*dst, x, y, cx, cy, px, rop, true);
     return TRUE;
 }
@@ -407,8 +477,10 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
 namespace ZmGdi {
 
 void BoxResample(const BitmapObject& src, double sx, double sy, double sw, double sh, int dw, int dh,
-                 std::vector<DWORD>& out) {
-    struct Tap {
+                 std::vector<DWORD>& out)
+{
+    struct Tap
+    {
         int index;
         double weight;
     };
@@ -419,7 +491,8 @@ void BoxResample(const BitmapObject& src, double sx, double sy, double sw, doubl
             const double a = start + i * step, b = a + step;
             for (int p = static_cast<int>(std::floor(a)); p < static_cast<int>(std::ceil(b)); ++p) {
                 const double w = std::min<double>(b, p + 1) - std::max<double>(a, p);
-                if (w > 1e-9 && p >= 0 && p < limit) all[static_cast<size_t>(i)].push_back(Tap{p, w});
+                if (w > 1e-9 && p >= 0 && p < limit)
+                    all[static_cast<size_t>(i)].push_back(Tap{p, w});
             }
         }
         return all;
@@ -435,7 +508,8 @@ void BoxResample(const BitmapObject& src, double sx, double sy, double sw, doubl
                 for (const Tap& cx : cols[static_cast<size_t>(i)]) {
                     const DWORD p = src.GetArgb(cx.index, ry.index);
                     const double w = ry.weight * cx.weight;
-                    for (int k = 0; k < 4; ++k) acc[k] += w * ((p >> (8 * k)) & 0xFF);
+                    for (int k = 0; k < 4; ++k)
+                        acc[k] += w * ((p >> (8 * k)) & 0xFF);
                 }
             DWORD v = 0;
             for (int k = 0; k < 4; ++k) {
@@ -446,25 +520,29 @@ void BoxResample(const BitmapObject& src, double sx, double sy, double sw, doubl
         }
 }
 
-}  // namespace ZmGdi
+} // namespace ZmGdi
 
 namespace {
 
-struct Span {
-    int start;  // lowest coordinate
+struct Span
+{
+    int start; // lowest coordinate
     int length;
     bool negative;
 };
 
-Span SpanOf(int origin, int extent) {
+Span SpanOf(int origin, int extent)
+{
     return extent < 0 ? Span{origin + extent + 1, -extent, true} : Span{origin, extent, false};
 }
 
 // Source pixels for a destination block of dw x dh, resampled from the source rectangle.
 bool Resample(const DCObject& src, Span sx, Span sy, int dw, int dh, bool halftone, bool mirrorX, bool mirrorY,
-              std::vector<DWORD>& out) {
+              std::vector<DWORD>& out)
+{
     const BitmapObject* b = src.Target();
-    if (!b || !b->bits) return false;
+    if (!b || !b->bits)
+        return false;
     const double x0 = static_cast<double>(sx.start) + src.OffsetX(), y0 = static_cast<double>(sy.start) + src.OffsetY();
     std::vector<DWORD> px;
     if (halftone) {
@@ -491,22 +569,28 @@ bool Resample(const DCObject& src, Span sx, Span sy, int dw, int dh, bool halfto
 // Destination extents of a stretch are bounded so that one call cannot allocate without limit.
 constexpr long long kMaxStretchPixels = 1LL << 26;
 
-}  // namespace
+} // namespace
 
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
-                int hSrc, DWORD rop) {
+                int hSrc, DWORD rop)
+{
     std::lock_guard lock(Lock());
     auto dst = FindDC(hdcDest);
-    if (!dst) return FALSE;
-    if (!UsesSource(rop)) return PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);
+    if (!dst)
+        return FALSE;
+    if (!UsesSource(rop))
+        return PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);
     auto src = FindDC(hdcSrc);
-    if (!src) return FALSE;
-    if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return FALSE;
+    if (!src)
+        return FALSE;
+    if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0)
+        return FALSE;
     if (wDest == wSrc && hDest == hSrc && wDest > 0 && hDest > 0)
         return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
     const Span dx = SpanOf(xDest, wDest), dy = SpanOf(yDest, hDest);
     const Span sx = SpanOf(xSrc, wSrc), sy = SpanOf(ySrc, hSrc);
-    if (static_cast<long long>(dx.length) * dy.length > kMaxStretchPixels) return FALSE;
+    if (static_cast<long long>(dx.length) * dy.length > kMaxStretchPixels)
+        return FALSE;
     std::vector<DWORD> px;
     if (!Resample(*src, sx, sy, dx.length, dy.length, dst->state.stretchMode == HALFTONE, dx.negative != sx.negative,
                   dy.negative != sy.negative, px))
@@ -516,22 +600,30 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
 }
 
 BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
-                int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn) {
+                int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn)
+{
     std::lock_guard lock(Lock());
     auto dst = FindDC(hdcDest);
     auto src = FindDC(hdcSrc);
-    if (!dst || !src || ftn.BlendOp != AC_SRC_OVER || ftn.BlendFlags != 0) return FALSE;
-    if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
+    if (!dst || !src || ftn.BlendOp != AC_SRC_OVER || ftn.BlendFlags != 0)
+        return FALSE;
+    if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0)
+        return FALSE;
     const BitmapObject* sb = src->Target();
-    if (!sb || !sb->bits) return FALSE;
+    if (!sb || !sb->bits)
+        return FALSE;
     const bool perPixel = (ftn.AlphaFormat & AC_SRC_ALPHA) != 0;
-    if (perPixel && sb->bpp != 32) return FALSE;
+    if (perPixel && sb->bpp != 32)
+        return FALSE;
     // The source rectangle must lie inside the source bitmap.
     const long long sx = static_cast<long long>(xoriginSrc) + src->OffsetX();
     const long long sy = static_cast<long long>(yoriginSrc) + src->OffsetY();
-    if (sx < 0 || sy < 0 || sx + wSrc > sb->width || sy + hSrc > sb->height) return FALSE;
-    if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
-    if (static_cast<long long>(wDest) * hDest > kMaxStretchPixels) return FALSE;
+    if (sx < 0 || sy < 0 || sx + wSrc > sb->width || sy + hSrc > sb->height)
+        return FALSE;
+    if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0)
+        return TRUE;
+    if (static_cast<long long>(wDest) * hDest > kMaxStretchPixels)
+        return FALSE;
 
     std::vector<DWORD> px;
     if (wDest == wSrc && hDest == hSrc)
@@ -541,7 +633,8 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
                  dst->state.stretchMode == HALFTONE, false, false, px);
 
     Raster r(*dst);
-    if (!r.bitmap) return TRUE;
+    if (!r.bitmap)
+        return TRUE;
     const DWORD constant = ftn.SourceConstantAlpha;
     const bool sourceHasAlpha = sb->bpp == 32;
     auto div255 = [](DWORD v) { return (v + 127) / 255; };
@@ -549,14 +642,16 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
         const LONG ty = Add(1LL * yoriginDest + j, r.dy);
         for (int i = 0; i < wDest; ++i) {
             const LONG tx = Add(1LL * xoriginDest + i, r.dx);
-            if (!r.Visible(tx, ty)) continue;
+            if (!r.Visible(tx, ty))
+                continue;
             const DWORD s = px[static_cast<size_t>(j) * wDest + i];
             const DWORD d = r.bitmap->GetArgb(tx, ty);
             DWORD result = 0;
             if (perPixel) {
                 // Premultiplied source over the destination: d' = s·k + d·(1 − a·k).
                 DWORD sc[4];
-                for (int k = 0; k < 4; ++k) sc[k] = div255(((s >> (8 * k)) & 0xFF) * constant);
+                for (int k = 0; k < 4; ++k)
+                    sc[k] = div255(((s >> (8 * k)) & 0xFF) * constant);
                 const DWORD a = sc[3];
                 for (int k = 0; k < 4; ++k) {
                     const DWORD v = sc[k] + div255(((d >> (8 * k)) & 0xFF) * (255 - a));

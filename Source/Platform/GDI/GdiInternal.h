@@ -31,7 +31,8 @@ COLORREF GdiGetDefaultSysColor(int index);
 
 // A cursor or icon image: a 32-bit bottom-up DIB section with premultiplied alpha (`color`)
 // and a 1-bit AND mask (`mask`), both owned by the cursor object.
-struct GdiCursorImage {
+struct GdiCursorImage
+{
     int width;
     int height;
     POINT hotSpot;

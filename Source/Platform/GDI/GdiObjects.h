@@ -13,7 +13,8 @@
 namespace ZmGdi {
 
 // Coordinates from callers are clamped rather than allowed to overflow when offsets are added.
-inline LONG Sat(long long v) {
+inline LONG Sat(long long v)
+{
     constexpr long long lo = std::numeric_limits<LONG>::min() / 2, hi = std::numeric_limits<LONG>::max() / 2;
     return static_cast<LONG>(v < lo ? lo : (v > hi ? hi : v));
 }
@@ -23,7 +24,8 @@ inline LONG Add(long long a, long long b) { return Sat(a + b); }
 std::recursive_mutex& Lock();
 
 // A set of pixels kept as y-x banded, non-overlapping rectangles (the canonical form GetRegionData reports).
-class Region {
+class Region
+{
 public:
     Region() = default;
     static Region FromRect(LONG left, LONG top, LONG right, LONG bottom);
@@ -42,9 +44,20 @@ private:
     std::vector<RECT> m_rects;
 };
 
-enum class Kind { Pen, Brush, Font, Bitmap, Region, Palette, DC, Cursor };
+enum class Kind
+{
+    Pen,
+    Brush,
+    Font,
+    Bitmap,
+    Region,
+    Palette,
+    DC,
+    Cursor
+};
 
-struct Object {
+struct Object
+{
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
     Kind kind;
@@ -52,31 +65,37 @@ struct Object {
     bool stock = false;
 };
 
-struct PenObject : Object {
+struct PenObject : Object
+{
     PenObject() : Object(Kind::Pen) {}
     LOGPEN logPen{};
 };
 
-struct BrushObject : Object {
+struct BrushObject : Object
+{
     BrushObject() : Object(Kind::Brush) {}
     LOGBRUSH logBrush{};
 };
 
-struct FontObject : Object {
+struct FontObject : Object
+{
     FontObject() : Object(Kind::Font) {}
     LOGFONTA logFont{};
 };
 
-struct PaletteObject : Object {
+struct PaletteObject : Object
+{
     PaletteObject() : Object(Kind::Palette) {}
 };
 
-struct RegionObject : Object {
+struct RegionObject : Object
+{
     RegionObject() : Object(Kind::Region) {}
     Region region;
 };
 
-struct BitmapObject : Object {
+struct BitmapObject : Object
+{
     BitmapObject() : Object(Kind::Bitmap) {}
     ~BitmapObject() override;
 
@@ -95,18 +114,19 @@ struct BitmapObject : Object {
     int height = 0;
     int bpp = 0;
     bool topDown = false;
-    bool dibSection = false;  // GetObjectA reports bmBits only for DIB sections
+    bool dibSection = false; // GetObjectA reports bmBits only for DIB sections
     size_t stride = 0;
     BYTE* bits = nullptr;
     std::vector<RGBQUAD> palette;
     bool bitfields = false;
     DWORD masks[3] = {0, 0, 0};
-    const void* selectedIn = nullptr;  // the memory DC that has it selected
+    const void* selectedIn = nullptr; // the memory DC that has it selected
     mutable COLORREF lastLookup = CLR_INVALID;
     mutable int lastIndex = 0;
 };
 
-struct CursorObject : Object {
+struct CursorObject : Object
+{
     CursorObject() : Object(Kind::Cursor) {}
     int width = 0;
     int height = 0;
@@ -115,7 +135,8 @@ struct CursorObject : Object {
     std::shared_ptr<BitmapObject> mask;
 };
 
-struct DCState {
+struct DCState
+{
     std::shared_ptr<PenObject> pen;
     std::shared_ptr<BrushObject> brush;
     std::shared_ptr<FontObject> font;
@@ -130,21 +151,27 @@ struct DCState {
     POINT windowOrg{0, 0};
     POINT position{0, 0};
     bool hasClip = false;
-    Region clip;  // device coordinates
+    Region clip; // device coordinates
 };
 
-enum class DCType { Memory, Display, Window };
+enum class DCType
+{
+    Memory,
+    Display,
+    Window
+};
 
-struct DCObject : Object {
+struct DCObject : Object
+{
     DCObject() : Object(Kind::DC) {}
     ~DCObject() override;
 
     DCType type = DCType::Memory;
     HWND hwnd = nullptr;
-    std::shared_ptr<BitmapObject> surface;  // window DCs
-    POINT origin{0, 0};                     // device (0, 0) in the surface
+    std::shared_ptr<BitmapObject> surface; // window DCs
+    POINT origin{0, 0};                    // device (0, 0) in the surface
     bool hasVisible = false;
-    Region visible;  // device coordinates
+    Region visible; // device coordinates
     DCState state;
     std::vector<DCState> saved;
 
@@ -163,9 +190,11 @@ struct DCObject : Object {
 HGDIOBJ Register(std::shared_ptr<Object> object);
 std::shared_ptr<Object> Find(HGDIOBJ handle);
 template <class T>
-std::shared_ptr<T> FindAs(HGDIOBJ handle, Kind kind) {
+std::shared_ptr<T> FindAs(HGDIOBJ handle, Kind kind)
+{
     auto o = Find(handle);
-    if (!o || o->kind != kind) return nullptr;
+    if (!o || o->kind != kind)
+        return nullptr;
     return std::static_pointer_cast<T>(o);
 }
 inline std::shared_ptr<DCObject> FindDC(HDC hdc) { return FindAs<DCObject>(hdc, Kind::DC); }
@@ -179,15 +208,21 @@ int ScreenWidth();
 int ScreenHeight();
 
 // A DC's drawing target prepared for one operation: pixels go to bitmap when inside clip.
-struct Raster {
+struct Raster
+{
     explicit Raster(const DCObject& dc);
-    bool Visible(LONG sx, LONG sy) const {
-        if (!bitmap) return false;
-        if (single) return sx >= box.left && sx < box.right && sy >= box.top && sy < box.bottom;
+    bool Visible(LONG sx, LONG sy) const
+    {
+        if (!bitmap)
+            return false;
+        if (single)
+            return sx >= box.left && sx < box.right && sy >= box.top && sy < box.bottom;
         return clip.Contains(sx, sy);
     }
-    void Put(LONG sx, LONG sy, COLORREF c) const {
-        if (Visible(sx, sy)) bitmap->SetColor(sx, sy, c);
+    void Put(LONG sx, LONG sy, COLORREF c) const
+    {
+        if (Visible(sx, sy))
+            bitmap->SetColor(sx, sy, c);
     }
     // Fills a surface rectangle inside the clip with one colour.
     void FillSurfaceRect(RECT r, COLORREF c) const;
@@ -212,4 +247,4 @@ void BoxResample(const BitmapObject& src, double sx, double sy, double sw, doubl
 // Text rendering (GdiText.cpp) for other parts of the library.
 void ReleaseFontCache();
 
-}  // namespace ZmGdi
+} // namespace ZmGdi

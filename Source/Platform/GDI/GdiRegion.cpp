@@ -12,44 +12,60 @@ namespace {
 
 using Spans = std::vector<std::pair<LONG, LONG>>;
 
-Spans SpansAt(const std::vector<RECT>& rects, LONG y) {
+Spans SpansAt(const std::vector<RECT>& rects, LONG y)
+{
     Spans s;
     for (const RECT& r : rects)
-        if (r.top <= y && y < r.bottom) s.emplace_back(r.left, r.right);
+        if (r.top <= y && y < r.bottom)
+            s.emplace_back(r.left, r.right);
     std::sort(s.begin(), s.end());
     return s;
 }
 
-bool Inside(const Spans& s, LONG x) {
+bool Inside(const Spans& s, LONG x)
+{
     for (const auto& [l, r] : s)
-        if (l <= x && x < r) return true;
+        if (l <= x && x < r)
+            return true;
     return false;
 }
 
-bool Apply(int mode, bool a, bool b) {
+bool Apply(int mode, bool a, bool b)
+{
     switch (mode) {
-    case RGN_AND: return a && b;
-    case RGN_OR: return a || b;
-    case RGN_XOR: return a != b;
-    case RGN_DIFF: return a && !b;
-    default: return a;
+    case RGN_AND:
+        return a && b;
+    case RGN_OR:
+        return a || b;
+    case RGN_XOR:
+        return a != b;
+    case RGN_DIFF:
+        return a && !b;
+    default:
+        return a;
     }
 }
 
-}  // namespace
+} // namespace
 
-Region Region::FromRect(LONG left, LONG top, LONG right, LONG bottom) {
+Region Region::FromRect(LONG left, LONG top, LONG right, LONG bottom)
+{
     Region r;
     RECT n = Normalized(left, top, right, bottom);
-    if (!IsRectEmpty(n)) r.m_rects.push_back(n);
+    if (!IsRectEmpty(n))
+        r.m_rects.push_back(n);
     return r;
 }
 
-Region Region::Combine(const Region& a, const Region& b, int mode) {
-    if (mode == RGN_COPY) return a;
+Region Region::Combine(const Region& a, const Region& b, int mode)
+{
+    if (mode == RGN_COPY)
+        return a;
     std::vector<LONG> ys;
-    for (const RECT& r : a.m_rects) ys.insert(ys.end(), {r.top, r.bottom});
-    for (const RECT& r : b.m_rects) ys.insert(ys.end(), {r.top, r.bottom});
+    for (const RECT& r : a.m_rects)
+        ys.insert(ys.end(), {r.top, r.bottom});
+    for (const RECT& r : b.m_rects)
+        ys.insert(ys.end(), {r.top, r.bottom});
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
@@ -61,25 +77,31 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
         const LONG y0 = ys[i], y1 = ys[i + 1];
         const Spans sa = SpansAt(a.m_rects, y0), sb = SpansAt(b.m_rects, y0);
         std::vector<LONG> xs;
-        for (const auto& [l, r] : sa) xs.insert(xs.end(), {l, r});
-        for (const auto& [l, r] : sb) xs.insert(xs.end(), {l, r});
+        for (const auto& [l, r] : sa)
+            xs.insert(xs.end(), {l, r});
+        for (const auto& [l, r] : sb)
+            xs.insert(xs.end(), {l, r});
         std::sort(xs.begin(), xs.end());
         xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
         Spans result;
         for (size_t k = 0; k + 1 < xs.size(); ++k) {
-            if (!Apply(mode, Inside(sa, xs[k]), Inside(sb, xs[k]))) continue;
+            if (!Apply(mode, Inside(sa, xs[k]), Inside(sb, xs[k])))
+                continue;
             if (!result.empty() && result.back().second == xs[k])
                 result.back().second = xs[k + 1];
             else
                 result.emplace_back(xs[k], xs[k + 1]);
         }
-        if (result.empty()) continue;
+        if (result.empty())
+            continue;
         if (result == previous && previousBottom == y0) {
             // Same spans as the band above: grow that band instead of starting a new one.
-            for (size_t k = previousStart; k < out.m_rects.size(); ++k) out.m_rects[k].bottom = y1;
+            for (size_t k = previousStart; k < out.m_rects.size(); ++k)
+                out.m_rects[k].bottom = y1;
         } else {
             previousStart = out.m_rects.size();
-            for (const auto& [l, r] : result) out.m_rects.push_back(RECT{l, y0, r, y1});
+            for (const auto& [l, r] : result)
+                out.m_rects.push_back(RECT{l, y0, r, y1});
             previous = result;
         }
         previousBottom = y1;
@@ -87,8 +109,10 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
     return out;
 }
 
-RECT Region::Box() const {
-    if (m_rects.empty()) return RECT{0, 0, 0, 0};
+RECT Region::Box() const
+{
+    if (m_rects.empty())
+        return RECT{0, 0, 0, 0};
     RECT b = m_rects.front();
     for (const RECT& r : m_rects) {
         b.left = std::min(b.left, r.left);
@@ -99,12 +123,15 @@ RECT Region::Box() const {
     return b;
 }
 
-int Region::Type() const {
-    if (m_rects.empty()) return NULLREGION;
+int Region::Type() const
+{
+    if (m_rects.empty())
+        return NULLREGION;
     return m_rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-void Region::Offset(LONG dx, LONG dy) {
+void Region::Offset(LONG dx, LONG dy)
+{
     for (RECT& r : m_rects) {
         r.left = Add(r.left, dx);
         r.right = Add(r.right, dx);
@@ -113,142 +140,178 @@ void Region::Offset(LONG dx, LONG dy) {
     }
 }
 
-bool Region::Contains(LONG x, LONG y) const {
+bool Region::Contains(LONG x, LONG y) const
+{
     for (const RECT& r : m_rects)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
     return false;
 }
 
-Region Region::Intersect(const RECT& rect) const {
+Region Region::Intersect(const RECT& rect) const
+{
     Region out;
     for (const RECT& r : m_rects) {
         RECT i = IntersectRects(r, rect);
-        if (!IsRectEmpty(i)) out.m_rects.push_back(i);
+        if (!IsRectEmpty(i))
+            out.m_rects.push_back(i);
     }
     // Clipping bands by one rectangle can leave equal neighbouring bands; re-canonicalise.
     return out.m_rects.size() > 1 ? Combine(out, Region(), RGN_OR) : out;
 }
 
-bool Region::operator==(const Region& other) const {
-    if (m_rects.size() != other.m_rects.size()) return false;
+bool Region::operator==(const Region& other) const
+{
+    if (m_rects.size() != other.m_rects.size())
+        return false;
     for (size_t i = 0; i < m_rects.size(); ++i)
-        if (std::memcmp(&m_rects[i], &other.m_rects[i], sizeof(RECT)) != 0) return false;
+        if (std::memcmp(&m_rects[i], &other.m_rects[i], sizeof(RECT)) != 0)
+            return false;
     return true;
 }
 
-RECT Normalized(LONG l, LONG t, LONG r, LONG b) {
+RECT Normalized(LONG l, LONG t, LONG r, LONG b)
+{
     return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
 }
 
-RECT IntersectRects(const RECT& a, const RECT& b) {
+RECT IntersectRects(const RECT& a, const RECT& b)
+{
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom) return RECT{0, 0, 0, 0};
+    if (r.left >= r.right || r.top >= r.bottom)
+        return RECT{0, 0, 0, 0};
     return r;
 }
 
 bool IsRectEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-}  // namespace ZmGdi
+} // namespace ZmGdi
 
 using namespace ZmGdi;
 
 namespace {
 
-HRGN NewRegion(Region r) {
+HRGN NewRegion(Region r)
+{
     auto o = std::make_shared<RegionObject>();
     o->region = std::move(r);
     return static_cast<HRGN>(Register(o));
 }
 
-}  // namespace
+} // namespace
 
-HRGN CreateRectRgn(int x1, int y1, int x2, int y2) {
+HRGN CreateRectRgn(int x1, int y1, int x2, int y2)
+{
     std::lock_guard lock(Lock());
     return NewRegion(Region::FromRect(x1, y1, x2, y2));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* lprect) {
-    if (!lprect) return nullptr;
+HRGN CreateRectRgnIndirect(const RECT* lprect)
+{
+    if (!lprect)
+        return nullptr;
     return CreateRectRgn(lprect->left, lprect->top, lprect->right, lprect->bottom);
 }
 
-BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom) {
+BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
+{
     std::lock_guard lock(Lock());
     auto r = FindRegion(hrgn);
-    if (!r) return FALSE;
+    if (!r)
+        return FALSE;
     r->region = Region::FromRect(left, top, right, bottom);
     return TRUE;
 }
 
-int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int mode) {
+int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int mode)
+{
     std::lock_guard lock(Lock());
     auto dst = FindRegion(hrgnDst);
     auto a = FindRegion(hrgnSrc1);
-    if (!dst || !a || mode < RGN_AND || mode > RGN_COPY) return ERROR;
+    if (!dst || !a || mode < RGN_AND || mode > RGN_COPY)
+        return ERROR;
     if (mode == RGN_COPY) {
         dst->region = a->region;
     } else {
         auto b = FindRegion(hrgnSrc2);
-        if (!b) return ERROR;
+        if (!b)
+            return ERROR;
         dst->region = Region::Combine(a->region, b->region, mode);
     }
     return dst->region.Type();
 }
 
-int OffsetRgn(HRGN hrgn, int x, int y) {
+int OffsetRgn(HRGN hrgn, int x, int y)
+{
     std::lock_guard lock(Lock());
     auto r = FindRegion(hrgn);
-    if (!r) return ERROR;
+    if (!r)
+        return ERROR;
     r->region.Offset(x, y);
     return r->region.Type();
 }
 
-int GetRgnBox(HRGN hrgn, LPRECT lprc) {
+int GetRgnBox(HRGN hrgn, LPRECT lprc)
+{
     std::lock_guard lock(Lock());
     auto r = FindRegion(hrgn);
-    if (!r || !lprc) return ERROR;
+    if (!r || !lprc)
+        return ERROR;
     *lprc = r->region.Box();
     return r->region.Type();
 }
 
-BOOL PtInRegion(HRGN hrgn, int x, int y) {
+BOOL PtInRegion(HRGN hrgn, int x, int y)
+{
     std::lock_guard lock(Lock());
     auto r = FindRegion(hrgn);
     return r && r->region.Contains(x, y) ? TRUE : FALSE;
 }
 
-BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2) {
+BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2)
+{
     std::lock_guard lock(Lock());
     auto a = FindRegion(hrgn1), b = FindRegion(hrgn2);
-    if (!a || !b) return ERROR;
+    if (!a || !b)
+        return ERROR;
     return a->region == b->region ? TRUE : FALSE;
 }
 
-DWORD GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData) {
+DWORD GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData)
+{
     std::lock_guard lock(Lock());
     auto r = FindRegion(hrgn);
-    if (!r) return 0;
+    if (!r)
+        return 0;
     const auto& rects = r->region.Rects();
     const size_t needed = sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT);
-    if (needed > 0xFFFFFFFFu) return 0;
-    if (!lpRgnData) return static_cast<DWORD>(needed);
-    if (nCount < needed) return 0;
+    if (needed > 0xFFFFFFFFu)
+        return 0;
+    if (!lpRgnData)
+        return static_cast<DWORD>(needed);
+    if (nCount < needed)
+        return 0;
     lpRgnData->rdh.dwSize = sizeof(RGNDATAHEADER);
     lpRgnData->rdh.iType = RDH_RECTANGLES;
     lpRgnData->rdh.nCount = static_cast<DWORD>(rects.size());
     lpRgnData->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
     lpRgnData->rdh.rcBound = r->region.Box();
-    if (!rects.empty()) std::memcpy(lpRgnData->Buffer, rects.data(), rects.size() * sizeof(RECT));
+    if (!rects.empty())
+        std::memcpy(lpRgnData->Buffer, rects.data(), rects.size() * sizeof(RECT));
     return nCount;
 }
 
-HRGN ExtCreateRegion(const void* lpx, DWORD nCount, const RGNDATA* lpData) {
+HRGN ExtCreateRegion(const void* lpx, DWORD nCount, const RGNDATA* lpData)
+{
     // Transforms are not supported; the data is checked against the byte count before it is read.
-    if (lpx || !lpData || nCount < sizeof(RGNDATAHEADER)) return nullptr;
+    if (lpx || !lpData || nCount < sizeof(RGNDATAHEADER))
+        return nullptr;
     const RGNDATAHEADER& h = lpData->rdh;
-    if (h.dwSize < sizeof(RGNDATAHEADER) || h.iType != RDH_RECTANGLES) return nullptr;
+    if (h.dwSize < sizeof(RGNDATAHEADER) || h.iType != RDH_RECTANGLES)
+        return nullptr;
     const size_t available = (nCount - sizeof(RGNDATAHEADER)) / sizeof(RECT);
-    if (h.nCount > available || h.dwSize != sizeof(RGNDATAHEADER)) return nullptr;
+    if (h.nCount > available || h.dwSize != sizeof(RGNDATAHEADER))
+        return nullptr;
     std::lock_guard lock(Lock());
     Region region;
     for (DWORD i = 0; i < h.nCount; ++i) {

@@ -30,43 +30,52 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
 
 char32_t ToUnicode(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c; }
 
-std::string Lower(std::string s) {
+std::string Lower(std::string s)
+{
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
-struct PrivateFace {
+struct PrivateFace
+{
     std::string path;
     long index;
-    std::string family;  // lower case
+    std::string family; // lower case
     bool bold;
     bool italic;
 };
 
-struct FontSystem {
+struct FontSystem
+{
     FT_Library library = nullptr;
-    std::map<std::string, FT_Face> faces;  // "path#index"
+    std::map<std::string, FT_Face> faces; // "path#index"
     std::vector<PrivateFace> privateFaces;
-    std::map<std::string, int> privateCounts;  // path -> AddFontResourceExA count
+    std::map<std::string, int> privateCounts; // path -> AddFontResourceExA count
 };
 
-FontSystem& Fonts() {
+FontSystem& Fonts()
+{
     static FontSystem* system = [] {
         auto* s = new FontSystem();
-        if (FT_Init_FreeType(&s->library)) s->library = nullptr;
+        if (FT_Init_FreeType(&s->library))
+            s->library = nullptr;
         return s;
     }();
     return *system;
 }
 
-FT_Face OpenFace(const std::string& path, long index) {
+FT_Face OpenFace(const std::string& path, long index)
+{
     FontSystem& fs = Fonts();
-    if (!fs.library) return nullptr;
+    if (!fs.library)
+        return nullptr;
     const std::string key = path + "#" + std::to_string(index);
     auto it = fs.faces.find(key);
-    if (it != fs.faces.end()) return it->second;
+    if (it != fs.faces.end())
+        return it->second;
     FT_Face face = nullptr;
-    if (FT_New_Face(fs.library, path.c_str(), index, &face)) return nullptr;
+    if (FT_New_Face(fs.library, path.c_str(), index, &face))
+        return nullptr;
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);
         return nullptr;
@@ -76,16 +85,18 @@ FT_Face OpenFace(const std::string& path, long index) {
 }
 
 // The file for a face name and style: a private font of that family first, then the DejaVu families.
-std::pair<std::string, long> FaceFile(const LOGFONTA& lf, std::string* familyOut) {
+std::pair<std::string, long> FaceFile(const LOGFONTA& lf, std::string* familyOut)
+{
     char name[LF_FACESIZE + 1] = {};
-    std::memcpy(name, lf.lfFaceName, LF_FACESIZE);  // a name filling all 32 bytes has no terminator
+    std::memcpy(name, lf.lfFaceName, LF_FACESIZE); // a name filling all 32 bytes has no terminator
     const std::string family = Lower(name);
     const bool bold = lf.lfWeight >= FW_SEMIBOLD;
     const bool italic = lf.lfItalic != 0;
     const PrivateFace* best = nullptr;
     int bestScore = -1;
     for (const PrivateFace& p : Fonts().privateFaces) {
-        if (p.family != family) continue;
+        if (p.family != family)
+            continue;
         const int score = (p.bold == bold ? 2 : 0) + (p.italic == italic ? 1 : 0);
         if (score > bestScore) {
             best = &p;
@@ -93,7 +104,8 @@ std::pair<std::string, long> FaceFile(const LOGFONTA& lf, std::string* familyOut
         }
     }
     if (best) {
-        if (familyOut) *familyOut = name;
+        if (familyOut)
+            *familyOut = name;
         return {best->path, best->index};
     }
     std::string base = "DejaVuSans";
@@ -114,20 +126,22 @@ std::pair<std::string, long> FaceFile(const LOGFONTA& lf, std::string* familyOut
         style = "-Bold";
     else if (italic)
         style = "-" + slant;
-    if (familyOut) *familyOut = shown;
+    if (familyOut)
+        *familyOut = shown;
     return {std::string(kFontFolder) + base + style + ".ttf", 0};
 }
 
-}  // namespace
+} // namespace
 
 // A LOGFONTA resolved to a FreeType face and pixel metrics.
-struct ResolvedFont {
+struct ResolvedFont
+{
     FT_Face face = nullptr;
     std::string family;
     double emX = 12, emY = 12;
     LONG ascent = 0, descent = 0, height = 0, internalLeading = 0, aveWidth = 0, maxWidth = 0;
     LONG underlinePos = 0, underlineThickness = 1, strikePos = 0, strikeThickness = 1;
-    double angle = 0;  // radians, counter-clockwise
+    double angle = 0; // radians, counter-clockwise
     bool mono = false;
     bool underline = false, strike = false;
     bool fixedPitch = false;
@@ -138,22 +152,27 @@ struct ResolvedFont {
 
 namespace {
 
-std::map<std::string, std::unique_ptr<ResolvedFont>>& Resolved() {
+std::map<std::string, std::unique_ptr<ResolvedFont>>& Resolved()
+{
     static auto* cache = new std::map<std::string, std::unique_ptr<ResolvedFont>>();
     return *cache;
 }
 
-bool SetSize(const ResolvedFont& f) {
+bool SetSize(const ResolvedFont& f)
+{
     return FT_Set_Char_Size(f.face, std::lround(f.emX * 64), std::lround(f.emY * 64), 72, 72) == 0;
 }
 
-const ResolvedFont* Resolve(const LOGFONTA& lf) {
+const ResolvedFont* Resolve(const LOGFONTA& lf)
+{
     const std::string key(reinterpret_cast<const char*>(&lf), sizeof(lf));
     auto& cache = Resolved();
     auto it = cache.find(key);
-    if (it != cache.end()) return it->second.get();
+    if (it != cache.end())
+        return it->second.get();
     // Entries are only used within one locked call, so the cache can simply start over when it is full.
-    if (cache.size() >= 512) cache.clear();
+    if (cache.size() >= 512)
+        cache.clear();
     auto f = std::make_unique<ResolvedFont>();
     f->logFont = lf;
     auto [path, index] = FaceFile(lf, &f->family);
@@ -163,7 +182,8 @@ const ResolvedFont* Resolve(const LOGFONTA& lf) {
         auto [p2, i2] = FaceFile(fallback, &f->family);
         f->face = OpenFace(p2, i2);
     }
-    if (!f->face) return nullptr;
+    if (!f->face)
+        return nullptr;
     FT_Face face = f->face;
     const double upem = face->units_per_EM ? face->units_per_EM : 2048;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -198,7 +218,8 @@ const ResolvedFont* Resolve(const LOGFONTA& lf) {
     for (int c = 0; c < 256; ++c) {
         f->glyph[c] = FT_Get_Char_Index(face, ToUnicode(static_cast<unsigned char>(c)));
         FT_Fixed units = 0;
-        if (FT_Get_Advance(face, f->glyph[c], FT_LOAD_NO_SCALE, &units)) units = 0;
+        if (FT_Get_Advance(face, f->glyph[c], FT_LOAD_NO_SCALE, &units))
+            units = 0;
         f->advance[c] = std::lround(units * sx);
     }
     const ResolvedFont* result = f.get();
@@ -206,24 +227,30 @@ const ResolvedFont* Resolve(const LOGFONTA& lf) {
     return result;
 }
 
-const ResolvedFont* FontOf(const DCObject& dc) {
-    if (!dc.state.font) return nullptr;
+const ResolvedFont* FontOf(const DCObject& dc)
+{
+    if (!dc.state.font)
+        return nullptr;
     return Resolve(dc.state.font->logFont);
 }
 
-LONG Width(const ResolvedFont& f, const char* text, size_t n) {
+LONG Width(const ResolvedFont& f, const char* text, size_t n)
+{
     long long w = 0;
-    for (size_t i = 0; i < n; ++i) w += f.advance[static_cast<unsigned char>(text[i])];
+    for (size_t i = 0; i < n; ++i)
+        w += f.advance[static_cast<unsigned char>(text[i])];
     return Sat(w);
 }
 
 // One run of text placed with its top-left cell corner at surface point (x, y) along the font's angle.
-struct Placement {
-    double x, y;  // cell's top-left corner, surface pixels
+struct Placement
+{
+    double x, y; // cell's top-left corner, surface pixels
     double dirX, dirY, downX, downY;
 };
 
-Placement Place(const ResolvedFont& f, double x, double y) {
+Placement Place(const ResolvedFont& f, double x, double y)
+{
     Placement p{x, y, std::cos(f.angle), -std::sin(f.angle), 0, 0};
     p.downX = -p.dirY;
     p.downY = p.dirX;
@@ -232,8 +259,10 @@ Placement Place(const ResolvedFont& f, double x, double y) {
 
 // Fills the parallelogram [u0, u1) x [v0, v1) of the placement (u along the text, v downwards).
 void FillBand(const Raster& r, const RECT* extra, const Placement& p, double u0, double u1, double v0, double v1,
-              COLORREF c) {
-    if (u1 <= u0 || v1 <= v0) return;
+              COLORREF c)
+{
+    if (u1 <= u0 || v1 <= v0)
+        return;
     double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
     for (double u : {u0, u1})
         for (double v : {v0, v1}) {
@@ -248,27 +277,34 @@ void FillBand(const Raster& r, const RECT* extra, const Placement& p, double u0,
     RECT area{toLong(std::floor(minX)), toLong(std::floor(minY)), toLong(std::ceil(maxX)) + 1,
               toLong(std::ceil(maxY)) + 1};
     area = IntersectRects(area, r.box);
-    if (extra) area = IntersectRects(area, *extra);
+    if (extra)
+        area = IntersectRects(area, *extra);
     for (LONG y = area.top; y < area.bottom; ++y)
         for (LONG x = area.left; x < area.right; ++x) {
             const double cx = x + 0.5 - p.x, cy = y + 0.5 - p.y;
             const double u = cx * p.dirX + cy * p.dirY, v = cx * p.downX + cy * p.downY;
-            if (u >= u0 && u < u1 && v >= v0 && v < v1) r.Put(x, y, c);
+            if (u >= u0 && u < u1 && v >= v0 && v < v1)
+                r.Put(x, y, c);
         }
 }
 
-BYTE Mix(BYTE d, BYTE s, unsigned coverage) {
+BYTE Mix(BYTE d, BYTE s, unsigned coverage)
+{
     return static_cast<BYTE>((d * (255 - coverage) + s * coverage + 127) / 255);
 }
 
 // Draws one run; `extra` is an additional clip rectangle in surface pixels (DrawTextA's rectangle).
-void DrawRun(const DCObject& dc, const Raster& r, const ResolvedFont& f, const Placement& p, const char* text,
-             size_t n, const RECT* extra) {
-    if (!r.bitmap || n == 0) return;
+void DrawRun(const DCObject& dc, const Raster& r, const ResolvedFont& f, const Placement& p, const char* text, size_t n,
+             const RECT* extra)
+{
+    if (!r.bitmap || n == 0)
+        return;
     const LONG width = Width(f, text, n);
-    if (dc.state.bkMode == OPAQUE) FillBand(r, extra, p, 0, width, 0, f.height, dc.state.bkColor & 0xFFFFFF);
+    if (dc.state.bkMode == OPAQUE)
+        FillBand(r, extra, p, 0, width, 0, f.height, dc.state.bkColor & 0xFFFFFF);
     FT_Face face = f.face;
-    if (!SetSize(f)) return;
+    if (!SetSize(f))
+        return;
     const COLORREF color = dc.state.textColor & 0xFFFFFF;
     FT_Matrix m;
     m.xx = static_cast<FT_Fixed>(std::lround(std::cos(f.angle) * 65536));
@@ -277,13 +313,15 @@ void DrawRun(const DCObject& dc, const Raster& r, const ResolvedFont& f, const P
     m.yy = m.xx;
     const double baseX = p.x + f.ascent * p.downX, baseY = p.y + f.ascent * p.downY;
     RECT limit = r.box;
-    if (extra) limit = IntersectRects(limit, *extra);
+    if (extra)
+        limit = IntersectRects(limit, *extra);
     long long pen = 0;
     for (size_t i = 0; i < n; ++i) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
         const double penX = baseX + pen * p.dirX, penY = baseY + pen * p.dirY;
         pen += f.advance[ch];
-        if (ch == ' ') continue;
+        if (ch == ' ')
+            continue;
         // Glyphs far outside the visible area are skipped (and their positions never reach integers).
         const double margin = 4.0 * (f.emX + f.emY);
         if (penX < limit.left - margin || penX > limit.right + margin || penY < limit.top - margin ||
@@ -294,24 +332,29 @@ void DrawRun(const DCObject& dc, const Raster& r, const ResolvedFont& f, const P
                         static_cast<FT_Pos>(-std::lround((penY - fy) * 64))};
         FT_Set_Transform(face, &m, &delta);
         FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
-        if (FT_Load_Glyph(face, f.glyph[ch], flags)) continue;
-        if (FT_Render_Glyph(face->glyph, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) continue;
+        if (FT_Load_Glyph(face, f.glyph[ch], flags))
+            continue;
+        if (FT_Render_Glyph(face->glyph, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL))
+            continue;
         const FT_Bitmap& bm = face->glyph->bitmap;
         const LONG left = static_cast<LONG>(fx) + face->glyph->bitmap_left;
         const LONG top = static_cast<LONG>(fy) - face->glyph->bitmap_top;
         for (unsigned row = 0; row < bm.rows; ++row) {
             const LONG sy = top + static_cast<LONG>(row);
-            if (sy < limit.top || sy >= limit.bottom) continue;
+            if (sy < limit.top || sy >= limit.bottom)
+                continue;
             const unsigned char* line = bm.buffer + static_cast<long>(row) * bm.pitch;
             for (unsigned col = 0; col < bm.width; ++col) {
                 const LONG sx = left + static_cast<LONG>(col);
-                if (sx < limit.left || sx >= limit.right || !r.Visible(sx, sy)) continue;
+                if (sx < limit.left || sx >= limit.right || !r.Visible(sx, sy))
+                    continue;
                 unsigned coverage;
                 if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
                     coverage = (line[col >> 3] >> (7 - (col & 7))) & 1 ? 255 : 0;
                 else
                     coverage = line[col];
-                if (!coverage) continue;
+                if (!coverage)
+                    continue;
                 const COLORREF d = r.bitmap->GetColor(sx, sy);
                 // SetColor clears the alpha byte of 32-bit pixels, as GDI text does.
                 r.bitmap->SetColor(sx, sy,
@@ -329,26 +372,29 @@ void DrawRun(const DCObject& dc, const Raster& r, const ResolvedFont& f, const P
         FillBand(r, extra, p, 0, width, f.ascent - f.strikePos, f.ascent - f.strikePos + f.strikeThickness, color);
 }
 
-}  // namespace
+} // namespace
 
 void ReleaseFontCache() { Resolved().clear(); }
 
-}  // namespace ZmGdi
+} // namespace ZmGdi
 
 using namespace ZmGdi;
 
-HFONT CreateFontIndirectA(const LOGFONTA* lplf) {
-    if (!lplf) return nullptr;
+HFONT CreateFontIndirectA(const LOGFONTA* lplf)
+{
+    if (!lplf)
+        return nullptr;
     std::lock_guard lock(Lock());
     auto f = std::make_shared<FontObject>();
     f->logFont = *lplf;
-    f->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';  // a face name that fills all 32 bytes is cut to 31
+    f->logFont.lfFaceName[LF_FACESIZE - 1] = '\0'; // a face name that fills all 32 bytes is cut to 31
     return static_cast<HFONT>(Register(f));
 }
 
 HFONT CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
                   DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
-                  DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
+                  DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName)
+{
     LOGFONTA lf{};
     lf.lfHeight = cHeight;
     lf.lfWidth = cWidth;
@@ -363,27 +409,34 @@ HFONT CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, in
     lf.lfClipPrecision = static_cast<BYTE>(iClipPrecision);
     lf.lfQuality = static_cast<BYTE>(iQuality);
     lf.lfPitchAndFamily = static_cast<BYTE>(iPitchAndFamily);
-    if (pszFaceName) std::strncpy(lf.lfFaceName, pszFaceName, LF_FACESIZE - 1);
+    if (pszFaceName)
+        std::strncpy(lf.lfFaceName, pszFaceName, LF_FACESIZE - 1);
     return CreateFontIndirectA(&lf);
 }
 
-BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc || !psizl || c < 0 || (c > 0 && !lpString)) return FALSE;
+    if (!dc || !psizl || c < 0 || (c > 0 && !lpString))
+        return FALSE;
     const ResolvedFont* f = FontOf(*dc);
-    if (!f) return FALSE;
+    if (!f)
+        return FALSE;
     psizl->cx = c ? Width(*f, lpString, static_cast<size_t>(c)) : 0;
     psizl->cy = f->height;
     return TRUE;
 }
 
-BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
+BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc || !lptm) return FALSE;
+    if (!dc || !lptm)
+        return FALSE;
     const ResolvedFont* f = FontOf(*dc);
-    if (!f) return FALSE;
+    if (!f)
+        return FALSE;
     TEXTMETRICA tm{};
     tm.tmHeight = f->height;
     tm.tmAscent = f->ascent;
@@ -410,31 +463,40 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     return TRUE;
 }
 
-int GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
+int GetTextFaceA(HDC hdc, int c, LPSTR lpName)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     const ResolvedFont* f = FontOf(*dc);
-    if (!f) return 0;
+    if (!f)
+        return 0;
     const int length = static_cast<int>(f->family.size()) + 1;
-    if (!lpName) return length;
-    if (c <= 0) return 0;
+    if (!lpName)
+        return length;
+    if (c <= 0)
+        return 0;
     const int n = std::min(c - 1, length - 1);
     std::memcpy(lpName, f->family.data(), static_cast<size_t>(n));
     lpName[n] = '\0';
     return n + 1;
 }
 
-BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc || c < 0 || (c > 0 && !lpString)) return FALSE;
+    if (!dc || c < 0 || (c > 0 && !lpString))
+        return FALSE;
     const ResolvedFont* f = FontOf(*dc);
-    if (!f) return FALSE;
+    if (!f)
+        return FALSE;
     const size_t n = static_cast<size_t>(c);
     const UINT align = dc->state.textAlign;
     POINT ref{x, y};
-    if (align & TA_UPDATECP) ref = dc->state.position;
+    if (align & TA_UPDATECP)
+        ref = dc->state.position;
     Raster r(*dc);
     const LONG width = n ? Width(*f, lpString, n) : 0;
     Placement p = Place(*f, 1.0 * ref.x + r.dx, 1.0 * ref.y + r.dy);
@@ -460,16 +522,19 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
 
 namespace {
 
-struct TextLine {
+struct TextLine
+{
     std::string text;
-    std::string marks;  // '1' under each character shown with a mnemonic underline
+    std::string marks; // '1' under each character shown with a mnemonic underline
     LONG width;
 };
 
 // Width of a line whose tabs jump to the next multiple of eight average character widths.
-LONG LineWidth(const ResolvedFont& f, const std::string& s, bool expandTabs, size_t count = std::string::npos) {
+LONG LineWidth(const ResolvedFont& f, const std::string& s, bool expandTabs, size_t count = std::string::npos)
+{
     count = std::min(count, s.size());
-    if (!expandTabs) return Width(f, s.data(), count);
+    if (!expandTabs)
+        return Width(f, s.data(), count);
     const LONG stop = std::max<LONG>(1, 8 * f.aveWidth);
     long long x = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -480,15 +545,18 @@ LONG LineWidth(const ResolvedFont& f, const std::string& s, bool expandTabs, siz
 }
 
 std::vector<TextLine> LayOut(const ResolvedFont& f, const std::string& text, const std::string& marks, UINT format,
-                             LONG width) {
+                             LONG width)
+{
     const bool single = format & DT_SINGLELINE;
     const bool expandTabs = format & DT_EXPANDTABS;
     std::vector<TextLine> paragraphs(1);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
-            if (single) continue;  // a single line shows no line breaks
+            if (single)
+                continue; // a single line shows no line breaks
             paragraphs.emplace_back();
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
             continue;
         }
         paragraphs.back().text += text[i];
@@ -512,29 +580,36 @@ std::vector<TextLine> LayOut(const ResolvedFont& f, const std::string& text, con
                 if (LineWidth(f, s.substr(start, wordEnd - start), expandTabs) > width && lastFit != std::string::npos)
                     break;
                 lastFit = wordEnd;
-                if (next == std::string::npos) break;
+                if (next == std::string::npos)
+                    break;
                 end = next + 1;
             }
-            if (lastFit == std::string::npos) lastFit = s.size();
+            if (lastFit == std::string::npos)
+                lastFit = s.size();
             TextLine line{s.substr(start, lastFit - start), para.marks.substr(start, lastFit - start), 0};
             line.width = LineWidth(f, line.text, expandTabs);
             lines.push_back(std::move(line));
             start = lastFit;
-            while (start < s.size() && s[start] == ' ') ++start;
-            if (start >= s.size()) break;
+            while (start < s.size() && s[start] == ' ')
+                ++start;
+            if (start >= s.size())
+                break;
         }
     }
     return lines;
 }
 
-}  // namespace
+} // namespace
 
-int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format)
+{
     std::lock_guard lock(Lock());
     auto dc = FindDC(hdc);
-    if (!dc || !lpchText || !lprc) return 0;
+    if (!dc || !lpchText || !lprc)
+        return 0;
     const ResolvedFont* f = FontOf(*dc);
-    if (!f) return 0;
+    if (!f)
+        return 0;
     const size_t n = cchText < 0 ? std::strlen(lpchText) : static_cast<size_t>(cchText);
     std::string text, marks;
     text.reserve(n);
@@ -563,7 +638,8 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     const LONG lineHeight = f->height;
     const LONG total = Sat(static_cast<long long>(lineHeight) * static_cast<long long>(lines.size()));
     LONG widest = 0;
-    for (const TextLine& l : lines) widest = std::max(widest, l.width);
+    for (const TextLine& l : lines)
+        widest = std::max(widest, l.width);
     if (format & DT_CALCRECT) {
         lprc->right = Add(lprc->left, widest);
         lprc->bottom = Add(lprc->top, total);
@@ -597,12 +673,14 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
             Placement p = Place(*f, 1.0 * x + offset + r.dx, 1.0 * lineY + r.dy);
             DrawRun(*dc, r, *f, p, s.data() + start, end - start, extra);
             offset += Width(*f, s.data() + start, end - start);
-            if (tab == std::string::npos) break;
+            if (tab == std::string::npos)
+                break;
             offset = (offset / tabStop + 1) * tabStop;
             start = tab + 1;
         }
         for (size_t i = 0; i < line.marks.size(); ++i) {
-            if (line.marks[i] != '1') continue;
+            if (line.marks[i] != '1')
+                continue;
             const LONG at = LineWidth(*f, s, format & DT_EXPANDTABS, i);
             const Placement p = Place(*f, 1.0 * x + r.dx, 1.0 * lineY + r.dy);
             const double top = f->ascent + f->underlinePos - f->underlineThickness / 2.0;
@@ -610,32 +688,39 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
                      top + f->underlineThickness, dc->state.textColor & 0xFFFFFF);
         }
     }
-    if (single && (format & (DT_VCENTER | DT_BOTTOM))) return Sat(1LL * y - lprc->top + lineHeight);
+    if (single && (format & (DT_VCENTER | DT_BOTTOM)))
+        return Sat(1LL * y - lprc->top + lineHeight);
     return total;
 }
 
-LONG GetDialogBaseUnits() {
+LONG GetDialogBaseUnits()
+{
     std::lock_guard lock(Lock());
     auto font = std::static_pointer_cast<FontObject>(Stock(SYSTEM_FONT));
     const ResolvedFont* f = font ? Resolve(font->logFont) : nullptr;
-    if (!f) return MAKELONG(8, 16);
+    if (!f)
+        return MAKELONG(8, 16);
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const LONG width = Width(*f, kAlphabet, sizeof(kAlphabet) - 1);
     return MAKELONG(static_cast<WORD>((width / 26 + 1) / 2), static_cast<WORD>(f->height));
 }
 
-int AddFontResourceExA(LPCSTR name, DWORD fl, PVOID) {
-    if (!name || !*name || !(fl & FR_PRIVATE)) return 0;
+int AddFontResourceExA(LPCSTR name, DWORD fl, PVOID)
+{
+    if (!name || !*name || !(fl & FR_PRIVATE))
+        return 0;
     std::lock_guard lock(Lock());
     FontSystem& fs = Fonts();
     FT_Face first = OpenFace(name, 0);
-    if (!first) return 0;
+    if (!first)
+        return 0;
     const long count = std::max<long>(1, first->num_faces);
     int added = 0;
     if (fs.privateCounts[name]++ == 0) {
         for (long i = 0; i < count; ++i) {
             FT_Face face = OpenFace(name, i);
-            if (!face || !face->family_name) continue;
+            if (!face || !face->family_name)
+                continue;
             fs.privateFaces.push_back(PrivateFace{name, i, Lower(face->family_name),
                                                   (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
                                                   (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0});
@@ -643,7 +728,8 @@ int AddFontResourceExA(LPCSTR name, DWORD fl, PVOID) {
         }
         ReleaseFontCache();
     } else {
-        for (const PrivateFace& p : fs.privateFaces) added += p.path == name;
+        for (const PrivateFace& p : fs.privateFaces)
+            added += p.path == name;
     }
     if (!added) {
         fs.privateCounts.erase(name);
@@ -652,12 +738,15 @@ int AddFontResourceExA(LPCSTR name, DWORD fl, PVOID) {
     return added;
 }
 
-BOOL RemoveFontResourceExA(LPCSTR name, DWORD fl, PVOID) {
-    if (!name || !(fl & FR_PRIVATE)) return FALSE;
+BOOL RemoveFontResourceExA(LPCSTR name, DWORD fl, PVOID)
+{
+    if (!name || !(fl & FR_PRIVATE))
+        return FALSE;
     std::lock_guard lock(Lock());
     FontSystem& fs = Fonts();
     auto it = fs.privateCounts.find(name);
-    if (it == fs.privateCounts.end()) return FALSE;
+    if (it == fs.privateCounts.end())
+        return FALSE;
     if (--it->second == 0) {
         fs.privateCounts.erase(it);
         std::erase_if(fs.privateFaces, [&](const PrivateFace& p) { return p.path == name; });

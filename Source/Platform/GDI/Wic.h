@@ -10,13 +10,15 @@
 using WICPixelFormatGUID = GUID;
 using REFWICPixelFormatGUID = const GUID&;
 
-enum WICBitmapAlphaChannelOption {
+enum WICBitmapAlphaChannelOption
+{
     WICBitmapUseAlpha = 0,
     WICBitmapUsePremultipliedAlpha = 1,
     WICBitmapIgnoreAlpha = 2,
 };
 
-enum WICBitmapInterpolationMode {
+enum WICBitmapInterpolationMode
+{
     WICBitmapInterpolationModeNearestNeighbor = 0,
     WICBitmapInterpolationModeLinear = 1,
     WICBitmapInterpolationModeCubic = 2,
@@ -24,7 +26,8 @@ enum WICBitmapInterpolationMode {
     WICBitmapInterpolationModeHighQualityCubic = 4,
 };
 
-enum WICBitmapTransformOptions {
+enum WICBitmapTransformOptions
+{
     WICBitmapTransformRotate0 = 0,
     WICBitmapTransformRotate90 = 1,
     WICBitmapTransformRotate180 = 2,
@@ -33,7 +36,8 @@ enum WICBitmapTransformOptions {
     WICBitmapTransformFlipVertical = 16,
 };
 
-struct WICRect {
+struct WICRect
+{
     INT X;
     INT Y;
     INT Width;
@@ -53,7 +57,8 @@ DEFINE_GUID(IID_IWICBitmapFlipRotator, 0x5009834f, 0x2d6a, 0x41ce, 0x9e, 0x1b, 0
 DEFINE_GUID(GUID_WICPixelFormat32bppBGRA, 0x6fddc324, 0x4e03, 0x4bfe, 0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0f);
 DEFINE_GUID(GUID_WICPixelFormat32bppPBGRA, 0x6fddc324, 0x4e03, 0x4bfe, 0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x10);
 
-struct IWICBitmapSource : public IUnknown {
+struct IWICBitmapSource : public IUnknown
+{
     STDMETHOD(GetSize)(UINT* puiWidth, UINT* puiHeight) PURE;
     STDMETHOD(GetPixelFormat)(WICPixelFormatGUID* pPixelFormat) PURE;
     STDMETHOD(GetResolution)(double* pDpiX, double* pDpiY) PURE;
@@ -61,22 +66,26 @@ struct IWICBitmapSource : public IUnknown {
     STDMETHOD(CopyPixels)(const WICRect* prc, UINT cbStride, UINT cbBufferSize, BYTE* pbBuffer) PURE;
 };
 
-struct IWICBitmap : public IWICBitmapSource {};
+struct IWICBitmap : public IWICBitmapSource
+{};
 
-struct IWICBitmapScaler : public IWICBitmapSource {
-    STDMETHOD(Initialize)(IWICBitmapSource* pISource, UINT uiWidth, UINT uiHeight,
-                          WICBitmapInterpolationMode mode) PURE;
+struct IWICBitmapScaler : public IWICBitmapSource
+{
+    STDMETHOD(Initialize)
+    (IWICBitmapSource* pISource, UINT uiWidth, UINT uiHeight, WICBitmapInterpolationMode mode) PURE;
 };
 
-struct IWICBitmapFlipRotator : public IWICBitmapSource {
+struct IWICBitmapFlipRotator : public IWICBitmapSource
+{
     STDMETHOD(Initialize)(IWICBitmapSource* pISource, WICBitmapTransformOptions options) PURE;
 };
 
-struct IWICImagingFactory : public IUnknown {
-    STDMETHOD(CreateBitmapFromHBITMAP)(HBITMAP hBitmap, HPALETTE hPalette, WICBitmapAlphaChannelOption options,
-                                       IWICBitmap** ppIBitmap) PURE;
-    STDMETHOD(CreateBitmapFromSourceRect)(IWICBitmapSource* pIBitmapSource, UINT x, UINT y, UINT width, UINT height,
-                                          IWICBitmap** ppIBitmap) PURE;
+struct IWICImagingFactory : public IUnknown
+{
+    STDMETHOD(CreateBitmapFromHBITMAP)
+    (HBITMAP hBitmap, HPALETTE hPalette, WICBitmapAlphaChannelOption options, IWICBitmap** ppIBitmap) PURE;
+    STDMETHOD(CreateBitmapFromSourceRect)
+    (IWICBitmapSource* pIBitmapSource, UINT x, UINT y, UINT width, UINT height, IWICBitmap** ppIBitmap) PURE;
     STDMETHOD(CreateBitmapScaler)(IWICBitmapScaler** ppIBitmapScaler) PURE;
     STDMETHOD(CreateBitmapFlipRotator)(IWICBitmapFlipRotator** ppIBitmapFlipRotator) PURE;
 };

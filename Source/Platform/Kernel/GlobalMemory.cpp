@@ -6,7 +6,8 @@
 
 namespace {
 
-struct GlobalBlock {
+struct GlobalBlock
+{
     static constexpr std::uint32_t kMagic = 0x474C4F42u;
     std::uint32_t magic = kMagic;
     std::atomic<int> locks{0};
@@ -14,18 +15,22 @@ struct GlobalBlock {
     unsigned char* bytes = nullptr;
 };
 
-GlobalBlock* FromHandle(HGLOBAL memory) {
+GlobalBlock* FromHandle(HGLOBAL memory)
+{
     auto* block = static_cast<GlobalBlock*>(memory);
     return block != nullptr && block->magic == GlobalBlock::kMagic ? block : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
+{
     auto* block = new (std::nothrow) GlobalBlock;
-    if (block == nullptr) return nullptr;
+    if (block == nullptr)
+        return nullptr;
     if (bytes > 0) {
-        block->bytes = static_cast<unsigned char*>((flags & GMEM_ZEROINIT) ? std::calloc(bytes, 1) : std::malloc(bytes));
+        block->bytes =
+            static_cast<unsigned char*>((flags & GMEM_ZEROINIT) ? std::calloc(bytes, 1) : std::malloc(bytes));
         if (block->bytes == nullptr) {
             delete block;
             return nullptr;
@@ -35,32 +40,39 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     return block;
 }
 
-HGLOBAL GlobalFree(HGLOBAL memory) {
+HGLOBAL GlobalFree(HGLOBAL memory)
+{
     GlobalBlock* block = FromHandle(memory);
-    if (block == nullptr) return memory;
+    if (block == nullptr)
+        return memory;
     block->magic = 0;
     std::free(block->bytes);
     delete block;
     return nullptr;
 }
 
-LPVOID GlobalLock(HGLOBAL memory) {
+LPVOID GlobalLock(HGLOBAL memory)
+{
     GlobalBlock* block = FromHandle(memory);
-    if (block == nullptr || block->bytes == nullptr) return nullptr;
+    if (block == nullptr || block->bytes == nullptr)
+        return nullptr;
     ++block->locks;
     return block->bytes;
 }
 
-BOOL GlobalUnlock(HGLOBAL memory) {
+BOOL GlobalUnlock(HGLOBAL memory)
+{
     GlobalBlock* block = FromHandle(memory);
-    if (block == nullptr) return FALSE;
+    if (block == nullptr)
+        return FALSE;
     int expected = block->locks.load();
     while (expected > 0 && !block->locks.compare_exchange_weak(expected, expected - 1)) {
     }
     return expected > 1 ? TRUE : FALSE;
 }
 
-SIZE_T GlobalSize(HGLOBAL memory) {
+SIZE_T GlobalSize(HGLOBAL memory)
+{
     GlobalBlock* block = FromHandle(memory);
     return block == nullptr ? 0 : block->size;
 }

@@ -9,7 +9,7 @@
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
-HGLOBAL GlobalFree(HGLOBAL memory);  // null on success, as in Win32
+HGLOBAL GlobalFree(HGLOBAL memory); // null on success, as in Win32
 LPVOID GlobalLock(HGLOBAL memory);
 BOOL GlobalUnlock(HGLOBAL memory);
 SIZE_T GlobalSize(HGLOBAL memory);

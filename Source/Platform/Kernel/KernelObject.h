@@ -12,7 +12,8 @@
 #define THREAD_QUERY_INFORMATION 0x0040u
 
 // Base of every object a kernel HANDLE stands for.
-class ZMKernelObject {
+class ZMKernelObject
+{
 public:
     virtual ~ZMKernelObject();
     // Returns WAIT_OBJECT_0 when signalled, WAIT_TIMEOUT or WAIT_FAILED.

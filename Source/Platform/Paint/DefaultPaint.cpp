@@ -13,33 +13,42 @@ using namespace Paint::Detail;
 
 namespace {
 
-bool QueryUnlocked(HWND hwnd, Geometry& g) {
+bool QueryUnlocked(HWND hwnd, Geometry& g)
+{
     std::lock_guard lock(Mutex());
     return Query(hwnd, g);
 }
 
 // Frame, border and caption with the title, into a DC whose (0, 0) is the window's top-left corner.
-void DrawFrame(HWND hwnd, HDC hdc) {
+void DrawFrame(HWND hwnd, HDC hdc)
+{
     Geometry g;
-    if (!QueryUnlocked(hwnd, g) || !HasFrame(g)) return;
+    if (!QueryUnlocked(hwnd, g) || !HasFrame(g))
+        return;
     const LONG width = ZmGdi::Sat(1LL * g.window.right - g.window.left);
     const LONG height = ZmGdi::Sat(1LL * g.window.bottom - g.window.top);
     const RECT c = Shifted(g.client, -g.window.left, -g.window.top);
-    const RECT bands[] = {{0, 0, width, c.top}, {0, c.bottom, width, height}, {0, c.top, c.left, c.bottom},
+    const RECT bands[] = {{0, 0, width, c.top},
+                          {0, c.bottom, width, height},
+                          {0, c.top, c.left, c.bottom},
                           {c.right, c.top, width, c.bottom}};
-    for (const RECT& band : bands) FillRect(hdc, &band, GetSysColorBrush(COLOR_BTNFACE));
+    for (const RECT& band : bands)
+        FillRect(hdc, &band, GetSysColorBrush(COLOR_BTNFACE));
     const RECT whole{0, 0, width, height};
     FrameRect(hdc, &whole, GetSysColorBrush(COLOR_WINDOWFRAME));
-    if ((g.style & WS_CAPTION) != WS_CAPTION) return;
+    if ((g.style & WS_CAPTION) != WS_CAPTION)
+        return;
     const LONG edge = c.left;
-    RECT caption{edge, edge, width - edge,
-                 std::min<LONG>(c.top, edge + GetSystemMetrics((g.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION
-                                                                                               : SM_CYCAPTION))};
-    if (caption.bottom <= caption.top) return;
+    RECT caption{
+        edge, edge, width - edge,
+        std::min<LONG>(c.top, edge + GetSystemMetrics((g.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION))};
+    if (caption.bottom <= caption.top)
+        return;
     FillRect(hdc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
     char title[256];
     const int length = GetWindowTextA(hwnd, title, sizeof title);
-    if (length <= 0) return;
+    if (length <= 0)
+        return;
     const int saved = SaveDC(hdc);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
@@ -50,22 +59,29 @@ void DrawFrame(HWND hwnd, HDC hdc) {
 }
 
 // WM_PRINT: into a DC whose (0, 0) is the window's top-left corner, as the flags ask.
-void Print(HWND hwnd, HDC hdc, LPARAM flags) {
+void Print(HWND hwnd, HDC hdc, LPARAM flags)
+{
     Geometry g;
-    if (!hdc || !QueryUnlocked(hwnd, g)) return;
-    if ((flags & PRF_CHECKVISIBLE) && !g.visible) return;
-    if (flags & PRF_NONCLIENT) DrawFrame(hwnd, hdc);
+    if (!hdc || !QueryUnlocked(hwnd, g))
+        return;
+    if ((flags & PRF_CHECKVISIBLE) && !g.visible)
+        return;
+    if (flags & PRF_NONCLIENT)
+        DrawFrame(hwnd, hdc);
     const RECT client = ClientRectOf(g);
     const int saved = SaveDC(hdc);
     OffsetViewportOrgEx(hdc, g.client.left - g.window.left, g.client.top - g.window.top, nullptr);
     IntersectClipRect(hdc, 0, 0, client.right, client.bottom);
-    if (flags & PRF_ERASEBKGND) SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
-    if (flags & PRF_CLIENT) SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), flags);
+    if (flags & PRF_ERASEBKGND)
+        SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+    if (flags & PRF_CLIENT)
+        SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), flags);
     if (flags & PRF_CHILDREN) {
         auto children = User::Internal::ChildrenTopFirst(hwnd);
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             Geometry c;
-            if (!QueryUnlocked(*it, c) || !(c.style & WS_VISIBLE)) continue;
+            if (!QueryUnlocked(*it, c) || !(c.style & WS_VISIBLE))
+                continue;
             const int inner = SaveDC(hdc);
             OffsetViewportOrgEx(hdc, c.window.left - g.client.left, c.window.top - g.client.top, nullptr);
             IntersectClipRect(hdc, 0, 0, ZmGdi::Sat(1LL * c.window.right - c.window.left),
@@ -78,10 +94,12 @@ void Print(HWND hwnd, HDC hdc, LPARAM flags) {
 }
 
 // WM_PRINTCLIENT for a window that does not print itself: what it last painted.
-void PrintBacking(HWND hwnd, HDC hdc) {
+void PrintBacking(HWND hwnd, HDC hdc)
+{
     std::lock_guard lock(Mutex());
     WindowState* s = StateOf(hwnd);
-    if (!hdc || !s || !s->client) return;
+    if (!hdc || !s || !s->client)
+        return;
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, s->client);
     if (old) {
@@ -91,9 +109,11 @@ void PrintBacking(HWND hwnd, HDC hdc) {
     DeleteDC(memory);
 }
 
-void ComposeInto(HWND hwnd, HBITMAP out, POINT at, RECT clip, bool root) {
+void ComposeInto(HWND hwnd, HBITMAP out, POINT at, RECT clip, bool root)
+{
     Geometry g;
-    if (!Query(hwnd, g) || (!root && !(g.style & WS_VISIBLE))) return;
+    if (!Query(hwnd, g) || (!root && !(g.style & WS_VISIBLE)))
+        return;
     const WindowState* s = StateOf(hwnd);
     const RECT windowRect{at.x, at.y, ZmGdi::Add(at.x, 1LL * g.window.right - g.window.left),
                           ZmGdi::Add(at.y, 1LL * g.window.bottom - g.window.top)};
@@ -103,54 +123,60 @@ void ComposeInto(HWND hwnd, HBITMAP out, POINT at, RECT clip, bool root) {
             CopyPixels(from, area.left - origin.x, area.top - origin.y, out, area.left, area.top,
                        area.right - area.left, area.bottom - area.top, true);
     };
-    if (s) blit(s->frame, at, windowClip);
+    if (s)
+        blit(s->frame, at, windowClip);
     const POINT clientAt{at.x + g.client.left - g.window.left, at.y + g.client.top - g.window.top};
-    const RECT clientClip =
-        ZmGdi::IntersectRects(windowClip, Shifted(ClientRectOf(g), clientAt.x, clientAt.y));
-    if (s) blit(s->client, clientAt, clientClip);
+    const RECT clientClip = ZmGdi::IntersectRects(windowClip, Shifted(ClientRectOf(g), clientAt.x, clientAt.y));
+    if (s)
+        blit(s->client, clientAt, clientClip);
     auto children = User::Internal::ChildrenTopFirst(hwnd);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Geometry c;
-        if (!Query(*it, c)) continue;
-        ComposeInto(*it, out, POINT{clientAt.x + c.window.left - g.client.left, clientAt.y + c.window.top - g.client.top},
+        if (!Query(*it, c))
+            continue;
+        ComposeInto(*it, out,
+                    POINT{clientAt.x + c.window.left - g.client.left, clientAt.y + c.window.top - g.client.top},
                     clientClip, false);
     }
 }
 
-}  // namespace
+} // namespace
 
-bool Paint::Detail::DefaultPaintProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool Paint::Detail::DefaultPaintProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
     result = 0;
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps))
+            EndPaint(hwnd, &ps);
+        return true;
+    }
+    case WM_ERASEBKGND: {
+        Geometry g;
+        if (!wParam || !QueryUnlocked(hwnd, g) || !g.classBackground)
             return true;
+        const RECT client = ClientRectOf(g);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, g.classBackground);
+        result = 1;
+        return true;
+    }
+    case WM_NCPAINT:
+        if (HDC hdc = GetWindowDC(hwnd)) {
+            DrawFrame(hwnd, hdc);
+            ReleaseDC(hwnd, hdc);
         }
-        case WM_ERASEBKGND: {
-            Geometry g;
-            if (!wParam || !QueryUnlocked(hwnd, g) || !g.classBackground) return true;
-            const RECT client = ClientRectOf(g);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, g.classBackground);
-            result = 1;
-            return true;
-        }
-        case WM_NCPAINT:
-            if (HDC hdc = GetWindowDC(hwnd)) {
-                DrawFrame(hwnd, hdc);
-                ReleaseDC(hwnd, hdc);
-            }
-            return true;
-        case WM_PRINT:
-            Print(hwnd, reinterpret_cast<HDC>(wParam), lParam);
-            return true;
-        case WM_PRINTCLIENT:
-            PrintBacking(hwnd, reinterpret_cast<HDC>(wParam));
-            return true;
-        case WM_SETREDRAW:
-            return true;
-        default:
-            return false;
+        return true;
+    case WM_PRINT:
+        Print(hwnd, reinterpret_cast<HDC>(wParam), lParam);
+        return true;
+    case WM_PRINTCLIENT:
+        PrintBacking(hwnd, reinterpret_cast<HDC>(wParam));
+        return true;
+    case WM_SETREDRAW:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -160,18 +186,18 @@ namespace {
 constexpr int kLastSysColor = COLOR_MENUBAR;
 }
 
-DWORD GetSysColor(int index) {
-    return index >= 0 && index <= kLastSysColor ? GdiGetDefaultSysColor(index) : 0;
-}
+DWORD GetSysColor(int index) { return index >= 0 && index <= kLastSysColor ? GdiGetDefaultSysColor(index) : 0; }
 
-HBRUSH GetSysColorBrush(int index) {
-    if (index < 0 || index > kLastSysColor) return nullptr;
+HBRUSH GetSysColorBrush(int index)
+{
+    if (index < 0 || index > kLastSysColor)
+        return nullptr;
     static std::array<HBRUSH, kLastSysColor + 1> brushes{};
     std::lock_guard lock(Mutex());
     if (!brushes[index]) {
         auto brush = std::make_shared<ZmGdi::BrushObject>();
         brush->logBrush = LOGBRUSH{BS_SOLID, GdiGetDefaultSysColor(index), 0};
-        brush->stock = true;  // shared by everyone, never deleted
+        brush->stock = true; // shared by everyone, never deleted
         brushes[index] = static_cast<HBRUSH>(ZmGdi::Register(brush));
     }
     return brushes[index];
@@ -179,33 +205,42 @@ HBRUSH GetSysColorBrush(int index) {
 
 // ---- test view ------------------------------------------------------------------------------------
 
-HBITMAP Paint::Testing::ComposeWindow(HWND hwnd) {
+HBITMAP Paint::Testing::ComposeWindow(HWND hwnd)
+{
     std::lock_guard lock(Mutex());
     Geometry g;
-    if (!Query(hwnd, g)) return nullptr;
+    if (!Query(hwnd, g))
+        return nullptr;
     const LONG width = static_cast<LONG>(std::min<long long>(1LL * g.window.right - g.window.left, kMaxBackingSide));
     const LONG height = static_cast<LONG>(std::min<long long>(1LL * g.window.bottom - g.window.top, kMaxBackingSide));
-    if (width <= 0 || height <= 0) return nullptr;
+    if (width <= 0 || height <= 0)
+        return nullptr;
     HBITMAP out = CreateBacking(width, height, true);
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     ComposeInto(hwnd, out, POINT{0, 0}, RECT{0, 0, width, height}, true);
-    CopyPixels(out, 0, 0, out, 0, 0, width, height, true);  // opaque where nothing was drawn
+    CopyPixels(out, 0, 0, out, 0, 0, width, height, true); // opaque where nothing was drawn
     return out;
 }
 
-BOOL Paint::Testing::SaveWindowAsPng(HWND hwnd, LPCSTR path) {
+BOOL Paint::Testing::SaveWindowAsPng(HWND hwnd, LPCSTR path)
+{
     HBITMAP image = ComposeWindow(hwnd);
-    if (!image) return FALSE;
+    if (!image)
+        return FALSE;
     const BOOL saved = GdiSaveBitmapAsPng(image, path, FALSE);
     DeleteObject(image);
     return saved;
 }
 
-COLORREF Paint::Testing::GetComposedPixel(HWND hwnd, int x, int y) {
+COLORREF Paint::Testing::GetComposedPixel(HWND hwnd, int x, int y)
+{
     Geometry g;
-    if (!QueryUnlocked(hwnd, g)) return CLR_INVALID;
+    if (!QueryUnlocked(hwnd, g))
+        return CLR_INVALID;
     HBITMAP image = ComposeWindow(hwnd);
-    if (!image) return CLR_INVALID;
+    if (!image)
+        return CLR_INVALID;
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, image);
     const COLORREF c = GetPixel(memory, x + g.client.left - g.window.left, y + g.client.top - g.window.top);
@@ -215,11 +250,13 @@ COLORREF Paint::Testing::GetComposedPixel(HWND hwnd, int x, int y) {
     return c;
 }
 
-HBITMAP Paint::Testing::GetBackingBitmap(HWND hwnd) {
+HBITMAP Paint::Testing::GetBackingBitmap(HWND hwnd)
+{
     std::lock_guard lock(Mutex());
     Geometry g;
     WindowState* s = StateOf(hwnd);
-    if (!s || !Query(hwnd, g)) return nullptr;
+    if (!s || !Query(hwnd, g))
+        return nullptr;
     EnsureBackings(g, *s);
     return s->client;
 }

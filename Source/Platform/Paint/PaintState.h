@@ -20,12 +20,13 @@ std::recursive_mutex& Mutex();
 // Backing bitmaps never grow beyond this many pixels a side; what lies further out is not kept.
 constexpr int kMaxBackingSide = 4096;
 
-struct WindowState {
-    HBITMAP client = nullptr;  // 32-bit bottom-up DIB section of the client size
+struct WindowState
+{
+    HBITMAP client = nullptr; // 32-bit bottom-up DIB section of the client size
     SIZE clientSize{0, 0};
-    HBITMAP frame = nullptr;   // window size; only for windows with a non-client area
+    HBITMAP frame = nullptr; // window size; only for windows with a non-client area
     SIZE frameSize{0, 0};
-    Region update;             // client coordinates
+    Region update; // client coordinates
     bool erase = false;
     bool frameDirty = false;
     bool internalPaint = false;
@@ -39,9 +40,9 @@ struct WindowState {
 
 // Locked helpers (the caller holds Mutex()).
 bool Query(HWND hwnd, Geometry& g);
-WindowState* StateOf(HWND hwnd);  // made on first use; null for a handle that is not a window
+WindowState* StateOf(HWND hwnd); // made on first use; null for a handle that is not a window
 bool HasFrame(const Geometry& g);
-RECT ClientRectOf(const Geometry& g);  // (0, 0, width, height)
+RECT ClientRectOf(const Geometry& g); // (0, 0, width, height)
 // Where drawing into the window shows, in its client (or, for the whole window, window) coordinates:
 // clipped by the ancestors' client areas, WS_CLIPSIBLINGS and WS_CLIPCHILDREN; empty while hidden.
 Region VisibleRegion(const Geometry& g, bool clientArea);
@@ -60,4 +61,4 @@ void CopyPixels(HBITMAP src, int sx, int sy, HBITMAP dst, int dx, int dy, int w,
 // Unlocked: default handling of the paint messages for DefWindowProcA.
 bool DefaultPaintProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-}  // namespace Paint::Detail
+} // namespace Paint::Detail

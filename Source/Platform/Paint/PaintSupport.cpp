@@ -7,39 +7,49 @@
 
 namespace Paint::Detail {
 
-bool HasFrame(const Geometry& g) {
+bool HasFrame(const Geometry& g)
+{
     return g.window.left != g.client.left || g.window.top != g.client.top || g.window.right != g.client.right ||
            g.window.bottom != g.client.bottom;
 }
 
-RECT ClientRectOf(const Geometry& g) {
+RECT ClientRectOf(const Geometry& g)
+{
     return RECT{0, 0, ZmGdi::Sat(std::max(0LL, 1LL * g.client.right - g.client.left)),
                 ZmGdi::Sat(std::max(0LL, 1LL * g.client.bottom - g.client.top))};
 }
 
-RECT Shifted(RECT r, LONG dx, LONG dy) {
+RECT Shifted(RECT r, LONG dx, LONG dy)
+{
     return RECT{ZmGdi::Add(r.left, dx), ZmGdi::Add(r.top, dy), ZmGdi::Add(r.right, dx), ZmGdi::Add(r.bottom, dy)};
 }
 
-Region RectRegion(const RECT& r) {
-    if (r.right <= r.left || r.bottom <= r.top) return Region();
+Region RectRegion(const RECT& r)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return Region();
     return Region::FromRect(r.left, r.top, r.right, r.bottom);
 }
 
-Region VisibleRegion(const Geometry& g, bool clientArea) {
-    if (!g.visible || g.destroying) return Region();
+Region VisibleRegion(const Geometry& g, bool clientArea)
+{
+    if (!g.visible || g.destroying)
+        return Region();
     const RECT base = clientArea ? g.client : g.window;
     Region r = RectRegion(base);
     Geometry cur = g;
     while (cur.parent && !r.IsEmpty()) {
         Geometry p;
-        if (!Query(cur.parent, p)) return Region();
+        if (!Query(cur.parent, p))
+            return Region();
         r = r.Intersect(p.client);
         if (cur.style & WS_CLIPSIBLINGS) {
             for (HWND sibling : User::Internal::ChildrenTopFirst(cur.parent)) {
-                if (sibling == cur.hwnd) break;
+                if (sibling == cur.hwnd)
+                    break;
                 Geometry s;
-                if (Query(sibling, s) && (s.style & WS_VISIBLE)) r = Region::Combine(r, RectRegion(s.window), RGN_DIFF);
+                if (Query(sibling, s) && (s.style & WS_VISIBLE))
+                    r = Region::Combine(r, RectRegion(s.window), RGN_DIFF);
             }
         }
         cur = p;
@@ -59,21 +69,25 @@ Region VisibleRegion(const Geometry& g, bool clientArea) {
 namespace {
 
 // Keeps what the old bitmap held at the top-left of the new one.
-void Resize(HBITMAP& bitmap, SIZE& size, long long width, long long height) {
+void Resize(HBITMAP& bitmap, SIZE& size, long long width, long long height)
+{
     const int w = static_cast<int>(std::clamp<long long>(width, 0, kMaxBackingSide));
     const int h = static_cast<int>(std::clamp<long long>(height, 0, kMaxBackingSide));
-    if (bitmap && size.cx == w && size.cy == h) return;
+    if (bitmap && size.cx == w && size.cy == h)
+        return;
     HBITMAP fresh = (w > 0 && h > 0) ? CreateBacking(w, h, false) : nullptr;
     if (bitmap && fresh)
         CopyPixels(bitmap, 0, 0, fresh, 0, 0, std::min<int>(w, size.cx), std::min<int>(h, size.cy), false);
-    if (bitmap) DeleteObject(bitmap);
+    if (bitmap)
+        DeleteObject(bitmap);
     bitmap = fresh;
     size = fresh ? SIZE{w, h} : SIZE{0, 0};
 }
 
-}  // namespace
+} // namespace
 
-void EnsureBackings(const Geometry& g, WindowState& s) {
+void EnsureBackings(const Geometry& g, WindowState& s)
+{
     Resize(s.client, s.clientSize, 1LL * g.client.right - g.client.left, 1LL * g.client.bottom - g.client.top);
     if (HasFrame(g)) {
         Resize(s.frame, s.frameSize, 1LL * g.window.right - g.window.left, 1LL * g.window.bottom - g.window.top);
@@ -84,21 +98,25 @@ void EnsureBackings(const Geometry& g, WindowState& s) {
     }
 }
 
-Region RegionOfHandle(HRGN hrgn) {
+Region RegionOfHandle(HRGN hrgn)
+{
     std::lock_guard lock(ZmGdi::Lock());
     auto r = ZmGdi::FindRegion(hrgn);
     return r ? r->region : Region();
 }
 
-bool SetHandleRegion(HRGN hrgn, const Region& region) {
+bool SetHandleRegion(HRGN hrgn, const Region& region)
+{
     std::lock_guard lock(ZmGdi::Lock());
     auto r = ZmGdi::FindRegion(hrgn);
-    if (!r) return false;
+    if (!r)
+        return false;
     r->region = region;
     return true;
 }
 
-HBITMAP CreateBacking(int width, int height, bool topDown) {
+HBITMAP CreateBacking(int width, int height, bool topDown)
+{
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -110,26 +128,30 @@ HBITMAP CreateBacking(int width, int height, bool topDown) {
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-void CopyPixels(HBITMAP src, int sx, int sy, HBITMAP dst, int dx, int dy, int w, int h, bool opaque) {
+void CopyPixels(HBITMAP src, int sx, int sy, HBITMAP dst, int dx, int dy, int w, int h, bool opaque)
+{
     std::lock_guard lock(ZmGdi::Lock());
     auto s = ZmGdi::FindBitmap(src);
     auto d = ZmGdi::FindBitmap(dst);
-    if (!s || !d || !s->bits || !d->bits || s->bpp != 32 || d->bpp != 32) return;
+    if (!s || !d || !s->bits || !d->bits || s->bpp != 32 || d->bpp != 32)
+        return;
     // Clip against both bitmaps.
     const int left = std::max({0, -sx, -dx});
     const int top = std::max({0, -sy, -dy});
     const int right = std::min({w, s->width - sx, d->width - dx});
     const int bottom = std::min({h, s->height - sy, d->height - dy});
-    if (right <= left || bottom <= top) return;
+    if (right <= left || bottom <= top)
+        return;
     for (int y = top; y < bottom; ++y) {
         const auto* from = reinterpret_cast<const DWORD*>(s->Row(sy + y)) + sx + left;
         auto* to = reinterpret_cast<DWORD*>(d->Row(dy + y)) + dx + left;
         if (opaque) {
-            for (int x = 0; x < right - left; ++x) to[x] = from[x] | 0xFF000000u;
+            for (int x = 0; x < right - left; ++x)
+                to[x] = from[x] | 0xFF000000u;
         } else {
             std::memmove(to, from, static_cast<std::size_t>(right - left) * sizeof(DWORD));
         }
     }
 }
 
-}  // namespace Paint::Detail
+} // namespace Paint::Detail

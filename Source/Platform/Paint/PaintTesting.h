@@ -22,4 +22,4 @@ HBITMAP GetBackingBitmap(HWND hwnd);
 // Device contexts handed out by GetDC, GetWindowDC and BeginPaint and not yet given back (own DCs excluded).
 std::size_t OutstandingDCCount();
 
-}  // namespace Paint::Testing
+} // namespace Paint::Testing

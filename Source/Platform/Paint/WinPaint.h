@@ -6,7 +6,8 @@
 #include "Platform/GDI/Gdi.h"
 #include "Platform/User/WinUser.h"
 
-struct PAINTSTRUCT {
+struct PAINTSTRUCT
+{
     HDC hdc;
     BOOL fErase;
     RECT rcPaint;

@@ -15,22 +15,31 @@ using User::Internal::WindowChange;
 
 namespace {
 
-struct Slot : User::Internal::PaintSlot {
+struct Slot : User::Internal::PaintSlot
+{
     ~Slot() override;
     HWND hwnd = nullptr;
     WindowState state;
 };
 
-enum class DCKind { Client, Window, Paint, Own };
+enum class DCKind
+{
+    Client,
+    Window,
+    Paint,
+    Own
+};
 
-struct DCEntry {
+struct DCEntry
+{
     HWND hwnd;
     DCKind kind;
     bool painting = false;
-    Region paintClip;  // client coordinates, while painting
+    Region paintClip; // client coordinates, while painting
 };
 
-std::unordered_map<HDC, DCEntry>& DCs() {
+std::unordered_map<HDC, DCEntry>& DCs()
+{
     static auto* dcs = new std::unordered_map<HDC, DCEntry>();
     return *dcs;
 }
@@ -38,7 +47,8 @@ std::unordered_map<HDC, DCEntry>& DCs() {
 // Set while ScrollWindowEx moves children: their pixels move with the parent's, nothing is exposed.
 thread_local bool t_scrolling = false;
 
-Slot::~Slot() {
+Slot::~Slot()
+{
     std::lock_guard lock(Mutex());
     for (auto it = DCs().begin(); it != DCs().end();) {
         if (it->second.hwnd == hwnd) {
@@ -48,49 +58,64 @@ Slot::~Slot() {
             ++it;
         }
     }
-    if (state.client) DeleteObject(state.client);
-    if (state.frame) DeleteObject(state.frame);
+    if (state.client)
+        DeleteObject(state.client);
+    if (state.frame)
+        DeleteObject(state.frame);
 }
 
 // ---- geometry and device contexts -----------------------------------------------------------------
 
-RECT RelativeRect(const Geometry& g) {
-    if (!g.parent) return g.window;
+RECT RelativeRect(const Geometry& g)
+{
+    if (!g.parent)
+        return g.window;
     Geometry p;
-    if (!Query(g.parent, p)) return g.window;
+    if (!Query(g.parent, p))
+        return g.window;
     return Shifted(g.window, -p.client.left, -p.client.top);
 }
 
 // Puts a DC on its window's backing bitmap with the window's current visible region.
-void RefreshDC(HDC hdc, const DCEntry& e) {
+void RefreshDC(HDC hdc, const DCEntry& e)
+{
     Geometry g;
     WindowState* s = StateOf(e.hwnd);
-    if (!s || !Query(e.hwnd, g)) return;
+    if (!s || !Query(e.hwnd, g))
+        return;
     EnsureBackings(g, *s);
     const bool whole = e.kind == DCKind::Window && s->frame;
     Region visible = VisibleRegion(g, !whole);
-    if (whole) visible = Region::Combine(visible, RectRegion(Shifted(g.client, -g.window.left, -g.window.top)), RGN_DIFF);
-    if (e.painting) visible = Region::Combine(visible, e.paintClip, RGN_AND);
+    if (whole)
+        visible = Region::Combine(visible, RectRegion(Shifted(g.client, -g.window.left, -g.window.top)), RGN_DIFF);
+    if (e.painting)
+        visible = Region::Combine(visible, e.paintClip, RGN_AND);
     HRGN h = CreateRectRgn(0, 0, 0, 0);
     SetHandleRegion(h, visible);
     GdiSetWindowDCGeometry(hdc, whole ? s->frame : s->client, POINT{0, 0}, h);
     DeleteObject(h);
 }
 
-void RefreshAllDCs() {
-    for (auto& [hdc, e] : DCs()) RefreshDC(hdc, e);
+void RefreshAllDCs()
+{
+    for (auto& [hdc, e] : DCs())
+        RefreshDC(hdc, e);
 }
 
-HDC NewDC(HWND hwnd, DCKind kind) {
+HDC NewDC(HWND hwnd, DCKind kind)
+{
     HDC hdc = GdiCreateWindowDC(hwnd, nullptr, POINT{0, 0}, nullptr);
-    if (!hdc) return nullptr;
+    if (!hdc)
+        return nullptr;
     auto [it, added] = DCs().emplace(hdc, DCEntry{hwnd, kind, false, Region()});
     RefreshDC(hdc, it->second);
     return hdc;
 }
 
-HDC OwnDC(HWND hwnd, WindowState& s) {
-    if (!s.ownDC) s.ownDC = NewDC(hwnd, DCKind::Own);
+HDC OwnDC(HWND hwnd, WindowState& s)
+{
+    if (!s.ownDC)
+        s.ownDC = NewDC(hwnd, DCKind::Own);
     return s.ownDC;
 }
 
@@ -98,37 +123,46 @@ bool UsesOwnDC(const Geometry& g) { return (g.classStyle & (CS_OWNDC | CS_CLASSD
 
 // ---- invalidation ---------------------------------------------------------------------------------
 
-void Wake(const Geometry& g, std::vector<DWORD>& wake) {
-    if (std::find(wake.begin(), wake.end(), g.thread) == wake.end()) wake.push_back(g.thread);
+void Wake(const Geometry& g, std::vector<DWORD>& wake)
+{
+    if (std::find(wake.begin(), wake.end(), g.thread) == wake.end())
+        wake.push_back(g.thread);
 }
 
-void WakeAll(const std::vector<DWORD>& wake) {
-    for (DWORD t : wake) User::Internal::WakeThread(t);
+void WakeAll(const std::vector<DWORD>& wake)
+{
+    for (DWORD t : wake)
+        User::Internal::WakeThread(t);
 }
 
-bool ReachesChildren(const Geometry& g, UINT flags) {
-    if (flags & RDW_ALLCHILDREN) return true;
+bool ReachesChildren(const Geometry& g, UINT flags)
+{
+    if (flags & RDW_ALLCHILDREN)
+        return true;
     return !(flags & RDW_NOCHILDREN) && !(g.style & WS_CLIPCHILDREN);
 }
 
 // Applies RedrawWindow's invalidation and validation to a window and, as the flags say, its children.
 // `area` is in client coordinates; null means the whole window.
-void RedrawLocked(HWND hwnd, const Region* area, UINT flags, std::vector<DWORD>& wake) {
+void RedrawLocked(HWND hwnd, const Region* area, UINT flags, std::vector<DWORD>& wake)
+{
     Geometry g;
     WindowState* s = StateOf(hwnd);
-    if (!s || !Query(hwnd, g)) return;
+    if (!s || !Query(hwnd, g))
+        return;
     const RECT client = ClientRectOf(g);
     const Region all = RectRegion(client);
     const Region part = area ? Region::Combine(*area, all, RGN_AND) : all;
     // Whether the area touches the non-client part, for RDW_FRAME.
     const RECT windowInClient = Shifted(g.window, -g.client.left, -g.client.top);
-    const bool frameHit = HasFrame(g) &&
-                          (!area || !Region::Combine(area->Intersect(windowInClient), all, RGN_DIFF).IsEmpty());
+    const bool frameHit =
+        HasFrame(g) && (!area || !Region::Combine(area->Intersect(windowInClient), all, RGN_DIFF).IsEmpty());
     if (flags & RDW_INVALIDATE) {
         const Region added = Region::Combine(part, VisibleRegion(g, true), RGN_AND);
         if (!added.IsEmpty()) {
             s->update = Region::Combine(s->update, added, RGN_OR);
-            if (flags & RDW_ERASE) s->erase = true;
+            if (flags & RDW_ERASE)
+                s->erase = true;
             Wake(g, wake);
         }
         if ((flags & RDW_FRAME) && frameHit && g.visible) {
@@ -142,27 +176,36 @@ void RedrawLocked(HWND hwnd, const Region* area, UINT flags, std::vector<DWORD>&
     }
     if (flags & RDW_VALIDATE) {
         s->update = Region::Combine(s->update, part, RGN_DIFF);
-        if (flags & RDW_NOFRAME) s->frameDirty = false;
+        if (flags & RDW_NOFRAME)
+            s->frameDirty = false;
     }
-    if (flags & RDW_NOERASE) s->erase = false;
-    if (flags & RDW_NOINTERNALPAINT) s->internalPaint = false;
-    if (s->update.IsEmpty()) s->erase = false;
-    if (!ReachesChildren(g, flags)) return;
+    if (flags & RDW_NOERASE)
+        s->erase = false;
+    if (flags & RDW_NOINTERNALPAINT)
+        s->internalPaint = false;
+    if (s->update.IsEmpty())
+        s->erase = false;
+    if (!ReachesChildren(g, flags))
+        return;
     const Region inClient = area ? *area : RectRegion(windowInClient);
     for (HWND child : User::Internal::ChildrenTopFirst(hwnd)) {
         Geometry c;
-        if (!Query(child, c)) continue;
+        if (!Query(child, c))
+            continue;
         const RECT childWindow = Shifted(c.window, -g.client.left, -g.client.top);
         Region hit = Region::Combine(inClient.Intersect(childWindow), all, RGN_AND);
-        if (hit.IsEmpty()) continue;
+        if (hit.IsEmpty())
+            continue;
         hit.Offset(g.client.left - c.client.left, g.client.top - c.client.top);
         UINT childFlags = flags;
-        if ((flags & RDW_INVALIDATE) && HasFrame(c)) childFlags |= RDW_FRAME;
+        if ((flags & RDW_INVALIDATE) && HasFrame(c))
+            childFlags |= RDW_FRAME;
         RedrawLocked(child, &hit, childFlags, wake);
     }
 }
 
-void Redraw(HWND hwnd, const Region* area, UINT flags) {
+void Redraw(HWND hwnd, const Region* area, UINT flags)
+{
     std::vector<DWORD> wake;
     {
         std::lock_guard lock(Mutex());
@@ -172,17 +215,22 @@ void Redraw(HWND hwnd, const Region* area, UINT flags) {
 }
 
 // The parent's area a window no longer covers.
-void ExposeParentLocked(const Geometry& g, const WindowState& s, std::vector<DWORD>& wake) {
-    if (!g.parent || !s.known || !s.lastVisible || t_scrolling) return;
+void ExposeParentLocked(const Geometry& g, const WindowState& s, std::vector<DWORD>& wake)
+{
+    if (!g.parent || !s.known || !s.lastVisible || t_scrolling)
+        return;
     Geometry p;
-    if (!Query(g.parent, p) || p.destroying) return;
+    if (!Query(g.parent, p) || p.destroying)
+        return;
     const RECT now = ((g.style & WS_VISIBLE) && !g.destroying) ? RelativeRect(g) : RECT{0, 0, 0, 0};
     Region exposed = Region::Combine(RectRegion(s.lastRect), RectRegion(now), RGN_DIFF);
-    if (exposed.IsEmpty()) return;
+    if (exposed.IsEmpty())
+        return;
     RedrawLocked(g.parent, &exposed, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN, wake);
 }
 
-long ZIndex(const Geometry& g) {
+long ZIndex(const Geometry& g)
+{
     const auto siblings = User::Internal::ChildrenTopFirst(g.parent);
     return static_cast<long>(std::find(siblings.begin(), siblings.end(), g.hwnd) - siblings.begin());
 }
@@ -192,65 +240,77 @@ bool NeedsPaint(const WindowState& s) { return !s.update.IsEmpty() || s.frameDir
 // ---- hooks -----------------------------------------------------------------------------------------
 
 // Depth first, a parent before its children, children from the top of the z-order down.
-HWND FindInTree(HWND hwnd, DWORD thread) {
+HWND FindInTree(HWND hwnd, DWORD thread)
+{
     Geometry g;
-    if (!Query(hwnd, g) || !g.visible || g.destroying) return nullptr;
+    if (!Query(hwnd, g) || !g.visible || g.destroying)
+        return nullptr;
     if (g.thread == thread) {
         auto* slot = static_cast<Slot*>(User::Internal::GetPaintSlot(hwnd));
-        if (slot && NeedsPaint(slot->state)) return hwnd;
+        if (slot && NeedsPaint(slot->state))
+            return hwnd;
     }
     for (HWND child : User::Internal::ChildrenTopFirst(hwnd))
-        if (HWND found = FindInTree(child, thread)) return found;
+        if (HWND found = FindInTree(child, thread))
+            return found;
     return nullptr;
 }
 
-HWND FindWindowToPaint(DWORD thread, HWND filter) {
+HWND FindWindowToPaint(DWORD thread, HWND filter)
+{
     std::lock_guard lock(Mutex());
-    if (filter) return FindInTree(filter, thread);
+    if (filter)
+        return FindInTree(filter, thread);
     for (HWND top : User::Internal::ChildrenTopFirst(nullptr))
-        if (HWND found = FindInTree(top, thread)) return found;
+        if (HWND found = FindInTree(top, thread))
+            return found;
     return nullptr;
 }
 
-void WindowChanged(HWND hwnd, WindowChange change) {
+void WindowChanged(HWND hwnd, WindowChange change)
+{
     std::vector<DWORD> wake;
     {
         std::lock_guard lock(Mutex());
         Geometry g;
         WindowState* s = StateOf(hwnd);
-        if (!s || !Query(hwnd, g)) return;
+        if (!s || !Query(hwnd, g))
+            return;
         switch (change) {
-            case WindowChange::Resized: {
-                const SIZE old = s->known ? s->lastClient : SIZE{0, 0};
-                if (s->client || s->frame) EnsureBackings(g, *s);
-                const RECT client = ClientRectOf(g);
-                const bool redrawAll = ((g.classStyle & CS_HREDRAW) && client.right != old.cx) ||
-                                       ((g.classStyle & CS_VREDRAW) && client.bottom != old.cy);
-                Region grown = Region::Combine(RectRegion(client), RectRegion(RECT{0, 0, old.cx, old.cy}), RGN_DIFF);
-                RedrawLocked(hwnd, redrawAll ? nullptr : &grown, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_NOCHILDREN,
-                             wake);
-                ExposeParentLocked(g, *s, wake);
-                break;
-            }
-            case WindowChange::Moved:
-            case WindowChange::Hidden:
-            case WindowChange::Destroyed:
-                ExposeParentLocked(g, *s, wake);
-                break;
-            case WindowChange::ZOrder:
-                if (ZIndex(g) == s->lastZ) break;  // asked for the place it had
-                [[fallthrough]];
-            case WindowChange::Shown:
-            case WindowChange::Reparented:
-                RedrawLocked(hwnd, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN, wake);
-                break;
-            case WindowChange::Created:
-            case WindowChange::Style:
-                break;
+        case WindowChange::Resized: {
+            const SIZE old = s->known ? s->lastClient : SIZE{0, 0};
+            if (s->client || s->frame)
+                EnsureBackings(g, *s);
+            const RECT client = ClientRectOf(g);
+            const bool redrawAll = ((g.classStyle & CS_HREDRAW) && client.right != old.cx) ||
+                                   ((g.classStyle & CS_VREDRAW) && client.bottom != old.cy);
+            Region grown = Region::Combine(RectRegion(client), RectRegion(RECT{0, 0, old.cx, old.cy}), RGN_DIFF);
+            RedrawLocked(hwnd, redrawAll ? nullptr : &grown, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_NOCHILDREN,
+                         wake);
+            ExposeParentLocked(g, *s, wake);
+            break;
+        }
+        case WindowChange::Moved:
+        case WindowChange::Hidden:
+        case WindowChange::Destroyed:
+            ExposeParentLocked(g, *s, wake);
+            break;
+        case WindowChange::ZOrder:
+            if (ZIndex(g) == s->lastZ)
+                break; // asked for the place it had
+            [[fallthrough]];
+        case WindowChange::Shown:
+        case WindowChange::Reparented:
+            RedrawLocked(hwnd, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN, wake);
+            break;
+        case WindowChange::Created:
+        case WindowChange::Style:
+            break;
         }
         s->lastRect = RelativeRect(g);
         // A move and a resize come as two changes, the move first, both with the final geometry.
-        if (change != WindowChange::Moved) s->lastClient = SIZE{ClientRectOf(g).right, ClientRectOf(g).bottom};
+        if (change != WindowChange::Moved)
+            s->lastClient = SIZE{ClientRectOf(g).right, ClientRectOf(g).bottom};
         s->lastVisible = (g.style & WS_VISIBLE) && change != WindowChange::Destroyed;
         s->lastZ = ZIndex(g);
         s->known = true;
@@ -271,14 +331,16 @@ const bool g_installed = [] {
 // ---- painting --------------------------------------------------------------------------------------
 
 // Sends WM_NCPAINT and WM_ERASEBKGND for what is pending, without painting the client area.
-void EraseNow(HWND hwnd) {
+void EraseNow(HWND hwnd)
+{
     HDC hdc = nullptr;
     bool erase = false, frame = false;
     {
         std::lock_guard lock(Mutex());
         Geometry g;
         WindowState* s = StateOf(hwnd);
-        if (!s || !Query(hwnd, g)) return;
+        if (!s || !Query(hwnd, g))
+            return;
         frame = s->frameDirty;
         erase = s->erase && !s->update.IsEmpty();
         s->frameDirty = false;
@@ -293,23 +355,29 @@ void EraseNow(HWND hwnd) {
             }
         }
     }
-    if (frame) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
-    if (!hdc) return;
+    if (frame)
+        SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+    if (!hdc)
+        return;
     const bool erased = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) != 0;
     std::lock_guard lock(Mutex());
-    if (DCs().erase(hdc)) GdiDeleteWindowDC(hdc);
+    if (DCs().erase(hdc))
+        GdiDeleteWindowDC(hdc);
     if (!erased)
-        if (WindowState* s = StateOf(hwnd)) s->erase = true;
+        if (WindowState* s = StateOf(hwnd))
+            s->erase = true;
 }
 
 // RDW_UPDATENOW and RDW_ERASENOW: the window first, then the children the flags reach.
-void UpdateNow(HWND hwnd, UINT flags) {
+void UpdateNow(HWND hwnd, UINT flags)
+{
     bool paint = false;
     Geometry g;
     {
         std::lock_guard lock(Mutex());
         WindowState* s = StateOf(hwnd);
-        if (!s || !Query(hwnd, g) || !g.visible) return;
+        if (!s || !Query(hwnd, g) || !g.visible)
+            return;
         paint = NeedsPaint(*s);
     }
     if (paint) {
@@ -318,123 +386,157 @@ void UpdateNow(HWND hwnd, UINT flags) {
         else
             EraseNow(hwnd);
     }
-    if (!ReachesChildren(g, flags)) return;
+    if (!ReachesChildren(g, flags))
+        return;
     // Bottom of the z-order first, so that what lies on top is painted last.
     auto children = User::Internal::ChildrenTopFirst(hwnd);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) UpdateNow(*it, flags);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        UpdateNow(*it, flags);
 }
 
-Region AreaOf(const RECT* rect, HRGN rgn, bool& ok) {
+Region AreaOf(const RECT* rect, HRGN rgn, bool& ok)
+{
     ok = true;
     if (rgn) {
-        if (GetObjectType(rgn) != OBJ_REGION) ok = false;
+        if (GetObjectType(rgn) != OBJ_REGION)
+            ok = false;
         return RegionOfHandle(rgn);
     }
     return rect ? RectRegion(*rect) : Region();
 }
 
-}  // namespace
+} // namespace
 
 namespace Paint::Detail {
 
-std::recursive_mutex& Mutex() {
+std::recursive_mutex& Mutex()
+{
     static auto* m = new std::recursive_mutex();
     return *m;
 }
 
 bool Query(HWND hwnd, Geometry& g) { return hwnd && User::Internal::QueryWindow(hwnd, g); }
 
-WindowState* StateOf(HWND hwnd) {
-    if (!hwnd) return nullptr;
-    if (auto* slot = static_cast<Slot*>(User::Internal::GetPaintSlot(hwnd))) return &slot->state;
+WindowState* StateOf(HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
+    if (auto* slot = static_cast<Slot*>(User::Internal::GetPaintSlot(hwnd)))
+        return &slot->state;
     auto slot = std::make_unique<Slot>();
     slot->hwnd = hwnd;
     Slot* raw = slot.get();
-    if (!User::Internal::SetPaintSlot(hwnd, std::move(slot))) return nullptr;
+    if (!User::Internal::SetPaintSlot(hwnd, std::move(slot)))
+        return nullptr;
     return &raw->state;
 }
 
-}  // namespace Paint::Detail
+} // namespace Paint::Detail
 
 // ---- Win32 calls -------------------------------------------------------------------------------------
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rectUpdate, HRGN rgnUpdate, UINT flags) {
+BOOL RedrawWindow(HWND hwnd, const RECT* rectUpdate, HRGN rgnUpdate, UINT flags)
+{
     bool ok;
     Region area = AreaOf(rectUpdate, rgnUpdate, ok);
-    if (!ok) return FALSE;
+    if (!ok)
+        return FALSE;
     const bool whole = !rectUpdate && !rgnUpdate;
     if (!hwnd) {
         // The desktop: every top-level window, the area given in screen coordinates.
         for (HWND top : User::Internal::ChildrenTopFirst(nullptr)) {
             Geometry g;
-            if (!User::Internal::QueryWindow(top, g)) continue;
+            if (!User::Internal::QueryWindow(top, g))
+                continue;
             Region local = area;
             local.Offset(-g.client.left, -g.client.top);
             Redraw(top, whole ? nullptr : &local, flags | RDW_ALLCHILDREN);
-            if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateNow(top, flags | RDW_ALLCHILDREN);
+            if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+                UpdateNow(top, flags | RDW_ALLCHILDREN);
         }
         return TRUE;
     }
-    if (!IsWindow(hwnd)) return FALSE;
+    if (!IsWindow(hwnd))
+        return FALSE;
     Redraw(hwnd, whole ? nullptr : &area, flags);
-    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateNow(hwnd, flags);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        UpdateNow(hwnd, flags);
     return TRUE;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
     return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
-BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase)
+{
     return RedrawWindow(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-    if (!hwnd) return FALSE;
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    if (!hwnd)
+        return FALSE;
     return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
-BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
-    if (!hwnd) return FALSE;
+BOOL ValidateRgn(HWND hwnd, HRGN rgn)
+{
+    if (!hwnd)
+        return FALSE;
     return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
-BOOL UpdateWindow(HWND hwnd) {
-    if (!IsWindow(hwnd)) return FALSE;
+BOOL UpdateWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
     UpdateNow(hwnd, RDW_UPDATENOW | RDW_ALLCHILDREN);
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
+{
     RECT box{0, 0, 0, 0};
     {
         std::lock_guard lock(Mutex());
         WindowState* s = StateOf(hwnd);
-        if (!s) return FALSE;
+        if (!s)
+            return FALSE;
         box = s->update.Box();
     }
     const bool any = box.right > box.left && box.bottom > box.top;
-    if (erase && any) EraseNow(hwnd);
-    if (rect) *rect = any ? box : RECT{0, 0, 0, 0};
+    if (erase && any)
+        EraseNow(hwnd);
+    if (rect)
+        *rect = any ? box : RECT{0, 0, 0, 0};
     return any ? TRUE : FALSE;
 }
 
-int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-    if (GetObjectType(rgn) != OBJ_REGION) return ERROR;
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase)
+{
+    if (GetObjectType(rgn) != OBJ_REGION)
+        return ERROR;
     Region update;
     {
         std::lock_guard lock(Mutex());
         WindowState* s = StateOf(hwnd);
-        if (!s) return ERROR;
+        if (!s)
+            return ERROR;
         update = s->update;
     }
-    if (erase && !update.IsEmpty()) EraseNow(hwnd);
-    if (!SetHandleRegion(rgn, update)) return ERROR;
+    if (erase && !update.IsEmpty())
+        EraseNow(hwnd);
+    if (!SetHandleRegion(rgn, update))
+        return ERROR;
     return update.Type();
 }
 
-HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
-    if (!paint) return nullptr;
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
+{
+    if (!paint)
+        return nullptr;
     HDC hdc = nullptr;
     Region update;
     bool erase = false, frame = false;
@@ -442,20 +544,23 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         std::lock_guard lock(Mutex());
         Geometry g;
         WindowState* s = StateOf(hwnd);
-        if (!s || !Query(hwnd, g)) return nullptr;
+        if (!s || !Query(hwnd, g))
+            return nullptr;
         update = s->update;
         erase = s->erase && !update.IsEmpty();
         frame = s->frameDirty;
         s->update = Region();
         s->erase = s->frameDirty = s->internalPaint = false;
         hdc = UsesOwnDC(g) ? OwnDC(hwnd, *s) : NewDC(hwnd, DCKind::Paint);
-        if (!hdc) return nullptr;
+        if (!hdc)
+            return nullptr;
         DCEntry& e = DCs().at(hdc);
         e.painting = true;
         e.paintClip = update;
         RefreshDC(hdc, e);
     }
-    if (frame) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+    if (frame)
+        SendMessageA(hwnd, WM_NCPAINT, 1, 0);
     const bool erased = erase && SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) != 0;
     *paint = PAINTSTRUCT{};
     paint->hdc = hdc;
@@ -464,11 +569,14 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     return hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
-    if (!paint) return FALSE;
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return FALSE;
     std::lock_guard lock(Mutex());
     auto it = DCs().find(paint->hdc);
-    if (it == DCs().end() || !it->second.painting) return FALSE;
+    if (it == DCs().end() || !it->second.painting)
+        return FALSE;
     if (it->second.kind == DCKind::Own) {
         it->second.painting = false;
         it->second.paintClip = Region();
@@ -480,43 +588,56 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
     return TRUE;
 }
 
-HDC GetDC(HWND hwnd) {
-    if (!hwnd) return GdiGetScreenDC();
+HDC GetDC(HWND hwnd)
+{
+    if (!hwnd)
+        return GdiGetScreenDC();
     std::lock_guard lock(Mutex());
     Geometry g;
     WindowState* s = StateOf(hwnd);
-    if (!s || !Query(hwnd, g)) return nullptr;
+    if (!s || !Query(hwnd, g))
+        return nullptr;
     return UsesOwnDC(g) ? OwnDC(hwnd, *s) : NewDC(hwnd, DCKind::Client);
 }
 
-HDC GetWindowDC(HWND hwnd) {
-    if (!hwnd) return GdiGetScreenDC();
+HDC GetWindowDC(HWND hwnd)
+{
+    if (!hwnd)
+        return GdiGetScreenDC();
     std::lock_guard lock(Mutex());
-    if (!StateOf(hwnd)) return nullptr;
+    if (!StateOf(hwnd))
+        return nullptr;
     return NewDC(hwnd, DCKind::Window);
 }
 
-int ReleaseDC(HWND, HDC hdc) {
-    if (hdc && hdc == GdiGetScreenDC()) return 1;
+int ReleaseDC(HWND, HDC hdc)
+{
+    if (hdc && hdc == GdiGetScreenDC())
+        return 1;
     std::lock_guard lock(Mutex());
     auto it = DCs().find(hdc);
-    if (it == DCs().end() || it->second.kind == DCKind::Paint) return 0;
-    if (it->second.kind == DCKind::Own) return 1;
+    if (it == DCs().end() || it->second.kind == DCKind::Paint)
+        return 0;
+    if (it->second.kind == DCKind::Own)
+        return 1;
     GdiDeleteWindowDC(it->first);
     DCs().erase(it);
     return 1;
 }
 
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
-                   LPRECT prcUpdate, UINT flags) {
-    if (hrgnUpdate && GetObjectType(hrgnUpdate) != OBJ_REGION) return ERROR;
+                   LPRECT prcUpdate, UINT flags)
+{
+    if (hrgnUpdate && GetObjectType(hrgnUpdate) != OBJ_REGION)
+        return ERROR;
     std::vector<std::pair<HWND, RECT>> children;
     Region exposed;
     {
         std::lock_guard lock(Mutex());
         Geometry g;
         WindowState* s = StateOf(hwnd);
-        if (!s || !Query(hwnd, g)) return ERROR;
+        if (!s || !Query(hwnd, g))
+            return ERROR;
         EnsureBackings(g, *s);
         const RECT client = ClientRectOf(g);
         const RECT scroll = prcScroll ? ZmGdi::IntersectRects(*prcScroll, client) : client;
@@ -531,8 +652,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
             HBITMAP copy = CreateBacking(s->clientSize.cx, s->clientSize.cy, false);
             CopyPixels(s->client, 0, 0, copy, 0, 0, s->clientSize.cx, s->clientSize.cy, false);
             for (const RECT& r : moved.Rects())
-                CopyPixels(copy, r.left - dx, r.top - dy, s->client, r.left, r.top, r.right - r.left,
-                           r.bottom - r.top, false);
+                CopyPixels(copy, r.left - dx, r.top - dy, s->client, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           false);
             DeleteObject(copy);
         }
         // Invalid parts of the scrolled area move with it.
@@ -544,9 +665,11 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
         if (flags & SW_SCROLLCHILDREN) {
             for (HWND child : User::Internal::ChildrenTopFirst(hwnd)) {
                 Geometry c;
-                if (!Query(child, c)) continue;
+                if (!Query(child, c))
+                    continue;
                 const RECT r = Shifted(c.window, -g.client.left, -g.client.top);
-                if (!prcScroll || !ZmGdi::IsRectEmpty(ZmGdi::IntersectRects(r, scroll))) children.emplace_back(child, r);
+                if (!prcScroll || !ZmGdi::IsRectEmpty(ZmGdi::IntersectRects(r, scroll)))
+                    children.emplace_back(child, r);
             }
         }
     }
@@ -559,24 +682,29 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
     {
         std::lock_guard lock(Mutex());
         Geometry g;
-        if (!Query(hwnd, g)) return ERROR;
+        if (!Query(hwnd, g))
+            return ERROR;
         exposed = Region::Combine(exposed, VisibleRegion(g, true), RGN_AND);
         if (flags & SW_INVALIDATE)
             RedrawLocked(hwnd, &exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) | RDW_NOCHILDREN, wake);
         RefreshAllDCs();
     }
     WakeAll(wake);
-    if (hrgnUpdate) SetHandleRegion(hrgnUpdate, exposed);
-    if (prcUpdate) *prcUpdate = exposed.Box();
+    if (hrgnUpdate)
+        SetHandleRegion(hrgnUpdate, exposed);
+    if (prcUpdate)
+        *prcUpdate = exposed.Box();
     return exposed.Type();
 }
 
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clipRect) {
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clipRect)
+{
     const UINT flags = SW_INVALIDATE | SW_ERASE | (rect ? 0 : SW_SCROLLCHILDREN);
     return ScrollWindowEx(hwnd, dx, dy, rect, clipRect, nullptr, nullptr, flags) != ERROR ? TRUE : FALSE;
 }
 
-std::size_t Paint::Testing::OutstandingDCCount() {
+std::size_t Paint::Testing::OutstandingDCCount()
+{
     std::lock_guard lock(Mutex());
     return static_cast<std::size_t>(
         std::count_if(DCs().begin(), DCs().end(), [](const auto& e) { return e.second.kind != DCKind::Own; }));

@@ -14,19 +14,22 @@ extern char** environ;
 
 namespace {
 
-std::mutex& LauncherMutex() {
+std::mutex& LauncherMutex()
+{
     static std::mutex m;
     return m;
 }
 ZMShellLauncher g_launcher = nullptr;
 void* g_launcherContext = nullptr;
 
-bool StartOpener(const char* target, void*) {
+bool StartOpener(const char* target, void*)
+{
     char program[] = "xdg-open";
     std::string argument(target);
     char* argv[] = {program, argument.data(), nullptr};
     pid_t child = 0;
-    if (::posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return false;
+    if (::posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
     // Reap the opener when it ends so that it leaves no zombie behind.
     std::thread([child] {
         int status = 0;
@@ -35,57 +38,77 @@ bool StartOpener(const char* target, void*) {
     return true;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
     std::size_t n = std::strlen(prefix);
-    if (text.size() < n) return false;
+    if (text.size() < n)
+        return false;
     for (std::size_t i = 0; i < n; ++i) {
         char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
     }
     return true;
 }
 
 // An http or https URL with a host and no blanks or control characters.
-bool IsWebUrl(const std::string& text) {
+bool IsWebUrl(const std::string& text)
+{
     std::size_t rest;
-    if (StartsWithNoCase(text, "http://")) rest = 7;
-    else if (StartsWithNoCase(text, "https://")) rest = 8;
-    else return false;
-    if (text.size() <= rest || text[rest] == '/') return false;
+    if (StartsWithNoCase(text, "http://"))
+        rest = 7;
+    else if (StartsWithNoCase(text, "https://"))
+        rest = 8;
+    else
+        return false;
+    if (text.size() <= rest || text[rest] == '/')
+        return false;
     for (unsigned char c : text)
-        if (c <= 0x20 || c == 0x7F) return false;
+        if (c <= 0x20 || c == 0x7F)
+            return false;
     return true;
 }
 
-std::string OSPath(std::string path) {
+std::string OSPath(std::string path)
+{
     for (char& c : path)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     return path;
 }
 
 // The absolute form of an existing folder, so that the opener can never read it as an option.
-bool ExistingFolder(const std::string& path, std::string& out) {
-    if (path.empty()) return false;
+bool ExistingFolder(const std::string& path, std::string& out)
+{
+    if (path.empty())
+        return false;
     std::error_code error;
     std::filesystem::path p = std::filesystem::absolute(OSPath(path), error);
-    if (error || !std::filesystem::is_directory(p, error)) return false;
+    if (error || !std::filesystem::is_directory(p, error))
+        return false;
     out = p.lexically_normal().string();
     return true;
 }
 
-std::string Unquoted(std::string text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+std::string Unquoted(std::string text)
+{
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
     return text;
 }
 
 HINSTANCE Result(int code) { return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(code)); }
 
-}  // namespace
+} // namespace
 
-HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR, INT) {
-    if (file == nullptr || *file == '\0') return Result(SE_ERR_FNF);
-    if (verb != nullptr && std::strcmp(verb, "open") != 0) return Result(SE_ERR_NOASSOC);
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR, INT)
+{
+    if (file == nullptr || *file == '\0')
+        return Result(SE_ERR_FNF);
+    if (verb != nullptr && std::strcmp(verb, "open") != 0)
+        return Result(SE_ERR_NOASSOC);
     std::string program(file);
     std::string params = parameters != nullptr ? parameters : "";
     std::string target;
@@ -94,12 +117,17 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
         std::string item = Unquoted(params.rfind("/select,", 0) == 0 ? params.substr(8) : params);
         std::error_code error;
         std::filesystem::path p(OSPath(item));
-        if (params.rfind("/select,", 0) == 0 && !std::filesystem::is_directory(p, error)) p = p.parent_path();
-        if (!ExistingFolder(p.string(), target)) return Result(SE_ERR_FNF);
+        if (params.rfind("/select,", 0) == 0 && !std::filesystem::is_directory(p, error))
+            p = p.parent_path();
+        if (!ExistingFolder(p.string(), target))
+            return Result(SE_ERR_FNF);
     } else {
-        if (!params.empty()) return Result(SE_ERR_ACCESSDENIED);
-        if (IsWebUrl(program)) target = program;
-        else if (!ExistingFolder(program, target)) return Result(SE_ERR_ACCESSDENIED);
+        if (!params.empty())
+            return Result(SE_ERR_ACCESSDENIED);
+        if (IsWebUrl(program))
+            target = program;
+        else if (!ExistingFolder(program, target))
+            return Result(SE_ERR_ACCESSDENIED);
     }
     ZMShellLauncher launcher;
     void* context;
@@ -111,7 +139,8 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
     return launcher(target.c_str(), context) ? Result(42) : Result(SE_ERR_NOASSOC);
 }
 
-void ZMSetShellLauncher(ZMShellLauncher launcher, void* context) {
+void ZMSetShellLauncher(ZMShellLauncher launcher, void* context)
+{
     std::lock_guard<std::mutex> lock(LauncherMutex());
     g_launcher = launcher;
     g_launcherContext = context;

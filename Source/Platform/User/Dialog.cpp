@@ -22,21 +22,24 @@ namespace {
 // the framework's message box puts up to 65535 characters in one static).
 constexpr std::size_t kMaxStringUnits = 1u << 20;
 
-struct NameOrOrdinal {
+struct NameOrOrdinal
+{
     bool present = false;
     bool ordinal = false;
     WORD id = 0;
     std::u16string name;
 };
 
-struct ItemTemplate {
+struct ItemTemplate
+{
     DLGITEMTEMPLATE header{};
     NameOrOrdinal cls;
     NameOrOrdinal title;
-    std::vector<BYTE> creationData;  // starts with its own size word, as WM_CREATE hands it over
+    std::vector<BYTE> creationData; // starts with its own size word, as WM_CREATE hands it over
 };
 
-struct DialogTemplate {
+struct DialogTemplate
+{
     DLGTEMPLATE header{};
     NameOrOrdinal cls;
     std::u16string title;
@@ -46,44 +49,56 @@ struct DialogTemplate {
 };
 
 // Reads within [base, base + limit); every read is checked, nothing is read past the limit.
-class TemplateReader {
+class TemplateReader
+{
 public:
     TemplateReader(const BYTE* base, std::size_t limit) : m_base(base), m_limit(limit) {}
 
-    bool Bytes(void* out, std::size_t n) {
-        if (n > m_limit - m_pos) return false;
+    bool Bytes(void* out, std::size_t n)
+    {
+        if (n > m_limit - m_pos)
+            return false;
         std::memcpy(out, m_base + m_pos, n);
         m_pos += n;
         return true;
     }
     bool Word(WORD& out) { return Bytes(&out, sizeof out); }
     // Records start on 4-byte boundaries of memory, as the system reads them.
-    bool AlignToDword() {
+    bool AlignToDword()
+    {
         const auto address = reinterpret_cast<std::uintptr_t>(m_base) + m_pos;
         const std::size_t pad = static_cast<std::size_t>((4 - address % 4) % 4);
-        if (pad > m_limit - m_pos) return false;
+        if (pad > m_limit - m_pos)
+            return false;
         m_pos += pad;
         return true;
     }
-    bool String(std::u16string& out, WORD first) {
+    bool String(std::u16string& out, WORD first)
+    {
         out.clear();
         for (WORD c = first; c != 0;) {
-            if (out.size() >= kMaxStringUnits) return false;
+            if (out.size() >= kMaxStringUnits)
+                return false;
             out.push_back(static_cast<char16_t>(c));
-            if (!Word(c)) return false;
+            if (!Word(c))
+                return false;
         }
         return true;
     }
-    bool String(std::u16string& out) {
+    bool String(std::u16string& out)
+    {
         WORD first;
         return Word(first) && String(out, first);
     }
     // 0: none; 0xFFFF: an ordinal follows; anything else starts a string.
-    bool NameOrId(NameOrOrdinal& out) {
+    bool NameOrId(NameOrOrdinal& out)
+    {
         WORD first;
-        if (!Word(first)) return false;
+        if (!Word(first))
+            return false;
         out = NameOrOrdinal{};
-        if (first == 0) return true;
+        if (first == 0)
+            return true;
         out.present = true;
         if (first == 0xFFFF) {
             out.ordinal = true;
@@ -98,37 +113,49 @@ private:
     std::size_t m_pos = 0;
 };
 
-bool ParseTemplate(const BYTE* base, std::size_t limit, DialogTemplate& out) {
+bool ParseTemplate(const BYTE* base, std::size_t limit, DialogTemplate& out)
+{
     TemplateReader r(base, limit);
-    if (!r.Bytes(&out.header, sizeof out.header)) return false;
+    if (!r.Bytes(&out.header, sizeof out.header))
+        return false;
     // The extended form (version 1, signature 0xFFFF) is not read by this layer.
     if (static_cast<WORD>(out.header.style) == 1 && static_cast<WORD>(out.header.style >> 16) == 0xFFFF)
         return false;
     NameOrOrdinal menu;
-    if (!r.NameOrId(menu) || menu.present) return false;  // no menu resources exist here
-    if (!r.NameOrId(out.cls) || !r.String(out.title)) return false;
+    if (!r.NameOrId(menu) || menu.present)
+        return false; // no menu resources exist here
+    if (!r.NameOrId(out.cls) || !r.String(out.title))
+        return false;
     if (out.header.style & DS_SETFONT) {
-        if (!r.Word(out.pointSize) || !r.String(out.face)) return false;
+        if (!r.Word(out.pointSize) || !r.String(out.face))
+            return false;
     }
     out.items.resize(out.header.cdit);
     for (ItemTemplate& item : out.items) {
-        if (!r.AlignToDword() || !r.Bytes(&item.header, sizeof item.header)) return false;
-        if (!r.NameOrId(item.cls) || !item.cls.present || !r.NameOrId(item.title)) return false;
+        if (!r.AlignToDword() || !r.Bytes(&item.header, sizeof item.header))
+            return false;
+        if (!r.NameOrId(item.cls) || !item.cls.present || !r.NameOrId(item.title))
+            return false;
         WORD size;
-        if (!r.Word(size)) return false;
+        if (!r.Word(size))
+            return false;
         if (size != 0) {
             // The size counts its own word.
-            if (size < sizeof(WORD)) return false;
+            if (size < sizeof(WORD))
+                return false;
             item.creationData.resize(size);
             std::memcpy(item.creationData.data(), &size, sizeof size);
-            if (!r.Bytes(item.creationData.data() + sizeof size, size - sizeof size)) return false;
+            if (!r.Bytes(item.creationData.data() + sizeof size, size - sizeof size))
+                return false;
         }
     }
     return true;
 }
 
-std::string ToAnsi(const std::u16string& s) {
-    if (s.empty()) return {};
+std::string ToAnsi(const std::u16string& s)
+{
+    if (s.empty())
+        return {};
     const int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(s.data()), static_cast<int>(s.size()),
                                       nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
@@ -139,8 +166,10 @@ std::string ToAnsi(const std::u16string& s) {
 }
 
 // MulDiv: rounds half away from zero.
-int MulDivRound(int a, int b, int c) {
-    if (c == 0) return -1;
+int MulDivRound(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
     const std::int64_t p = static_cast<std::int64_t>(a) * b;
     const std::int64_t half = (c < 0 ? -static_cast<std::int64_t>(c) : c) / 2;
     return static_cast<int>((p + (p >= 0 ? half : -half)) / c);
@@ -148,9 +177,10 @@ int MulDivRound(int a, int b, int c) {
 
 // ---- dialog state ----------------------------------------------------------------------------------
 
-struct DialogInfo {
+struct DialogInfo
+{
     DLGPROC proc = nullptr;
-    HFONT font = nullptr;  // made from the template's font; the dialog deletes it
+    HFONT font = nullptr; // made from the template's font; the dialog deletes it
     int baseX = 8;
     int baseY = 16;
     WORD defId = 0;
@@ -158,13 +188,15 @@ struct DialogInfo {
     INT_PTR result = 0;
 };
 
-struct Dialogs {
+struct Dialogs
+{
     std::mutex mutex;
     std::unordered_map<HWND, DialogInfo> info;
     std::function<void(HWND)> createdHook;
 };
 
-Dialogs& D() {
+Dialogs& D()
+{
     static Dialogs d;
     return d;
 }
@@ -172,12 +204,14 @@ Dialogs& D() {
 // The dialog being created on this thread: its first message adopts it.
 thread_local const DialogInfo* t_creating = nullptr;
 
-bool LookUp(HWND h, DialogInfo& out) {
+bool LookUp(HWND h, DialogInfo& out)
+{
     Dialogs& d = D();
     std::lock_guard lock(d.mutex);
     auto it = d.info.find(h);
     if (it == d.info.end()) {
-        if (!t_creating) return false;
+        if (!t_creating)
+            return false;
         it = d.info.emplace(h, *t_creating).first;
         t_creating = nullptr;
     }
@@ -186,23 +220,28 @@ bool LookUp(HWND h, DialogInfo& out) {
 }
 
 template <class F>
-bool Update(HWND h, F&& f) {
+bool Update(HWND h, F&& f)
+{
     Dialogs& d = D();
     std::lock_guard lock(d.mutex);
     auto it = d.info.find(h);
-    if (it == d.info.end()) return false;
+    if (it == d.info.end())
+        return false;
     f(it->second);
     return true;
 }
 
 // Messages whose answer the dialog procedure returns directly instead of through DWLP_MSGRESULT.
-bool AnswersDirectly(UINT msg) {
+bool AnswersDirectly(UINT msg)
+{
     return msg == WM_INITDIALOG || (msg >= WM_CTLCOLOREDIT - 1 && msg <= WM_CTLCOLORSTATIC);
 }
 
-bool FontBaseUnits(WORD pointSize, const std::u16string& face, HFONT& font, int& baseX, int& baseY) {
+bool FontBaseUnits(WORD pointSize, const std::u16string& face, HFONT& font, int& baseX, int& baseY)
+{
     HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    if (!dc) return false;
+    if (!dc)
+        return false;
     const int height = -MulDivRound(pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
     const std::string name = ToAnsi(face);
     font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, name.c_str());
@@ -227,23 +266,28 @@ bool FontBaseUnits(WORD pointSize, const std::u16string& face, HFONT& font, int&
     return ok;
 }
 
-RECT ToPixels(const DialogInfo& info, int x, int y, int cx, int cy) {
+RECT ToPixels(const DialogInfo& info, int x, int y, int cx, int cy)
+{
     const int left = MulDivRound(x, info.baseX, 4), top = MulDivRound(y, info.baseY, 8);
     return RECT{left, top, left + MulDivRound(cx, info.baseX, 4), top + MulDivRound(cy, info.baseY, 8)};
 }
 
-LPCSTR ClassArgument(const NameOrOrdinal& cls, std::string& storage) {
-    if (cls.ordinal) return MAKEINTATOM(cls.id);
+LPCSTR ClassArgument(const NameOrOrdinal& cls, std::string& storage)
+{
+    if (cls.ordinal)
+        return MAKEINTATOM(cls.id);
     storage = ToAnsi(cls.name);
     return storage.c_str();
 }
 
-HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dt, HWND owner, DLGPROC proc, LPARAM init) {
+HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dt, HWND owner, DLGPROC proc, LPARAM init)
+{
     DialogInfo info;
     info.proc = proc;
     const DWORD style = dt.header.style;
     if (style & DS_SETFONT) {
-        if (!FontBaseUnits(dt.pointSize, dt.face, info.font, info.baseX, info.baseY)) return nullptr;
+        if (!FontBaseUnits(dt.pointSize, dt.face, info.font, info.baseX, info.baseY))
+            return nullptr;
     } else {
         const LONG units = GetDialogBaseUnits();
         info.baseX = LOWORD(static_cast<DWORD>(units));
@@ -258,7 +302,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dt, HWND owner
         y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     } else if (owner && !(style & DS_ABSALIGN)) {
         POINT origin{0, 0};
-        if (!(style & WS_CHILD)) ClientToScreen(owner, &origin);
+        if (!(style & WS_CHILD))
+            ClientToScreen(owner, &origin);
         x += origin.x;
         y += origin.y;
     }
@@ -271,7 +316,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dt, HWND owner
                                   height, owner, nullptr, instance, nullptr);
     t_creating = nullptr;
     if (!dialog) {
-        if (info.font) DeleteObject(info.font);
+        if (info.font)
+            DeleteObject(info.font);
         return nullptr;
     }
     {
@@ -293,119 +339,156 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dt, HWND owner
                                        h.style | WS_CHILD, ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top,
                                        dialog, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(h.id)), instance, data);
         if (!control) {
-            if (style & DS_NOFAILCREATE) continue;
+            if (style & DS_NOFAILCREATE)
+                continue;
             DestroyWindow(dialog);
             return nullptr;
         }
-        if (info.font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
+        if (info.font)
+            SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
     }
-    if (info.font) SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
+    if (info.font)
+        SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init) && first && IsWindow(first))
         SetFocus(first);
-    if (!IsWindow(dialog)) return nullptr;
-    if (style & WS_VISIBLE) ShowWindow(dialog, SW_SHOWNORMAL);
+    if (!IsWindow(dialog))
+        return nullptr;
+    if (style & WS_VISIBLE)
+        ShowWindow(dialog, SW_SHOWNORMAL);
     std::function<void(HWND)> hook;
     {
         Dialogs& d = D();
         std::lock_guard lock(d.mutex);
         hook = d.createdHook;
     }
-    if (hook) hook(dialog);
+    if (hook)
+        hook(dialog);
     return IsWindow(dialog) ? dialog : nullptr;
 }
 
-HWND CreateChecked(HINSTANCE instance, LPCDLGTEMPLATEA t, std::size_t limit, HWND owner, DLGPROC proc, LPARAM init) {
-    if (!t || (owner && !IsWindow(owner))) return nullptr;
+HWND CreateChecked(HINSTANCE instance, LPCDLGTEMPLATEA t, std::size_t limit, HWND owner, DLGPROC proc, LPARAM init)
+{
+    if (!t || (owner && !IsWindow(owner)))
+        return nullptr;
     DialogTemplate dt;
-    if (!ParseTemplate(reinterpret_cast<const BYTE*>(t), limit, dt)) return nullptr;
+    if (!ParseTemplate(reinterpret_cast<const BYTE*>(t), limit, dt))
+        return nullptr;
     return CreateFromTemplate(instance, dt, owner, proc, init);
 }
 
 // ---- controls ------------------------------------------------------------------------------------------
 
-constexpr int kButtonState = 0;  // BST_* bits
+constexpr int kButtonState = 0; // BST_* bits
 constexpr int kButtonFont = 8;
 constexpr int kStaticFont = 0;
 
 DWORD ButtonType(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & BS_TYPEMASK; }
 
-void SetButtonState(HWND h, LONG_PTR bits, bool on) {
+void SetButtonState(HWND h, LONG_PTR bits, bool on)
+{
     const LONG_PTR state = GetWindowLongPtrA(h, kButtonState);
     SetWindowLongPtrA(h, kButtonState, on ? (state | bits) : (state & ~bits));
 }
 
-void ClickButton(HWND h) {
-    if (!IsWindowEnabled(h)) return;
+void ClickButton(HWND h)
+{
+    if (!IsWindowEnabled(h))
+        return;
     const DWORD type = ButtonType(h);
-    if (type == BS_AUTOCHECKBOX) SetButtonState(h, BST_CHECKED, !(GetWindowLongPtrA(h, kButtonState) & BST_CHECKED));
-    if (type == BS_AUTORADIOBUTTON) SetButtonState(h, BST_CHECKED, true);
+    if (type == BS_AUTOCHECKBOX)
+        SetButtonState(h, BST_CHECKED, !(GetWindowLongPtrA(h, kButtonState) & BST_CHECKED));
+    if (type == BS_AUTORADIOBUTTON)
+        SetButtonState(h, BST_CHECKED, true);
     SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), BN_CLICKED),
                  reinterpret_cast<LPARAM>(h));
 }
 
-LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
     switch (msg) {
-        case WM_GETDLGCODE:
-            switch (ButtonType(h)) {
-                case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-                case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-                case BS_RADIOBUTTON:
-                case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-                default: return DLGC_BUTTON;
-            }
-        case WM_LBUTTONDOWN:
-            SetCapture(h);
-            SetFocus(h);
+    case WM_GETDLGCODE:
+        switch (ButtonType(h)) {
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        default:
+            return DLGC_BUTTON;
+        }
+    case WM_LBUTTONDOWN:
+        SetCapture(h);
+        SetFocus(h);
+        SetButtonState(h, BST_PUSHED, true);
+        return 0;
+    case WM_LBUTTONUP: {
+        const bool pushed = (GetWindowLongPtrA(h, kButtonState) & BST_PUSHED) != 0;
+        SetButtonState(h, BST_PUSHED, false);
+        if (GetCapture() == h)
+            ReleaseCapture();
+        RECT client;
+        GetClientRect(h, &client);
+        const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
+        if (pushed && x >= client.left && x < client.right && y >= client.top && y < client.bottom)
+            ClickButton(h);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (w == VK_SPACE)
             SetButtonState(h, BST_PUSHED, true);
-            return 0;
-        case WM_LBUTTONUP: {
-            const bool pushed = (GetWindowLongPtrA(h, kButtonState) & BST_PUSHED) != 0;
+        return 0;
+    case WM_KEYUP:
+        if (w == VK_SPACE && (GetWindowLongPtrA(h, kButtonState) & BST_PUSHED)) {
             SetButtonState(h, BST_PUSHED, false);
-            if (GetCapture() == h) ReleaseCapture();
-            RECT client;
-            GetClientRect(h, &client);
-            const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
-            if (pushed && x >= client.left && x < client.right && y >= client.top && y < client.bottom) ClickButton(h);
-            return 0;
+            ClickButton(h);
         }
-        case WM_KEYDOWN:
-            if (w == VK_SPACE) SetButtonState(h, BST_PUSHED, true);
-            return 0;
-        case WM_KEYUP:
-            if (w == VK_SPACE && (GetWindowLongPtrA(h, kButtonState) & BST_PUSHED)) {
-                SetButtonState(h, BST_PUSHED, false);
-                ClickButton(h);
-            }
-            return 0;
-        case BM_CLICK: ClickButton(h); return 0;
-        case BM_SETSTYLE: {
-            const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
-            SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((style & 0xFFFF0000u) | LOWORD(w)));
-            return 0;
-        }
-        case BM_GETCHECK: return GetWindowLongPtrA(h, kButtonState) & (BST_CHECKED | BST_INDETERMINATE);
-        case BM_SETCHECK: {
-            const LONG_PTR state = GetWindowLongPtrA(h, kButtonState) & ~(BST_CHECKED | BST_INDETERMINATE);
-            SetWindowLongPtrA(h, kButtonState, state | static_cast<LONG_PTR>(w & (BST_CHECKED | BST_INDETERMINATE)));
-            return 0;
-        }
-        case BM_GETSTATE: return GetWindowLongPtrA(h, kButtonState);
-        case WM_SETFONT: SetWindowLongPtrA(h, kButtonFont, static_cast<LONG_PTR>(w)); return 0;
-        case WM_GETFONT: return GetWindowLongPtrA(h, kButtonFont);
-        default: return DefWindowProcA(h, msg, w, l);
+        return 0;
+    case BM_CLICK:
+        ClickButton(h);
+        return 0;
+    case BM_SETSTYLE: {
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+        SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((style & 0xFFFF0000u) | LOWORD(w)));
+        return 0;
+    }
+    case BM_GETCHECK:
+        return GetWindowLongPtrA(h, kButtonState) & (BST_CHECKED | BST_INDETERMINATE);
+    case BM_SETCHECK: {
+        const LONG_PTR state = GetWindowLongPtrA(h, kButtonState) & ~(BST_CHECKED | BST_INDETERMINATE);
+        SetWindowLongPtrA(h, kButtonState, state | static_cast<LONG_PTR>(w & (BST_CHECKED | BST_INDETERMINATE)));
+        return 0;
+    }
+    case BM_GETSTATE:
+        return GetWindowLongPtrA(h, kButtonState);
+    case WM_SETFONT:
+        SetWindowLongPtrA(h, kButtonFont, static_cast<LONG_PTR>(w));
+        return 0;
+    case WM_GETFONT:
+        return GetWindowLongPtrA(h, kButtonFont);
+    default:
+        return DefWindowProcA(h, msg, w, l);
     }
 }
 
-LRESULT StaticProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+LRESULT StaticProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
     switch (msg) {
-        case WM_GETDLGCODE: return DLGC_STATIC;
-        case WM_NCHITTEST:
-            if (!(GetWindowLongA(h, GWL_STYLE) & SS_NOTIFY)) return HTTRANSPARENT;
-            return DefWindowProcA(h, msg, w, l);
-        case WM_SETFONT: SetWindowLongPtrA(h, kStaticFont, static_cast<LONG_PTR>(w)); return 0;
-        case WM_GETFONT: return GetWindowLongPtrA(h, kStaticFont);
-        default: return DefWindowProcA(h, msg, w, l);
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_NCHITTEST:
+        if (!(GetWindowLongA(h, GWL_STYLE) & SS_NOTIFY))
+            return HTTRANSPARENT;
+        return DefWindowProcA(h, msg, w, l);
+    case WM_SETFONT:
+        SetWindowLongPtrA(h, kStaticFont, static_cast<LONG_PTR>(w));
+        return 0;
+    case WM_GETFONT:
+        return GetWindowLongPtrA(h, kStaticFont);
+    default:
+        return DefWindowProcA(h, msg, w, l);
     }
 }
 
@@ -417,92 +500,111 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     return true;
 }();
 
-bool IsTabCandidate(HWND h) {
+bool IsTabCandidate(HWND h)
+{
     const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
     return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-}  // namespace
+} // namespace
 
-HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA t, HWND owner, DLGPROC proc, LPARAM init) {
+HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA t, HWND owner, DLGPROC proc, LPARAM init)
+{
     const std::size_t limit = std::numeric_limits<std::uintptr_t>::max() - reinterpret_cast<std::uintptr_t>(t);
     return CreateChecked(instance, t, limit, owner, proc, init);
 }
 
 HWND ZMCreateDialogIndirectParamSizedA(HINSTANCE instance, LPCDLGTEMPLATEA t, SIZE_T bytes, HWND owner, DLGPROC proc,
-                                       LPARAM init) {
+                                       LPARAM init)
+{
     return CreateChecked(instance, t, bytes, owner, proc, init);
 }
 
-LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM w, LPARAM l) {
+LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
     DialogInfo info;
     const bool known = LookUp(h, info);
     if (known && info.proc && msg != WM_NCCREATE) {
         const INT_PTR answer = info.proc(h, msg, w, l);
-        if (answer && msg != WM_NCDESTROY) return AnswersDirectly(msg) ? answer : GetWindowLongPtrA(h, DWLP_MSGRESULT);
+        if (answer && msg != WM_NCDESTROY)
+            return AnswersDirectly(msg) ? answer : GetWindowLongPtrA(h, DWLP_MSGRESULT);
     }
     switch (msg) {
-        case WM_NCDESTROY: {
-            HFONT font = nullptr;
-            {
-                Dialogs& d = D();
-                std::lock_guard lock(d.mutex);
-                if (auto it = d.info.find(h); it != d.info.end()) {
-                    font = it->second.font;
-                    d.info.erase(it);
-                }
+    case WM_NCDESTROY: {
+        HFONT font = nullptr;
+        {
+            Dialogs& d = D();
+            std::lock_guard lock(d.mutex);
+            if (auto it = d.info.find(h); it != d.info.end()) {
+                font = it->second.font;
+                d.info.erase(it);
             }
-            if (font) DeleteObject(font);
-            return DefWindowProcA(h, msg, w, l);
         }
-        case WM_CLOSE:
-            SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDCANCEL)));
-            return 0;
-        case DM_GETDEFID: {
-            if (info.defId) return MAKELONG(info.defId, DC_HASDEFID);
-            for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-                if (SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
-                    return MAKELONG(static_cast<WORD>(GetDlgCtrlID(c)), DC_HASDEFID);
-            return 0;
-        }
-        case DM_SETDEFID: return Update(h, [&](DialogInfo& i) { i.defId = static_cast<WORD>(w); });
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(info.font);
-        case WM_SETFONT: return 0;
-        default: return DefWindowProcA(h, msg, w, l);
+        if (font)
+            DeleteObject(font);
+        return DefWindowProcA(h, msg, w, l);
+    }
+    case WM_CLOSE:
+        SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(h, IDCANCEL)));
+        return 0;
+    case DM_GETDEFID: {
+        if (info.defId)
+            return MAKELONG(info.defId, DC_HASDEFID);
+        for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
+                return MAKELONG(static_cast<WORD>(GetDlgCtrlID(c)), DC_HASDEFID);
+        return 0;
+    }
+    case DM_SETDEFID:
+        return Update(h, [&](DialogInfo& i) { i.defId = static_cast<WORD>(w); });
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(info.font);
+    case WM_SETFONT:
+        return 0;
+    default:
+        return DefWindowProcA(h, msg, w, l);
     }
 }
 
-BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
-    if (!msg || !dialog || !IsWindow(dialog)) return FALSE;
-    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
+{
+    if (!msg || !dialog || !IsWindow(dialog))
+        return FALSE;
+    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))
+        return FALSE;
     if (msg->message == WM_KEYDOWN) {
         const LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         if (!(code & DLGC_WANTALLKEYS)) {
             switch (msg->wParam) {
-                case VK_TAB:
-                    if (code & DLGC_WANTTAB) break;
-                    if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
-                    return TRUE;
-                case VK_ESCAPE:
-                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-                    return TRUE;
-                case VK_RETURN: {
-                    // A focused push button answers for itself; otherwise the default button, else IDOK.
-                    int id;
-                    if (msg->hwnd != dialog && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-                        id = GetDlgCtrlID(msg->hwnd);
-                    } else {
-                        const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-                        id = HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def)) : IDOK;
-                    }
-                    HWND control = GetDlgItem(dialog, id);
-                    if (control && !IsWindowEnabled(control)) return TRUE;
-                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                                 reinterpret_cast<LPARAM>(control));
-                    return TRUE;
+            case VK_TAB:
+                if (code & DLGC_WANTTAB)
+                    break;
+                if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
+                    SetFocus(next);
+                return TRUE;
+            case VK_ESCAPE:
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+                return TRUE;
+            case VK_RETURN: {
+                // A focused push button answers for itself; otherwise the default button, else IDOK.
+                int id;
+                if (msg->hwnd != dialog && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+                    id = GetDlgCtrlID(msg->hwnd);
+                } else {
+                    const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+                    id = HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def)) : IDOK;
                 }
-                default: break;
+                HWND control = GetDlgItem(dialog, id);
+                if (control && !IsWindowEnabled(control))
+                    return TRUE;
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(control));
+                return TRUE;
+            }
+            default:
+                break;
             }
         }
     }
@@ -511,7 +613,8 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
     return TRUE;
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result) {
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
     if (!Update(dialog, [&](DialogInfo& i) {
             i.ended = true;
             i.result = result;
@@ -521,42 +624,55 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     return TRUE;
 }
 
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
     HWND control = GetDlgItem(dialog, id);
     return control ? SetWindowTextA(control, text) : FALSE;
 }
 
-UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int maxCount) {
-    if (buffer && maxCount > 0) buffer[0] = '\0';
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int maxCount)
+{
+    if (buffer && maxCount > 0)
+        buffer[0] = '\0';
     HWND control = GetDlgItem(dialog, id);
     return control ? static_cast<UINT>(GetWindowTextA(control, buffer, maxCount)) : 0;
 }
 
-LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     HWND control = GetDlgItem(dialog, id);
     return control ? SendMessageA(control, msg, wParam, lParam) : 0;
 }
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
     std::vector<HWND> stops;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (c == control || IsTabCandidate(c)) stops.push_back(c);
-    if (stops.empty()) return nullptr;
+        if (c == control || IsTabCandidate(c))
+            stops.push_back(c);
+    if (stops.empty())
+        return nullptr;
     std::size_t at = stops.size();
     for (std::size_t i = 0; i < stops.size(); ++i)
-        if (stops[i] == control) at = i;
+        if (stops[i] == control)
+            at = i;
     for (std::size_t step = 1; step <= stops.size(); ++step) {
         std::size_t i;
-        if (at == stops.size()) i = previous ? stops.size() - step : step - 1;
-        else i = previous ? (at + stops.size() - step) % stops.size() : (at + step) % stops.size();
-        if (IsTabCandidate(stops[i])) return stops[i];
+        if (at == stops.size())
+            i = previous ? stops.size() - step : step - 1;
+        else
+            i = previous ? (at + stops.size() - step) % stops.size() : (at + step) % stops.size();
+        if (IsTabCandidate(stops[i]))
+            return stops[i];
     }
     return nullptr;
 }
 
-BOOL MapDialogRect(HWND dialog, LPRECT rect) {
+BOOL MapDialogRect(HWND dialog, LPRECT rect)
+{
     DialogInfo info;
-    if (!rect || !LookUp(dialog, info)) return FALSE;
+    if (!rect || !LookUp(dialog, info))
+        return FALSE;
     *rect = RECT{MulDivRound(rect->left, info.baseX, 4), MulDivRound(rect->top, info.baseY, 8),
                  MulDivRound(rect->right, info.baseX, 4), MulDivRound(rect->bottom, info.baseY, 8)};
     return TRUE;
@@ -564,19 +680,22 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
 
 namespace User::Testing {
 
-void SetDialogCreatedHook(std::function<void(HWND)> hook) {
+void SetDialogCreatedHook(std::function<void(HWND)> hook)
+{
     Dialogs& d = D();
     std::lock_guard lock(d.mutex);
     d.createdHook = std::move(hook);
 }
 
-bool DialogEnded(HWND dialog, INT_PTR& result) {
+bool DialogEnded(HWND dialog, INT_PTR& result)
+{
     Dialogs& d = D();
     std::lock_guard lock(d.mutex);
     auto it = d.info.find(dialog);
-    if (it == d.info.end() || !it->second.ended) return false;
+    if (it == d.info.end() || !it->second.ended)
+        return false;
     result = it->second.result;
     return true;
 }
 
-}  // namespace User::Testing
+} // namespace User::Testing

@@ -11,7 +11,8 @@
 
 namespace User::Testing {
 
-struct MessageBoxCall {
+struct MessageBoxCall
+{
     HWND owner = nullptr;
     std::string text;
     std::string caption;
@@ -32,4 +33,4 @@ void SetDialogCreatedHook(std::function<void(HWND)> hook);
 // True when EndDialog was called for the dialog, with the result it was given.
 bool DialogEnded(HWND dialog, INT_PTR& result);
 
-}  // namespace User::Testing
+} // namespace User::Testing

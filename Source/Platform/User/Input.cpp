@@ -17,21 +17,27 @@ bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right &&
 using SkipSet = std::unordered_set<HWND>;
 
 // Deepest visible window under the point, descending through enabled children whose client area holds it.
-HWND DeepestAtLocked(Window& w, POINT pt, const SkipSet& skip) {
-    if (!Contains(ToScreen(w, w.client), pt)) return w.handle;
+HWND DeepestAtLocked(Window& w, POINT pt, const SkipSet& skip)
+{
+    if (!Contains(ToScreen(w, w.client), pt))
+        return w.handle;
     for (HWND c : w.children) {
         Window* cw = Find(c);
-        if (!cw || skip.count(c) || !(cw->style & WS_VISIBLE) || !Contains(ToScreen(*cw, cw->window), pt)) continue;
-        if (cw->style & WS_DISABLED) return w.handle;
+        if (!cw || skip.count(c) || !(cw->style & WS_VISIBLE) || !Contains(ToScreen(*cw, cw->window), pt))
+            continue;
+        if (cw->style & WS_DISABLED)
+            return w.handle;
         return DeepestAtLocked(*cw, pt, skip);
     }
     return w.handle;
 }
 
-HWND TopLevelAtLocked(POINT pt, const SkipSet& skip, bool& disabled) {
+HWND TopLevelAtLocked(POINT pt, const SkipSet& skip, bool& disabled)
+{
     for (HWND top : Find(SharedState().desktop)->children) {
         Window* w = Find(top);
-        if (!w || skip.count(top) || !(w->style & WS_VISIBLE) || !Contains(w->window, pt)) continue;
+        if (!w || skip.count(top) || !(w->style & WS_VISIBLE) || !Contains(w->window, pt))
+            continue;
         disabled = (w->style & WS_DISABLED) != 0;
         return disabled ? top : DeepestAtLocked(*w, pt, skip);
     }
@@ -39,7 +45,8 @@ HWND TopLevelAtLocked(POINT pt, const SkipSet& skip, bool& disabled) {
 }
 
 // The window under a screen point, asking WM_NCHITTEST and passing over HTTRANSPARENT answers.
-HWND HitTestAt(POINT pt, LRESULT& hit) {
+HWND HitTestAt(POINT pt, LRESULT& hit)
+{
     SkipSet skip;
     for (int round = 0; round < 64; ++round) {
         HWND candidate;
@@ -48,46 +55,58 @@ HWND HitTestAt(POINT pt, LRESULT& hit) {
             std::lock_guard lock(SharedState().mutex);
             candidate = TopLevelAtLocked(pt, skip, disabled);
         }
-        if (!candidate) break;
+        if (!candidate)
+            break;
         if (disabled) {
             hit = HTERROR;
             return candidate;
         }
-        hit = SendMessageA(candidate, WM_NCHITTEST, 0,
-                           MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
-        if (hit != HTTRANSPARENT) return candidate;
+        hit = SendMessageA(candidate, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+        if (hit != HTTRANSPARENT)
+            return candidate;
         skip.insert(candidate);
     }
     hit = HTNOWHERE;
     return nullptr;
 }
 
-void SetKeyLocked(int vk, bool down) {
+void SetKeyLocked(int vk, bool down)
+{
     auto& k = SharedState().asyncKeys;
     BYTE& v = k[static_cast<std::size_t>(vk & 0xFF)];
-    if (down && !(v & 0x80)) v ^= 0x01;
+    if (down && !(v & 0x80))
+        v ^= 0x01;
     v = static_cast<BYTE>(down ? (v | 0x80) : (v & ~0x80));
 }
 
-int GenericKey(int vk) {
+int GenericKey(int vk)
+{
     switch (vk) {
-        case VK_LSHIFT:
-        case VK_RSHIFT: return VK_SHIFT;
-        case VK_LCONTROL:
-        case VK_RCONTROL: return VK_CONTROL;
-        case VK_LMENU:
-        case VK_RMENU: return VK_MENU;
-        default: return vk;
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+        return VK_MENU;
+    default:
+        return vk;
     }
 }
 
 // Keeps the generic modifier and its left/right keys in step.
-void UpdateKeyLocked(int vk, bool down) {
+void UpdateKeyLocked(int vk, bool down)
+{
     const int generic = GenericKey(vk);
     int left = 0, right = 0;
-    if (generic == VK_SHIFT) left = VK_LSHIFT, right = VK_RSHIFT;
-    if (generic == VK_CONTROL) left = VK_LCONTROL, right = VK_RCONTROL;
-    if (generic == VK_MENU) left = VK_LMENU, right = VK_RMENU;
+    if (generic == VK_SHIFT)
+        left = VK_LSHIFT, right = VK_RSHIFT;
+    if (generic == VK_CONTROL)
+        left = VK_LCONTROL, right = VK_RCONTROL;
+    if (generic == VK_MENU)
+        left = VK_LMENU, right = VK_RMENU;
     if (!left) {
         SetKeyLocked(vk, down);
         return;
@@ -99,33 +118,39 @@ void UpdateKeyLocked(int vk, bool down) {
 
 bool KeyDownLocked(int vk) { return SharedState().asyncKeys[static_cast<std::size_t>(vk & 0xFF)] & 0x80; }
 
-LPARAM ClientPointLocked(HWND h, POINT screen) {
+LPARAM ClientPointLocked(HWND h, POINT screen)
+{
     Window* w = Find(h);
     POINT o = w ? ClientOriginOnScreen(*w) : POINT{0, 0};
     return MAKELPARAM(static_cast<WORD>(screen.x - o.x), static_cast<WORD>(screen.y - o.y));
 }
 
-void PostMouseLeaveIfLeft(HWND now) {
+void PostMouseLeaveIfLeft(HWND now)
+{
     HWND leave = nullptr;
     {
         std::lock_guard lock(SharedState().mutex);
         auto& t = SharedState().tracking;
         if (t.hwnd && t.hwnd != now) {
-            if (t.flags & TME_LEAVE) leave = t.hwnd;
+            if (t.flags & TME_LEAVE)
+                leave = t.hwnd;
             t = MouseTracking{};
         }
     }
-    if (leave) PostInput(leave, WM_MOUSELEAVE, 0, 0, false);
+    if (leave)
+        PostInput(leave, WM_MOUSELEAVE, 0, 0, false);
 }
 
-void DeliverMouse(UINT msg, bool isMove) {
+void DeliverMouse(UINT msg, bool isMove)
+{
     POINT pt;
     HWND capture;
     {
         std::lock_guard lock(SharedState().mutex);
         pt = SharedState().cursorPos;
         capture = SharedState().capture;
-        if (capture && !Find(capture)) capture = SharedState().capture = nullptr;
+        if (capture && !Find(capture))
+            capture = SharedState().capture = nullptr;
     }
     HWND target = capture;
     LRESULT hit = HTCLIENT;
@@ -136,10 +161,12 @@ void DeliverMouse(UINT msg, bool isMove) {
             std::lock_guard lock(SharedState().mutex);
             SharedState().mouseWindow = target;
         }
-        if (!target) return;
+        if (!target)
+            return;
         SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
-        if (hit == HTERROR || hit == HTNOWHERE) return;
+        if (hit == HTERROR || hit == HTNOWHERE)
+            return;
     }
     const bool buttonDown = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
     if (buttonDown && !capture) {
@@ -147,8 +174,10 @@ void DeliverMouse(UINT msg, bool isMove) {
         if (root && root != GetActiveWindow() && !(GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
             LRESULT r = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
                                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
-            if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT) ActivateWindow(root, WA_CLICKACTIVE);
-            if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return;
+            if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT)
+                ActivateWindow(root, WA_CLICKACTIVE);
+            if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT)
+                return;
         }
     }
     WPARAM wParam;
@@ -157,7 +186,8 @@ void DeliverMouse(UINT msg, bool isMove) {
     {
         std::lock_guard lock(SharedState().mutex);
         Window* w = Find(target);
-        if (!w) return;
+        if (!w)
+            return;
         wParam = MouseKeyFlagsLocked();
         if (hit == HTCLIENT) {
             lParam = ClientPointLocked(target, pt);
@@ -168,7 +198,7 @@ void DeliverMouse(UINT msg, bool isMove) {
                 if ((w->cls->style & CS_DBLCLKS) && last.hwnd == target && last.downMessage == msg &&
                     now - last.time <= kDoubleClickTime && std::abs(pt.x - last.pt.x) <= half &&
                     std::abs(pt.y - last.pt.y) <= half) {
-                    post = msg + 2;  // WM_xBUTTONDBLCLK
+                    post = msg + 2; // WM_xBUTTONDBLCLK
                     last = ClickRecord{};
                 } else {
                     last = ClickRecord{target, msg, now, pt};
@@ -189,7 +219,8 @@ void DeliverMouse(UINT msg, bool isMove) {
     PostInput(target, post, wParam, lParam, isMove);
 }
 
-void ButtonEvent(User::Testing::Button button, bool down) {
+void ButtonEvent(User::Testing::Button button, bool down)
+{
     int vk = VK_LBUTTON;
     UINT msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     if (button == User::Testing::Button::Right) {
@@ -206,7 +237,8 @@ void ButtonEvent(User::Testing::Button button, bool down) {
     DeliverMouse(msg, false);
 }
 
-void KeyEvent(int vk, bool down) {
+void KeyEvent(int vk, bool down)
+{
     HWND target;
     UINT msg;
     LPARAM lParam;
@@ -222,67 +254,87 @@ void KeyEvent(int vk, bool down) {
             target = Find(SharedState().active) ? SharedState().active : nullptr;
             sys = true;
         }
-        if (!target) return;
+        if (!target)
+            return;
         msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
         DWORD bits = 1;
-        if (alt) bits |= 1u << 29;
-        if (wasDown || !down) bits |= 1u << 30;
-        if (!down) bits |= 1u << 31;
+        if (alt)
+            bits |= 1u << 29;
+        if (wasDown || !down)
+            bits |= 1u << 30;
+        if (!down)
+            bits |= 1u << 31;
         lParam = static_cast<LPARAM>(bits);
     }
     PostInput(target, msg, static_cast<WPARAM>(GenericKey(vk)), lParam, false);
 }
 
-}  // namespace
+} // namespace
 
 namespace User::Detail {
 
-WPARAM MouseKeyFlagsLocked() {
+WPARAM MouseKeyFlagsLocked()
+{
     WPARAM f = 0;
-    if (KeyDownLocked(VK_LBUTTON)) f |= MK_LBUTTON;
-    if (KeyDownLocked(VK_RBUTTON)) f |= MK_RBUTTON;
-    if (KeyDownLocked(VK_SHIFT)) f |= MK_SHIFT;
-    if (KeyDownLocked(VK_CONTROL)) f |= MK_CONTROL;
-    if (KeyDownLocked(VK_MBUTTON)) f |= MK_MBUTTON;
+    if (KeyDownLocked(VK_LBUTTON))
+        f |= MK_LBUTTON;
+    if (KeyDownLocked(VK_RBUTTON))
+        f |= MK_RBUTTON;
+    if (KeyDownLocked(VK_SHIFT))
+        f |= MK_SHIFT;
+    if (KeyDownLocked(VK_CONTROL))
+        f |= MK_CONTROL;
+    if (KeyDownLocked(VK_MBUTTON))
+        f |= MK_MBUTTON;
     return f;
 }
 
-void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove) {
+void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove)
+{
     std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
-    if (!w) return;
+    if (!w)
+        return;
     QueuePtr q = QueueOf(w->thread);
-    if (!q || !q->alive) return;
-    InputEntry e{MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(NowMs()), SharedState().cursorPos, 0}, SharedState().asyncKeys};
+    if (!q || !q->alive)
+        return;
+    InputEntry e{MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(NowMs()), SharedState().cursorPos, 0},
+                 SharedState().asyncKeys};
     if (coalesceMove && !q->input.empty() && q->input.back().msg.message == msg && q->input.back().msg.hwnd == hwnd)
-        q->input.back() = e;  // only the latest position of a run of moves is kept
+        q->input.back() = e; // only the latest position of a run of moves is kept
     else
         q->input.push_back(e);
     Wake(*q);
 }
 
-bool NextHoverDueLocked(DWORD thread, std::uint64_t& due) {
+bool NextHoverDueLocked(DWORD thread, std::uint64_t& due)
+{
     const auto& t = SharedState().tracking;
     Window* w = Find(t.hwnd);
-    if (!w || w->thread != thread || !(t.flags & TME_HOVER)) return false;
+    if (!w || w->thread != thread || !(t.flags & TME_HOVER))
+        return false;
     due = t.hoverStart + t.hoverTime;
     return true;
 }
 
-void CheckHoverLocked(ThreadQueue& q) {
+void CheckHoverLocked(ThreadQueue& q)
+{
     std::uint64_t due;
-    if (!NextHoverDueLocked(q.thread, due) || NowMs() < due) return;
+    if (!NextHoverDueLocked(q.thread, due) || NowMs() < due)
+        return;
     auto& t = SharedState().tracking;
     InputEntry e{MSG{t.hwnd, WM_MOUSEHOVER, MouseKeyFlagsLocked(), ClientPointLocked(t.hwnd, SharedState().cursorPos),
                      static_cast<DWORD>(NowMs()), SharedState().cursorPos, 0},
                  SharedState().asyncKeys};
     q.input.push_back(e);
     t.flags &= ~TME_HOVER;
-    if (!t.flags) t = MouseTracking{};
+    if (!t.flags)
+        t = MouseTracking{};
     Wake(q);
 }
 
-HWND ActivateWindow(HWND hwnd, WORD how) {
+HWND ActivateWindow(HWND hwnd, WORD how)
+{
     HWND root = nullptr, old, oldFocus = nullptr;
     bool oldMinimized = false, newMinimized = false;
     {
@@ -290,27 +342,33 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
         State& s = SharedState();
         if (hwnd) {
             root = RootOf(hwnd);
-            if (!root) return nullptr;
+            if (!root)
+                return nullptr;
         }
         old = Find(s.active) ? s.active : nullptr;
-        if (old == root) return old;
+        if (old == root)
+            return old;
         s.active = root;
         if (Window* w = Find(root)) {
             ReorderLocked(*w, HWND_TOP);
             RaiseOwnedLocked(*w);
             newMinimized = (w->style & WS_MINIMIZE) != 0;
             HWND top = root;
-            for (Window* o = Find(w->owner); o; o = Find(o->owner)) top = o->handle;
-            if (top != root) Find(top)->lastActivePopup = root;
+            for (Window* o = Find(w->owner); o; o = Find(o->owner))
+                top = o->handle;
+            if (top != root)
+                Find(top)->lastActivePopup = root;
         }
-        if (Window* o = Find(old)) oldMinimized = (o->style & WS_MINIMIZE) != 0;
+        if (Window* o = Find(old))
+            oldMinimized = (o->style & WS_MINIMIZE) != 0;
         // The focus belongs to the active window or to nothing.
         if (old && s.focus && (s.focus == old || IsDescendantLocked(old, s.focus))) {
             oldFocus = s.focus;
             s.focus = nullptr;
         }
     }
-    if (oldFocus) SendMessageA(oldFocus, WM_KILLFOCUS, 0, 0);
+    if (oldFocus)
+        SendMessageA(oldFocus, WM_KILLFOCUS, 0, 0);
     if (old) {
         SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
         SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, oldMinimized ? 1 : 0), reinterpret_cast<LPARAM>(root));
@@ -322,133 +380,177 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
     return old;
 }
 
-}  // namespace User::Detail
+} // namespace User::Detail
 
-HWND SetActiveWindow(HWND hwnd) {
-    if (hwnd && !IsWindow(hwnd)) return nullptr;
+HWND SetActiveWindow(HWND hwnd)
+{
+    if (hwnd && !IsWindow(hwnd))
+        return nullptr;
     return ActivateWindow(hwnd, WA_ACTIVE);
 }
 
-HWND GetActiveWindow() {
+HWND GetActiveWindow()
+{
     std::lock_guard lock(SharedState().mutex);
     return Find(SharedState().active) ? SharedState().active : nullptr;
 }
 
-BOOL SetForegroundWindow(HWND hwnd) {
-    if (!IsWindow(hwnd)) return FALSE;
+BOOL SetForegroundWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
     ActivateWindow(hwnd, WA_ACTIVE);
     return TRUE;
 }
 
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 
-HWND GetLastActivePopup(HWND hwnd) {
+HWND GetLastActivePopup(HWND hwnd)
+{
     std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
-    if (!w) return nullptr;
+    if (!w)
+        return nullptr;
     Window* p = Find(w->lastActivePopup);
-    if (p && (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED)) return p->handle;
+    if (p && (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED))
+        return p->handle;
     return hwnd;
 }
 
-HWND SetFocus(HWND hwnd) {
+HWND SetFocus(HWND hwnd)
+{
     HWND previous;
     {
         std::lock_guard lock(SharedState().mutex);
         previous = Find(SharedState().focus) ? SharedState().focus : nullptr;
-        if (hwnd && !Find(hwnd)) return nullptr;
-        if (hwnd == previous) return previous;
+        if (hwnd && !Find(hwnd))
+            return nullptr;
+        if (hwnd == previous)
+            return previous;
     }
     if (hwnd) {
         HWND root = GetAncestor(hwnd, GA_ROOT);
-        if (root && root != GetActiveWindow()) ActivateWindow(root, WA_ACTIVE);
-        if (!IsWindow(hwnd)) return nullptr;
+        if (root && root != GetActiveWindow())
+            ActivateWindow(root, WA_ACTIVE);
+        if (!IsWindow(hwnd))
+            return nullptr;
     }
     HWND old;
     {
         std::lock_guard lock(SharedState().mutex);
         old = Find(SharedState().focus) ? SharedState().focus : nullptr;
-        if (old == hwnd) return previous;
+        if (old == hwnd)
+            return previous;
         SharedState().focus = hwnd;
     }
-    if (old) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd && GetFocus() == hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    if (old)
+        SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && GetFocus() == hwnd)
+        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return previous;
 }
 
-HWND GetFocus() {
+HWND GetFocus()
+{
     std::lock_guard lock(SharedState().mutex);
     return Find(SharedState().focus) ? SharedState().focus : nullptr;
 }
 
-HWND SetCapture(HWND hwnd) {
+HWND SetCapture(HWND hwnd)
+{
     HWND old;
     {
         std::lock_guard lock(SharedState().mutex);
-        if (!Find(hwnd)) return nullptr;
+        if (!Find(hwnd))
+            return nullptr;
         old = Find(SharedState().capture) ? SharedState().capture : nullptr;
         SharedState().capture = hwnd;
     }
-    if (old && old != hwnd) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    if (old && old != hwnd)
+        SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
 }
 
-BOOL ReleaseCapture() {
+BOOL ReleaseCapture()
+{
     HWND old;
     {
         std::lock_guard lock(SharedState().mutex);
         old = Find(SharedState().capture) ? SharedState().capture : nullptr;
         SharedState().capture = nullptr;
     }
-    if (old) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+    if (old)
+        SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
-HWND GetCapture() {
+HWND GetCapture()
+{
     std::lock_guard lock(SharedState().mutex);
     return Find(SharedState().capture) ? SharedState().capture : nullptr;
 }
 
-SHORT GetKeyState(int virtualKey) {
+SHORT GetKeyState(int virtualKey)
+{
     std::lock_guard lock(SharedState().mutex);
     const BYTE v = OwnQueue()->keys[static_cast<std::size_t>(virtualKey & 0xFF)];
     return static_cast<SHORT>(((v & 0x80) ? 0xFF80 : 0) | (v & 0x01));
 }
 
-SHORT GetAsyncKeyState(int virtualKey) {
+SHORT GetAsyncKeyState(int virtualKey)
+{
     std::lock_guard lock(SharedState().mutex);
     return KeyDownLocked(virtualKey) ? static_cast<SHORT>(0x8000) : 0;
 }
 
-SHORT VkKeyScanA(CHAR ch) {
+SHORT VkKeyScanA(CHAR ch)
+{
     const unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') return static_cast<SHORT>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return static_cast<SHORT>(0x100 | c);
-    if (c >= '0' && c <= '9') return static_cast<SHORT>(c);
+    if (c >= 'a' && c <= 'z')
+        return static_cast<SHORT>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<SHORT>(0x100 | c);
+    if (c >= '0' && c <= '9')
+        return static_cast<SHORT>(c);
     static const char shiftedDigits[] = ")!@#$%^&*(";
     for (int i = 0; i < 10; ++i)
-        if (shiftedDigits[i] == ch) return static_cast<SHORT>(0x100 | ('0' + i));
-    struct Oem { char plain, shifted; int vk; };
-    static const Oem oem[] = {{';', ':', VK_OEM_1},      {'=', '+', VK_OEM_PLUS},   {',', '<', VK_OEM_COMMA},
-                              {'-', '_', VK_OEM_MINUS},  {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2},
-                              {'`', '~', VK_OEM_3},      {'[', '{', VK_OEM_4},      {'\\', '|', VK_OEM_5},
-                              {']', '}', VK_OEM_6},      {'\'', '"', VK_OEM_7}};
+        if (shiftedDigits[i] == ch)
+            return static_cast<SHORT>(0x100 | ('0' + i));
+    struct Oem
+    {
+        char plain, shifted;
+        int vk;
+    };
+    static const Oem oem[] = {{';', ':', VK_OEM_1},     {'=', '+', VK_OEM_PLUS},   {',', '<', VK_OEM_COMMA},
+                              {'-', '_', VK_OEM_MINUS}, {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2},
+                              {'`', '~', VK_OEM_3},     {'[', '{', VK_OEM_4},      {'\\', '|', VK_OEM_5},
+                              {']', '}', VK_OEM_6},     {'\'', '"', VK_OEM_7}};
     for (const Oem& o : oem) {
-        if (o.plain == ch) return static_cast<SHORT>(o.vk);
-        if (o.shifted == ch) return static_cast<SHORT>(0x100 | o.vk);
+        if (o.plain == ch)
+            return static_cast<SHORT>(o.vk);
+        if (o.shifted == ch)
+            return static_cast<SHORT>(0x100 | o.vk);
     }
     switch (c) {
-        case ' ': return VK_SPACE;
-        case '\r': return VK_RETURN;
-        case '\t': return VK_TAB;
-        case 0x08: return VK_BACK;
-        case 0x1B: return VK_ESCAPE;
-        default: return -1;
+    case ' ':
+        return VK_SPACE;
+    case '\r':
+        return VK_RETURN;
+    case '\t':
+        return VK_TAB;
+    case 0x08:
+        return VK_BACK;
+    case 0x1B:
+        return VK_ESCAPE;
+    default:
+        return -1;
     }
 }
 
-BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
-    if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT)) return FALSE;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
+{
+    if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT))
+        return FALSE;
     bool leaveNow = false;
     {
         std::lock_guard lock(SharedState().mutex);
@@ -462,74 +564,89 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
         if (track->dwFlags & TME_CANCEL) {
             if (t.hwnd == track->hwndTrack) {
                 t.flags &= ~(track->dwFlags & (TME_HOVER | TME_LEAVE));
-                if (!t.flags) t = MouseTracking{};
+                if (!t.flags)
+                    t = MouseTracking{};
             }
             return TRUE;
         }
-        if (!Find(track->hwndTrack)) return FALSE;
+        if (!Find(track->hwndTrack))
+            return FALSE;
         if (SharedState().mouseWindow != track->hwndTrack) {
             leaveNow = (track->dwFlags & TME_LEAVE) != 0;
         } else {
             const DWORD flags = track->dwFlags & (TME_HOVER | TME_LEAVE);
-            if (t.hwnd != track->hwndTrack) t = MouseTracking{track->hwndTrack, 0, 0, 0, {}};
+            if (t.hwnd != track->hwndTrack)
+                t = MouseTracking{track->hwndTrack, 0, 0, 0, {}};
             t.flags |= flags;
             if (flags & TME_HOVER) {
                 t.hoverTime = track->dwHoverTime == HOVER_DEFAULT ? kDefaultHoverTime : track->dwHoverTime;
                 t.hoverStart = NowMs();
                 t.hoverPoint = SharedState().cursorPos;
-                if (auto q = QueueOf(Find(t.hwnd)->thread)) Wake(*q);
+                if (auto q = QueueOf(Find(t.hwnd)->thread))
+                    Wake(*q);
             }
         }
     }
-    if (leaveNow) PostInput(track->hwndTrack, WM_MOUSELEAVE, 0, 0, false);
+    if (leaveNow)
+        PostInput(track->hwndTrack, WM_MOUSELEAVE, 0, 0, false);
     return TRUE;
 }
 
-HCURSOR SetCursor(HCURSOR cursor) {
+HCURSOR SetCursor(HCURSOR cursor)
+{
     std::lock_guard lock(SharedState().mutex);
     HCURSOR old = SharedState().cursor;
     SharedState().cursor = cursor;
     return old;
 }
 
-HCURSOR GetCursor() {
+HCURSOR GetCursor()
+{
     std::lock_guard lock(SharedState().mutex);
     return SharedState().cursor;
 }
 
-BOOL GetCursorPos(LPPOINT point) {
-    if (!point) return FALSE;
+BOOL GetCursorPos(LPPOINT point)
+{
+    if (!point)
+        return FALSE;
     std::lock_guard lock(SharedState().mutex);
     *point = SharedState().cursorPos;
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) {
+BOOL SetCursorPos(int x, int y)
+{
     User::Testing::MouseMove(x, y);
     return TRUE;
 }
 
 UINT GetDoubleClickTime() { return kDoubleClickTime; }
 
-HWND WindowFromPoint(POINT point) {
+HWND WindowFromPoint(POINT point)
+{
     LRESULT hit;
     return HitTestAt(point, hit);
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point) {
+HWND ChildWindowFromPoint(HWND parent, POINT point)
+{
     std::lock_guard lock(SharedState().mutex);
     Window* p = Find(parent);
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     if (!Contains(RECT{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top}, point))
         return nullptr;
     for (HWND c : p->children)
-        if (Window* cw = Find(c); cw && Contains(cw->window, point)) return c;
+        if (Window* cw = Find(c); cw && Contains(cw->window, point))
+            return c;
     return parent;
 }
 
 namespace User::Testing {
 
-void MouseMove(int x, int y) {
+void MouseMove(int x, int y)
+{
     {
         std::lock_guard lock(SharedState().mutex);
         const int w = SharedState().screenWidth, h = SharedState().screenHeight;
@@ -541,20 +658,25 @@ void MouseMove(int x, int y) {
 void MouseDown(Button button) { ButtonEvent(button, true); }
 void MouseUp(Button button) { ButtonEvent(button, false); }
 
-void Click(Button button, int x, int y) {
+void Click(Button button, int x, int y)
+{
     MouseMove(x, y);
     MouseDown(button);
     MouseUp(button);
 }
 
-void MouseWheel(int delta) {
+void MouseWheel(int delta)
+{
     HWND target;
     WPARAM wParam;
     LPARAM lParam;
     {
         std::lock_guard lock(SharedState().mutex);
-        target = Find(SharedState().focus) ? SharedState().focus : Find(SharedState().active) ? SharedState().active : nullptr;
-        if (!target) return;
+        target = Find(SharedState().focus)    ? SharedState().focus
+                 : Find(SharedState().active) ? SharedState().active
+                                              : nullptr;
+        if (!target)
+            return;
         wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlagsLocked()), static_cast<WORD>(static_cast<SHORT>(delta)));
         lParam = MAKELPARAM(static_cast<WORD>(SharedState().cursorPos.x), static_cast<WORD>(SharedState().cursorPos.y));
     }
@@ -564,14 +686,17 @@ void MouseWheel(int delta) {
 void KeyDown(int virtualKey) { KeyEvent(virtualKey, true); }
 void KeyUp(int virtualKey) { KeyEvent(virtualKey, false); }
 
-void PressKey(int virtualKey) {
+void PressKey(int virtualKey)
+{
     KeyDown(virtualKey);
     KeyUp(virtualKey);
 }
 
-void TypeChar(char ch) {
+void TypeChar(char ch)
+{
     HWND target = GetFocus();
-    if (target) PostInput(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 1, false);
+    if (target)
+        PostInput(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 1, false);
 }
 
-}  // namespace User::Testing
+} // namespace User::Testing

@@ -10,7 +10,8 @@
 
 namespace User::Testing {
 
-struct PopupMenuCall {
+struct PopupMenuCall
+{
     HMENU menu = nullptr;
     UINT flags = 0;
     POINT point{};
@@ -19,7 +20,8 @@ struct PopupMenuCall {
 
 // What the user picked: an item of the tracked menu or of one of its sub-menus, by position; a null menu
 // dismisses the popup (Escape or a click outside).
-struct MenuChoice {
+struct MenuChoice
+{
     HMENU menu = nullptr;
     UINT position = 0;
 };
@@ -30,7 +32,8 @@ std::vector<PopupMenuCall> PopupMenuCalls();
 // Clears the script and the record of calls.
 void ResetMenus();
 
-struct MenuItemView {
+struct MenuItemView
+{
     UINT type = 0;
     UINT state = 0;
     UINT id = 0;
@@ -45,4 +48,4 @@ bool FindMenuItem(HMENU menu, const std::string& text, MenuChoice& found);
 std::size_t MenuCount();
 std::size_t AcceleratorTableCount();
 
-}  // namespace User::Testing
+} // namespace User::Testing

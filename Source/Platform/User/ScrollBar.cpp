@@ -11,131 +11,163 @@ namespace {
 constexpr UINT kScrollInfoSize = 28;
 
 // Locked. Null for a dead handle or a bar other than SB_HORZ, SB_VERT, SB_CTL.
-ScrollBarState* FindBar(HWND hwnd, int bar) {
-    if (bar < SB_HORZ || bar > SB_CTL) return nullptr;
+ScrollBarState* FindBar(HWND hwnd, int bar)
+{
+    if (bar < SB_HORZ || bar > SB_CTL)
+        return nullptr;
     Window* w = Find(hwnd);
-    if (!w) return nullptr;
+    if (!w)
+        return nullptr;
     return &w->scrollBars[static_cast<std::size_t>(bar)];
 }
 
 // 64-bit, so that a range over the whole int span neither wraps nor overflows.
-std::int64_t RangeSize(const ScrollBarState& b) {
-    return std::max<std::int64_t>(0, std::int64_t{b.max} - b.min + 1);
-}
+std::int64_t RangeSize(const ScrollBarState& b) { return std::max<std::int64_t>(0, std::int64_t{b.max} - b.min + 1); }
 
-int ClampPos(const ScrollBarState& b, std::int64_t pos) {
+int ClampPos(const ScrollBarState& b, std::int64_t pos)
+{
     std::int64_t page = std::max<std::int64_t>(b.page, 1);
     std::int64_t top = std::max<std::int64_t>(b.min, std::int64_t{b.max} - page + 1);
     return static_cast<int>(std::clamp<std::int64_t>(pos, b.min, top));
 }
 
-void Normalise(ScrollBarState& b) {
-    if (b.max < b.min) b.max = b.min;
+void Normalise(ScrollBarState& b)
+{
+    if (b.max < b.min)
+        b.max = b.min;
     b.page = static_cast<UINT>(std::min<std::int64_t>(b.page, RangeSize(b)));
     b.pos = ClampPos(b, b.pos);
 }
 
 UINT ScrollMessage(int bar) { return bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL; }
 
-}  // namespace
+} // namespace
 
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL /*redraw: bars are not drawn*/) {
-    if (!info || info->cbSize != kScrollInfoSize) return 0;
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL /*redraw: bars are not drawn*/)
+{
+    if (!info || info->cbSize != kScrollInfoSize)
+        return 0;
     std::lock_guard lock(SharedState().mutex);
     ScrollBarState* b = FindBar(hwnd, bar);
-    if (!b) return 0;
+    if (!b)
+        return 0;
     if (info->fMask & SIF_RANGE) {
         b->min = info->nMin;
         b->max = info->nMax;
     }
-    if (info->fMask & SIF_PAGE) b->page = info->nPage;
-    if (info->fMask & SIF_POS) b->pos = info->nPos;
+    if (info->fMask & SIF_PAGE)
+        b->page = info->nPage;
+    if (info->fMask & SIF_POS)
+        b->pos = info->nPos;
     Normalise(*b);
     return b->pos;
 }
 
-BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
-    if (!info || info->cbSize != kScrollInfoSize) return FALSE;
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
+{
+    if (!info || info->cbSize != kScrollInfoSize)
+        return FALSE;
     std::lock_guard lock(SharedState().mutex);
     const ScrollBarState* b = FindBar(hwnd, bar);
-    if (!b) return FALSE;
+    if (!b)
+        return FALSE;
     if (info->fMask & SIF_RANGE) {
         info->nMin = b->min;
         info->nMax = b->max;
     }
-    if (info->fMask & SIF_PAGE) info->nPage = b->page;
-    if (info->fMask & SIF_POS) info->nPos = b->pos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = b->tracking ? b->trackPos : b->pos;
+    if (info->fMask & SIF_PAGE)
+        info->nPage = b->page;
+    if (info->fMask & SIF_POS)
+        info->nPos = b->pos;
+    if (info->fMask & SIF_TRACKPOS)
+        info->nTrackPos = b->tracking ? b->trackPos : b->pos;
     return TRUE;
 }
 
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL /*redraw*/) {
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL /*redraw*/)
+{
     std::lock_guard lock(SharedState().mutex);
     ScrollBarState* b = FindBar(hwnd, bar);
-    if (!b) return 0;
+    if (!b)
+        return 0;
     int previous = b->pos;
     b->pos = ClampPos(*b, pos);
     return previous;
 }
 
-int GetScrollPos(HWND hwnd, int bar) {
+int GetScrollPos(HWND hwnd, int bar)
+{
     std::lock_guard lock(SharedState().mutex);
     const ScrollBarState* b = FindBar(hwnd, bar);
     return b ? b->pos : 0;
 }
 
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL /*redraw*/) {
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL /*redraw*/)
+{
     std::lock_guard lock(SharedState().mutex);
     ScrollBarState* b = FindBar(hwnd, bar);
-    if (!b) return FALSE;
+    if (!b)
+        return FALSE;
     b->min = minPos;
     b->max = maxPos;
     Normalise(*b);
     return TRUE;
 }
 
-BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
-    if (!minPos || !maxPos) return FALSE;
+BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
+{
+    if (!minPos || !maxPos)
+        return FALSE;
     std::lock_guard lock(SharedState().mutex);
     const ScrollBarState* b = FindBar(hwnd, bar);
-    if (!b) return FALSE;
+    if (!b)
+        return FALSE;
     *minPos = b->min;
     *maxPos = b->max;
     return TRUE;
 }
 
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
+{
     DWORD bits = 0;
-    if (bar == SB_HORZ) bits = WS_HSCROLL;
-    else if (bar == SB_VERT) bits = WS_VSCROLL;
-    else if (bar == SB_BOTH) bits = WS_HSCROLL | WS_VSCROLL;
-    else if (bar != SB_CTL) return FALSE;
-    if (!IsWindow(hwnd)) return FALSE;
-    if (bar == SB_CTL) {  // the control is the bar
+    if (bar == SB_HORZ)
+        bits = WS_HSCROLL;
+    else if (bar == SB_VERT)
+        bits = WS_VSCROLL;
+    else if (bar == SB_BOTH)
+        bits = WS_HSCROLL | WS_VSCROLL;
+    else if (bar != SB_CTL)
+        return FALSE;
+    if (!IsWindow(hwnd))
+        return FALSE;
+    if (bar == SB_CTL) { // the control is the bar
         ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
         return TRUE;
     }
     auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     DWORD wanted = show ? (style | bits) : (style & ~bits);
-    if (wanted == style) return TRUE;
+    if (wanted == style)
+        return TRUE;
     SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(wanted));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
 
 namespace User::Testing {
 
-LRESULT SendScrollRequest(HWND hwnd, int bar, int code) {
+LRESULT SendScrollRequest(HWND hwnd, int bar, int code)
+{
     return SendMessageA(hwnd, ScrollMessage(bar), MAKEWPARAM(static_cast<WORD>(code), 0), 0);
 }
 
-void DragScrollThumb(HWND hwnd, int bar, const std::vector<int>& positions) {
+void DragScrollThumb(HWND hwnd, int bar, const std::vector<int>& positions)
+{
     // The thumb cannot leave the range, so the track position is clamped as the position would be.
     auto track = [&](bool on, int pos) {
         std::lock_guard lock(SharedState().mutex);
         ScrollBarState* b = FindBar(hwnd, bar);
-        if (!b) return 0;
+        if (!b)
+            return 0;
         b->tracking = on;
         b->trackPos = on ? ClampPos(*b, pos) : 0;
         return on ? b->trackPos : b->pos;
@@ -153,4 +185,4 @@ void DragScrollThumb(HWND hwnd, int bar, const std::vector<int>& positions) {
     send(SB_ENDSCROLL, 0);
 }
 
-}  // namespace User::Testing
+} // namespace User::Testing

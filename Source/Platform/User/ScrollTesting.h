@@ -13,4 +13,4 @@ LRESULT SendScrollRequest(HWND hwnd, int bar, int code);
 // nTrackPos while it is sent), then SB_THUMBPOSITION at the last one and SB_ENDSCROLL.
 void DragScrollThumb(HWND hwnd, int bar, const std::vector<int>& positions);
 
-}  // namespace User::Testing
+} // namespace User::Testing

@@ -4,7 +4,8 @@
 #include "Platform/GDI/Gdi.h"
 #include "Platform/User/WinUser.h"
 
-struct NONCLIENTMETRICSA {
+struct NONCLIENTMETRICSA
+{
     UINT cbSize;
     int iBorderWidth;
     int iScrollWidth;

@@ -14,13 +14,15 @@ namespace {
 std::atomic<bool> g_manualClock{false};
 std::atomic<std::uint64_t> g_manualNow{0};
 
-std::uint64_t RealNowMs() {
+std::uint64_t RealNowMs()
+{
     static const auto base = std::chrono::steady_clock::now();
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - base).count());
 }
 
-WindowPtr MakeRoot(State& s, const char* className, int width, int height) {
+WindowPtr MakeRoot(State& s, const char* className, int width, int height)
+{
     auto cls = std::make_shared<WindowClass>();
     cls->name = className;
     cls->predefined = true;
@@ -37,18 +39,21 @@ WindowPtr MakeRoot(State& s, const char* className, int width, int height) {
     return w;
 }
 
-void AddPredefinedClass(State& s, const char* name, ATOM atom) {
+void AddPredefinedClass(State& s, const char* name, ATOM atom)
+{
     auto cls = std::make_shared<WindowClass>();
     cls->name = name;
     cls->atom = atom;
     cls->proc = DefWindowProcA;
     cls->predefined = true;
-    if (atom == 0) atom = s.nextAtom++;
+    if (atom == 0)
+        atom = s.nextAtom++;
     cls->atom = atom;
     s.classes.push_back(std::move(cls));
 }
 
-State* MakeState() {
+State* MakeState()
+{
     auto* s = new State;
     s->desktop = MakeRoot(*s, "#32769", s->screenWidth, s->screenHeight)->handle;
     s->messageRoot = MakeRoot(*s, "Message", 0, 0)->handle;
@@ -70,10 +75,13 @@ State* MakeState() {
 
 // Ends the calling thread's share of the window system: senders waiting on it get 0, its windows and
 // timers vanish without messages (the procedures may already be unusable at thread exit).
-struct QueueGuard {
+struct QueueGuard
+{
     QueuePtr queue;
-    ~QueueGuard() {
-        if (!queue) return;
+    ~QueueGuard()
+    {
+        if (!queue)
+            return;
         std::vector<std::unique_ptr<Internal::PaintSlot>> slots;
         std::vector<WindowPtr> gone;
         {
@@ -82,7 +90,8 @@ struct QueueGuard {
             queue->alive = false;
             for (auto& sm : queue->incoming) {
                 sm->done = true;
-                if (sm->sender) sm->sender->wake.notify_all();
+                if (sm->sender)
+                    sm->sender->wake.notify_all();
             }
             queue->incoming.clear();
             s.queues.erase(queue->thread);
@@ -92,9 +101,12 @@ struct QueueGuard {
             for (auto& w : gone) {
                 PurgeWindowLocked(*w);
                 w->dead = true;
-                if (Window* p = Find(w->parent)) std::erase(p->children, w->handle);
-                if (w->cls) --w->cls->windowCount;
-                if (w->paintSlot) slots.push_back(std::move(w->paintSlot));
+                if (Window* p = Find(w->parent))
+                    std::erase(p->children, w->handle);
+                if (w->cls)
+                    --w->cls->windowCount;
+                if (w->paintSlot)
+                    slots.push_back(std::move(w->paintSlot));
                 s.windows.erase(w->handle);
             }
             std::erase_if(s.timers, [&](const Timer& t) { return t.thread == queue->thread; });
@@ -102,9 +114,10 @@ struct QueueGuard {
     }
 };
 
-}  // namespace
+} // namespace
 
-State& SharedState() {
+State& SharedState()
+{
     static State* state = MakeState();
     return *state;
 }
@@ -112,37 +125,47 @@ State& SharedState() {
 std::uint64_t NowMs() { return g_manualClock.load() ? g_manualNow.load() : RealNowMs(); }
 bool ManualClock() { return g_manualClock.load(); }
 
-void SetManualClock(bool manual) {
-    if (manual && !g_manualClock.load()) g_manualNow.store(RealNowMs());
+void SetManualClock(bool manual)
+{
+    if (manual && !g_manualClock.load())
+        g_manualNow.store(RealNowMs());
     g_manualClock.store(manual);
 }
 
 void AdvanceManualClock(std::uint64_t ms) { g_manualNow.fetch_add(ms); }
 
-DWORD CurrentThread() {
+DWORD CurrentThread()
+{
     thread_local const DWORD id = static_cast<DWORD>(::syscall(SYS_gettid));
     return id;
 }
 
-Window* Find(HWND hwnd) {
-    if (!hwnd) return nullptr;
+Window* Find(HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
     auto& s = SharedState();
     auto it = s.windows.find(hwnd);
-    if (it == s.windows.end() || it->second->dead) return nullptr;
+    if (it == s.windows.end() || it->second->dead)
+        return nullptr;
     return it->second.get();
 }
 
-WindowPtr FindShared(HWND hwnd) {
-    if (!hwnd) return nullptr;
+WindowPtr FindShared(HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
     auto& s = SharedState();
     auto it = s.windows.find(hwnd);
-    if (it == s.windows.end() || it->second->dead) return nullptr;
+    if (it == s.windows.end() || it->second->dead)
+        return nullptr;
     return it->second;
 }
 
 bool IsTopLevel(const Window& w) { return w.parent == SharedState().desktop || w.parent == SharedState().messageRoot; }
 
-POINT ClientOriginOnScreen(const Window& w) {
+POINT ClientOriginOnScreen(const Window& w)
+{
     POINT origin{w.client.left, w.client.top};
     const Window* p = Find(w.parent);
     while (p && p->handle != SharedState().desktop && p->handle != SharedState().messageRoot) {
@@ -153,41 +176,52 @@ POINT ClientOriginOnScreen(const Window& w) {
     return origin;
 }
 
-RECT ToScreen(const Window& w, const RECT& r) {
+RECT ToScreen(const Window& w, const RECT& r)
+{
     POINT o{0, 0};
-    if (const Window* p = Find(w.parent); p && !IsTopLevel(w)) o = ClientOriginOnScreen(*p);
+    if (const Window* p = Find(w.parent); p && !IsTopLevel(w))
+        o = ClientOriginOnScreen(*p);
     return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
 }
 
-bool EffectivelyVisible(const Window& w) {
+bool EffectivelyVisible(const Window& w)
+{
     const Window* cur = &w;
     while (cur) {
-        if (!(cur->style & WS_VISIBLE)) return false;
-        if (cur->handle == SharedState().desktop) return true;
-        if (cur->handle == SharedState().messageRoot) return false;
+        if (!(cur->style & WS_VISIBLE))
+            return false;
+        if (cur->handle == SharedState().desktop)
+            return true;
+        if (cur->handle == SharedState().messageRoot)
+            return false;
         cur = Find(cur->parent);
     }
     return false;
 }
 
-HWND RootOf(HWND hwnd) {
+HWND RootOf(HWND hwnd)
+{
     Window* w = Find(hwnd);
-    if (!w || hwnd == SharedState().desktop || hwnd == SharedState().messageRoot) return nullptr;
+    if (!w || hwnd == SharedState().desktop || hwnd == SharedState().messageRoot)
+        return nullptr;
     while (!IsTopLevel(*w)) {
         Window* p = Find(w->parent);
-        if (!p) break;
+        if (!p)
+            break;
         w = p;
     }
     return w->handle;
 }
 
-QueuePtr QueueOf(DWORD thread) {
+QueuePtr QueueOf(DWORD thread)
+{
     auto& s = SharedState();
     auto it = s.queues.find(thread);
     return it == s.queues.end() ? nullptr : it->second;
 }
 
-QueuePtr OwnQueue() {
+QueuePtr OwnQueue()
+{
     thread_local QueueGuard guard;
     if (!guard.queue) {
         auto q = std::make_shared<ThreadQueue>();
@@ -198,36 +232,47 @@ QueuePtr OwnQueue() {
     return guard.queue;
 }
 
-void Wake(ThreadQueue& q) {
+void Wake(ThreadQueue& q)
+{
     ++q.changes;
     q.wake.notify_all();
 }
 
-void PurgeWindowLocked(Window& w) {
+void PurgeWindowLocked(Window& w)
+{
     auto& s = SharedState();
     std::erase_if(s.timers, [&](const Timer& t) { return t.hwnd == w.handle; });
     if (auto q = QueueOf(w.thread)) {
         std::erase_if(q->posted, [&](const MSG& m) { return m.hwnd == w.handle; });
         std::erase_if(q->input, [&](const InputEntry& e) { return e.msg.hwnd == w.handle; });
     }
-    if (s.focus == w.handle) s.focus = nullptr;
-    if (s.active == w.handle) s.active = nullptr;
-    if (s.capture == w.handle) s.capture = nullptr;
-    if (s.mouseWindow == w.handle) s.mouseWindow = nullptr;
-    if (s.tracking.hwnd == w.handle) s.tracking = MouseTracking{};
-    if (s.lastClick.hwnd == w.handle) s.lastClick = ClickRecord{};
+    if (s.focus == w.handle)
+        s.focus = nullptr;
+    if (s.active == w.handle)
+        s.active = nullptr;
+    if (s.capture == w.handle)
+        s.capture = nullptr;
+    if (s.mouseWindow == w.handle)
+        s.mouseWindow = nullptr;
+    if (s.tracking.hwnd == w.handle)
+        s.tracking = MouseTracking{};
+    if (s.lastClick.hwnd == w.handle)
+        s.lastClick = ClickRecord{};
 }
 
-void NotifyChange(HWND hwnd, Internal::WindowChange change) {
+void NotifyChange(HWND hwnd, Internal::WindowChange change)
+{
     decltype(Internal::PaintHooks::windowChanged) hook;
     {
         std::lock_guard lock(SharedState().mutex);
         hook = SharedState().hooks.windowChanged;
     }
-    if (hook) hook(hwnd, change);
+    if (hook)
+        hook(hwnd, change);
 }
 
-void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT& insets) {
+void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT& insets)
+{
     int frame = 0;
     if (style & WS_THICKFRAME)
         frame = GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
@@ -235,98 +280,104 @@ void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT& insets) {
         frame = GetSystemMetrics(SM_CXFIXEDFRAME);
     else if (style & WS_BORDER)
         frame = GetSystemMetrics(SM_CXBORDER);
-    if (exStyle & WS_EX_CLIENTEDGE) frame += GetSystemMetrics(SM_CXEDGE);
-    if (exStyle & WS_EX_STATICEDGE) frame += GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE)
+        frame += GetSystemMetrics(SM_CXEDGE);
+    if (exStyle & WS_EX_STATICEDGE)
+        frame += GetSystemMetrics(SM_CXBORDER);
     insets = RECT{frame, frame, frame, frame};
     if ((style & WS_CAPTION) == WS_CAPTION)
         insets.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-    if (menu) insets.top += GetSystemMetrics(SM_CYMENU);
+    if (menu)
+        insets.top += GetSystemMetrics(SM_CYMENU);
 }
 
-}  // namespace User::Detail
+} // namespace User::Detail
 
 using namespace User::Detail;
 
-int GetSystemMetrics(int index) {
+int GetSystemMetrics(int index)
+{
     State& s = SharedState();
     switch (index) {
-        case SM_CXSCREEN:
-        case SM_CXVIRTUALSCREEN:
-        case SM_CXFULLSCREEN:
-            return s.screenWidth;
-        case SM_CYSCREEN:
-        case SM_CYVIRTUALSCREEN:
-            return s.screenHeight;
-        case SM_CYFULLSCREEN:
-            return s.screenHeight - 23;
-        case SM_XVIRTUALSCREEN:
-        case SM_YVIRTUALSCREEN:
-            return 0;
-        case SM_CXVSCROLL:
-        case SM_CYHSCROLL:
-        case SM_CYVSCROLL:
-        case SM_CXHSCROLL:
-        case SM_CYVTHUMB:
-        case SM_CXHTHUMB:
-            return 17;
-        case SM_CYCAPTION:
-            return 23;
-        case SM_CYSMCAPTION:
-            return 17;
-        case SM_CXBORDER:
-        case SM_CYBORDER:
-            return 1;
-        case SM_CXDLGFRAME:
-        case SM_CYDLGFRAME:
-            return 3;
-        case SM_CXFRAME:
-        case SM_CYFRAME:
-        case SM_CXPADDEDBORDER:
-        case SM_CXDOUBLECLK:
-        case SM_CYDOUBLECLK:
-            return 4;
-        case SM_CXEDGE:
-        case SM_CYEDGE:
-            return 2;
-        case SM_CXICON:
-        case SM_CYICON:
-        case SM_CXCURSOR:
-        case SM_CYCURSOR:
-            return 32;
-        case SM_CXSMICON:
-        case SM_CYSMICON:
-            return 16;
-        case SM_CYMENU:
-            return 20;
-        case SM_CXSIZE:
-        case SM_CYSIZE:
-            return 23;
-        case SM_CXMIN:
-        case SM_CXMINTRACK:
-            return 136;
-        case SM_CYMIN:
-        case SM_CYMINTRACK:
-            return 39;
-        case SM_CXMAXTRACK:
-        case SM_CXMAXIMIZED:
-            return s.screenWidth + 16;
-        case SM_CYMAXTRACK:
-        case SM_CYMAXIMIZED:
-            return s.screenHeight + 16;
-        case SM_MOUSEPRESENT:
-        case SM_CMONITORS:
-            return 1;
-        case SM_CMOUSEBUTTONS:
-            return 3;
-        case SM_SWAPBUTTON:
-            return 0;
-        default:
-            return 0;
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CXFULLSCREEN:
+        return s.screenWidth;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+        return s.screenHeight;
+    case SM_CYFULLSCREEN:
+        return s.screenHeight - 23;
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+        return 0;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+        return 17;
+    case SM_CYCAPTION:
+        return 23;
+    case SM_CYSMCAPTION:
+        return 17;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+    case SM_CXPADDEDBORDER:
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CYMENU:
+        return 20;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+        return 23;
+    case SM_CXMIN:
+    case SM_CXMINTRACK:
+        return 136;
+    case SM_CYMIN:
+    case SM_CYMINTRACK:
+        return 39;
+    case SM_CXMAXTRACK:
+    case SM_CXMAXIMIZED:
+        return s.screenWidth + 16;
+    case SM_CYMAXTRACK:
+    case SM_CYMAXIMIZED:
+        return s.screenHeight + 16;
+    case SM_MOUSEPRESENT:
+    case SM_CMONITORS:
+        return 1;
+    case SM_CMOUSEBUTTONS:
+        return 3;
+    case SM_SWAPBUTTON:
+        return 0;
+    default:
+        return 0;
     }
 }
 
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
-    if (!rect) return FALSE;
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
+{
+    if (!rect)
+        return FALSE;
     RECT in;
     FrameInsets(style, exStyle, menu != FALSE, in);
     rect->left -= in.left;
@@ -340,10 +391,12 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindow
 
 namespace User::Internal {
 
-bool QueryWindow(HWND hwnd, WindowGeometry& out) {
+bool QueryWindow(HWND hwnd, WindowGeometry& out)
+{
     std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
-    if (!w || hwnd == SharedState().desktop || hwnd == SharedState().messageRoot) return false;
+    if (!w || hwnd == SharedState().desktop || hwnd == SharedState().messageRoot)
+        return false;
     out.hwnd = hwnd;
     out.parent = IsTopLevel(*w) ? nullptr : w->parent;
     out.owner = w->owner;
@@ -360,19 +413,22 @@ bool QueryWindow(HWND hwnd, WindowGeometry& out) {
     return true;
 }
 
-std::vector<HWND> ChildrenTopFirst(HWND parent) {
+std::vector<HWND> ChildrenTopFirst(HWND parent)
+{
     std::lock_guard lock(SharedState().mutex);
     Window* p = Find(parent ? parent : SharedState().desktop);
     return p ? p->children : std::vector<HWND>{};
 }
 
-PaintSlot* GetPaintSlot(HWND hwnd) {
+PaintSlot* GetPaintSlot(HWND hwnd)
+{
     std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
     return w ? w->paintSlot.get() : nullptr;
 }
 
-bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot) {
+bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot)
+{
     std::unique_ptr<PaintSlot> old;
     {
         std::lock_guard lock(SharedState().mutex);
@@ -388,13 +444,16 @@ bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot) {
     return false;
 }
 
-void SetPaintHooks(const PaintHooks& hooks) {
+void SetPaintHooks(const PaintHooks& hooks)
+{
     std::lock_guard lock(SharedState().mutex);
     SharedState().hooks = hooks;
 }
 
-bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes) {
-    if (!className || IS_INTRESOURCE(className) || !proc || windowExtraBytes < 0) return false;
+bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes)
+{
+    if (!className || IS_INTRESOURCE(className) || !proc || windowExtraBytes < 0)
+        return false;
     std::lock_guard lock(SharedState().mutex);
     for (auto& c : SharedState().classes) {
         if (c->predefined && strcasecmp(c->name.c_str(), className) == 0) {
@@ -406,4 +465,4 @@ bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes) {
     return false;
 }
 
-}  // namespace User::Internal
+} // namespace User::Internal

@@ -22,7 +22,8 @@ namespace User::Detail {
 constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
 
-struct WindowClass {
+struct WindowClass
+{
     std::string name;
     ATOM atom = 0;
     UINT style = 0;
@@ -34,42 +35,45 @@ struct WindowClass {
     HICON iconSmall = nullptr;
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
-    LPCSTR menuName = nullptr;  // an id (IS_INTRESOURCE) or points into menuNameText
+    LPCSTR menuName = nullptr; // an id (IS_INTRESOURCE) or points into menuNameText
     std::string menuNameText;
     std::vector<BYTE> extra;
     bool predefined = false;
-    bool global = false;  // CS_GLOBALCLASS: seen from every module
+    bool global = false; // CS_GLOBALCLASS: seen from every module
     int windowCount = 0;
 };
 
-struct Property {
-    std::string key;  // lower case; "#n" for atoms
+struct Property
+{
+    std::string key; // lower case; "#n" for atoms
     HANDLE data;
 };
 
 // One scroll bar's values (see ScrollBar.cpp).
-struct ScrollBarState {
+struct ScrollBarState
+{
     int min = 0;
     int max = 0;
     UINT page = 0;
     int pos = 0;
     int trackPos = 0;
-    bool tracking = false;  // the user drags the thumb
+    bool tracking = false; // the user drags the thumb
 };
 
-struct Window {
+struct Window
+{
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
     std::string text;
-    HWND parent = nullptr;  // the desktop or message root for top-level windows
+    HWND parent = nullptr; // the desktop or message root for top-level windows
     HWND owner = nullptr;
     HWND lastActivePopup = nullptr;
-    std::vector<HWND> children;  // z-order, topmost first
-    RECT window{};               // in the parent's client coordinates (screen for top-level windows)
-    RECT client{};               // same coordinates
+    std::vector<HWND> children; // z-order, topmost first
+    RECT window{};              // in the parent's client coordinates (screen for top-level windows)
+    RECT client{};              // same coordinates
     HINSTANCE instance = nullptr;
     LONG_PTR id = 0;
     HMENU menu = nullptr;
@@ -85,13 +89,14 @@ struct Window {
     BYTE layeredAlpha = 255;
     DWORD layeredFlags = 0;
     std::unique_ptr<Internal::PaintSlot> paintSlot;
-    std::array<ScrollBarState, 3> scrollBars{};  // SB_HORZ, SB_VERT, SB_CTL
+    std::array<ScrollBarState, 3> scrollBars{}; // SB_HORZ, SB_VERT, SB_CTL
 };
 using WindowPtr = std::shared_ptr<Window>;
 
 struct ThreadQueue;
 
-struct SentMessage {
+struct SentMessage
+{
     HWND hwnd;
     UINT msg;
     WPARAM wParam;
@@ -103,12 +108,14 @@ struct SentMessage {
 
 using KeyStateArray = std::array<BYTE, 256>;
 
-struct InputEntry {
+struct InputEntry
+{
     MSG msg;
-    KeyStateArray keys;  // the keyboard state once this message has been read
+    KeyStateArray keys; // the keyboard state once this message has been read
 };
 
-struct ThreadQueue {
+struct ThreadQueue
+{
     DWORD thread = 0;
     bool alive = true;
     std::condition_variable wake;
@@ -117,7 +124,7 @@ struct ThreadQueue {
     std::deque<std::shared_ptr<SentMessage>> incoming;
     bool quit = false;
     int quitCode = 0;
-    std::uint64_t changes = 0;  // counts arrivals, for WaitMessage's "new message" rule
+    std::uint64_t changes = 0; // counts arrivals, for WaitMessage's "new message" rule
     std::uint64_t seen = 0;
     KeyStateArray keys{};
     LONG lastTime = 0;
@@ -126,7 +133,8 @@ struct ThreadQueue {
 };
 using QueuePtr = std::shared_ptr<ThreadQueue>;
 
-struct Timer {
+struct Timer
+{
     HWND hwnd;
     UINT_PTR id;
     DWORD thread;
@@ -136,14 +144,16 @@ struct Timer {
     bool reported = false;
 };
 
-struct ClickRecord {
+struct ClickRecord
+{
     HWND hwnd = nullptr;
     UINT downMessage = 0;
     std::uint64_t time = 0;
     POINT pt{};
 };
 
-struct MouseTracking {
+struct MouseTracking
+{
     HWND hwnd = nullptr;
     DWORD flags = 0;
     DWORD hoverTime = 0;
@@ -151,7 +161,8 @@ struct MouseTracking {
     POINT hoverPoint{};
 };
 
-struct State {
+struct State
+{
     std::mutex mutex;
     std::unordered_map<HWND, WindowPtr> windows;
     std::vector<std::shared_ptr<WindowClass>> classes;
@@ -190,24 +201,24 @@ void AdvanceManualClock(std::uint64_t ms);
 DWORD CurrentThread();
 
 // Locked helpers (the caller holds SharedState().mutex).
-Window* Find(HWND hwnd);                       // live or being destroyed; null once dead
+Window* Find(HWND hwnd); // live or being destroyed; null once dead
 WindowPtr FindShared(HWND hwnd);
 bool IsTopLevel(const Window& w);              // parent is the desktop or the message root
 POINT ClientOriginOnScreen(const Window& w);   // screen position of the client area's top-left
 RECT ToScreen(const Window& w, const RECT& r); // r in w's parent's client coordinates
 bool EffectivelyVisible(const Window& w);
-HWND RootOf(HWND hwnd);                        // the top-level ancestor
-QueuePtr QueueOf(DWORD thread);                // null when the thread has no queue
-QueuePtr OwnQueue();                           // creates the calling thread's queue
+HWND RootOf(HWND hwnd);         // the top-level ancestor
+QueuePtr QueueOf(DWORD thread); // null when the thread has no queue
+QueuePtr OwnQueue();            // creates the calling thread's queue
 void Wake(ThreadQueue& q);
-void PurgeWindowLocked(Window& w);             // timers, queued messages and input state of a dying window
+void PurgeWindowLocked(Window& w); // timers, queued messages and input state of a dying window
 
-HINSTANCE ClassInstance(HINSTANCE instance);  // a null module is the executable's; call without the lock
-std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name, HINSTANCE instance);  // instance from ClassInstance
-void ReorderLocked(Window& w, HWND insertAfter);   // z-order among siblings
-void RaiseOwnedLocked(Window& owner);              // owned windows directly above their owner
+HINSTANCE ClassInstance(HINSTANCE instance); // a null module is the executable's; call without the lock
+std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name, HINSTANCE instance); // instance from ClassInstance
+void ReorderLocked(Window& w, HWND insertAfter);                               // z-order among siblings
+void RaiseOwnedLocked(Window& owner); // owned windows directly above their owner
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);
-void CheckHoverLocked(ThreadQueue& q);             // posts a due WM_MOUSEHOVER
+void CheckHoverLocked(ThreadQueue& q); // posts a due WM_MOUSEHOVER
 bool NextHoverDueLocked(DWORD thread, std::uint64_t& due);
 WPARAM MouseKeyFlagsLocked();
 
@@ -216,9 +227,9 @@ void NotifyChange(HWND hwnd, Internal::WindowChange change);
 LRESULT SendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove);
-void ApplyMinMax(HWND hwnd, int& cx, int& cy);  // WM_GETMINMAXINFO and the track-size clamp
+void ApplyMinMax(HWND hwnd, int& cx, int& cy); // WM_GETMINMAXINFO and the track-size clamp
 bool SendsMinMax(DWORD style);
-HWND ActivateWindow(HWND hwnd, WORD how);      // SetActiveWindow with WA_ACTIVE or WA_CLICKACTIVE
-void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT& insets);  // how far the client lies inside
+HWND ActivateWindow(HWND hwnd, WORD how); // SetActiveWindow with WA_ACTIVE or WA_CLICKACTIVE
+void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT& insets); // how far the client lies inside
 
-}  // namespace User::Detail
+} // namespace User::Detail

@@ -8,21 +8,26 @@ using namespace User::Detail;
 
 namespace User::Testing {
 
-void UseManualClock(bool manual) {
+void UseManualClock(bool manual)
+{
     SetManualClock(manual);
     std::lock_guard lock(SharedState().mutex);
-    for (auto& [id, q] : SharedState().queues) q->wake.notify_all();
+    for (auto& [id, q] : SharedState().queues)
+        q->wake.notify_all();
 }
 
 std::uint64_t Now() { return NowMs(); }
 
-void AdvanceClock(DWORD milliseconds) {
+void AdvanceClock(DWORD milliseconds)
+{
     AdvanceManualClock(milliseconds);
     std::lock_guard lock(SharedState().mutex);
-    for (auto& [id, q] : SharedState().queues) q->wake.notify_all();
+    for (auto& [id, q] : SharedState().queues)
+        q->wake.notify_all();
 }
 
-std::size_t PumpUntilIdle(std::size_t maxMessages) {
+std::size_t PumpUntilIdle(std::size_t maxMessages)
+{
     std::size_t count = 0;
     MSG msg;
     while (count < maxMessages && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -37,37 +42,45 @@ std::size_t PumpUntilIdle(std::size_t maxMessages) {
     return count;
 }
 
-std::size_t AdvanceAndPump(DWORD milliseconds) {
+std::size_t AdvanceAndPump(DWORD milliseconds)
+{
     AdvanceClock(milliseconds);
     return PumpUntilIdle();
 }
 
-std::vector<HWND> TopLevelWindows() {
+std::vector<HWND> TopLevelWindows()
+{
     std::lock_guard lock(SharedState().mutex);
     return Find(SharedState().desktop)->children;
 }
 
-std::vector<HWND> ThreadWindows(DWORD threadId) {
+std::vector<HWND> ThreadWindows(DWORD threadId)
+{
     std::lock_guard lock(SharedState().mutex);
     std::vector<HWND> out;
     for (auto& [h, w] : SharedState().windows)
-        if (!w->dead && w->thread == threadId) out.push_back(h);
+        if (!w->dead && w->thread == threadId)
+            out.push_back(h);
     return out;
 }
 
-std::size_t WindowCount() {
+std::size_t WindowCount()
+{
     std::lock_guard lock(SharedState().mutex);
     std::size_t n = 0;
     for (auto& [h, w] : SharedState().windows)
-        if (!w->dead && w->thread != 0) ++n;
+        if (!w->dead && w->thread != 0)
+            ++n;
     return n;
 }
 
 namespace {
 
-void Dump(HWND h, int depth, std::string& out) {
+void Dump(HWND h, int depth, std::string& out)
+{
     Window* w = Find(h);
-    if (!w) return;
+    if (!w)
+        return;
     RECT r = ToScreen(*w, w->window);
     char line[512];
     std::snprintf(line, sizeof line, "%*s%s \"%s\" (%d,%d)-(%d,%d)%s%s\n", depth * 2, "", w->cls->name.c_str(),
@@ -75,25 +88,29 @@ void Dump(HWND h, int depth, std::string& out) {
                   static_cast<int>(r.bottom), (w->style & WS_VISIBLE) ? " visible" : "",
                   (w->style & WS_DISABLED) ? " disabled" : "");
     out += line;
-    for (HWND c : w->children) Dump(c, depth + 1, out);
+    for (HWND c : w->children)
+        Dump(c, depth + 1, out);
 }
 
-}  // namespace
+} // namespace
 
-std::string DumpWindowTree(HWND root) {
+std::string DumpWindowTree(HWND root)
+{
     std::lock_guard lock(SharedState().mutex);
     std::string out;
     if (root) {
         Dump(root, 0, out);
     } else {
-        for (HWND top : Find(SharedState().desktop)->children) Dump(top, 0, out);
+        for (HWND top : Find(SharedState().desktop)->children)
+            Dump(top, 0, out);
     }
     return out;
 }
 
 DWORD CurrentThreadId() { return CurrentThread(); }
 
-void SetScreenSize(int width, int height) {
+void SetScreenSize(int width, int height)
+{
     std::lock_guard lock(SharedState().mutex);
     SharedState().screenWidth = width;
     SharedState().screenHeight = height;
@@ -101,7 +118,8 @@ void SetScreenSize(int width, int height) {
     d->window = d->client = RECT{0, 0, width, height};
 }
 
-void Reset() {
+void Reset()
+{
     const DWORD me = CurrentThread();
     for (;;) {
         HWND victim = nullptr;
@@ -113,7 +131,8 @@ void Reset() {
                     break;
                 }
         }
-        if (!victim || !DestroyWindow(victim)) break;
+        if (!victim || !DestroyWindow(victim))
+            break;
     }
     UseManualClock(false);
     SetScreenSize(1920, 1080);
@@ -134,4 +153,4 @@ void Reset() {
     q->keys = KeyStateArray{};
 }
 
-}  // namespace User::Testing
+} // namespace User::Testing

@@ -25,7 +25,12 @@ std::size_t AdvanceAndPump(DWORD milliseconds);
 
 // Input, as the user would give it. Points are in screen coordinates. Messages are posted to the thread
 // that owns the target window; hit tests and WM_SETCURSOR are sent synchronously.
-enum class Button { Left, Right, Middle };
+enum class Button
+{
+    Left,
+    Right,
+    Middle
+};
 void MouseMove(int x, int y);
 void MouseDown(Button button);
 void MouseUp(Button button);
@@ -33,12 +38,12 @@ void Click(Button button, int x, int y);
 void MouseWheel(int delta);
 void KeyDown(int virtualKey);
 void KeyUp(int virtualKey);
-void PressKey(int virtualKey);  // down then up
-void TypeChar(char ch);         // a WM_CHAR to the focus window
+void PressKey(int virtualKey); // down then up
+void TypeChar(char ch);        // a WM_CHAR to the focus window
 
 // Window tree.
 std::vector<HWND> TopLevelWindows();
-std::vector<HWND> ThreadWindows(DWORD threadId);  // top-level and child windows of the thread
+std::vector<HWND> ThreadWindows(DWORD threadId); // top-level and child windows of the thread
 std::size_t WindowCount();
 // One line per window, indented by depth: class, text, window rectangle, visibility.
 std::string DumpWindowTree(HWND root = nullptr);
@@ -50,4 +55,4 @@ DWORD CurrentThreadId();
 void Reset();
 void SetScreenSize(int width, int height);
 
-}  // namespace User::Testing
+} // namespace User::Testing

@@ -13,7 +13,8 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
 // Template records: packed on 2-byte boundaries, as in the resource format.
 #pragma pack(push, 2)
-struct DLGTEMPLATE {
+struct DLGTEMPLATE
+{
     DWORD style;
     DWORD dwExtendedStyle;
     WORD cdit;
@@ -22,7 +23,8 @@ struct DLGTEMPLATE {
     short cx;
     short cy;
 };
-struct DLGITEMTEMPLATE {
+struct DLGITEMTEMPLATE
+{
     DWORD style;
     DWORD dwExtendedStyle;
     short x;
@@ -116,7 +118,8 @@ static_assert(sizeof(DLGITEMTEMPLATE) == 18);
 // structure); the sized form also refuses to read past the given number of bytes.
 HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC dialogProc,
                                 LPARAM initParam);
-inline HWND CreateDialogIndirectA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc) {
+inline HWND CreateDialogIndirectA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc)
+{
     return CreateDialogIndirectParamA(instance, dialogTemplate, owner, proc, 0);
 }
 // Layer extension (no Win32 counterpart): the template occupies templateBytes bytes.

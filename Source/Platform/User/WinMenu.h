@@ -4,7 +4,8 @@
 
 #include "Platform/User/WinUser.h"
 
-struct MENUITEMINFOA {
+struct MENUITEMINFOA
+{
     UINT cbSize;
     UINT fMask;
     UINT fType;
@@ -21,7 +22,8 @@ struct MENUITEMINFOA {
 using LPMENUITEMINFOA = MENUITEMINFOA*;
 using LPCMENUITEMINFOA = const MENUITEMINFOA*;
 
-struct MENUINFO {
+struct MENUINFO
+{
     DWORD cbSize;
     DWORD fMask;
     DWORD dwStyle;
@@ -33,7 +35,8 @@ struct MENUINFO {
 using LPMENUINFO = MENUINFO*;
 using LPCMENUINFO = const MENUINFO*;
 
-struct ACCEL {
+struct ACCEL
+{
     BYTE fVirt;
     WORD key;
     WORD cmd;

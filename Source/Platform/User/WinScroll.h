@@ -3,7 +3,8 @@
 
 #include "Platform/Win32/WinTypes.h"
 
-struct SCROLLINFO {
+struct SCROLLINFO
+{
     UINT cbSize;
     UINT fMask;
     int nMin;

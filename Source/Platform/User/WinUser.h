@@ -24,7 +24,8 @@ using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
 // Structures (Win64 layouts).
-struct WNDCLASSEXA {
+struct WNDCLASSEXA
+{
     UINT cbSize;
     UINT style;
     WNDPROC lpfnWndProc;
@@ -40,7 +41,8 @@ struct WNDCLASSEXA {
 };
 using LPWNDCLASSEXA = WNDCLASSEXA*;
 
-struct WNDCLASSA {
+struct WNDCLASSA
+{
     UINT style;
     WNDPROC lpfnWndProc;
     int cbClsExtra;
@@ -53,7 +55,8 @@ struct WNDCLASSA {
     LPCSTR lpszClassName;
 };
 
-struct CREATESTRUCTA {
+struct CREATESTRUCTA
+{
     LPVOID lpCreateParams;
     HINSTANCE hInstance;
     HMENU hMenu;
@@ -69,7 +72,8 @@ struct CREATESTRUCTA {
 };
 using LPCREATESTRUCTA = CREATESTRUCTA*;
 
-struct tagMSG {
+struct tagMSG
+{
     HWND hwnd;
     UINT message;
     WPARAM wParam;
@@ -81,7 +85,8 @@ struct tagMSG {
 using MSG = tagMSG;
 using LPMSG = MSG*;
 
-struct WINDOWPOS {
+struct WINDOWPOS
+{
     HWND hwnd;
     HWND hwndInsertAfter;
     int x;
@@ -92,12 +97,14 @@ struct WINDOWPOS {
 };
 using LPWINDOWPOS = WINDOWPOS*;
 
-struct NCCALCSIZE_PARAMS {
+struct NCCALCSIZE_PARAMS
+{
     RECT rgrc[3];
     WINDOWPOS* lppos;
 };
 
-struct MINMAXINFO {
+struct MINMAXINFO
+{
     POINT ptReserved;
     POINT ptMaxSize;
     POINT ptMaxPosition;
@@ -105,12 +112,14 @@ struct MINMAXINFO {
     POINT ptMaxTrackSize;
 };
 
-struct STYLESTRUCT {
+struct STYLESTRUCT
+{
     DWORD styleOld;
     DWORD styleNew;
 };
 
-struct TRACKMOUSEEVENT {
+struct TRACKMOUSEEVENT
+{
     DWORD cbSize;
     DWORD dwFlags;
     HWND hwndTrack;
@@ -589,7 +598,8 @@ DWORD GetClassLongA(HWND hwnd, int index);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
     return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 BOOL DestroyWindow(HWND hwnd);

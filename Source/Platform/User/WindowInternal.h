@@ -10,19 +10,20 @@
 
 namespace User::Internal {
 
-struct WindowGeometry {
+struct WindowGeometry
+{
     HWND hwnd = nullptr;
-    HWND parent = nullptr;  // null for top-level windows
+    HWND parent = nullptr; // null for top-level windows
     HWND owner = nullptr;
-    RECT window{};          // screen coordinates
-    RECT client{};          // screen coordinates
+    RECT window{}; // screen coordinates
+    RECT client{}; // screen coordinates
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT classStyle = 0;
     HBRUSH classBackground = nullptr;
     HCURSOR classCursor = nullptr;
     DWORD thread = 0;
-    bool visible = false;   // WS_VISIBLE on the window and every ancestor
+    bool visible = false; // WS_VISIBLE on the window and every ancestor
     bool destroying = false;
 };
 
@@ -33,16 +34,29 @@ bool QueryWindow(HWND hwnd, WindowGeometry& out);
 std::vector<HWND> ChildrenTopFirst(HWND parent);
 
 // Per-window state owned by the painting layer; released when the window is gone (after WM_NCDESTROY).
-struct PaintSlot {
+struct PaintSlot
+{
     virtual ~PaintSlot() = default;
 };
 PaintSlot* GetPaintSlot(HWND hwnd);
 // Takes ownership. Fails (and releases the slot) when the handle is not a live window.
 bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot);
 
-enum class WindowChange { Created, Moved, Resized, Shown, Hidden, ZOrder, Reparented, Style, Destroyed };
+enum class WindowChange
+{
+    Created,
+    Moved,
+    Resized,
+    Shown,
+    Hidden,
+    ZOrder,
+    Reparented,
+    Style,
+    Destroyed
+};
 
-struct PaintHooks {
+struct PaintHooks
+{
     // While a thread looks for messages: a window of that thread (matching the handle filter, which may be
     // null for any window) that needs WM_PAINT, or null. Called without any lock of the window system held.
     HWND (*findWindowToPaint)(DWORD thread, HWND filter) = nullptr;
@@ -59,4 +73,4 @@ void WakeThread(DWORD thread);
 // Lets the emulated controls give a predefined class its real procedure and extra bytes.
 bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes);
 
-}  // namespace User::Internal
+} // namespace User::Internal

@@ -42,20 +42,19 @@ enum : tresult
 };
 
 // Builds a 16-byte id from its four 32-bit words, each stored most significant byte first.
-#define ZM_VST3_IID(l1, l2, l3, l4)                                                                           \
-    {static_cast<char>(((l1) >> 24) & 0xFF), static_cast<char>(((l1) >> 16) & 0xFF),                        \
-     static_cast<char>(((l1) >> 8) & 0xFF),  static_cast<char>((l1) & 0xFF),                                \
-     static_cast<char>(((l2) >> 24) & 0xFF), static_cast<char>(((l2) >> 16) & 0xFF),                        \
-     static_cast<char>(((l2) >> 8) & 0xFF),  static_cast<char>((l2) & 0xFF),                                \
-     static_cast<char>(((l3) >> 24) & 0xFF), static_cast<char>(((l3) >> 16) & 0xFF),                        \
-     static_cast<char>(((l3) >> 8) & 0xFF),  static_cast<char>((l3) & 0xFF),                                \
-     static_cast<char>(((l4) >> 24) & 0xFF), static_cast<char>(((l4) >> 16) & 0xFF),                        \
-     static_cast<char>(((l4) >> 8) & 0xFF),  static_cast<char>((l4) & 0xFF)}
+#define ZM_VST3_IID(l1, l2, l3, l4)                                                                                    \
+    {                                                                                                                  \
+        static_cast<char>(((l1) >> 24) & 0xFF), static_cast<char>(((l1) >> 16) & 0xFF),                                \
+            static_cast<char>(((l1) >> 8) & 0xFF), static_cast<char>((l1)&0xFF),                                       \
+            static_cast<char>(((l2) >> 24) & 0xFF), static_cast<char>(((l2) >> 16) & 0xFF),                            \
+            static_cast<char>(((l2) >> 8) & 0xFF), static_cast<char>((l2)&0xFF),                                       \
+            static_cast<char>(((l3) >> 24) & 0xFF), static_cast<char>(((l3) >> 16) & 0xFF),                            \
+            static_cast<char>(((l3) >> 8) & 0xFF), static_cast<char>((l3)&0xFF),                                       \
+            static_cast<char>(((l4) >> 24) & 0xFF), static_cast<char>(((l4) >> 16) & 0xFF),                            \
+            static_cast<char>(((l4) >> 8) & 0xFF), static_cast<char>((l4)&0xFF)                                        \
+    }
 
-inline bool IidEqual(const void* a, const void* b) noexcept
-{
-    return std::memcmp(a, b, 16) == 0;
-}
+inline bool IidEqual(const void* a, const void* b) noexcept { return std::memcmp(a, b, 16) == 0; }
 
 // A class or interface id with its 32-hex-digit text form (upper case, words l1..l4 in order).
 class FUID
@@ -98,7 +97,10 @@ public:
         char parsed[16];
         for (int i = 0; i < 32; ++i) {
             const char c = text[i];
-            int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            int v = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                           : -1;
             if (v < 0)
                 return false;
             if (i % 2 == 0)
@@ -355,7 +357,8 @@ struct AudioBusBuffers
 {
     int32 numChannels;
     uint64 silenceFlags;
-    union {
+    union
+    {
         float** channelBuffers32;
         double** channelBuffers64;
     };
@@ -533,7 +536,8 @@ struct Event
     TQuarterNotes ppqPosition;
     uint16 flags;
     uint16 type;
-    union {
+    union
+    {
         NoteOnEvent noteOn;
         NoteOffEvent noteOff;
         DataEvent data;
@@ -730,12 +734,10 @@ public:
     virtual tresult getProgramInfo(ProgramListID listId, int32 programIndex, FIDString attributeId,
                                    String128 attributeValue) = 0;
     virtual tresult hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;
-    virtual tresult getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
-                                        String128 name) = 0;
+    virtual tresult getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch, String128 name) = 0;
     virtual UnitID getSelectedUnit() = 0;
     virtual tresult selectUnit(UnitID unitId) = 0;
-    virtual tresult getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
-                                 UnitID& unitId) = 0;
+    virtual tresult getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel, UnitID& unitId) = 0;
     virtual tresult setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) = 0;
     static constexpr TUID iid = ZM_VST3_IID(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
 };

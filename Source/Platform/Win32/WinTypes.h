@@ -67,10 +67,11 @@ using LPCOLESTR = const OLECHAR*;
 #define APIENTRY
 
 // Handles are distinct pointer types, as with STRICT.
-#define DECLARE_HANDLE(name) \
-    struct name##__ {        \
-        int unused;          \
-    };                       \
+#define DECLARE_HANDLE(name)                                                                                           \
+    struct name##__                                                                                                    \
+    {                                                                                                                  \
+        int unused;                                                                                                    \
+    };                                                                                                                 \
     typedef struct name##__* name
 
 using HANDLE = void*;
@@ -98,19 +99,22 @@ using HLOCAL = HANDLE;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
-struct POINT {
+struct POINT
+{
     LONG x;
     LONG y;
 };
 using LPPOINT = POINT*;
 
-struct SIZE {
+struct SIZE
+{
     LONG cx;
     LONG cy;
 };
 using LPSIZE = SIZE*;
 
-struct RECT {
+struct RECT
+{
     LONG left;
     LONG top;
     LONG right;
@@ -119,33 +123,40 @@ struct RECT {
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 
-struct POINTS {
+struct POINTS
+{
     SHORT x;
     SHORT y;
 };
 
-struct FILETIME {
+struct FILETIME
+{
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 };
 
-union LARGE_INTEGER {
-    struct {
+union LARGE_INTEGER
+{
+    struct
+    {
         DWORD LowPart;
         LONG HighPart;
     } u;
     LONGLONG QuadPart;
 };
 
-union ULARGE_INTEGER {
-    struct {
+union ULARGE_INTEGER
+{
+    struct
+    {
         DWORD LowPart;
         DWORD HighPart;
     } u;
     ULONGLONG QuadPart;
 };
 
-struct GUID {
+struct GUID
+{
     DWORD Data1;
     WORD Data2;
     WORD Data3;
@@ -159,10 +170,13 @@ using REFCLSID = const CLSID&;
 using LPGUID = GUID*;
 using LPCLSID = CLSID*;
 
-inline bool operator==(const GUID& a, const GUID& b) noexcept {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+inline bool operator==(const GUID& a, const GUID& b) noexcept
+{
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
+        return false;
     for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
+        if (a.Data4[i] != b.Data4[i])
+            return false;
     return true;
 }
 inline bool IsEqualGUID(REFGUID a, REFGUID b) noexcept { return a == b; }
@@ -173,16 +187,24 @@ constexpr WORD LOWORD(DWORD_PTR v) noexcept { return static_cast<WORD>(v & 0xfff
 constexpr WORD HIWORD(DWORD_PTR v) noexcept { return static_cast<WORD>((v >> 16) & 0xffff); }
 constexpr BYTE LOBYTE(DWORD_PTR v) noexcept { return static_cast<BYTE>(v & 0xff); }
 constexpr BYTE HIBYTE(DWORD_PTR v) noexcept { return static_cast<BYTE>((v >> 8) & 0xff); }
-constexpr LONG MAKELONG(WORD lo, WORD hi) noexcept {
+constexpr LONG MAKELONG(WORD lo, WORD hi) noexcept
+{
     return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
 constexpr WORD MAKEWORD(BYTE lo, BYTE hi) noexcept { return static_cast<WORD>(lo | (hi << 8)); }
-constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) noexcept { return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(lo, hi))); }
-constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) noexcept { return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi))); }
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) noexcept
+{
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) noexcept
+{
+    return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
 constexpr int GET_X_LPARAM(LPARAM lp) noexcept { return static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) noexcept { return static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lp))); }
 
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) noexcept {
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) noexcept
+{
     return static_cast<COLORREF>(r | (static_cast<DWORD>(g) << 8) | (static_cast<DWORD>(b) << 16));
 }
 constexpr BYTE GetRValue(COLORREF c) noexcept { return static_cast<BYTE>(c & 0xff); }

@@ -34,7 +34,7 @@ struct CDescriptors
         inputs[2] = SignedParam("Pan", -100.0, 100.0, "%");
         inputs[3] = CParamInfo(Pellit::DataModel::Objects::ParamTypeTrigger, 0.0, 1.0, 0.0, "Reset Max", "", "");
         const char* names[CStereoMixerChannel::OutputsCount] = {"Peak(L)", "Peak Hold(L)", "Max Peak(L)",
-                                                                 "Peak(R)", "Peak Hold(R)", "Max Peak(R)"};
+                                                                "Peak(R)", "Peak Hold(R)", "Max Peak(R)"};
         outputs.SetCount(CStereoMixerChannel::OutputsCount);
         for (int32_t i = 0; i < CStereoMixerChannel::OutputsCount; ++i)
             outputs[i] = SignedParam(names[i], -60.0, i % 3 == 2 ? 10.0 : 0.0, "dB");
@@ -65,8 +65,8 @@ CProcessInfo MakeProcessInfo()
 // meters: the per-frame operations in their order (cl = (1 - p) k, cr = (1 + p) k); returns the frames
 // done.
 __attribute__((target("avx2"))) int32_t StageConstantAVX2(const float* xl, const float* xr, float* yl, float* yr,
-                                                           double* left, double* right, int32_t n, double s,
-                                                           double cl, double cr) noexcept
+                                                          double* left, double* right, int32_t n, double s, double cl,
+                                                          double cr) noexcept
 {
     namespace K = Pellit::Audio::DSP::Algorithm::Kernels;
     const __m256d vs = _mm256_set1_pd(s);
@@ -88,18 +88,24 @@ __attribute__((target("avx2"))) int32_t StageConstantAVX2(const float* xl, const
 
 } // namespace
 
-CStereoMixerChannel::CStereoMixerChannel()
-{
-    BuildDescriptions();
-}
+CStereoMixerChannel::CStereoMixerChannel() { BuildDescriptions(); }
 
 CStereoMixerChannel::CStereoMixerChannel(const CStereoMixerChannel& other)
-    : CBaseCoreDSPFilter(other), k(other.k), peakFollower(other.peakFollower), holdFollower(other.holdFollower),
-      meters{other.meters[0], other.meters[1]}, resetMax(other.resetMax), metersDeferred(other.metersDeferred),
-      pendingLevels{std::vector<double>(other.pendingLevels[0].size()), std::vector<double>(other.pendingLevels[1].size())},
+    : CBaseCoreDSPFilter(other),
+      k(other.k),
+      peakFollower(other.peakFollower),
+      holdFollower(other.holdFollower),
+      meters{other.meters[0], other.meters[1]},
+      resetMax(other.resetMax),
+      metersDeferred(other.metersDeferred),
+      pendingLevels{std::vector<double>(other.pendingLevels[0].size()),
+                    std::vector<double>(other.pendingLevels[1].size())},
       bufferCapacity(other.bufferCapacity),
-      workBuffers(other.workBuffers), sideChainBuffers(other.sideChainBuffers), aligner(other.aligner),
-      aligning(other.aligning), curves{other.curves[0], other.curves[1], other.curves[2]},
+      workBuffers(other.workBuffers),
+      sideChainBuffers(other.sideChainBuffers),
+      aligner(other.aligner),
+      aligning(other.aligning),
+      curves{other.curves[0], other.curves[1], other.curves[2]},
       outputValues(other.outputValues)
 {
     for (int32_t i = 0; i < CurvesCount; ++i)
@@ -270,8 +276,8 @@ void CStereoMixerChannel::RunPendingMeters(CStereoMixerChannel* const* channels,
             owners[n] = &c;
             for (int32_t side = 0; side < 2; ++side) {
                 const CSideMeters& m = c.meters[side];
-                lanes[2 * n + side] = CMeterLane{c.pendingLevels[side].data(), c.peakFollower, c.holdFollower, m.peak,
-                                                 m.hold, m.maximum};
+                lanes[2 * n + side] =
+                    CMeterLane{c.pendingLevels[side].data(), c.peakFollower, c.holdFollower, m.peak, m.hold, m.maximum};
                 group[2 * n + side] = &lanes[2 * n + side];
             }
             ++n;
@@ -298,15 +304,9 @@ int32_t CStereoMixerChannel::GetTailLength() const noexcept
     return ChannelTailLength(slots, peakFollower, holdFollower);
 }
 
-int32_t CStereoMixerChannel::GetLatency() const noexcept
-{
-    return slots.UpdateLatency();
-}
+int32_t CStereoMixerChannel::GetLatency() const noexcept { return slots.UpdateLatency(); }
 
-bool CStereoMixerChannel::MustProcessSilence() const noexcept
-{
-    return slots.IsSoundSource();
-}
+bool CStereoMixerChannel::MustProcessSilence() const noexcept { return slots.IsSoundSource(); }
 
 void CStereoMixerChannel::SizeBuffers(int32_t frames) noexcept
 {
@@ -380,9 +380,10 @@ void CStereoMixerChannel::RunFrames(const CProcessContext& local) noexcept
         for (int32_t i = 0; i < orders; ++i) {
             const IConstParamsValues* row = rows.GetItem(i);
             // A row of another layout ramps nothing.
-            factors[i + 1] = row && row->GetCount() == InputsCount
-                                 ? ToFactors(row->GetValue(InputGain), row->GetValue(InputSpread), row->GetValue(InputPan))
-                                 : CFactors{};
+            factors[i + 1] =
+                row && row->GetCount() == InputsCount
+                    ? ToFactors(row->GetValue(InputGain), row->GetValue(InputSpread), row->GetValue(InputPan))
+                    : CFactors{};
         }
     }
     const IAudioStream& inL = *local.inputs->GetItem(0);

@@ -26,8 +26,16 @@ public:
     using IFilter = Pellit::Audio::DSP::IFilter;
     using CProcessContext = Pellit::Audio::DSP::CProcessContext;
 
-    enum EInput : int32_t { InputGain = 0, InputSpread = 1, InputPan = 2, InputResetMax = 3, InputsCount = 4 };
-    enum EOutput : int32_t {
+    enum EInput : int32_t
+    {
+        InputGain = 0,
+        InputSpread = 1,
+        InputPan = 2,
+        InputResetMax = 3,
+        InputsCount = 4
+    };
+    enum EOutput : int32_t
+    {
         OutputPeakL = 0,
         OutputPeakHoldL = 1,
         OutputMaxPeakL = 2,
@@ -36,7 +44,13 @@ public:
         OutputMaxPeakR = 5,
         OutputsCount = 6
     };
-    enum ECurve : int32_t { CurveGain = 0, CurveLeft = 1, CurveRight = 2, CurvesCount = 3 };
+    enum ECurve : int32_t
+    {
+        CurveGain = 0,
+        CurveLeft = 1,
+        CurveRight = 2,
+        CurvesCount = 3
+    };
     static constexpr int32_t SlotsCount = ChannelParts::CChannelSlots::Count;
     // Percent to factor: the float nearest to 0.01, widened.
     static constexpr double PercentFactor = static_cast<double>(0.01f);
@@ -119,9 +133,9 @@ private:
         Pellit::Audio::DSP::IAudioStream* items[4] = {nullptr, nullptr, nullptr, nullptr};
         int32_t count = 2;
     };
-    using CStreamCollection = Pellit::CoreUtilities::TDynamicCollection<Pellit::Audio::DSP::CDynamicAudioStream,
-                                                                         Pellit::Audio::DSP::IAudioStream,
-                                                                         Pellit::Audio::DSP::IAudioStreams>;
+    using CStreamCollection =
+        Pellit::CoreUtilities::TDynamicCollection<Pellit::Audio::DSP::CDynamicAudioStream,
+                                                  Pellit::Audio::DSP::IAudioStream, Pellit::Audio::DSP::IAudioStreams>;
     struct CSideMeters
     {
         Pellit::Audio::DSP::Filters::CPeakFollowerState peak;

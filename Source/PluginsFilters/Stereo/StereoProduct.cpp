@@ -15,10 +15,9 @@ constexpr GUID PropertyPageClassId = {0x6D3A41D3, 0x8E57, 0x4B1F, {0x9A, 0x20, 0
 
 const Pellit::Audio::DSP::IConstFilterProductInfo& GetProductInfo()
 {
-    static const Pellit::Audio::DSP::CFilterProductInfo info(ProductMaker, "Quillfen's Zelto Mixer 2 (Stereo)",
-                                                             "2.54", ProductLegalNotice, "",
-                                                             Pellit::Audio::DSP::FilterCategoryOther,
-                                                             "QF Zelto Mixer 2 (Stereo)");
+    static const Pellit::Audio::DSP::CFilterProductInfo info(
+        ProductMaker, "Quillfen's Zelto Mixer 2 (Stereo)", "2.54", ProductLegalNotice, "",
+        Pellit::Audio::DSP::FilterCategoryOther, "QF Zelto Mixer 2 (Stereo)");
     return info;
 }
 
@@ -28,15 +27,9 @@ const Pellit::Audio::Plugin::IPackageInfo& GetPackageInfo()
     return info;
 }
 
-void GetFilterClassId(GUID& id) noexcept
-{
-    id = FilterClassId;
-}
+void GetFilterClassId(GUID& id) noexcept { id = FilterClassId; }
 
-void GetPropertyPageClassId(GUID& id) noexcept
-{
-    id = PropertyPageClassId;
-}
+void GetPropertyPageClassId(GUID& id) noexcept { id = PropertyPageClassId; }
 
 void GetPluginUniqueId(uint8_t id[16]) noexcept
 {

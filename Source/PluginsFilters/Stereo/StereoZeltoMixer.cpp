@@ -49,14 +49,18 @@ CMultibandConfig StereoCoreConfig()
 }
 
 CStereoZeltoMixer::CStereoZeltoMixer()
-    : CFilterChain(3), core(new CCore(StereoCoreConfig())), master(new CStereoMixerChannel()),
+    : CFilterChain(3),
+      core(new CCore(StereoCoreConfig())),
+      master(new CStereoMixerChannel()),
       analyzer(new Filters::CSpectrumAnalyzer(AnalyzerSettings()))
 {
     SetUp();
 }
 
 CStereoZeltoMixer::CStereoZeltoMixer(const CStereoZeltoMixer& other)
-    : CFilterChain(3), core(new CCore(*other.core)), master(new CStereoMixerChannel()),
+    : CFilterChain(3),
+      core(new CCore(*other.core)),
+      master(new CStereoMixerChannel()),
       analyzer(new Filters::CSpectrumAnalyzer(*other.analyzer))
 {
     SetUp();

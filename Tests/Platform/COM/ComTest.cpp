@@ -16,7 +16,8 @@ namespace {
 
 DEFINE_GUID(kSample, 0x73647561, 0x0000, 0x0010, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71);
 
-TEST(GuidText, FormatsAndParsesTheRegistryForm) {
+TEST(GuidText, FormatsAndParsesTheRegistryForm)
+{
     WCHAR text[CHARS_IN_GUID];
     ASSERT_EQ(CHARS_IN_GUID, StringFromGUID2(kSample, text, CHARS_IN_GUID));
     EXPECT_EQ(std::u16string(u"{73647561-0000-0010-8000-00AA00389B71}"), std::u16string(text));
@@ -37,21 +38,24 @@ TEST(GuidText, FormatsAndParsesTheRegistryForm) {
     CoTaskMemFree(allocated);
 }
 
-std::u16string ToWide(UINT cp, const std::string& s) {
+std::u16string ToWide(UINT cp, const std::string& s)
+{
     int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
     std::u16string w(static_cast<size_t>(n), u'\0');
     EXPECT_EQ(n, MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), w.data(), n));
     return w;
 }
 
-std::string ToNarrow(UINT cp, const std::u16string& w, BOOL* usedDefault = nullptr) {
+std::string ToNarrow(UINT cp, const std::u16string& w, BOOL* usedDefault = nullptr)
+{
     int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, usedDefault);
     std::string s(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, usedDefault);
     return s;
 }
 
-TEST(CodePage, Windows1252MapsTheHighRangeBothWays) {
+TEST(CodePage, Windows1252MapsTheHighRangeBothWays)
+{
     EXPECT_EQ(u"\u20AC\u201A\u0178\u00E9\u00FF\u0081", ToWide(CP_ACP, "\x80\x82\x9F\xE9\xFF\x81"));
     EXPECT_EQ(ToWide(CP_ACP, "\x80\x9F"), ToWide(1252, "\x80\x9F"));
     BOOL usedDefault = FALSE;
@@ -66,7 +70,8 @@ TEST(CodePage, Windows1252MapsTheHighRangeBothWays) {
     }
 }
 
-TEST(CodePage, Utf8HandlesSurrogatesAndInvalidInput) {
+TEST(CodePage, Utf8HandlesSurrogatesAndInvalidInput)
+{
     const std::u16string w = u"A\u00E9\u20AC\U0001F600";
     const std::string u8 = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
     EXPECT_EQ(u8, ToNarrow(CP_UTF8, w));
@@ -77,7 +82,8 @@ TEST(CodePage, Utf8HandlesSurrogatesAndInvalidInput) {
     EXPECT_EQ(0, WideCharToMultiByte(CP_UTF8, 0, u"a", 1, nullptr, 0, "?", nullptr)) << "no default char for UTF-8";
 }
 
-TEST(CodePage, CountsIncludeTheTerminatorAndSmallBuffersFail) {
+TEST(CodePage, CountsIncludeTheTerminatorAndSmallBuffersFail)
+{
     WCHAR buf[8];
     EXPECT_EQ(4, MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0));
     EXPECT_EQ(4, MultiByteToWideChar(CP_ACP, 0, "abc", -1, buf, 8));
@@ -88,7 +94,8 @@ TEST(CodePage, CountsIncludeTheTerminatorAndSmallBuffersFail) {
     EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, 0, u"abcd", -1, nb, 4, nullptr, nullptr));
 }
 
-TEST(MemoryStream, ReadsWritesSeeksAndReportsShortReads) {
+TEST(MemoryStream, ReadsWritesSeeksAndReportsShortReads)
+{
     IStream* s = nullptr;
     ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &s));
     ULONG n = 0;
@@ -116,9 +123,11 @@ TEST(MemoryStream, ReadsWritesSeeksAndReportsShortReads) {
 
 DEFINE_GUID(kClass, 0x1E2F3A4B, 0x1111, 0x2222, 0x33, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x66);
 
-class CFactory final : public IClassFactory {
+class CFactory final : public IClassFactory
+{
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
         if (riid == IID_IUnknown || riid == IID_IClassFactory) {
             *ppv = static_cast<IClassFactory*>(this);
             AddRef();
@@ -129,8 +138,10 @@ public:
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
     STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        if (outer) return CLASS_E_NOAGGREGATION;
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
+    {
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
         ++created;
         return QueryInterface(riid, ppv);
     }
@@ -139,17 +150,20 @@ public:
     int created = 0;
 };
 
-TEST(ComRuntime, CreatesFromRegisteredClassObjectsAndRefusesUnknownClasses) {
+TEST(ComRuntime, CreatesFromRegisteredClassObjectsAndRefusesUnknownClasses)
+{
     const auto file = std::filesystem::temp_directory_path() / ("zm-com-" + std::to_string(::getpid()) + ".txt");
     ::setenv("ZM_REGISTRY_FILE", file.c_str(), 1);
     IUnknown* obj = nullptr;
-    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&obj)));
+    EXPECT_EQ(REGDB_E_CLASSNOTREG,
+              CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&obj)));
     EXPECT_EQ(nullptr, obj);
 
     CFactory factory;
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, CoRegisterClassObject(kClass, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie));
-    ASSERT_EQ(S_OK, CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&obj)));
+    ASSERT_EQ(S_OK,
+              CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&obj)));
     EXPECT_EQ(1, factory.created);
     obj->Release();
     EXPECT_EQ(E_POINTER, CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, nullptr));
@@ -161,7 +175,8 @@ TEST(ComRuntime, CreatesFromRegisteredClassObjectsAndRefusesUnknownClasses) {
     std::filesystem::remove(file.string() + ".lock");
 }
 
-TEST(TaskAllocator, AllocatesZeroBytesAndFreesNull) {
+TEST(TaskAllocator, AllocatesZeroBytesAndFreesNull)
+{
     void* p = CoTaskMemAlloc(0);
     EXPECT_NE(nullptr, p);
     CoTaskMemFree(p);
@@ -173,7 +188,8 @@ TEST(TaskAllocator, AllocatesZeroBytesAndFreesNull) {
     m->Free(q);
 }
 
-TEST(TaskAllocator, GetSizeAnswersTheSizeAskedForThroughRealloc) {
+TEST(TaskAllocator, GetSizeAnswersTheSizeAskedForThroughRealloc)
+{
     IMalloc* m = nullptr;
     ASSERT_EQ(S_OK, CoGetMalloc(1, &m));
     // Sizes the heap rounds up: the answer is still the size asked for.
@@ -181,11 +197,13 @@ TEST(TaskAllocator, GetSizeAnswersTheSizeAskedForThroughRealloc) {
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(13u, m->GetSize(p));
     EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t));
-    for (int i = 0; i < 13; ++i) p[i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 13; ++i)
+        p[i] = static_cast<unsigned char>(i);
     p = static_cast<unsigned char*>(m->Realloc(p, 1001));
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(1001u, m->GetSize(p));
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(i, p[i]) << "realloc keeps the contents";
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(i, p[i]) << "realloc keeps the contents";
     p = static_cast<unsigned char*>(CoTaskMemRealloc(p, 7));
     EXPECT_EQ(7u, m->GetSize(p));
     CoTaskMemFree(p);
@@ -195,4 +213,4 @@ TEST(TaskAllocator, GetSizeAnswersTheSizeAskedForThroughRealloc) {
     EXPECT_EQ(nullptr, CoTaskMemAlloc(static_cast<SIZE_T>(-1))) << "an impossible size fails instead of wrapping";
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@
 
 namespace {
 
-TEST(MediaType, CopiesOwnFormatBlocksAndCompareByContent) {
+TEST(MediaType, CopiesOwnFormatBlocksAndCompareByContent)
+{
     CMediaType a(&MEDIATYPE_Audio);
     a.SetFormatType(&FORMAT_WaveFormatEx);
     WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
@@ -36,7 +37,8 @@ TEST(MediaType, CopiesOwnFormatBlocksAndCompareByContent) {
     EXPECT_FALSE(a.MatchesPartial(&video));
 }
 
-TEST(MemAllocator, NegotiatesCommitsAndHandsOutSamples) {
+TEST(MemAllocator, NegotiatesCommitsAndHandsOutSamples)
+{
     IMemAllocator* alloc = nullptr;
     ASSERT_EQ(S_OK, CreateMemoryAllocator(&alloc));
     IMediaSample* s = nullptr;
@@ -79,7 +81,8 @@ TEST(MemAllocator, NegotiatesCommitsAndHandsOutSamples) {
 }
 
 // A streaming thread that waits for buffers the downstream thread hands back, as a filter graph runs.
-TEST(MemAllocator, AWaitingGetBufferIsServedByReleasesAndEndedByDecommit) {
+TEST(MemAllocator, AWaitingGetBufferIsServedByReleasesAndEndedByDecommit)
+{
     IMemAllocator* alloc = nullptr;
     ASSERT_EQ(S_OK, CreateMemoryAllocator(&alloc));
     ALLOCATOR_PROPERTIES req{2, 64, 1, 0}, actual{};
@@ -94,7 +97,7 @@ TEST(MemAllocator, AWaitingGetBufferIsServedByReleasesAndEndedByDecommit) {
     std::thread streaming([&] {
         for (int i = 0;; ++i) {
             IMediaSample* s = nullptr;
-            const HRESULT hr = alloc->GetBuffer(&s, nullptr, nullptr, 0);  // waits while both are out
+            const HRESULT hr = alloc->GetBuffer(&s, nullptr, nullptr, 0); // waits while both are out
             if (hr != S_OK) {
                 std::lock_guard lock(m);
                 last = hr;
@@ -122,7 +125,8 @@ TEST(MemAllocator, AWaitingGetBufferIsServedByReleasesAndEndedByDecommit) {
         }
         BYTE* p = nullptr;
         s->GetPointer(&p);
-        if (p[0] != static_cast<BYTE>(received) || s->GetActualDataLength() != 1) ++mismatches;
+        if (p[0] != static_cast<BYTE>(received) || s->GetActualDataLength() != 1)
+            ++mismatches;
         ++received;
         s->Release();
     }
@@ -135,11 +139,13 @@ TEST(MemAllocator, AWaitingGetBufferIsServedByReleasesAndEndedByDecommit) {
     streaming.join();
     EXPECT_EQ(VFW_E_NOT_COMMITTED, last);
     EXPECT_EQ(0, mismatches);
-    for (IMediaSample* s : delivered) s->Release();
+    for (IMediaSample* s : delivered)
+        s->Release();
     alloc->Release();
 }
 
-TEST(PersistHeader, WritesElevenDigitsAndABlankInUtf16) {
+TEST(PersistHeader, WritesElevenDigitsAndABlankInUtf16)
+{
     IStream* s = nullptr;
     ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &s));
     ASSERT_EQ(S_OK, WriteInt(s, 42));
@@ -161,11 +167,15 @@ TEST(PersistHeader, WritesElevenDigitsAndABlankInUtf16) {
     EXPECT_EQ(S_OK, hr);
     s->Release();
 
-    struct Case {
+    struct Case
+    {
         const char* text;
         bool ok;
         int value;
-    } cases[] = {{"-0000000007 ", true, -7}, {"12 ", true, 12}, {"000000000x0 ", false, 0}, {"0000", false, 0},
+    } cases[] = {{"-0000000007 ", true, -7},
+                 {"12 ", true, 12},
+                 {"000000000x0 ", false, 0},
+                 {"0000", false, 0},
                  {"99999999999 ", false, 0}};
     for (const Case& c : cases) {
         ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &s));
@@ -185,17 +195,20 @@ TEST(PersistHeader, WritesElevenDigitsAndABlankInUtf16) {
 
 // Calls through the raw vtable, as a host compiled elsewhere does: slot numbers must be the published ones.
 template <typename Fn>
-Fn Slot(void* object, int index) {
+Fn Slot(void* object, int index)
+{
     void** vtable = *static_cast<void***>(object);
     return reinterpret_cast<Fn>(vtable[index]);
 }
 
-TEST(Layouts, InterfaceMethodsSitInTheirPublishedSlots) {
+TEST(Layouts, InterfaceMethodsSitInTheirPublishedSlots)
+{
     IMemAllocator* alloc = nullptr;
     ASSERT_EQ(S_OK, CreateMemoryAllocator(&alloc));
     ALLOCATOR_PROPERTIES req{1, 64, 1, 0}, actual{};
     // IMemAllocator: 3 SetProperties, 4 GetProperties, 5 Commit.
-    ASSERT_EQ(S_OK, (Slot<HRESULT (*)(void*, ALLOCATOR_PROPERTIES*, ALLOCATOR_PROPERTIES*)>(alloc, 3)(alloc, &req, &actual)));
+    ASSERT_EQ(S_OK,
+              (Slot<HRESULT (*)(void*, ALLOCATOR_PROPERTIES*, ALLOCATOR_PROPERTIES*)>(alloc, 3)(alloc, &req, &actual)));
     ALLOCATOR_PROPERTIES got{};
     ASSERT_EQ(S_OK, (Slot<HRESULT (*)(void*, ALLOCATOR_PROPERTIES*)>(alloc, 4)(alloc, &got)));
     EXPECT_EQ(64, got.cbBuffer);
@@ -213,7 +226,8 @@ TEST(Layouts, InterfaceMethodsSitInTheirPublishedSlots) {
     alloc->Release();
 }
 
-TEST(Layouts, RecordsKeepTheirPublishedOffsets) {
+TEST(Layouts, RecordsKeepTheirPublishedOffsets)
+{
     MfxData d{};
     EXPECT_EQ(8u, sizeof d);
     MfxEvent e{};
@@ -225,13 +239,14 @@ TEST(Layouts, RecordsKeepTheirPublishedOffsets) {
     EXPECT_EQ(sizeof(MP_ENVELOPE_SEGMENT), 32u);
 }
 
-}  // namespace
+} // namespace
 
 #include "Platform/DirectShow/MfxHost.h"
 
 namespace {
 
-TEST(MfxHost, ContextAnswersTimeQueriesFromItsTempoMeterAndRate) {
+TEST(MfxHost, ContextAnswersTimeQueriesFromItsTempoMeterAndRate)
+{
     DirectShowHost::CMfxHostContext::Settings settings;
     settings.bpm = 120.0;
     settings.meterTop = 6;
@@ -249,7 +264,7 @@ TEST(MfxHost, ContextAnswersTimeQueriesFromItsTempoMeterAndRate) {
     IMfxMeterMap* meter = nullptr;
     ASSERT_EQ(S_OK, ctx->QueryInterface(IID_IMfxMeterMap, reinterpret_cast<void**>(&meter)));
     int m = 0, b = 0, t = 0;
-    ASSERT_EQ(S_OK, meter->TicksToMBT(6 * 480 + 480 + 7, &m, &b, &t));  // eighth-note beats
+    ASSERT_EQ(S_OK, meter->TicksToMBT(6 * 480 + 480 + 7, &m, &b, &t)); // eighth-note beats
     EXPECT_EQ(2, m);
     EXPECT_EQ(2, b);
     EXPECT_EQ(7, t);
@@ -273,4 +288,4 @@ TEST(MfxHost, ContextAnswersTimeQueriesFromItsTempoMeterAndRate) {
     ctx->Release();
 }
 
-}  // namespace
+} // namespace

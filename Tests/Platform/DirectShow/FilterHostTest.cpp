@@ -24,12 +24,14 @@ namespace {
 const char* const kModule = ZM_TEST_GAIN_FILTER;
 const char* const kClsid = "{B3C6F1A0-3E55-4C1B-9A77-5D2E0F1C7A21}";
 
-class FilterHostTest : public ::testing::Test {
+class FilterHostTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("zm-dshow-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override
+    {
+        m_dir =
+            std::filesystem::temp_directory_path() / ("zm-dshow-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         m_registry = (m_dir / "registry.txt").string();
@@ -38,25 +40,29 @@ protected:
         ASSERT_TRUE(m_module.Load(kModule, &error)) << error;
         ASSERT_TRUE(GuidFromString(kClsid, &m_clsid));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ::unsetenv("ZM_REGISTRY_FILE");
         std::filesystem::remove_all(m_dir);
     }
 
     // Every key path below HKEY_CLASSES_ROOT, with "=" and the names of its values.
-    static void Walk(HKEY key, const std::string& path, std::vector<std::string>& out) {
+    static void Walk(HKEY key, const std::string& path, std::vector<std::string>& out)
+    {
         std::string entry = path;
         for (DWORD i = 0;; ++i) {
             char name[256];
             DWORD cch = sizeof name;
-            if (RegEnumValueA(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (RegEnumValueA(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
             entry += std::string(" =") + name;
         }
         out.push_back(entry);
         for (DWORD i = 0;; ++i) {
             char name[256];
             DWORD cch = sizeof name;
-            if (RegEnumKeyExA(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (RegEnumKeyExA(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
             HKEY sub = nullptr;
             if (RegOpenKeyExA(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
                 Walk(sub, path + "\\" + name, out);
@@ -64,19 +70,23 @@ protected:
             }
         }
     }
-    static std::vector<std::string> AllKeys() {
+    static std::vector<std::string> AllKeys()
+    {
         std::vector<std::string> keys;
         Walk(HKEY_CLASSES_ROOT, "", keys);
         return keys;
     }
-    static std::string ReadText(const std::string& path, const char* value) {
+    static std::string ReadText(const std::string& path, const char* value)
+    {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<missing>";
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return "<missing>";
         char buf[4096];
         DWORD size = sizeof buf - 1, type = 0;
         LSTATUS r = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
         RegCloseKey(key);
-        if (r != ERROR_SUCCESS) return "<no value>";
+        if (r != ERROR_SUCCESS)
+            return "<no value>";
         return std::string(buf, strnlen(buf, size));
     }
 
@@ -86,7 +96,8 @@ protected:
     CLSID m_clsid{};
 };
 
-TEST_F(FilterHostTest, RegistrationWritesServerFilterAndHostKeys) {
+TEST_F(FilterHostTest, RegistrationWritesServerFilterAndHostKeys)
+{
     ASSERT_EQ(S_OK, m_module.Register());
     const std::string cls = std::string("CLSID\\") + kClsid;
     char real[4096];
@@ -110,7 +121,8 @@ TEST_F(FilterHostTest, RegistrationWritesServerFilterAndHostKeys) {
     EXPECT_EQ("Output", ReadText(cls + "\\Pins\\Input", "ConnectsToPin"));
 }
 
-TEST_F(FilterHostTest, UnregistrationLeavesNoKeysOfTheClass) {
+TEST_F(FilterHostTest, UnregistrationLeavesNoKeysOfTheClass)
+{
     const auto before = AllKeys();
     ASSERT_EQ(S_OK, m_module.Register());
     ASSERT_GT(AllKeys().size(), before.size());
@@ -122,13 +134,14 @@ TEST_F(FilterHostTest, UnregistrationLeavesNoKeysOfTheClass) {
     EXPECT_EQ(S_OK, m_module.Unregister()) << "unregistering twice succeeds";
 }
 
-TEST_F(FilterHostTest, CoCreateInstanceFindsTheRegisteredModule) {
+TEST_F(FilterHostTest, CoCreateInstanceFindsTheRegisteredModule)
+{
     IBaseFilter* filter = nullptr;
-    EXPECT_EQ(REGDB_E_CLASSNOTREG,
-              CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&filter)));
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                                    reinterpret_cast<void**>(&filter)));
     ASSERT_EQ(S_OK, m_module.Register());
-    ASSERT_EQ(S_OK,
-              CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&filter)));
+    ASSERT_EQ(S_OK, CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                     reinterpret_cast<void**>(&filter)));
     CLSID got{};
     EXPECT_EQ(S_OK, filter->GetClassID(&got));
     EXPECT_TRUE(got == m_clsid);
@@ -151,7 +164,8 @@ TEST_F(FilterHostTest, CoCreateInstanceFindsTheRegisteredModule) {
     filter->Release();
 }
 
-TEST_F(FilterHostTest, FactoryRefusesUnknownClassesAndInterfaces) {
+TEST_F(FilterHostTest, FactoryRefusesUnknownClassesAndInterfaces)
+{
     IClassFactory* f = nullptr;
     const GUID other = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, m_module.GetClassObject(other, &f));
@@ -164,7 +178,8 @@ TEST_F(FilterHostTest, FactoryRefusesUnknownClassesAndInterfaces) {
 }
 
 // An unlock that no lock preceded changes nothing: the next lock still keeps the module loaded.
-TEST_F(FilterHostTest, UnlockWithoutALockLeavesTheServerUnlocked) {
+TEST_F(FilterHostTest, UnlockWithoutALockLeavesTheServerUnlocked)
+{
     IClassFactory* f = nullptr;
     ASSERT_EQ(S_OK, m_module.GetClassObject(m_clsid, &f));
     EXPECT_EQ(S_OK, f->LockServer(FALSE));
@@ -175,12 +190,14 @@ TEST_F(FilterHostTest, UnlockWithoutALockLeavesTheServerUnlocked) {
     EXPECT_EQ(S_OK, m_module.CanUnloadNow());
 }
 
-struct FormatCase {
+struct FormatCase
+{
     const char* name;
     CAudioFormat format;
 };
 
-CAudioFormat Format(WORD tag, WORD channels, WORD bits, GUID sub = KSDATAFORMAT_SUBTYPE_PCM) {
+CAudioFormat Format(WORD tag, WORD channels, WORD bits, GUID sub = KSDATAFORMAT_SUBTYPE_PCM)
+{
     CAudioFormat f;
     f.tag = tag;
     f.channels = channels;
@@ -191,7 +208,8 @@ CAudioFormat Format(WORD tag, WORD channels, WORD bits, GUID sub = KSDATAFORMAT_
 }
 
 // Interleaved test signal in the format's sample type.
-std::vector<BYTE> Signal(const CAudioFormat& f, LONG frames) {
+std::vector<BYTE> Signal(const CAudioFormat& f, LONG frames)
+{
     std::vector<BYTE> bytes(static_cast<size_t>(frames) * f.BlockAlign());
     const bool isFloat = f.bits == 32;
     for (LONG i = 0; i < frames * f.channels; ++i) {
@@ -207,7 +225,8 @@ std::vector<BYTE> Signal(const CAudioFormat& f, LONG frames) {
     return bytes;
 }
 
-double SampleAt(const std::vector<BYTE>& b, WORD bits, size_t i) {
+double SampleAt(const std::vector<BYTE>& b, WORD bits, size_t i)
+{
     if (bits == 32) {
         float v;
         std::memcpy(&v, b.data() + 4 * i, 4);
@@ -218,7 +237,8 @@ double SampleAt(const std::vector<BYTE>& b, WORD bits, size_t i) {
     return v / 32767.0;
 }
 
-TEST_F(FilterHostTest, StreamsEveryAcceptedFormatThroughTheFilter) {
+TEST_F(FilterHostTest, StreamsEveryAcceptedFormatThroughTheFilter)
+{
     const FormatCase cases[] = {
         {"float stereo", Format(WAVE_FORMAT_IEEE_FLOAT, 2, 32)},
         {"float mono", Format(WAVE_FORMAT_IEEE_FLOAT, 1, 32)},
@@ -236,10 +256,10 @@ TEST_F(FilterHostTest, StreamsEveryAcceptedFormatThroughTheFilter) {
             ASSERT_EQ(S_OK, host.CreateFilter(m_module, m_clsid));
             ASSERT_EQ(S_OK, host.Connect(c.format, 256));
             EXPECT_TRUE(CMediaType(host.OutputType()) == c.format.ToMediaType());
-            ASSERT_EQ(S_OK, host.MediaParams()->SetParam(0, 0.25f));  // gain 0.5
+            ASSERT_EQ(S_OK, host.MediaParams()->SetParam(0, 0.25f)); // gain 0.5
             ASSERT_EQ(S_OK, host.Pause());
             ASSERT_EQ(S_OK, host.Run());
-            const LONG frames = 1000;  // not a multiple of the block size
+            const LONG frames = 1000; // not a multiple of the block size
             const auto in = Signal(c.format, frames);
             ASSERT_EQ(S_OK, host.Push(in.data(), frames));
             ASSERT_EQ(S_OK, host.EndOfStream());
@@ -253,7 +273,8 @@ TEST_F(FilterHostTest, StreamsEveryAcceptedFormatThroughTheFilter) {
     }
 }
 
-TEST_F(FilterHostTest, RefusesOtherFormatsWithTypeNotAccepted) {
+TEST_F(FilterHostTest, RefusesOtherFormatsWithTypeNotAccepted)
+{
     CAudioFormat video = Format(WAVE_FORMAT_PCM, 2, 16);
     const FormatCase cases[] = {
         {"pcm24", Format(WAVE_FORMAT_PCM, 2, 24)},
@@ -283,7 +304,8 @@ TEST_F(FilterHostTest, RefusesOtherFormatsWithTypeNotAccepted) {
     in->Release();
 }
 
-TEST_F(FilterHostTest, StateStreamRestoresParametersAndRefusesDamagedStreams) {
+TEST_F(FilterHostTest, StateStreamRestoresParametersAndRefusesDamagedStreams)
+{
     CFilterHost host;
     ASSERT_EQ(S_OK, host.CreateFilter(m_module, m_clsid));
     IMediaParams* p = host.MediaParams();
@@ -328,7 +350,8 @@ TEST_F(FilterHostTest, StateStreamRestoresParametersAndRefusesDamagedStreams) {
     EXPECT_FLOAT_EQ(0.8f, v) << "a refused stream changes nothing";
 }
 
-TEST_F(FilterHostTest, MediaParamsDescribeAndEnvelopesMoveTheGain) {
+TEST_F(FilterHostTest, MediaParamsDescribeAndEnvelopesMoveTheGain)
+{
     CFilterHost host;
     ASSERT_EQ(S_OK, host.CreateFilter(m_module, m_clsid));
     EXPECT_EQ(0, host.FindParam("Gain"));
@@ -340,7 +363,7 @@ TEST_F(FilterHostTest, MediaParamsDescribeAndEnvelopesMoveTheGain) {
     CoTaskMemFree(text);
 
     CAudioFormat f = Format(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
-    ASSERT_EQ(S_OK, host.Connect(f, 4800));  // 0.1 s blocks
+    ASSERT_EQ(S_OK, host.Connect(f, 4800)); // 0.1 s blocks
     MP_ENVELOPE_SEGMENT seg{0, 10000000, 0.0f, 0.5f, MP_CURVE_LINEAR, 0};
     ASSERT_EQ(S_OK, host.MediaParams()->AddEnvelope(0, 1, &seg));
     EXPECT_EQ(E_INVALIDARG, host.MediaParams()->FlushEnvelope(0, 10, 5));
@@ -357,7 +380,8 @@ TEST_F(FilterHostTest, MediaParamsDescribeAndEnvelopesMoveTheGain) {
     }
 }
 
-TEST_F(FilterHostTest, StatesFlushingAndSegmentsFollowTheGraph) {
+TEST_F(FilterHostTest, StatesFlushingAndSegmentsFollowTheGraph)
+{
     CFilterHost host;
     ASSERT_EQ(S_OK, host.CreateFilter(m_module, m_clsid));
     CAudioFormat f = Format(WAVE_FORMAT_IEEE_FLOAT, 2, 32);
@@ -405,4 +429,4 @@ TEST_F(FilterHostTest, StatesFlushingAndSegmentsFollowTheGraph) {
     EXPECT_EQ(VFW_E_NOT_CONNECTED, host.Push(in.data(), 64));
 }
 
-}  // namespace
+} // namespace

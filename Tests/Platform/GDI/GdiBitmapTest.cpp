@@ -15,24 +15,28 @@ using GdiTest::MakeDib;
 
 namespace {
 
-std::string TempPath(const std::string& name) {
+std::string TempPath(const std::string& name)
+{
     return (std::filesystem::temp_directory_path() / ("zm_gdi_" + std::to_string(::getpid()) + "_" + name)).string();
 }
 
-void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 template <class T>
-void Append(std::vector<BYTE>& out, const T& v) {
+void Append(std::vector<BYTE>& out, const T& v)
+{
     const auto* p = reinterpret_cast<const BYTE*>(&v);
     out.insert(out.end(), p, p + sizeof(T));
 }
 
 // A BMP file: header, info header, palette, then rows exactly as given (bottom-up unless height < 0).
 std::vector<BYTE> Bmp(LONG width, LONG height, WORD bpp, const std::vector<RGBQUAD>& palette,
-                      const std::vector<BYTE>& pixels) {
+                      const std::vector<BYTE>& pixels)
+{
     std::vector<BYTE> out;
     BITMAPFILEHEADER fh{0x4D42, 0, 0, 0, 0};
     BITMAPINFOHEADER ih{};
@@ -46,21 +50,25 @@ std::vector<BYTE> Bmp(LONG width, LONG height, WORD bpp, const std::vector<RGBQU
     fh.bfSize = static_cast<DWORD>(fh.bfOffBits + pixels.size());
     Append(out, fh);
     Append(out, ih);
-    for (const RGBQUAD& q : palette) Append(out, q);
+    for (const RGBQUAD& q : palette)
+        Append(out, q);
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }
 
-BITMAP Info(HBITMAP b) {
+BITMAP Info(HBITMAP b)
+{
     BITMAP bm{};
     EXPECT_EQ(GetObjectA(b, sizeof(bm), &bm), 32);
     return bm;
 }
 
-}  // namespace
+} // namespace
 
-TEST(GdiBitmap, DibStridesPerDepth) {
-    struct Case {
+TEST(GdiBitmap, DibStridesPerDepth)
+{
+    struct Case
+    {
         int bpp;
         LONG stride;
     };
@@ -78,7 +86,8 @@ TEST(GdiBitmap, DibStridesPerDepth) {
     }
 }
 
-TEST(GdiBitmap, DibSectionReportsItsHeaderAndPalette) {
+TEST(GdiBitmap, DibSectionReportsItsHeaderAndPalette)
+{
     HBITMAP b = MakeDib(5, 3, 8);
     DIBSECTION ds{};
     ASSERT_EQ(GetObjectA(b, sizeof(ds), &ds), static_cast<int>(sizeof(ds)));
@@ -95,11 +104,13 @@ TEST(GdiBitmap, DibSectionReportsItsHeaderAndPalette) {
     DeleteObject(b);
 }
 
-TEST(GdiBitmap, RowsAreBottomUpAndPixelsPackPerDepth) {
-    struct Case {
+TEST(GdiBitmap, RowsAreBottomUpAndPixelsPackPerDepth)
+{
+    struct Case
+    {
         int bpp;
         COLORREF written;
-        std::vector<BYTE> stored;  // bytes of pixel (0, 0) in the last memory row
+        std::vector<BYTE> stored; // bytes of pixel (0, 0) in the last memory row
         COLORREF read;
     };
     const Case cases[] = {
@@ -112,8 +123,9 @@ TEST(GdiBitmap, RowsAreBottomUpAndPixelsPackPerDepth) {
     for (const Case& c : cases) {
         Canvas canvas(3, 2, c.bpp);
         EXPECT_EQ(SetPixel(canvas.dc, 0, 0, c.written), c.read) << c.bpp;
-        const BYTE* lastRow = static_cast<const BYTE*>(canvas.bits) + canvas.stride;  // memory row 1 = top
-        for (size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(lastRow[i], c.stored[i]) << c.bpp << " byte " << i;
+        const BYTE* lastRow = static_cast<const BYTE*>(canvas.bits) + canvas.stride; // memory row 1 = top
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            EXPECT_EQ(lastRow[i], c.stored[i]) << c.bpp << " byte " << i;
         const BYTE* firstRow = static_cast<const BYTE*>(canvas.bits);
         EXPECT_EQ(firstRow[0], 0) << c.bpp;
         EXPECT_EQ(GetPixel(canvas.dc, 0, 0), c.read) << c.bpp;
@@ -122,7 +134,8 @@ TEST(GdiBitmap, RowsAreBottomUpAndPixelsPackPerDepth) {
     }
 }
 
-TEST(GdiBitmap, TopDownDibsKeepTheirRowOrder) {
+TEST(GdiBitmap, TopDownDibsKeepTheirRowOrder)
+{
     std::vector<BYTE> block(sizeof(BITMAPINFO), 0);
     auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
     info->bmiHeader = BITMAPINFOHEADER{40, 2, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -138,16 +151,24 @@ TEST(GdiBitmap, TopDownDibsKeepTheirRowOrder) {
     DeleteObject(b);
 }
 
-TEST(GdiBitmap, ImpossibleSizesAndFormatsAreRefused) {
-    struct Case {
+TEST(GdiBitmap, ImpossibleSizesAndFormatsAreRefused)
+{
+    struct Case
+    {
         LONG w, h;
         WORD bpp;
         DWORD compression;
     };
     const Case cases[] = {
-        {0, 5, 32, BI_RGB},          {5, 0, 32, BI_RGB},         {-3, 5, 32, BI_RGB},
-        {0x7FFFFFFF, 0x7FFFFFFF, 32, BI_RGB}, {65536, 65536, 32, BI_RGB}, {4, 4, 7, BI_RGB},
-        {4, 4, 24, BI_BITFIELDS},    {4, 4, 8, BI_RLE8},         {4, static_cast<LONG>(0x80000000), 32, BI_RGB},
+        {0, 5, 32, BI_RGB},
+        {5, 0, 32, BI_RGB},
+        {-3, 5, 32, BI_RGB},
+        {0x7FFFFFFF, 0x7FFFFFFF, 32, BI_RGB},
+        {65536, 65536, 32, BI_RGB},
+        {4, 4, 7, BI_RGB},
+        {4, 4, 24, BI_BITFIELDS},
+        {4, 4, 8, BI_RLE8},
+        {4, static_cast<LONG>(0x80000000), 32, BI_RGB},
     };
     for (const Case& c : cases) {
         std::vector<BYTE> block(sizeof(BITMAPINFO) + 16, 0);
@@ -161,7 +182,8 @@ TEST(GdiBitmap, ImpossibleSizesAndFormatsAreRefused) {
     EXPECT_EQ(CreateCompatibleBitmap(GdiGetScreenDC(), 0x7FFFFFFF, 0x7FFFFFFF), nullptr);
 }
 
-TEST(GdiBitmap, CompatibleBitmapFollowsTheSelectedBitmap) {
+TEST(GdiBitmap, CompatibleBitmapFollowsTheSelectedBitmap)
+{
     Canvas c(2, 2, 16);
     HBITMAP b = CreateCompatibleBitmap(c.dc, 4, 3);
     BITMAP bm = Info(b);
@@ -176,7 +198,8 @@ TEST(GdiBitmap, CompatibleBitmapFollowsTheSelectedBitmap) {
     DeleteDC(fresh);
 }
 
-TEST(GdiBitmap, LoadImageReadsBmpFilesOfEachDepth) {
+TEST(GdiBitmap, LoadImageReadsBmpFilesOfEachDepth)
+{
     const std::string p24 = TempPath("24.bmp");
     // 2 x 2, bottom-up: first row in the file is the bottom row. Rows padded to 8 bytes.
     WriteBytes(p24, Bmp(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}));
@@ -198,7 +221,7 @@ TEST(GdiBitmap, LoadImageReadsBmpFilesOfEachDepth) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Info(b).bmBitsPixel, 8);
     old = SelectObject(dc, b);
-    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(30, 20, 10));  // top-down file: first row is the top
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(30, 20, 10)); // top-down file: first row is the top
     EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0, 0, 0));
     SelectObject(dc, old);
     DeleteObject(b);
@@ -207,7 +230,7 @@ TEST(GdiBitmap, LoadImageReadsBmpFilesOfEachDepth) {
     WriteBytes(p32, Bmp(1, 1, 32, {}, {10, 20, 30, 128}));
     b = static_cast<HBITMAP>(LoadImageA(nullptr, p32.c_str(), IMAGE_BITMAP, 0, 0, 0x2050));
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(*static_cast<const DWORD*>(Info(b).bmBits), 0x801E140Au);  // stored as read: alpha kept
+    EXPECT_EQ(*static_cast<const DWORD*>(Info(b).bmBits), 0x801E140Au); // stored as read: alpha kept
     DeleteObject(b);
     DeleteDC(dc);
     std::remove(p24.c_str());
@@ -215,10 +238,11 @@ TEST(GdiBitmap, LoadImageReadsBmpFilesOfEachDepth) {
     std::remove(p32.c_str());
 }
 
-TEST(GdiBitmap, LoadImageRefusesDamagedBmpFiles) {
+TEST(GdiBitmap, LoadImageRefusesDamagedBmpFiles)
+{
     std::vector<std::vector<BYTE>> files;
-    files.push_back(Bmp(4, 4, 24, {}, std::vector<BYTE>(47, 0)));              // pixels cut short
-    files.push_back(Bmp(0x7FFFFFFF, 0x7FFFFFFF, 32, {}, std::vector<BYTE>(16)));  // absurd size
+    files.push_back(Bmp(4, 4, 24, {}, std::vector<BYTE>(47, 0)));                // pixels cut short
+    files.push_back(Bmp(0x7FFFFFFF, 0x7FFFFFFF, 32, {}, std::vector<BYTE>(16))); // absurd size
     files.push_back(Bmp(2, 2, 8, {{1, 2, 3, 0}}, std::vector<BYTE>(3)));
     auto badOffset = Bmp(1, 1, 24, {}, {1, 2, 3, 0});
     badOffset[10] = 0xFF;
@@ -241,7 +265,8 @@ TEST(GdiBitmap, LoadImageRefusesDamagedBmpFiles) {
     EXPECT_EQ(LoadImageA(nullptr, "", IMAGE_BITMAP, 0, 0, 0x2050), nullptr);
 }
 
-TEST(GdiBitmap, LoadImageReadsAMonochromeCursor) {
+TEST(GdiBitmap, LoadImageReadsAMonochromeCursor)
+{
     // 32 x 32 1-bit cursor, hot spot (15, 15): XOR image all black, AND mask transparent except the top row.
     std::vector<BYTE> f;
     Append(f, WORD{0});
@@ -259,7 +284,8 @@ TEST(GdiBitmap, LoadImageReadsAMonochromeCursor) {
     Append(f, RGBQUAD{255, 255, 255, 0});
     f.insert(f.end(), 128, 0x00);
     std::vector<BYTE> mask(128, 0xFF);
-    for (int i = 124; i < 128; ++i) mask[i] = 0x00;  // last memory row = top picture row: opaque
+    for (int i = 124; i < 128; ++i)
+        mask[i] = 0x00; // last memory row = top picture row: opaque
     f.insert(f.end(), mask.begin(), mask.end());
     EXPECT_EQ(f.size(), 326u);
     const std::string path = TempPath("arrow.cur");
@@ -274,9 +300,9 @@ TEST(GdiBitmap, LoadImageReadsAMonochromeCursor) {
     EXPECT_EQ(image.hotSpot.y, 15);
     const BITMAP bm = Info(image.color);
     const auto* px = static_cast<const DWORD*>(bm.bmBits);
-    EXPECT_EQ(px[31 * 32], 0xFF000000u);  // top-left: opaque black
-    EXPECT_EQ(px[0], 0x00000000u);        // bottom-left: transparent
-    EXPECT_TRUE(DeleteObject(image.color));  // owned by the cursor: a no-op
+    EXPECT_EQ(px[31 * 32], 0xFF000000u);    // top-left: opaque black
+    EXPECT_EQ(px[0], 0x00000000u);          // bottom-left: transparent
+    EXPECT_TRUE(DeleteObject(image.color)); // owned by the cursor: a no-op
     EXPECT_TRUE(GdiDestroyCursor(cursor));
     EXPECT_FALSE(GdiDestroyCursor(cursor));
     f.resize(100);
@@ -285,7 +311,8 @@ TEST(GdiBitmap, LoadImageReadsAMonochromeCursor) {
     std::remove(path.c_str());
 }
 
-TEST(SystemCursorTest, StandardCursorsAreSharedAndNeverDestroyed) {
+TEST(SystemCursorTest, StandardCursorsAreSharedAndNeverDestroyed)
+{
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), arrow) << "one shared handle per kind";

@@ -7,16 +7,18 @@ using GdiTest::Canvas;
 
 namespace {
 
-void FillAll(HDC dc, COLORREF c) {
+void FillAll(HDC dc, COLORREF c)
+{
     HBRUSH b = CreateSolidBrush(c);
     RECT all{-100, -100, 100, 100};
     FillRect(dc, &all, b);
     DeleteObject(b);
 }
 
-}  // namespace
+} // namespace
 
-TEST(GdiClip, ClipBoxIsTheBitmapInLogicalUnits) {
+TEST(GdiClip, ClipBoxIsTheBitmapInLogicalUnits)
+{
     Canvas c(20, 10);
     RECT box{};
     EXPECT_EQ(GetClipBox(c.dc, &box), SIMPLEREGION);
@@ -30,14 +32,15 @@ TEST(GdiClip, ClipBoxIsTheBitmapInLogicalUnits) {
     EXPECT_EQ(box.bottom, 8);
 }
 
-TEST(GdiClip, IntersectClipRectTakesLogicalCoordinatesAndLimitsDrawing) {
+TEST(GdiClip, IntersectClipRectTakesLogicalCoordinatesAndLimitsDrawing)
+{
     Canvas c(8, 4);
     OffsetViewportOrgEx(c.dc, 2, 0, nullptr);
     EXPECT_EQ(IntersectClipRect(c.dc, 0, 1, 3, 3), SIMPLEREGION);
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(GetClipRgn(c.dc, clip), 1);
     RECT box{};
-    GetRgnBox(clip, &box);  // device coordinates
+    GetRgnBox(clip, &box); // device coordinates
     EXPECT_EQ(box.left, 2);
     EXPECT_EQ(box.right, 5);
     FillAll(c.dc, RGB(255, 255, 255));
@@ -49,12 +52,13 @@ TEST(GdiClip, IntersectClipRectTakesLogicalCoordinatesAndLimitsDrawing) {
     DeleteObject(clip);
 }
 
-TEST(GdiClip, SelectAndExtSelectClipRegions) {
+TEST(GdiClip, SelectAndExtSelectClipRegions)
+{
     Canvas c(6, 1);
     HRGN left = CreateRectRgn(0, 0, 4, 1), right = CreateRectRgn(2, 0, 6, 1), read = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(GetClipRgn(c.dc, read), 0);
     EXPECT_EQ(SelectClipRgn(c.dc, left), SIMPLEREGION);
-    DeleteObject(left);  // the DC keeps its own copy
+    DeleteObject(left); // the DC keeps its own copy
     EXPECT_EQ(ExtSelectClipRgn(c.dc, right, RGN_AND), SIMPLEREGION);
     FillAll(c.dc, RGB(0, 0, 255));
     EXPECT_EQ(c.Row(0), "..##..");
@@ -66,7 +70,8 @@ TEST(GdiClip, SelectAndExtSelectClipRegions) {
     DeleteObject(read);
 }
 
-TEST(GdiClip, ComplexClipAppliesPerPixel) {
+TEST(GdiClip, ComplexClipAppliesPerPixel)
+{
     Canvas c(5, 3);
     HRGN a = CreateRectRgn(0, 0, 2, 3), b = CreateRectRgn(0, 1, 5, 2);
     CombineRgn(a, a, b, RGN_OR);
@@ -84,14 +89,16 @@ TEST(GdiClip, ComplexClipAppliesPerPixel) {
     DeleteObject(b);
 }
 
-TEST(GdiClip, ExcludeClipRectCutsAHole) {
+TEST(GdiClip, ExcludeClipRectCutsAHole)
+{
     Canvas c(5, 1);
     EXPECT_EQ(ExcludeClipRect(c.dc, 1, 0, 3, 1), COMPLEXREGION);
     FillAll(c.dc, RGB(1, 1, 1));
     EXPECT_EQ(c.Row(0), "#..##");
 }
 
-TEST(GdiClip, ExtremeCoordinatesAndOriginsStaySafe) {
+TEST(GdiClip, ExtremeCoordinatesAndOriginsStaySafe)
+{
     Canvas c(4, 4);
     const int big = 0x7FFFFFFF, small = -0x7FFFFFFF - 1;
     SetViewportOrgEx(c.dc, big, small, nullptr);

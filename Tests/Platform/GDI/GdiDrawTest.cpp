@@ -7,9 +7,11 @@ using GdiTest::Canvas;
 
 namespace {
 
-struct PenScope {
+struct PenScope
+{
     PenScope(HDC dc, int style, COLORREF c) : dc(dc), pen(CreatePen(style, 1, c)), old(SelectObject(dc, pen)) {}
-    ~PenScope() {
+    ~PenScope()
+    {
         SelectObject(dc, old);
         DeleteObject(pen);
     }
@@ -18,15 +20,16 @@ struct PenScope {
     HGDIOBJ old;
 };
 
-}  // namespace
+} // namespace
 
-TEST(GdiLines, LineToLeavesOutTheEndPixelAndMovesThePosition) {
+TEST(GdiLines, LineToLeavesOutTheEndPixelAndMovesThePosition)
+{
     Canvas c(12, 3);
     PenScope pen(c.dc, PS_SOLID, RGB(255, 255, 255));
     MoveToEx(c.dc, 0, 1, nullptr);
     LineTo(c.dc, 10, 1);
     EXPECT_EQ(c.Row(1), "##########..");
-    EXPECT_EQ(c.Argb(0, 1), 0x00FFFFFFu);  // GDI leaves the alpha byte 0
+    EXPECT_EQ(c.Argb(0, 1), 0x00FFFFFFu); // GDI leaves the alpha byte 0
     POINT p{};
     GetCurrentPositionEx(c.dc, &p);
     EXPECT_EQ(p.x, 10);
@@ -38,7 +41,8 @@ TEST(GdiLines, LineToLeavesOutTheEndPixelAndMovesThePosition) {
     EXPECT_EQ(c.Row(0), "...#........");
 }
 
-TEST(GdiLines, DiagonalsAndReverseDirections) {
+TEST(GdiLines, DiagonalsAndReverseDirections)
+{
     Canvas c(5, 5);
     PenScope pen(c.dc, PS_SOLID, RGB(1, 1, 1));
     MoveToEx(c.dc, 4, 4, nullptr);
@@ -48,7 +52,8 @@ TEST(GdiLines, DiagonalsAndReverseDirections) {
     EXPECT_EQ(c.Row(4), "....#");
 }
 
-TEST(GdiLines, PolylineJoinsPointsAndLeavesOutOnlyTheLast) {
+TEST(GdiLines, PolylineJoinsPointsAndLeavesOutOnlyTheLast)
+{
     Canvas c(4, 4);
     PenScope pen(c.dc, PS_SOLID, RGB(1, 1, 1));
     const POINT pts[] = {{0, 0}, {3, 0}, {3, 3}};
@@ -59,8 +64,10 @@ TEST(GdiLines, PolylineJoinsPointsAndLeavesOutOnlyTheLast) {
     EXPECT_FALSE(Polyline(c.dc, pts, 1));
 }
 
-TEST(GdiLines, PenStylesDrawTheirDashPatterns) {
-    struct Case {
+TEST(GdiLines, PenStylesDrawTheirDashPatterns)
+{
+    struct Case
+    {
         int style;
         const char* row;
     };
@@ -82,7 +89,8 @@ TEST(GdiLines, PenStylesDrawTheirDashPatterns) {
     }
 }
 
-TEST(GdiLines, OpaqueBackgroundFillsTheDashGaps) {
+TEST(GdiLines, OpaqueBackgroundFillsTheDashGaps)
+{
     Canvas c(6, 1);
     SetBkColor(c.dc, RGB(0, 0, 9));
     PenScope pen(c.dc, PS_DOT, RGB(255, 0, 0));
@@ -92,7 +100,8 @@ TEST(GdiLines, OpaqueBackgroundFillsTheDashGaps) {
     EXPECT_EQ(c.Argb(3, 0), 0x00000009u);
 }
 
-TEST(GdiLines, HugeCoordinatesAreCutToTheBitmap) {
+TEST(GdiLines, HugeCoordinatesAreCutToTheBitmap)
+{
     Canvas c(4, 4);
     PenScope pen(c.dc, PS_SOLID, RGB(1, 1, 1));
     MoveToEx(c.dc, -2000000000, 1, nullptr);
@@ -101,7 +110,8 @@ TEST(GdiLines, HugeCoordinatesAreCutToTheBitmap) {
     EXPECT_EQ(c.Row(0), "....");
 }
 
-TEST(GdiShapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
+TEST(GdiShapes, RectangleOutlinesWithThePenAndFillsWithTheBrush)
+{
     Canvas c(6, 5);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     HGDIOBJ oldBrush = SelectObject(c.dc, blue);
@@ -122,7 +132,8 @@ TEST(GdiShapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
     DeleteObject(blue);
 }
 
-TEST(GdiShapes, FillRectFillsLeftTopInclusiveRightBottomExclusive) {
+TEST(GdiShapes, FillRectFillsLeftTopInclusiveRightBottomExclusive)
+{
     Canvas c(5, 3);
     HBRUSH b = CreateSolidBrush(RGB(10, 20, 30));
     RECT r{1, 1, 4, 2};
@@ -141,7 +152,8 @@ TEST(GdiShapes, FillRectFillsLeftTopInclusiveRightBottomExclusive) {
     DeleteObject(b);
 }
 
-TEST(GdiShapes, ViewportOriginShiftsDrawing) {
+TEST(GdiShapes, ViewportOriginShiftsDrawing)
+{
     Canvas c(4, 2);
     SetViewportOrgEx(c.dc, 2, 1, nullptr);
     SetPixel(c.dc, 0, 0, RGB(255, 255, 255));
@@ -149,7 +161,8 @@ TEST(GdiShapes, ViewportOriginShiftsDrawing) {
     EXPECT_EQ(GetPixel(c.dc, 0, 0), RGB(255, 255, 255));
 }
 
-TEST(GdiBlit, BitBltCopies32BitPixelsWithTheirAlpha) {
+TEST(GdiBlit, BitBltCopies32BitPixelsWithTheirAlpha)
+{
     Canvas src(2, 2), dst(4, 4);
     src.SetArgb(0, 0, 0x80402010);
     src.SetArgb(1, 1, 0xFF00FF00);
@@ -159,28 +172,32 @@ TEST(GdiBlit, BitBltCopies32BitPixelsWithTheirAlpha) {
     EXPECT_EQ(dst.Argb(0, 0), 0u);
 }
 
-TEST(GdiBlit, ConversionsBetweenDepths) {
+TEST(GdiBlit, ConversionsBetweenDepths)
+{
     Canvas src24(2, 1, 24), dst32(2, 1, 32), mask(2, 1, 1);
     SetPixel(src24.dc, 0, 0, RGB(200, 180, 160));
     SetPixel(src24.dc, 1, 0, RGB(40, 40, 40));
     BitBlt(dst32.dc, 0, 0, 2, 1, src24.dc, 0, 0, SRCCOPY);
-    EXPECT_EQ(dst32.Argb(0, 0), 0x00C8B4A0u);  // opaque sources arrive with alpha 0
+    EXPECT_EQ(dst32.Argb(0, 0), 0x00C8B4A0u); // opaque sources arrive with alpha 0
     // Colour to a 1-bit DIB: each pixel becomes the nearer palette colour.
     BitBlt(mask.dc, 0, 0, 2, 1, src24.dc, 0, 0, SRCCOPY);
     EXPECT_EQ(GetPixel(mask.dc, 0, 0), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(mask.dc, 1, 0), RGB(0, 0, 0));
 }
 
-TEST(GdiBlit, OverlappingCopyWithinOneBitmap) {
+TEST(GdiBlit, OverlappingCopyWithinOneBitmap)
+{
     Canvas c(4, 1);
-    for (int x = 0; x < 4; ++x) c.SetArgb(x, 0, static_cast<DWORD>(x + 1));
+    for (int x = 0; x < 4; ++x)
+        c.SetArgb(x, 0, static_cast<DWORD>(x + 1));
     BitBlt(c.dc, 1, 0, 3, 1, c.dc, 0, 0, SRCCOPY);
     EXPECT_EQ(c.Argb(1, 0), 1u);
     EXPECT_EQ(c.Argb(2, 0), 2u);
     EXPECT_EQ(c.Argb(3, 0), 3u);
 }
 
-TEST(GdiBlit, RasterOperationsWithoutSource) {
+TEST(GdiBlit, RasterOperationsWithoutSource)
+{
     Canvas c(3, 1);
     c.Fill(0x00FF00FF);
     EXPECT_TRUE(BitBlt(c.dc, 0, 0, 1, 1, nullptr, 0, 0, BLACKNESS));
@@ -192,7 +209,8 @@ TEST(GdiBlit, RasterOperationsWithoutSource) {
     EXPECT_FALSE(BitBlt(c.dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
 }
 
-TEST(GdiStretch, ColorOnColorPicksPixelsHalftoneAverages) {
+TEST(GdiStretch, ColorOnColorPicksPixelsHalftoneAverages)
+{
     Canvas src(2, 1), dst(1, 1);
     src.SetArgb(0, 0, 0xFF000000);
     src.SetArgb(1, 0, 0xFFFFFFFF);
@@ -204,7 +222,8 @@ TEST(GdiStretch, ColorOnColorPicksPixelsHalftoneAverages) {
     EXPECT_EQ(dst.Argb(0, 0), 0xFF808080u);
 }
 
-TEST(GdiStretch, EnlargingRepeatsPixelsAndNegativeExtentsMirror) {
+TEST(GdiStretch, EnlargingRepeatsPixelsAndNegativeExtentsMirror)
+{
     Canvas src(2, 1), dst(4, 1);
     src.SetArgb(0, 0, 1);
     src.SetArgb(1, 0, 2);
@@ -220,7 +239,8 @@ TEST(GdiStretch, EnlargingRepeatsPixelsAndNegativeExtentsMirror) {
     EXPECT_FALSE(StretchBlt(dst.dc, 0, 0, 0, 1, src.dc, 0, 0, 2, 1, SRCCOPY));
 }
 
-TEST(GdiStretch, OnePixelBlackSourceClearsA32BitAreaToTransparent) {
+TEST(GdiStretch, OnePixelBlackSourceClearsA32BitAreaToTransparent)
+{
     Canvas black(1, 1, 24), dst(3, 2);
     dst.Fill(0xFF123456);
     SetStretchBltMode(dst.dc, COLORONCOLOR);
@@ -230,29 +250,33 @@ TEST(GdiStretch, OnePixelBlackSourceClearsA32BitAreaToTransparent) {
     EXPECT_EQ(dst.Argb(2, 0), 0xFF123456u);
 }
 
-TEST(GdiAlpha, PremultipliedSourceOverDestination) {
-    struct Case {
+TEST(GdiAlpha, PremultipliedSourceOverDestination)
+{
+    struct Case
+    {
         DWORD src, dst;
         BYTE constant;
         DWORD expected;
     };
     const Case cases[] = {
-        {0x80800000, 0xFFFFFFFF, 255, 0xFFFF7F7F},  // half red over opaque white
-        {0x80800000, 0x00000000, 255, 0x80800000},  // over transparent: the source unchanged
-        {0xFF0000FF, 0xFF00FF00, 255, 0xFF0000FF},  // opaque replaces
-        {0x00000000, 0xFF336699, 255, 0xFF336699},  // transparent keeps
-        {0xFF0000FF, 0xFF00FF00, 128, 0xFF007F80},  // constant alpha on top of per-pixel alpha
+        {0x80800000, 0xFFFFFFFF, 255, 0xFFFF7F7F}, // half red over opaque white
+        {0x80800000, 0x00000000, 255, 0x80800000}, // over transparent: the source unchanged
+        {0xFF0000FF, 0xFF00FF00, 255, 0xFF0000FF}, // opaque replaces
+        {0x00000000, 0xFF336699, 255, 0xFF336699}, // transparent keeps
+        {0xFF0000FF, 0xFF00FF00, 128, 0xFF007F80}, // constant alpha on top of per-pixel alpha
     };
     for (const Case& k : cases) {
         Canvas src(1, 1), dst(1, 1);
         src.SetArgb(0, 0, k.src);
         dst.SetArgb(0, 0, k.dst);
-        EXPECT_TRUE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, k.constant, AC_SRC_ALPHA}));
+        EXPECT_TRUE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 1,
+                               BLENDFUNCTION{AC_SRC_OVER, 0, k.constant, AC_SRC_ALPHA}));
         EXPECT_EQ(dst.Argb(0, 0), k.expected) << std::hex << k.src << " over " << k.dst;
     }
 }
 
-TEST(GdiAlpha, ConstantAlphaWithoutPerPixelAlpha) {
+TEST(GdiAlpha, ConstantAlphaWithoutPerPixelAlpha)
+{
     Canvas src(1, 1, 24), dst(1, 1);
     SetPixel(src.dc, 0, 0, RGB(255, 255, 255));
     dst.SetArgb(0, 0, 0xFF000000);
@@ -260,11 +284,12 @@ TEST(GdiAlpha, ConstantAlphaWithoutPerPixelAlpha) {
     EXPECT_EQ(dst.Argb(0, 0), 0xFF333333u);
 }
 
-TEST(GdiAlpha, RejectsBadArgumentsAndHonoursTheClip) {
+TEST(GdiAlpha, RejectsBadArgumentsAndHonoursTheClip)
+{
     Canvas src(2, 2), dst(2, 2), src24(2, 2, 24);
     src.Fill(0xFFFFFFFF);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, 2, 2, src.dc, 1, 1, 2, 2, blend));  // beyond the source
+    EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, 2, 2, src.dc, 1, 1, 2, 2, blend)); // beyond the source
     EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, -1, 2, src.dc, 0, 0, 2, 2, blend));
     EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, 2, 2, BLENDFUNCTION{1, 0, 255, AC_SRC_ALPHA}));
     EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, 2, 2, src24.dc, 0, 0, 2, 2, blend));
@@ -274,9 +299,10 @@ TEST(GdiAlpha, RejectsBadArgumentsAndHonoursTheClip) {
     EXPECT_EQ(dst.Argb(1, 1), 0u);
 }
 
-TEST(GdiAlpha, StretchedBlendUsesTheHalftoneAverage) {
+TEST(GdiAlpha, StretchedBlendUsesTheHalftoneAverage)
+{
     Canvas src(2, 2), dst(1, 1);
-    src.SetArgb(0, 0, 0xFFFFFFFF);  // one opaque white pixel out of four
+    src.SetArgb(0, 0, 0xFFFFFFFF); // one opaque white pixel out of four
     SetStretchBltMode(dst.dc, HALFTONE);
     AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 2, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
     EXPECT_EQ(dst.Argb(0, 0), 0x40404040u);

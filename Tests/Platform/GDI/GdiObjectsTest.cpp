@@ -6,7 +6,8 @@
 
 using GdiTest::Canvas;
 
-TEST(GdiLayouts, StructureSizesMatchWin64) {
+TEST(GdiLayouts, StructureSizesMatchWin64)
+{
     EXPECT_EQ(sizeof(BITMAP), 32u);
     EXPECT_EQ(sizeof(LOGPEN), 16u);
     EXPECT_EQ(sizeof(LOGBRUSH), 16u);
@@ -19,7 +20,8 @@ TEST(GdiLayouts, StructureSizesMatchWin64) {
     EXPECT_EQ(sizeof(DIBSECTION), 104u);
 }
 
-TEST(GdiObjects, StockObjectsDescribeThemselvesAndSurviveDelete) {
+TEST(GdiObjects, StockObjectsDescribeThemselvesAndSurviveDelete)
+{
     HGDIOBJ nullBrush = GetStockObject(NULL_BRUSH);
     ASSERT_NE(nullBrush, nullptr);
     EXPECT_EQ(GetObjectType(nullBrush), static_cast<DWORD>(OBJ_BRUSH));
@@ -37,7 +39,8 @@ TEST(GdiObjects, StockObjectsDescribeThemselvesAndSurviveDelete) {
     EXPECT_EQ(GetStockObject(-1), nullptr);
 }
 
-TEST(GdiObjects, GetObjectReportsNeededSizeAndCopiesAtMostTheBuffer) {
+TEST(GdiObjects, GetObjectReportsNeededSizeAndCopiesAtMostTheBuffer)
+{
     HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
     EXPECT_EQ(GetObjectA(pen, 0, nullptr), 16);
     LOGPEN lp{};
@@ -52,7 +55,8 @@ TEST(GdiObjects, GetObjectReportsNeededSizeAndCopiesAtMostTheBuffer) {
     EXPECT_FALSE(DeleteObject(pen));
 }
 
-TEST(GdiObjects, MemoryDCStartsWithTheDefaultObjects) {
+TEST(GdiObjects, MemoryDCStartsWithTheDefaultObjects)
+{
     HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
@@ -70,7 +74,8 @@ TEST(GdiObjects, MemoryDCStartsWithTheDefaultObjects) {
     EXPECT_FALSE(DeleteDC(dc));
 }
 
-TEST(GdiObjects, DisplayDCIsNamedDisplay) {
+TEST(GdiObjects, DisplayDCIsNamedDisplay)
+{
     HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(GetObjectType(display), static_cast<DWORD>(OBJ_DC));
@@ -81,7 +86,8 @@ TEST(GdiObjects, DisplayDCIsNamedDisplay) {
     EXPECT_TRUE(DeleteDC(display));
 }
 
-TEST(GdiObjects, SelectObjectReturnsThePreviousObjectAndChecksKinds) {
+TEST(GdiObjects, SelectObjectReturnsThePreviousObjectAndChecksKinds)
+{
     Canvas c(4, 4);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     EXPECT_EQ(SelectObject(c.dc, pen), GetStockObject(BLACK_PEN));
@@ -92,7 +98,8 @@ TEST(GdiObjects, SelectObjectReturnsThePreviousObjectAndChecksKinds) {
     DeleteObject(pen);
 }
 
-TEST(GdiObjects, ABitmapIsSelectedIntoOneMemoryDCAtATime) {
+TEST(GdiObjects, ABitmapIsSelectedIntoOneMemoryDCAtATime)
+{
     Canvas c(4, 4);
     HDC other = CreateCompatibleDC(c.dc);
     EXPECT_EQ(SelectObject(other, c.bitmap), nullptr);
@@ -104,7 +111,8 @@ TEST(GdiObjects, ABitmapIsSelectedIntoOneMemoryDCAtATime) {
     DeleteDC(other);
 }
 
-TEST(GdiObjects, DeletingASelectedObjectKeepsTheDCDrawable) {
+TEST(GdiObjects, DeletingASelectedObjectKeepsTheDCDrawable)
+{
     Canvas c(4, 1);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
     SelectObject(c.dc, pen);
@@ -115,7 +123,8 @@ TEST(GdiObjects, DeletingASelectedObjectKeepsTheDCDrawable) {
     SelectObject(c.dc, GetStockObject(BLACK_PEN));
 }
 
-TEST(GdiObjects, SaveAndRestoreNestAndUndoOriginColoursObjectsAndClip) {
+TEST(GdiObjects, SaveAndRestoreNestAndUndoOriginColoursObjectsAndClip)
+{
     Canvas c(10, 10);
     HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
     EXPECT_EQ(SaveDC(c.dc), 1);
@@ -148,7 +157,8 @@ TEST(GdiObjects, SaveAndRestoreNestAndUndoOriginColoursObjectsAndClip) {
     DeleteObject(brush);
 }
 
-TEST(GdiObjects, RestoreToAnOlderLevelDropsTheNewerOnes) {
+TEST(GdiObjects, RestoreToAnOlderLevelDropsTheNewerOnes)
+{
     Canvas c(2, 2);
     SaveDC(c.dc);
     SetBkMode(c.dc, TRANSPARENT);
@@ -159,7 +169,8 @@ TEST(GdiObjects, RestoreToAnOlderLevelDropsTheNewerOnes) {
     EXPECT_EQ(SaveDC(c.dc), 1);
 }
 
-TEST(GdiObjects, WindowDCDrawsIntoTheSurfaceAtItsOriginAndKnowsItsWindow) {
+TEST(GdiObjects, WindowDCDrawsIntoTheSurfaceAtItsOriginAndKnowsItsWindow)
+{
     Canvas surface(8, 8);
     HWND window = reinterpret_cast<HWND>(0x1234);
     HRGN visible = CreateRectRgn(0, 0, 2, 2);
@@ -194,7 +205,8 @@ TEST(GdiObjects, WindowDCDrawsIntoTheSurfaceAtItsOriginAndKnowsItsWindow) {
     DeleteObject(red);
 }
 
-TEST(GdiObjects, NothingLeaksThroughADrawingSession) {
+TEST(GdiObjects, NothingLeaksThroughADrawingSession)
+{
     const DWORD before = GdiGetLiveObjectCount();
     {
         Canvas c(16, 16);
@@ -210,7 +222,8 @@ TEST(GdiObjects, NothingLeaksThroughADrawingSession) {
     EXPECT_EQ(GdiGetLiveObjectCount(), before);
 }
 
-TEST(GdiObjects, ScreenDCIsSharedAndCannotBeDeleted) {
+TEST(GdiObjects, ScreenDCIsSharedAndCannotBeDeleted)
+{
     HDC screen = GdiGetScreenDC();
     EXPECT_EQ(screen, GdiGetScreenDC());
     EXPECT_FALSE(DeleteDC(screen));

@@ -14,16 +14,19 @@ using GdiTest::Canvas;
 
 namespace {
 
-struct Decoded {
+struct Decoded
+{
     png_uint_32 width = 0, height = 0;
     int colorType = 0;
     std::vector<png_byte> pixels;
 };
 
-bool ReadPng(const std::string& path, Decoded& out) {
+bool ReadPng(const std::string& path, Decoded& out)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
     out.width = image.width;
     out.height = image.height;
     out.colorType = (image.format & PNG_FORMAT_FLAG_ALPHA) ? 4 : 3;
@@ -32,9 +35,10 @@ bool ReadPng(const std::string& path, Decoded& out) {
     return png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
 }
 
-}  // namespace
+} // namespace
 
-TEST(GdiPng, SavedBitmapReadsBackTopRowFirst) {
+TEST(GdiPng, SavedBitmapReadsBackTopRowFirst)
+{
     Canvas c(3, 2);
     c.SetArgb(0, 0, 0x80FF0000);
     c.SetArgb(2, 1, 0xFF0000FF);
@@ -58,7 +62,8 @@ TEST(GdiPng, SavedBitmapReadsBackTopRowFirst) {
     std::remove(path.c_str());
 }
 
-TEST(GdiPng, FailuresAreReported) {
+TEST(GdiPng, FailuresAreReported)
+{
     Canvas c(1, 1);
     EXPECT_FALSE(GdiSaveBitmapAsPng(c.bitmap, "/nonexistent/dir/x.png", FALSE));
     EXPECT_FALSE(GdiSaveBitmapAsPng(nullptr, (std::filesystem::temp_directory_path() / "x.png").c_str(), FALSE));

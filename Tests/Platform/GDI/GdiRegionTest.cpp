@@ -7,7 +7,8 @@
 
 namespace {
 
-std::vector<RECT> RectsOf(HRGN r) {
+std::vector<RECT> RectsOf(HRGN r)
+{
     const DWORD size = GetRegionData(r, 0, nullptr);
     std::vector<BYTE> block(size);
     EXPECT_EQ(GetRegionData(r, size, reinterpret_cast<RGNDATA*>(block.data())), size);
@@ -17,13 +18,16 @@ std::vector<RECT> RectsOf(HRGN r) {
     return rects;
 }
 
-bool Same(const RECT& a, const RECT& b) {
+bool Same(const RECT& a, const RECT& b)
+{
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-struct Regions {
+struct Regions
+{
     Regions() : a(CreateRectRgn(0, 0, 10, 10)), b(CreateRectRgn(5, 5, 15, 15)), out(CreateRectRgn(0, 0, 0, 0)) {}
-    ~Regions() {
+    ~Regions()
+    {
         DeleteObject(a);
         DeleteObject(b);
         DeleteObject(out);
@@ -31,10 +35,12 @@ struct Regions {
     HRGN a, b, out;
 };
 
-}  // namespace
+} // namespace
 
-TEST(GdiRegion, CombineModesGiveBandedRectangles) {
-    struct Case {
+TEST(GdiRegion, CombineModesGiveBandedRectangles)
+{
+    struct Case
+    {
         int mode;
         int type;
         std::vector<RECT> rects;
@@ -51,11 +57,13 @@ TEST(GdiRegion, CombineModesGiveBandedRectangles) {
         EXPECT_EQ(CombineRgn(r.out, r.a, r.b, c.mode), c.type) << c.mode;
         const auto rects = RectsOf(r.out);
         ASSERT_EQ(rects.size(), c.rects.size()) << c.mode;
-        for (size_t i = 0; i < rects.size(); ++i) EXPECT_TRUE(Same(rects[i], c.rects[i])) << c.mode << " #" << i;
+        for (size_t i = 0; i < rects.size(); ++i)
+            EXPECT_TRUE(Same(rects[i], c.rects[i])) << c.mode << " #" << i;
     }
 }
 
-TEST(GdiRegion, DisjointIntersectionIsEmptyAndTheBoxIsZero) {
+TEST(GdiRegion, DisjointIntersectionIsEmptyAndTheBoxIsZero)
+{
     HRGN a = CreateRectRgn(0, 0, 5, 5), b = CreateRectRgn(6, 6, 9, 9);
     EXPECT_EQ(CombineRgn(a, a, b, RGN_AND), NULLREGION);
     RECT box{1, 1, 1, 1};
@@ -65,7 +73,8 @@ TEST(GdiRegion, DisjointIntersectionIsEmptyAndTheBoxIsZero) {
     DeleteObject(b);
 }
 
-TEST(GdiRegion, UnionOfStackedRectanglesMergesIntoOne) {
+TEST(GdiRegion, UnionOfStackedRectanglesMergesIntoOne)
+{
     HRGN a = CreateRectRgn(0, 0, 10, 5), b = CreateRectRgn(0, 5, 10, 9);
     EXPECT_EQ(CombineRgn(a, a, b, RGN_OR), SIMPLEREGION);
     RECT box{};
@@ -75,7 +84,8 @@ TEST(GdiRegion, UnionOfStackedRectanglesMergesIntoOne) {
     DeleteObject(b);
 }
 
-TEST(GdiRegion, OffsetMovesTheRegionAndRectanglesNormalise) {
+TEST(GdiRegion, OffsetMovesTheRegionAndRectanglesNormalise)
+{
     HRGN r = CreateRectRgn(10, 10, 2, 4);
     RECT box{};
     EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
@@ -91,7 +101,8 @@ TEST(GdiRegion, OffsetMovesTheRegionAndRectanglesNormalise) {
     DeleteObject(empty);
 }
 
-TEST(GdiRegion, GetRegionDataChecksTheBufferSize) {
+TEST(GdiRegion, GetRegionDataChecksTheBufferSize)
+{
     Regions r;
     CombineRgn(r.out, r.a, r.b, RGN_OR);
     const DWORD needed = GetRegionData(r.out, 0, nullptr);
@@ -109,7 +120,8 @@ TEST(GdiRegion, GetRegionDataChecksTheBufferSize) {
     EXPECT_EQ(GetRegionData(nullptr, 0, nullptr), 0u);
 }
 
-TEST(GdiRegion, ExtCreateRegionRoundTripsAndRejectsCountsBeyondTheData) {
+TEST(GdiRegion, ExtCreateRegionRoundTripsAndRejectsCountsBeyondTheData)
+{
     Regions r;
     CombineRgn(r.out, r.a, r.b, RGN_XOR);
     const DWORD size = GetRegionData(r.out, 0, nullptr);
@@ -124,7 +136,8 @@ TEST(GdiRegion, ExtCreateRegionRoundTripsAndRejectsCountsBeyondTheData) {
     DeleteObject(copy);
 }
 
-TEST(GdiRegion, BadHandlesAndModesFail) {
+TEST(GdiRegion, BadHandlesAndModesFail)
+{
     Regions r;
     EXPECT_EQ(CombineRgn(r.out, r.a, r.b, 0), ERROR);
     EXPECT_EQ(CombineRgn(r.out, r.a, r.b, 6), ERROR);

@@ -9,7 +9,8 @@
 
 namespace GdiTest {
 
-inline HBITMAP MakeDib(int width, int height, int bpp, void** bits = nullptr, const std::vector<RGBQUAD>& palette = {}) {
+inline HBITMAP MakeDib(int width, int height, int bpp, void** bits = nullptr, const std::vector<RGBQUAD>& palette = {})
+{
     std::vector<BYTE> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
     auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
     info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -23,7 +24,8 @@ inline HBITMAP MakeDib(int width, int height, int bpp, void** bits = nullptr, co
         std::memcpy(block.data() + sizeof(BITMAPINFOHEADER), palette.data(), palette.size() * sizeof(RGBQUAD));
     } else if (bpp == 8) {
         auto* colors = reinterpret_cast<RGBQUAD*>(block.data() + sizeof(BITMAPINFOHEADER));
-        for (int i = 0; i < 256; ++i) colors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+        for (int i = 0; i < 256; ++i)
+            colors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
     } else if (bpp == 1) {
         auto* colors = reinterpret_cast<RGBQUAD*>(block.data() + sizeof(BITMAPINFOHEADER));
         colors[1] = RGBQUAD{255, 255, 255, 0};
@@ -33,15 +35,18 @@ inline HBITMAP MakeDib(int width, int height, int bpp, void** bits = nullptr, co
 }
 
 // A memory DC with a DIB section of the given size and depth selected; everything is released at the end.
-struct Canvas {
-    Canvas(int w, int h, int bpp = 32) : width(w), height(h) {
+struct Canvas
+{
+    Canvas(int w, int h, int bpp = 32) : width(w), height(h)
+    {
         bitmap = MakeDib(w, h, bpp, &bits);
         dc = CreateCompatibleDC(nullptr);
         previous = SelectObject(dc, bitmap);
         bitsPerPixel = bpp;
         stride = ((w * bpp + 31) / 32) * 4;
     }
-    ~Canvas() {
+    ~Canvas()
+    {
         SelectObject(dc, previous);
         DeleteDC(dc);
         DeleteObject(bitmap);
@@ -50,22 +55,28 @@ struct Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     // 32-bit pixel (x, y), y from the top, as stored (0xAARRGGBB).
-    DWORD Argb(int x, int y) const {
+    DWORD Argb(int x, int y) const
+    {
         DWORD v;
         std::memcpy(&v, static_cast<const BYTE*>(bits) + static_cast<size_t>(height - 1 - y) * stride + 4 * x, 4);
         return v;
     }
-    void SetArgb(int x, int y, DWORD v) {
+    void SetArgb(int x, int y, DWORD v)
+    {
         std::memcpy(static_cast<BYTE*>(bits) + static_cast<size_t>(height - 1 - y) * stride + 4 * x, &v, 4);
     }
-    void Fill(DWORD v) {
+    void Fill(DWORD v)
+    {
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) SetArgb(x, y, v);
+            for (int x = 0; x < width; ++x)
+                SetArgb(x, y, v);
     }
     // Row of '#' (pixel differs from background) and '.' for quick shape checks.
-    std::string Row(int y, DWORD background = 0) const {
+    std::string Row(int y, DWORD background = 0) const
+    {
         std::string s;
-        for (int x = 0; x < width; ++x) s += Argb(x, y) == background ? '.' : '#';
+        for (int x = 0; x < width; ++x)
+            s += Argb(x, y) == background ? '.' : '#';
         return s;
     }
 
@@ -77,4 +88,4 @@ struct Canvas {
     HGDIOBJ previous;
 };
 
-}  // namespace GdiTest
+} // namespace GdiTest

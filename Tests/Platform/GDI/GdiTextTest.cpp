@@ -12,7 +12,8 @@ using GdiTest::Canvas;
 namespace {
 
 HFONT MakeFont(LONG height, LONG weight = FW_NORMAL, LONG escapement = 0, BYTE quality = ANTIALIASED_QUALITY,
-               const char* face = "Arial") {
+               const char* face = "Arial")
+{
     LOGFONTA lf{};
     lf.lfHeight = height;
     lf.lfWeight = weight;
@@ -22,9 +23,11 @@ HFONT MakeFont(LONG height, LONG weight = FW_NORMAL, LONG escapement = 0, BYTE q
     return CreateFontIndirectA(&lf);
 }
 
-struct FontScope {
+struct FontScope
+{
     FontScope(HDC dc, HFONT f) : dc(dc), font(f), old(SelectObject(dc, f)) {}
-    ~FontScope() {
+    ~FontScope()
+    {
         SelectObject(dc, old);
         DeleteObject(font);
     }
@@ -33,14 +36,16 @@ struct FontScope {
     HGDIOBJ old;
 };
 
-SIZE Extent(HDC dc, const char* s) {
+SIZE Extent(HDC dc, const char* s)
+{
     SIZE size{};
     EXPECT_TRUE(GetTextExtentPoint32A(dc, s, static_cast<int>(std::strlen(s)), &size));
     return size;
 }
 
 // Bounding box of pixels that differ from the background.
-RECT Ink(const Canvas& c, DWORD background) {
+RECT Ink(const Canvas& c, DWORD background)
+{
     RECT r{c.width, c.height, -1, -1};
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
@@ -53,9 +58,10 @@ RECT Ink(const Canvas& c, DWORD background) {
     return r;
 }
 
-}  // namespace
+} // namespace
 
-TEST(GdiText, MetricsOfTheFixedFontAreDeterministic) {
+TEST(GdiText, MetricsOfTheFixedFontAreDeterministic)
+{
     Canvas c(4, 4);
     FontScope f(c.dc, MakeFont(-11));
     TEXTMETRICA tm{};
@@ -73,7 +79,8 @@ TEST(GdiText, MetricsOfTheFixedFontAreDeterministic) {
     EXPECT_STREQ(face, "DejaVu Sans");
 }
 
-TEST(GdiText, PositiveHeightIsTheCellHeight) {
+TEST(GdiText, PositiveHeightIsTheCellHeight)
+{
     Canvas c(4, 4);
     FontScope f(c.dc, MakeFont(20));
     TEXTMETRICA tm{};
@@ -82,7 +89,8 @@ TEST(GdiText, PositiveHeightIsTheCellHeight) {
     EXPECT_GT(tm.tmInternalLeading, 0);
 }
 
-TEST(GdiText, ExtentsAddUpAndFollowWeightAndWidth) {
+TEST(GdiText, ExtentsAddUpAndFollowWeightAndWidth)
+{
     Canvas c(4, 4);
     FontScope f(c.dc, MakeFont(-16));
     EXPECT_EQ(Extent(c.dc, "ab").cx, Extent(c.dc, "a").cx + Extent(c.dc, "b").cx);
@@ -105,7 +113,8 @@ TEST(GdiText, ExtentsAddUpAndFollowWeightAndWidth) {
     EXPECT_LT(Extent(c.dc, "Bold").cx, regular);
 }
 
-TEST(GdiText, AFaceNameFillingAllBytesIsCut) {
+TEST(GdiText, AFaceNameFillingAllBytesIsCut)
+{
     LOGFONTA lf{};
     lf.lfHeight = -12;
     std::memset(lf.lfFaceName, 'x', LF_FACESIZE);
@@ -116,7 +125,8 @@ TEST(GdiText, AFaceNameFillingAllBytesIsCut) {
     DeleteObject(font);
 }
 
-TEST(GdiText, TextOutClearsTheAlphaOfTouchedPixelsOnly) {
+TEST(GdiText, TextOutClearsTheAlphaOfTouchedPixelsOnly)
+{
     Canvas c(40, 20);
     c.Fill(0xFFFFFFFF);
     SetBkMode(c.dc, TRANSPARENT);
@@ -141,7 +151,8 @@ TEST(GdiText, TextOutClearsTheAlphaOfTouchedPixelsOnly) {
     EXPECT_LE(ink.bottom, 2 + Extent(c.dc, "Hi").cy);
 }
 
-TEST(GdiText, OpaqueBackgroundFillsTheTextCell) {
+TEST(GdiText, OpaqueBackgroundFillsTheTextCell)
+{
     Canvas c(40, 20);
     SetBkColor(c.dc, RGB(0, 0, 255));
     FontScope f(c.dc, MakeFont(-12));
@@ -154,7 +165,8 @@ TEST(GdiText, OpaqueBackgroundFillsTheTextCell) {
     EXPECT_EQ(ink.bottom, 4 + s.cy);
 }
 
-TEST(GdiText, NonAntialiasedTextHasOnlyTwoColours) {
+TEST(GdiText, NonAntialiasedTextHasOnlyTwoColours)
+{
     Canvas c(40, 20);
     SetBkMode(c.dc, TRANSPARENT);
     SetTextColor(c.dc, RGB(255, 255, 255));
@@ -167,19 +179,21 @@ TEST(GdiText, NonAntialiasedTextHasOnlyTwoColours) {
         }
 }
 
-TEST(GdiText, EscapementRotatesTheText) {
+TEST(GdiText, EscapementRotatesTheText)
+{
     Canvas c(60, 60);
     SetBkMode(c.dc, TRANSPARENT);
     SetTextColor(c.dc, RGB(255, 255, 255));
     FontScope f(c.dc, MakeFont(-14, FW_NORMAL, 900));
-    TextOutA(c.dc, 10, 55, "WWWW", 4);  // 90 degrees: runs upwards from the reference point
+    TextOutA(c.dc, 10, 55, "WWWW", 4); // 90 degrees: runs upwards from the reference point
     const RECT ink = Ink(c, 0);
     EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left);
     EXPECT_LE(ink.bottom, 56);
     EXPECT_GE(ink.left, 10);
 }
 
-TEST(GdiText, TextAlignmentMovesTheReferencePoint) {
+TEST(GdiText, TextAlignmentMovesTheReferencePoint)
+{
     Canvas c(80, 20);
     SetBkColor(c.dc, RGB(9, 9, 9));
     FontScope f(c.dc, MakeFont(-12));
@@ -192,14 +206,16 @@ TEST(GdiText, TextAlignmentMovesTheReferencePoint) {
     EXPECT_EQ(ink.bottom, 18);
 }
 
-TEST(GdiText, DrawTextCalcRectMeasuresLines) {
+TEST(GdiText, DrawTextCalcRectMeasuresLines)
+{
     Canvas c(4, 4);
     FontScope f(c.dc, MakeFont(-12));
     const LONG h = Extent(c.dc, "x").cy;
-    struct Case {
+    struct Case
+    {
         const char* text;
         UINT format;
-        LONG width;  // rectangle width before measuring
+        LONG width; // rectangle width before measuring
         LONG expectRight;
         LONG expectBottom;
     };
@@ -208,7 +224,7 @@ TEST(GdiText, DrawTextCalcRectMeasuresLines) {
     TEXTMETRICA tm{};
     GetTextMetricsA(c.dc, &tm);
     EXPECT_EQ(tm.tmAveCharWidth, 6);
-    const LONG tabbed = 8 * tm.tmAveCharWidth + Extent(c.dc, "b").cx;  // "a\tb": b starts at the first tab stop
+    const LONG tabbed = 8 * tm.tmAveCharWidth + Extent(c.dc, "b").cx; // "a\tb": b starts at the first tab stop
     const Case cases[] = {
         {"word word", DT_SINGLELINE, 5, twoWords, h},
         {"word word", DT_WORDBREAK, word + 2, word, 2 * h},
@@ -234,12 +250,14 @@ TEST(GdiText, DrawTextCalcRectMeasuresLines) {
     EXPECT_EQ(empty.right, 0);
 }
 
-TEST(GdiText, DrawTextAlignsAndClipsToTheRectangle) {
+TEST(GdiText, DrawTextAlignsAndClipsToTheRectangle)
+{
     Canvas c(100, 40);
     SetBkColor(c.dc, RGB(9, 9, 9));
     FontScope f(c.dc, MakeFont(-12));
     const SIZE s = Extent(c.dc, "abc");
-    struct Case {
+    struct Case
+    {
         UINT format;
         LONG left, top;
     };
@@ -273,13 +291,15 @@ TEST(GdiText, DrawTextAlignsAndClipsToTheRectangle) {
     EXPECT_EQ(Ink(c, 0).right, s.cx);
 }
 
-TEST(GdiText, DialogBaseUnitsComeFromTheSystemFont) {
+TEST(GdiText, DialogBaseUnitsComeFromTheSystemFont)
+{
     const LONG units = GetDialogBaseUnits();
     EXPECT_EQ(LOWORD(units), 7);
     EXPECT_EQ(HIWORD(units), 14);
 }
 
-TEST(GdiText, PrivateFontsAreFoundByTheirFamilyName) {
+TEST(GdiText, PrivateFontsAreFoundByTheirFamilyName)
+{
     const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
     ASSERT_TRUE(std::filesystem::exists(path));
     Canvas c(4, 4);
@@ -298,7 +318,8 @@ TEST(GdiText, PrivateFontsAreFoundByTheirFamilyName) {
     EXPECT_EQ(AddFontResourceExA(__FILE__, FR_PRIVATE, nullptr), 0);
 }
 
-TEST(GdiText, PrefixCharactersAreUnderlined) {
+TEST(GdiText, PrefixCharactersAreUnderlined)
+{
     auto draw = [](const char* text) {
         auto c = std::make_unique<Canvas>(60, 20);
         SetBkMode(c->dc, TRANSPARENT);
@@ -317,7 +338,8 @@ TEST(GdiText, PrefixCharactersAreUnderlined) {
             if (marked->Argb(x, y) != plain->Argb(x, y)) {
                 ++extra;
                 EXPECT_GT(y, 10) << "underline sits below the baseline";
-                if (x >= 8) ++extraRight;
+                if (x >= 8)
+                    ++extraRight;
             }
     EXPECT_GT(extra, 3);
     EXPECT_EQ(extraRight, 0) << "only the F is underlined";

@@ -32,9 +32,9 @@ TEST(GdiSystemIcons, DrawIconBlendsTheIconOverWhatIsThere)
     HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
     FillRect(dc, &all, green);
     ASSERT_TRUE(DrawIcon(dc, 4, 4, LoadIconA(nullptr, IDI_HAND)));
-    EXPECT_EQ(GetPixel(dc, 4 + 10, 4 + 24), RGB(200, 30, 30));  // the disc
-    EXPECT_EQ(GetPixel(dc, 4, 4), RGB(0, 255, 0));              // a transparent corner
-    EXPECT_EQ(GetPixel(dc, 38, 38), RGB(0, 255, 0));            // outside the icon
+    EXPECT_EQ(GetPixel(dc, 4 + 10, 4 + 24), RGB(200, 30, 30)); // the disc
+    EXPECT_EQ(GetPixel(dc, 4, 4), RGB(0, 255, 0));             // a transparent corner
+    EXPECT_EQ(GetPixel(dc, 38, 38), RGB(0, 255, 0));           // outside the icon
     EXPECT_FALSE(DrawIcon(dc, 0, 0, nullptr));
     SelectObject(dc, old);
     DeleteObject(green);

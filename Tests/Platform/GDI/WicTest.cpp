@@ -11,18 +11,22 @@ using GdiTest::Canvas;
 namespace {
 
 template <class T>
-struct Ref {
-    ~Ref() {
-        if (p) p->Release();
+struct Ref
+{
+    ~Ref()
+    {
+        if (p)
+            p->Release();
     }
     T** operator&() { return &p; }
     T* operator->() const { return p; }
     T* p = nullptr;
 };
 
-}  // namespace
+} // namespace
 
-TEST(Wic, FactoryComesFromCoCreateInstance) {
+TEST(Wic, FactoryComesFromCoCreateInstance)
+{
     Ref<IWICImagingFactory> factory;
     ASSERT_EQ(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                reinterpret_cast<void**>(&factory)),
@@ -34,10 +38,11 @@ TEST(Wic, FactoryComesFromCoCreateInstance) {
 }
 
 // The graphics layer's quality stretch: wrap, clip, Fant-scale, flip into bottom-up rows, copy into a DIB.
-TEST(Wic, ClipScaleAndFlipFillABottomUpTarget) {
+TEST(Wic, ClipScaleAndFlipFillABottomUpTarget)
+{
     Canvas src(4, 2), dst(4, 4);
     for (int x = 0; x < 4; ++x) {
-        src.SetArgb(x, 0, x < 2 ? 0x80800000 : 0xFF0000FF);  // the right half lies outside the clip below
+        src.SetArgb(x, 0, x < 2 ? 0x80800000 : 0xFF0000FF); // the right half lies outside the clip below
         src.SetArgb(x, 1, 0xFF00FF00);
     }
     Ref<IWICImagingFactory> factory;
@@ -55,7 +60,7 @@ TEST(Wic, ClipScaleAndFlipFillABottomUpTarget) {
     ASSERT_EQ(flipper->Initialize(scaler.p, WICBitmapTransformFlipVertical), S_OK);
     const WICRect all{0, 0, 4, 4};
     ASSERT_EQ(flipper->CopyPixels(&all, 16, 64, static_cast<BYTE*>(dst.bits)), S_OK);
-    EXPECT_EQ(dst.Argb(0, 0), 0x80800000u);  // top of the picture, alpha kept
+    EXPECT_EQ(dst.Argb(0, 0), 0x80800000u); // top of the picture, alpha kept
     EXPECT_EQ(dst.Argb(3, 3), 0xFF00FF00u);
     UINT w = 0, h = 0;
     flipper->GetSize(&w, &h);
@@ -65,7 +70,8 @@ TEST(Wic, ClipScaleAndFlipFillABottomUpTarget) {
     EXPECT_TRUE(format == GUID_WICPixelFormat32bppPBGRA);
 }
 
-TEST(Wic, BadArgumentsFailWithoutWriting) {
+TEST(Wic, BadArgumentsFailWithoutWriting)
+{
     Canvas src(2, 2);
     Ref<IWICImagingFactory> factory;
     CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
@@ -79,7 +85,7 @@ TEST(Wic, BadArgumentsFailWithoutWriting) {
     Ref<IWICBitmapScaler> scaler;
     factory->CreateBitmapScaler(&scaler);
     std::vector<BYTE> buffer(16, 0xAB);
-    EXPECT_TRUE(FAILED(scaler->CopyPixels(nullptr, 8, 16, buffer.data())));  // not initialised
+    EXPECT_TRUE(FAILED(scaler->CopyPixels(nullptr, 8, 16, buffer.data()))); // not initialised
     ASSERT_EQ(scaler->Initialize(bitmap.p, 2, 2, WICBitmapInterpolationModeFant), S_OK);
     EXPECT_TRUE(FAILED(scaler->Initialize(bitmap.p, 2, 2, WICBitmapInterpolationModeFant)));
     EXPECT_EQ(scaler->CopyPixels(nullptr, 8, 15, buffer.data()), WINCODEC_ERR_INSUFFICIENTBUFFER);
@@ -92,7 +98,8 @@ TEST(Wic, BadArgumentsFailWithoutWriting) {
     EXPECT_EQ(flipper->Initialize(bitmap.p, WICBitmapTransformRotate90), WINCODEC_ERR_UNSUPPORTEDOPERATION);
 }
 
-TEST(Wic, FantAveragesWhenShrinkingAndFlipsHorizontally) {
+TEST(Wic, FantAveragesWhenShrinkingAndFlipsHorizontally)
+{
     Canvas src(4, 1);
     src.SetArgb(0, 0, 0xFFFFFFFF);
     src.SetArgb(1, 0, 0xFF000000);

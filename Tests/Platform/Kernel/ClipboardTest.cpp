@@ -47,10 +47,10 @@ TEST(ClipboardTest, FormatsKeepTheirOrderAndRegisteredNamesKeepTheirIds)
     EXPECT_EQ(GlobalSize(data), 3u);
     EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "ay");
     GlobalUnlock(data);
-    SetClipboardData(a, Block("again"));  // replaces, keeps the place
+    SetClipboardData(a, Block("again")); // replaces, keeps the place
     EXPECT_EQ(CountClipboardFormats(), 2);
     EXPECT_TRUE(CloseClipboard());
-    EXPECT_EQ(GetClipboardData(a), nullptr);  // only while open
+    EXPECT_EQ(GetClipboardData(a), nullptr); // only while open
     EXPECT_EQ(EnumClipboardFormats(0), 0u);
     EXPECT_TRUE(IsClipboardFormatAvailable(a));
     EXPECT_FALSE(CloseClipboard());
@@ -85,7 +85,7 @@ TEST(GlobalMemoryTest, SizesAndLocks)
     HGLOBAL zeroed = GlobalAlloc(GHND, 4);
     auto* bytes = static_cast<unsigned char*>(GlobalLock(zeroed));
     EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0);
-    EXPECT_FALSE(GlobalUnlock(zeroed));  // the last lock is gone
+    EXPECT_FALSE(GlobalUnlock(zeroed)); // the last lock is gone
     GlobalFree(zeroed);
     EXPECT_EQ(GlobalSize(nullptr), 0u);
 }

@@ -4,10 +4,13 @@ using namespace PaintTest;
 
 namespace {
 
-class Clipping : public PaintFixture {};
+class Clipping : public PaintFixture
+{};
 
-TEST_F(Clipping, EraseFillsWithTheClassBrush) {
-    struct Case {
+TEST_F(Clipping, EraseFillsWithTheClassBrush)
+{
+    struct Case
+    {
         const char* name;
         HBRUSH brush;
         COLORREF expected;
@@ -35,7 +38,8 @@ TEST_F(Clipping, EraseFillsWithTheClassBrush) {
     EXPECT_EQ(GetSysColorBrush(99), nullptr);
 }
 
-TEST_F(Clipping, ChildrenAreClippedOutOfAClipChildrenParent) {
+TEST_F(Clipping, ChildrenAreClippedOutOfAClipChildrenParent)
+{
     for (DWORD style : {DWORD{0}, WS_CLIPCHILDREN}) {
         HWND top = Top(100, 100, kPlain, WS_POPUP | WS_VISIBLE | style);
         HWND child = Child(top, {20, 20, 60, 60});
@@ -53,7 +57,8 @@ TEST_F(Clipping, ChildrenAreClippedOutOfAClipChildrenParent) {
     }
 }
 
-TEST_F(Clipping, SiblingsAboveAreClippedOutOfAClipSiblingsWindow) {
+TEST_F(Clipping, SiblingsAboveAreClippedOutOfAClipSiblingsWindow)
+{
     for (DWORD style : {DWORD{0}, WS_CLIPSIBLINGS}) {
         HWND top = Top(100, 100);
         HWND lower = Child(top, {10, 10, 60, 60}, kPlain, style);
@@ -75,7 +80,8 @@ TEST_F(Clipping, SiblingsAboveAreClippedOutOfAClipSiblingsWindow) {
     }
 }
 
-TEST_F(Clipping, ChildrenAreClippedToTheirParentsClientArea) {
+TEST_F(Clipping, ChildrenAreClippedToTheirParentsClientArea)
+{
     HWND top = Top(100, 100);
     HWND child = Child(top, {70, 70, 130, 130});
     PaintSolid(top, kRed);
@@ -91,7 +97,8 @@ TEST_F(Clipping, ChildrenAreClippedToTheirParentsClientArea) {
     EXPECT_EQ(Own(child, 30, 30), kBlack);
 }
 
-TEST_F(Clipping, GetDCDrawingShowsInTheComposedImage) {
+TEST_F(Clipping, GetDCDrawingShowsInTheComposedImage)
+{
     HWND top = Top(120, 80, kBrushed);
     HWND child = Child(top, {20, 10, 80, 50}, kBrushed);
     Pump();
@@ -108,7 +115,7 @@ TEST_F(Clipping, GetDCDrawingShowsInTheComposedImage) {
     EXPECT_EQ(ds.dsBm.bmWidth, 60);
     EXPECT_EQ(ds.dsBm.bmHeight, 40);
     EXPECT_EQ(ds.dsBm.bmBitsPixel, 32);
-    EXPECT_GT(ds.dsBmih.biHeight, 0);  // bottom-up, as the graphics layer's own DIBs
+    EXPECT_GT(ds.dsBmih.biHeight, 0); // bottom-up, as the graphics layer's own DIBs
     Fill(hdc, RECT{5, 5, 15, 10}, kYellow);
     MoveToEx(hdc, 0, 30, nullptr);
     HPEN pen = CreatePen(PS_SOLID, 1, kRed);
@@ -132,7 +139,8 @@ TEST_F(Clipping, GetDCDrawingShowsInTheComposedImage) {
     EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
 
-TEST_F(Clipping, OwnDCKeepsItsStateAcrossGetDCAndPaints) {
+TEST_F(Clipping, OwnDCKeepsItsStateAcrossGetDCAndPaints)
+{
     HWND top = Top(40, 40, kOwnDC);
     HDC first = GetDC(top);
     SetTextColor(first, kRed);
@@ -162,7 +170,8 @@ TEST_F(Clipping, OwnDCKeepsItsStateAcrossGetDCAndPaints) {
     EXPECT_EQ(Shown(top, 20, 20), RGB(255, 255, 255));
 }
 
-TEST_F(Clipping, DCsFollowTheirWindowAndDieWithIt) {
+TEST_F(Clipping, DCsFollowTheirWindowAndDieWithIt)
+{
     const DWORD before = GdiGetLiveObjectCount();
     HWND top = Top(50, 50);
     HWND child = Child(top, {0, 0, 20, 20});
@@ -183,12 +192,13 @@ TEST_F(Clipping, DCsFollowTheirWindowAndDieWithIt) {
     EXPECT_EQ(GdiGetLiveObjectCount(), before);
 }
 
-TEST_F(Clipping, AWindowDestroyedWhilePaintingTakesItsPaintDCAlong) {
+TEST_F(Clipping, AWindowDestroyedWhilePaintingTakesItsPaintDCAlong)
+{
     HWND top = Top(50, 50);
     HWND child = Child(top, {0, 0, 20, 20});
     Log().painters[child] = [](HWND h, HDC hdc, const PAINTSTRUCT&) {
         DestroyWindow(GetParent(h));
-        Fill(hdc, RECT{0, 0, 20, 20}, kRed);  // a dead DC: nothing happens
+        Fill(hdc, RECT{0, 0, 20, 20}, kRed); // a dead DC: nothing happens
     };
     Pump();
     EXPECT_FALSE(IsWindow(top));
@@ -196,7 +206,8 @@ TEST_F(Clipping, AWindowDestroyedWhilePaintingTakesItsPaintDCAlong) {
     Log().painters.clear();
 }
 
-TEST_F(Clipping, HugeWindowsGetABoundedBackingAndDrawSafely) {
+TEST_F(Clipping, HugeWindowsGetABoundedBackingAndDrawSafely)
+{
     HWND top = Top(100, 100);
     HWND child = Child(top, {0, 0, 2000000, 3000000});
     ASSERT_NE(child, nullptr);
@@ -211,4 +222,4 @@ TEST_F(Clipping, HugeWindowsGetABoundedBackingAndDrawSafely) {
     EXPECT_EQ(Shown(top, 99, 99), kGreen);
 }
 
-}  // namespace
+} // namespace

@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
-inline bool operator==(const RECT& a, const RECT& b) {
+inline bool operator==(const RECT& a, const RECT& b)
+{
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
+inline std::ostream& operator<<(std::ostream& os, const RECT& r)
+{
     return os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
 
@@ -27,7 +29,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-inline void Fill(HDC hdc, RECT r, COLORREF color) {
+inline void Fill(HDC hdc, RECT r, COLORREF color)
+{
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(hdc, &r, brush);
     DeleteObject(brush);
@@ -35,18 +38,22 @@ inline void Fill(HDC hdc, RECT r, COLORREF color) {
 
 // Windows of the probe classes log their paint messages; a window given a painter paints with it
 // between BeginPaint and EndPaint, every other one gets the default handling.
-class Probe {
+class Probe
+{
 public:
     using Painter = std::function<void(HWND, HDC, const PAINTSTRUCT&)>;
-    static Probe& Get() {
+    static Probe& Get()
+    {
         static Probe p;
         return p;
     }
-    static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
         Probe& p = Get();
         if (m == WM_PAINT || m == WM_ERASEBKGND || m == WM_NCPAINT || m == WM_PRINT || m == WM_PRINTCLIENT)
             p.log.emplace_back(h, m);
-        if (auto it = p.handlers.find({h, m}); it != p.handlers.end()) return it->second(w, l);
+        if (auto it = p.handlers.find({h, m}); it != p.handlers.end())
+            return it->second(w, l);
         if (m == WM_PAINT) {
             if (auto it = p.painters.find(h); it != p.painters.end()) {
                 PAINTSTRUCT ps;
@@ -59,23 +66,29 @@ public:
         }
         return DefWindowProcA(h, m, w, l);
     }
-    std::vector<HWND> WindowsGot(UINT msg) const {
+    std::vector<HWND> WindowsGot(UINT msg) const
+    {
         std::vector<HWND> out;
         for (const auto& [h, m] : log)
-            if (m == msg) out.push_back(h);
+            if (m == msg)
+                out.push_back(h);
         return out;
     }
-    std::vector<UINT> MessagesOf(HWND hwnd) const {
+    std::vector<UINT> MessagesOf(HWND hwnd) const
+    {
         std::vector<UINT> out;
         for (const auto& [h, m] : log)
-            if (h == hwnd) out.push_back(m);
+            if (h == hwnd)
+                out.push_back(m);
         return out;
     }
-    void Clear() {
+    void Clear()
+    {
         log.clear();
         paints.clear();
     }
-    void Reset() {
+    void Reset()
+    {
         Clear();
         painters.clear();
         handlers.clear();
@@ -87,13 +100,15 @@ public:
     std::map<std::pair<HWND, UINT>, std::function<LRESULT(WPARAM, LPARAM)>> handlers;
 };
 
-class PaintFixture : public ::testing::Test {
+class PaintFixture : public ::testing::Test
+{
 protected:
-    static constexpr const char* kPlain = "PaintProbe";      // no background brush
-    static constexpr const char* kBrushed = "PaintBlue";     // a blue class brush
-    static constexpr const char* kOwnDC = "PaintOwnDC";      // CS_OWNDC, window-colour brush
+    static constexpr const char* kPlain = "PaintProbe";  // no background brush
+    static constexpr const char* kBrushed = "PaintBlue"; // a blue class brush
+    static constexpr const char* kOwnDC = "PaintOwnDC";  // CS_OWNDC, window-colour brush
 
-    void SetUp() override {
+    void SetUp() override
+    {
         User::Testing::Reset();
         User::Testing::UseManualClock(true);
         Probe::Get().Reset();
@@ -102,13 +117,15 @@ protected:
         Register(kBrushed, 0, m_blue);
         Register(kOwnDC, CS_OWNDC, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         User::Testing::Reset();
         Probe::Get().Reset();
         DeleteObject(m_blue);
     }
 
-    static void Register(const char* name, UINT style, HBRUSH brush) {
+    static void Register(const char* name, UINT style, HBRUSH brush)
+    {
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
         wc.style = style;
@@ -118,15 +135,18 @@ protected:
         ASSERT_NE(RegisterClassExA(&wc), 0);
     }
     static HWND Top(int cx, int cy, const char* cls = kPlain, DWORD style = WS_POPUP | WS_VISIBLE,
-                    const char* title = "top") {
+                    const char* title = "top")
+    {
         return CreateWindowExA(0, cls, title, style, 50, 40, cx, cy, nullptr, nullptr, nullptr, nullptr);
     }
-    static HWND Child(HWND parent, RECT r, const char* cls = kPlain, DWORD extraStyle = 0) {
+    static HWND Child(HWND parent, RECT r, const char* cls = kPlain, DWORD extraStyle = 0)
+    {
         return CreateWindowExA(0, cls, "child", WS_CHILD | WS_VISIBLE | extraStyle, r.left, r.top, r.right - r.left,
                                r.bottom - r.top, parent, nullptr, nullptr, nullptr);
     }
     // The window paints its whole client area in one colour.
-    static void PaintSolid(HWND hwnd, COLORREF color) {
+    static void PaintSolid(HWND hwnd, COLORREF color)
+    {
         Probe::Get().painters[hwnd] = [color](HWND h, HDC hdc, const PAINTSTRUCT&) {
             RECT r;
             GetClientRect(h, &r);
@@ -137,7 +157,8 @@ protected:
     static Probe& Log() { return Probe::Get(); }
 
     // A pixel of the window's own backing bitmap (client coordinates).
-    static COLORREF Own(HWND hwnd, int x, int y) {
+    static COLORREF Own(HWND hwnd, int x, int y)
+    {
         HBITMAP b = Paint::Testing::GetBackingBitmap(hwnd);
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, b);
@@ -147,12 +168,14 @@ protected:
         return c;
     }
     static COLORREF Shown(HWND hwnd, int x, int y) { return Paint::Testing::GetComposedPixel(hwnd, x, y); }
-    static RECT UpdateRect(HWND hwnd) {
+    static RECT UpdateRect(HWND hwnd)
+    {
         RECT r{-1, -1, -1, -1};
         GetUpdateRect(hwnd, &r, FALSE);
         return r;
     }
-    static std::vector<RECT> UpdateRects(HWND hwnd) {
+    static std::vector<RECT> UpdateRects(HWND hwnd)
+    {
         HRGN rgn = CreateRectRgn(0, 0, 0, 0);
         GetUpdateRgn(hwnd, rgn, FALSE);
         std::vector<RECT> out;
@@ -170,4 +193,4 @@ protected:
     HBRUSH m_blue = nullptr;
 };
 
-}  // namespace PaintTest
+} // namespace PaintTest

@@ -8,9 +8,11 @@ using namespace PaintTest;
 
 namespace {
 
-class UpdateRegion : public PaintFixture {};
+class UpdateRegion : public PaintFixture
+{};
 
-TEST_F(UpdateRegion, ShowingAWindowPaintsParentFirstThenChildrenTopDown) {
+TEST_F(UpdateRegion, ShowingAWindowPaintsParentFirstThenChildrenTopDown)
+{
     HWND top = Top(200, 100);
     HWND a = Child(top, {10, 10, 60, 60});
     HWND b = Child(top, {100, 10, 150, 60});
@@ -24,7 +26,8 @@ TEST_F(UpdateRegion, ShowingAWindowPaintsParentFirstThenChildrenTopDown) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
 }
 
-TEST_F(UpdateRegion, PaintComesAfterPostedMessagesAndBeforeTimersAndIsNeverQueued) {
+TEST_F(UpdateRegion, PaintComesAfterPostedMessagesAndBeforeTimersAndIsNeverQueued)
+{
     HWND top = Top(50, 50);
     ASSERT_TRUE(SetTimer(top, 7, 10, nullptr));
     User::Testing::AdvanceClock(10);
@@ -48,7 +51,8 @@ TEST_F(UpdateRegion, PaintComesAfterPostedMessagesAndBeforeTimersAndIsNeverQueue
     EXPECT_TRUE(PeekMessageA(&msg, top, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
-TEST_F(UpdateRegion, HiddenWindowsCollectNothingAndAreNotPainted) {
+TEST_F(UpdateRegion, HiddenWindowsCollectNothingAndAreNotPainted)
+{
     HWND top = Top(50, 50, kPlain, WS_POPUP);
     InvalidateRect(top, nullptr, TRUE);
     EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
@@ -57,14 +61,15 @@ TEST_F(UpdateRegion, HiddenWindowsCollectNothingAndAreNotPainted) {
     EXPECT_EQ(UpdateRect(top), (RECT{0, 0, 50, 50}));
 }
 
-TEST_F(UpdateRegion, InvalidationsMergeIntoOnePaintClippedToTheirUnion) {
+TEST_F(UpdateRegion, InvalidationsMergeIntoOnePaintClippedToTheirUnion)
+{
     HWND top = Top(100, 80);
     PaintSolid(top, kBlue);
     Pump();
     Log().Clear();
     const RECT first{10, 10, 30, 20};
     InvalidateRect(top, &first, FALSE);
-    const RECT second{50, 40, 70, 200};  // beyond the client area: clipped
+    const RECT second{50, 40, 70, 200}; // beyond the client area: clipped
     InvalidateRect(top, &second, FALSE);
     EXPECT_EQ(UpdateRect(top), (RECT{10, 10, 70, 80}));
     EXPECT_EQ(UpdateRects(top), (std::vector<RECT>{{10, 10, 30, 20}, {50, 40, 70, 80}}));
@@ -88,7 +93,8 @@ TEST_F(UpdateRegion, InvalidationsMergeIntoOnePaintClippedToTheirUnion) {
     EXPECT_EQ(Pump(), 0u);
 }
 
-TEST_F(UpdateRegion, ValidateRemovesPartsAndInvalidateRgnAdds) {
+TEST_F(UpdateRegion, ValidateRemovesPartsAndInvalidateRgnAdds)
+{
     HWND top = Top(100, 100);
     Pump();
     InvalidateRect(top, nullptr, FALSE);
@@ -114,7 +120,8 @@ TEST_F(UpdateRegion, ValidateRemovesPartsAndInvalidateRgnAdds) {
     EXPECT_EQ(GetUpdateRgn(top, reinterpret_cast<HRGN>(0x1234), FALSE), ERROR);
 }
 
-TEST_F(UpdateRegion, EraseIsSentOnceAndOnlyWhenAsked) {
+TEST_F(UpdateRegion, EraseIsSentOnceAndOnlyWhenAsked)
+{
     HWND top = Top(40, 40, kBrushed);
     PaintSolid(top, kRed);
     Pump();
@@ -140,8 +147,9 @@ TEST_F(UpdateRegion, EraseIsSentOnceAndOnlyWhenAsked) {
     EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
 }
 
-TEST_F(UpdateRegion, FEraseReportsAnEraseNobodyDid) {
-    HWND top = Top(40, 40);  // no class brush: DefWindowProc erases nothing
+TEST_F(UpdateRegion, FEraseReportsAnEraseNobodyDid)
+{
+    HWND top = Top(40, 40); // no class brush: DefWindowProc erases nothing
     PaintSolid(top, kRed);
     Pump();
     ASSERT_EQ(Log().paints.size(), 1u);
@@ -155,7 +163,8 @@ TEST_F(UpdateRegion, FEraseReportsAnEraseNobodyDid) {
 }
 
 // The way the widgets paint: the update region read before BeginPaint, then selected as clip with RGN_AND.
-TEST_F(UpdateRegion, UpdateRegionReadBeforeBeginPaintMatchesThePaintClip) {
+TEST_F(UpdateRegion, UpdateRegionReadBeforeBeginPaintMatchesThePaintClip)
+{
     HWND top = Top(100, 100);
     Pump();
     const RECT a{10, 10, 20, 20}, b{60, 60, 90, 70};
@@ -164,12 +173,12 @@ TEST_F(UpdateRegion, UpdateRegionReadBeforeBeginPaintMatchesThePaintClip) {
     Log().handlers[{top, WM_PAINT}] = [&](WPARAM, LPARAM) -> LRESULT {
         HRGN update = CreateRectRgn(0, 0, 0, 0);
         EXPECT_EQ(GetUpdateRgn(top, update, FALSE), COMPLEXREGION);
-        EXPECT_TRUE(Log().MessagesOf(top).back() == WM_PAINT);  // FALSE: no erase yet
+        EXPECT_TRUE(Log().MessagesOf(top).back() == WM_PAINT); // FALSE: no erase yet
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(top, &ps);
         EXPECT_EQ(ps.rcPaint, (RECT{10, 10, 90, 70}));
         HRGN clip = CreateRectRgn(0, 0, 0, 0);
-        EXPECT_EQ(GetClipRgn(hdc, clip), 0);  // the update region is the system clip, not reported
+        EXPECT_EQ(GetClipRgn(hdc, clip), 0); // the update region is the system clip, not reported
         RECT box;
         EXPECT_EQ(GetClipBox(hdc, &box), COMPLEXREGION);
         EXPECT_EQ(box, ps.rcPaint);
@@ -188,7 +197,8 @@ TEST_F(UpdateRegion, UpdateRegionReadBeforeBeginPaintMatchesThePaintClip) {
     EXPECT_EQ(Paint::Testing::OutstandingDCCount(), 0u);
 }
 
-TEST_F(UpdateRegion, RedrawWindowFlags) {
+TEST_F(UpdateRegion, RedrawWindowFlags)
+{
     HWND top = Top(100, 100, kPlain, WS_POPUP | WS_VISIBLE | WS_BORDER);
     HWND child = Child(top, {10, 10, 50, 50});
     Pump();
@@ -199,7 +209,7 @@ TEST_F(UpdateRegion, RedrawWindowFlags) {
     EXPECT_EQ(UpdateRect(top), r);
     EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
     Pump();
-    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));  // the frame was not touched
+    EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND})); // the frame was not touched
     EXPECT_TRUE(Log().MessagesOf(child).empty());
     Log().Clear();
     const RECT overBorder{-1, -1, 30, 30};
@@ -223,7 +233,8 @@ TEST_F(UpdateRegion, RedrawWindowFlags) {
     EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
 }
 
-TEST_F(UpdateRegion, UpdateWindowPaintsSynchronouslyOnlyWhatIsInvalid) {
+TEST_F(UpdateRegion, UpdateWindowPaintsSynchronouslyOnlyWhatIsInvalid)
+{
     HWND top = Top(60, 60);
     HWND child = Child(top, {0, 0, 20, 20});
     Pump();
@@ -238,8 +249,10 @@ TEST_F(UpdateRegion, UpdateWindowPaintsSynchronouslyOnlyWhatIsInvalid) {
     EXPECT_FALSE(UpdateWindow(nullptr));
 }
 
-TEST_F(UpdateRegion, InvalidatingAParentReachesChildrenUnlessItClipsThem) {
-    struct Case {
+TEST_F(UpdateRegion, InvalidatingAParentReachesChildrenUnlessItClipsThem)
+{
+    struct Case
+    {
         DWORD parentStyle;
         UINT extraFlags;
         bool childInvalid;
@@ -271,7 +284,8 @@ TEST_F(UpdateRegion, InvalidatingAParentReachesChildrenUnlessItClipsThem) {
     }
 }
 
-TEST_F(UpdateRegion, InvalidationFromAnotherThreadWakesTheOwner) {
+TEST_F(UpdateRegion, InvalidationFromAnotherThreadWakesTheOwner)
+{
     std::mutex m;
     std::condition_variable cv;
     HWND hwnd = nullptr;
@@ -295,11 +309,12 @@ TEST_F(UpdateRegion, InvalidationFromAnotherThreadWakesTheOwner) {
         }
         cv.notify_all();
         MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageA(&msg);
         DestroyWindow(h);
     });
     std::unique_lock lock(m);
-    cv.wait(lock, [&] { return paints == 1; });  // shown, painted once
+    cv.wait(lock, [&] { return paints == 1; }); // shown, painted once
     lock.unlock();
     InvalidateRect(hwnd, nullptr, FALSE);
     lock.lock();
@@ -312,7 +327,8 @@ TEST_F(UpdateRegion, InvalidationFromAnotherThreadWakesTheOwner) {
 }
 
 // Another thread invalidates one child and draws into another through GetDC while the owner paints.
-TEST_F(UpdateRegion, DrawingAndInvalidatingFromAnotherThreadWhileTheOwnerPaints) {
+TEST_F(UpdateRegion, DrawingAndInvalidatingFromAnotherThreadWhileTheOwnerPaints)
+{
     std::mutex m;
     std::condition_variable cv;
     HWND top = nullptr, painted = nullptr, drawn = nullptr;
@@ -336,7 +352,8 @@ TEST_F(UpdateRegion, DrawingAndInvalidatingFromAnotherThreadWhileTheOwnerPaints)
         }
         cv.notify_all();
         MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageA(&msg);
     });
     {
         std::unique_lock lock(m);
@@ -360,4 +377,4 @@ TEST_F(UpdateRegion, DrawingAndInvalidatingFromAnotherThreadWhileTheOwnerPaints)
     owner.join();
 }
 
-}  // namespace
+} // namespace

@@ -10,10 +10,12 @@ using namespace PaintTest;
 
 namespace {
 
-class WindowImage : public PaintFixture {};
+class WindowImage : public PaintFixture
+{};
 
 // Top half red, bottom half green.
-void PaintHalves(HWND hwnd) {
+void PaintHalves(HWND hwnd)
+{
     Probe::Get().painters[hwnd] = [](HWND h, HDC hdc, const PAINTSTRUCT&) {
         RECT r;
         GetClientRect(h, &r);
@@ -22,7 +24,8 @@ void PaintHalves(HWND hwnd) {
     };
 }
 
-TEST_F(WindowImage, ScrollWindowMovesPixelsAndChildrenAndInvalidatesWhatIsUncovered) {
+TEST_F(WindowImage, ScrollWindowMovesPixelsAndChildrenAndInvalidatesWhatIsUncovered)
+{
     HWND top = Top(60, 40, kPlain, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
     HWND child = Child(top, {10, 25, 30, 35});
     PaintHalves(top);
@@ -31,7 +34,7 @@ TEST_F(WindowImage, ScrollWindowMovesPixelsAndChildrenAndInvalidatesWhatIsUncove
     ASSERT_EQ(Own(top, 5, 19), kRed);
     ASSERT_EQ(Own(top, 5, 20), kGreen);
     Log().Clear();
-    Log().painters.erase(top);  // the parent no longer paints: what it shows is what was scrolled
+    Log().painters.erase(top); // the parent no longer paints: what it shows is what was scrolled
     EXPECT_TRUE(ScrollWindow(top, 0, -10, nullptr, nullptr));
     EXPECT_EQ(Own(top, 5, 9), kRed);
     EXPECT_EQ(Own(top, 5, 10), kGreen);
@@ -42,7 +45,7 @@ TEST_F(WindowImage, ScrollWindowMovesPixelsAndChildrenAndInvalidatesWhatIsUncove
     EXPECT_EQ(UpdateRect(top), (RECT{0, 30, 60, 40}));
     EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
     EXPECT_EQ(Shown(top, 15, 15), kBlue);
-    EXPECT_EQ(Shown(top, 15, 25), kGreen);  // where the child was
+    EXPECT_EQ(Shown(top, 15, 25), kGreen); // where the child was
     // A rectangle and a clip leave the children where they are; the update region moves with the pixels.
     ValidateRect(top, nullptr);
     const RECT dirty{40, 20, 50, 25};
@@ -52,16 +55,17 @@ TEST_F(WindowImage, ScrollWindowMovesPixelsAndChildrenAndInvalidatesWhatIsUncove
     RECT box;
     EXPECT_EQ(ScrollWindowEx(top, 0, 5, &area, &area, uncovered, &box, 0), SIMPLEREGION);
     EXPECT_EQ(box, (RECT{30, 0, 60, 5}));
-    EXPECT_EQ(UpdateRect(top), (RECT{40, 25, 50, 30}));  // not invalidated without SW_INVALIDATE
+    EXPECT_EQ(UpdateRect(top), (RECT{40, 25, 50, 30})); // not invalidated without SW_INVALIDATE
     DeleteObject(uncovered);
     GetWindowRect(child, &r);
     EXPECT_EQ(r.top - 40, 15);
-    EXPECT_EQ(Own(top, 5, 9), kRed);    // outside the rectangle: unmoved
-    EXPECT_EQ(Own(top, 35, 14), kRed);  // inside: moved down
+    EXPECT_EQ(Own(top, 5, 9), kRed);   // outside the rectangle: unmoved
+    EXPECT_EQ(Own(top, 35, 14), kRed); // inside: moved down
     EXPECT_EQ(Own(top, 35, 15), kGreen);
 }
 
-TEST_F(WindowImage, ResizingInvalidatesTheNewAreaOrAllWithRedrawStyles) {
+TEST_F(WindowImage, ResizingInvalidatesTheNewAreaOrAllWithRedrawStyles)
+{
     Register("PaintRedraw", CS_HREDRAW | CS_VREDRAW, nullptr);
     HWND plain = Top(40, 40);
     HWND redraw = Top(40, 40, "PaintRedraw");
@@ -79,14 +83,15 @@ TEST_F(WindowImage, ResizingInvalidatesTheNewAreaOrAllWithRedrawStyles) {
     EXPECT_EQ(UpdateRect(plain), (RECT{60, 0, 70, 50}));
 }
 
-TEST_F(WindowImage, MovingOrHidingAChildExposesTheParent) {
+TEST_F(WindowImage, MovingOrHidingAChildExposesTheParent)
+{
     HWND top = Top(100, 100, kPlain, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
     HWND child = Child(top, {10, 10, 30, 30});
     HWND other = Child(top, {60, 60, 90, 90});
     Pump();
     MoveWindow(child, 20, 10, 20, 20, TRUE);
     EXPECT_EQ(UpdateRect(top), (RECT{10, 10, 20, 30}));
-    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));  // it keeps its own pixels
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE)); // it keeps its own pixels
     Pump();
     ShowWindow(other, SW_HIDE);
     EXPECT_EQ(UpdateRect(top), (RECT{60, 60, 90, 90}));
@@ -103,7 +108,8 @@ TEST_F(WindowImage, MovingOrHidingAChildExposesTheParent) {
     EXPECT_TRUE(GetUpdateRect(lower, nullptr, FALSE));
 }
 
-TEST_F(WindowImage, FramedWindowsPaintTheirFrameAndComposeWithIt) {
+TEST_F(WindowImage, FramedWindowsPaintTheirFrameAndComposeWithIt)
+{
     HWND top = Top(200, 120, kBrushed, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Frame");
     Pump();
     EXPECT_EQ(Log().MessagesOf(top), (std::vector<UINT>{WM_PAINT, WM_NCPAINT, WM_ERASEBKGND}));
@@ -126,7 +132,8 @@ TEST_F(WindowImage, FramedWindowsPaintTheirFrameAndComposeWithIt) {
     EXPECT_EQ(Shown(top, 0, 0), kBlue);
 }
 
-TEST_F(WindowImage, PrintDrawsTheWindowAndItsChildrenIntoAnyDC) {
+TEST_F(WindowImage, PrintDrawsTheWindowAndItsChildrenIntoAnyDC)
+{
     HWND top = Top(80, 60, kBrushed);
     HWND child = Child(top, {10, 10, 40, 30});
     HWND hidden = Child(top, {50, 10, 70, 30});
@@ -149,15 +156,15 @@ TEST_F(WindowImage, PrintDrawsTheWindowAndItsChildrenIntoAnyDC) {
     SendMessageA(top, WM_PRINT, reinterpret_cast<WPARAM>(dc),
                  PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
     EXPECT_EQ(Log().log, (std::vector<std::pair<HWND, UINT>>{{top, WM_PRINT},
-                                                           {top, WM_ERASEBKGND},
-                                                           {top, WM_PRINTCLIENT},
-                                                           {child, WM_PRINT},
-                                                           {child, WM_ERASEBKGND},
-                                                           {child, WM_PRINTCLIENT}}));
+                                                             {top, WM_ERASEBKGND},
+                                                             {top, WM_PRINTCLIENT},
+                                                             {child, WM_PRINT},
+                                                             {child, WM_ERASEBKGND},
+                                                             {child, WM_PRINTCLIENT}}));
     EXPECT_EQ(GetPixel(dc, 5, 5), kBlue);
     EXPECT_EQ(GetPixel(dc, 10, 10), kGreen);
     EXPECT_EQ(GetPixel(dc, 39, 29), kGreen);
-    EXPECT_EQ(GetPixel(dc, 60, 20), kBlue);  // the hidden child is left out
+    EXPECT_EQ(GetPixel(dc, 60, 20), kBlue); // the hidden child is left out
     // The child saw its own rectangle as the clip, in device coordinates.
     RECT box;
     GetRgnBox(seen, &box);
@@ -168,19 +175,23 @@ TEST_F(WindowImage, PrintDrawsTheWindowAndItsChildrenIntoAnyDC) {
     DeleteObject(seen);
 }
 
-struct Decoded {
+struct Decoded
+{
     png_uint_32 width = 0, height = 0;
     std::vector<png_byte> rgb;
-    COLORREF At(png_uint_32 x, png_uint_32 y) const {
+    COLORREF At(png_uint_32 x, png_uint_32 y) const
+    {
         const png_byte* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
         return RGB(p[0], p[1], p[2]);
     }
 };
 
-bool ReadPng(const std::string& path, Decoded& out) {
+bool ReadPng(const std::string& path, Decoded& out)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
     image.format = PNG_FORMAT_RGB;
     out.width = image.width;
     out.height = image.height;
@@ -188,7 +199,8 @@ bool ReadPng(const std::string& path, Decoded& out) {
     return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
 }
 
-TEST_F(WindowImage, AWindowTreeComposesIntoAPng) {
+TEST_F(WindowImage, AWindowTreeComposesIntoAPng)
+{
     HWND top = Top(240, 160, kBrushed, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, "Composed tree");
     HWND panel = Child(top, {10, 10, 150, 110}, kPlain, WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
     HWND button = Child(panel, {20, 20, 100, 50});
@@ -214,12 +226,12 @@ TEST_F(WindowImage, AWindowTreeComposesIntoAPng) {
     EXPECT_EQ(Shown(top, 5, 5), kBlue);
     EXPECT_EQ(Shown(top, 15, 15), RGB(230, 230, 230));
     EXPECT_EQ(Shown(top, 32, 32), kYellow);
-    EXPECT_EQ(Shown(top, 30, 30), kBlack);  // the button's outline
-    EXPECT_EQ(Shown(top, 125, 65), kRed);   // the overlapping sibling on top
+    EXPECT_EQ(Shown(top, 30, 30), kBlack); // the button's outline
+    EXPECT_EQ(Shown(top, 125, 65), kRed);  // the overlapping sibling on top
     EXPECT_EQ(Shown(top, 125, 120), kGreen);
     RECT client;
     GetClientRect(top, &client);
-    ASSERT_LT(client.bottom, 130);  // the sibling reaches past the client area, not over the frame
+    ASSERT_LT(client.bottom, 130); // the sibling reaches past the client area, not over the frame
     EXPECT_EQ(Shown(top, 125, client.bottom), GetSysColor(COLOR_BTNFACE));
 
     const char* root = std::getenv("ZM_TEST_ROOT");
@@ -242,4 +254,4 @@ TEST_F(WindowImage, AWindowTreeComposesIntoAPng) {
     EXPECT_FALSE(Paint::Testing::SaveWindowAsPng(reinterpret_cast<HWND>(0x1234), path.c_str()));
 }
 
-}  // namespace
+} // namespace

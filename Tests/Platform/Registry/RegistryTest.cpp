@@ -11,29 +11,36 @@
 
 namespace {
 
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("zm-registry-" + std::to_string(::getpid()) + "-" +
-                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override
+    {
+        m_dir =
+            std::filesystem::temp_directory_path() / ("zm-registry-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         m_file = (m_dir / "sub" / "registry.txt").string();
         ::setenv("ZM_REGISTRY_FILE", m_file.c_str(), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ::unsetenv("ZM_REGISTRY_FILE");
         std::filesystem::remove_all(m_dir);
     }
-    HKEY Create(const char* path) {
+    HKEY Create(const char* path)
+    {
         HKEY key = nullptr;
-        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExA(HKEY_CLASSES_ROOT, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
         return key;
     }
     std::filesystem::path m_dir;
     std::string m_file;
 };
 
-TEST_F(RegistryTest, CreatesNestedKeysAndReportsDisposition) {
+TEST_F(RegistryTest, CreatesNestedKeysAndReportsDisposition)
+{
     HKEY key = nullptr;
     DWORD disposition = 0;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, "A\\B\\C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -50,10 +57,12 @@ TEST_F(RegistryTest, CreatesNestedKeysAndReportsDisposition) {
     EXPECT_EQ(nullptr, key);
 }
 
-TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
+TEST_F(RegistryTest, ValuesRoundTripThroughTheFile)
+{
     HKEY key = Create("DXPlugins\\{X}");
     const char text[] = "Name with \t tab, % and \xE9";
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Description", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetValueExA(key, "Description", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text));
     const DWORD dword = 0x200000;
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Merit", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dword), 4));
     RegCloseKey(key);
@@ -77,7 +86,8 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
     RegCloseKey(key);
 }
 
-TEST_F(RegistryTest, QueryReportsSizesAndTerminatesUnterminatedText) {
+TEST_F(RegistryTest, QueryReportsSizesAndTerminatesUnterminatedText)
+{
     HKEY key = Create("K");
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3));
     DWORD size = 0;
@@ -97,7 +107,8 @@ TEST_F(RegistryTest, QueryReportsSizesAndTerminatesUnterminatedText) {
     RegCloseKey(key);
 }
 
-TEST_F(RegistryTest, EnumeratesSubKeysAndValuesUntilNoMoreItems) {
+TEST_F(RegistryTest, EnumeratesSubKeysAndValuesUntilNoMoreItems)
+{
     RegCloseKey(Create("R\\one"));
     RegCloseKey(Create("R\\two"));
     HKEY key = nullptr;
@@ -126,7 +137,8 @@ TEST_F(RegistryTest, EnumeratesSubKeysAndValuesUntilNoMoreItems) {
     RegCloseKey(key);
 }
 
-TEST_F(RegistryTest, DeleteKeyRefusesKeysWithSubKeysAndTreeDeletesAll) {
+TEST_F(RegistryTest, DeleteKeyRefusesKeysWithSubKeysAndTreeDeletesAll)
+{
     RegCloseKey(Create("T\\a\\b"));
     EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteKeyA(HKEY_CLASSES_ROOT, "T\\a"));
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CLASSES_ROOT, "T\\a\\b"));
@@ -138,7 +150,8 @@ TEST_F(RegistryTest, DeleteKeyRefusesKeysWithSubKeysAndTreeDeletesAll) {
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyA(HKEY_CLASSES_ROOT, "T", &key));
 }
 
-TEST_F(RegistryTest, HandlesOfDeletedKeysFailAndUnknownHandlesAreRefused) {
+TEST_F(RegistryTest, HandlesOfDeletedKeysFailAndUnknownHandlesAreRefused)
+{
     HKEY key = Create("Gone");
     ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CLASSES_ROOT, "Gone"));
     const DWORD v = 1;
@@ -148,7 +161,8 @@ TEST_F(RegistryTest, HandlesOfDeletedKeysFailAndUnknownHandlesAreRefused) {
     EXPECT_EQ(ERROR_INVALID_HANDLE, RegSetValueExA(key, "v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4));
 }
 
-TEST_F(RegistryTest, DamagedFileLinesAreSkipped) {
+TEST_F(RegistryTest, DamagedFileLinesAreSkipped)
+{
     std::filesystem::create_directories(std::filesystem::path(m_file).parent_path());
     {
         std::ofstream f(m_file);
@@ -163,11 +177,12 @@ TEST_F(RegistryTest, DamagedFileLinesAreSkipped) {
     RegCloseKey(key);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST_F(RegistryTest, WritesThatCannotReachTheFileReportFailure) {
+TEST_F(RegistryTest, WritesThatCannotReachTheFileReportFailure)
+{
     // A file where the registry's folder should be: nothing can be written there, not even by root.
     std::filesystem::create_directories(m_dir);
     std::ofstream(m_dir / "blocker") << "x";
@@ -183,4 +198,4 @@ TEST_F(RegistryTest, WritesThatCannotReachTheFileReportFailure) {
     EXPECT_FALSE(std::filesystem::exists(blocked));
 }
 
-}  // namespace
+} // namespace

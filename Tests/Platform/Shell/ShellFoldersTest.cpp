@@ -14,7 +14,7 @@ TEST(ShellFoldersTest, ProgramFoldersFollowTheirOverrides)
     const fs::path dir = fs::temp_directory_path() / ("zm-pf-" + std::to_string(::getpid()));
     ::setenv("ZM_PROGRAM_FILES", dir.c_str(), 1);
     char path[MAX_PATH];
-    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, path), E_FAIL);  // missing, not created
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, path), E_FAIL); // missing, not created
     EXPECT_STREQ(path, "");
     EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
     std::string expected = dir.string();

@@ -17,7 +17,8 @@ constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
 constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
 // What the dialog procedure saw.
-struct Seen {
+struct Seen
+{
     std::vector<WPARAM> commands;
     int initCount = 0;
     WPARAM initFocus = 0;
@@ -26,42 +27,52 @@ struct Seen {
 };
 Seen g_seen;
 
-INT_PTR RecordingProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+INT_PTR RecordingProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
     switch (msg) {
-        case WM_INITDIALOG:
-            ++g_seen.initCount;
-            g_seen.initFocus = w;
-            g_seen.initParam = l;
-            return TRUE;
-        case WM_COMMAND: g_seen.commands.push_back(w); return TRUE;
-        case WM_USER + 5:
-            if (!g_seen.answerUserMessage) return FALSE;
-            SetWindowLongPtrA(h, DWLP_MSGRESULT, 42);
-            return TRUE;
-        default: return FALSE;
+    case WM_INITDIALOG:
+        ++g_seen.initCount;
+        g_seen.initFocus = w;
+        g_seen.initParam = l;
+        return TRUE;
+    case WM_COMMAND:
+        g_seen.commands.push_back(w);
+        return TRUE;
+    case WM_USER + 5:
+        if (!g_seen.answerUserMessage)
+            return FALSE;
+        SetWindowLongPtrA(h, DWLP_MSGRESULT, 42);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
-class Dialogs : public UserFixture {
+class Dialogs : public UserFixture
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UserFixture::SetUp();
         User::Testing::ResetDialogs();
         g_seen = Seen{};
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         User::Testing::ResetDialogs();
         UserFixture::TearDown();
     }
     // Text "Hello", a default button OK (1) and a plain button Other (7).
-    static DialogTemplateWriter Standard() {
+    static DialogTemplateWriter Standard()
+    {
         DialogTemplateWriter w(kPopup, 200, 100, u"Caf\u00e9");
         w.Item(WC_STATIC_ATOM, u"Hello", WS_CHILD | WS_VISIBLE, 1001, 10, 10, 100, 20)
             .Item(WC_BUTTON_ATOM, u"OK", kButton | BS_DEFPUSHBUTTON, IDOK, 10, 70, 50, 14)
             .Item(WC_BUTTON_ATOM, u"Other", kButton, 7, 70, 70, 50, 14);
         return w;
     }
-    static void Pump(HWND dialog) {
+    static void Pump(HWND dialog)
+    {
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
             if (!IsDialogMessageA(dialog, &m)) {
@@ -69,19 +80,21 @@ protected:
                 DispatchMessageA(&m);
             }
     }
-    static std::string Text(HWND h) {
+    static std::string Text(HWND h)
+    {
         char buffer[64];
         GetWindowTextA(h, buffer, sizeof buffer);
         return buffer;
     }
 };
 
-TEST_F(Dialogs, TemplateBecomesDialogWithControlsInDialogUnits) {
+TEST_F(Dialogs, TemplateBecomesDialogWithControlsInDialogUnits)
+{
     DialogTemplateWriter w = Standard();
     HWND d = CreateDialogIndirectParamA(nullptr, w.Get(), nullptr, &RecordingProc, 0x1234);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(IsWindowVisible(d));
-    EXPECT_EQ(Text(d), "Caf\xE9");  // UTF-16 title in the ANSI code page
+    EXPECT_EQ(Text(d), "Caf\xE9"); // UTF-16 title in the ANSI code page
     char cls[32];
     GetClassNameA(d, cls, sizeof cls);
     EXPECT_STREQ(cls, "#32770");
@@ -119,7 +132,8 @@ TEST_F(Dialogs, TemplateBecomesDialogWithControlsInDialogUnits) {
     EXPECT_EQ(GetFocus(), ok);
 }
 
-TEST_F(Dialogs, EveryTruncationOfATemplateIsRefusedWithoutAWindowLeft) {
+TEST_F(Dialogs, EveryTruncationOfATemplateIsRefusedWithoutAWindowLeft)
+{
     DialogTemplateWriter w = Standard();
     const std::vector<BYTE> whole = w.Bytes();
     const std::size_t before = User::Testing::WindowCount();
@@ -134,8 +148,10 @@ TEST_F(Dialogs, EveryTruncationOfATemplateIsRefusedWithoutAWindowLeft) {
     EXPECT_NE(d, nullptr);
 }
 
-TEST_F(Dialogs, MalformedTemplatesAreRefused) {
-    struct Case {
+TEST_F(Dialogs, MalformedTemplatesAreRefused)
+{
+    struct Case
+    {
         const char* what;
         std::vector<BYTE> bytes;
     };
@@ -147,7 +163,7 @@ TEST_F(Dialogs, MalformedTemplatesAreRefused) {
     std::vector<Case> cases;
     {
         DialogTemplateWriter w(kPopup);
-        w.Bytes()[18] = 0xFF;  // the menu becomes an ordinal
+        w.Bytes()[18] = 0xFF; // the menu becomes an ordinal
         w.Bytes()[19] = 0xFF;
         cases.push_back({"menu", w.Bytes()});
     }
@@ -160,7 +176,7 @@ TEST_F(Dialogs, MalformedTemplatesAreRefused) {
     cases.push_back({"unknown class atom", withItem(0x99)});
     {
         std::vector<BYTE> b = withItem(WC_STATIC_ATOM);
-        b[b.size() - 2] = 1;  // creation data of one byte cannot hold its own size word
+        b[b.size() - 2] = 1; // creation data of one byte cannot hold its own size word
         b.push_back(0);
         b.push_back(0);
         cases.push_back({"creation data size", b});
@@ -168,7 +184,7 @@ TEST_F(Dialogs, MalformedTemplatesAreRefused) {
     {
         DialogTemplateWriter w(kPopup);
         std::vector<BYTE> b = w.Bytes();
-        b.resize(b.size() - 2);  // the title loses its terminator
+        b.resize(b.size() - 2); // the title loses its terminator
         b.push_back('x');
         b.push_back(0);
         cases.push_back({"unterminated title", b});
@@ -190,7 +206,8 @@ TEST_F(Dialogs, MalformedTemplatesAreRefused) {
     EXPECT_EQ(GetDlgItem(d, 5), nullptr);
 }
 
-TEST_F(Dialogs, TemplateFontSetsTheUnitsAndReachesTheControls) {
+TEST_F(Dialogs, TemplateFontSetsTheUnitsAndReachesTheControls)
+{
     DialogTemplateWriter w(kPopup | DS_SETFONT, 200, 100, u"F", 20, u"DejaVu Sans");
     w.Item(WC_BUTTON_ATOM, u"OK", kButton, IDOK, 0, 0, 40, 16);
     HWND d = CreateDialogIndirectParamA(nullptr, w.Get(), nullptr, &RecordingProc, 0);
@@ -201,18 +218,20 @@ TEST_F(Dialogs, TemplateFontSetsTheUnitsAndReachesTheControls) {
     const LONG system = GetDialogBaseUnits();
     RECT big{0, 0, 4, 8};
     MapDialogRect(d, &big);
-    EXPECT_GT(big.bottom, HIWORD(static_cast<DWORD>(system)));  // a 20-point font is taller than the system one
+    EXPECT_GT(big.bottom, HIWORD(static_cast<DWORD>(system))); // a 20-point font is taller than the system one
     const DWORD objects = GdiGetLiveObjectCount();
     DestroyWindow(d);
-    EXPECT_EQ(GdiGetLiveObjectCount(), objects - 1);  // the dialog deletes the font it made
+    EXPECT_EQ(GdiGetLiveObjectCount(), objects - 1); // the dialog deletes the font it made
 }
 
-TEST_F(Dialogs, DialogManagerKeys) {
-    struct Case {
+TEST_F(Dialogs, DialogManagerKeys)
+{
+    struct Case
+    {
         const char* what;
         int key;
-        int focusId;        // 0: leave the focus where WM_INITDIALOG put it
-        WORD setDefId;      // 0: none
+        int focusId;   // 0: leave the focus where WM_INITDIALOG put it
+        WORD setDefId; // 0: none
         bool disableDefault;
         std::vector<WPARAM> expected;
     };
@@ -230,9 +249,12 @@ TEST_F(Dialogs, DialogManagerKeys) {
         DialogTemplateWriter w = Standard();
         HWND d = CreateDialogIndirectParamA(nullptr, w.Get(), nullptr, &RecordingProc, 0);
         ASSERT_NE(d, nullptr) << c.what;
-        if (c.focusId) SetFocus(GetDlgItem(d, c.focusId));
-        if (c.setDefId) SendMessageA(d, DM_SETDEFID, c.setDefId, 0);
-        if (c.disableDefault) EnableWindow(GetDlgItem(d, IDOK), FALSE);
+        if (c.focusId)
+            SetFocus(GetDlgItem(d, c.focusId));
+        if (c.setDefId)
+            SendMessageA(d, DM_SETDEFID, c.setDefId, 0);
+        if (c.disableDefault)
+            EnableWindow(GetDlgItem(d, IDOK), FALSE);
         User::Testing::PressKey(c.key);
         Pump(d);
         EXPECT_EQ(g_seen.commands, c.expected) << c.what;
@@ -240,7 +262,8 @@ TEST_F(Dialogs, DialogManagerKeys) {
     }
 }
 
-TEST_F(Dialogs, TabCyclesTheTabStopsAndClicksAndCloseReachTheProcedure) {
+TEST_F(Dialogs, TabCyclesTheTabStopsAndClicksAndCloseReachTheProcedure)
+{
     DialogTemplateWriter w = Standard();
     HWND d = CreateDialogIndirectParamA(nullptr, w.Get(), nullptr, &RecordingProc, 0);
     ASSERT_NE(d, nullptr);
@@ -251,7 +274,7 @@ TEST_F(Dialogs, TabCyclesTheTabStopsAndClicksAndCloseReachTheProcedure) {
     EXPECT_EQ(GetFocus(), other);
     User::Testing::PressKey(VK_TAB);
     Pump(d);
-    EXPECT_EQ(GetFocus(), ok);  // wraps; the static is no tab stop
+    EXPECT_EQ(GetFocus(), ok); // wraps; the static is no tab stop
     EXPECT_TRUE(g_seen.commands.empty());
 
     RECT r;
@@ -259,11 +282,12 @@ TEST_F(Dialogs, TabCyclesTheTabStopsAndClicksAndCloseReachTheProcedure) {
     User::Testing::Click(User::Testing::Button::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Pump(d);
     SendMessageA(d, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(IsWindow(d));  // a dialog closes by its procedure, not by default processing
+    EXPECT_TRUE(IsWindow(d)); // a dialog closes by its procedure, not by default processing
     EXPECT_EQ(g_seen.commands, (std::vector<WPARAM>{MAKEWPARAM(7, BN_CLICKED), MAKEWPARAM(IDCANCEL, BN_CLICKED)}));
 }
 
-TEST_F(Dialogs, ItemTextsMessageResultsAndEndDialog) {
+TEST_F(Dialogs, ItemTextsMessageResultsAndEndDialog)
+{
     DialogTemplateWriter w = Standard();
     HWND d = CreateDialogIndirectParamA(nullptr, w.Get(), nullptr, &RecordingProc, 0);
     ASSERT_NE(d, nullptr);
@@ -275,7 +299,7 @@ TEST_F(Dialogs, ItemTextsMessageResultsAndEndDialog) {
 
     EXPECT_EQ(SendMessageA(d, WM_USER + 5, 0, 0), 0);
     g_seen.answerUserMessage = true;
-    EXPECT_EQ(SendMessageA(d, WM_USER + 5, 0, 0), 42);  // a handled message answers DWLP_MSGRESULT
+    EXPECT_EQ(SendMessageA(d, WM_USER + 5, 0, 0), 42); // a handled message answers DWLP_MSGRESULT
 
     INT_PTR result = 0;
     EXPECT_FALSE(User::Testing::DialogEnded(d, result));
@@ -283,13 +307,14 @@ TEST_F(Dialogs, ItemTextsMessageResultsAndEndDialog) {
     EXPECT_TRUE(User::Testing::DialogEnded(d, result));
     EXPECT_EQ(result, 23);
     EXPECT_FALSE(IsWindowVisible(d));
-    EXPECT_TRUE(IsWindow(d));  // a modeless dialog goes only with DestroyWindow
+    EXPECT_TRUE(IsWindow(d)); // a modeless dialog goes only with DestroyWindow
     DestroyWindow(d);
     EXPECT_FALSE(EndDialog(d, 1));
     EXPECT_FALSE(IsDialogMessageA(d, nullptr));
 }
 
-TEST_F(Dialogs, CreatedHookSeesTheInitialisedDialogOnce) {
+TEST_F(Dialogs, CreatedHookSeesTheInitialisedDialogOnce)
+{
     std::vector<HWND> seen;
     std::vector<int> initsAtHook;
     User::Testing::SetDialogCreatedHook([&](HWND h) {
@@ -304,10 +329,13 @@ TEST_F(Dialogs, CreatedHookSeesTheInitialisedDialogOnce) {
 
 // ---- message boxes ----
 
-class MessageBoxes : public Dialogs {};
+class MessageBoxes : public Dialogs
+{};
 
-TEST_F(MessageBoxes, DefaultAnswerIsTheDefaultButtonOfTheSet) {
-    struct Case {
+TEST_F(MessageBoxes, DefaultAnswerIsTheDefaultButtonOfTheSet)
+{
+    struct Case
+    {
         UINT type;
         int answer;
     };
@@ -317,14 +345,16 @@ TEST_F(MessageBoxes, DefaultAnswerIsTheDefaultButtonOfTheSet) {
         {MB_YESNO | MB_ICONEXCLAMATION, IDYES},
         {MB_YESNO | MB_DEFBUTTON2, IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-        {MB_OK | MB_DEFBUTTON4, IDOK},  // beyond the set: the first button
+        {MB_OK | MB_DEFBUTTON4, IDOK}, // beyond the set: the first button
         {MB_RETRYCANCEL, IDRETRY},
-        {7, 0},  // no such button set
+        {7, 0}, // no such button set
     };
-    for (const Case& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.type), c.answer) << c.type;
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.type), c.answer) << c.type;
 }
 
-TEST_F(MessageBoxes, ScriptAnswersAndEveryBoxIsRecorded) {
+TEST_F(MessageBoxes, ScriptAnswersAndEveryBoxIsRecorded)
+{
     HWND owner = Top();
     std::vector<std::string> texts;
     User::Testing::SetMessageBoxScript([&](const User::Testing::MessageBoxCall& call) {
@@ -332,8 +362,8 @@ TEST_F(MessageBoxes, ScriptAnswersAndEveryBoxIsRecorded) {
         return call.text == "bad" ? IDRETRY : IDNO;
     });
     EXPECT_EQ(MessageBoxA(owner, "Sure?", "Title", MB_YESNO | MB_ICONASTERISK), IDNO);
-    EXPECT_EQ(MessageBoxA(nullptr, "bad", nullptr, MB_YESNO | MB_DEFBUTTON2), IDNO);  // not a button: default
-    EXPECT_EQ(MessageBoxA(reinterpret_cast<HWND>(0x7777), "gone", "x", MB_OK), 0);    // no such owner
+    EXPECT_EQ(MessageBoxA(nullptr, "bad", nullptr, MB_YESNO | MB_DEFBUTTON2), IDNO); // not a button: default
+    EXPECT_EQ(MessageBoxA(reinterpret_cast<HWND>(0x7777), "gone", "x", MB_OK), 0);   // no such owner
 
     const auto calls = User::Testing::MessageBoxCalls();
     ASSERT_EQ(calls.size(), 2u);
@@ -341,7 +371,7 @@ TEST_F(MessageBoxes, ScriptAnswersAndEveryBoxIsRecorded) {
     EXPECT_EQ(calls[0].text, "Sure?");
     EXPECT_EQ(calls[0].caption, "Title");
     EXPECT_EQ(calls[0].type, static_cast<UINT>(MB_YESNO | MB_ICONASTERISK));
-    EXPECT_EQ(calls[1].caption, "Error");  // the system's caption for a null one
+    EXPECT_EQ(calls[1].caption, "Error"); // the system's caption for a null one
     EXPECT_EQ(texts, (std::vector<std::string>{"Sure?", "bad"}));
 
     User::Testing::ResetDialogs();
@@ -349,4 +379,4 @@ TEST_F(MessageBoxes, ScriptAnswersAndEveryBoxIsRecorded) {
     EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_YESNO), IDYES);
 }
 
-}  // namespace
+} // namespace

@@ -13,13 +13,17 @@ namespace {
 
 using Msgs = std::vector<UINT>;
 
-class UserMouseInput : public UserFixture {};
-class UserKeyboardFocus : public UserFixture {};
-class UserActivation : public UserFixture {};
+class UserMouseInput : public UserFixture
+{};
+class UserKeyboardFocus : public UserFixture
+{};
+class UserActivation : public UserFixture
+{};
 
 const Msgs kMouse{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP};
 
-TEST_F(UserMouseInput, ClickGoesToTheDeepestChildInClientCoordinates) {
+TEST_F(UserMouseInput, ClickGoesToTheDeepestChildInClientCoordinates)
+{
     HWND top = Top(100, 100, 400, 300);
     HWND child = Child(top, 50, 40, 100, 100);
     PumpUntilIdle();
@@ -46,7 +50,8 @@ TEST_F(UserMouseInput, ClickGoesToTheDeepestChildInClientCoordinates) {
     EXPECT_EQ(p.x, 160);
 }
 
-TEST_F(UserMouseInput, TransparentAndDisabledChildrenPassTheMouseOn) {
+TEST_F(UserMouseInput, TransparentAndDisabledChildrenPassTheMouseOn)
+{
     HWND top = Top(0, 0, 400, 300);
     HWND below = Child(top, 0, 0, 200, 200);
     HWND above = Child(top, 0, 0, 100, 100);
@@ -73,7 +78,8 @@ TEST_F(UserMouseInput, TransparentAndDisabledChildrenPassTheMouseOn) {
     EXPECT_EQ(WindowFromPoint(POINT{150, 150}), top);
 }
 
-TEST_F(UserMouseInput, CaptureTakesEverythingUntilReleased) {
+TEST_F(UserMouseInput, CaptureTakesEverythingUntilReleased)
+{
     HWND a = Top(0, 0, 100, 100);
     HWND b = Top(200, 0, 100, 100);
     PumpUntilIdle();
@@ -108,7 +114,8 @@ TEST_F(UserMouseInput, CaptureTakesEverythingUntilReleased) {
     EXPECT_EQ(GET_X_LPARAM(m[0].lParam), -50);
 }
 
-TEST_F(UserMouseInput, DoubleClicksNeedTheClassStyleAndTheTime) {
+TEST_F(UserMouseInput, DoubleClicksNeedTheClassStyleAndTheTime)
+{
     HWND h = Top(0, 0, 100, 100);
     PumpUntilIdle();
     Log().Clear();
@@ -138,11 +145,13 @@ TEST_F(UserMouseInput, DoubleClicksNeedTheClassStyleAndTheTime) {
     EXPECT_EQ(Log().Messages(plain, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Msgs{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
-TEST_F(UserMouseInput, MovesCoalesceWhileThePumpIsAway) {
+TEST_F(UserMouseInput, MovesCoalesceWhileThePumpIsAway)
+{
     HWND h = Top(0, 0, 100, 100);
     PumpUntilIdle();
     Log().Clear();
-    for (int x = 1; x <= 10; ++x) User::Testing::MouseMove(x, 5);
+    for (int x = 1; x <= 10; ++x)
+        User::Testing::MouseMove(x, 5);
     PumpUntilIdle();
     auto moves = Log().Entries(WM_MOUSEMOVE);
     ASSERT_EQ(moves.size(), 1u);
@@ -150,7 +159,8 @@ TEST_F(UserMouseInput, MovesCoalesceWhileThePumpIsAway) {
     EXPECT_EQ(moves[0].lParam, MAKELPARAM(10, 5));
 }
 
-TEST_F(UserMouseInput, TrackMouseEventReportsLeaveAndHover) {
+TEST_F(UserMouseInput, TrackMouseEventReportsLeaveAndHover)
+{
     HWND a = Top(0, 0, 100, 100);
     HWND b = Top(200, 0, 100, 100);
     User::Testing::MouseMove(50, 50);
@@ -181,7 +191,8 @@ TEST_F(UserMouseInput, TrackMouseEventReportsLeaveAndHover) {
     (void)b;
 }
 
-TEST_F(UserKeyboardFocus, FocusMessagesAndKeysGoToTheFocusWindow) {
+TEST_F(UserKeyboardFocus, FocusMessagesAndKeysGoToTheFocusWindow)
+{
     HWND top = Top();
     HWND a = Child(top, 0, 0, 10, 10);
     HWND b = Child(top, 20, 0, 10, 10);
@@ -227,7 +238,8 @@ TEST_F(UserKeyboardFocus, FocusMessagesAndKeysGoToTheFocusWindow) {
     EXPECT_EQ(GetFocus(), nullptr) << "a disabled window loses the focus";
 }
 
-TEST_F(UserKeyboardFocus, WheelGoesToTheFocusAndBubblesToTheParent) {
+TEST_F(UserKeyboardFocus, WheelGoesToTheFocusAndBubblesToTheParent)
+{
     HWND top = Top();
     HWND child = Child(top, 0, 0, 10, 10);
     SetFocus(child);
@@ -242,7 +254,8 @@ TEST_F(UserKeyboardFocus, WheelGoesToTheFocusAndBubblesToTheParent) {
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), -240);
 }
 
-TEST_F(UserKeyboardFocus, VkKeyScanRoundTrips) {
+TEST_F(UserKeyboardFocus, VkKeyScanRoundTrips)
+{
     EXPECT_EQ(VkKeyScanA('a'), 'A');
     EXPECT_EQ(VkKeyScanA('A'), 0x100 | 'A');
     EXPECT_EQ(VkKeyScanA('!'), 0x100 | '1');
@@ -250,15 +263,17 @@ TEST_F(UserKeyboardFocus, VkKeyScanRoundTrips) {
     EXPECT_EQ(VkKeyScanA('\x01'), -1);
 }
 
-TEST_F(UserActivation, ShowingAndClickingActivateTopLevelWindows) {
+TEST_F(UserActivation, ShowingAndClickingActivateTopLevelWindows)
+{
     HWND a = Top(0, 0, 100, 100, WS_POPUP);
     Log().Clear();
     ShowWindow(a, SW_SHOWNORMAL);
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(GetFocus(), a) << "the default procedure gives the focus to the activated window";
-    EXPECT_EQ(Log().Messages(a, {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-                                 WM_WINDOWPOSCHANGED}),
-              (Msgs{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED}));
+    EXPECT_EQ(
+        Log().Messages(
+            a, {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED}),
+        (Msgs{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED}));
     HWND b = Top(200, 0, 100, 100);
     EXPECT_EQ(GetActiveWindow(), b);
     PumpUntilIdle();
@@ -275,19 +290,20 @@ TEST_F(UserActivation, ShowingAndClickingActivateTopLevelWindows) {
     EXPECT_EQ(Log().Messages(a, {WM_MOUSEACTIVATE}).size(), 1u);
     EXPECT_EQ(User::Testing::TopLevelWindows().front(), a);
 
-    HWND popup = CreateWindowExA(0, kRecorderClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, a, nullptr, nullptr,
-                                 nullptr);
+    HWND popup =
+        CreateWindowExA(0, kRecorderClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, a, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetLastActivePopup(a), popup);
     DestroyWindow(popup);
     EXPECT_EQ(GetActiveWindow(), a) << "activation returns to the owner";
     EXPECT_EQ(GetLastActivePopup(a), a);
 }
 
-TEST_F(UserActivation, TreeDumpShowsTheHierarchy) {
+TEST_F(UserActivation, TreeDumpShowsTheHierarchy)
+{
     HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, "main");
     Child(top, 1, 2, 10, 10);
     std::string dump = User::Testing::DumpWindowTree(top);
     EXPECT_EQ(dump, "Recorder \"main\" (0,0)-(100,100) visible\n  Recorder \"child\" (1,2)-(11,12) visible\n");
 }
 
-}  // namespace
+} // namespace

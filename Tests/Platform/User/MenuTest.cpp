@@ -6,13 +6,16 @@
 namespace UserTest {
 namespace {
 
-class UserMenus : public UserFixture {
+class UserMenus : public UserFixture
+{
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         User::Testing::ResetMenus();
         UserFixture::TearDown();
     }
-    static void AddText(HMENU menu, const char* text, UINT id, ULONG_PTR data = 0, UINT state = 0) {
+    static void AddText(HMENU menu, const char* text, UINT id, ULONG_PTR data = 0, UINT state = 0)
+    {
         MENUITEMINFOA info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_ID | MIIM_DATA | MIIM_STRING | MIIM_FTYPE | MIIM_STATE;
@@ -22,7 +25,8 @@ protected:
         info.dwTypeData = const_cast<LPSTR>(text);
         ASSERT_TRUE(InsertMenuItemA(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &info));
     }
-    static void AddSub(HMENU menu, HMENU sub, const char* text) {
+    static void AddSub(HMENU menu, HMENU sub, const char* text)
+    {
         MENUITEMINFOA info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_SUBMENU | MIIM_STRING;
@@ -30,22 +34,26 @@ protected:
         info.dwTypeData = const_cast<LPSTR>(text);
         ASSERT_TRUE(InsertMenuItemA(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &info));
     }
-    static void NotifyByPosition(HMENU menu) {
+    static void NotifyByPosition(HMENU menu)
+    {
         MENUINFO info{};
         info.cbSize = sizeof info;
         info.fMask = MIM_STYLE;
         info.dwStyle = MNS_NOTIFYBYPOS;
         ASSERT_TRUE(SetMenuInfo(menu, &info));
     }
-    static std::vector<MSG> Drain(HWND owner, UINT message) {
+    static std::vector<MSG> Drain(HWND owner, UINT message)
+    {
         std::vector<MSG> out;
         MSG m;
-        while (PeekMessageA(&m, owner, message, message, PM_REMOVE)) out.push_back(m);
+        while (PeekMessageA(&m, owner, message, message, PM_REMOVE))
+            out.push_back(m);
         return out;
     }
 };
 
-TEST_F(UserMenus, ItemsKeepTheirFieldsAndTextsCopyBounded) {
+TEST_F(UserMenus, ItemsKeepTheirFieldsAndTextsCopyBounded)
+{
     HMENU menu = CreatePopupMenu();
     AddText(menu, "First", 1, 0x1234);
     AddText(menu, "Second item", 2);
@@ -55,7 +63,7 @@ TEST_F(UserMenus, ItemsKeepTheirFieldsAndTextsCopyBounded) {
     ASSERT_TRUE(GetMenuItemInfoA(menu, 0, TRUE, &info));
     EXPECT_EQ(info.wID, 1u);
     EXPECT_EQ(info.dwItemData, 0x1234u);
-    EXPECT_EQ(info.cch, 5u);  // no buffer: the length is the answer
+    EXPECT_EQ(info.cch, 5u); // no buffer: the length is the answer
 
     char small[5];
     std::memset(small, 'x', sizeof small);
@@ -71,7 +79,8 @@ TEST_F(UserMenus, ItemsKeepTheirFieldsAndTextsCopyBounded) {
     DestroyMenu(menu);
 }
 
-TEST_F(UserMenus, PickedItemsPostThePositionOrTheCommand) {
+TEST_F(UserMenus, PickedItemsPostThePositionOrTheCommand)
+{
     HWND owner = Top();
     HMENU popup = CreatePopupMenu();
     HMENU sub = CreatePopupMenu();
@@ -82,7 +91,9 @@ TEST_F(UserMenus, PickedItemsPostThePositionOrTheCommand) {
     AddText(sub, "Deep", 21);
     AddText(sub, "Deeper", 22);
 
-    User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall&) { return User::Testing::MenuChoice{sub, 1}; });
+    User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall&) {
+        return User::Testing::MenuChoice{sub, 1};
+    });
     ASSERT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 30, 40, 0, owner, nullptr));
     const User::Testing::PopupMenuCall call = User::Testing::PopupMenuCalls().at(0);
     EXPECT_EQ(call.owner, owner);
@@ -108,7 +119,8 @@ TEST_F(UserMenus, PickedItemsPostThePositionOrTheCommand) {
     DestroyMenu(popup);
 }
 
-TEST_F(UserMenus, NothingIsPostedForDismissalsSeparatorsGrayedItemsOrForeignMenus) {
+TEST_F(UserMenus, NothingIsPostedForDismissalsSeparatorsGrayedItemsOrForeignMenus)
+{
     HWND owner = Top();
     HMENU popup = CreatePopupMenu();
     HMENU other = CreatePopupMenu();
@@ -132,7 +144,8 @@ TEST_F(UserMenus, NothingIsPostedForDismissalsSeparatorsGrayedItemsOrForeignMenu
     DestroyMenu(other);
 }
 
-TEST_F(UserMenus, DestroyingAMenuTakesItsSubMenusRemovingAnItemKeepsThem) {
+TEST_F(UserMenus, DestroyingAMenuTakesItsSubMenusRemovingAnItemKeepsThem)
+{
     const std::size_t before = User::Testing::MenuCount();
     HMENU popup = CreatePopupMenu();
     HMENU kept = CreatePopupMenu();
@@ -156,7 +169,8 @@ TEST_F(UserMenus, DestroyingAMenuTakesItsSubMenusRemovingAnItemKeepsThem) {
     EXPECT_EQ(User::Testing::MenuCount(), before);
 }
 
-TEST_F(UserMenus, AcceleratorsMatchTheKeyAndExactlyItsModifiers) {
+TEST_F(UserMenus, AcceleratorsMatchTheKeyAndExactlyItsModifiers)
+{
     HWND owner = Top();
     SetFocus(owner);
     ACCEL entries[] = {{FCONTROL | FVIRTKEY, 'S', 16200}, {FCONTROL | FSHIFT | FVIRTKEY, 'S', 16201}};
@@ -169,20 +183,24 @@ TEST_F(UserMenus, AcceleratorsMatchTheKeyAndExactlyItsModifiers) {
 
     std::vector<WPARAM> commands;
     Log().SetHook([&](HWND, UINT m, WPARAM w, LPARAM l, LRESULT&) {
-        if (m == WM_COMMAND && l == 0) commands.push_back(w);
+        if (m == WM_COMMAND && l == 0)
+            commands.push_back(w);
         return false;
     });
     auto press = [&](std::initializer_list<int> modifiers) {
-        for (int vk : modifiers) User::Testing::KeyDown(vk);
+        for (int vk : modifiers)
+            User::Testing::KeyDown(vk);
         User::Testing::KeyDown('S');
         MSG m;
         int translated = 0;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_KEYDOWN && m.wParam == 'S') translated = TranslateAcceleratorA(owner, table, &m);
+            if (m.message == WM_KEYDOWN && m.wParam == 'S')
+                translated = TranslateAcceleratorA(owner, table, &m);
             DispatchMessageA(&m);
         }
         User::Testing::KeyUp('S');
-        for (int vk : modifiers) User::Testing::KeyUp(vk);
+        for (int vk : modifiers)
+            User::Testing::KeyUp(vk);
         User::Testing::PumpUntilIdle();
         return translated;
     };
@@ -199,5 +217,5 @@ TEST_F(UserMenus, AcceleratorsMatchTheKeyAndExactlyItsModifiers) {
     EXPECT_EQ(TranslateAcceleratorA(owner, table, &key), 0);
 }
 
-}  // namespace
-}  // namespace UserTest
+} // namespace
+} // namespace UserTest

@@ -15,16 +15,21 @@ namespace {
 
 using Msgs = std::vector<UINT>;
 
-class UserMessageQueue : public UserFixture {};
-class UserTimers : public UserFixture {};
-class UserCrossThreadSend : public UserFixture {};
+class UserMessageQueue : public UserFixture
+{};
+class UserTimers : public UserFixture
+{};
+class UserCrossThreadSend : public UserFixture
+{};
 
 HWND ThreadOnly() { return reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)); }
 
 // A thread that owns one hidden window and runs a message loop until told to quit.
-class GuiThread {
+class GuiThread
+{
 public:
-    GuiThread() {
+    GuiThread()
+    {
         std::promise<void> ready;
         auto started = ready.get_future();
         thread_ = std::thread([this, &ready] {
@@ -33,13 +38,16 @@ public:
             id_ = User::Testing::CurrentThreadId();
             ready.set_value();
             MSG m;
-            while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+            while (GetMessageA(&m, nullptr, 0, 0) > 0)
+                DispatchMessageA(&m);
         });
         started.wait();
     }
     ~GuiThread() { Stop(); }
-    void Stop() {
-        if (!thread_.joinable()) return;
+    void Stop()
+    {
+        if (!thread_.joinable())
+            return;
         PostThreadMessageA(id_, WM_QUIT, 0, 0);
         thread_.join();
     }
@@ -52,7 +60,8 @@ private:
     DWORD id_ = 0;
 };
 
-TEST_F(UserMessageQueue, PostedMessagesComeInOrderThroughFilters) {
+TEST_F(UserMessageQueue, PostedMessagesComeInOrderThroughFilters)
+{
     HWND a = Top();
     HWND child = Child(a, 0, 0, 10, 10);
     HWND b = Top();
@@ -73,13 +82,15 @@ TEST_F(UserMessageQueue, PostedMessagesComeInOrderThroughFilters) {
     ASSERT_TRUE(PeekMessageA(&m, a, WM_APP + 5, WM_APP + 5, PM_REMOVE));
     EXPECT_EQ(m.hwnd, child);
     Msgs rest;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) rest.push_back(m.message);
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        rest.push_back(m.message);
     EXPECT_EQ(rest, (Msgs{WM_APP + 1, WM_APP + 2}));
     EXPECT_EQ(GetMessageA(&m, reinterpret_cast<HWND>(0x4), 0, 0), -1) << "not a window";
     EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(0x4), WM_APP, 0, 0));
 }
 
-TEST_F(UserMessageQueue, QuitComesAfterPostedMessagesAndIgnoresTheRange) {
+TEST_F(UserMessageQueue, QuitComesAfterPostedMessagesAndIgnoresTheRange)
+{
     HWND h = Top();
     PostQuitMessage(3);
     PostMessageA(h, WM_APP, 0, 0);
@@ -94,7 +105,8 @@ TEST_F(UserMessageQueue, QuitComesAfterPostedMessagesAndIgnoresTheRange) {
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(UserMessageQueue, PumpUntilIdleLeavesTheQuitInPlace) {
+TEST_F(UserMessageQueue, PumpUntilIdleLeavesTheQuitInPlace)
+{
     HWND h = Top();
     PostMessageA(h, WM_APP, 0, 0);
     PostQuitMessage(0);
@@ -105,7 +117,8 @@ TEST_F(UserMessageQueue, PumpUntilIdleLeavesTheQuitInPlace) {
     EXPECT_EQ(m.message, WM_QUIT);
 }
 
-TEST_F(UserMessageQueue, TranslateMessageMakesCharactersFromKeys) {
+TEST_F(UserMessageQueue, TranslateMessageMakesCharactersFromKeys)
+{
     HWND h = Top();
     SetFocus(h);
     PumpUntilIdle();
@@ -118,7 +131,8 @@ TEST_F(UserMessageQueue, TranslateMessageMakesCharactersFromKeys) {
     User::Testing::PressKey(VK_LEFT);
     PumpUntilIdle();
     std::string chars;
-    for (auto& e : Log().Entries(WM_CHAR)) chars += static_cast<char>(e.wParam);
+    for (auto& e : Log().Entries(WM_CHAR))
+        chars += static_cast<char>(e.wParam);
     EXPECT_EQ(chars, "a!\r");
     // Each character arrives right after its key-down.
     auto seq = Log().Messages(h, {WM_KEYDOWN, WM_CHAR, WM_KEYUP});
@@ -129,7 +143,8 @@ TEST_F(UserMessageQueue, TranslateMessageMakesCharactersFromKeys) {
     EXPECT_FALSE(TranslateMessage(&notKey));
 }
 
-TEST_F(UserMessageQueue, WaitMessageWakesForNewMessagesOnly) {
+TEST_F(UserMessageQueue, WaitMessageWakesForNewMessagesOnly)
+{
     HWND h = Top();
     PostMessageA(h, WM_APP, 0, 0);
     EXPECT_TRUE(WaitMessage()) << "a message arrived since the queue was last looked at";
@@ -140,11 +155,13 @@ TEST_F(UserMessageQueue, WaitMessageWakesForNewMessagesOnly) {
     EXPECT_TRUE(WaitMessage());
     poster.join();
     Msgs got;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) got.push_back(m.message);
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        got.push_back(m.message);
     EXPECT_EQ(got, (Msgs{WM_APP, WM_APP + 1}));
 }
 
-TEST_F(UserMessageQueue, DispatchCallsTheCurrentProcedureOfTheOwnThreadOnly) {
+TEST_F(UserMessageQueue, DispatchCallsTheCurrentProcedureOfTheOwnThreadOnly)
+{
     HWND h = Top();
     Log().Clear();
     MSG m{h, WM_APP, 5, 6, 0, {}, 0};
@@ -157,7 +174,8 @@ TEST_F(UserMessageQueue, DispatchCallsTheCurrentProcedureOfTheOwnThreadOnly) {
     EXPECT_EQ(Log().Messages(h).size(), 1u);
 }
 
-TEST_F(UserTimers, FireOnTheManualClockAndCoalesce) {
+TEST_F(UserTimers, FireOnTheManualClockAndCoalesce)
+{
     HWND h = Top();
     EXPECT_EQ(SetTimer(h, 7, 100, nullptr), 7u);
     Log().Clear();
@@ -178,10 +196,11 @@ TEST_F(UserTimers, FireOnTheManualClockAndCoalesce) {
     EXPECT_EQ(Log().Entries(WM_TIMER).size(), 3u);
 }
 
-TEST_F(UserTimers, ComeAfterPostedMessagesAndDieWithTheirWindow) {
+TEST_F(UserTimers, ComeAfterPostedMessagesAndDieWithTheirWindow)
+{
     HWND h = Top();
     SetTimer(h, 1, 10, nullptr);
-    SetTimer(h, 1, 50, nullptr);  // same id: replaced
+    SetTimer(h, 1, 50, nullptr); // same id: replaced
     AdvanceClock(60);
     PostMessageA(h, WM_APP, 0, 0);
     MSG m;
@@ -197,11 +216,14 @@ TEST_F(UserTimers, ComeAfterPostedMessagesAndDieWithTheirWindow) {
 }
 
 std::vector<UINT_PTR> g_callbacks;
-void TimerCallback(HWND, UINT msg, UINT_PTR id, DWORD) {
-    if (msg == WM_TIMER) g_callbacks.push_back(id);
+void TimerCallback(HWND, UINT msg, UINT_PTR id, DWORD)
+{
+    if (msg == WM_TIMER)
+        g_callbacks.push_back(id);
 }
 
-TEST_F(UserTimers, CallbacksRunThroughDispatchButForgedOnesDoNot) {
+TEST_F(UserTimers, CallbacksRunThroughDispatchButForgedOnesDoNot)
+{
     g_callbacks.clear();
     UINT_PTR a = SetTimer(nullptr, 0, 20, &TimerCallback);
     UINT_PTR b = SetTimer(nullptr, 0, 20, &TimerCallback);
@@ -218,7 +240,8 @@ TEST_F(UserTimers, CallbacksRunThroughDispatchButForgedOnesDoNot) {
     EXPECT_EQ(g_callbacks.size(), 2u);
 }
 
-TEST_F(UserTimers, WaitMessageReturnsWhenAnotherThreadAdvancesTheClock) {
+TEST_F(UserTimers, WaitMessageReturnsWhenAnotherThreadAdvancesTheClock)
+{
     HWND h = Top();
     SetTimer(h, 3, 100, nullptr);
     MSG m;
@@ -230,7 +253,8 @@ TEST_F(UserTimers, WaitMessageReturnsWhenAnotherThreadAdvancesTheClock) {
     EXPECT_EQ(m.message, WM_TIMER);
 }
 
-TEST_F(UserTimers, TimersOfOtherThreadsWindowsAreRefused) {
+TEST_F(UserTimers, TimersOfOtherThreadsWindowsAreRefused)
+{
     HWND h = Top();
     UINT_PTR id = 1;
     std::thread t([&] { id = SetTimer(h, 5, 10, nullptr); });
@@ -238,7 +262,8 @@ TEST_F(UserTimers, TimersOfOtherThreadsWindowsAreRefused) {
     EXPECT_EQ(id, 0u);
 }
 
-TEST_F(UserCrossThreadSend, RunsOnTheOwningThreadAndReturnsItsAnswer) {
+TEST_F(UserCrossThreadSend, RunsOnTheOwningThreadAndReturnsItsAnswer)
+{
     GuiThread worker;
     std::atomic<DWORD> ranOn{0};
     Log().SetHook([&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT& r) {
@@ -249,7 +274,8 @@ TEST_F(UserCrossThreadSend, RunsOnTheOwningThreadAndReturnsItsAnswer) {
         }
         return false;
     });
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(SendMessageA(worker.hwnd(), WM_APP, static_cast<WPARAM>(i), 0), 2 * i);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(SendMessageA(worker.hwnd(), WM_APP, static_cast<WPARAM>(i), 0), 2 * i);
     EXPECT_EQ(ranOn.load(), worker.id());
     EXPECT_EQ(User::Testing::ThreadWindows(worker.id()), std::vector<HWND>{worker.hwnd()});
     char text[16];
@@ -260,7 +286,8 @@ TEST_F(UserCrossThreadSend, RunsOnTheOwningThreadAndReturnsItsAnswer) {
     EXPECT_EQ(SendMessageA(worker.hwnd(), WM_APP, 1, 0), 0);
 }
 
-TEST_F(UserCrossThreadSend, IsServedOnlyWhenTheOwnerLooksAtItsQueue) {
+TEST_F(UserCrossThreadSend, IsServedOnlyWhenTheOwnerLooksAtItsQueue)
+{
     for (int round = 0; round < 50; ++round) {
         std::atomic<bool> ran{false};
         std::promise<HWND> made;
@@ -270,7 +297,8 @@ TEST_F(UserCrossThreadSend, IsServedOnlyWhenTheOwnerLooksAtItsQueue) {
             HWND h = Top(0, 0, 10, 10, WS_POPUP);
             made.set_value(h);
             // Wait, without pumping, until the send is queued: it must not run meanwhile.
-            while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) std::this_thread::yield();
+            while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE))
+                std::this_thread::yield();
             EXPECT_FALSE(ran.load());
             // Each of the three ways of looking serves it.
             MSG m;
@@ -302,7 +330,8 @@ TEST_F(UserCrossThreadSend, IsServedOnlyWhenTheOwnerLooksAtItsQueue) {
     }
 }
 
-TEST_F(UserCrossThreadSend, TwoThreadsSendingToEachOtherDoNotDeadlock) {
+TEST_F(UserCrossThreadSend, TwoThreadsSendingToEachOtherDoNotDeadlock)
+{
     for (int round = 0; round < 100; ++round) {
         std::promise<HWND> made;
         std::promise<void> start;
@@ -318,16 +347,21 @@ TEST_F(UserCrossThreadSend, TwoThreadsSendingToEachOtherDoNotDeadlock) {
             ++done;
             PostMessageA(mine, WM_NULL, 0, 0);
             MSG m;
-            while (done < 2 && GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+            while (done < 2 && GetMessageA(&m, nullptr, 0, 0) > 0)
+                DispatchMessageA(&m);
             DestroyWindow(h);
         });
         HWND theirs = made.get_future().get();
         Log().SetHook([&](HWND w, UINT m, WPARAM wp, LPARAM, LRESULT& r) {
-            if (m != WM_APP) return false;
+            if (m != WM_APP)
+                return false;
             // Sends back while the other side is blocked in its own send.
-            if (w == mine && wp == 1) r = 10 + SendMessageA(theirs, WM_APP, 2, 0);
-            else if (w == theirs && wp == 2) r = 1;
-            else if (w == theirs && wp == 3) r = 30;
+            if (w == mine && wp == 1)
+                r = 10 + SendMessageA(theirs, WM_APP, 2, 0);
+            else if (w == theirs && wp == 2)
+                r = 1;
+            else if (w == theirs && wp == 3)
+                r = 30;
             return true;
         });
         start.set_value();
@@ -335,7 +369,8 @@ TEST_F(UserCrossThreadSend, TwoThreadsSendingToEachOtherDoNotDeadlock) {
         ++done;
         PostMessageA(theirs, WM_NULL, 0, 0);
         MSG m;
-        while (done < 2 && GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+        while (done < 2 && GetMessageA(&m, nullptr, 0, 0) > 0)
+            DispatchMessageA(&m);
         other.join();
         EXPECT_EQ(fromOther, 30);
         EXPECT_EQ(fromMain, 11);
@@ -345,13 +380,15 @@ TEST_F(UserCrossThreadSend, TwoThreadsSendingToEachOtherDoNotDeadlock) {
     }
 }
 
-TEST_F(UserCrossThreadSend, SenderGetsZeroWhenTheOwnerThreadEnds) {
+TEST_F(UserCrossThreadSend, SenderGetsZeroWhenTheOwnerThreadEnds)
+{
     for (int round = 0; round < 50; ++round) {
         std::promise<HWND> made;
         std::thread owner([&] {
             HWND h = Top(0, 0, 10, 10, WS_POPUP);
             made.set_value(h);
-            while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) std::this_thread::yield();
+            while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE))
+                std::this_thread::yield();
             // Ends without ever pumping.
         });
         HWND h = made.get_future().get();
@@ -361,19 +398,22 @@ TEST_F(UserCrossThreadSend, SenderGetsZeroWhenTheOwnerThreadEnds) {
     }
 }
 
-TEST_F(UserCrossThreadSend, PostedMessagesReachAnotherThreadsLoop) {
+TEST_F(UserCrossThreadSend, PostedMessagesReachAnotherThreadsLoop)
+{
     GuiThread worker;
     std::atomic<int> seen{0};
     std::promise<void> all;
     Log().SetHook([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (h == worker.hwnd() && m == WM_APP && ++seen == 100) all.set_value();
+        if (h == worker.hwnd() && m == WM_APP && ++seen == 100)
+            all.set_value();
         return false;
     });
-    for (int i = 0; i < 100; ++i) ASSERT_TRUE(PostMessageA(worker.hwnd(), WM_APP, static_cast<WPARAM>(i), 0));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(PostMessageA(worker.hwnd(), WM_APP, static_cast<WPARAM>(i), 0));
     all.get_future().wait();
     worker.Stop();
     EXPECT_EQ(seen.load(), 100);
     EXPECT_FALSE(PostMessageA(worker.hwnd(), WM_APP, 0, 0));
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 namespace UserTest {
 
-struct Logged {
+struct Logged
+{
     HWND hwnd;
     UINT msg;
     WPARAM wParam;
@@ -20,13 +21,16 @@ struct Logged {
 };
 
 // Every window of the "Recorder" class logs its messages here and may have a per-message override.
-class Recorder {
+class Recorder
+{
 public:
-    static Recorder& Get() {
+    static Recorder& Get()
+    {
         static Recorder r;
         return r;
     }
-    static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
         Recorder& r = Get();
         std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)> hook;
         {
@@ -35,31 +39,36 @@ public:
             hook = r.hook;
         }
         LRESULT result = 0;
-        if (hook && hook(h, m, w, l, result)) return result;
+        if (hook && hook(h, m, w, l, result))
+            return result;
         return DefWindowProcA(h, m, w, l);
     }
-    void Clear() {
+    void Clear()
+    {
         std::lock_guard lock(mutex);
         log.clear();
     }
     // Messages of the window (any window for null), keeping only those in the list when one is given.
-    std::vector<UINT> Messages(HWND h = nullptr, const std::vector<UINT>& only = {}) {
+    std::vector<UINT> Messages(HWND h = nullptr, const std::vector<UINT>& only = {})
+    {
         std::lock_guard lock(mutex);
         std::vector<UINT> out;
         for (const Logged& e : log)
-            if ((!h || e.hwnd == h) &&
-                (only.empty() || std::find(only.begin(), only.end(), e.msg) != only.end()))
+            if ((!h || e.hwnd == h) && (only.empty() || std::find(only.begin(), only.end(), e.msg) != only.end()))
                 out.push_back(e.msg);
         return out;
     }
-    std::vector<Logged> Entries(UINT msg) {
+    std::vector<Logged> Entries(UINT msg)
+    {
         std::lock_guard lock(mutex);
         std::vector<Logged> out;
         for (const Logged& e : log)
-            if (e.msg == msg) out.push_back(e);
+            if (e.msg == msg)
+                out.push_back(e);
         return out;
     }
-    void SetHook(std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)> h) {
+    void SetHook(std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)> h)
+    {
         std::lock_guard lock(mutex);
         hook = std::move(h);
     }
@@ -72,9 +81,11 @@ private:
 
 inline constexpr const char* kRecorderClass = "Recorder";
 
-class UserFixture : public ::testing::Test {
+class UserFixture : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         User::Testing::Reset();
         User::Testing::UseManualClock(true);
         WNDCLASSEXA wc{};
@@ -87,21 +98,24 @@ protected:
         Recorder::Get().Clear();
         Recorder::Get().SetHook(nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Recorder::Get().SetHook(nullptr);
         User::Testing::Reset();
         Recorder::Get().Clear();
     }
 
     static HWND Top(int x = 100, int y = 100, int cx = 400, int cy = 300, DWORD style = WS_POPUP | WS_VISIBLE,
-                    const char* title = "top") {
+                    const char* title = "top")
+    {
         return CreateWindowExA(0, kRecorderClass, title, style, x, y, cx, cy, nullptr, nullptr, nullptr, nullptr);
     }
-    static HWND Child(HWND parent, int x, int y, int cx, int cy, int id = 0, DWORD style = WS_CHILD | WS_VISIBLE) {
+    static HWND Child(HWND parent, int x, int y, int cx, int cy, int id = 0, DWORD style = WS_CHILD | WS_VISIBLE)
+    {
         return CreateWindowExA(0, kRecorderClass, "child", style, x, y, cx, cy, parent,
                                reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr, nullptr);
     }
     static Recorder& Log() { return Recorder::Get(); }
 };
 
-}  // namespace UserTest
+} // namespace UserTest

@@ -15,42 +15,50 @@ namespace Internal = User::Internal;
 
 namespace {
 
-struct HookState {
+struct HookState
+{
     std::atomic<HWND> dirty{nullptr};
     std::vector<std::pair<HWND, Internal::WindowChange>> changes;
     int paintsHandled = 0;
 };
 HookState* g_hooks = nullptr;
 
-HWND FindDirty(DWORD, HWND filter) {
+HWND FindDirty(DWORD, HWND filter)
+{
     HWND h = g_hooks->dirty.load();
     return (!filter || filter == h) ? h : nullptr;
 }
 
-bool PaintDefault(HWND h, UINT msg, WPARAM, LPARAM, LRESULT& result) {
-    if (msg != WM_PAINT) return false;
+bool PaintDefault(HWND h, UINT msg, WPARAM, LPARAM, LRESULT& result)
+{
+    if (msg != WM_PAINT)
+        return false;
     ++g_hooks->paintsHandled;
-    g_hooks->dirty.compare_exchange_strong(h, nullptr);  // validates
+    g_hooks->dirty.compare_exchange_strong(h, nullptr); // validates
     result = 0;
     return true;
 }
 
 void Changed(HWND h, Internal::WindowChange c) { g_hooks->changes.emplace_back(h, c); }
 
-struct Slot : Internal::PaintSlot {
+struct Slot : Internal::PaintSlot
+{
     explicit Slot(bool* released) : released(released) {}
     ~Slot() override { *released = true; }
     bool* released;
 };
 
-class UserPaintHooks : public UserFixture {
+class UserPaintHooks : public UserFixture
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UserFixture::SetUp();
         g_hooks = &state;
         Internal::SetPaintHooks(Internal::PaintHooks{&FindDirty, &PaintDefault, &Changed});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Internal::SetPaintHooks(Internal::PaintHooks{});
         UserFixture::TearDown();
         g_hooks = nullptr;
@@ -58,7 +66,8 @@ protected:
     HookState state;
 };
 
-TEST_F(UserPaintHooks, PaintMessagesComeFromTheHookUntilValidated) {
+TEST_F(UserPaintHooks, PaintMessagesComeFromTheHookUntilValidated)
+{
     HWND h = Top(0, 0, 100, 100);
     User::Testing::PumpUntilIdle();
     SetTimer(h, 1, 10, nullptr);
@@ -73,7 +82,8 @@ TEST_F(UserPaintHooks, PaintMessagesComeFromTheHookUntilValidated) {
     EXPECT_EQ(state.dirty.load(), nullptr);
 }
 
-TEST_F(UserPaintHooks, GeometryChangesAndSlotLifetimeAreReported) {
+TEST_F(UserPaintHooks, GeometryChangesAndSlotLifetimeAreReported)
+{
     HWND top = Top(10, 20, 100, 100);
     HWND child = Child(top, 5, 5, 20, 20);
     Internal::WindowGeometry g;
@@ -97,7 +107,8 @@ TEST_F(UserPaintHooks, GeometryChangesAndSlotLifetimeAreReported) {
     using C = Internal::WindowChange;
     std::vector<C> kinds;
     for (auto& [h, c] : state.changes)
-        if (h == child) kinds.push_back(c);
+        if (h == child)
+            kinds.push_back(c);
     EXPECT_EQ(kinds, (std::vector<C>{C::Moved, C::Resized, C::Hidden, C::Destroyed}));
     bool late = false;
     EXPECT_FALSE(Internal::SetPaintSlot(child, std::make_unique<Slot>(&late)));
@@ -109,7 +120,8 @@ TEST_F(UserPaintHooks, GeometryChangesAndSlotLifetimeAreReported) {
 DWORD g_postTo = 0;
 std::atomic<bool> g_postedDuringHook{false};
 
-HWND PostFromAnotherThread(DWORD, HWND) {
+HWND PostFromAnotherThread(DWORD, HWND)
+{
     if (!g_postedDuringHook.exchange(true)) {
         std::thread poster([] { PostThreadMessageA(g_postTo, WM_APP, 7, 0); });
         poster.join();
@@ -117,7 +129,8 @@ HWND PostFromAnotherThread(DWORD, HWND) {
     return nullptr;
 }
 
-TEST_F(UserPaintHooks, APostMadeWhileTheHookRunsIsNotMissed) {
+TEST_F(UserPaintHooks, APostMadeWhileTheHookRunsIsNotMissed)
+{
     g_postTo = User::Testing::CurrentThreadId();
     g_postedDuringHook = false;
     Internal::SetPaintHooks(Internal::PaintHooks{&PostFromAnotherThread, nullptr, nullptr});
@@ -148,7 +161,8 @@ TEST_F(UserPaintHooks, APostMadeWhileTheHookRunsIsNotMissed) {
     EXPECT_EQ(msg.wParam, 7u);
 }
 
-TEST(UserRealClock, GetMessageWakesForADueTimer) {
+TEST(UserRealClock, GetMessageWakesForADueTimer)
+{
     User::Testing::Reset();
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -164,12 +178,14 @@ TEST(UserRealClock, GetMessageWakesForADueTimer) {
     User::Testing::Reset();
 }
 
-TEST(UserSystemClasses, EmulatedControlsCanInstallTheirProcedure) {
+TEST(UserSystemClasses, EmulatedControlsCanInstallTheirProcedure)
+{
     User::Testing::Reset();
     static int calls = 0;
     calls = 0;
     WNDPROC proc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_APP) ++calls;
+        if (m == WM_APP)
+            ++calls;
         return DefWindowProcA(h, m, w, l);
     };
     // The control's own procedure goes back afterwards: other tests of this process rely on it.
@@ -188,4 +204,4 @@ TEST(UserSystemClasses, EmulatedControlsCanInstallTheirProcedure) {
     User::Testing::Reset();
 }
 
-}  // namespace
+} // namespace

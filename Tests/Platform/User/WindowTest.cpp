@@ -13,18 +13,27 @@ namespace {
 
 using Msgs = std::vector<UINT>;
 
-class UserWindowClasses : public UserFixture {};
-class UserWindowCreation : public UserFixture {};
-class UserWindowDestruction : public UserFixture {};
-class UserWindowLongs : public UserFixture {};
-class UserWindowTree : public UserFixture {};
-class UserWindowGeometry : public UserFixture {};
-class UserWindowState : public UserFixture {};
-class UserDefaultProcedure : public UserFixture {};
+class UserWindowClasses : public UserFixture
+{};
+class UserWindowCreation : public UserFixture
+{};
+class UserWindowDestruction : public UserFixture
+{};
+class UserWindowLongs : public UserFixture
+{};
+class UserWindowTree : public UserFixture
+{};
+class UserWindowGeometry : public UserFixture
+{};
+class UserWindowState : public UserFixture
+{};
+class UserDefaultProcedure : public UserFixture
+{};
 
 LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
-TEST_F(UserWindowClasses, RegistrationIsByCaseInsensitiveNameAndAClassInUseStays) {
+TEST_F(UserWindowClasses, RegistrationIsByCaseInsensitiveNameAndAClassInUseStays)
+{
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &PlainProc;
@@ -48,12 +57,14 @@ TEST_F(UserWindowClasses, RegistrationIsByCaseInsensitiveNameAndAClassInUseStays
     EXPECT_EQ(CreateWindowExA(0, "Other", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST_F(UserWindowClasses, PredefinedClassesExistByNameAndAtom) {
+TEST_F(UserWindowClasses, PredefinedClassesExistByNameAndAtom)
+{
     WNDCLASSEXA info{};
     for (const char* name : {"Button", "Edit", "Static", "ComboBox", "SysTabControl32", "tooltips_class32", "#32770"})
         EXPECT_TRUE(GetClassInfoExA(nullptr, name, &info)) << name;
     HWND parent = Top();
-    HWND button = CreateWindowExA(0, MAKEINTATOM(0x0080), "OK", WS_CHILD, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
+    HWND button =
+        CreateWindowExA(0, MAKEINTATOM(0x0080), "OK", WS_CHILD, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
     ASSERT_TRUE(IsWindow(button));
     char name[16];
     GetClassNameA(button, name, sizeof name);
@@ -70,7 +81,8 @@ constexpr const char* kTimerClass = "_TimerWindowClass_";
 LRESULT ModuleAProc(HWND h, UINT m, WPARAM w, LPARAM l) { return m == WM_APP ? 'A' : DefWindowProcA(h, m, w, l); }
 LRESULT ModuleBProc(HWND h, UINT m, WPARAM w, LPARAM l) { return m == WM_APP ? 'B' : DefWindowProcA(h, m, w, l); }
 
-ATOM RegisterFor(HINSTANCE module, LPCSTR name, WNDPROC proc, UINT style = 0) {
+ATOM RegisterFor(HINSTANCE module, LPCSTR name, WNDPROC proc, UINT style = 0)
+{
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.style = style;
@@ -80,11 +92,13 @@ ATOM RegisterFor(HINSTANCE module, LPCSTR name, WNDPROC proc, UINT style = 0) {
     return RegisterClassExA(&wc);
 }
 
-HWND CreateFor(HINSTANCE module, LPCSTR name) {
+HWND CreateFor(HINSTANCE module, LPCSTR name)
+{
     return CreateWindowExA(0, name, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, module, nullptr);
 }
 
-TEST_F(UserWindowClasses, LocalClassesBelongToTheModuleThatRegisteredThem) {
+TEST_F(UserWindowClasses, LocalClassesBelongToTheModuleThatRegisteredThem)
+{
     const ATOM a = RegisterFor(kModuleA, kTimerClass, &ModuleAProc);
     ASSERT_NE(a, 0);
     EXPECT_EQ(RegisterFor(kModuleA, "_timerwindowclass_", &ModuleBProc), 0) << "once per module";
@@ -113,7 +127,8 @@ TEST_F(UserWindowClasses, LocalClassesBelongToTheModuleThatRegisteredThem) {
     EXPECT_TRUE(UnregisterClassA(kTimerClass, kModuleB));
 }
 
-TEST_F(UserWindowClasses, GlobalClassesServeEveryModuleAfterItsOwn) {
+TEST_F(UserWindowClasses, GlobalClassesServeEveryModuleAfterItsOwn)
+{
     ASSERT_NE(RegisterFor(kModuleA, "Shared", &ModuleAProc, CS_GLOBALCLASS), 0);
     EXPECT_EQ(RegisterFor(kModuleB, "Shared", &ModuleBProc, CS_GLOBALCLASS), 0) << "one global class per name";
     HWND fromC = CreateFor(kModuleC, "Shared");
@@ -130,7 +145,8 @@ TEST_F(UserWindowClasses, GlobalClassesServeEveryModuleAfterItsOwn) {
     EXPECT_EQ(SendMessageA(CreateFor(kModuleC, "Button"), WM_APP, 0, 0), 0) << "others get the system's";
 }
 
-TEST_F(UserWindowClasses, NoModuleMeansTheExecutable) {
+TEST_F(UserWindowClasses, NoModuleMeansTheExecutable)
+{
     // The fixture registered its class without a module.
     HMODULE exe = GetModuleHandleA(nullptr);
     ASSERT_NE(exe, nullptr);
@@ -141,7 +157,8 @@ TEST_F(UserWindowClasses, NoModuleMeansTheExecutable) {
     EXPECT_EQ(CreateFor(kModuleA, kRecorderClass), nullptr);
 }
 
-TEST_F(UserWindowCreation, TopLevelWindowGetsTheDocumentedSequence) {
+TEST_F(UserWindowCreation, TopLevelWindowGetsTheDocumentedSequence)
+{
     int marker = 7;
     HWND h = CreateWindowExA(0, kRecorderClass, "Title", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, nullptr,
                              nullptr, &marker);
@@ -153,11 +170,12 @@ TEST_F(UserWindowCreation, TopLevelWindowGetsTheDocumentedSequence) {
     Log().Clear();
     CREATESTRUCTA seen{};
     Log().SetHook([&](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
-        if (m == WM_CREATE) seen = *reinterpret_cast<CREATESTRUCTA*>(l);
+        if (m == WM_CREATE)
+            seen = *reinterpret_cast<CREATESTRUCTA*>(l);
         return false;
     });
-    HWND h2 = CreateWindowExA(WS_EX_TOOLWINDOW, kRecorderClass, "T2", WS_POPUP, 5, 6, 70, 80, nullptr, nullptr,
-                              nullptr, &marker);
+    HWND h2 = CreateWindowExA(WS_EX_TOOLWINDOW, kRecorderClass, "T2", WS_POPUP, 5, 6, 70, 80, nullptr, nullptr, nullptr,
+                              &marker);
     ASSERT_TRUE(IsWindow(h2));
     EXPECT_EQ(seen.lpCreateParams, &marker);
     EXPECT_EQ(seen.x, 5);
@@ -179,7 +197,8 @@ TEST_F(UserWindowCreation, TopLevelWindowGetsTheDocumentedSequence) {
     EXPECT_STREQ(text, "T2");
 }
 
-TEST_F(UserWindowCreation, ChildNotifiesItsParentAndVisibleStyleShowsAfterCreation) {
+TEST_F(UserWindowCreation, ChildNotifiesItsParentAndVisibleStyleShowsAfterCreation)
+{
     HWND parent = Top(0, 0, 200, 200, WS_POPUP);
     Log().Clear();
     HWND child = Child(parent, 10, 10, 50, 50, 42);
@@ -197,7 +216,8 @@ TEST_F(UserWindowCreation, ChildNotifiesItsParentAndVisibleStyleShowsAfterCreati
     EXPECT_FALSE(IsWindowVisible(child)) << "the parent is hidden";
 }
 
-TEST_F(UserWindowCreation, CreateAnswerMinusOneOrNcCreateFalseFailsCreation) {
+TEST_F(UserWindowCreation, CreateAnswerMinusOneOrNcCreateFalseFailsCreation)
+{
     Log().SetHook([](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
         if (m == WM_CREATE) {
             r = -1;
@@ -206,7 +226,8 @@ TEST_F(UserWindowCreation, CreateAnswerMinusOneOrNcCreateFalseFailsCreation) {
         return false;
     });
     EXPECT_EQ(Top(), nullptr);
-    EXPECT_EQ(Log().Messages(nullptr, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}), (Msgs{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(Log().Messages(nullptr, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
+              (Msgs{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
     HWND failed = Log().Entries(WM_CREATE)[0].hwnd;
     EXPECT_FALSE(IsWindow(failed));
 
@@ -223,7 +244,8 @@ TEST_F(UserWindowCreation, CreateAnswerMinusOneOrNcCreateFalseFailsCreation) {
     EXPECT_EQ(User::Testing::WindowCount(), 0u);
 }
 
-TEST_F(UserWindowCreation, DefaultPositionsAndParentRules) {
+TEST_F(UserWindowCreation, DefaultPositionsAndParentRules)
+{
     HWND over = CreateWindowExA(0, kRecorderClass, "", WS_OVERLAPPED, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr,
                                 nullptr, nullptr, nullptr);
     RECT r;
@@ -241,7 +263,8 @@ TEST_F(UserWindowCreation, DefaultPositionsAndParentRules) {
     EXPECT_EQ(GetAncestor(owned, GA_PARENT), GetDesktopWindow());
 }
 
-TEST_F(UserWindowDestruction, ChildrenAreIncludedAndNcDestroyRunsBottomUp) {
+TEST_F(UserWindowDestruction, ChildrenAreIncludedAndNcDestroyRunsBottomUp)
+{
     HWND top = Top();
     HWND child = Child(top, 0, 0, 50, 50);
     HWND grand = Child(child, 0, 0, 10, 10);
@@ -250,24 +273,30 @@ TEST_F(UserWindowDestruction, ChildrenAreIncludedAndNcDestroyRunsBottomUp) {
     EXPECT_TRUE(DestroyWindow(top));
     auto entries = Log().Messages(nullptr, {WM_DESTROY, WM_NCDESTROY});
     std::vector<HWND> order;
-    for (auto& e : Log().Entries(WM_DESTROY)) order.push_back(e.hwnd);
+    for (auto& e : Log().Entries(WM_DESTROY))
+        order.push_back(e.hwnd);
     EXPECT_EQ(order, (std::vector<HWND>{owned, top, child, grand}));
     order.clear();
-    for (auto& e : Log().Entries(WM_NCDESTROY)) order.push_back(e.hwnd);
+    for (auto& e : Log().Entries(WM_NCDESTROY))
+        order.push_back(e.hwnd);
     EXPECT_EQ(order, (std::vector<HWND>{owned, grand, child, top}));
     EXPECT_EQ(entries, (Msgs{WM_DESTROY, WM_NCDESTROY, WM_DESTROY, WM_DESTROY, WM_DESTROY, WM_NCDESTROY, WM_NCDESTROY,
                              WM_NCDESTROY}));
-    for (HWND h : {top, child, grand, owned}) EXPECT_FALSE(IsWindow(h));
+    for (HWND h : {top, child, grand, owned})
+        EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(DestroyWindow(top));
 }
 
-TEST_F(UserWindowDestruction, ChildrenStillExistDuringTheParentsDestroy) {
+TEST_F(UserWindowDestruction, ChildrenStillExistDuringTheParentsDestroy)
+{
     HWND top = Top();
     HWND child = Child(top, 0, 0, 50, 50);
     bool childAliveInParentDestroy = false, selfAliveInNcDestroy = false;
     Log().SetHook([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m == WM_DESTROY && h == top) childAliveInParentDestroy = IsWindow(child) && GetParent(child) == top;
-        if (m == WM_NCDESTROY && h == top) selfAliveInNcDestroy = IsWindow(top) && !IsWindow(child);
+        if (m == WM_DESTROY && h == top)
+            childAliveInParentDestroy = IsWindow(child) && GetParent(child) == top;
+        if (m == WM_NCDESTROY && h == top)
+            selfAliveInNcDestroy = IsWindow(top) && !IsWindow(child);
         return false;
     });
     DestroyWindow(top);
@@ -275,7 +304,8 @@ TEST_F(UserWindowDestruction, ChildrenStillExistDuringTheParentsDestroy) {
     EXPECT_TRUE(selfAliveInNcDestroy);
 }
 
-TEST_F(UserWindowDestruction, ReentrantDestroyCallsSendEachMessageOnce) {
+TEST_F(UserWindowDestruction, ReentrantDestroyCallsSendEachMessageOnce)
+{
     HWND top = Top();
     HWND a = Child(top, 0, 0, 50, 50);
     HWND b = Child(top, 50, 0, 50, 50);
@@ -283,12 +313,14 @@ TEST_F(UserWindowDestruction, ReentrantDestroyCallsSendEachMessageOnce) {
     HWND lateChild = reinterpret_cast<HWND>(1);
     Log().SetHook([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
         if (m == WM_DESTROY && h == top) {
-            selfAgain = DestroyWindow(top);          // already under way
-            DestroyWindow(b);                         // a child goes early, fully
-            lateChild = Child(top, 0, 0, 5, 5);       // no new children of a dying window
+            selfAgain = DestroyWindow(top);     // already under way
+            DestroyWindow(b);                   // a child goes early, fully
+            lateChild = Child(top, 0, 0, 5, 5); // no new children of a dying window
         }
-        if (m == WM_DESTROY && h == a) parentFromChild = DestroyWindow(top);
-        if (m == WM_NCDESTROY && h == a) PostMessageA(top, WM_APP, 0, 0);
+        if (m == WM_DESTROY && h == a)
+            parentFromChild = DestroyWindow(top);
+        if (m == WM_NCDESTROY && h == a)
+            PostMessageA(top, WM_APP, 0, 0);
         return false;
     });
     EXPECT_TRUE(DestroyWindow(top));
@@ -304,7 +336,8 @@ TEST_F(UserWindowDestruction, ReentrantDestroyCallsSendEachMessageOnce) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "messages posted to a dying window are dropped";
 }
 
-TEST_F(UserWindowDestruction, DestroyReenteredBeforeWmDestroyStillRunsOnce) {
+TEST_F(UserWindowDestruction, DestroyReenteredBeforeWmDestroyStillRunsOnce)
+{
     // A control that destroys itself on losing the focus, or a parent that destroys a child it hears
     // about: the messages DestroyWindow sends before WM_DESTROY may call it again.
     for (UINT trigger : {WM_PARENTNOTIFY, WM_WINDOWPOSCHANGED, WM_KILLFOCUS}) {
@@ -315,7 +348,8 @@ TEST_F(UserWindowDestruction, DestroyReenteredBeforeWmDestroyStillRunsOnce) {
         Log().Clear();
         BOOL inner = TRUE;
         Log().SetHook([&](HWND, UINT m, WPARAM w, LPARAM, LRESULT&) {
-            if (m == trigger && (m != WM_PARENTNOTIFY || LOWORD(w) == WM_DESTROY)) inner = DestroyWindow(child);
+            if (m == trigger && (m != WM_PARENTNOTIFY || LOWORD(w) == WM_DESTROY))
+                inner = DestroyWindow(child);
             return false;
         });
         EXPECT_TRUE(DestroyWindow(child));
@@ -328,14 +362,16 @@ TEST_F(UserWindowDestruction, DestroyReenteredBeforeWmDestroyStillRunsOnce) {
     }
 }
 
-TEST_F(UserWindowDestruction, CloseDestroysThroughTheDefaultProcedure) {
+TEST_F(UserWindowDestruction, CloseDestroysThroughTheDefaultProcedure)
+{
     HWND top = Top();
     SendMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(top));
     EXPECT_EQ(Log().Messages(top, {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}), (Msgs{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
 }
 
-TEST_F(UserWindowDestruction, DestroyFromAnotherThreadFails) {
+TEST_F(UserWindowDestruction, DestroyFromAnotherThreadFails)
+{
     HWND top = Top();
     BOOL result = TRUE;
     std::thread t([&] { result = DestroyWindow(top); });
@@ -347,19 +383,24 @@ TEST_F(UserWindowDestruction, DestroyFromAnotherThreadFails) {
 std::vector<std::string> g_chain;
 WNDPROC g_firstPrev = nullptr, g_secondPrev = nullptr;
 
-LRESULT FirstHook(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_APP) g_chain.push_back("first");
+LRESULT FirstHook(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_APP)
+        g_chain.push_back("first");
     return CallWindowProcA(g_firstPrev, h, m, w, l);
 }
-LRESULT SecondHook(HWND h, UINT m, WPARAM w, LPARAM l) {
+LRESULT SecondHook(HWND h, UINT m, WPARAM w, LPARAM l)
+{
     if (m == WM_APP) {
         g_chain.push_back("second");
-        if (w == 1) return 99;
+        if (w == 1)
+            return 99;
     }
     return CallWindowProcA(g_secondPrev, h, m, w, l);
 }
 
-TEST_F(UserWindowLongs, SubclassingChainsAndUnwinds) {
+TEST_F(UserWindowLongs, SubclassingChainsAndUnwinds)
+{
     HWND h = Top();
     g_chain.clear();
     g_firstPrev = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FirstHook)));
@@ -383,7 +424,8 @@ TEST_F(UserWindowLongs, SubclassingChainsAndUnwinds) {
     EXPECT_TRUE(g_chain.empty());
 }
 
-TEST_F(UserWindowLongs, UserDataExtraBytesIdAndOwner) {
+TEST_F(UserWindowLongs, UserDataExtraBytesIdAndOwner)
+{
     HWND h = Top();
     HWND other = Top();
     EXPECT_EQ(SetWindowLongPtrA(h, GWLP_USERDATA, 0x1234567890LL), 0);
@@ -406,7 +448,8 @@ TEST_F(UserWindowLongs, UserDataExtraBytesIdAndOwner) {
     EXPECT_FALSE(IsWindow(h)) << "owned windows go with their owner";
 }
 
-TEST_F(UserWindowLongs, StyleChangesAreAnnounced) {
+TEST_F(UserWindowLongs, StyleChangesAreAnnounced)
+{
     HWND h = Top(0, 0, 100, 100, WS_POPUP);
     Log().Clear();
     STYLESTRUCT changing{};
@@ -427,7 +470,8 @@ TEST_F(UserWindowLongs, StyleChangesAreAnnounced) {
     EXPECT_FALSE(SetLayeredWindowAttributes(h, 0, 10, LWA_ALPHA)) << "only layered windows";
 }
 
-TEST_F(UserWindowLongs, PropertiesByNameAndAtom) {
+TEST_F(UserWindowLongs, PropertiesByNameAndAtom)
+{
     HWND h = Top();
     int a = 1, b = 2;
     EXPECT_TRUE(SetPropA(h, "0x1234::_CWidgetBase::Ptr_", &a));
@@ -442,13 +486,16 @@ TEST_F(UserWindowLongs, PropertiesByNameAndAtom) {
     EXPECT_FALSE(SetPropA(h, "x", &a));
 }
 
-std::vector<HWND> Children(HWND parent) {
+std::vector<HWND> Children(HWND parent)
+{
     std::vector<HWND> out;
-    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        out.push_back(c);
     return out;
 }
 
-TEST_F(UserWindowTree, ChildZOrderFollowsCreationAndSetWindowPos) {
+TEST_F(UserWindowTree, ChildZOrderFollowsCreationAndSetWindowPos)
+{
     HWND p = Top();
     HWND a = Child(p, 0, 0, 10, 10), b = Child(p, 0, 0, 10, 10), c = Child(p, 0, 0, 10, 10);
     EXPECT_EQ(Children(p), (std::vector<HWND>{a, b, c})) << "new children go to the bottom";
@@ -466,10 +513,11 @@ TEST_F(UserWindowTree, ChildZOrderFollowsCreationAndSetWindowPos) {
     EXPECT_FALSE(IsChild(a, p));
 }
 
-TEST_F(UserWindowTree, TopMostBandAndOwnedWindowsStayAbove) {
+TEST_F(UserWindowTree, TopMostBandAndOwnedWindowsStayAbove)
+{
     HWND owner = Top();
-    HWND owned = CreateWindowExA(0, kRecorderClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner, nullptr,
-                                 nullptr, nullptr);
+    HWND owned =
+        CreateWindowExA(0, kRecorderClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
     HWND other = Top();
     auto tops = User::Testing::TopLevelWindows();
     EXPECT_EQ(tops.front(), other);
@@ -485,7 +533,8 @@ TEST_F(UserWindowTree, TopMostBandAndOwnedWindowsStayAbove) {
     EXPECT_EQ(tops[0], other) << "a plain window cannot rise above a topmost one";
 }
 
-TEST_F(UserWindowTree, SetParentMovesAndRefusesCycles) {
+TEST_F(UserWindowTree, SetParentMovesAndRefusesCycles)
+{
     HWND p1 = Top(0, 0, 300, 300), p2 = Top(500, 0, 300, 300);
     HWND c = Child(p1, 10, 20, 30, 30);
     HWND g = Child(c, 1, 1, 5, 5);
@@ -499,13 +548,15 @@ TEST_F(UserWindowTree, SetParentMovesAndRefusesCycles) {
     EXPECT_EQ(GetAncestor(g, GA_ROOT), p2);
 }
 
-BOOL CollectUntil(HWND h, LPARAM l) {
+BOOL CollectUntil(HWND h, LPARAM l)
+{
     auto* out = reinterpret_cast<std::vector<HWND>*>(l);
     out->push_back(h);
     return out->size() < 2 ? TRUE : FALSE;
 }
 
-TEST_F(UserWindowTree, FindAndEnumerate) {
+TEST_F(UserWindowTree, FindAndEnumerate)
+{
     HWND top = Top(0, 0, 100, 100, WS_POPUP, "Main Window");
     HWND a = Child(top, 0, 0, 10, 10);
     HWND grand = Child(a, 0, 0, 5, 5);
@@ -523,14 +574,16 @@ TEST_F(UserWindowTree, FindAndEnumerate) {
     EXPECT_FALSE(IsWindowVisible(message));
 }
 
-struct AdjustCase {
+struct AdjustCase
+{
     DWORD style;
     DWORD exStyle;
     BOOL menu;
-    RECT insets;  // how far the frame reaches past the client rectangle
+    RECT insets; // how far the frame reaches past the client rectangle
 };
 
-TEST_F(UserWindowGeometry, AdjustWindowRectExUsesFixedFrameMetrics) {
+TEST_F(UserWindowGeometry, AdjustWindowRectExUsesFixedFrameMetrics)
+{
     const AdjustCase cases[] = {
         {WS_OVERLAPPEDWINDOW, 0, FALSE, {8, 31, 8, 8}},
         {WS_OVERLAPPEDWINDOW, 0, TRUE, {8, 51, 8, 8}},
@@ -550,7 +603,8 @@ TEST_F(UserWindowGeometry, AdjustWindowRectExUsesFixedFrameMetrics) {
         EXPECT_EQ(r.bottom - 200, c.insets.bottom) << std::hex << c.style;
 
         // A window of the adjusted size has exactly the wanted client area.
-        if (c.style & WS_CHILD || c.menu) continue;
+        if (c.style & WS_CHILD || c.menu)
+            continue;
         HWND h = CreateWindowExA(c.exStyle, kRecorderClass, "", c.style, 0, 0, r.right - r.left, r.bottom - r.top,
                                  nullptr, nullptr, nullptr, nullptr);
         RECT client;
@@ -561,11 +615,12 @@ TEST_F(UserWindowGeometry, AdjustWindowRectExUsesFixedFrameMetrics) {
     }
 }
 
-TEST_F(UserWindowGeometry, NestedCoordinatesConvert) {
+TEST_F(UserWindowGeometry, NestedCoordinatesConvert)
+{
     HWND top = CreateWindowExA(0, kRecorderClass, "", WS_OVERLAPPEDWINDOW, 100, 200, 400, 300, nullptr, nullptr,
                                nullptr, nullptr);
-    HWND child = CreateWindowExA(0, kRecorderClass, "", WS_CHILD | WS_BORDER, 10, 20, 100, 100, top, nullptr,
-                                 nullptr, nullptr);
+    HWND child =
+        CreateWindowExA(0, kRecorderClass, "", WS_CHILD | WS_BORDER, 10, 20, 100, 100, top, nullptr, nullptr, nullptr);
     HWND grand = Child(child, 5, 5, 10, 10);
     RECT r;
     GetWindowRect(child, &r);
@@ -586,7 +641,8 @@ TEST_F(UserWindowGeometry, NestedCoordinatesConvert) {
     EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), 0);
 }
 
-TEST_F(UserWindowGeometry, SetWindowPosAndMoveWindowSendMoveAndSizeOnlyForWhatChanged) {
+TEST_F(UserWindowGeometry, SetWindowPosAndMoveWindowSendMoveAndSizeOnlyForWhatChanged)
+{
     HWND top = Top(0, 0, 300, 300);
     HWND c = Child(top, 10, 10, 50, 50);
     const Msgs watched{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE};
@@ -605,7 +661,8 @@ TEST_F(UserWindowGeometry, SetWindowPosAndMoveWindowSendMoveAndSizeOnlyForWhatCh
 
     // The procedure may change the request while it is pending.
     Log().SetHook([](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
-        if (m == WM_WINDOWPOSCHANGING) reinterpret_cast<WINDOWPOS*>(l)->cx = 33;
+        if (m == WM_WINDOWPOSCHANGING)
+            reinterpret_cast<WINDOWPOS*>(l)->cx = 33;
         return false;
     });
     SetWindowPos(c, nullptr, 0, 0, 90, 90, SWP_NOMOVE | SWP_NOZORDER);
@@ -614,7 +671,8 @@ TEST_F(UserWindowGeometry, SetWindowPosAndMoveWindowSendMoveAndSizeOnlyForWhatCh
     EXPECT_EQ(r.bottom - r.top, 90);
 }
 
-TEST_F(UserWindowGeometry, AMenuTakesClientSpace) {
+TEST_F(UserWindowGeometry, AMenuTakesClientSpace)
+{
     HWND h = Top(0, 0, 300, 200, WS_POPUP | WS_CAPTION);
     RECT before, after;
     GetClientRect(h, &before);
@@ -631,7 +689,8 @@ TEST_F(UserWindowGeometry, AMenuTakesClientSpace) {
     EXPECT_FALSE(SetMenu(child, menu)) << "child windows have ids, not menus";
 }
 
-TEST_F(UserWindowGeometry, ResizableWindowsAreHeldToTheTrackSize) {
+TEST_F(UserWindowGeometry, ResizableWindowsAreHeldToTheTrackSize)
+{
     Log().SetHook([](HWND, UINT m, WPARAM, LPARAM l, LRESULT& r) {
         if (m == WM_GETMINMAXINFO) {
             auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
@@ -653,7 +712,8 @@ TEST_F(UserWindowGeometry, ResizableWindowsAreHeldToTheTrackSize) {
     EXPECT_EQ(r.bottom - r.top, 400);
 }
 
-TEST_F(UserWindowState, VisibilityFollowsAncestors) {
+TEST_F(UserWindowState, VisibilityFollowsAncestors)
+{
     HWND top = Top(0, 0, 100, 100, WS_POPUP);
     HWND c = Child(top, 0, 0, 10, 10);
     EXPECT_FALSE(IsWindowVisible(c));
@@ -668,7 +728,8 @@ TEST_F(UserWindowState, VisibilityFollowsAncestors) {
     EXPECT_TRUE(IsWindowVisible(top));
 }
 
-TEST_F(UserWindowState, EnableSendsWmEnableOnChangeOnly) {
+TEST_F(UserWindowState, EnableSendsWmEnableOnChangeOnly)
+{
     HWND h = Top();
     Log().Clear();
     EXPECT_FALSE(EnableWindow(h, FALSE));
@@ -681,7 +742,8 @@ TEST_F(UserWindowState, EnableSendsWmEnableOnChangeOnly) {
     EXPECT_EQ(enables[1].wParam, static_cast<WPARAM>(TRUE));
 }
 
-TEST_F(UserWindowState, TextsGoThroughMessagesAndAreCut) {
+TEST_F(UserWindowState, TextsGoThroughMessagesAndAreCut)
+{
     HWND h = Top();
     Log().Clear();
     EXPECT_TRUE(SetWindowTextA(h, "Hello world"));
@@ -695,7 +757,8 @@ TEST_F(UserWindowState, TextsGoThroughMessagesAndAreCut) {
     EXPECT_EQ(GetWindowTextLengthA(h), 0);
 }
 
-TEST_F(UserDefaultProcedure, HitTestCursorWheelAndDefaults) {
+TEST_F(UserDefaultProcedure, HitTestCursorWheelAndDefaults)
+{
     HWND top = CreateWindowExA(0, kRecorderClass, "", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr, nullptr,
                                nullptr, nullptr);
     auto hit = [&](int x, int y) { return SendMessageA(top, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
@@ -716,4 +779,4 @@ TEST_F(UserDefaultProcedure, HitTestCursorWheelAndDefaults) {
         << "the parent is asked first";
 }
 
-}  // namespace
+} // namespace

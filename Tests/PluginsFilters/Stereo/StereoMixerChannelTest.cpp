@@ -23,10 +23,7 @@ namespace {
 // The widened float nearest to 0.01, written out.
 constexpr double Percent = 0.009999999776482582;
 
-double FlushedDouble(double y)
-{
-    return (std::bit_cast<uint64_t>(y) & 0x7FE0000000000000ull) == 0 ? 0.0 : y;
-}
+double FlushedDouble(double y) { return (std::bit_cast<uint64_t>(y) & 0x7FE0000000000000ull) == 0 ? 0.0 : y; }
 
 float NarrowedFloat(double y)
 {
@@ -38,11 +35,12 @@ float NarrowedFloat(double y)
 struct CFormula
 {
     CFormula(double gain, double spread, double pan)
-        : g(std::pow(10.0, 0.05 * gain)), s(spread * Percent), p(pan * Percent),
+        : g(std::pow(10.0, 0.05 * gain)),
+          s(spread * Percent),
+          p(pan * Percent),
           k(static_cast<float>(static_cast<double>(static_cast<float>(1.0 / (1.0 + std::fabs(s)))) * g *
                                static_cast<double>(static_cast<float>(1.0 / (1.0 + std::fabs(p))))))
-    {
-    }
+    {}
 
     double Left(double l, double r) const { return FlushedDouble((1.0 - p) * static_cast<double>(k) * (l - s * r)); }
     double Right(double l, double r) const { return FlushedDouble((1.0 + p) * static_cast<double>(k) * (r - s * l)); }
@@ -122,12 +120,15 @@ TEST(StereoMixerChannel, DescribesItsInputsOutputsCurvesSlotsAndConfigurations)
     CStereoMixerChannel channel;
     const IConstParamInfos& in = channel.GetInputParamsInfo();
     ASSERT_EQ(in.GetCount(), 4);
-    const struct {
+    const struct
+    {
         const char* name;
         int32_t type;
         double min, max;
         const char* unit;
-    } inputs[] = {{"Gain", 2, -60.0, 60.0, "dB"}, {"Spread", 2, -100.0, 100.0, "%"}, {"Pan", 2, -100.0, 100.0, "%"},
+    } inputs[] = {{"Gain", 2, -60.0, 60.0, "dB"},
+                  {"Spread", 2, -100.0, 100.0, "%"},
+                  {"Pan", 2, -100.0, 100.0, "%"},
                   {"Reset Max", 3, 0.0, 1.0, ""}};
     for (int32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -173,11 +174,12 @@ TEST(StereoMixerChannel, DescribesItsInputsOutputsCurvesSlotsAndConfigurations)
 // Gain, spread and pan against the formulas, bit for bit, with the factors the formulas name.
 TEST(StereoMixerChannel, StageFollowsTheFormulasForATableOfSettings)
 {
-    const struct {
+    const struct
+    {
         double gain, spread, pan;
-    } cases[] = {{0.0, 0.0, 0.0},    {6.0, 0.0, 0.0},   {-60.0, 0.0, 0.0},  {60.0, 0.0, 0.0},  {0.0, -100.0, 0.0},
-                 {0.0, 100.0, 0.0},  {0.0, 0.0, 100.0}, {0.0, 0.0, -100.0}, {0.0, 0.0, 50.0},  {-12.5, 37.0, -20.0},
-                 {3.0, -50.0, 75.0}, {-6.0, 100.0, -100.0}};
+    } cases[] = {{0.0, 0.0, 0.0},    {6.0, 0.0, 0.0},      {-60.0, 0.0, 0.0},  {60.0, 0.0, 0.0},
+                 {0.0, -100.0, 0.0}, {0.0, 100.0, 0.0},    {0.0, 0.0, 100.0},  {0.0, 0.0, -100.0},
+                 {0.0, 0.0, 50.0},   {-12.5, 37.0, -20.0}, {3.0, -50.0, 75.0}, {-6.0, 100.0, -100.0}};
     const std::vector<float> l = {0.5f, -0.25f, 0.9f, 1e-30f, 0.0f, -0.7f, 1.5f, 1e-38f};
     const std::vector<float> r = {-0.25f, 0.75f, 0.9f, 1e-30f, 0.3f, 0.3f, -1.5f, 0.0f};
     for (const auto& c : cases) {
@@ -490,11 +492,13 @@ private:
 };
 
 // A slot value holding the delaying plug-in, routed to the left channel only.
-class CLeftDelayValue : public Pellit::DataModel::Objects::IDynamicPropertyValue, public Pellit::Audio::Plugin::IAudioPlugin
+class CLeftDelayValue : public Pellit::DataModel::Objects::IDynamicPropertyValue,
+                        public Pellit::Audio::Plugin::IAudioPlugin
 {
 public:
     explicit CLeftDelayValue(int32_t delay)
-        : processor(delay), info("Maker", "Delay", "1.0", nullptr, nullptr, FilterCategoryEffect)
+        : processor(delay),
+          info("Maker", "Delay", "1.0", nullptr, nullptr, FilterCategoryEffect)
     {
         map.SetInputsCount(1);
         map.SetInputMap(0, 0);
@@ -542,7 +546,7 @@ TEST(StereoMixerChannel, ASideDelayedByAPlugInIsMatchedOnTheOtherSide)
         rig.values.ClearAllDirty();
         EXPECT_EQ(rig.channel.GetLatency(), 37);
         EXPECT_EQ(rig.channel.GetTailLength(), 37 + static_cast<int32_t>(std::trunc(1.5 * 44100.0 + 0.5) +
-                                                                          std::trunc(3.5 * std::trunc(0.8 * 44100.0))));
+                                                                         std::trunc(3.5 * std::trunc(0.8 * 44100.0))));
         const std::vector<float> l = Noise(1024, 11), r = Noise(1024, 12);
         std::vector<std::vector<float>> a, b, outA(4, std::vector<float>(256)), outB(4, std::vector<float>(256));
         for (size_t s = 0; s < l.size(); s += 256) {

@@ -40,7 +40,9 @@ struct CFilterRun
 {
     CFilterRun(IFilter& filter, int32_t channels, int32_t maxBlock, double rate = 44100.0, int32_t configuration = 1,
                int32_t outputs = -1)
-        : filter(filter), ins(channels), outs(outputs < 0 ? channels : outputs)
+        : filter(filter),
+          ins(channels),
+          outs(outputs < 0 ? channels : outputs)
     {
         CFilterInitSettings settings;
         settings.maxBlockSize = maxBlock;

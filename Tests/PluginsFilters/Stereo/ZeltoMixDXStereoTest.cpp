@@ -24,10 +24,12 @@ struct CStreamCase
     LONG block, frames;
 };
 
-const CStreamCase StreamCases[] = {
-    {WAVE_FORMAT_IEEE_FLOAT, 32, 44100, 1, 3000},     {WAVE_FORMAT_IEEE_FLOAT, 32, 48000, 517, 20000},
-    {WAVE_FORMAT_IEEE_FLOAT, 32, 96000, 8192, 40000}, {WAVE_FORMAT_PCM, 16, 44100, 8192, 40000},
-    {WAVE_FORMAT_PCM, 16, 48000, 1, 3000},            {WAVE_FORMAT_PCM, 16, 96000, 517, 20000}};
+const CStreamCase StreamCases[] = {{WAVE_FORMAT_IEEE_FLOAT, 32, 44100, 1, 3000},
+                                   {WAVE_FORMAT_IEEE_FLOAT, 32, 48000, 517, 20000},
+                                   {WAVE_FORMAT_IEEE_FLOAT, 32, 96000, 8192, 40000},
+                                   {WAVE_FORMAT_PCM, 16, 44100, 8192, 40000},
+                                   {WAVE_FORMAT_PCM, 16, 48000, 1, 3000},
+                                   {WAVE_FORMAT_PCM, 16, 96000, 517, 20000}};
 
 CAudioFormat Format(const CStreamCase& c, WORD channels)
 {
@@ -77,7 +79,8 @@ std::string RegistryText(const std::string& path, const char* name)
     char buffer[1024];
     DWORD size = sizeof buffer;
     DWORD type = 0;
-    const bool found = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) == ERROR_SUCCESS;
+    const bool found =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) == ERROR_SUCCESS;
     RegCloseKey(key);
     return found && size > 0 ? std::string(buffer, size - 1) : "";
 }
@@ -152,7 +155,8 @@ TEST_F(ZeltoMixDXStereoTest, EachSideComesOutAsTheMonoServerGivesItForEveryForma
             // 1e-10) per side in the mono server but only with both sides in the stereo one, so the
             // two may differ there by what lies below that level.
             const size_t streamed = static_cast<size_t>(c.frames) * bytes;
-            const auto differ = std::mismatch(alone.begin(), alone.begin() + static_cast<ptrdiff_t>(streamed), got.begin());
+            const auto differ =
+                std::mismatch(alone.begin(), alone.begin() + static_cast<ptrdiff_t>(streamed), got.begin());
             EXPECT_EQ(differ.first - alone.begin(), static_cast<ptrdiff_t>(streamed)) << "side " << side;
             double worst = 0.0;
             for (size_t i = streamed / bytes; i < alone.size() / bytes; ++i)
@@ -185,8 +189,10 @@ TEST_F(ZeltoMixDXStereoTest, BothServersRegisterTheirOwnClassesSideBySide)
     EXPECT_NE(stereoPath.find("ZeltoMixDXStereo.so"), std::string::npos) << stereoPath;
     EXPECT_NE(monoPath.find("ZeltoMixDXMono.so"), std::string::npos) << monoPath;
     IUnknown* object = nullptr;
-    EXPECT_EQ(stereo.CreateInstance(monoClass, IID_IUnknown, reinterpret_cast<void**>(&object)), CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_EQ(mono.CreateInstance(stereoClass, IID_IUnknown, reinterpret_cast<void**>(&object)), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(stereo.CreateInstance(monoClass, IID_IUnknown, reinterpret_cast<void**>(&object)),
+              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(mono.CreateInstance(stereoClass, IID_IUnknown, reinterpret_cast<void**>(&object)),
+              CLASS_E_CLASSNOTAVAILABLE);
     DirectShowHost::CFilterHost a, b;
     ASSERT_EQ(a.CreateFilter(stereo, stereoClass), S_OK);
     ASSERT_EQ(b.CreateFilter(mono, monoClass), S_OK);

@@ -135,9 +135,13 @@ TEST(SkinToolCheck, PrintsTheMessageLogAndFailsOnErrors)
     EXPECT_EQ(bad.out.substr(bad.out.size() - 11), " (bad.xml)\n") << bad.out;
     EXPECT_EQ(bad.code, 1);
 
-    const ToolRun entity = RunTool(
-        {"check", folder.Write("entity.xml", "<!DOCTYPE A [<!ENTITY e SYSTEM '/etc/hostname'>]>\n<A>&e;</A>")});
-    EXPECT_EQ(entity.out.rfind("info: Skipping 'A': unknown tag\nerror: line 2: external entity '/etc/hostname' refused (entity.xml)\n", 0), 0u)
+    const ToolRun entity =
+        RunTool({"check", folder.Write("entity.xml", "<!DOCTYPE A [<!ENTITY e SYSTEM '/etc/hostname'>]>\n<A>&e;</A>")});
+    EXPECT_EQ(
+        entity.out.rfind(
+            "info: Skipping 'A': unknown tag\nerror: line 2: external entity '/etc/hostname' refused (entity.xml)\n",
+            0),
+        0u)
         << entity.out;
     EXPECT_EQ(entity.code, 1);
 

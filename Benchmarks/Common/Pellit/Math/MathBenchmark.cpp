@@ -21,7 +21,10 @@ constexpr int32_t kSamples = 2048;
 constexpr int kReads = 1024;
 
 template <class T>
-T Shape(T x) { return static_cast<T>(std::sin(x) * std::exp(-0.1 * x)); }
+T Shape(T x)
+{
+    return static_cast<T>(std::sin(x) * std::exp(-0.1 * x));
+}
 
 // Positions spread over the domain and slightly beyond it, so the clamp is exercised too.
 template <class T>
@@ -90,9 +93,10 @@ BENCHMARK(BM_CircularLUTFunctionEvaluate);
 void BM_ComposedFunctionEvaluate(benchmark::State& state)
 {
     auto* inner = new CFunctionsCombination(FL::SquareFunction()->Clone(),
-        new CFunctionsCombination(FL::IdentityFunction()->Clone(), FL::NegateFunction()->Clone(),
-                                  FL::AverageFunction()->Clone(), 1),
-        FL::SumFunction()->Clone(), 1);
+                                            new CFunctionsCombination(FL::IdentityFunction()->Clone(),
+                                                                      FL::NegateFunction()->Clone(),
+                                                                      FL::AverageFunction()->Clone(), 1),
+                                            FL::SumFunction()->Clone(), 1);
     auto* chain = new CFunctionsComposition(2, 1);
     chain->SetFunction(0, inner);
     chain->SetFunction(1, FL::NormLog1Function()->Clone());

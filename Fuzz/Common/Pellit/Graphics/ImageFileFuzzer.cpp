@@ -18,7 +18,8 @@ void Check(HBITMAP bitmap)
     BITMAP info{};
     if (GetObjectA(bitmap, sizeof info, &info) != sizeof info)
         std::abort();
-    const auto w = static_cast<uint64_t>(info.bmWidth), h = static_cast<uint64_t>(info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
+    const auto w = static_cast<uint64_t>(info.bmWidth),
+               h = static_cast<uint64_t>(info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
     if (w == 0 || h == 0 || w > Pellit::Graphics::MaxImageSide || h > Pellit::Graphics::MaxImageSide ||
         w * h > Pellit::Graphics::MaxImagePixels || !info.bmBits)
         std::abort();

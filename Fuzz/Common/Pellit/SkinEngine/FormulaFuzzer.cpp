@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         break;
     case 4:
-        if (std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> f{ParseParametrizedFunctionFormula(t, "x")}) {
+        if (std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> f{
+                ParseParametrizedFunctionFormula(t, "x")}) {
             Feed(*f);
             sink = f->GetFunction()->Evaluate(2.0);
         }

@@ -22,8 +22,10 @@ public:
     explicit TCircularBuffer(int32_t n = 0) { TCircularBuffer::SetCount(n); }
 
     TCircularBuffer(const TCircularBuffer& other)
-        : data(other.size > 0 ? new T[static_cast<size_t>(other.size)] : nullptr), mask(other.mask),
-          position(other.position), size(other.size)
+        : data(other.size > 0 ? new T[static_cast<size_t>(other.size)] : nullptr),
+          mask(other.mask),
+          position(other.position),
+          size(other.size)
     {
         if (size > 0)
             std::copy_n(other.data, size, data);

@@ -52,7 +52,6 @@ public:
 
 template <class I>
 class I2WaysIterator : public virtual IIterator<I>, public virtual TIConst2WaysIterator<I>
-{
-};
+{};
 
 } // namespace Pellit::Containers

@@ -55,11 +55,7 @@ CNamedAttributes::CNamedAttributes(const IConstNamedAttributes* other) : CNamedA
         CopyFrom(*other);
 }
 
-CNamedAttributes::CNamedAttributes(const CNamedAttributes& other)
-    : CNamedAttributes()
-{
-    CopyFrom(other);
-}
+CNamedAttributes::CNamedAttributes(const CNamedAttributes& other) : CNamedAttributes() { CopyFrom(other); }
 
 CNamedAttributes& CNamedAttributes::operator=(const IConstNamedAttributes& other)
 {

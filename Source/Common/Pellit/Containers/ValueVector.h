@@ -12,12 +12,10 @@ namespace Pellit::Containers {
 namespace Detail {
 template <class S>
 struct IsRefCountItemPtr : std::false_type
-{
-};
+{};
 template <class X>
 struct IsRefCountItemPtr<Pellit::Core::RefCountItemPtr<X>> : std::true_type
-{
-};
+{};
 } // namespace Detail
 
 // A value vector over stored elements S shown as values T:

@@ -45,14 +45,12 @@ public:
 
 // Shows (a window of) a storage of C objects as IConstVector of I, without copying or owning them.
 template <class C, class I, class S, class Conv = TIdentityConverter>
-class TConstVectorAdapter
-    : public Detail::TVectorFaces<TConstVectorAdapter<C, I, S, Conv>, I, IConstVector<I>>
+class TConstVectorAdapter : public Detail::TVectorFaces<TConstVectorAdapter<C, I, S, Conv>, I, IConstVector<I>>
 {
 public:
     explicit TConstVectorAdapter(const S* source = nullptr, int32_t offset = 0, int32_t count = -1) noexcept
         : window(source, offset, count)
-    {
-    }
+    {}
 
     int32_t GetCount() const override { return window.Count(); }
     void Set(const S* source, int32_t offset = 0, int32_t count = -1) noexcept { window.Set(source, offset, count); }
@@ -76,8 +74,7 @@ class TVectorAdapter : public Detail::TVectorFaces<TVectorAdapter<C, I, S, Conv>
 public:
     explicit TVectorAdapter(S* source = nullptr, int32_t offset = 0, int32_t count = -1) noexcept
         : window(source, offset, count)
-    {
-    }
+    {}
 
     int32_t GetCount() const override { return window.Count(); }
     void Set(S* source, int32_t offset = 0, int32_t count = -1) noexcept { window.Set(source, offset, count); }
@@ -109,8 +106,7 @@ class TConstValueVectorAdapter : public virtual IConstValueVector<T>
 public:
     explicit TConstValueVectorAdapter(const S* source = nullptr, int32_t offset = 0, int32_t count = -1) noexcept
         : window(source, offset, count)
-    {
-    }
+    {}
 
     int32_t GetCount() const override { return window.Count(); }
     void Set(const S* source, int32_t offset = 0, int32_t count = -1) noexcept { window.Set(source, offset, count); }

@@ -21,7 +21,12 @@ struct C2DPoint
     constexpr C2DPoint() noexcept = default;
     constexpr C2DPoint(int32_t x_, int32_t y_) noexcept : x(x_), y(y_) {}
 
-    C2DPoint& Set(int32_t x_, int32_t y_) noexcept { x = x_; y = y_; return *this; }
+    C2DPoint& Set(int32_t x_, int32_t y_) noexcept
+    {
+        x = x_;
+        y = y_;
+        return *this;
+    }
     bool operator==(const C2DPoint& o) const noexcept { return x == o.x && y == o.y; }
     bool operator!=(const C2DPoint& o) const noexcept { return !(*this == o); }
     C2DPoint& operator+=(const C2DPoint& o) noexcept;
@@ -37,7 +42,12 @@ struct C2DSize
     constexpr C2DSize() noexcept = default;
     constexpr C2DSize(int32_t width_, int32_t height_) noexcept : width(width_), height(height_) {}
 
-    C2DSize& Set(int32_t width_, int32_t height_) noexcept { width = width_; height = height_; return *this; }
+    C2DSize& Set(int32_t width_, int32_t height_) noexcept
+    {
+        width = width_;
+        height = height_;
+        return *this;
+    }
     bool operator==(const C2DSize& o) const noexcept { return width == o.width && height == o.height; }
     bool operator!=(const C2DSize& o) const noexcept { return !(*this == o); }
     C2DSize& operator+=(const C2DSize& o) noexcept
@@ -64,11 +74,16 @@ struct C2DVector
     constexpr C2DVector(int32_t x_, int32_t y_) noexcept : x(x_), y(y_) {}
     // From a to b.
     C2DVector(const C2DPoint& a, const C2DPoint& b) noexcept
-        : x(Detail::Narrow(int64_t{b.x} - a.x)), y(Detail::Narrow(int64_t{b.y} - a.y))
-    {
-    }
+        : x(Detail::Narrow(int64_t{b.x} - a.x)),
+          y(Detail::Narrow(int64_t{b.y} - a.y))
+    {}
 
-    C2DVector& Set(int32_t x_, int32_t y_) noexcept { x = x_; y = y_; return *this; }
+    C2DVector& Set(int32_t x_, int32_t y_) noexcept
+    {
+        x = x_;
+        y = y_;
+        return *this;
+    }
     bool operator==(const C2DVector& o) const noexcept { return x == o.x && y == o.y; }
     bool operator!=(const C2DVector& o) const noexcept { return !(*this == o); }
     C2DVector& operator+=(const C2DVector& o) noexcept
@@ -116,13 +131,17 @@ struct C2DRectangle
 
     constexpr C2DRectangle() noexcept = default;
     constexpr C2DRectangle(int32_t x_, int32_t y_, int32_t width_, int32_t height_) noexcept
-        : x(x_), y(y_), width(width_), height(height_)
-    {
-    }
+        : x(x_),
+          y(y_),
+          width(width_),
+          height(height_)
+    {}
     constexpr C2DRectangle(const C2DPoint& origin, const C2DSize& size) noexcept
-        : x(origin.x), y(origin.y), width(size.width), height(size.height)
-    {
-    }
+        : x(origin.x),
+          y(origin.y),
+          width(size.width),
+          height(size.height)
+    {}
 
     // Both corners inclusive.
     static C2DRectangle FromCorners(const C2DPoint& p1, const C2DPoint& p2) noexcept
@@ -133,8 +152,16 @@ struct C2DRectangle
 
     C2DPoint GetOrigin() const noexcept { return C2DPoint(x, y); }
     C2DSize GetSize() const noexcept { return C2DSize(width, height); }
-    void SetOrigin(const C2DPoint& p) noexcept { x = p.x; y = p.y; }
-    void SetSize(const C2DSize& s) noexcept { width = s.width; height = s.height; }
+    void SetOrigin(const C2DPoint& p) noexcept
+    {
+        x = p.x;
+        y = p.y;
+    }
+    void SetSize(const C2DSize& s) noexcept
+    {
+        width = s.width;
+        height = s.height;
+    }
     int64_t Right() const noexcept { return int64_t{x} + width; }
     int64_t Bottom() const noexcept { return int64_t{y} + height; }
     bool IsEmpty() const noexcept { return width <= 0 || height <= 0; }
@@ -147,10 +174,7 @@ struct C2DRectangle
 
     // Makes negative sizes positive, moving the origin by them.
     C2DRectangle& Normalize() noexcept;
-    bool Contains(const C2DPoint& p) const noexcept
-    {
-        return x <= p.x && p.x < Right() && y <= p.y && p.y < Bottom();
-    }
+    bool Contains(const C2DPoint& p) const noexcept { return x <= p.x && p.x < Right() && y <= p.y && p.y < Bottom(); }
     // The origin is the maximum of the origins even when the result is empty.
     static C2DRectangle Intersection(const C2DRectangle& a, const C2DRectangle& b) noexcept;
     // An empty rectangle still counts by its origin.

@@ -231,10 +231,7 @@ bool CCharString::operator==(const CCharString& other) const noexcept
     return std::strcmp(c_str(), other.c_str()) == 0;
 }
 
-bool CCharString::operator==(const char* other) const noexcept
-{
-    return std::strcmp(c_str(), other ? other : "") == 0;
-}
+bool CCharString::operator==(const char* other) const noexcept { return std::strcmp(c_str(), other ? other : "") == 0; }
 
 bool CCharString::operator<(const CCharString& other) const noexcept
 {

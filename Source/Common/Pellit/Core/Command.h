@@ -168,9 +168,10 @@ public:
     using Member = typename TAC::Member;
 
     TArgCommandWrapper(ObjectType* object, Member member, ArgumentType argument, uint32_t owned = 0)
-        : TAC(object, member), argument(Store(argument)), owned(owned)
-    {
-    }
+        : TAC(object, member),
+          argument(Store(argument)),
+          owned(owned)
+    {}
 
     TArgCommandWrapper(const TArgCommandWrapper&) = delete;
     TArgCommandWrapper& operator=(const TArgCommandWrapper&) = delete;
@@ -200,8 +201,8 @@ public:
     }
 
 private:
-    using Stored = std::conditional_t<std::is_reference_v<ArgumentType>,
-                                      std::remove_reference_t<ArgumentType>*, std::decay_t<ArgumentType>>;
+    using Stored = std::conditional_t<std::is_reference_v<ArgumentType>, std::remove_reference_t<ArgumentType>*,
+                                      std::decay_t<ArgumentType>>;
 
     static Stored Store(ArgumentType a) noexcept
     {

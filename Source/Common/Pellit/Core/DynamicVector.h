@@ -108,7 +108,10 @@ public:
     }
 
     TNCDynamicVector(TNCDynamicVector&& other) noexcept
-        : data(other.data), count(other.count), capacity(other.capacity), growthStrategy(other.growthStrategy)
+        : data(other.data),
+          count(other.count),
+          capacity(other.capacity),
+          growthStrategy(other.growthStrategy)
     {
         other.data = nullptr;
         other.count = other.capacity = 0;
@@ -192,10 +195,7 @@ public:
 
     explicit TDynamicVector(int32_t initialCount = 0) : Base(initialCount) {}
 
-    TDynamicVector(const TDynamicVector& other) : Base(other.count)
-    {
-        C::Copy(this->data, other.data, other.count);
-    }
+    TDynamicVector(const TDynamicVector& other) : Base(other.count) { C::Copy(this->data, other.data, other.count); }
 
     TDynamicVector(TDynamicVector&& other) noexcept : Base(std::move(other)) {}
 

@@ -2,15 +2,9 @@
 
 namespace Pellit::Core {
 
-void CEventProvider::AddNotify(INotify* listener)
-{
-    listeners.Add(listener);
-}
+void CEventProvider::AddNotify(INotify* listener) { listeners.Add(listener); }
 
-void CEventProvider::RemoveNotify(INotify* listener)
-{
-    listeners.RemoveAll(listener);
-}
+void CEventProvider::RemoveNotify(INotify* listener) { listeners.RemoveAll(listener); }
 
 void CEventProvider::RemoveNotify(INotify*& listener, bool destroy)
 {

@@ -13,11 +13,9 @@ class THolder
 public:
     THolder() = default;
     template <class First, class... Rest>
-        requires(!std::is_same_v<std::remove_cvref_t<First>, THolder>)
-    explicit THolder(First&& first, Rest&&... rest)
+    requires(!std::is_same_v<std::remove_cvref_t<First>, THolder>) explicit THolder(First&& first, Rest&&... rest)
         : held(std::forward<First>(first), std::forward<Rest>(rest)...)
-    {
-    }
+    {}
     virtual ~THolder() = default;
 
     T& GetHeld() noexcept { return held; }
@@ -34,11 +32,9 @@ class TRefHolder
 public:
     TRefHolder() = default;
     template <class First, class... Rest>
-        requires(!std::is_same_v<std::remove_cvref_t<First>, TRefHolder>)
-    explicit TRefHolder(First&& first, Rest&&... rest)
+    requires(!std::is_same_v<std::remove_cvref_t<First>, TRefHolder>) explicit TRefHolder(First&& first, Rest&&... rest)
         : held(std::forward<First>(first), std::forward<Rest>(rest)...)
-    {
-    }
+    {}
 
     T& GetHeld() noexcept { return held; }
     const T& GetHeld() const noexcept { return held; }

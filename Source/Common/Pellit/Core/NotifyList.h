@@ -90,8 +90,9 @@ private:
     // Registered on the thread's chain for the pass's lifetime, exceptions included.
     struct CPass : Detail::CNotifyPassLink
     {
-        explicit CPass(TNotifyList* owner) : Detail::CNotifyPassLink{owner, Detail::innermostNotifyPass},
-                                             next(owner->entries.begin())
+        explicit CPass(TNotifyList* owner)
+            : Detail::CNotifyPassLink{owner, Detail::innermostNotifyPass},
+              next(owner->entries.begin())
         {
             Detail::innermostNotifyPass = this;
         }

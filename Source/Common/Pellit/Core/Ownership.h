@@ -64,9 +64,7 @@ template <class T>
 class TOwnershipWithClone : public TOwnership<T>
 {
 public:
-    explicit TOwnershipWithClone(T* object = nullptr, uint32_t owned = 1) noexcept : TOwnership<T>(object, owned)
-    {
-    }
+    explicit TOwnershipWithClone(T* object = nullptr, uint32_t owned = 1) noexcept : TOwnership<T>(object, owned) {}
 
     TOwnershipWithClone(const TOwnershipWithClone& other) : TOwnership<T>(CloneOf(other), 1) {}
 

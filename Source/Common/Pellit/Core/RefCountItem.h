@@ -62,8 +62,7 @@ public:
     // Starts with the creator's reference.
     template <class... Args>
     explicit RefCountItem(Args&&... args) : value(std::forward<Args>(args)...)
-    {
-    }
+    {}
     RefCountItem(const RefCountItem&) = delete;
     RefCountItem& operator=(const RefCountItem&) = delete;
 
@@ -89,8 +88,7 @@ class MTRefCountItem : public virtual IRefCountItem<T>
 public:
     template <class... Args>
     explicit MTRefCountItem(Args&&... args) : value(std::forward<Args>(args)...)
-    {
-    }
+    {}
     MTRefCountItem(const MTRefCountItem&) = delete;
     MTRefCountItem& operator=(const MTRefCountItem&) = delete;
 

@@ -3,9 +3,9 @@
 namespace Pellit::Core {
 
 CStringTokenizer::CStringTokenizer(const CCharString& source_, char separator_) noexcept
-    : source(&source_), separator(separator_)
-{
-}
+    : source(&source_),
+      separator(separator_)
+{}
 
 void CStringTokenizer::SetDone()
 {

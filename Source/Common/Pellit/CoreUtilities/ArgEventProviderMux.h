@@ -13,7 +13,9 @@ public:
     using Source = Pellit::Core::TIArgEventProvider<A>;
 
     TArgEventProviderMux(Source* first, Source* second)
-        : first(first), second(second), forward(this, &TArgEventProviderMux::Forward)
+        : first(first),
+          second(second),
+          forward(this, &TArgEventProviderMux::Forward)
     {
         if (first)
             first->AddNotify(&forward);

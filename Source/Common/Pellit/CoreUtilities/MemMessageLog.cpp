@@ -18,10 +18,7 @@ void CMemMessageLog::RemoveLevel(uint32_t level)
                   records.end());
 }
 
-void CMemMessageLog::Clear()
-{
-    records.clear();
-}
+void CMemMessageLog::Clear() { records.clear(); }
 
 uint32_t CMemMessageLog::CountLevel(uint32_t level) const
 {

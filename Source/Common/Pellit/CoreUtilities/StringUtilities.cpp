@@ -163,10 +163,7 @@ bool StrMatchWildcard(const char* text, const char* pattern, bool caseSensitive,
     }
 }
 
-bool ContainsWildcard(const char* s) noexcept
-{
-    return s && std::strchr(s, '*') != nullptr;
-}
+bool ContainsWildcard(const char* s) noexcept { return s && std::strchr(s, '*') != nullptr; }
 
 bool IsSafeFloatFormat(const char* format) noexcept
 {
@@ -197,10 +194,7 @@ bool IsSafeFloatFormat(const char* format) noexcept
     return conversions == 1;
 }
 
-bool CCharEquals::operator()(const char* a, const char* b) const noexcept
-{
-    return std::strcmp(a, b) == 0;
-}
+bool CCharEquals::operator()(const char* a, const char* b) const noexcept { return std::strcmp(a, b) == 0; }
 
 size_t CCharHash::operator()(const char* s) const noexcept
 {

@@ -74,14 +74,23 @@ char* EscapeXmlText(const char* text)
             }
             break;
         }
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 32) {
                 char reference[8];
-                std::snprintf(reference, sizeof reference, "&#x%02X;", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                std::snprintf(reference, sizeof reference, "&#x%02X;",
+                              static_cast<unsigned>(static_cast<unsigned char>(c)));
                 out += reference;
             } else {
                 out += c;

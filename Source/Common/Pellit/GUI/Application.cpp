@@ -15,10 +15,7 @@ CApplication* current = nullptr;
 
 } // namespace
 
-CApplication::CApplication() : quitCommand(this, &CApplication::OnMainWindowDestroyed)
-{
-    current = this;
-}
+CApplication::CApplication() : quitCommand(this, &CApplication::OnMainWindowDestroyed) { current = this; }
 
 CApplication::~CApplication()
 {
@@ -31,10 +28,7 @@ CApplication::~CApplication()
         current = nullptr;
 }
 
-CApplication* CApplication::GetCurrent() noexcept
-{
-    return current;
-}
+CApplication* CApplication::GetCurrent() noexcept { return current; }
 
 void CApplication::SetMainWindow(IWindow* window)
 {
@@ -69,10 +63,7 @@ void CApplication::SetMenu(IMenu* newMenu)
     ::SetMenu(handle, newMenu ? newMenu->GetHandle() : nullptr);
 }
 
-void CApplication::SetQuitOnMainWindowClose(bool on)
-{
-    quitOnMainWindowClose = on;
-}
+void CApplication::SetQuitOnMainWindowClose(bool on) { quitOnMainWindowClose = on; }
 
 void CApplication::Quit()
 {

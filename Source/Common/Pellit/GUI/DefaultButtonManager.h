@@ -40,10 +40,8 @@ public:
     class CButtonFocusCommand : public Core::ICommand, public Core::INotify
     {
     public:
-        CButtonFocusCommand(CDefaultButtonManager& manager, IButton& button) noexcept
-            : manager(manager), button(button)
-        {
-        }
+        CButtonFocusCommand(CDefaultButtonManager& manager, IButton& button) noexcept : manager(manager), button(button)
+        {}
         void Execute() override { manager.SetDefaultButton(&button); }
         void Notify() override { Execute(); }
 
@@ -53,7 +51,8 @@ public:
     };
 
 private:
-    struct Registration {
+    struct Registration
+    {
         IButton* button;
         CButtonFocusCommand* command;
     };

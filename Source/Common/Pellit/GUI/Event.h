@@ -111,11 +111,9 @@ public:
 };
 
 class IHotKeyEvent : public virtual IEvent
-{
-};
+{};
 
 class IWindowCreateEvent : public virtual IEvent
-{
-};
+{};
 
 } // namespace Pellit::GUI

@@ -264,8 +264,8 @@ private:
     CLightMouseTarget lightMouseTarget{*this};
     CLightKeyboardTarget lightKeyboardTarget{*this};
     CRecursiveGraphics recursiveGraphics{*this};
-    Core::TArgCommand<CLightWidget, const Core::C2DRectangle&> graphicsInvalidateCommand{
-        this, &CLightWidget::InvalidateRect};
+    Core::TArgCommand<CLightWidget, const Core::C2DRectangle&> graphicsInvalidateCommand{this,
+                                                                                         &CLightWidget::InvalidateRect};
     Core::TCommand<CLightWidget> graphicsSizeCommand{this, &CLightWidget::OnGraphicsSizeChanged};
     Core::C2DSize lastSize;
 };

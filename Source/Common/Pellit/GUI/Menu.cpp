@@ -49,11 +49,11 @@ MENUITEMINFOA ItemInfo(UINT mask)
 
 CMenuBase::CItemData::CItemData(CMenuBase* menu, uint32_t position, DataModel::Objects::IConstAction* action,
                                 bool ownsAction, IMenu* subMenu, bool ownsSubMenu)
-    : action(action, ownsAction ? 1 : 0)
-    , subMenu(subMenu, ownsSubMenu ? 1 : 0)
-    , actionCommand(this, &CItemData::OnActionChanged)
-    , position(position)
-    , menu(menu)
+    : action(action, ownsAction ? 1 : 0),
+      subMenu(subMenu, ownsSubMenu ? 1 : 0),
+      actionCommand(this, &CItemData::OnActionChanged),
+      position(position),
+      menu(menu)
 {
     std::memcpy(tag, Tag, sizeof tag);
     if (action)
@@ -100,9 +100,9 @@ CMenuBase::CItemData* CMenuBase::CItemData::FromItemData(ULONG_PTR data)
 }
 
 CMenuBase::CMenuBase(const char* name, HMENU handle)
-    : handle(handle)
-    , name(name)
-    , subMenuCommand(this, &CMenuBase::OnSubMenuCommand)
+    : handle(handle),
+      name(name),
+      subMenuCommand(this, &CMenuBase::OnSubMenuCommand)
 {
     SetMenuStyle(handle);
 }
@@ -238,10 +238,7 @@ bool CMenuBase::SetItemEnabled(uint32_t position, bool enabled)
     return SetMenuItemInfoA(handle, position, TRUE, &info) != FALSE;
 }
 
-void CMenuBase::OnSubMenuCommand()
-{
-    events.Notify();
-}
+void CMenuBase::OnSubMenuCommand() { events.Notify(); }
 
 uint32_t CMenuBase::HandleMenuCommand(const MSG& message)
 {
@@ -281,14 +278,8 @@ uint32_t CPopupMenu::TrackAt(HWND owner, const Core::C2DPoint& point)
     return NoMenuItem;
 }
 
-uint32_t CPopupMenu::Track(IWidget& owner, const Core::C2DPoint& point)
-{
-    return TrackAt(owner.GetHandle(), point);
-}
+uint32_t CPopupMenu::Track(IWidget& owner, const Core::C2DPoint& point) { return TrackAt(owner.GetHandle(), point); }
 
-uint32_t CPopupMenu::Track(IWindow& owner, const Core::C2DPoint& point)
-{
-    return TrackAt(owner.GetHandle(), point);
-}
+uint32_t CPopupMenu::Track(IWindow& owner, const Core::C2DPoint& point) { return TrackAt(owner.GetHandle(), point); }
 
 } // namespace Pellit::GUI

@@ -232,8 +232,7 @@ public:
 };
 
 class ICreatableWidget : public virtual IWidget, public virtual IChildCreate
-{
-};
+{};
 
 class IWindowProc
 {

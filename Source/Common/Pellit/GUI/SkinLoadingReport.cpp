@@ -47,8 +47,8 @@ const char* LineWord(uint32_t level, const SListed& listed)
 
 // The heading, then one line per listed entry in log order. Skin texts are appended as they are, never
 // used as a format.
-Core::CCharString Compose(const CoreUtilities::CMemMessageLog& log, const char* heading, const Core::CCharString& subject,
-                          const SListed& listed)
+Core::CCharString Compose(const CoreUtilities::CMemMessageLog& log, const char* heading,
+                          const Core::CCharString& subject, const SListed& listed)
 {
     Core::CCharString text(heading);
     text.Append(subject);

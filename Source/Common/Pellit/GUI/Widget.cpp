@@ -22,8 +22,7 @@ constexpr UINT OnTopFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIV
 // A surface over a device context that stays its owner's: detached before it goes.
 struct CBorrowedSurface
 {
-    explicit CBorrowedSurface(HDC context)
-        : surface(Graphics::CreateBitmapSurface(context))
+    explicit CBorrowedSurface(HDC context) : surface(Graphics::CreateBitmapSurface(context))
     {
         if (!surface)
             surface.reset(new Graphics::CDrawSurface(context));
@@ -78,7 +77,8 @@ std::unique_ptr<Graphics::ISimple2DRegion> PartFor(IWidget& child, const Graphic
 } // namespace
 
 CWidget::CWidget()
-    : eventsHandler(static_cast<IWindowProc*>(this)), mouseTarget(static_cast<IWindowProc*>(this)),
+    : eventsHandler(static_cast<IWindowProc*>(this)),
+      mouseTarget(static_cast<IWindowProc*>(this)),
       keyboardTarget(static_cast<IWindowProc*>(this))
 {
     cursor.reset(Win32::CreateStandardCursorObject(0));
@@ -495,8 +495,7 @@ void CWidget::DrawWidget(IWidget& widget, Graphics::IDrawSurface& surface, const
         drawer->Draw(surface, &region);
 }
 
-void CWidget::DrawWidgetTree(IWidget& widget, Graphics::IDrawSurface& surface,
-                             const Graphics::ISimple2DRegion& region)
+void CWidget::DrawWidgetTree(IWidget& widget, Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion& region)
 {
     if (Graphics::I2DDrawer* drawer = widget.GetDrawer())
         drawer->Draw(surface, &region);
@@ -621,8 +620,8 @@ void CWidget::OnEraseBackground(INativeEvent& event)
         ::GetClipBox(context, &box);
         CBorrowedSurface surface(context);
         DrawWidget(*this, *surface.surface,
-                   Graphics::CSimple2DRegion(Core::C2DRectangle(box.left, box.top, box.right - box.left,
-                                                                box.bottom - box.top)));
+                   Graphics::CSimple2DRegion(
+                       Core::C2DRectangle(box.left, box.top, box.right - box.left, box.bottom - box.top)));
         paintOnErase = true;
     }
     event.SetResult(1);

@@ -63,8 +63,7 @@ void RedrawTransparentSiblingsAbove(IWidget& widget, const Core::C2DRectangle& r
 {
     Core::C2DPoint origin;
     widget.GetScreenPosition(origin);
-    const Core::C2DRectangle screen(rectangle.x + origin.x, rectangle.y + origin.y, rectangle.width,
-                                    rectangle.height);
+    const Core::C2DRectangle screen(rectangle.x + origin.x, rectangle.y + origin.y, rectangle.width, rectangle.height);
     for (HWND sibling = ::GetWindow(widget.GetHandle(), GW_HWNDPREV); sibling;
          sibling = ::GetWindow(sibling, GW_HWNDPREV)) {
         if (!::IsWindowVisible(sibling) || !IsFrameworkWindow(sibling))
@@ -72,14 +71,15 @@ void RedrawTransparentSiblingsAbove(IWidget& widget, const Core::C2DRectangle& r
         RECT bounds{};
         ::GetWindowRect(sibling, &bounds);
         const Core::C2DRectangle covered = Core::C2DRectangle::Intersection(
-            screen, Core::C2DRectangle(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top));
+            screen,
+            Core::C2DRectangle(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top));
         if (covered.IsEmpty())
             continue;
         IWidget* other = GetObjectFromHandle(sibling);
         if (other && other->IsLayered())
-            other->Invalidate(Core::C2DRectangle(covered.x - bounds.left, covered.y - bounds.top, covered.width,
-                                                 covered.height),
-                              false);
+            other->Invalidate(
+                Core::C2DRectangle(covered.x - bounds.left, covered.y - bounds.top, covered.width, covered.height),
+                false);
     }
 }
 

@@ -24,8 +24,7 @@ Core::C2DRectangle Moved(Core::C2DRectangle r, int32_t dx, int32_t dy)
 constexpr UINT ZOrderFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 } // namespace
 
-CWidgetBase::CWidgetBase()
-    : timers(*this), drawer(*this, false), updateCommand(this, &CWidgetBase::RunUpdate)
+CWidgetBase::CWidgetBase() : timers(*this), drawer(*this, false), updateCommand(this, &CWidgetBase::RunUpdate)
 {
     size = Core::C2DSize(Unset, Unset);
 }

@@ -23,7 +23,9 @@ uint32_t AlphaOf(float opacity)
 } // namespace
 
 CWidgetDrawer::CWidgetDrawer(IWidget& widget, bool includeChildren)
-    : widget(widget), opacityCommand(this, &CWidgetDrawer::OnOpacityChanged), includeChildren(includeChildren)
+    : widget(widget),
+      opacityCommand(this, &CWidgetDrawer::OnOpacityChanged),
+      includeChildren(includeChildren)
 {
     widget.GetOpacityEvents().AddNotify(&opacityCommand);
 }
@@ -35,11 +37,12 @@ void CWidgetDrawer::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimpl
     if (!widget.IsShown())
         return;
     const Core::C2DSize size = widget.GetSize();
-    const Core::C2DRectangle clip = region ? region->GetBoundingBox() : Core::C2DRectangle(0, 0, size.width, size.height);
+    const Core::C2DRectangle clip =
+        region ? region->GetBoundingBox() : Core::C2DRectangle(0, 0, size.width, size.height);
     surface.SaveState();
     surface.IntersectClipRectangle(clip);
-    const LPARAM flags = PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND |
-                         (includeChildren ? PRF_CHILDREN : 0);
+    const LPARAM flags =
+        PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | (includeChildren ? PRF_CHILDREN : 0);
     const uint32_t alpha = AlphaOf(widget.GetOpacity());
     HWND window = widget.GetHandle();
     if (alpha == 255) {

@@ -9,9 +9,6 @@ CWidgetRoot::~CWidgetRoot()
     cursor.reset();
 }
 
-void CWidgetRoot::SetCursor(const ICursor* newCursor)
-{
-    cursor.reset(newCursor ? newCursor->Clone() : nullptr);
-}
+void CWidgetRoot::SetCursor(const ICursor* newCursor) { cursor.reset(newCursor ? newCursor->Clone() : nullptr); }
 
 } // namespace Pellit::GUI

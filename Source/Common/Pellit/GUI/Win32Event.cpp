@@ -10,14 +10,15 @@ constexpr uint64_t AnyButtonMask = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBU
 } // namespace
 
 CWin32NativeEvent::CWin32NativeEvent(HWND window, uint32_t message, uint64_t wParam, int64_t lParam) noexcept
-    : message(message), wParam(wParam), lParam(lParam), window(window)
-{
-}
+    : message(message),
+      wParam(wParam),
+      lParam(lParam),
+      window(window)
+{}
 
 CWin32NativeEvent::CWin32NativeEvent(const INativeEvent& other) noexcept
     : CWin32NativeEvent(other.GetWindowHandle(), other.GetMessageId(), other.GetWParam(), other.GetLParam())
-{
-}
+{}
 
 Core::C2DPoint& CWin32PositionEvent::GetPosition(Core::C2DPoint& position) const
 {
@@ -31,11 +32,16 @@ bool CWin32MouseEvent::IsButtonDown(EMouseButton button) const
 {
     const uint64_t flags = GetNativeEvent().GetWParam();
     switch (button) {
-    case MouseButtonLeft: return (flags & MK_LBUTTON) != 0;
-    case MouseButtonRight: return (flags & MK_RBUTTON) != 0;
-    case MouseButtonMiddle: return (flags & MK_MBUTTON) != 0;
-    case MouseButtonExtra: return (flags & (MK_XBUTTON1 | MK_XBUTTON2)) != 0;
-    default: return false;
+    case MouseButtonLeft:
+        return (flags & MK_LBUTTON) != 0;
+    case MouseButtonRight:
+        return (flags & MK_RBUTTON) != 0;
+    case MouseButtonMiddle:
+        return (flags & MK_MBUTTON) != 0;
+    case MouseButtonExtra:
+        return (flags & (MK_XBUTTON1 | MK_XBUTTON2)) != 0;
+    default:
+        return false;
     }
 }
 

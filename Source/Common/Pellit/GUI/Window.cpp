@@ -17,11 +17,7 @@ constexpr int ColorButtonFace = 15;
 
 } // namespace
 
-CWindow::CWindow()
-    : eventsHandler(static_cast<IWindowProc*>(this))
-    , keyboardTarget(static_cast<IWindowProc*>(this))
-{
-}
+CWindow::CWindow() : eventsHandler(static_cast<IWindowProc*>(this)), keyboardTarget(static_cast<IWindowProc*>(this)) {}
 
 CWindow::~CWindow() = default;
 
@@ -74,8 +70,8 @@ bool CWindow::CreateWithGenericClass(HWND parent, uint32_t options)
                            (options & CGenericWindow::OptionFloating) ? WS_EX_TOOLWINDOW : 0u);
 }
 
-bool CWindow::CreateWithClass(const char* suffix, int backgroundColor, uint32_t classStyle, HWND parent,
-                              uint32_t style, uint32_t exStyle)
+bool CWindow::CreateWithClass(const char* suffix, int backgroundColor, uint32_t classStyle, HWND parent, uint32_t style,
+                              uint32_t exStyle)
 {
     closedByUser = false;
     if (handle)
@@ -98,9 +94,8 @@ bool CWindow::CreateWithClass(const char* suffix, int backgroundColor, uint32_t 
     GetPosition(at);
     Core::C2DSize stored;
     GetStoredSize(stored);
-    HWND window = ::CreateWindowExA(exStyle, className.c_str(), nullptr, style, at.x, at.y, stored.width,
-                                    stored.height, parent, nullptr, Win32::GetModuleInstance(),
-                                    static_cast<CWindow*>(this));
+    HWND window = ::CreateWindowExA(exStyle, className.c_str(), nullptr, style, at.x, at.y, stored.width, stored.height,
+                                    parent, nullptr, Win32::GetModuleInstance(), static_cast<CWindow*>(this));
     if (!window)
         return false;
     ::SetWindowTextA(window, title.c_str());

@@ -47,10 +47,7 @@ void CWindowRoot::FitToContent()
 
 // ---- CWindowBase: binding and messages ---------------------------------------------------------------
 
-CWindowBase::CWindowBase() : timers(*this)
-{
-    size = Core::C2DSize(Unset, Unset);
-}
+CWindowBase::CWindowBase() : timers(*this) { size = Core::C2DSize(Unset, Unset); }
 
 CWindowBase::~CWindowBase()
 {
@@ -101,8 +98,8 @@ void CWindowBase::AttachWindow(HWND window)
 {
     if (!content)
         content.Set(Win32::GetObjectFromHandle(window), 0);
-    const auto previous = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc)));
+    const auto previous =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc)));
     if (previous != &WindowProc)
         previousProc = previous;
     Win32::SetWindowObjectProperty(window, static_cast<IWindow*>(this));

@@ -10,10 +10,12 @@ using Pellit::Graphics::CDrawSurface;
 using Pellit::Graphics::CTextFormat;
 
 CAlphaTextRenderer::CAlphaTextRenderer(Pellit::Graphics::IDrawSurface& surface_)
-    : surface(surface_), target(surface_.GetBitmap()), targetSize(target ? target->GetSize() : C2DSize()),
-      colourWork(C2DSize(), 32), maskWork(C2DSize(), 24)
-{
-}
+    : surface(surface_),
+      target(surface_.GetBitmap()),
+      targetSize(target ? target->GetSize() : C2DSize()),
+      colourWork(C2DSize(), 32),
+      maskWork(C2DSize(), 24)
+{}
 
 CAlphaTextRenderer::~CAlphaTextRenderer() { ReleaseWork(); }
 
@@ -96,9 +98,9 @@ void CAlphaTextRenderer::Compose()
                 continue;
             const uint8_t* m = maskBytes + workRow * static_cast<size_t>(maskStride) + 3 * static_cast<size_t>(lx);
             const uint32_t coverage = (uint32_t{m[2]} + 2u * m[1] + m[0]) >> 2;
-            uint32_t& t = targetWords[static_cast<size_t>(targetSize.height - 1 - ty) *
-                                          static_cast<size_t>(targetSize.width) +
-                                      static_cast<size_t>(tx)];
+            uint32_t& t =
+                targetWords[static_cast<size_t>(targetSize.height - 1 - ty) * static_cast<size_t>(targetSize.width) +
+                            static_cast<size_t>(tx)];
             const uint32_t a = t >> 24;
             uint32_t alpha = (coverage * (255 - a) + a * 255) / 255;
             alpha = std::max({alpha, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});

@@ -178,11 +178,20 @@ void CBitmap::Clear()
     const Core::C2DSize size = GetSize();
     size_t rowBytes = 0;
     switch (GetBitsPerPixel()) {
-    case 8: rowBytes = static_cast<size_t>(DIBRowStride8(size.width)); break;
-    case 16: rowBytes = static_cast<size_t>(DIBRowStride16(size.width)) * 2; break;
-    case 24: rowBytes = static_cast<size_t>(DIBRowStride24(size.width)); break;
-    case 32: rowBytes = static_cast<size_t>(size.width) * 4; break;
-    default: return;
+    case 8:
+        rowBytes = static_cast<size_t>(DIBRowStride8(size.width));
+        break;
+    case 16:
+        rowBytes = static_cast<size_t>(DIBRowStride16(size.width)) * 2;
+        break;
+    case 24:
+        rowBytes = static_cast<size_t>(DIBRowStride24(size.width));
+        break;
+    case 32:
+        rowBytes = static_cast<size_t>(size.width) * 4;
+        break;
+    default:
+        return;
     }
     std::memset(bits, 0, rowBytes * static_cast<size_t>(size.height));
 }
@@ -198,11 +207,16 @@ IRGBPixelAccess* CBitmap::CreatePixelAccess()
         return nullptr;
     const Core::C2DSize size = GetSize();
     switch (GetBitsPerPixel()) {
-    case 8: return new TDIBPixelAccess<CDIB8MonoIterator>(bits, size);
-    case 16: return new TDIBPixelAccess<CDIB16BGRIterator>(bits, size);
-    case 24: return new TDIBPixelAccess<CDIB24BGRIterator>(bits, size);
-    case 32: return new TDIBPixelAccess<CDIB32BGRIterator>(bits, size);
-    default: return new CSysBitmapPixelAccess(*this);
+    case 8:
+        return new TDIBPixelAccess<CDIB8MonoIterator>(bits, size);
+    case 16:
+        return new TDIBPixelAccess<CDIB16BGRIterator>(bits, size);
+    case 24:
+        return new TDIBPixelAccess<CDIB24BGRIterator>(bits, size);
+    case 32:
+        return new TDIBPixelAccess<CDIB32BGRIterator>(bits, size);
+    default:
+        return new CSysBitmapPixelAccess(*this);
     }
 }
 
@@ -217,10 +231,7 @@ ISharedBitmap* CSharedBitmap::Share() { return static_cast<const CSharedBitmap*>
 
 int32_t CSharedBitmap::GetShareCount() const { return record.GetShareCount(); }
 
-CDIBBitmap::CDIBBitmap(const Core::C2DSize& size, uint32_t bits) : bitsPerPixel(bits)
-{
-    Attach(CreateDIB(size, bits));
-}
+CDIBBitmap::CDIBBitmap(const Core::C2DSize& size, uint32_t bits) : bitsPerPixel(bits) { Attach(CreateDIB(size, bits)); }
 
 void CDIBBitmap::SetSize(const Core::C2DSize& size)
 {

@@ -184,10 +184,7 @@ struct CDIB24BGRIterator
     using Element = uint8_t;
     static constexpr uint32_t BitsPerPixel = 24;
     static int32_t RowStride(int32_t width) noexcept { return DIBRowStride24(width); }
-    static uint32_t Pack(const CColor& c) noexcept
-    {
-        return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
-    }
+    static uint32_t Pack(const CColor& c) noexcept { return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue; }
     static CColor Unpack(const uint8_t* p) noexcept { return CColor(p[2], p[1], p[0]); }
     static uint8_t* Address(void* bits, int32_t stride, int32_t height, int32_t x, int32_t y) noexcept
     {
@@ -347,9 +344,11 @@ class TDIBPixelAccess : public virtual IRGBPixelAccess
 {
 public:
     TDIBPixelAccess(void* bits_, const Core::C2DSize& size)
-        : bits(bits_), width(size.width), height(size.height), rowStride(Iterator::RowStride(size.width))
-    {
-    }
+        : bits(bits_),
+          width(size.width),
+          height(size.height),
+          rowStride(Iterator::RowStride(size.width))
+    {}
     CColor GetPixel(const Core::C2DPoint& p) const override
     {
         return Iterator::Unpack(Iterator::Address(bits, rowStride, height, p.x, p.y));

@@ -2,10 +2,7 @@
 
 namespace Pellit::Graphics {
 
-CBitmapSurface::CBitmapSurface(HBITMAP handle, HDC context) : CDrawSurface(nullptr), bitmap(handle)
-{
-    Attach(context);
-}
+CBitmapSurface::CBitmapSurface(HBITMAP handle, HDC context) : CDrawSurface(nullptr), bitmap(handle) { Attach(context); }
 
 CBitmapSurface::~CBitmapSurface()
 {
@@ -20,11 +17,16 @@ IAdaptedDrawSurface* CreateBitmapSurface(HDC context)
     if (!bitmap)
         return nullptr;
     switch (GetBitmapBitsPerPixel(bitmap)) {
-    case 8: return new TDIBSurface<CDIB8MonoIterator>(bitmap, context);
-    case 16: return new TDIBSurface<CDIB16BGRIterator>(bitmap, context);
-    case 24: return new TDIBSurface<CDIB24BGRIterator>(bitmap, context);
-    case 32: return new TDIBSurface<CDIB32BGRIterator>(bitmap, context);
-    default: return new CBitmapSurface(bitmap, context);
+    case 8:
+        return new TDIBSurface<CDIB8MonoIterator>(bitmap, context);
+    case 16:
+        return new TDIBSurface<CDIB16BGRIterator>(bitmap, context);
+    case 24:
+        return new TDIBSurface<CDIB24BGRIterator>(bitmap, context);
+    case 32:
+        return new TDIBSurface<CDIB32BGRIterator>(bitmap, context);
+    default:
+        return new CBitmapSurface(bitmap, context);
     }
 }
 
@@ -67,8 +69,7 @@ Core::C2DSize MeasureOnScratch(const IFont* font, IDrawSurface* surface, Measure
 Core::C2DSize MeasureTextSizeInRect(const char* text, const CTextFormat& format, int32_t width, const IFont* font,
                                     IDrawSurface* surface)
 {
-    return MeasureOnScratch(font, surface,
-                            [&](IDrawSurface& s) { return s.GetTextSizeInRect(text, format, width); });
+    return MeasureOnScratch(font, surface, [&](IDrawSurface& s) { return s.GetTextSizeInRect(text, format, width); });
 }
 
 Core::C2DSize MeasureTextSize(const char* text, const IFont* font, IDrawSurface* surface)

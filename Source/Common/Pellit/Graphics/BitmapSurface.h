@@ -138,10 +138,7 @@ private:
         void Put(int32_t c, int32_t r) const { Iterator::Write(surface->At(c, r), packed); }
     };
 
-    typename Iterator::Element* At(int32_t x, int32_t y)
-    {
-        return Iterator::Address(bits, rowStride, height, x, y);
-    }
+    typename Iterator::Element* At(int32_t x, int32_t y) { return Iterator::Address(bits, rowStride, height, x, y); }
 
     void Refresh()
     {

@@ -43,9 +43,9 @@ class CSourceContext
 {
 public:
     CSourceContext(HDC reference, HBITMAP bitmap)
-        : context(CreateCompatibleDC(reference)), previous(SelectObject(context, bitmap))
-    {
-    }
+        : context(CreateCompatibleDC(reference)),
+          previous(SelectObject(context, bitmap))
+    {}
     ~CSourceContext()
     {
         SelectObject(context, previous);
@@ -249,8 +249,8 @@ void CDrawSurface::DrawBitmap(const IImage& image, const Core::C2DPoint& source,
     Blit(image.GetNativeHandle(), source, destination, size);
 }
 
-void CDrawSurface::DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& source,
-                                   const Core::C2DPoint& destination, const Core::C2DSize& size, uint8_t alpha)
+void CDrawSurface::DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                                   const Core::C2DSize& size, uint8_t alpha)
 {
     BlitAlpha(image.GetNativeHandle(), source, destination, size, alpha);
 }

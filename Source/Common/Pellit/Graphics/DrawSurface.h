@@ -17,7 +17,11 @@ class IFont;
 // Text layout shared by the surfaces and the text drawer.
 struct CTextFormat
 {
-    enum : int32_t { SingleLine = 1, WordBreak = 2 };
+    enum : int32_t
+    {
+        SingleLine = 1,
+        WordBreak = 2
+    };
     int32_t flags = SingleLine;
     // 0 top, 1 centre, 2 bottom.
     int32_t verticalAlignment = 1;
@@ -51,14 +55,14 @@ public:
     virtual void FillRectangle(const Core::C2DRectangle& rect) = 0;
     virtual void DrawBitmap(const IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
                             const Core::C2DSize& size) = 0;
-    virtual void DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& source,
-                                 const Core::C2DPoint& destination, const Core::C2DSize& size, uint8_t alpha) = 0;
+    virtual void DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                                 const Core::C2DSize& size, uint8_t alpha) = 0;
     virtual void DrawBitmapStretched(const IImage& image, const Core::C2DRectangle& source,
                                      const Core::C2DRectangle& destination) = 0;
     virtual void DrawBitmap(const IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
                             const Core::C2DSize& size) = 0;
-    virtual void DrawBitmapAlpha(const IBitmap& bitmap, const Core::C2DPoint& source,
-                                 const Core::C2DPoint& destination, const Core::C2DSize& size, uint8_t alpha) = 0;
+    virtual void DrawBitmapAlpha(const IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                                 const Core::C2DSize& size, uint8_t alpha) = 0;
     virtual void DrawBitmapStretched(const IBitmap& bitmap, const Core::C2DRectangle& source,
                                      const Core::C2DRectangle& destination) = 0;
     virtual void DrawBitmap(const IImage& image, const Core::C2DPoint& destination) = 0;
@@ -132,8 +136,8 @@ public:
     void DrawBitmap(const IImage& image, const Core::C2DPoint& destination) override;
     void DrawBitmapAlpha(const IImage& image, const Core::C2DPoint& destination, uint8_t alpha) override;
     void DrawBitmapStretched(const IImage& image, const Core::C2DRectangle& destination) override;
-    void CopySurface(const IDrawSurface& source, const Core::C2DPoint& sourcePoint,
-                     const Core::C2DPoint& destination, const Core::C2DSize& size) override;
+    void CopySurface(const IDrawSurface& source, const Core::C2DPoint& sourcePoint, const Core::C2DPoint& destination,
+                     const Core::C2DSize& size) override;
     void DrawText(const char* text, const Core::C2DPoint& point) override;
     void DrawTextInRect(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format) override;
     void SelectFont(const IFont& font) override;

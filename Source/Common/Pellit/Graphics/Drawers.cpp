@@ -142,7 +142,9 @@ void CImageGraphics::Draw(IDrawSurface& surface, const ISimple2DRegion* region)
 {
     const Core::C2DRectangle area = GetDrawingArea(GetSize(), region);
     switch (drawMode) {
-    case Repeat: DrawTiled(surface, area); return;
+    case Repeat:
+        DrawTiled(surface, area);
+        return;
     case Stretch:
         UpdateStretchCache();
         if (!stretchCache.GetNativeHandle())
@@ -152,7 +154,9 @@ void CImageGraphics::Draw(IDrawSurface& surface, const ISimple2DRegion* region)
         else
             surface.DrawBitmap(stretchCache, area.GetOrigin(), area.GetOrigin(), area.GetSize());
         return;
-    default: catalogue.DrawImage(0, surface, area, area.GetOrigin()); return;
+    default:
+        catalogue.DrawImage(0, surface, area, area.GetOrigin());
+        return;
     }
 }
 
@@ -168,8 +172,11 @@ bool CImageGraphics::HitTest(const Core::C2DPoint& point)
         return catalogue.HitTest(0, Core::C2DPoint(Wrap(point.x, image.width), Wrap(point.y, image.height)),
                                  HitThreshold, Core::C2DPoint());
     }
-    case Stretch: UpdateStretchCache(); return true;
-    default: return catalogue.HitTest(0, point, HitThreshold, Core::C2DPoint());
+    case Stretch:
+        UpdateStretchCache();
+        return true;
+    default:
+        return catalogue.HitTest(0, point, HitThreshold, Core::C2DPoint());
     }
 }
 

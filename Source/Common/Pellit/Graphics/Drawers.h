@@ -63,7 +63,12 @@ private:
 class CImageGraphics : public C2DGraphicsBase
 {
 public:
-    enum : int32_t { Normal = 0, Repeat = 1, Stretch = 2 };
+    enum : int32_t
+    {
+        Normal = 0,
+        Repeat = 1,
+        Stretch = 2
+    };
 
     explicit CImageGraphics(bool hitTestable);
 

@@ -6,16 +6,19 @@
 namespace Pellit::Graphics {
 
 CFontDescription::CFontDescription(const CFontDescription& other)
-    : IFontDescription(), faceName(other.faceName), width(other.width), height(other.height),
-      quality(other.quality), weight(other.weight), italic(other.italic), underline(other.underline),
-      strikeOut(other.strikeOut), escapement(other.escapement)
-{
-}
+    : IFontDescription(),
+      faceName(other.faceName),
+      width(other.width),
+      height(other.height),
+      quality(other.quality),
+      weight(other.weight),
+      italic(other.italic),
+      underline(other.underline),
+      strikeOut(other.strikeOut),
+      escapement(other.escapement)
+{}
 
-CFontDescription::CFontDescription(const IFontDescription& other)
-{
-    Assign(other);
-}
+CFontDescription::CFontDescription(const IFontDescription& other) { Assign(other); }
 
 void CFontDescription::CopyFrom(const IFontDescription& s)
 {
@@ -30,10 +33,7 @@ void CFontDescription::CopyFrom(const IFontDescription& s)
     escapement = s.GetEscapement();
 }
 
-void CFontDescription::Assign(const CFontDescription& source)
-{
-    Assign(static_cast<const IFontDescription&>(source));
-}
+void CFontDescription::Assign(const CFontDescription& source) { Assign(static_cast<const IFontDescription&>(source)); }
 
 void CFontDescription::Assign(const IFontDescription& source)
 {
@@ -120,10 +120,18 @@ HFONT CreateFontFromDescription(const IFontDescription& d)
     lf.lfUnderline = d.GetUnderline() ? 1 : 0;
     lf.lfStrikeOut = d.GetStrikeOut() ? 1 : 0;
     switch (d.GetQuality()) {
-    case 1: lf.lfQuality = ANTIALIASED_QUALITY; break;
-    case 2: lf.lfQuality = CLEARTYPE_QUALITY; break;
-    case 3: lf.lfQuality = NONANTIALIASED_QUALITY; break;
-    default: lf.lfQuality = DEFAULT_QUALITY; break;
+    case 1:
+        lf.lfQuality = ANTIALIASED_QUALITY;
+        break;
+    case 2:
+        lf.lfQuality = CLEARTYPE_QUALITY;
+        break;
+    case 3:
+        lf.lfQuality = NONANTIALIASED_QUALITY;
+        break;
+    default:
+        lf.lfQuality = DEFAULT_QUALITY;
+        break;
     }
     const float tenths = d.GetEscapement() * 10.0f + 0.5f;
     // Out-of-range and NaN escapements from skins must not reach an undefined conversion.
@@ -145,10 +153,18 @@ void ReadFontDescription(HFONT font, IFontDescription& d)
     d.SetWidth(lf.lfWidth);
     d.SetHeight(lf.lfHeight);
     switch (lf.lfQuality) {
-    case NONANTIALIASED_QUALITY: d.SetQuality(3); break;
-    case ANTIALIASED_QUALITY: d.SetQuality(1); break;
-    case CLEARTYPE_QUALITY: d.SetQuality(2); break;
-    default: d.SetQuality(0); break;
+    case NONANTIALIASED_QUALITY:
+        d.SetQuality(3);
+        break;
+    case ANTIALIASED_QUALITY:
+        d.SetQuality(1);
+        break;
+    case CLEARTYPE_QUALITY:
+        d.SetQuality(2);
+        break;
+    default:
+        d.SetQuality(0);
+        break;
     }
     d.SetWeight(lf.lfWeight);
     d.SetItalic(lf.lfItalic == 1);
@@ -159,10 +175,7 @@ void ReadFontDescription(HFONT font, IFontDescription& d)
 
 // ---- CFont ----
 
-CFont::CFont(const IFontDescription& description) : CFontDescription(description)
-{
-    GetEvents().AddNotify(&listener);
-}
+CFont::CFont(const IFontDescription& description) : CFontDescription(description) { GetEvents().AddNotify(&listener); }
 
 CFont::CFont(const CFont& other) : IFontDescription(), IFont(), CFontDescription(other)
 {
@@ -217,19 +230,20 @@ HFONT CFont::DetachNativeFont()
 
 // ---- CSharedFont ----
 
-CSharedFont::CSharedFont(CFontManager& m) : manager(&m)
-{
-    GetEvents().AddNotify(&listener);
-}
+CSharedFont::CSharedFont(CFontManager& m) : manager(&m) { GetEvents().AddNotify(&listener); }
 
 CSharedFont::CSharedFont(CFontManager& m, const IFontDescription& description)
-    : CFontDescription(description), manager(&m)
+    : CFontDescription(description),
+      manager(&m)
 {
     GetEvents().AddNotify(&listener);
 }
 
 CSharedFont::CSharedFont(const CSharedFont& other)
-    : IFontDescription(), IFont(), CFontDescription(other), manager(other.manager)
+    : IFontDescription(),
+      IFont(),
+      CFontDescription(other),
+      manager(other.manager)
 {
     GetEvents().AddNotify(&listener);
 }

@@ -8,9 +8,9 @@
 namespace Pellit::Graphics {
 
 CImageElement::CImageElement(const ISharedImage& image_, const ISharedBitmap* mask_)
-    : image(image_.Share()), mask(mask_ ? mask_->Share() : nullptr)
-{
-}
+    : image(image_.Share()),
+      mask(mask_ ? mask_->Share() : nullptr)
+{}
 
 CImageElement::~CImageElement()
 {
@@ -37,9 +37,9 @@ void CNormalImageElement::Draw(IDrawSurface& surface, const Core::C2DPoint& dest
 }
 
 CAlphaImageElement::CAlphaImageElement(const ISharedImage& image_, const ISharedBitmap* mask_, uint8_t alpha_)
-    : CImageElement(image_, mask_), alpha(alpha_)
-{
-}
+    : CImageElement(image_, mask_),
+      alpha(alpha_)
+{}
 
 void CAlphaImageElement::DrawPart(IDrawSurface& surface, const Core::C2DRectangle& source,
                                   const Core::C2DPoint& destination) const
@@ -92,8 +92,7 @@ void CImageCatalog::DrawImage(int32_t i, IDrawSurface& surface, const Core::C2DR
         element->DrawPart(surface, source, destination);
 }
 
-bool CImageCatalog::HitTest(int32_t i, const Core::C2DPoint& point, float threshold,
-                            const Core::C2DPoint& origin) const
+bool CImageCatalog::HitTest(int32_t i, const Core::C2DPoint& point, float threshold, const Core::C2DPoint& origin) const
 {
     const CImageElement* element = GetElement(i);
     if (!element)
@@ -125,7 +124,8 @@ bool CImageCatalog::SameImage(int32_t i, int32_t j) const
 {
     const CImageElement* a = GetElement(i);
     const CImageElement* b = GetElement(j);
-    return a && b && a->GetImage().GetNativeHandle() && a->GetImage().GetNativeHandle() == b->GetImage().GetNativeHandle();
+    return a && b && a->GetImage().GetNativeHandle() &&
+           a->GetImage().GetNativeHandle() == b->GetImage().GetNativeHandle();
 }
 
 namespace {

@@ -31,22 +31,32 @@ struct CGdiPixelTarget
 int32_t StyleFromGdi(UINT gdiStyle)
 {
     switch (gdiStyle) {
-    case PS_DASH: return 1;
-    case PS_DOT: return 2;
-    case PS_DASHDOT: return 3;
-    case PS_DASHDOTDOT: return 4;
-    default: return 0;
+    case PS_DASH:
+        return 1;
+    case PS_DOT:
+        return 2;
+    case PS_DASHDOT:
+        return 3;
+    case PS_DASHDOTDOT:
+        return 4;
+    default:
+        return 0;
     }
 }
 
 UINT GdiFromStyle(int32_t style)
 {
     switch (style) {
-    case 1: return PS_DASH;
-    case 2: return PS_DOT;
-    case 3: return PS_DASHDOT;
-    case 4: return PS_DASHDOTDOT;
-    default: return PS_SOLID;
+    case 1:
+        return PS_DASH;
+    case 2:
+        return PS_DOT;
+    case 3:
+        return PS_DASHDOT;
+    case 4:
+        return PS_DASHDOTDOT;
+    default:
+        return PS_SOLID;
     }
 }
 

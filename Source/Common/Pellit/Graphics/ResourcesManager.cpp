@@ -191,10 +191,7 @@ CCursor* CResourcesManager::LoadCursor(const char* path)
     return handle ? new CCursor(handle) : nullptr;
 }
 
-CCursor* CResourcesManager::GetStandardCursor(int32_t kind)
-{
-    return CreateStandardCursor(kind);
-}
+CCursor* CResourcesManager::GetStandardCursor(int32_t kind) { return CreateStandardCursor(kind); }
 
 CCursor* CResourcesManager::GetCursor(const char* path)
 {

@@ -18,7 +18,13 @@ namespace Pellit::Graphics {
 class CTextDrawer : public C2DGraphicsBase
 {
 public:
-    enum : int32_t { FitNone = 0, FitTruncate = 1, FitEllipsis = 2, FitAbbreviate = 3 };
+    enum : int32_t
+    {
+        FitNone = 0,
+        FitTruncate = 1,
+        FitEllipsis = 2,
+        FitAbbreviate = 3
+    };
 
     // The text value is borrowed and must outlive the drawer.
     explicit CTextDrawer(Core::TIConstValue<const char*>& text);

@@ -7,9 +7,10 @@ namespace Pellit::Layout {
 using Core::C2DSize;
 
 CBaseGroupLayoutCell::CBaseGroupLayoutCell(const C2DSize& requestedSize_, int32_t hMargin_, int32_t vMargin_)
-    : hMargin(hMargin_), vMargin(vMargin_), requestedSize(requestedSize_)
-{
-}
+    : hMargin(hMargin_),
+      vMargin(vMargin_),
+      requestedSize(requestedSize_)
+{}
 
 void CBaseGroupLayoutCell::SetFit(bool fit)
 {
@@ -187,7 +188,8 @@ void CBaseGroupLayoutCell::StartLayout(const Core::C2DPoint& originIn, const Cor
     const Core::C2DPoint position = positionIn;
     SetOrigin(origin);
     SetPosition(position);
-    a = Core::C2DPoint(Detail::Clamp32(int64_t{origin.x} + Offset().x), Detail::Clamp32(int64_t{origin.y} + Offset().y));
+    a = Core::C2DPoint(Detail::Clamp32(int64_t{origin.x} + Offset().x),
+                       Detail::Clamp32(int64_t{origin.y} + Offset().y));
     b = Core::C2DPoint(Detail::Clamp32(-int64_t{a.x} - hMargin), Detail::Clamp32(-int64_t{a.y} - vMargin));
 }
 

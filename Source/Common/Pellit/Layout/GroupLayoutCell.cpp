@@ -59,17 +59,17 @@ bool IsVisibleEntry(const CChildEntry& e) { return e.child != nullptr && e.child
 
 } // namespace
 
-CGroupLayoutCell::CGroupLayoutCell(int32_t width, int32_t height, int32_t hMargin, int32_t vMargin,
-                                   int32_t spacing_, ELayoutType type)
+CGroupLayoutCell::CGroupLayoutCell(int32_t width, int32_t height, int32_t hMargin, int32_t vMargin, int32_t spacing_,
+                                   ELayoutType type)
     : CGroupLayoutCell(C2DSize(width, height), hMargin, vMargin, spacing_, type)
-{
-}
+{}
 
-CGroupLayoutCell::CGroupLayoutCell(const C2DSize& requestedSize, int32_t hMargin, int32_t vMargin,
-                                   int32_t spacing_, ELayoutType type)
-    : CBaseGroupLayoutCell(requestedSize, hMargin, vMargin), spacing(spacing_), layoutType(type)
-{
-}
+CGroupLayoutCell::CGroupLayoutCell(const C2DSize& requestedSize, int32_t hMargin, int32_t vMargin, int32_t spacing_,
+                                   ELayoutType type)
+    : CBaseGroupLayoutCell(requestedSize, hMargin, vMargin),
+      spacing(spacing_),
+      layoutType(type)
+{}
 
 template <class F>
 void CGroupLayoutCell::ForEachVisible(F&& f)
@@ -127,8 +127,8 @@ ILayoutOptions* CGroupLayoutCell::AddChild(ILayoutCell* child, const CLayoutOpti
 
 void CGroupLayoutCell::RemoveChild(ILayoutCell* child, bool destroy)
 {
-    const auto found = std::find_if(children.begin(), children.end(),
-                                    [child](const CChildEntryPtr& e) { return e->child == child; });
+    const auto found =
+        std::find_if(children.begin(), children.end(), [child](const CChildEntryPtr& e) { return e->child == child; });
     if (child == nullptr || found == children.end()) {
         insertionPoint = children.size();
         return;
@@ -148,8 +148,8 @@ void CGroupLayoutCell::SetInsertAfter(ILayoutCell* child)
         insertionPoint = 0;
         return;
     }
-    const auto found = std::find_if(children.begin(), children.end(),
-                                    [child](const CChildEntryPtr& e) { return e->child == child; });
+    const auto found =
+        std::find_if(children.begin(), children.end(), [child](const CChildEntryPtr& e) { return e->child == child; });
     insertionPoint = found == children.end() ? children.size() : static_cast<size_t>(found - children.begin()) + 1;
 }
 
@@ -245,7 +245,8 @@ void CGroupLayoutCell::ComputeStackContent(bool recompute)
     ForEachMeasured(recompute, [&](const CChildEntry& entry, const C2DSize& sz) {
         const CLayoutOptions& o = entry.options;
         width = std::max(width, o.IsHPositionSet() ? hMargin + o.GetHPosition() + sz.width : sz.width + 2 * hMargin);
-        height = std::max(height, o.IsVPositionSet() ? vMargin + o.GetVPosition() + sz.height : sz.height + 2 * vMargin);
+        height =
+            std::max(height, o.IsVPositionSet() ? vMargin + o.GetVPosition() + sz.height : sz.height + 2 * vMargin);
     });
     contentSize = C2DSize(Clamp32(width), Clamp32(height));
 }
@@ -280,10 +281,9 @@ void CGroupLayoutCell::ComputeWrappedContent(bool horizontal, bool recompute)
     const bool fixedMain = horizontal ? IsWidthFixed() : IsHeightFixed();
     C2DSize requested;
     GetRequestedSize(requested);
-    const int64_t available = (fitMain || fixedMain)
-                                  ? (Main(MaxSize(), horizontal) >= 0 ? Main(MaxSize(), horizontal)
-                                                                       : Main(GetSize(), horizontal))
-                                  : Main(requested, horizontal);
+    const int64_t available = (fitMain || fixedMain) ? (Main(MaxSize(), horizontal) >= 0 ? Main(MaxSize(), horizontal)
+                                                                                         : Main(GetSize(), horizontal))
+                                                     : Main(requested, horizontal);
     const int64_t limit = available - 2 * mainMargin;
 
     int64_t x = 0;
@@ -446,8 +446,8 @@ void CGroupLayoutCell::PlaceLine(bool horizontal, const C2DPoint& a, const C2DPo
     const C2DSize own = GetSize();
     const int32_t mainMargin = horizontal ? GetHMargin() : GetVMargin();
     const int32_t crossMargin = horizontal ? GetVMargin() : GetHMargin();
-    const int32_t internalAlign = horizontal ? static_cast<int32_t>(GetInternalHAlign())
-                                             : static_cast<int32_t>(GetInternalVAlign());
+    const int32_t internalAlign =
+        horizontal ? static_cast<int32_t>(GetInternalHAlign()) : static_cast<int32_t>(GetInternalVAlign());
     int64_t cursor = int64_t{Main(a, horizontal)} + mainMargin;
     const int64_t free = int64_t{Main(own, horizontal)} - Main(contentSize, horizontal);
     if (free != 0) {
@@ -459,8 +459,8 @@ void CGroupLayoutCell::PlaceLine(bool horizontal, const C2DPoint& a, const C2DPo
     ForEachPlaced([&](const CChildEntryPtr& entry, ILayoutCell& child) {
         const CLayoutOptions& o = entry->options;
         const C2DSize sz = child.GetSize();
-        const int64_t main = MainPositionSet(o, horizontal) ? int64_t{Main(a, horizontal)} + MainPosition(o, horizontal)
-                                                            : cursor;
+        const int64_t main =
+            MainPositionSet(o, horizontal) ? int64_t{Main(a, horizontal)} + MainPosition(o, horizontal) : cursor;
         const int64_t cross = CrossPositionSet(o, horizontal)
                                   ? int64_t{Cross(a, horizontal)} + CrossPosition(o, horizontal)
                                   : Detail::AlignedStart(CrossAlign(o, horizontal), Cross(a, horizontal), crossMargin,
@@ -483,7 +483,8 @@ void CGroupLayoutCell::PlaceWrapped(bool horizontal, const C2DPoint& a, const C2
     outer.SetSize(own);
     outer.SetFit(false);
     outer.SetInternalAlign(internalAlign);
-    const int64_t limit = int64_t{Main(outer.GetSize(), horizontal)} - 2 * int64_t{horizontal ? GetHMargin() : GetVMargin()};
+    const int64_t limit =
+        int64_t{Main(outer.GetSize(), horizontal)} - 2 * int64_t{horizontal ? GetHMargin() : GetVMargin()};
 
     struct CPlaced
     {

@@ -16,9 +16,10 @@ namespace Pellit::Layout {
 struct CChildEntry
 {
     CChildEntry(ILayoutCell* child_, const CLayoutOptions& options_, uint32_t owned_)
-        : child(child_), options(options_), owned(owned_)
-    {
-    }
+        : child(child_),
+          options(options_),
+          owned(owned_)
+    {}
 
     ILayoutCell* child = nullptr;
     CLayoutOptions options;

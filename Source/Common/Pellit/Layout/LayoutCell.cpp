@@ -73,10 +73,7 @@ void CLayoutCell::SetVisible(bool visible_)
     Update();
 }
 
-bool CLayoutCell::IsShown() const
-{
-    return visible && (parent == nullptr || parent->IsShown());
-}
+bool CLayoutCell::IsShown() const { return visible && (parent == nullptr || parent->IsShown()); }
 
 void CLayoutCell::SetUpdatesEnabled(bool enabled)
 {

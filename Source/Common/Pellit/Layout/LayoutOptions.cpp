@@ -3,11 +3,16 @@
 namespace Pellit::Layout {
 
 CLayoutOptions::CLayoutOptions(const CLayoutOptions& other) noexcept
-    : hAlign(other.hAlign), vAlign(other.vAlign), hPosition(other.hPosition), vPosition(other.vPosition),
-      hPositionSet(other.hPositionSet), vPositionSet(other.vPositionSet), width(other.width),
-      height(other.height), flex(other.flex)
-{
-}
+    : hAlign(other.hAlign),
+      vAlign(other.vAlign),
+      hPosition(other.hPosition),
+      vPosition(other.vPosition),
+      hPositionSet(other.hPositionSet),
+      vPositionSet(other.vPositionSet),
+      width(other.width),
+      height(other.height),
+      flex(other.flex)
+{}
 
 void CLayoutOptions::SetVAlign(Core::Align::EVAlign align)
 {

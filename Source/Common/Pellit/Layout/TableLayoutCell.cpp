@@ -51,10 +51,8 @@ size_t FindCell(const CChildList& cells, const ILayoutCell* child)
 
 } // namespace
 
-CTableLayoutCell::CRow::CRow(CTableLayoutCell& table_, const CRowOptions& options_)
-    : options(options_), table(&table_)
-{
-}
+CTableLayoutCell::CRow::CRow(CTableLayoutCell& table_, const CRowOptions& options_) : options(options_), table(&table_)
+{}
 
 CTableLayoutCell::CRow::~CRow()
 {
@@ -68,16 +66,14 @@ CTableLayoutCell::CRow::~CRow()
     table->ReleaseAll(list, true);
 }
 
-void CTableLayoutCell::CRow::Remove()
-{
-    table->RemoveRow(this);
-}
+void CTableLayoutCell::CRow::Remove() { table->RemoveRow(this); }
 
-CTableLayoutCell::CTableLayoutCell(int32_t width, int32_t height, int32_t hMargin, int32_t vMargin,
-                                   int32_t hSpacing_, int32_t vSpacing_)
-    : CBaseGroupLayoutCell(C2DSize(width, height), hMargin, vMargin), hSpacing(hSpacing_), vSpacing(vSpacing_)
-{
-}
+CTableLayoutCell::CTableLayoutCell(int32_t width, int32_t height, int32_t hMargin, int32_t vMargin, int32_t hSpacing_,
+                                   int32_t vSpacing_)
+    : CBaseGroupLayoutCell(C2DSize(width, height), hMargin, vMargin),
+      hSpacing(hSpacing_),
+      vSpacing(vSpacing_)
+{}
 
 CTableLayoutCell::~CTableLayoutCell()
 {
@@ -154,10 +150,7 @@ void CTableLayoutCell::SetCurrentRow(ITableLayoutRow* row)
     cellCursor = current != nullptr ? current->cells.size() : 0;
 }
 
-ITableLayoutRow* CTableLayoutCell::GetCurrentRow() const
-{
-    return CurrentRow();
-}
+ITableLayoutRow* CTableLayoutCell::GetCurrentRow() const { return CurrentRow(); }
 
 ILayoutOptions* CTableLayoutCell::AddChild(ILayoutCell* child, const CLayoutOptions& options, uint32_t owned)
 {

@@ -25,7 +25,8 @@ C2DPoint Sum(const C2DPoint& a, int64_t dx, int64_t dy)
 
 CWidgetLayoutCell::CWidgetLayoutCell(IWidget* widget_, int32_t hMargin, int32_t vMargin, int32_t spacing,
                                      Layout::ELayoutType type)
-    : CGroupLayoutCell(widget_->GetSize(), hMargin, vMargin, spacing, type), widget(widget_),
+    : CGroupLayoutCell(widget_->GetSize(), hMargin, vMargin, spacing, type),
+      widget(widget_),
       showWidget(widget_->IsVisible())
 {
     SetFit(false);
@@ -95,9 +96,10 @@ void CWidgetLayoutCell::Layout(const C2DPoint& originIn, const C2DPoint& positio
 
 // ---- light widget cell ----
 
-CLightWidgetLayoutCell::CLightWidgetLayoutCell(ILightWidget* widget_, int32_t hMargin, int32_t vMargin,
-                                               int32_t spacing, Layout::ELayoutType type)
-    : CGroupLayoutCell(widget_->GetGraphics().GetSize(), hMargin, vMargin, spacing, type), widget(widget_),
+CLightWidgetLayoutCell::CLightWidgetLayoutCell(ILightWidget* widget_, int32_t hMargin, int32_t vMargin, int32_t spacing,
+                                               Layout::ELayoutType type)
+    : CGroupLayoutCell(widget_->GetGraphics().GetSize(), hMargin, vMargin, spacing, type),
+      widget(widget_),
       showWidget(widget_->IsVisible())
 {
     SetFit(false);

@@ -5,14 +5,8 @@
 
 namespace Pellit::Math {
 
-bool CConstant::Serialize(Serialization::IWriteDataStream& stream) const
-{
-    return stream.WriteDouble("value", value);
-}
+bool CConstant::Serialize(Serialization::IWriteDataStream& stream) const { return stream.WriteDouble("value", value); }
 
-bool CConstant::DeSerialize(Serialization::IReadDataStream& stream)
-{
-    return ReadConstantValue(stream, value);
-}
+bool CConstant::DeSerialize(Serialization::IReadDataStream& stream) { return ReadConstantValue(stream, value); }
 
 } // namespace Pellit::Math

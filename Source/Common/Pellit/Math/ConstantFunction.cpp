@@ -20,10 +20,7 @@ bool CConstantFunction::Serialize(Serialization::IWriteDataStream& stream) const
     return stream.WriteDouble("value", value);
 }
 
-bool CConstantFunction::DeSerialize(Serialization::IReadDataStream& stream)
-{
-    return ReadConstantValue(stream, value);
-}
+bool CConstantFunction::DeSerialize(Serialization::IReadDataStream& stream) { return ReadConstantValue(stream, value); }
 
 bool CConstantBinaryFunction::Serialize(Serialization::IWriteDataStream& stream) const
 {

@@ -19,7 +19,8 @@ template <class I = IFunction>
 class TNFunctionsAggregate : public virtual I, public virtual Containers::ICount
 {
 public:
-    using FunctionList = Core::TDynamicVector<const I*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier<const I*>>;
+    using FunctionList =
+        Core::TDynamicVector<const I*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier<const I*>>;
 
     explicit TNFunctionsAggregate(int32_t count = 0, int32_t owned = 0) : functions(count < 0 ? 0 : count), owned(owned)
     {

@@ -15,9 +15,12 @@ const IConstant* SharedZeroConstant()
 }
 
 template <class T>
-TNFunctionsCombination<T>::TNFunctionsCombination(const T* func1, const T* func2, const IBinaryFunction* combineFunction,
-                                                  int32_t owned)
-    : func1(func1), func2(func2), combineFunction(combineFunction), owned(owned)
+TNFunctionsCombination<T>::TNFunctionsCombination(const T* func1, const T* func2,
+                                                  const IBinaryFunction* combineFunction, int32_t owned)
+    : func1(func1),
+      func2(func2),
+      combineFunction(combineFunction),
+      owned(owned)
 {
     // A null member would crash evaluation: the shared default stands in (a clone when owned).
     auto fill = [owned](const auto*& member, auto shared) {
@@ -30,7 +33,8 @@ TNFunctionsCombination<T>::TNFunctionsCombination(const T* func1, const T* func2
 }
 
 template <class T>
-TNFunctionsCombination<T>::TNFunctionsCombination(const TNFunctionsCombination& other) : T(other), owned(1)
+TNFunctionsCombination<T>::TNFunctionsCombination(const TNFunctionsCombination& other) : T(other),
+                                                                                         owned(1)
 {
     std::unique_ptr<const T> clone1(other.func1->Clone());
     std::unique_ptr<const T> clone2(other.func2->Clone());
@@ -122,8 +126,7 @@ template class TNFunctionsCombination<IBinaryFunction>;
 
 CConstantsCombination::CConstantsCombination()
     : TNFunctionsCombination(SharedZeroConstant(), SharedZeroConstant(), FunctionsLibrary::AverageFunction(), 0)
-{
-}
+{}
 
 double CConstantsCombination::GetValue() const
 {
@@ -135,8 +138,7 @@ double CConstantsCombination::GetValue() const
 CFunctionsCombination::CFunctionsCombination()
     : TNFunctionsCombination(FunctionsLibrary::IdentityFunction(), FunctionsLibrary::IdentityFunction(),
                              FunctionsLibrary::AverageFunction(), 0)
-{
-}
+{}
 
 double CFunctionsCombination::Evaluate(double x) const
 {
@@ -148,8 +150,7 @@ double CFunctionsCombination::Evaluate(double x) const
 CBinaryFunctionsCombination::CBinaryFunctionsCombination()
     : TNFunctionsCombination(FunctionsLibrary::AverageFunction(), FunctionsLibrary::AverageFunction(),
                              FunctionsLibrary::AverageFunction(), 0)
-{
-}
+{}
 
 double CBinaryFunctionsCombination::Evaluate(double x, double y) const
 {

@@ -12,10 +12,23 @@ namespace Pellit::Math {
 const IConstant* SharedZeroConstant();
 
 // The shared default operand of each kind: 0.0, Identity, Average.
-template <class T> const T* SharedDefaultOperand();
-template <> inline const IConstant* SharedDefaultOperand<IConstant>() { return SharedZeroConstant(); }
-template <> inline const IFunction* SharedDefaultOperand<IFunction>() { return FunctionsLibrary::IdentityFunction(); }
-template <> inline const IBinaryFunction* SharedDefaultOperand<IBinaryFunction>() { return FunctionsLibrary::AverageFunction(); }
+template <class T>
+const T* SharedDefaultOperand();
+template <>
+inline const IConstant* SharedDefaultOperand<IConstant>()
+{
+    return SharedZeroConstant();
+}
+template <>
+inline const IFunction* SharedDefaultOperand<IFunction>()
+{
+    return FunctionsLibrary::IdentityFunction();
+}
+template <>
+inline const IBinaryFunction* SharedDefaultOperand<IBinaryFunction>()
+{
+    return FunctionsLibrary::AverageFunction();
+}
 
 // Two operands of one kind joined by a function of two variables. With owned 1 the combination
 // destroys its three members; otherwise they belong to someone else (often shared instances). No
@@ -57,10 +70,10 @@ public:
 
     // Two shared zero constants joined by the shared Average, not owned.
     CConstantsCombination();
-    CConstantsCombination(const IConstant* func1, const IConstant* func2, const IBinaryFunction* combineFunction, int32_t owned)
+    CConstantsCombination(const IConstant* func1, const IConstant* func2, const IBinaryFunction* combineFunction,
+                          int32_t owned)
         : TNFunctionsCombination(func1, func2, combineFunction, owned)
-    {
-    }
+    {}
     CConstantsCombination(const CConstantsCombination&) = default;
 
     double GetValue() const override;
@@ -75,10 +88,10 @@ public:
 
     // The shared Identity twice, joined by the shared Average, not owned.
     CFunctionsCombination();
-    CFunctionsCombination(const IFunction* func1, const IFunction* func2, const IBinaryFunction* combineFunction, int32_t owned)
+    CFunctionsCombination(const IFunction* func1, const IFunction* func2, const IBinaryFunction* combineFunction,
+                          int32_t owned)
         : TNFunctionsCombination(func1, func2, combineFunction, owned)
-    {
-    }
+    {}
     CFunctionsCombination(const CFunctionsCombination&) = default;
 
     double Evaluate(double x) const override;
@@ -96,8 +109,7 @@ public:
     CBinaryFunctionsCombination(const IBinaryFunction* func1, const IBinaryFunction* func2,
                                 const IBinaryFunction* combineFunction, int32_t owned)
         : TNFunctionsCombination(func1, func2, combineFunction, owned)
-    {
-    }
+    {}
     CBinaryFunctionsCombination(const CBinaryFunctionsCombination&) = default;
 
     double Evaluate(double x, double y) const override;

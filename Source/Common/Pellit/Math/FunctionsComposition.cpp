@@ -14,12 +14,13 @@ using Serialization::TOwnershipWithCloneTypeDeSerializer;
 // ---- CConstantComposition ----
 
 CConstantComposition::CConstantComposition()
-    : function(FunctionsLibrary::IdentityFunction()->Clone(), 1), constFunction(new CConstant(0.0), 1)
-{
-}
+    : function(FunctionsLibrary::IdentityFunction()->Clone(), 1),
+      constFunction(new CConstant(0.0), 1)
+{}
 
 CConstantComposition::CConstantComposition(const IFunction* function, const IConstant* constFunction, int32_t owned)
-    : function(function, static_cast<uint32_t>(owned)), constFunction(constFunction, static_cast<uint32_t>(owned))
+    : function(function, static_cast<uint32_t>(owned)),
+      constFunction(constFunction, static_cast<uint32_t>(owned))
 {
     FillDefaults();
 }
@@ -60,7 +61,8 @@ bool CConstantComposition::DeSerialize(Serialization::IReadDataStream& stream)
 
 CBinaryFunctionComposition::CBinaryFunctionComposition(const IFunction* function, const IBinaryFunction* binaryFunction,
                                                        int32_t owned)
-    : function(function, static_cast<uint32_t>(owned)), binaryFunction(binaryFunction, static_cast<uint32_t>(owned))
+    : function(function, static_cast<uint32_t>(owned)),
+      binaryFunction(binaryFunction, static_cast<uint32_t>(owned))
 {
     FillDefaults();
 }

@@ -94,10 +94,7 @@ double Normalize(double value, double min, double max) noexcept
     return (value - min) / (max - min);
 }
 
-double Denormalize(double position, double min, double max) noexcept
-{
-    return (max - min) * position + min;
-}
+double Denormalize(double position, double min, double max) noexcept { return (max - min) * position + min; }
 
 } // namespace FunctionsLibrary
 } // namespace Pellit::Math

@@ -7,10 +7,26 @@ namespace Pellit::Math {
 
 template <BinaryLibraryFunction F>
 struct TFunctionsOperationClassId; // only the specialisations below exist
-template <> struct TFunctionsOperationClassId<&FunctionsLibrary::Sum> { static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Sum; };
-template <> struct TFunctionsOperationClassId<&FunctionsLibrary::Difference> { static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Difference; };
-template <> struct TFunctionsOperationClassId<&FunctionsLibrary::Division> { static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Division; };
-template <> struct TFunctionsOperationClassId<&FunctionsLibrary::Product> { static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Product; };
+template <>
+struct TFunctionsOperationClassId<&FunctionsLibrary::Sum>
+{
+    static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Sum;
+};
+template <>
+struct TFunctionsOperationClassId<&FunctionsLibrary::Difference>
+{
+    static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Difference;
+};
+template <>
+struct TFunctionsOperationClassId<&FunctionsLibrary::Division>
+{
+    static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Division;
+};
+template <>
+struct TFunctionsOperationClassId<&FunctionsLibrary::Product>
+{
+    static constexpr const char* Value = Runtime::ClassIds::FunctionsOperation_Product;
+};
 
 // f0(x) F f1(x) F f2(x) ..., folded from the left in list order; null entries are skipped, and the fold
 // starts from 0.0 when entry 0 is null. No allocation, no check.

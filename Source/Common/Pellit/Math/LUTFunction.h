@@ -18,22 +18,69 @@ using CDoubleSplineTable = Core::TLookupTable<double, Core::TConstrainedSplineIn
 using CDoubleLinearTable = Core::TLookupTable<double, Core::TLinearInterpolator<double, double>>;
 using CDoubleNearestTable = Core::TLookupTable<double, Core::TNearestInterpolator<double, double>>;
 
-template <class Table> struct TLUTFunctionClassId; // only the specialisations below exist
-template <> struct TLUTFunctionClassId<CFloatSplineTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_ConstrainedSpline; };
-template <> struct TLUTFunctionClassId<CFloatLinearTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_Linear; };
-template <> struct TLUTFunctionClassId<CFloatNearestTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_Nearest; };
-template <> struct TLUTFunctionClassId<CDoubleSplineTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_ConstrainedSpline; };
-template <> struct TLUTFunctionClassId<CDoubleLinearTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_Linear; };
-template <> struct TLUTFunctionClassId<CDoubleNearestTable> { static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_Nearest; };
+template <class Table>
+struct TLUTFunctionClassId; // only the specialisations below exist
+template <>
+struct TLUTFunctionClassId<CFloatSplineTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_ConstrainedSpline;
+};
+template <>
+struct TLUTFunctionClassId<CFloatLinearTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_Linear;
+};
+template <>
+struct TLUTFunctionClassId<CFloatNearestTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Float_Nearest;
+};
+template <>
+struct TLUTFunctionClassId<CDoubleSplineTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_ConstrainedSpline;
+};
+template <>
+struct TLUTFunctionClassId<CDoubleLinearTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_Linear;
+};
+template <>
+struct TLUTFunctionClassId<CDoubleNearestTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::LUTFunction_Double_Nearest;
+};
 
-template <class Table> struct TCircularLUTFunctionClassId; // only the specialisations below exist
-template <> struct TCircularLUTFunctionClassId<CFloatSplineTable> { static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_ConstrainedSpline; };
-template <> struct TCircularLUTFunctionClassId<CFloatLinearTable> { static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_Linear; };
-template <> struct TCircularLUTFunctionClassId<CFloatNearestTable> { static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_Nearest; };
-template <> struct TCircularLUTFunctionClassId<CDoubleSplineTable> { static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Double_ConstrainedSpline; };
+template <class Table>
+struct TCircularLUTFunctionClassId; // only the specialisations below exist
+template <>
+struct TCircularLUTFunctionClassId<CFloatSplineTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_ConstrainedSpline;
+};
+template <>
+struct TCircularLUTFunctionClassId<CFloatLinearTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_Linear;
+};
+template <>
+struct TCircularLUTFunctionClassId<CFloatNearestTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Float_Nearest;
+};
+template <>
+struct TCircularLUTFunctionClassId<CDoubleSplineTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::CircularLUTFunction_Double_ConstrainedSpline;
+};
 
-template <class Table> struct TDeprecatedCircularLUTFunctionClassId; // only the specialisation below exists
-template <> struct TDeprecatedCircularLUTFunctionClassId<CFloatSplineTable> { static constexpr const char* Value = Runtime::ClassIds::DeprecatedCircularLUTFunction_Float_ConstrainedSpline; };
+template <class Table>
+struct TDeprecatedCircularLUTFunctionClassId; // only the specialisation below exists
+template <>
+struct TDeprecatedCircularLUTFunctionClassId<CFloatSplineTable>
+{
+    static constexpr const char* Value = Runtime::ClassIds::DeprecatedCircularLUTFunction_Float_ConstrainedSpline;
+};
 
 // f (x) is the table's value at x (a float table reads x rounded to the nearest float). Evaluate
 // allocates nothing and runs in constant time; a table without samples gives 0.
@@ -54,10 +101,7 @@ public:
 
     double Evaluate(double x) const override { return static_cast<double>(table.GetValue(static_cast<T>(x))); }
     IFunction* Clone() const override { return new TLUTFunction(*this); }
-    const char* GetClassID() const override
-    {
-        return ClassId;
-    }
+    const char* GetClassID() const override { return ClassId; }
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
@@ -87,9 +131,9 @@ public:
 
     TCircularLUTFunction() : TCircularLUTFunction(0, nullptr, T(0), T(0)) {}
     TCircularLUTFunction(int32_t count, T (*function)(T), T min, T max)
-        : function(count, function, min, max), count(count)
-    {
-    }
+        : function(count, function, min, max),
+          count(count)
+    {}
     TCircularLUTFunction(const TCircularLUTFunction&) = default;
     TCircularLUTFunction& operator=(const TCircularLUTFunction&) = default;
 
@@ -151,10 +195,7 @@ public:
     }
 
     IFunction* Clone() const override { return new TCircularLUTFunction(*this); }
-    const char* GetClassID() const override
-    {
-        return ClassId;
-    }
+    const char* GetClassID() const override { return ClassId; }
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
@@ -196,8 +237,7 @@ public:
     TDeprecatedCircularLUTFunction() = default;
     TDeprecatedCircularLUTFunction(int32_t count, T (*function)(T), T min, T max)
         : TLUTFunction<Table>(count, function, min, max)
-    {
-    }
+    {}
     TDeprecatedCircularLUTFunction(const TDeprecatedCircularLUTFunction&) = default;
 
     void SetOffsetValue(float value) noexcept { offsetValue = value; }
@@ -213,10 +253,7 @@ public:
     }
 
     IFunction* Clone() const override { return new TDeprecatedCircularLUTFunction(*this); }
-    const char* GetClassID() const override
-    {
-        return ClassId;
-    }
+    const char* GetClassID() const override { return ClassId; }
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {

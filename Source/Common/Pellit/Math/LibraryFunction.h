@@ -48,55 +48,247 @@ public:
     bool DeSerialize(Serialization::IReadDataStream&) override { return true; }
 };
 
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Identity> { static constexpr const char* Value = Runtime::ClassIds::Function_Identity; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Negate> { static constexpr const char* Value = Runtime::ClassIds::Function_Negate; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Square> { static constexpr const char* Value = Runtime::ClassIds::Function_Square; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::SquareRoot> { static constexpr const char* Value = Runtime::ClassIds::Function_SquareRoot; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Exp> { static constexpr const char* Value = Runtime::ClassIds::Function_Exp; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Log> { static constexpr const char* Value = Runtime::ClassIds::Function_Log; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp> { static constexpr const char* Value = Runtime::ClassIds::Function_NormExp; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog> { static constexpr const char* Value = Runtime::ClassIds::Function_NormLog; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp1> { static constexpr const char* Value = Runtime::ClassIds::Function_NormExp1; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog1> { static constexpr const char* Value = Runtime::ClassIds::Function_NormLog1; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp2> { static constexpr const char* Value = Runtime::ClassIds::Function_NormExp2; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog2> { static constexpr const char* Value = Runtime::ClassIds::Function_NormLog2; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp3> { static constexpr const char* Value = Runtime::ClassIds::Function_NormExp3; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog3> { static constexpr const char* Value = Runtime::ClassIds::Function_NormLog3; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::TodB> { static constexpr const char* Value = Runtime::ClassIds::Function_TodB; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::FromdB> { static constexpr const char* Value = Runtime::ClassIds::Function_FromdB; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Sin> { static constexpr const char* Value = Runtime::ClassIds::Function_Sin; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Cos> { static constexpr const char* Value = Runtime::ClassIds::Function_Cos; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Tan> { static constexpr const char* Value = Runtime::ClassIds::Function_Tan; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Sinh> { static constexpr const char* Value = Runtime::ClassIds::Function_Sinh; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Cosh> { static constexpr const char* Value = Runtime::ClassIds::Function_Cosh; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Tanh> { static constexpr const char* Value = Runtime::ClassIds::Function_Tanh; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Floor> { static constexpr const char* Value = Runtime::ClassIds::Function_Floor; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Ceil> { static constexpr const char* Value = Runtime::ClassIds::Function_Ceil; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Round> { static constexpr const char* Value = Runtime::ClassIds::Function_Round; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Abs> { static constexpr const char* Value = Runtime::ClassIds::Function_Abs; };
-template <> struct TLibraryFunctionClassId<&FunctionsLibrary::Not> { static constexpr const char* Value = Runtime::ClassIds::Function_Not; };
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Identity>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Identity;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Negate>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Negate;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Square>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Square;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::SquareRoot>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_SquareRoot;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Exp>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Exp;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Log>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Log;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_NormExp;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_NormLog;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp1>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_NormExp1;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog1>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_NormLog1;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp2>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_NormExp2;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog2>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_NormLog2;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::NormExp3>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_NormExp3;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::NormLog3>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_NormLog3;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::TodB>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_TodB;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::FromdB>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_FromdB;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Sin>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Sin;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Cos>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Cos;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Tan>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Tan;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Sinh>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Sinh;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Cosh>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Cosh;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Tanh>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Tanh;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Floor>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Floor;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Ceil>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Ceil;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Round>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Round;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Abs>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Abs;
+};
+template <>
+struct TLibraryFunctionClassId<&FunctionsLibrary::Not>
+{
+    static constexpr const char* Value = Runtime::ClassIds::Function_Not;
+};
 
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Average> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Average; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Max> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Max; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Min> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Min; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Sum> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Sum; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Difference> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Difference; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Product> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Product; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Power> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Power; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Division> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Division; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Module> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Module; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Distance> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Distance; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Equality> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Equality; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::NotEqual> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_NotEqual; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::LowerThan> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_LowerThan; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::LowerThanEqual> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_LowerThanEqual; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::GreaterThan> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_GreaterThan; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::GreaterThanEqual> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_GreaterThanEqual; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::And> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_And; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Or> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Or; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Modulo> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Modulo; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::X> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_X; };
-template <> struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Y> { static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Y; };
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Average>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Average;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Max>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Max;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Min>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Min;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Sum>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Sum;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Difference>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Difference;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Product>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Product;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Power>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Power;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Division>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Division;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Module>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Module;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Distance>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Distance;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Equality>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Equality;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::NotEqual>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_NotEqual;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::LowerThan>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_LowerThan;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::LowerThanEqual>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_LowerThanEqual;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::GreaterThan>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_GreaterThan;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::GreaterThanEqual>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_GreaterThanEqual;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::And>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_And;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Or>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Or;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Modulo>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Modulo;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::X>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_X;
+};
+template <>
+struct TLibraryBinaryFunctionClassId<&FunctionsLibrary::Y>
+{
+    static constexpr const char* Value = Runtime::ClassIds::BinaryFunction_Y;
+};
 
 } // namespace Pellit::Math
 

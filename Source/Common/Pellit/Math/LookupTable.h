@@ -110,7 +110,11 @@ public:
     }
 
     TLookupTable(const TLookupTable& other)
-        : count(other.count), storage(other.storage), min(other.min), max(other.max), scale(other.scale)
+        : count(other.count),
+          storage(other.storage),
+          min(other.min),
+          max(other.max),
+          scale(other.scale)
     {
         RefreshData();
     }

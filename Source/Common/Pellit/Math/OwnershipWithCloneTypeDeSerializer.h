@@ -14,7 +14,8 @@ template <class I>
 class TOwnershipWithCloneTypeDeSerializer : public virtual IDeSerialize
 {
 public:
-    explicit TOwnershipWithCloneTypeDeSerializer(Core::TOwnershipWithClone<const I>* holder) noexcept : holder(holder) {}
+    explicit TOwnershipWithCloneTypeDeSerializer(Core::TOwnershipWithClone<const I>* holder) noexcept : holder(holder)
+    {}
 
     bool DeSerialize(IReadDataStream& stream) override
     {

@@ -54,8 +54,8 @@ bool ReadField(Serialization::IReadDataStream& stream, const char* key, T& field
 
 // The common ring walk. valueAt (slot) gives the sample of a slot, defaultAt () the default.
 template <class ValueAt, class DefaultAt>
-double EvaluateRing(double t, int32_t n, int32_t c, int32_t m, const double* T, double pointsPerSecond,
-                    ValueAt valueAt, DefaultAt defaultAt)
+double EvaluateRing(double t, int32_t n, int32_t c, int32_t m, const double* T, double pointsPerSecond, ValueAt valueAt,
+                    DefaultAt defaultAt)
 {
     if (n <= 0)
         return defaultAt();
@@ -179,9 +179,14 @@ void CSweptValues::Drop() noexcept
 CSweptCurvesFunction::CSweptCurvesFunction() : defaultFunction(new CConstantFunction(0.0)) {}
 
 CSweptCurvesFunction::CSweptCurvesFunction(const CSweptCurvesFunction& other)
-    : defaultFunction(other.defaultFunction->Clone()), curves(0), times(other.times),
-      currentIndex(other.currentIndex), mask(other.mask), pointsCount(other.pointsCount),
-      duration(other.duration), pointsPerSecond(other.pointsPerSecond)
+    : defaultFunction(other.defaultFunction->Clone()),
+      curves(0),
+      times(other.times),
+      currentIndex(other.currentIndex),
+      mask(other.mask),
+      pointsCount(other.pointsCount),
+      duration(other.duration),
+      pointsPerSecond(other.pointsPerSecond)
 {
     try {
         curves.SetCount(other.curves.count, true);

@@ -56,8 +56,9 @@ const void* CDynamicObject::GetObject(const char* interfaceId) const
     if (interfaceId == nullptr || objects.empty())
         return nullptr;
     const auto found = objects.find(std::string(interfaceId));
-    return found != objects.end() && found->second != nullptr ? static_cast<const Core::IVoid*>(found->second)->GetVoid()
-                                                              : nullptr;
+    return found != objects.end() && found->second != nullptr
+               ? static_cast<const Core::IVoid*>(found->second)->GetVoid()
+               : nullptr;
 }
 
 void* CDynamicObject::GetObject(const char* interfaceId)

@@ -80,8 +80,7 @@ public:
 
     void* Create(const char* classId, const char* interfaceId) override
     {
-        if (classId == nullptr || interfaceId == nullptr ||
-            std::strcmp(classId, TClassTraits<C>::GetId()) != 0 ||
+        if (classId == nullptr || interfaceId == nullptr || std::strcmp(classId, TClassTraits<C>::GetId()) != 0 ||
             std::strcmp(interfaceId, TInterfaceTraits<I>::GetId()) != 0)
             return nullptr;
         // Creation runs while stored data is read: running out of memory fails that read, it does not

@@ -2,10 +2,7 @@
 
 namespace Pellit::Runtime {
 
-CObjectsFactory::CObjectsFactory() : factories(16)
-{
-    factories.max_load_factor(1.0f);
-}
+CObjectsFactory::CObjectsFactory() : factories(16) { factories.max_load_factor(1.0f); }
 
 CObjectsFactory::~CObjectsFactory() = default;
 
@@ -42,10 +39,7 @@ bool CObjectsFactory::IsRegistered(const char* classId, const char* interfaceId)
     return Find(classId, interfaceId) != nullptr;
 }
 
-int32_t CObjectsFactory::GetCount() const noexcept
-{
-    return static_cast<int32_t>(factories.size());
-}
+int32_t CObjectsFactory::GetCount() const noexcept { return static_cast<int32_t>(factories.size()); }
 
 std::vector<std::string> CObjectsFactory::GetKeys() const
 {
@@ -90,9 +84,6 @@ void* CreateRuntimeObject(const char* classId, const char* interfaceId)
     return CObjectsFactory::GetInstance().Create(classId, interfaceId);
 }
 
-void* CreateRuntimeObject(const char* id)
-{
-    return CreateRuntimeObject(id, id);
-}
+void* CreateRuntimeObject(const char* id) { return CreateRuntimeObject(id, id); }
 
 } // namespace Pellit::Runtime

@@ -34,10 +34,11 @@ struct TStaticFactory
 };
 
 template <class C, class I>
-const bool TStaticFactory<C, I>::registered = RegisterObjectFactory(
-    TClassTraits<C>::GetId(), TInterfaceTraits<I>::GetId(), &TObjectFactory<C, I>::GetInstance());
+const bool TStaticFactory<C, I>::registered = RegisterObjectFactory(TClassTraits<C>::GetId(),
+                                                                    TInterfaceTraits<I>::GetId(),
+                                                                    &TObjectFactory<C, I>::GetInstance());
 
 } // namespace Pellit::Runtime
 
-#define PELLIT_REGISTRATIONS_ANCHOR(library) \
+#define PELLIT_REGISTRATIONS_ANCHOR(library)                                                                           \
     extern "C" void PellitRegistrations_##library() {}

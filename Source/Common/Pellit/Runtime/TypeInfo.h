@@ -16,8 +16,7 @@ struct TInterfaceTraits
 
 template <class T>
 struct TInterfaceTraits<const T> : TInterfaceTraits<T>
-{
-};
+{};
 
 // The two strings of one interface, as an object.
 class IRTTypeInfo

@@ -28,10 +28,7 @@ bool FloatingEqual(T a, T b)
     return !(a < b) && !(b < a) && std::isnan(a) == std::isnan(b);
 }
 
-bool IsValidType(int32_t type)
-{
-    return type >= CDataBuffer::kEmpty && type <= CDataBuffer::kInt64;
-}
+bool IsValidType(int32_t type) { return type >= CDataBuffer::kEmpty && type <= CDataBuffer::kInt64; }
 
 // The byte count a scalar type must have, 0 for the others.
 size_t ScalarSize(int32_t type)
@@ -134,25 +131,13 @@ bool CDataBuffer::GetString(char** text) const
     return true;
 }
 
-bool CDataBuffer::GetDouble(double* value) const
-{
-    return GetScalar(kDouble, value);
-}
+bool CDataBuffer::GetDouble(double* value) const { return GetScalar(kDouble, value); }
 
-bool CDataBuffer::GetFloat(float* value) const
-{
-    return GetScalar(kFloat, value);
-}
+bool CDataBuffer::GetFloat(float* value) const { return GetScalar(kFloat, value); }
 
-bool CDataBuffer::GetInt64(int64_t* value) const
-{
-    return GetScalar(kInt64, value);
-}
+bool CDataBuffer::GetInt64(int64_t* value) const { return GetScalar(kInt64, value); }
 
-bool CDataBuffer::GetInt32(int32_t* value) const
-{
-    return GetScalar(kInt32, value);
-}
+bool CDataBuffer::GetInt32(int32_t* value) const { return GetScalar(kInt32, value); }
 
 bool CDataBuffer::GetBool(bool* value) const
 {
@@ -206,25 +191,13 @@ bool CDataBuffer::SetString(const char* text)
     return true;
 }
 
-bool CDataBuffer::SetDouble(const double& value)
-{
-    return SetScalar(kDouble, value);
-}
+bool CDataBuffer::SetDouble(const double& value) { return SetScalar(kDouble, value); }
 
-bool CDataBuffer::SetFloat(const float& value)
-{
-    return SetScalar(kFloat, value);
-}
+bool CDataBuffer::SetFloat(const float& value) { return SetScalar(kFloat, value); }
 
-bool CDataBuffer::SetInt64(const int64_t& value)
-{
-    return SetScalar(kInt64, value);
-}
+bool CDataBuffer::SetInt64(const int64_t& value) { return SetScalar(kInt64, value); }
 
-bool CDataBuffer::SetInt32(const int32_t& value)
-{
-    return SetScalar(kInt32, value);
-}
+bool CDataBuffer::SetInt32(const int32_t& value) { return SetScalar(kInt32, value); }
 
 bool CDataBuffer::SetBool(const bool& value)
 {
@@ -345,8 +318,8 @@ bool CDataBuffer::Serialize(IWriteDataStream& stream) const
 {
     const int32_t tag = type;
     const bool typeWritten = stream.WriteInt32("type", tag);
-    const bool valueWritten =
-        type == kNestedObject ? stream.WriteObject("value", nested.get()) : stream.WriteData("value", bytes.get(), size);
+    const bool valueWritten = type == kNestedObject ? stream.WriteObject("value", nested.get())
+                                                    : stream.WriteData("value", bytes.get(), size);
     return typeWritten && valueWritten;
 }
 
@@ -371,7 +344,7 @@ bool CDataBuffer::DeSerialize(IReadDataStream& stream)
             dataSize = 0;
         // Stored data decides the size: a value that does not fit its type is refused, not kept.
         const size_t scalarSize = ScalarSize(type);
-        const bool fits = scalarSize != 0 ? dataSize == scalarSize
+        const bool fits = scalarSize != 0   ? dataSize == scalarSize
                           : type == kString ? dataSize == 0 || fresh[dataSize - 1] == '\0'
                           : type == kEmpty  ? dataSize == 0
                                             : true;

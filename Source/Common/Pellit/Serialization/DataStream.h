@@ -68,13 +68,7 @@ public:
 };
 
 // Frees what ReadData / ReadString handed out.
-inline void ReleaseData(void* data) noexcept
-{
-    delete[] static_cast<char*>(data);
-}
-inline void ReleaseString(char* text) noexcept
-{
-    delete[] text;
-}
+inline void ReleaseData(void* data) noexcept { delete[] static_cast<char*>(data); }
+inline void ReleaseString(char* text) noexcept { delete[] text; }
 
 } // namespace Pellit::Serialization

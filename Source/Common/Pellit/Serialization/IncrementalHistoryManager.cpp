@@ -6,7 +6,8 @@
 namespace Pellit::Serialization {
 
 CIncrementalHistoryManager::CIncrementalHistoryManager(ISerializable* applicative)
-    : current(snapshots.end()), applicative(applicative)
+    : current(snapshots.end()),
+      applicative(applicative)
 {
     context.SetValue("ApplicativeContext", "Undo");
 }
@@ -19,10 +20,7 @@ void CIncrementalHistoryManager::SetApplicative(ISerializable* object)
     applicative = object;
 }
 
-bool CIncrementalHistoryManager::CanUndo() const
-{
-    return current != snapshots.end() && current != snapshots.begin();
-}
+bool CIncrementalHistoryManager::CanUndo() const { return current != snapshots.end() && current != snapshots.begin(); }
 
 bool CIncrementalHistoryManager::CanRedo() const
 {
@@ -43,7 +41,7 @@ void CIncrementalHistoryManager::StoreState()
     CIncrementalMemDataObject* previous = current != snapshots.end() ? *current : nullptr;
     auto snapshot = std::make_unique<CIncrementalMemDataObject>(previous, false, &context);
     if (!applicative->Serialize(*snapshot))
-        return;  // a half-written state is no step to return to
+        return; // a half-written state is no step to return to
     if (snapshot->IsUnchanged())
         return;
     if (current != snapshots.end()) {

@@ -194,7 +194,7 @@ bool CIncrementalDataBuffer::Equals(const CIncrementalDataBuffer& other) const
     if (type != other.type)
         return false;
     if (type == Object)
-        return false;  // nested objects are compared value by value when written
+        return false; // nested objects are compared value by value when written
     return EqualsBytes(other.content, static_cast<size_t>(other.size), other.type);
 }
 
@@ -250,15 +250,17 @@ void CSharedEntry::Release()
 
 CIncrementalMemDataObject::CIncrementalMemDataObject(CIncrementalMemDataObject* previous, bool incremental,
                                                      const Containers::IConstNamedAttributes* context)
-    : previous(previous), unchanged(previous != nullptr), incremental(incremental), context(context)
+    : previous(previous),
+      unchanged(previous != nullptr),
+      incremental(incremental),
+      context(context)
 {
     entries.reserve(16);
 }
 
 CIncrementalMemDataObject::CIncrementalMemDataObject(const Containers::IConstNamedAttributes* context)
     : CIncrementalMemDataObject(nullptr, false, context)
-{
-}
+{}
 
 CIncrementalMemDataObject::~CIncrementalMemDataObject()
 {
@@ -323,10 +325,7 @@ CIncrementalDataBuffer* CIncrementalMemDataObject::ValueOf(const char* key) cons
     return entry != nullptr ? entry->GetValue() : nullptr;
 }
 
-void CIncrementalMemDataObject::Hold(const std::string& name, CSharedEntry* entry)
-{
-    entries.emplace(name, entry);
-}
+void CIncrementalMemDataObject::Hold(const std::string& name, CSharedEntry* entry) { entries.emplace(name, entry); }
 
 bool CIncrementalMemDataObject::ReadObject(const char* key, IDeSerialize* object)
 {

@@ -48,10 +48,7 @@ CDataBuffer* CMemDataObject::Find(const char* key) const
     return found != entries.end() ? found->second.get() : nullptr;
 }
 
-bool CMemDataObject::HasKey(const char* key) const
-{
-    return Find(key) != nullptr;
-}
+bool CMemDataObject::HasKey(const char* key) const { return Find(key) != nullptr; }
 
 bool CMemDataObject::RemoveKey(const char* key)
 {
@@ -60,15 +57,9 @@ bool CMemDataObject::RemoveKey(const char* key)
     return true;
 }
 
-void CMemDataObject::Clear()
-{
-    entries.clear();
-}
+void CMemDataObject::Clear() { entries.clear(); }
 
-const CDataBuffer* CMemDataObject::GetBuffer(const char* key) const
-{
-    return Find(key);
-}
+const CDataBuffer* CMemDataObject::GetBuffer(const char* key) const { return Find(key); }
 
 bool CMemDataObject::WriteEntriesTo(IWriteDataStream& stream) const
 {

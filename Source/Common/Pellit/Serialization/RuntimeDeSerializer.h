@@ -28,15 +28,16 @@ class TRuntimeDeSerializer : public virtual IDeSerialize
 public:
     TRuntimeDeSerializer() noexcept : target(&slot) {}
     explicit TRuntimeDeSerializer(I** target, TIRuntimeObjectObserver<I>* observer = nullptr) noexcept
-        : target(target), observer(observer)
-    {
-    }
+        : target(target),
+          observer(observer)
+    {}
 
     // A copy that targets its own slot keeps targeting its own slot.
     TRuntimeDeSerializer(const TRuntimeDeSerializer& other) noexcept
-        : target(other.target == &other.slot ? &slot : other.target), slot(other.slot), observer(other.observer)
-    {
-    }
+        : target(other.target == &other.slot ? &slot : other.target),
+          slot(other.slot),
+          observer(other.observer)
+    {}
     TRuntimeDeSerializer& operator=(const TRuntimeDeSerializer& other) noexcept
     {
         if (this != &other) {

@@ -23,8 +23,7 @@ public:
 };
 
 class ISerializable : public virtual ISerialize, public virtual IDeSerialize
-{
-};
+{};
 
 // A serializable object whose class is registered in the object factory, so that a typed record can
 // recreate it from its class id.

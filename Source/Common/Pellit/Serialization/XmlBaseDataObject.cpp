@@ -113,10 +113,7 @@ bool IsNameStartChar(unsigned char c)
     return c >= 128 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' || c == '_';
 }
 
-bool IsNameChar(unsigned char c)
-{
-    return IsNameStartChar(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
+bool IsNameChar(unsigned char c) { return IsNameStartChar(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 bool IsValidXmlName(const char* name)
 {
@@ -134,17 +131,16 @@ bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 bool HoldsEscape(const char* name)
 {
     for (const char* p = std::strchr(name, '_'); p != nullptr; p = std::strchr(p + 1, '_'))
-        if (p[1] == 'x' && IsUpperHex(p[2]) && IsUpperHex(p[3]) && IsUpperHex(p[4]) && IsUpperHex(p[5]) &&
-            p[6] == '_')
+        if (p[1] == 'x' && IsUpperHex(p[2]) && IsUpperHex(p[3]) && IsUpperHex(p[4]) && IsUpperHex(p[5]) && p[6] == '_')
             return true;
     return false;
 }
 
 // The element or attribute name of a key. A key that is an XML name holding no escape is its own name,
-// as earlier builds, which refused every other key, wrote it; any other key becomes a name with every '_', every byte above 127
-// and every character a name cannot hold at its place written as "_x" + four hexadecimal digits of the
-// byte + "_" ("Band 1" is "Band_x0020_1", "1st" is "_x0031_st"). Every name written so holds an escape
-// and decodes to its key alone, so no two keys share a name; the empty key, which holds no byte, is
+// as earlier builds, which refused every other key, wrote it; any other key becomes a name with every '_', every byte
+// above 127 and every character a name cannot hold at its place written as "_x" + four hexadecimal digits of the byte +
+// "_" ("Band 1" is "Band_x0020_1", "1st" is "_x0031_st"). Every name written so holds an escape and decodes to its key
+// alone, so no two keys share a name; the empty key, which holds no byte, is
 // "_x0000_".
 std::string NameOfKey(const char* key)
 {
@@ -176,10 +172,7 @@ char* NewCopy(const std::string& text)
     return copy;
 }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Only white space may follow a number.
 bool OnlySpaceFrom(const char* p)
@@ -249,8 +242,8 @@ bool IsWellFormedBase64(const char* text, size_t length)
     size_t padding = 0;
     for (size_t i = 0; i < length; ++i) {
         const char c = text[i];
-        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                              c == '+' || c == '/';
+        const bool alphabet =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (c == '=') {
             ++padding;
         } else if (!alphabet || padding > 0) {
@@ -270,9 +263,10 @@ const char* KindNumber(const bool&) { return "BOOL"; }
 
 CXmlBaseDataObject::CXmlBaseDataObject(tinyxml2::XMLElement* element, uint32_t mode,
                                        const Containers::IConstNamedAttributes* context) noexcept
-    : element(element), mode(mode <= 2 ? mode : 0), context(context)
-{
-}
+    : element(element),
+      mode(mode <= 2 ? mode : 0),
+      context(context)
+{}
 
 CXmlBaseDataObject::~CXmlBaseDataObject() = default;
 
@@ -475,30 +469,15 @@ bool CXmlBaseDataObject::ReadString(const char* key, char** text)
     return true;
 }
 
-bool CXmlBaseDataObject::ReadDouble(const char* key, double* value)
-{
-    return ReadNumber(key, value);
-}
+bool CXmlBaseDataObject::ReadDouble(const char* key, double* value) { return ReadNumber(key, value); }
 
-bool CXmlBaseDataObject::ReadFloat(const char* key, float* value)
-{
-    return ReadNumber(key, value);
-}
+bool CXmlBaseDataObject::ReadFloat(const char* key, float* value) { return ReadNumber(key, value); }
 
-bool CXmlBaseDataObject::ReadInt64(const char* key, int64_t* value)
-{
-    return ReadNumber(key, value);
-}
+bool CXmlBaseDataObject::ReadInt64(const char* key, int64_t* value) { return ReadNumber(key, value); }
 
-bool CXmlBaseDataObject::ReadInt32(const char* key, int32_t* value)
-{
-    return ReadNumber(key, value);
-}
+bool CXmlBaseDataObject::ReadInt32(const char* key, int32_t* value) { return ReadNumber(key, value); }
 
-bool CXmlBaseDataObject::ReadBool(const char* key, bool* value)
-{
-    return ReadNumber(key, value);
-}
+bool CXmlBaseDataObject::ReadBool(const char* key, bool* value) { return ReadNumber(key, value); }
 
 bool CXmlBaseDataObject::WriteObject(const char* key, const ISerialize* object)
 {

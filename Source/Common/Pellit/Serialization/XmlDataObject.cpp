@@ -66,10 +66,7 @@ CXmlDataObject::CXmlDataObject(const char* rootName, uint32_t mode)
     }
 }
 
-CXmlDataObject::~CXmlDataObject()
-{
-    SetElement(nullptr);
-}
+CXmlDataObject::~CXmlDataObject() { SetElement(nullptr); }
 
 bool CXmlDataObject::ParseWhole(std::string text)
 {
@@ -148,9 +145,6 @@ bool CXmlDataObject::PrintToString(char** text) const
     return true;
 }
 
-const char* CXmlDataObject::GetRootName() const
-{
-    return GetElement() != nullptr ? GetElement()->Name() : nullptr;
-}
+const char* CXmlDataObject::GetRootName() const { return GetElement() != nullptr ? GetElement()->Name() : nullptr; }
 
 } // namespace Pellit::Serialization

@@ -49,15 +49,16 @@ Math::TIParametrizedFunction<Math::IConstant>* ParseParametrizedConstantFormula(
     return ParseParametrized<Math::IConstant>(builder, formula);
 }
 
-Math::TIParametrizedFunction<Math::IFunction>* ParseParametrizedFunctionFormula(const char* formula, const char* variable)
+Math::TIParametrizedFunction<Math::IFunction>* ParseParametrizedFunctionFormula(const char* formula,
+                                                                                const char* variable)
 {
     CParametrizedFunctionFormulaBuilder builder;
     builder.SetVariableName(variable);
     return ParseParametrized<Math::IFunction>(builder, formula);
 }
 
-Math::TIParametrizedFunction<Math::IBinaryFunction>* ParseParametrizedBinaryFunctionFormula(const char* formula,
-                                                                                          const char* x, const char* y)
+Math::TIParametrizedFunction<Math::IBinaryFunction>*
+ParseParametrizedBinaryFunctionFormula(const char* formula, const char* x, const char* y)
 {
     CParametrizedBinaryFunctionFormulaBuilder builder;
     builder.SetVariableNames(x, y);

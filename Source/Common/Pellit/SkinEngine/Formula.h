@@ -12,8 +12,9 @@ Math::IConstant* ParseConstantFormula(const char* formula);
 Math::IFunction* ParseFunctionFormula(const char* formula, const char* variable);
 Math::IBinaryFunction* ParseBinaryFunctionFormula(const char* formula, const char* x, const char* y);
 Math::TIParametrizedFunction<Math::IConstant>* ParseParametrizedConstantFormula(const char* formula);
-Math::TIParametrizedFunction<Math::IFunction>* ParseParametrizedFunctionFormula(const char* formula, const char* variable);
-Math::TIParametrizedFunction<Math::IBinaryFunction>* ParseParametrizedBinaryFunctionFormula(const char* formula,
-                                                                                          const char* x, const char* y);
+Math::TIParametrizedFunction<Math::IFunction>* ParseParametrizedFunctionFormula(const char* formula,
+                                                                                const char* variable);
+Math::TIParametrizedFunction<Math::IBinaryFunction>*
+ParseParametrizedBinaryFunctionFormula(const char* formula, const char* x, const char* y);
 
 } // namespace Pellit::AppEngine

@@ -21,12 +21,16 @@ namespace {
 
 const Math::IFunction* UnaryLibraryFunction(const char* name)
 {
-    struct Entry { const char* name; const Math::IFunction* (*get)(); };
+    struct Entry
+    {
+        const char* name;
+        const Math::IFunction* (*get)();
+    };
     static constexpr Entry entries[] = {
-        {"exp", FL::ExpFunction},     {"log", FL::LogFunction},       {"cosh", FL::CoshFunction},
-        {"sinh", FL::SinhFunction},   {"tanh", FL::TanhFunction},     {"sqrt", FL::SquareRootFunction},
-        {"cos", FL::CosFunction},     {"sin", FL::SinFunction},       {"tan", FL::TanFunction},
-        {"floor", FL::FloorFunction}, {"ceil", FL::CeilFunction},     {"round", FL::RoundFunction},
+        {"exp", FL::ExpFunction},     {"log", FL::LogFunction},   {"cosh", FL::CoshFunction},
+        {"sinh", FL::SinhFunction},   {"tanh", FL::TanhFunction}, {"sqrt", FL::SquareRootFunction},
+        {"cos", FL::CosFunction},     {"sin", FL::SinFunction},   {"tan", FL::TanFunction},
+        {"floor", FL::FloorFunction}, {"ceil", FL::CeilFunction}, {"round", FL::RoundFunction},
         {"abs", FL::AbsFunction},
     };
     if (name == nullptr)
@@ -52,26 +56,42 @@ const Math::IBinaryFunction* BinaryLibraryFunction(const char* name)
 const Math::IBinaryFunction* OperatorFunction(int32_t type)
 {
     switch (type) {
-    case FormulaToken::OR: return FL::OrFunction();
-    case FormulaToken::AND: return FL::AndFunction();
-    case FormulaToken::EQUALS: return FL::EqualityFunction();
-    case FormulaToken::NOTEQUALS: return FL::NotEqualFunction();
-    case FormulaToken::LTH: return FL::LowerThanFunction();
-    case FormulaToken::LTEQ: return FL::LowerThanEqualFunction();
-    case FormulaToken::GT: return FL::GreaterThanFunction();
-    case FormulaToken::GTEQ: return FL::GreaterThanEqualFunction();
-    case FormulaToken::PLUS: return FL::SumFunction();
-    case FormulaToken::MINUS: return FL::DifferenceFunction();
-    case FormulaToken::MULT: return FL::ProductFunction();
-    case FormulaToken::DIV: return FL::DivisionFunction();
-    case FormulaToken::MOD: return FL::ModuloFunction();
-    case FormulaToken::POW: return FL::PowerFunction();
-    default: return nullptr;
+    case FormulaToken::OR:
+        return FL::OrFunction();
+    case FormulaToken::AND:
+        return FL::AndFunction();
+    case FormulaToken::EQUALS:
+        return FL::EqualityFunction();
+    case FormulaToken::NOTEQUALS:
+        return FL::NotEqualFunction();
+    case FormulaToken::LTH:
+        return FL::LowerThanFunction();
+    case FormulaToken::LTEQ:
+        return FL::LowerThanEqualFunction();
+    case FormulaToken::GT:
+        return FL::GreaterThanFunction();
+    case FormulaToken::GTEQ:
+        return FL::GreaterThanEqualFunction();
+    case FormulaToken::PLUS:
+        return FL::SumFunction();
+    case FormulaToken::MINUS:
+        return FL::DifferenceFunction();
+    case FormulaToken::MULT:
+        return FL::ProductFunction();
+    case FormulaToken::DIV:
+        return FL::DivisionFunction();
+    case FormulaToken::MOD:
+        return FL::ModuloFunction();
+    case FormulaToken::POW:
+        return FL::PowerFunction();
+    default:
+        return nullptr;
     }
 }
 
 // What each result kind builds from its parts; every made object owns what it is given.
-template <class I> struct TKind;
+template <class I>
+struct TKind;
 
 template <>
 struct TKind<Math::IConstant>
@@ -143,7 +163,8 @@ I* TLocalFormulaBuilder<I>::BuildNode(FormulaNode* node)
 {
     if (node == nullptr || depth >= MaxDepth)
         return nullptr;
-    struct DepthGuard {
+    struct DepthGuard
+    {
         int32_t& d;
         explicit DepthGuard(int32_t& d) : d(d) { ++d; }
         ~DepthGuard() { --d; }
@@ -220,10 +241,14 @@ template <class I>
 I* TLocalFormulaBuilder<I>::BuildCall(FormulaNode* node)
 {
     switch (ChildCount(node)) {
-    case 1: return BuildCall1(node);
-    case 2: return BuildCall2(node);
-    case 3: return BuildCall3(node);
-    default: return nullptr;
+    case 1:
+        return BuildCall1(node);
+    case 2:
+        return BuildCall2(node);
+    case 3:
+        return BuildCall3(node);
+    default:
+        return nullptr;
     }
 }
 

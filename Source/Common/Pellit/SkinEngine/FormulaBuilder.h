@@ -12,10 +12,31 @@ namespace Pellit::AppEngine {
 
 // Token types the tree nodes carry (the grammar's token vocabulary).
 namespace FormulaToken {
-enum : int32_t {
-    PARAM = 4, NEGATE = 5, STRING = 6, OR = 7, AND = 8, EQUALS = 9, NOTEQUALS = 10, LTH = 11, LTEQ = 12,
-    GT = 13, GTEQ = 14, PLUS = 15, MINUS = 16, MULT = 17, DIV = 18, MOD = 19, POW = 20, NOT = 21,
-    INTEGER = 22, FLOAT = 23, DATETIME = 24, BOOLEAN = 25, IDENT = 26
+enum : int32_t
+{
+    PARAM = 4,
+    NEGATE = 5,
+    STRING = 6,
+    OR = 7,
+    AND = 8,
+    EQUALS = 9,
+    NOTEQUALS = 10,
+    LTH = 11,
+    LTEQ = 12,
+    GT = 13,
+    GTEQ = 14,
+    PLUS = 15,
+    MINUS = 16,
+    MULT = 17,
+    DIV = 18,
+    MOD = 19,
+    POW = 20,
+    NOT = 21,
+    INTEGER = 22,
+    FLOAT = 23,
+    DATETIME = 24,
+    BOOLEAN = 25,
+    IDENT = 26
 };
 }
 
@@ -96,10 +117,23 @@ protected:
 };
 
 // The plain builder of kind I that a parametrized builder extends.
-template <class I> struct TPlainFormulaBuilder;
-template <> struct TPlainFormulaBuilder<Math::IConstant> { using Type = CConstantFormulaBuilder; };
-template <> struct TPlainFormulaBuilder<Math::IFunction> { using Type = CFunctionFormulaBuilder; };
-template <> struct TPlainFormulaBuilder<Math::IBinaryFunction> { using Type = CBinaryFunctionFormulaBuilder; };
+template <class I>
+struct TPlainFormulaBuilder;
+template <>
+struct TPlainFormulaBuilder<Math::IConstant>
+{
+    using Type = CConstantFormulaBuilder;
+};
+template <>
+struct TPlainFormulaBuilder<Math::IFunction>
+{
+    using Type = CFunctionFormulaBuilder;
+};
+template <>
+struct TPlainFormulaBuilder<Math::IBinaryFunction>
+{
+    using Type = CBinaryFunctionFormulaBuilder;
+};
 
 // What the plain builder does not know becomes a reference recorded in the parametrized function:
 // identifiers are parameters, unknown one-argument calls curves and unknown two-argument calls surfaces.
@@ -119,12 +153,10 @@ protected:
 };
 
 class CParametrizedFunctionFormulaBuilder : public TParametrizedFunctionFormulaBuilder<Math::IFunction>
-{
-};
+{};
 
 class CParametrizedBinaryFunctionFormulaBuilder : public TParametrizedFunctionFormulaBuilder<Math::IBinaryFunction>
-{
-};
+{};
 
 extern template class TLocalFormulaBuilder<Math::IConstant>;
 extern template class TLocalFormulaBuilder<Math::IFunction>;

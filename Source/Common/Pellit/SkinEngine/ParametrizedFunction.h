@@ -39,10 +39,23 @@ public:
 namespace Pellit::AppEngine {
 
 // The placeholder a parameter reference becomes, by result kind: reads 0.0 until a value is set.
-template <class I> struct TParamPlaceholder;
-template <> struct TParamPlaceholder<Math::IConstant> { using Type = Math::CConstant; };
-template <> struct TParamPlaceholder<Math::IFunction> { using Type = Math::CConstantFunction; };
-template <> struct TParamPlaceholder<Math::IBinaryFunction> { using Type = Math::CConstantBinaryFunction; };
+template <class I>
+struct TParamPlaceholder;
+template <>
+struct TParamPlaceholder<Math::IConstant>
+{
+    using Type = Math::CConstant;
+};
+template <>
+struct TParamPlaceholder<Math::IFunction>
+{
+    using Type = Math::CConstantFunction;
+};
+template <>
+struct TParamPlaceholder<Math::IBinaryFunction>
+{
+    using Type = Math::CConstantBinaryFunction;
+};
 
 // The parametrized function the parametrized builders fill. The lists point into the function, which
 // owns every placeholder and proxy.
@@ -51,7 +64,8 @@ class TParametrizedFunction : public virtual Math::TIParametrizedFunction<I>
 {
 public:
     using Placeholder = typename TParamPlaceholder<I>::Type;
-    template <class T> using References = std::unordered_map<std::string, std::vector<T*>>;
+    template <class T>
+    using References = std::unordered_map<std::string, std::vector<T*>>;
 
     TParametrizedFunction() = default;
     TParametrizedFunction(const TParametrizedFunction&) = delete;
@@ -80,8 +94,10 @@ public:
     Containers::IConstValueIterator<const char*>* GetSurfaceIds() const override { return NewKeyIterator(surfaces); }
 
 private:
-    template <class P, class F> static bool SetProxies(References<P>& refs, const char* id, const F& f);
-    template <class T> static Containers::IConstValueIterator<const char*>* NewKeyIterator(const References<T>& refs);
+    template <class P, class F>
+    static bool SetProxies(References<P>& refs, const char* id, const F& f);
+    template <class T>
+    static Containers::IConstValueIterator<const char*>* NewKeyIterator(const References<T>& refs);
 
     References<Placeholder> params;
     References<Math::CFunctionProxy> curves;

@@ -137,10 +137,7 @@ void CSkinParser::ClearHandlers()
     closeHandlers.clear();
 }
 
-void CSkinParser::Reset()
-{
-    ClearHandlers();
-}
+void CSkinParser::Reset() { ClearHandlers(); }
 
 int32_t CSkinParser::GetCurrentLine() const
 {

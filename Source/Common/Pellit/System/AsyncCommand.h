@@ -18,9 +18,9 @@ public:
     using Member = void (T::*)();
 
     TAsyncCommand(T* object, Member member, IThreadInvoker* invoker)
-        : state(std::make_shared<State>(object, member)), invoker(invoker)
-    {
-    }
+        : state(std::make_shared<State>(object, member)),
+          invoker(invoker)
+    {}
     TAsyncCommand(const TAsyncCommand&) = delete;
     TAsyncCommand& operator=(const TAsyncCommand&) = delete;
 

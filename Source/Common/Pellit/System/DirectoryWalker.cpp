@@ -26,9 +26,9 @@ std::string OSForm(const char* path)
 CDirectoryWalker::CDirectoryWalker(const char* folder) : folder(folder) {}
 
 CDirectoryWalker::CDirectoryWalker(const CDirectoryWalker& other)
-    : Containers::IConstValueIterator<const char*>(), folder(other.folder)
-{
-}
+    : Containers::IConstValueIterator<const char*>(),
+      folder(other.folder)
+{}
 
 CDirectoryWalker::~CDirectoryWalker() { Close(); }
 

@@ -26,8 +26,8 @@ public:
 private:
     void ReadEntry();
 
-    void* handle = nullptr;  // DIR*
-    int position = 0;        // 0 ".", 1 "..", then the folder's own entries
+    void* handle = nullptr; // DIR*
+    int position = 0;       // 0 ".", 1 "..", then the folder's own entries
     Core::CCharString name;
     bool isFolder = false;
     Core::CCharString folder;

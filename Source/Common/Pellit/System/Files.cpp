@@ -174,8 +174,8 @@ bool CopyFolderTree(const char* source, const char* destination)
         CPath from(source), to(destination);
         from.Append(walker.GetValue());
         to.Append(walker.GetValue());
-        const bool ok = walker.IsFolderEntry() ? CopyFolderTree(from.c_str(), to.c_str())
-                                               : CopyFileTo(from.c_str(), to.c_str());
+        const bool ok =
+            walker.IsFolderEntry() ? CopyFolderTree(from.c_str(), to.c_str()) : CopyFileTo(from.c_str(), to.c_str());
         all = all && ok;
     }
     return all;

@@ -8,8 +8,7 @@ namespace Pellit::System {
 CMessageLoop::CMessageLoop()
     : loopThread(new Core::TCommand<CMessageLoop>(this, &CMessageLoop::LoopProcedure), 1, false),
       timerSerializer(this)
-{
-}
+{}
 
 CMessageLoop::~CMessageLoop()
 {
@@ -54,7 +53,7 @@ bool CMessageLoop::Start()
     if (inLoop.load() && running.load())
         return true;
     if (loopThread.IsCurrent())
-        return false;  // the loop is leaving on this very thread
+        return false; // the loop is leaving on this very thread
     // A loop stopped from its own thread may still be on its way out.
     loopThread.Wait(CThread::kInfinite);
     {
@@ -93,8 +92,8 @@ void CMessageLoop::FailWaitingRequests()
         std::lock_guard<std::mutex> lock(queueLock);
         accepting = false;
         // Asynchronous requests stay queued for a later start; nobody waits for them.
-        auto firstSync = std::stable_partition(requests.begin(), requests.end(),
-                                               [](const Request& r) { return !r.completion; });
+        auto firstSync =
+            std::stable_partition(requests.begin(), requests.end(), [](const Request& r) { return !r.completion; });
         failed.assign(std::make_move_iterator(firstSync), std::make_move_iterator(requests.end()));
         requests.erase(firstSync, requests.end());
     }

@@ -62,20 +62,20 @@ private:
     {
         Core::ICommand* command;
         bool owned;
-        std::shared_ptr<Completion> completion;  // null for asynchronous requests
+        std::shared_ptr<Completion> completion; // null for asynchronous requests
     };
 
     // Shared between the table, the due list and the loop while it runs the command, so that removing a
     // timer never frees a record still in use.
     struct TimerRecord
     {
-        std::mutex stateLock;  // guards watch and period
+        std::mutex stateLock; // guards watch and period
         CPreciseCPUWatch watch;
         int64_t period = 0;
         Core::ICommand* command = nullptr;
-        std::recursive_mutex runLock;  // held while the command runs
-        bool removed = false;           // under runLock
-        bool due = false;               // under the timer lock: waiting in the due list
+        std::recursive_mutex runLock; // held while the command runs
+        bool removed = false;         // under runLock
+        bool due = false;             // under the timer lock: waiting in the due list
     };
 
     void LoopProcedure();
@@ -87,7 +87,7 @@ private:
 
     std::mutex queueLock;
     std::deque<Request> requests;
-    bool accepting = false;  // under queueLock: the loop takes requests
+    bool accepting = false; // under queueLock: the loop takes requests
 
     std::mutex timerLock;
     std::unordered_map<Core::ICommand*, std::shared_ptr<TimerRecord>> timers;

@@ -11,7 +11,7 @@ class CPath : public Core::CCharString
 {
 public:
     CPath() noexcept = default;
-    CPath(const char* text) : Core::CCharString(text) {} // NOLINT: paths pass as texts
+    CPath(const char* text) : Core::CCharString(text) {}              // NOLINT: paths pass as texts
     CPath(const Core::CCharString& text) : Core::CCharString(text) {} // NOLINT
     CPath(const CPath&) = default;
     CPath& operator=(const CPath&) = default;

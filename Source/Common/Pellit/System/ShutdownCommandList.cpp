@@ -3,10 +3,7 @@
 using Pellit::Core::CAutoLock;
 using Pellit::Core::ICommand;
 
-CShutdownCommandList::~CShutdownCommandList()
-{
-    RunAll();
-}
+CShutdownCommandList::~CShutdownCommandList() { RunAll(); }
 
 CShutdownCommandList& CShutdownCommandList::GetInstance()
 {

@@ -50,7 +50,8 @@ bool CThread::IsCurrent() const { return id != 0 && id == GetCurrentId(); }
 uint32_t CThread::GetCurrentId() { return GetCurrentThreadId(); }
 
 CCommandThread::CCommandThread(Core::ICommand* command, uint32_t owned, bool start)
-    : CThread(&CCommandThread::RunCommand, this, false), command(command, owned)
+    : CThread(&CCommandThread::RunCommand, this, false),
+      command(command, owned)
 {
     if (start)
         Start();
@@ -77,10 +78,9 @@ void WaitForThreadEnd(uint32_t threadId)
 
 int ThreadPriorityForLevel(float level)
 {
-    static const int priorities[7] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,
-                                      THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
-                                      THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
-                                      THREAD_PRIORITY_TIME_CRITICAL};
+    static const int priorities[7] = {
+        THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
+        THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_TIME_CRITICAL};
     if (level > 1.0f)
         level = 1.0f;
     else if (!(level >= 0.0f))

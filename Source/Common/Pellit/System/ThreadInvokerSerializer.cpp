@@ -6,9 +6,10 @@ namespace Pellit::System {
 
 CThreadInvokerSerializer::CThreadInvokerSerializer(IThreadInvoker* target, ITimerProvider* timerProvider,
                                                    uint32_t refreshTimeMs)
-    : timerProvider(timerProvider), target(target), refreshTime(refreshTimeMs)
-{
-}
+    : timerProvider(timerProvider),
+      target(target),
+      refreshTime(refreshTimeMs)
+{}
 
 CThreadInvokerSerializer::~CThreadInvokerSerializer()
 {

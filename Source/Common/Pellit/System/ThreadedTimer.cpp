@@ -2,8 +2,7 @@
 
 namespace Pellit::System {
 
-CThreadedTimer::CThreadedTimer(IThreadInvoker* target, bool start)
-    : synchroniser(&loop, target), enabled(start)
+CThreadedTimer::CThreadedTimer(IThreadInvoker* target, bool start) : synchroniser(&loop, target), enabled(start)
 {
     if (start)
         loop.Start();

@@ -3,7 +3,8 @@
 namespace Pellit::System {
 
 CTimerCommandAdapter::CTimerCommandAdapter(ITimerProvider* provider, Core::ICommand* command, uint32_t owned)
-    : provider(provider), command(command, owned)
+    : provider(provider),
+      command(command, owned)
 {
     timerCommand = new Core::TCommand<CTimerCommandAdapter>(this, &CTimerCommandAdapter::OnTimer);
     if (provider != nullptr)

@@ -13,9 +13,7 @@ namespace Pellit::System {
 // Multiplexes any number of timers onto one timer of an underlying provider. Periods are rounded up to
 // multiples of 10 ms (at least 10); the underlying timer runs at the greatest common divisor of them.
 // Not locked: used from the provider's thread, or its users serialise access.
-class CTimerSerializer : public virtual Core::ICommand,
-                         public virtual ITimerProvider,
-                         public virtual Core::IEnable
+class CTimerSerializer : public virtual Core::ICommand, public virtual ITimerProvider, public virtual Core::IEnable
 {
 public:
     static constexpr uint32_t kNoTimers = 0xFFFFFFFFu;

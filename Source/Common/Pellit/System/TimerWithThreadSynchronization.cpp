@@ -17,9 +17,10 @@ private:
 };
 
 CTimerWithThreadSynchronization::CTimerWithThreadSynchronization(ITimerProvider* provider, IThreadInvoker* target)
-    : provider(provider), target(target), shared(std::make_shared<Shared>())
-{
-}
+    : provider(provider),
+      target(target),
+      shared(std::make_shared<Shared>())
+{}
 
 CTimerWithThreadSynchronization::~CTimerWithThreadSynchronization()
 {
@@ -106,9 +107,9 @@ void CTimerWithThreadSynchronization::Post(Core::ICommand* command)
 
 CTimerWithThreadSynchronization::CThreadSyncCommandAdapter::CThreadSyncCommandAdapter(
     Core::ICommand* command, CTimerWithThreadSynchronization* owner)
-    : command(command), owner(owner)
-{
-}
+    : command(command),
+      owner(owner)
+{}
 
 void CTimerWithThreadSynchronization::CThreadSyncCommandAdapter::Execute()
 {

@@ -53,7 +53,7 @@ private:
     {
         std::mutex lock;
         bool alive = true;
-        std::unordered_map<Core::ICommand*, CThreadSyncCommandAdapter*> adapters;  // owned
+        std::unordered_map<Core::ICommand*, CThreadSyncCommandAdapter*> adapters; // owned
     };
 
     class CDelivery;

@@ -14,11 +14,13 @@ class CDXFrame final : public IDXPluginFrame
 public:
     explicit CDXFrame(std::unique_ptr<Pellit::Audio::Plugin::CAudioPluginInternalsBase> frame) noexcept
         : frame(std::move(frame))
-    {
-    }
+    {}
 
     IFilter* GetFilter() noexcept override { return frame->GetFilter(); }
-    Pellit::Audio::DSP::CFilterBypassManagerBase& GetBypassManager() noexcept override { return frame->GetBypassManager(); }
+    Pellit::Audio::DSP::CFilterBypassManagerBase& GetBypassManager() noexcept override
+    {
+        return frame->GetBypassManager();
+    }
     const IConstParamInfos& GetInputParamsInfo() const override { return frame->GetInputParamInfos(); }
     // The host's automation follows each parameter's CC range and curve, as MIDI does.
     Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() override
@@ -81,7 +83,10 @@ public:
     {
         return &frame->GetFactoryPresets();
     }
-    const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const override { return &frame->GetConnections(); }
+    const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const override
+    {
+        return &frame->GetConnections();
+    }
     Pellit::Audio::Plugin::IPluginGUI* GetEditor() override { return frame->GetEditor(); }
 
     bool ProcessMIDIInput(const Pellit::Audio::MIDI::IConstMIDIEvent& event) noexcept override

@@ -42,8 +42,8 @@ void CDXParamAdapter::Setup(uint32_t mediaIndex, const IConstParamInfo& info,
 
 float CDXParamAdapter::ToNormalized(double v) const
 {
-    const double p = setting ? Pellit::Audio::Plugin::ParamValueToPosition(description, *setting, v)
-                             : OwnPosition(description, v);
+    const double p =
+        setting ? Pellit::Audio::Plugin::ParamValueToPosition(description, *setting, v) : OwnPosition(description, v);
     return static_cast<float>(p);
 }
 

@@ -114,7 +114,10 @@ public:
     CDXParamsRouter(CDXParamsAdapter& inputs, CConstDXParamsAdapter& outputs) : inputs(inputs), outputs(outputs) {}
     uint32_t GetInputAdapterCount() const override { return static_cast<uint32_t>(inputs.Count()); }
     uint32_t GetOutputAdapterCount() const override { return static_cast<uint32_t>(outputs.Count()); }
-    void SetInputNormalized(uint32_t i, float position) override { inputs.At(static_cast<int32_t>(i)).SetNormalized(position); }
+    void SetInputNormalized(uint32_t i, float position) override
+    {
+        inputs.At(static_cast<int32_t>(i)).SetNormalized(position);
+    }
     void SetOutputNormalized(uint32_t j, float position) override
     {
         outputs.At(static_cast<int32_t>(j)).SetNormalized(position);

@@ -16,7 +16,10 @@ namespace PellitExt::DXPlugin {
 
 namespace {
 
-const WAVEFORMATEX& FormatOf(const AM_MEDIA_TYPE& type) { return *reinterpret_cast<const WAVEFORMATEX*>(type.pbFormat); }
+const WAVEFORMATEX& FormatOf(const AM_MEDIA_TYPE& type)
+{
+    return *reinterpret_cast<const WAVEFORMATEX*>(type.pbFormat);
+}
 
 } // namespace
 
@@ -331,8 +334,8 @@ HRESULT CDXPlug::SetMediaType(int direction, const AM_MEDIA_TYPE* type)
     return hr;
 }
 
-HRESULT CDXPlug::GetDeliveryBuffer(AudioBuffer* record, const REFERENCE_TIME* start, BOOL syncPoint,
-                                   BOOL discontinuity, BOOL preroll)
+HRESULT CDXPlug::GetDeliveryBuffer(AudioBuffer* record, const REFERENCE_TIME* start, BOOL syncPoint, BOOL discontinuity,
+                                   BOOL preroll)
 {
     if (!record)
         return E_POINTER;
@@ -538,8 +541,8 @@ STDMETHODIMP CDXPlug::OnEvents(LONG, LONG, LONG, IMfxEventQueue* queue)
                 return hr;
             if (event.m_eType != MfxEvent::Control)
                 continue;
-            const DWORD data = (0xB0u | (event.m_byChan & 0x0Fu)) | (DWORD(event.m_byCtrl) << 8) |
-                               (DWORD(event.m_byVal) << 16);
+            const DWORD data =
+                (0xB0u | (event.m_byChan & 0x0Fu)) | (DWORD(event.m_byCtrl) << 8) | (DWORD(event.m_byVal) << 16);
             // Kept in time order (stable), whatever order the host sends: a block's scan stops at the
             // first later entry.
             const MfxData entry{event.m_lTime, data};

@@ -26,9 +26,9 @@ private:
 } // namespace
 
 CDXPlugInputPin::CDXPlugInputPin(CDXPlug* filter, CCritSec* lock, HRESULT* result)
-    : CBaseInputPin("DXPlug input", filter, lock, result, u"Input"), filter(filter)
-{
-}
+    : CBaseInputPin("DXPlug input", filter, lock, result, u"Input"),
+      filter(filter)
+{}
 
 HRESULT CDXPlugInputPin::CheckMediaType(const CMediaType* type)
 {
@@ -242,9 +242,9 @@ STDMETHODIMP CDXPlugInputPin::EndOfStream()
 }
 
 CDXPlugOutputPin::CDXPlugOutputPin(CDXPlug* filter, CCritSec* lock, HRESULT* result)
-    : CBaseOutputPin("DXPlug output", filter, lock, result, u"Output"), filter(filter)
-{
-}
+    : CBaseOutputPin("DXPlug output", filter, lock, result, u"Output"),
+      filter(filter)
+{}
 
 CDXPlugOutputPin::~CDXPlugOutputPin()
 {

@@ -44,8 +44,8 @@ public:
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) override;
 
-    using CBaseOutputPin::GetDeliveryBuffer;
     using CBaseOutputPin::Deliver;
+    using CBaseOutputPin::GetDeliveryBuffer;
     IMemAllocator* Allocator() const noexcept { return m_pAllocator; }
 
 private:

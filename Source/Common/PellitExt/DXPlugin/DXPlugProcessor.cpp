@@ -33,7 +33,8 @@ private:
 using CBlockGuard = TFrameGuard<&IDXPluginFrame::BeginBlock, &IDXPluginFrame::AfterBlock>;
 using CFilterGuard = TFrameGuard<&IDXPluginFrame::Lock, &IDXPluginFrame::Unlock>;
 
-void ViewInterleaved(Pellit::Audio::DSP::CAudioStreams& streams, float* buffer, int32_t channels, int32_t frames) noexcept
+void ViewInterleaved(Pellit::Audio::DSP::CAudioStreams& streams, float* buffer, int32_t channels,
+                     int32_t frames) noexcept
 {
     streams.count = buffer ? channels : 0;
     for (int32_t c = 0; c < streams.count; ++c) {
@@ -81,7 +82,8 @@ CDXPlugProcessor::CDXPlugProcessor(HRESULT* result, std::unique_ptr<IDXPluginFra
     try {
         blockMIDI.reserve(kBlockMIDICapacity);
         segmentMIDI.reserve(kBlockMIDICapacity);
-        inputAdapters = std::make_unique<CDXParamsAdapter>(frame->GetInputParamsInfo(), frame->GetInputCCSettings(), 0u);
+        inputAdapters =
+            std::make_unique<CDXParamsAdapter>(frame->GetInputParamsInfo(), frame->GetInputCCSettings(), 0u);
         static const Pellit::CoreUtilities::TDynamicCollection<Pellit::DataModel::Objects::CParamInfo,
                                                                Pellit::DataModel::Objects::IConstParamInfo>
             noOutputs;
@@ -290,7 +292,8 @@ HRESULT CDXPlugProcessor::Process(int64_t position, AudioBuffer* input, AudioBuf
 
     const int32_t frames = output->frameCount;
     // The record must lie inside its sample: a host sample shorter than the block is refused, not overrun.
-    if (frames < 0 || !Fits(output, frames, outputFormat.nBlockAlign) || (input && !Fits(input, frames, inputFormat.nBlockAlign)))
+    if (frames < 0 || !Fits(output, frames, outputFormat.nBlockAlign) ||
+        (input && !Fits(input, frames, inputFormat.nBlockAlign)))
         return VFW_E_BUFFER_OVERFLOW;
 
     CBlockGuard block(*frame);

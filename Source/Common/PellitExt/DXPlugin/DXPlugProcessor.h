@@ -99,7 +99,6 @@ public:
     static constexpr int32_t DefaultBlockFrames = 4096;
 
 protected:
-
     WAVEFORMATEX inputFormat{};
     WAVEFORMATEX outputFormat{};
     CMediaParams* mediaParams = nullptr;

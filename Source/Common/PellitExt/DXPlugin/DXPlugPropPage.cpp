@@ -265,15 +265,9 @@ STDMETHODIMP CDXPlugPropPage::Apply()
     return S_OK;
 }
 
-STDMETHODIMP CDXPlugPropPage::Help(LPCOLESTR /*helpDir*/)
-{
-    return E_FAIL;
-}
+STDMETHODIMP CDXPlugPropPage::Help(LPCOLESTR /*helpDir*/) { return E_FAIL; }
 
-STDMETHODIMP CDXPlugPropPage::TranslateAccelerator(tagMSG* /*msg*/)
-{
-    return E_NOTIMPL;
-}
+STDMETHODIMP CDXPlugPropPage::TranslateAccelerator(tagMSG* /*msg*/) { return E_NOTIMPL; }
 
 void CDXPlugPropPage::DetachEditor(bool close)
 {

@@ -16,12 +16,12 @@ class IMIDICCSetting;
 struct CGUIConnections;
 class IPluginGUI;
 class IPreset;
-}
+} // namespace Pellit::Audio::Plugin
 
 namespace Pellit::Audio::MIDI {
 class IConstMIDIEvent;
 class CMIDIEvent;
-}
+} // namespace Pellit::Audio::MIDI
 
 namespace PellitExt::DXPlugin {
 
@@ -49,11 +49,15 @@ public:
     virtual const IConstParamInfos& GetInputParamsInfo() const = 0;
     virtual Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() = 0;
     // Host thread, while the adapter is built: one per output parameter of the filter (may be null).
-    virtual Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetOutputCCSettings() { return nullptr; }
+    virtual Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetOutputCCSettings()
+    {
+        return nullptr;
+    }
 
     // Host thread: when the adapter's parameter adapters are made, and before they are destroyed.
-    virtual void AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& inputs,
-                            Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>& outputs) = 0;
+    virtual void
+    AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& inputs,
+               Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>& outputs) = 0;
     virtual void DetachHost() = 0;
     // Host thread. The command the frame runs (on its message-loop thread) to publish the output
     // parameters when it refreshes them outside the stream (idle updates); set before AttachHost,

@@ -296,15 +296,9 @@ HRESULT CMediaParams::CaptureAll(DWORD* indices, DWORD n, bool capture)
     return capture ? hostCallback->ParamsBeginCapture(indices, n) : hostCallback->ParamsEndCapture(indices, n);
 }
 
-STDMETHODIMP CMediaParams::ParamsBeginCapture(DWORD* indices, DWORD n)
-{
-    return CaptureAll(indices, n, true);
-}
+STDMETHODIMP CMediaParams::ParamsBeginCapture(DWORD* indices, DWORD n) { return CaptureAll(indices, n, true); }
 
-STDMETHODIMP CMediaParams::ParamsEndCapture(DWORD* indices, DWORD n)
-{
-    return CaptureAll(indices, n, false);
-}
+STDMETHODIMP CMediaParams::ParamsEndCapture(DWORD* indices, DWORD n) { return CaptureAll(indices, n, false); }
 
 STDMETHODIMP CMediaParams::ParamsChanged(DWORD* indices, DWORD n, MP_DATA* values)
 {

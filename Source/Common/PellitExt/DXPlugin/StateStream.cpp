@@ -28,9 +28,8 @@ bool RemainingBytes(IStream* stream, uint64_t& remaining) noexcept
 int32_t StateSizeEstimate(size_t textLength) noexcept
 {
     const uint64_t estimate = (static_cast<uint64_t>(textLength) + 1) * 3 / 2 + 4;
-    return estimate > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-               ? std::numeric_limits<int32_t>::max()
-               : static_cast<int32_t>(estimate);
+    return estimate > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                                 : static_cast<int32_t>(estimate);
 }
 
 HRESULT WriteStateText(IStream* stream, const std::string& text) noexcept

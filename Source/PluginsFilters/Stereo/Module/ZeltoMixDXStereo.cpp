@@ -61,4 +61,7 @@ CFactoryTemplate g_Templates[] = {
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
 STDAPI DECLSPEC_EXPORT DllRegisterServer() { return PellitExt::DXPlugin::RegisterDXServer(g_Templates, g_cTemplates); }
-STDAPI DECLSPEC_EXPORT DllUnregisterServer() { return PellitExt::DXPlugin::UnregisterDXServer(g_Templates, g_cTemplates); }
+STDAPI DECLSPEC_EXPORT DllUnregisterServer()
+{
+    return PellitExt::DXPlugin::UnregisterDXServer(g_Templates, g_cTemplates);
+}

@@ -9,10 +9,7 @@ using Pellit::Core::Array;
 
 namespace {
 
-std::vector<int> Elements(const Array<int>& a, int n)
-{
-    return std::vector<int>(a.GetData(), a.GetData() + n);
-}
+std::vector<int> Elements(const Array<int>& a, int n) { return std::vector<int>(a.GetData(), a.GetData() + n); }
 
 TEST(ArrayTest, DefaultIsEmptyWithoutStorage)
 {

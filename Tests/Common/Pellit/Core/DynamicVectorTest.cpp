@@ -15,8 +15,10 @@ struct GrowthCase
     int32_t expected;
 };
 
-class ExpGrowth : public testing::TestWithParam<GrowthCase> {};
-class StepGrowth : public testing::TestWithParam<GrowthCase> {};
+class ExpGrowth : public testing::TestWithParam<GrowthCase>
+{};
+class StepGrowth : public testing::TestWithParam<GrowthCase>
+{};
 
 TEST_P(ExpGrowth, Table)
 {
@@ -27,9 +29,8 @@ TEST_P(ExpGrowth, Table)
 INSTANTIATE_TEST_SUITE_P(Examples, ExpGrowth,
                          testing::Values(GrowthCase{0, 1, 4}, GrowthCase{0, 5, 8}, GrowthCase{4, 5, 8},
                                          GrowthCase{8, 9, 12}, GrowthCase{12, 13, 20}, GrowthCase{20, 21, 32},
-                                         GrowthCase{100, 67, 100}, GrowthCase{100, 66, 100},
-                                         GrowthCase{100, 60, 60}, GrowthCase{8, 4, 4}, GrowthCase{12, 0, 0},
-                                         GrowthCase{0, 0, 0}));
+                                         GrowthCase{100, 67, 100}, GrowthCase{100, 66, 100}, GrowthCase{100, 60, 60},
+                                         GrowthCase{8, 4, 4}, GrowthCase{12, 0, 0}, GrowthCase{0, 0, 0}));
 
 TEST_P(StepGrowth, Table)
 {

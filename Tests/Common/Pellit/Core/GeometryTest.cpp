@@ -65,7 +65,8 @@ struct SubtractCase
     C2DRectangle expected;
 };
 
-class Subtract : public testing::TestWithParam<SubtractCase> {};
+class Subtract : public testing::TestWithParam<SubtractCase>
+{};
 
 TEST_P(Subtract, FromTenByTen)
 {
@@ -76,12 +77,12 @@ TEST_P(Subtract, FromTenByTen)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Subtract,
-    testing::Values(SubtractCase{C2DRectangle(-5, -5, 20, 8), C2DRectangle(0, 3, 10, 7)},   // top
-                    SubtractCase{C2DRectangle(-5, 6, 20, 8), C2DRectangle(0, 0, 10, 6)},    // bottom
-                    SubtractCase{C2DRectangle(-1, -1, 4, 20), C2DRectangle(3, 0, 7, 10)},   // left
-                    SubtractCase{C2DRectangle(6, -1, 10, 20), C2DRectangle(0, 0, 6, 10)},   // right
-                    SubtractCase{C2DRectangle(2, 2, 3, 3), C2DRectangle(0, 0, 10, 10)},     // hole: kept
-                    SubtractCase{C2DRectangle(-1, -1, 20, 20), C2DRectangle(0, 19, 10, 0)}, // all
+    testing::Values(SubtractCase{C2DRectangle(-5, -5, 20, 8), C2DRectangle(0, 3, 10, 7)},    // top
+                    SubtractCase{C2DRectangle(-5, 6, 20, 8), C2DRectangle(0, 0, 10, 6)},     // bottom
+                    SubtractCase{C2DRectangle(-1, -1, 4, 20), C2DRectangle(3, 0, 7, 10)},    // left
+                    SubtractCase{C2DRectangle(6, -1, 10, 20), C2DRectangle(0, 0, 6, 10)},    // right
+                    SubtractCase{C2DRectangle(2, 2, 3, 3), C2DRectangle(0, 0, 10, 10)},      // hole: kept
+                    SubtractCase{C2DRectangle(-1, -1, 20, 20), C2DRectangle(0, 19, 10, 0)},  // all
                     SubtractCase{C2DRectangle(-1, 20, 20, 5), C2DRectangle(0, 0, 10, 10)})); // apart
 
 TEST(Geometry, NotSetMarkerNeverOverflows)

@@ -132,8 +132,8 @@ TEST(ValueTest, PropertyValuesAreClonedByValuesAndHoldersAndSharedByItems)
     EXPECT_NE(copy.Get(), holder.Get());
 
     RefCountItemPtr<const IDynamicPropertyValue&> shared;
-    shared.Attach(new MTRefCountItem<const IDynamicPropertyValue&, OwnedPtr<const IDynamicPropertyValue>>(
-        initial.Clone()));
+    shared.Attach(
+        new MTRefCountItem<const IDynamicPropertyValue&, OwnedPtr<const IDynamicPropertyValue>>(initial.Clone()));
     EXPECT_STREQ(shared->GetValue().GetClassID(), "{161949FE-1A10-44e5-80F6-0B946CA65F5B}");
 }
 
@@ -188,7 +188,9 @@ struct Holds : private THolder<Trace>, public Rest
 TEST(HolderTest, HeldObjectOutlivesTheLaterBases)
 {
     std::string log;
-    { Holds h(&log); }
+    {
+        Holds h(&log);
+    }
     EXPECT_EQ(log, "TRrt");
 }
 

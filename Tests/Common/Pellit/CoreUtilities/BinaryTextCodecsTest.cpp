@@ -20,8 +20,12 @@ std::string Encode64(const std::string& bytes)
 
 TEST(Base64, Rfc4648Vectors)
 {
-    const std::pair<const char*, const char*> vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                           {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                           {"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
                                                            {"foobar", "Zm9vYmFy"}};
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(Encode64(plain), encoded);
@@ -80,9 +84,9 @@ TEST(Base64, RandomRoundTrips)
 
 TEST(Base32, Rfc4648Vectors)
 {
-    const std::pair<const char*, const char*> vectors[] = {{"f", "MY======"},         {"fo", "MZXQ===="},
-                                                           {"foo", "MZXW6==="},       {"foob", "MZXW6YQ="},
-                                                           {"fooba", "MZXW6YTB"},     {"foobar", "MZXW6YTBOI======"}};
+    const std::pair<const char*, const char*> vectors[] = {{"f", "MY======"},     {"fo", "MZXQ===="},
+                                                           {"foo", "MZXW6==="},   {"foob", "MZXW6YQ="},
+                                                           {"fooba", "MZXW6YTB"}, {"foobar", "MZXW6YTBOI======"}};
     for (const auto& [plain, encoded] : vectors) {
         const size_t n = std::strlen(plain);
         std::string text(Base32EncodedSize(n), '?');

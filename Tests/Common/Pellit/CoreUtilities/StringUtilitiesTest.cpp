@@ -83,7 +83,8 @@ struct WildcardCase
     bool matches;
 };
 
-class Wildcard : public testing::TestWithParam<WildcardCase> {};
+class Wildcard : public testing::TestWithParam<WildcardCase>
+{};
 
 TEST_P(Wildcard, Matches)
 {
@@ -92,22 +93,16 @@ TEST_P(Wildcard, Matches)
         << c.text << " ~ " << c.pattern;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Wildcard,
-                         testing::Values(WildcardCase{"param1", "param*", true, 0, true},
-                                         WildcardCase{"abc", "*", true, 0, true},
-                                         WildcardCase{"Param1", "param*", true, 0, false},
-                                         WildcardCase{"Param1", "param*", false, 0, true},
-                                         WildcardCase{"abc", "a*d", true, 0, false},
-                                         WildcardCase{"ab", "a**", true, 0, true},
-                                         WildcardCase{"", "*", true, 0, true},
-                                         WildcardCase{"", "", true, 0, true},
-                                         WildcardCase{"a", "", true, 0, false},
-                                         WildcardCase{"abc", "abc", true, 0, true},
-                                         WildcardCase{"abcd", "abc", true, 0, false},
-                                         WildcardCase{"dsp.input3", "dsp.*3", true, 0, true},
-                                         WildcardCase{"dsp.input3.cc", "dsp.*", true, '.', true},
-                                         WildcardCase{"a*c", "a*c", true, 0, true},
-                                         WildcardCase{"xay", "*a*", true, 0, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Wildcard,
+    testing::Values(WildcardCase{"param1", "param*", true, 0, true}, WildcardCase{"abc", "*", true, 0, true},
+                    WildcardCase{"Param1", "param*", true, 0, false}, WildcardCase{"Param1", "param*", false, 0, true},
+                    WildcardCase{"abc", "a*d", true, 0, false}, WildcardCase{"ab", "a**", true, 0, true},
+                    WildcardCase{"", "*", true, 0, true}, WildcardCase{"", "", true, 0, true},
+                    WildcardCase{"a", "", true, 0, false}, WildcardCase{"abc", "abc", true, 0, true},
+                    WildcardCase{"abcd", "abc", true, 0, false}, WildcardCase{"dsp.input3", "dsp.*3", true, 0, true},
+                    WildcardCase{"dsp.input3.cc", "dsp.*", true, '.', true}, WildcardCase{"a*c", "a*c", true, 0, true},
+                    WildcardCase{"xay", "*a*", true, 0, true}));
 
 TEST(StringUtilities, WildcardPresence)
 {

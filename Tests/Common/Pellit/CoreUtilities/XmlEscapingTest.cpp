@@ -70,7 +70,9 @@ TEST(UnescapeXmlText, MalformedReferencesLoseNothing)
     EXPECT_EQ(Unescape("a&#12"), "a&#12");
     EXPECT_EQ(Unescape("a&#x00;b"), "a&#x00;b");
     EXPECT_EQ(Unescape("a&#256;b"), "a&#256;b");
-    EXPECT_EQ(Unescape("&#99999999999999999999999;x"), "\xFF" "x") << "no overflow on long numbers";
+    EXPECT_EQ(Unescape("&#99999999999999999999999;x"), "\xFF"
+                                                       "x")
+        << "no overflow on long numbers";
 }
 
 TEST(XmlEscaping, RoundTripOfEveryByte)

@@ -85,7 +85,7 @@ TEST_F(GUIApplication, TheMainWindowsDestructionEndsTheLoopUnlessTurnedOff)
     constexpr UINT DestroyNow = WM_APP + 5;
     SetHook([&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
         if (m == DestroyNow)
-            window.events.Notify();  // the window tells its destroy listeners while the loop runs
+            window.events.Notify(); // the window tells its destroy listeners while the loop runs
         return false;
     });
     CApplication application;
@@ -97,12 +97,13 @@ TEST_F(GUIApplication, TheMainWindowsDestructionEndsTheLoopUnlessTurnedOff)
     application.SetQuitOnMainWindowClose(false);
     PostMessageA(window.handle, DestroyNow, 0, 0);
     PostQuitMessage(3);
-    EXPECT_FALSE(application.Run());  // only the explicit WM_QUIT with code 3 ended it
+    EXPECT_FALSE(application.Run()); // only the explicit WM_QUIT with code 3 ended it
 }
 
 TEST_F(GUIApplication, RunApplicationTerminatesTheClientEvenWhenItRefusesToRun)
 {
-    struct Client : IApplicationClient {
+    struct Client : IApplicationClient
+    {
         bool Initialize(IApplication& application) override
         {
             initialized = true;
@@ -115,14 +116,14 @@ TEST_F(GUIApplication, RunApplicationTerminatesTheClientEvenWhenItRefusesToRun)
     };
     static Client* made = nullptr;
     static bool disposed = false;
-    const uint32_t code = Pellit::GUI::RunApplication(
-        [] { return static_cast<IApplicationClient*>(made = new Client); },
-        [](IApplicationClient* client) {
-            EXPECT_TRUE(static_cast<Client*>(client)->initialized);
-            EXPECT_TRUE(static_cast<Client*>(client)->sawCurrent);
-            disposed = true;
-            delete client;
-        });
+    const uint32_t code =
+        Pellit::GUI::RunApplication([] { return static_cast<IApplicationClient*>(made = new Client); },
+                                    [](IApplicationClient* client) {
+                                        EXPECT_TRUE(static_cast<Client*>(client)->initialized);
+                                        EXPECT_TRUE(static_cast<Client*>(client)->sawCurrent);
+                                        disposed = true;
+                                        delete client;
+                                    });
     EXPECT_EQ(code, 42u);
     EXPECT_TRUE(disposed);
     EXPECT_EQ(CApplication::GetCurrent(), nullptr);
@@ -131,7 +132,8 @@ TEST_F(GUIApplication, RunApplicationTerminatesTheClientEvenWhenItRefusesToRun)
 
 TEST_F(GUIApplication, MainMenuIsANewMenuAndOwnedArgumentsAreDestroyed)
 {
-    struct Tracked : Pellit::Core::IDestroy {
+    struct Tracked : Pellit::Core::IDestroy
+    {
         explicit Tracked(int& gone) : gone(gone) {}
         ~Tracked() override { ++gone; }
         int& gone;

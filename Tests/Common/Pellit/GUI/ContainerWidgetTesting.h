@@ -32,9 +32,9 @@ class TPaintedWidget : public TBase
 public:
     template <class... TArgs>
     explicit TPaintedWidget(const Graphics::CColor& colour, TArgs&&... args)
-        : TBase(std::forward<TArgs>(args)...), painter(colour, true)
-    {
-    }
+        : TBase(std::forward<TArgs>(args)...),
+          painter(colour, true)
+    {}
 
     Graphics::I2DGraphics* GetPainter() override { return &painter; }
     GUI::IMouseTarget* GetMouseTarget() override { return &recorder; }

@@ -25,10 +25,7 @@ using CPaintedCustom = TPaintedWidget<GUI::CCustomWidget>;
 class CustomWidgetTest : public GUITest::HostWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        HostWindowFixture::SetUp();
-    }
+    void SetUp() override { HostWindowFixture::SetUp(); }
 
     // A red custom widget at (10, 10), 100 × 100, inside the top window.
     std::unique_ptr<CPaintedCustom> Make(bool doubleClick)
@@ -46,7 +43,6 @@ protected:
         GetClassNameA(window, name, sizeof name);
         return name;
     }
-
 };
 
 TEST_F(CustomWidgetTest, ClipsItsChildrenAndTakesTheClassOfItsDoubleClickChoice)

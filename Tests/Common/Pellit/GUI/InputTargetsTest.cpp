@@ -153,15 +153,25 @@ TEST(NativeInputTargets, AcceptsKeyFollowsTheDialogCode)
         bool accepted;
     };
     const Case cases[] = {
-        {edit, KeyNone, true},        {edit, KeyLeft, true},          {edit, KeyDelete, true},
-        {edit, KeyReturn, false},     {edit, KeyEscape, false},       {edit, KeyTab, false},
+        {edit, KeyNone, true},
+        {edit, KeyLeft, true},
+        {edit, KeyDelete, true},
+        {edit, KeyReturn, false},
+        {edit, KeyEscape, false},
+        {edit, KeyTab, false},
         {edit | DLGC_WANTTAB, KeyTab, true},
-        {pushButton, KeySpace, true}, {pushButton, KeyReturn, false},
-        {DLGC_DEFPUSHBUTTON, KeyReturn, true}, {DLGC_RADIOBUTTON, KeySpace, true},
-        {DLGC_WANTCHARS, KeyNone, true},       {0, KeyNone, false},
-        {DLGC_WANTTAB, KeyTab, true},          {DLGC_WANTARROWS, KeyDown, true},
-        {DLGC_WANTARROWS, KeyDelete, false},   {0, KeyEscape, false},
-        {DLGC_WANTALLKEYS, KeyEscape, true},   {DLGC_WANTALLKEYS, KeyOther, true},
+        {pushButton, KeySpace, true},
+        {pushButton, KeyReturn, false},
+        {DLGC_DEFPUSHBUTTON, KeyReturn, true},
+        {DLGC_RADIOBUTTON, KeySpace, true},
+        {DLGC_WANTCHARS, KeyNone, true},
+        {0, KeyNone, false},
+        {DLGC_WANTTAB, KeyTab, true},
+        {DLGC_WANTARROWS, KeyDown, true},
+        {DLGC_WANTARROWS, KeyDelete, false},
+        {0, KeyEscape, false},
+        {DLGC_WANTALLKEYS, KeyEscape, true},
+        {DLGC_WANTALLKEYS, KeyOther, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CNativeKeyboardTarget::AcceptsKeyCode(c.key, c.code), c.accepted)

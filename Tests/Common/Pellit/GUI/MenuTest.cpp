@@ -21,7 +21,8 @@ using Pellit::GUI::NoMenuItem;
 class CountedAction : public CAction
 {
 public:
-    explicit CountedAction(const char* name) : CAction(new Pellit::Core::TCommand<CountedAction>(this, &CountedAction::Run))
+    explicit CountedAction(const char* name)
+        : CAction(new Pellit::Core::TCommand<CountedAction>(this, &CountedAction::Run))
     {
         GetActionInfo().SetName(name);
     }
@@ -46,8 +47,9 @@ protected:
     }
     static void Pick(HMENU menu, UINT position)
     {
-        User::Testing::SetPopupMenuScript(
-            [=](const User::Testing::PopupMenuCall&) { return User::Testing::MenuChoice{menu, position}; });
+        User::Testing::SetPopupMenuScript([=](const User::Testing::PopupMenuCall&) {
+            return User::Testing::MenuChoice{menu, position};
+        });
     }
     static std::vector<User::Testing::MenuItemView> Items(const Pellit::GUI::IMenu& menu)
     {

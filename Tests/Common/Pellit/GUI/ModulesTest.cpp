@@ -42,8 +42,7 @@ public:
 };
 
 class GUIModulesTest : public GUITest::GUIFixture
-{
-};
+{};
 
 TEST_F(GUIModulesTest, TwoModulesKeepTheirClassesAndObjectsApart)
 {

@@ -15,9 +15,10 @@ class CLoggingAdapter : public IObjectAdapter
 {
 public:
     CLoggingAdapter(int id, std::vector<std::string>& log, CObjectAdapterRegistry* leaveFrom = nullptr)
-        : id(id), log(log), leaveFrom(leaveFrom)
-    {
-    }
+        : id(id),
+          log(log),
+          leaveFrom(leaveFrom)
+    {}
     ~CLoggingAdapter() override
     {
         log.push_back("delete " + std::to_string(id));

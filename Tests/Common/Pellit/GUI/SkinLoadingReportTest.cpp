@@ -82,7 +82,8 @@ TEST_F(SkinLoadingReport, WarningsWithoutErrorsShowOnlyWhenAskedFor)
     log.AddMessage(1, "unknown element", 0);
     ReportSkinLoadingMessages(log, nullptr, true, true, "skins/sub/panel.xml");
     auto box = OnlyBox();
-    EXPECT_EQ(box.text, "There were warnings while loading panel.xml:\n- info: font replaced\n- warning: unknown element");
+    EXPECT_EQ(box.text,
+              "There were warnings while loading panel.xml:\n- info: font replaced\n- warning: unknown element");
     EXPECT_EQ(box.caption, "PSML Warning");
     EXPECT_EQ(box.type, IconWarning);
     EXPECT_EQ(log.GetRecordCount(), 2);
@@ -120,9 +121,8 @@ TEST_F(SkinLoadingReport, SubjectIsTheFileNameOrTheSkin)
         const char* subject;
     };
     const Case cases[] = {
-        {nullptr, "the skin"},     {"", "the skin"},        {"main.txt", "main.txt"},
-        {"a\\b\\c.xml", "c.xml"},  {"/home/u/c.xml", "c.xml"},
-        {"skins\\sub\\", "sub"},
+        {nullptr, "the skin"},    {"", "the skin"},           {"main.txt", "main.txt"},
+        {"a\\b\\c.xml", "c.xml"}, {"/home/u/c.xml", "c.xml"}, {"skins\\sub\\", "sub"},
     };
     for (const Case& c : cases) {
         User::Testing::ResetDialogs();

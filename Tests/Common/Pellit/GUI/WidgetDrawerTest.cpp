@@ -40,8 +40,8 @@ protected:
                 return true;
             }
             if (message == WM_NCHITTEST && hwnd == widget.handle) {
-                hitPoints.push_back(C2DPoint(static_cast<int16_t>(lParam & 0xFFFF),
-                                             static_cast<int16_t>((lParam >> 16) & 0xFFFF)));
+                hitPoints.push_back(
+                    C2DPoint(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)));
                 result = hitAnswer;
                 return true;
             }
@@ -180,8 +180,8 @@ TEST_F(WidgetDrawerTest, OutOfRangeOpacityNeverWrapsTheAlpha)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // Over black, so that any alpha that wrapped to a small byte would show.
     surface->SetFillColor(CColor(0, 0, 0));
-    for (const Case& c : {Case{nan, CColor(255, 0, 0)}, Case{2.0f, CColor(255, 0, 0)},
-                          Case{-1.0f, CColor(0, 0, 0)}, Case{0.0f, CColor(0, 0, 0)}}) {
+    for (const Case& c : {Case{nan, CColor(255, 0, 0)}, Case{2.0f, CColor(255, 0, 0)}, Case{-1.0f, CColor(0, 0, 0)},
+                          Case{0.0f, CColor(0, 0, 0)}}) {
         surface->FillRectangle(C2DRectangle(0, 0, 60, 40));
         GUI::CWidgetDrawer drawer(widget, false);
         widget.opacity = c.opacity;

@@ -77,7 +77,10 @@ public:
     Graphics::I2DGraphics* GetPainter() override { return painter; }
     GUI::IMouseTarget* GetMouseTarget() override { return targets ? targets : CWidget::GetMouseTarget(); }
     GUI::IKeyboardTarget* GetKeyboardTarget() override { return targets ? targets : CWidget::GetKeyboardTarget(); }
-    GUI::IWidgetEventsTarget* GetEventsTarget() override { return refuseCreation ? &refuse : CWidget::GetEventsTarget(); }
+    GUI::IWidgetEventsTarget* GetEventsTarget() override
+    {
+        return refuseCreation ? &refuse : CWidget::GetEventsTarget();
+    }
 
     Graphics::I2DGraphics* painter = nullptr;
     CRecordingTargets* targets = nullptr;
@@ -95,10 +98,7 @@ private:
 class WidgetTest : public GUITest::HostWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        HostWindowFixture::SetUp();
-    }
+    void SetUp() override { HostWindowFixture::SetUp(); }
 
     // A child of the top window at the rectangle.
     std::unique_ptr<CTestChild> Make(const C2DRectangle& at, Graphics::I2DGraphics* painter = nullptr)
@@ -115,7 +115,6 @@ protected:
     {
         return CColor::FromColorRef(Paint::Testing::GetComposedPixel(window, x, y));
     }
-
 };
 
 TEST_F(WidgetTest, CreatesItsChildWindowOfTheModulesClassOnTopOfItsSiblings)
@@ -168,8 +167,8 @@ TEST_F(WidgetTest, CustomMouseTargetKeepsTheCaptureUntilTheLastButtonIsUp)
     EXPECT_EQ(GetCapture(), window);
     SendMessageA(window, WM_RBUTTONUP, 0, 0);
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(targets.calls, (std::vector<std::string>{"LeftDown", "RightDown", "LeftUp", "LeftClick", "RightUp",
-                                                      "RightClick"}));
+    EXPECT_EQ(targets.calls,
+              (std::vector<std::string>{"LeftDown", "RightDown", "LeftUp", "LeftClick", "RightUp", "RightClick"}));
     EXPECT_TRUE(child->HasFocus()) << "a mouse-sensitive widget takes the focus on a press";
 }
 
@@ -190,8 +189,7 @@ TEST_F(WidgetTest, MouseEnterMoveDragAndLeave)
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, 0);
     SendMessageA(window, WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(targets.calls,
-              (std::vector<std::string>{"Enter", "Move", "LeftDown", "Move", "Drag", "Leave"}));
+    EXPECT_EQ(targets.calls, (std::vector<std::string>{"Enter", "Move", "LeftDown", "Move", "Drag", "Leave"}));
     EXPECT_FALSE(child->IsMouseOver());
 }
 

@@ -67,11 +67,12 @@ TEST(Win32Events, VirtualKeysMapToFrameworkKeyCodes)
     {
         int virtualKey;
         EKey key;
-    } cases[] = {{VK_RETURN, KeyReturn}, {VK_SPACE, KeySpace},   {VK_TAB, KeyTab},       {VK_ESCAPE, KeyEscape},
-                 {VK_SHIFT, KeyShift},   {VK_MENU, KeyAlt},      {VK_UP, KeyUp},         {VK_DOWN, KeyDown},
-                 {VK_LEFT, KeyLeft},     {VK_RIGHT, KeyRight},   {VK_PRIOR, KeyPageUp},  {VK_NEXT, KeyPageDown},
-                 {VK_DELETE, KeyDelete}, {VK_BACK, KeyBackspace}, {VK_CONTROL, KeyOther}, {'A', KeyOther},
-                 {VK_F1, KeyOther},      {0, KeyOther}};
+    } cases[] = {{VK_RETURN, KeyReturn}, {VK_SPACE, KeySpace},    {VK_TAB, KeyTab},
+                 {VK_ESCAPE, KeyEscape}, {VK_SHIFT, KeyShift},    {VK_MENU, KeyAlt},
+                 {VK_UP, KeyUp},         {VK_DOWN, KeyDown},      {VK_LEFT, KeyLeft},
+                 {VK_RIGHT, KeyRight},   {VK_PRIOR, KeyPageUp},   {VK_NEXT, KeyPageDown},
+                 {VK_DELETE, KeyDelete}, {VK_BACK, KeyBackspace}, {VK_CONTROL, KeyOther},
+                 {'A', KeyOther},        {VK_F1, KeyOther},       {0, KeyOther}};
     for (const auto& c : cases) {
         CWin32NativeEvent down(nullptr, WM_KEYDOWN, static_cast<WPARAM>(c.virtualKey), 1);
         CWin32KeyEvent key(down);
@@ -167,8 +168,7 @@ TEST(Win32Events, TranslatedMouseEventOffsetsOnlyThePosition)
 }
 
 class Win32ModifierTest : public GUITest::GUIFixture
-{
-};
+{};
 
 // Modifiers read the key state of the message being handled, as the thread last retrieved it.
 TEST_F(Win32ModifierTest, ModifierIsDownWhileItsKeyIsHeld)

@@ -28,9 +28,10 @@ class CProbe : public Core::ICommand
 {
 public:
     CProbe(std::atomic<int>& runs, std::atomic<int>& deletions, std::function<void()> action = nullptr)
-        : runs(runs), deletions(deletions), action(std::move(action))
-    {
-    }
+        : runs(runs),
+          deletions(deletions),
+          action(std::move(action))
+    {}
     ~CProbe() override { ++deletions; }
     void Execute() override
     {

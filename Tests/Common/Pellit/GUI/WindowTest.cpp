@@ -20,9 +20,7 @@ using Pellit::GUI::CWindow;
 class CountingListener : public Pellit::Core::INotify
 {
 public:
-    explicit CountingListener(std::vector<std::string>* log = nullptr, const char* name = "") : log(log), name(name)
-    {
-    }
+    explicit CountingListener(std::vector<std::string>* log = nullptr, const char* name = "") : log(log), name(name) {}
     void Notify() override
     {
         ++count;
@@ -55,7 +53,10 @@ public:
         void OnKeyDown(const Pellit::GUI::IKeyEvent& key) override { owner.keys.push_back(key.GetKey()); }
         KeyWindow& owner;
     };
-    Pellit::GUI::IKeyboardTarget& GetKeyboardTarget() override { return own ? keysTarget : CFrameWindow::GetKeyboardTarget(); }
+    Pellit::GUI::IKeyboardTarget& GetKeyboardTarget() override
+    {
+        return own ? keysTarget : CFrameWindow::GetKeyboardTarget();
+    }
     bool own = true;
     Keys keysTarget{*this};
     std::vector<int> keys;
@@ -83,7 +84,8 @@ TEST_F(GUIWindows, ClassesCarryTheModuleAndGiveTheDocumentedStyles)
               std::string(Pellit::GUI::Win32::MakeModuleName(CWindow::FrameClassSuffix).c_str()));
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(frame.GetHandle(), GWL_STYLE)) & 0x2CF0000u, 0x2CF0000u);
 
-    struct Case {
+    struct Case
+    {
         uint32_t options;
         bool noClose;
         DWORD style;
@@ -91,10 +93,10 @@ TEST_F(GUIWindows, ClassesCarryTheModuleAndGiveTheDocumentedStyles)
     };
     const Case cases[] = {
         {0x00, true, WS_POPUP | WS_BORDER | WS_CLIPCHILDREN | WS_VISIBLE, 0},
-        {0x21, false, WS_CAPTION | WS_BORDER | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VISIBLE, 0},  // overlapped
+        {0x21, false, WS_CAPTION | WS_BORDER | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VISIBLE, 0}, // overlapped
         {0x08 | 0x40 | 0x80, true, WS_POPUP | WS_THICKFRAME | WS_CLIPCHILDREN | WS_VISIBLE, WS_EX_TOOLWINDOW},
-        {0x02 | 0x04 | 0x10 | 0x01, false, WS_POPUP | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU | WS_BORDER |
-                                               WS_CLIPCHILDREN | WS_VISIBLE, 0},
+        {0x02 | 0x04 | 0x10 | 0x01, false,
+         WS_POPUP | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU | WS_BORDER | WS_CLIPCHILDREN | WS_VISIBLE, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -281,7 +283,7 @@ TEST_F(GUIWindows, TabWalksTheTabStopsWithWrappingShiftTabTheOtherWay)
     SendMessageA(window.GetHandle(), WM_KEYDOWN, VK_TAB, 0);
     EXPECT_EQ(GetFocus(), a);
     SendMessageA(window.GetHandle(), WM_KEYDOWN, VK_TAB, 0);
-    EXPECT_EQ(GetFocus(), b);  // wrapped past the disabled stop
+    EXPECT_EQ(GetFocus(), b); // wrapped past the disabled stop
     User::Testing::KeyDown(VK_LSHIFT);
     Pump();
     SendMessageA(window.GetHandle(), WM_KEYDOWN, VK_TAB, 0);
@@ -301,7 +303,7 @@ TEST_F(GUIWindows, RefusedKeysGoToTheOwnerAndDialogCodesFollowTheTarget)
     });
     KeyWindow window;
     ASSERT_TRUE(window.Create(owner));
-    SendMessageA(window.GetHandle(), WM_KEYDOWN, 'Q', 0);  // KeyOther: refused
+    SendMessageA(window.GetHandle(), WM_KEYDOWN, 'Q', 0); // KeyOther: refused
     Pump();
     EXPECT_EQ(ownerKeys, (std::vector<WPARAM>{'Q'}));
     EXPECT_EQ(SendMessageA(window.GetHandle(), WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
@@ -323,7 +325,7 @@ TEST_F(GUIWindows, AcceleratorCommandsReachTheApplicationFirst)
     const uint32_t id = application.BuildAcceleratorTable('k', &command);
     EXPECT_EQ(SendMessageA(window.GetHandle(), WM_COMMAND, MAKEWPARAM(id, 1), 0), 0);
     EXPECT_EQ(command.runs, 1);
-    SendMessageA(window.GetHandle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);  // a menu command, not an accelerator
+    SendMessageA(window.GetHandle(), WM_COMMAND, MAKEWPARAM(id, 0), 0); // a menu command, not an accelerator
     EXPECT_EQ(command.runs, 1);
 }
 

@@ -19,7 +19,10 @@ using Pellit::Core::C2DSize;
 using Pellit::Core::C2DVector;
 
 namespace {
-std::unique_ptr<IDrawSurface> SurfaceOn(IBitmap& bitmap) { return std::unique_ptr<IDrawSurface>(bitmap.CreateDrawSurface(nullptr)); }
+std::unique_ptr<IDrawSurface> SurfaceOn(IBitmap& bitmap)
+{
+    return std::unique_ptr<IDrawSurface>(bitmap.CreateDrawSurface(nullptr));
+}
 } // namespace
 
 TEST(DIBSurfaceTest, LinesIncludeBothEndPointsAndAreClipped)

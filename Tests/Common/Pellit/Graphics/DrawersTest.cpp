@@ -56,8 +56,8 @@ public:
     {
         blits.push_back({source, destination, size});
     }
-    void DrawBitmapAlpha(const IImage& image, const C2DPoint& source, const C2DPoint& destination,
-                         const C2DSize& size, uint8_t) override
+    void DrawBitmapAlpha(const IImage& image, const C2DPoint& source, const C2DPoint& destination, const C2DSize& size,
+                         uint8_t) override
     {
         DrawBitmap(image, source, destination, size);
     }

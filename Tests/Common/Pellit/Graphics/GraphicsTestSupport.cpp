@@ -13,8 +13,8 @@ namespace GraphicsTest {
 std::filesystem::path TestFolder(const std::string& name)
 {
     const char* root = std::getenv("ZM_TEST_ROOT");
-    std::filesystem::path folder = std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) /
-                                   "Graphics" / name;
+    std::filesystem::path folder =
+        std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) / "Graphics" / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
@@ -44,7 +44,8 @@ void WritePng(const std::filesystem::path& path, const CPngFixture& fixture)
     png_color_16 key{};
     if (!fixture.transparency.empty()) {
         if (fixture.colourType == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, fixture.transparency.data(), static_cast<int>(fixture.transparency.size()), nullptr);
+            png_set_tRNS(png, info, fixture.transparency.data(), static_cast<int>(fixture.transparency.size()),
+                         nullptr);
         } else {
             key.gray = fixture.transparency[0];
             if (fixture.transparency.size() >= 3) {

@@ -42,7 +42,8 @@ TEST(ImageCatalogTest, HitTestAgainstMaskThresholdInSinglePrecision)
 {
     auto image = SolidImage(C2DSize(2, 2), 0xFFFFFFFFu);
     CDynamicImageCatalog catalogue(2);
-    for (const auto& [grey, hits] : {std::pair{50, false}, std::pair{51, true}, std::pair{0, false}, std::pair{255, true}}) {
+    for (const auto& [grey, hits] :
+         {std::pair{50, false}, std::pair{51, true}, std::pair{0, false}, std::pair{255, true}}) {
         auto mask = GreyMask(static_cast<uint8_t>(grey));
         catalogue.SetNormalImage(0, *image, mask.get());
         EXPECT_EQ(catalogue.HitTest(0, C2DPoint(0, 0), 0.2f, C2DPoint()), hits) << grey;

@@ -223,12 +223,12 @@ TEST_F(ImageFileTest, DamagedBmpsFailCleanly)
     // A header that asks for a gigabyte over a file of a few bytes.
     EXPECT_EQ(LoadBMPFile(File("huge.bmp", GraphicsTest::MakeBmp(30000, 30000, 32, {1, 2, 3, 4})).c_str(), nullptr),
               nullptr);
-    EXPECT_EQ(LoadBMPFile(File("negative.bmp", GraphicsTest::MakeBmp(-4, 4, 24, std::vector<uint8_t>(48))).c_str(),
-                          nullptr),
-              nullptr);
-    EXPECT_EQ(LoadBMPFile(File("nodepth.bmp", GraphicsTest::MakeBmp(4, 4, 0, std::vector<uint8_t>(48))).c_str(),
-                          nullptr),
-              nullptr);
+    EXPECT_EQ(
+        LoadBMPFile(File("negative.bmp", GraphicsTest::MakeBmp(-4, 4, 24, std::vector<uint8_t>(48))).c_str(), nullptr),
+        nullptr);
+    EXPECT_EQ(
+        LoadBMPFile(File("nodepth.bmp", GraphicsTest::MakeBmp(4, 4, 0, std::vector<uint8_t>(48))).c_str(), nullptr),
+        nullptr);
 }
 
 TEST_F(ImageFileTest, MaskOperations)

@@ -46,10 +46,7 @@ struct Counter
     int redraws = 0;
 };
 
-int WidthOf(const char* text)
-{
-    return MeasureTextSize(text, &GetDefaultFont(), nullptr).width;
-}
+int WidthOf(const char* text) { return MeasureTextSize(text, &GetDefaultFont(), nullptr).width; }
 
 } // namespace
 
@@ -61,11 +58,11 @@ TEST(AbbreviateTest, ShortensLabelsLetterByLetter)
         size_t length;
         const char* expected;
     };
-    for (const Case c : {Case{"Low Mid Gain", 11, "Low MidGain"}, Case{"Low Mid Gain", 10, "LowMidGain"},
-                         Case{"Frequency", 6, "Freqnc"}, Case{"Frequency", 3, "Frc"}, Case{"Threshold", 5, "Thrsd"},
-                         Case{"Attack", 4, "Atck"}, Case{"Gain (dB)", 6, "Gn(dB)"}, Case{"Gain", 4, "Gain"},
-                         Case{"Gain", 9, "Gain"}, Case{"Mix", 0, ""}, Case{"a-b.c", 3, "abc"},
-                         Case{"Freq  Hi", 6, "FreqHi"}}) {
+    for (const Case c :
+         {Case{"Low Mid Gain", 11, "Low MidGain"}, Case{"Low Mid Gain", 10, "LowMidGain"},
+          Case{"Frequency", 6, "Freqnc"}, Case{"Frequency", 3, "Frc"}, Case{"Threshold", 5, "Thrsd"},
+          Case{"Attack", 4, "Atck"}, Case{"Gain (dB)", 6, "Gn(dB)"}, Case{"Gain", 4, "Gain"}, Case{"Gain", 9, "Gain"},
+          Case{"Mix", 0, ""}, Case{"a-b.c", 3, "abc"}, Case{"Freq  Hi", 6, "FreqHi"}}) {
         EXPECT_EQ(Abbreviate(c.text, c.length), c.expected) << c.text << " to " << c.length;
     }
     for (size_t n = 0; n < 12; ++n)
@@ -81,8 +78,7 @@ TEST(TextDrawerTest, FittingModesShortenTextsThatAreTooWide)
         const char* expected;
     };
     for (const Case c : {Case{CTextDrawer::FitNone, "Fr", "Frequency"}, Case{CTextDrawer::FitTruncate, "Freq", "Freq"},
-                         Case{CTextDrawer::FitEllipsis, "Fre...", "Fre..."},
-                         Case{CTextDrawer::FitEllipsis, "", "..."},
+                         Case{CTextDrawer::FitEllipsis, "Fre...", "Fre..."}, Case{CTextDrawer::FitEllipsis, "", "..."},
                          Case{CTextDrawer::FitAbbreviate, "Freqnc", "Freqnc"},
                          Case{CTextDrawer::FitTruncate, "Frequency", "Frequency"}}) {
         SCOPED_TRACE(c.expected);

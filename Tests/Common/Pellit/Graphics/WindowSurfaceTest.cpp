@@ -14,8 +14,8 @@ TEST(WindowSurfaceTest, WindowContextsAreReleasedNotDeleted)
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "GraphicsSurfaceTest";
     RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "GraphicsSurfaceTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND window = CreateWindowExA(0, "GraphicsSurfaceTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr,
+                                  nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     HDC context = GetDC(window);
     ASSERT_NE(context, nullptr);

@@ -92,7 +92,13 @@ TEST(GroupLayoutCell, ContentSizeByLayoutType)
         {"stack takes the largest", S, 2, 1, 9, {{{10, 30}}, {{20, 5}}}, {24, 32}},
         {"stack with explicit position", S, 2, 1, 0, {{{10, 10}, 0, true, 50, kNone}}, {62, 12}},
         {"empty stack", S, 2, 1, 0, {}, {0, 0}},
-        {"relative child counts with its minimum", H, 0, 0, 0, {{{80, 10}, 0, true, kNone, kNone, 0.5f, {7, -1}}}, {7, 10}},
+        {"relative child counts with its minimum",
+         H,
+         0,
+         0,
+         0,
+         {{{80, 10}, 0, true, kNone, kNone, 0.5f, {7, -1}}},
+         {7, 10}},
         {"relative child without minimum counts 0", H, 0, 0, 0, {{{80, 10}, 0, true, kNone, kNone, 0.5f}}, {0, 10}},
         {"unknown type leaves the content", static_cast<ELayoutType>(7), 5, 5, 5, {{{80, 10}}}, {0, 0}},
     };
@@ -145,8 +151,7 @@ TEST(GroupLayoutCell, FreeLengthGoesByFlexWithCarriedRemainders)
 
 TEST(GroupLayoutCell, RowPlacesChildrenAfterEachOtherAndAlignsThemAcross)
 {
-    Built b(MakeGroup(ELayoutType::Horizontal, 5, 4, 2),
-            {{{30, 10}}, {{40, 20}, 0, true, 100}, {{10, 6}}, {{10, 6}}});
+    Built b(MakeGroup(ELayoutType::Horizontal, 5, 4, 2), {{{30, 10}}, {{40, 20}, 0, true, 100}, {{10, 6}}, {{10, 6}}});
     CGroupLayoutCell& g = *b.group;
     b.leaves[2]->GetLayoutOptions()->SetVAlign(EVAlign::Top);
     b.leaves[3]->GetLayoutOptions()->SetVAlign(EVAlign::Bottom);
@@ -179,8 +184,8 @@ TEST(GroupLayoutCell, OffsetMovesThePlacedChildrenButNotTheirPositions)
 
 TEST(GroupLayoutCell, InternalAlignmentMovesTheWholeContent)
 {
-    for (const auto& [align, x] : {std::pair{EHAlign::Left, 5}, {EHAlign::Center, 38}, {EHAlign::Right, 71},
-                                   {static_cast<EHAlign>(9), 5}}) {
+    for (const auto& [align, x] :
+         {std::pair{EHAlign::Left, 5}, {EHAlign::Center, 38}, {EHAlign::Right, 71}, {static_cast<EHAlign>(9), 5}}) {
         Built b(MakeGroup(ELayoutType::Horizontal, 5, 0, 2), {{{30, 10}}});
         b.group->SetHorizontalFit(false);
         b.group->SetRequestedSize(C2DSize(106, 0));
@@ -493,8 +498,11 @@ TEST(GroupLayoutCell, InfiniteAndOpposedFlexesStayFinite)
     const float inf = std::numeric_limits<float>::infinity();
     // No share of the free space can be computed from infinite flexes: the children keep their sizes,
     // side by side (or stacked) in the centre of the 100 x 100 group.
-    const struct { ELayoutType type; int32_t x[3]; } cases[] = {{ELayoutType::Horizontal, {0, 10, 20}},
-                                                               {ELayoutType::Stack, {45, 45, 45}}};
+    const struct
+    {
+        ELayoutType type;
+        int32_t x[3];
+    } cases[] = {{ELayoutType::Horizontal, {0, 10, 20}}, {ELayoutType::Stack, {45, 45, 45}}};
     for (const auto& c : cases) {
         Built b(MakeGroup(c.type, 0, 0, 0), {{{10, 10}, inf}, {{10, 10}, -inf}, {{10, 10}, inf}});
         b.group->SetFit(false);

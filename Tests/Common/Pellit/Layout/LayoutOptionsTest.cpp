@@ -46,11 +46,21 @@ TEST(LayoutOptions, SettersNotifyOnlyOnAChange)
         {"width NaN", [nan](CLayoutOptions& o) { o.SetWidth(nan); }, 0},
         {"height NaN", [nan](CLayoutOptions& o) { o.SetHeight(nan); }, 0},
         {"flex NaN", [nan](CLayoutOptions& o) { o.SetFlex(nan); }, 0},
-        {"flex twice", [](CLayoutOptions& o) { o.SetFlex(2.0f); o.SetFlex(2.0f); }, 1},
+        {"flex twice",
+         [](CLayoutOptions& o) {
+             o.SetFlex(2.0f);
+             o.SetFlex(2.0f);
+         },
+         1},
         {"flex minus zero equals zero", [](CLayoutOptions& o) { o.SetFlex(-0.0f); }, 0},
         // The first explicit position notifies even when the value was already 0.
         {"h position 0 on new options", [](CLayoutOptions& o) { o.SetHPosition(0); }, 1},
-        {"h position same twice", [](CLayoutOptions& o) { o.SetHPosition(4); o.SetHPosition(4); }, 1},
+        {"h position same twice",
+         [](CLayoutOptions& o) {
+             o.SetHPosition(4);
+             o.SetHPosition(4);
+         },
+         1},
         {"v position 0 on new options", [](CLayoutOptions& o) { o.SetVPosition(0); }, 1},
     };
     for (const SetterCase& c : cases) {

@@ -49,10 +49,7 @@ struct Table
     ~Table() { table.reset(); }
 
     CLeafCell& Cell(size_t row, size_t k) { return *cells[row][k]; }
-    std::vector<int32_t> Widths() const
-    {
-        return {table->GetColumnWidths().begin(), table->GetColumnWidths().end()};
-    }
+    std::vector<int32_t> Widths() const { return {table->GetColumnWidths().begin(), table->GetColumnWidths().end()}; }
     std::vector<int32_t> Heights() const { return {table->GetRowHeights().begin(), table->GetRowHeights().end()}; }
     void FixSize(int32_t width, int32_t height)
     {
@@ -298,8 +295,8 @@ TEST(TableLayoutCell, DeletingAnAttachedCellTakesItOutOfTheTable)
 TEST(TableLayoutCell, HugeSizesAndCountsStayDefined)
 {
     const int32_t big = std::numeric_limits<int32_t>::max();
-    Table t(big, big, big, big, {{Natural(std::numeric_limits<float>::infinity()), {{big, big}, {big, -big}}},
-                                 {Fixed(big), {{-big, big}}}},
+    Table t(big, big, big, big,
+            {{Natural(std::numeric_limits<float>::infinity()), {{big, big}, {big, -big}}}, {Fixed(big), {{-big, big}}}},
             Options(-1.0f, 2.0f, std::numeric_limits<float>::infinity()));
     t.table->UpdateSize();
     EXPECT_EQ(ContentOf(*t.table).width, big);

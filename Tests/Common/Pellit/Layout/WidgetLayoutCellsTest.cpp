@@ -29,8 +29,8 @@ public:
     }
     Core::C2DRectangle& GetClientArea(Core::C2DRectangle& out) override
     {
-        out = C2DRectangle(clientOrigin,
-                           C2DSize(size.width - clientOrigin.x - border.width, size.height - clientOrigin.y - border.height));
+        out = C2DRectangle(clientOrigin, C2DSize(size.width - clientOrigin.x - border.width,
+                                                 size.height - clientOrigin.y - border.height));
         return out;
     }
 

@@ -18,7 +18,8 @@ TEST(ConstantFunctionTest, EvaluatesToItsValueForEveryArgument)
     std::unique_ptr<IFunction> made(RT::CreateRuntimeObjectAs<IFunction>(CConstantFunction::ClassId));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Evaluate(123.0), 0.0);
-    std::unique_ptr<IBinaryFunction> surface(RT::CreateRuntimeObjectAs<IBinaryFunction>(CConstantBinaryFunction::ClassId));
+    std::unique_ptr<IBinaryFunction> surface(
+        RT::CreateRuntimeObjectAs<IBinaryFunction>(CConstantBinaryFunction::ClassId));
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->Evaluate(1.0, 2.0), 0.0);
 
@@ -44,7 +45,8 @@ TEST(ConstantFunctionTest, ClonesAreIndependentAndEqualityIgnoresNaNOrder)
 
 // The three constant classes share one reading rule.
 template <class C>
-class ConstantReadingTest : public ::testing::Test {};
+class ConstantReadingTest : public ::testing::Test
+{};
 using ConstantClasses = ::testing::Types<CConstantFunction, CConstantBinaryFunction, CConstant>;
 TYPED_TEST_SUITE(ConstantReadingTest, ConstantClasses);
 

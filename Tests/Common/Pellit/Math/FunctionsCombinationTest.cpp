@@ -63,11 +63,13 @@ TEST_F(CombinationTest, FactoryDefaults)
 {
     std::unique_ptr<IFunction> functions(RT::CreateRuntimeObjectAs<IFunction>(CFunctionsCombination::ClassId));
     EXPECT_EQ(functions->Evaluate(3.0), 3.0);
-    std::unique_ptr<IBinaryFunction> binary(RT::CreateRuntimeObjectAs<IBinaryFunction>(CBinaryFunctionsCombination::ClassId));
+    std::unique_ptr<IBinaryFunction> binary(
+        RT::CreateRuntimeObjectAs<IBinaryFunction>(CBinaryFunctionsCombination::ClassId));
     EXPECT_EQ(binary->Evaluate(1.0, 3.0), 2.0);
     std::unique_ptr<IConstant> constants(RT::CreateRuntimeObjectAs<IConstant>(CConstantsCombination::ClassId));
     EXPECT_EQ(constants->GetValue(), 0.0);
-    std::unique_ptr<IBinaryFunction> composition(RT::CreateRuntimeObjectAs<IBinaryFunction>(CBinaryFunctionComposition::ClassId));
+    std::unique_ptr<IBinaryFunction> composition(
+        RT::CreateRuntimeObjectAs<IBinaryFunction>(CBinaryFunctionComposition::ClassId));
     EXPECT_EQ(composition->Evaluate(1.0, 3.0), 2.0);
     std::unique_ptr<IConstant> constComposition(RT::CreateRuntimeObjectAs<IConstant>(CConstantComposition::ClassId));
     EXPECT_EQ(constComposition->GetValue(), 0.0);
@@ -101,7 +103,8 @@ TEST_F(CombinationTest, MissingJoinOnPlainDataBecomesAverage)
     CMemDataObject content = MathTest::ContentOf(source);
     content.RemoveKey("combineFunction");
 
-    CFunctionsCombination plain(new CConstantFunction(1.0), new CConstantFunction(1.0), FL::ProductFunction()->Clone(), 1);
+    CFunctionsCombination plain(new CConstantFunction(1.0), new CConstantFunction(1.0), FL::ProductFunction()->Clone(),
+                                1);
     EXPECT_FALSE(plain.DeSerialize(content));
     EXPECT_EQ(plain.Evaluate(4.0), 10.0); // Average (16, 4)
 
@@ -159,7 +162,8 @@ TEST_F(CombinationTest, FactoryMadeCombinationNeverDestroysSharedMembers)
     }
     {
         // An incremental read clones the shared members first.
-        std::unique_ptr<IBinaryFunction> made(RT::CreateRuntimeObjectAs<IBinaryFunction>(CBinaryFunctionsCombination::ClassId));
+        std::unique_ptr<IBinaryFunction> made(
+            RT::CreateRuntimeObjectAs<IBinaryFunction>(CBinaryFunctionsCombination::ClassId));
         CMemDataObject empty;
         MathTest::CIncrementalView view(empty);
         auto* combination = dynamic_cast<CBinaryFunctionsCombination*>(made.get());
@@ -170,7 +174,8 @@ TEST_F(CombinationTest, FactoryMadeCombinationNeverDestroysSharedMembers)
 
 TEST_F(CombinationTest, ClonesAreIndependent)
 {
-    CFunctionsCombination source(new CConstantFunction(1.0), FL::IdentityFunction()->Clone(), FL::SumFunction()->Clone(), 1);
+    CFunctionsCombination source(new CConstantFunction(1.0), FL::IdentityFunction()->Clone(),
+                                 FL::SumFunction()->Clone(), 1);
     std::unique_ptr<IFunction> clone(source.Clone());
     CFunctionsCombination other(new CConstantFunction(9.0), FL::IdentityFunction(), FL::SumFunction(), 0);
     CMemDataObject content = MathTest::ContentOf(other);
@@ -246,7 +251,8 @@ TEST_F(CombinationTest, BorrowedOperandIsChangedOnlyAsAPrivateCopy)
     CMemDataObject valueOnly;
     valueOnly.WriteDouble("value", 5.0);
     CMemDataObject record;
-    MathTest::WriteNested(record, Pellit::Serialization::MakeTypedContentKey(CConstantFunction::ClassId).c_str(), valueOnly);
+    MathTest::WriteNested(record, Pellit::Serialization::MakeTypedContentKey(CConstantFunction::ClassId).c_str(),
+                          valueOnly);
     CMemDataObject diff;
     MathTest::WriteNested(diff, "function", record);
     MathTest::CIncrementalView view(diff);

@@ -82,11 +82,23 @@ TEST(FunctionsLibraryTest, UnaryValues)
 
 TEST(FunctionsLibraryTest, RoundGoesAwayFromZeroThroughInt32)
 {
-    const struct { double x, expected; } cases[] = {
-        {2.5, 3.0}, {-2.5, -3.0}, {0.0, 0.0}, {0.5, 1.0}, {-0.5, -1.0}, {0.49999999999999994, 1.0} /* the sum rounds up in double */,
-        {2147483646.4, 2147483646.0}, {-2147483648.4, -2147483648.0},
-        {2147483647.5, -2147483648.0}, {1e300, -2147483648.0}, {-1e300, -2147483648.0},
-        {kInf, -2147483648.0}, {kNaN, -2147483648.0},
+    const struct
+    {
+        double x, expected;
+    } cases[] = {
+        {2.5, 3.0},
+        {-2.5, -3.0},
+        {0.0, 0.0},
+        {0.5, 1.0},
+        {-0.5, -1.0},
+        {0.49999999999999994, 1.0} /* the sum rounds up in double */,
+        {2147483646.4, 2147483646.0},
+        {-2147483648.4, -2147483648.0},
+        {2147483647.5, -2147483648.0},
+        {1e300, -2147483648.0},
+        {-1e300, -2147483648.0},
+        {kInf, -2147483648.0},
+        {kNaN, -2147483648.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FL::Round(c.x), c.expected) << c.x;
@@ -94,13 +106,25 @@ TEST(FunctionsLibraryTest, RoundGoesAwayFromZeroThroughInt32)
 
 TEST(FunctionsLibraryTest, ModuloTruncatesAndNeverTraps)
 {
-    const struct { double x, y, expected; } cases[] = {
-        {7.9, 3.2, 1.0}, {-7.5, 2.0, -1.0}, {7.9, 2.5, 1.0}, {7.0, -3.0, 1.0},
+    const struct
+    {
+        double x, y, expected;
+    } cases[] = {
+        {7.9, 3.2, 1.0},
+        {-7.5, 2.0, -1.0},
+        {7.9, 2.5, 1.0},
+        {7.0, -3.0, 1.0},
         // Divisors that truncate to 0, and the pair whose quotient overflows: defined as 0.
-        {5.0, 0.0, 0.0}, {5.0, 0.9, 0.0}, {5.0, -0.9, 0.0}, {5.0, kNaN, 0.0},
-        {-2147483648.0, -1.0, 0.0}, {-1e20, -1.0, 0.0},
+        {5.0, 0.0, 0.0},
+        {5.0, 0.9, 0.0},
+        {5.0, -0.9, 0.0},
+        {5.0, kNaN, 0.0},
+        {-2147483648.0, -1.0, 0.0},
+        {-1e20, -1.0, 0.0},
         // Out-of-range arguments saturate before the remainder.
-        {1e20, 10.0, 7.0}, {-1e20, 10.0, -8.0}, {kInf, 2.0, 1.0},
+        {1e20, 10.0, 7.0},
+        {-1e20, 10.0, -8.0},
+        {kInf, 2.0, 1.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FL::Modulo(c.x, c.y), c.expected) << c.x << " % " << c.y;

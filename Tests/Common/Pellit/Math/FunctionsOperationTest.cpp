@@ -38,7 +38,8 @@ TEST_F(FunctionsOperationTest, FoldsFromTheLeft)
 {
     EXPECT_EQ(MakeOwning<TFunctionsOperation<&FL::Difference>>({10, 3, 2}).Evaluate(0.0), 5.0);
     EXPECT_EQ(MakeOwning<TFunctionsOperation<&FL::Division>>({12, 3, 2}).Evaluate(0.0), 2.0);
-    EXPECT_EQ(MakeOwning<TFunctionsOperation<&FL::Division>>({1, 0}).Evaluate(0.0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(MakeOwning<TFunctionsOperation<&FL::Division>>({1, 0}).Evaluate(0.0),
+              std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(MakeOwning<TFunctionsOperation<&FL::Division>>({0, 0}).Evaluate(0.0)));
     EXPECT_EQ(MakeOwning<TFunctionsOperation<&FL::Sum>>({1, 2, 3}).Evaluate(0.0), 6.0);
     EXPECT_EQ(MakeOwning<TFunctionsOperation<&FL::Product>>({2, 3, 4}).Evaluate(0.0), 24.0);
@@ -212,7 +213,8 @@ TEST_F(FunctionsOperationTest, IncrementalReadNeverChangesBorrowedOperands)
     MathTest::CMemDataObject valueOnly;
     valueOnly.WriteDouble("value", 8.0);
     MathTest::CMemDataObject record;
-    MathTest::WriteNested(record, Pellit::Serialization::MakeTypedContentKey(CConstantFunction::ClassId).c_str(), valueOnly);
+    MathTest::WriteNested(record, Pellit::Serialization::MakeTypedContentKey(CConstantFunction::ClassId).c_str(),
+                          valueOnly);
     MathTest::CMemDataObject list;
     MathTest::WriteNested(list, "item0", record);
     MathTest::CMemDataObject diff;

@@ -12,9 +12,9 @@
 #include <vector>
 
 using namespace Pellit::Math;
+using MathTest::CMemDataObject;
 using Pellit::Serialization::TLookupTableDeSerializer;
 using Pellit::Serialization::TLookupTableSerializer;
-using MathTest::CMemDataObject;
 
 namespace {
 

@@ -115,8 +115,8 @@ TEST(LibraryFunctionTest, FactoriesMatchBothIdsByteForByte)
 
     auto& sumFactory = RT::TObjectFactory<TBinaryFunction<&FunctionsLibrary::Sum>, IBinaryFunction>::GetInstance();
     EXPECT_EQ(sumFactory.Create(RT::ClassIds::BinaryFunction_Sum, IFunction::InterfaceId), nullptr);
-    std::unique_ptr<IBinaryFunction> sum(
-        static_cast<IBinaryFunction*>(sumFactory.Create(RT::ClassIds::BinaryFunction_Sum, IBinaryFunction::InterfaceId)));
+    std::unique_ptr<IBinaryFunction> sum(static_cast<IBinaryFunction*>(
+        sumFactory.Create(RT::ClassIds::BinaryFunction_Sum, IBinaryFunction::InterfaceId)));
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(sum->Evaluate(2.0, 3.0), 5.0);
 }

@@ -32,7 +32,8 @@ double Twice(double x) { return 2.0 * x; }
 } // namespace
 
 template <class Table>
-class LookupTablePolicyTest : public ::testing::Test {};
+class LookupTablePolicyTest : public ::testing::Test
+{};
 
 using AllTables = ::testing::Types<NearestD, LinearD, SplineD, SplineF, LinearF,
                                    TLookupTable<float, TNearestInterpolator<float, float>>>;

@@ -55,7 +55,10 @@ inline void WriteNested(CMemDataObject& parent, const char* key, const CMemDataO
     struct CEntries : Pellit::Serialization::ISerialize
     {
         const CMemDataObject* data;
-        bool Serialize(Pellit::Serialization::IWriteDataStream& stream) const override { return data->WriteEntriesTo(stream); }
+        bool Serialize(Pellit::Serialization::IWriteDataStream& stream) const override
+        {
+            return data->WriteEntriesTo(stream);
+        }
     } entries;
     entries.data = &child;
     parent.WriteObject(key, &entries);

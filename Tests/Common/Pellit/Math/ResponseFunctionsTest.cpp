@@ -25,7 +25,12 @@ Pair Get(int32_t code)
 
 TEST(ResponseFunctionsTest, TableOfCodes)
 {
-    const struct { int32_t code; const IFunction* function; const IFunction* inverse; } rows[] = {
+    const struct
+    {
+        int32_t code;
+        const IFunction* function;
+        const IFunction* inverse;
+    } rows[] = {
         {0, FL::NormLog3Function(), FL::NormExp3Function()},
         {1, FL::NormLog2Function(), FL::NormExp2Function()},
         {2, FL::NormLog1Function(), FL::NormExp1Function()},

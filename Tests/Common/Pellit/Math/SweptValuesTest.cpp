@@ -29,7 +29,11 @@ CSweptValues ThreeSamples()
 
 TEST(SweptValuesTest, CapacityRoundsToPowersOfTwo)
 {
-    const struct { uint32_t n; int32_t capacity; } cases[] = {
+    const struct
+    {
+        uint32_t n;
+        int32_t capacity;
+    } cases[] = {
         {0, 1}, {1, 2}, {2, 2}, {3, 4}, {5, 8}, {7, 8}, {8, 8}, {100, 128}, {129, 256},
     };
     for (const auto& c : cases) {
@@ -43,7 +47,10 @@ TEST(SweptValuesTest, CapacityRoundsToPowersOfTwo)
 TEST(SweptValuesTest, ReadsBackBetweenSamples)
 {
     const CSweptValues h = ThreeSamples();
-    const struct { double t, expected; } cases[] = {
+    const struct
+    {
+        double t, expected;
+    } cases[] = {
         {0.0, 30.0}, {1.0, 30.0}, {-0.5, 25.0}, {-1.0, 20.0}, {-2.0, 10.0}, {-2.5, -1.0},
     };
     for (const auto& c : cases)
@@ -97,8 +104,10 @@ TEST(SweptValuesTest, WildRatesAndTimesStayInsideTheRing)
     h.AddPoint(0.0, 1.0);
     h.AddPoint(1e-300, 2.0); // a rate near infinity
     // Times before the oldest point read the default; a NaN time reads NaN.
-    const struct { double t, expected; } cases[] = {
-        {-1e300, 7.0}, {-1.0, 7.0}, {-1e-300, 1.0}, {-std::numeric_limits<double>::infinity(), 7.0}};
+    const struct
+    {
+        double t, expected;
+    } cases[] = {{-1e300, 7.0}, {-1.0, 7.0}, {-1e-300, 1.0}, {-std::numeric_limits<double>::infinity(), 7.0}};
     for (const auto& c : cases)
         EXPECT_EQ(h.Evaluate(c.t), c.expected) << c.t;
     EXPECT_TRUE(std::isnan(h.Evaluate(std::numeric_limits<double>::quiet_NaN())));
@@ -135,7 +144,11 @@ TEST(SweptValuesTest, NeverSizedHistoryReadsBackEmptyAndFails)
 
 TEST(SweptValuesTest, InconsistentStoredIndicesAreDropped)
 {
-    const struct { const char* key; int32_t value; } corruptions[] = {
+    const struct
+    {
+        const char* key;
+        int32_t value;
+    } corruptions[] = {
         {"mask", 7}, {"currentIndex", 4}, {"currentIndex", -5}, {"pointsCount", 5}, {"pointsCount", -1},
     };
     for (const auto& c : corruptions) {

@@ -25,7 +25,8 @@ TEST(TypeInfo, DynamicObjectNameCarriesItsNamespace)
     EXPECT_STREQ("Runtime::IDynamicObject", info.GetName());
     EXPECT_STREQ("{D8677D56-C42F-4831-BB39-F0F1036244A9}", info.GetId());
     EXPECT_STREQ("IEventProvider", TTypeInfo<Pellit::Core::IEventProvider>::GetInstance().GetName());
-    EXPECT_STREQ("{BC06277B-720E-490E-A863-C52138618F0B}", TTypeInfo<Pellit::Core::IEventProvider>::GetInstance().GetId());
+    EXPECT_STREQ("{BC06277B-720E-490E-A863-C52138618F0B}",
+                 TTypeInfo<Pellit::Core::IEventProvider>::GetInstance().GetId());
 }
 
 TEST(TypeInfo, OneInstancePerInterfaceComparedByIdentity)

@@ -84,7 +84,7 @@ TEST_F(HistoryTest, FirstStoreIsThePresentAndUnchangedStoresAreDropped)
     EXPECT_FALSE(history.CanUndo());
     EXPECT_EQ(undo.count, 0);
     EXPECT_EQ(store.count, 1);
-    history.StoreState();  // nothing changed
+    history.StoreState(); // nothing changed
     EXPECT_EQ(history.GetCount(), 1u);
     EXPECT_EQ(store.count, 1);
     Store(2);
@@ -107,7 +107,7 @@ TEST_F(HistoryTest, UndoRedoAndANewStoreDropsTheRedoTail)
     EXPECT_EQ(model.a, 1);
     EXPECT_FALSE(history.CanUndo());
     EXPECT_TRUE(history.CanRedo());
-    EXPECT_EQ(undo.count, 2);  // once when possible, once when no longer
+    EXPECT_EQ(undo.count, 2); // once when possible, once when no longer
     history.Redo();
     EXPECT_EQ(model.a, 2);
     history.Undo();
@@ -126,7 +126,7 @@ TEST_F(HistoryTest, IncrementalRestoreFeedsOnlyTheDifference)
     model.b = 5;
     Store(1);
     Store(2);
-    model.b = 99;  // not stored: the difference must not touch it
+    model.b = 99; // not stored: the difference must not touch it
     history.Undo();
     EXPECT_EQ(model.a, 1);
     EXPECT_EQ(model.b, 99);
@@ -161,7 +161,7 @@ TEST_F(HistoryTest, FailedSerializationStoresNothing)
     Store(2);
     EXPECT_EQ(history.GetCount(), 1u);
     EXPECT_EQ(store.count, 1);
-    history.UpdateCurrentState();  // fails too: the step keeps its old content
+    history.UpdateCurrentState(); // fails too: the step keeps its old content
     model.failWrites = false;
     model.a = 0;
     Store(3);
@@ -171,7 +171,7 @@ TEST_F(HistoryTest, FailedSerializationStoresNothing)
 
 TEST_F(HistoryTest, UpdateCurrentStateRewritesTheStepAndClearFiresEvents)
 {
-    history.UpdateCurrentState();  // empty: stores the first step
+    history.UpdateCurrentState(); // empty: stores the first step
     EXPECT_EQ(history.GetCount(), 1u);
     Store(1);
     model.a = 10;

@@ -95,7 +95,7 @@ TEST(IncrementalMemDataObjectTest, TypesAndSizesMustMatch)
     CIncrementalMemDataObject data(nullptr);
     EXPECT_TRUE(data.WriteInt64("wide", 5));
     EXPECT_TRUE(data.WriteInt32("narrow", 6));
-    EXPECT_TRUE(data.WriteInt32("narrow", 8));  // the last write wins
+    EXPECT_TRUE(data.WriteInt32("narrow", 8)); // the last write wins
     EXPECT_TRUE(data.WriteString("null", nullptr));
     EXPECT_TRUE(data.WriteString("text", "abc"));
     const unsigned char bytes[3] = {1, 2, 3};
@@ -208,7 +208,7 @@ TEST(IncrementalMemDataObjectTest, DifferenceHoldsOnlyWhatChanged)
     inner.a = inner.b = 77;
     EXPECT_TRUE(back.ReadObject("inner", &inner));
     EXPECT_EQ(inner.a, 1);
-    EXPECT_EQ(inner.b, 77);  // unchanged values are not in the difference
+    EXPECT_EQ(inner.b, 77); // unchanged values are not in the difference
 
     State all;
     all.values.assign(10, 9);

@@ -53,7 +53,8 @@ void ExpectSameEntries(const CMemDataObject& expected, const CMemDataObject& act
 {
     ASSERT_EQ(expected.GetCount(), actual.GetCount());
     CMemDataObject copy(expected);
-    for (const char* key : {"flag", "small", "big", "f", "d", "tiny", "nan", "text", "empty", "null", "bytes", "nobytes"}) {
+    for (const char* key :
+         {"flag", "small", "big", "f", "d", "tiny", "nan", "text", "empty", "null", "bytes", "nobytes"}) {
         const CDataBuffer* a = expected.GetBuffer(key);
         const CDataBuffer* b = actual.GetBuffer(key);
         ASSERT_NE(nullptr, a) << key;

@@ -22,7 +22,7 @@ namespace {
 class FakeClipboard : public System::IClipboard
 {
 public:
-    std::vector<std::pair<std::string, std::string>> blocks;  // format name, bytes
+    std::vector<std::pair<std::string, std::string>> blocks; // format name, bytes
     int openCount = 0;
     bool held = false;
 
@@ -154,7 +154,7 @@ TEST(ObjectClipboardTest, CopyWritesTheCompactDocumentUnderItsPrivateFormat)
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
     EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
     EXPECT_NE(bytes.find("<ClipboardData><Data"), std::string::npos);
-    EXPECT_EQ(bytes.find("DataType"), std::string::npos);  // only typed copies carry it
+    EXPECT_EQ(bytes.find("DataType"), std::string::npos); // only typed copies carry it
 
     EXPECT_TRUE(objects.IsDataAvailable("T", "abc"));
     EXPECT_FALSE(objects.IsDataAvailable("T", "abd"));
@@ -211,7 +211,8 @@ TEST(ObjectClipboardTest, BadPayloadsAreRefusedWithoutReadingPastTheBlock)
     EXPECT_EQ(objects.CreatePastedObject(IPreset::InterfaceId, "id"), nullptr);
 
     clipboard.blocks.clear();
-    clipboard.blocks.emplace_back(format, std::string("<ClipboardData DataType=\"{nope}\"><Data/></ClipboardData>") + '\0');
+    clipboard.blocks.emplace_back(format,
+                                  std::string("<ClipboardData DataType=\"{nope}\"><Data/></ClipboardData>") + '\0');
     EXPECT_FALSE(objects.IsObjectAvailable(IPreset::InterfaceId, "id"));
     EXPECT_EQ(objects.CreatePastedObject(IPreset::InterfaceId, "id"), nullptr);
     clipboard.blocks[0].second = std::string("<Other/>") + '\0';

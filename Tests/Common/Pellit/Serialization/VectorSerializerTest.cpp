@@ -14,7 +14,8 @@ using namespace SerializationTest;
 
 namespace {
 
-using IntVector = Pellit::Core::TDynamicVector<int32_t, Pellit::Core::CStepGrowthStrategy, Pellit::Core::TMemoryCopier<int32_t>>;
+using IntVector =
+    Pellit::Core::TDynamicVector<int32_t, Pellit::Core::CStepGrowthStrategy, Pellit::Core::TMemoryCopier<int32_t>>;
 using DoubleVector = Pellit::Core::TDynamicVector<double>;
 
 IntVector MakeInts(std::initializer_list<int32_t> values)

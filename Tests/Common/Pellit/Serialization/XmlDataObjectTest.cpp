@@ -50,10 +50,7 @@ public:
     std::string s;
 };
 
-std::string TempPath(const char* name)
-{
-    return (ZMTest::MakePrivateFolder("zm-xml") / name).string();
-}
+std::string TempPath(const char* name) { return (ZMTest::MakePrivateFolder("zm-xml") / name).string(); }
 
 TEST(XmlDataObject, NewDocumentPrintsCompactWithItsDeclaration)
 {
@@ -142,9 +139,9 @@ TEST(XmlDataObject, ChildOnlyKeyExistsAndReadsAsEmptyString)
 // Bad text fails its read and leaves the output alone.
 TEST(XmlDataObject, MalformedNumbersAndBlocksFail)
 {
-    const std::string document =
-        kDeclaration + "<R i=\"12abc\" j=\"x\" k=\" 42 \" big=\"4294967296\" b=\"2\" d=\"1.5.2\" e=\"\" "
-                       "short=\"QUJD=\" odd=\"QU=D\" junk=\"QU*D\" ok=\"QUJD\"/>";
+    const std::string document = kDeclaration +
+                                 "<R i=\"12abc\" j=\"x\" k=\" 42 \" big=\"4294967296\" b=\"2\" d=\"1.5.2\" e=\"\" "
+                                 "short=\"QUJD=\" odd=\"QU=D\" junk=\"QU*D\" ok=\"QUJD\"/>";
     CXmlDataObject xml("R");
     ASSERT_TRUE(xml.Parse(document.c_str(), document.size()));
     int32_t i = -1;
@@ -232,8 +229,8 @@ TEST(XmlDataObject, DeclarationOnlyAndBrokenDocumentsDoNotLoad)
 // is refused whole, and whatever parses prints back as a document that parses again.
 TEST(XmlDataObject, OnlyASingleRootParsesAndEveryParsedDocumentPrintsBackParseable)
 {
-    const char* refused[] = {"<b/>x</x>", "<b/>x", "<b/></x>", "<a/><b/>", "text<b/>", "<b/><![CDATA[x]]>", "</x><b/>",
-                             "<b/></x><c/>", "<b/><?pi x?>"};
+    const char* refused[] = {"<b/>x</x>",         "<b/>x",    "<b/></x>",     "<a/><b/>",    "text<b/>",
+                             "<b/><![CDATA[x]]>", "</x><b/>", "<b/></x><c/>", "<b/><?pi x?>"};
     for (const char* text : refused) {
         CXmlDataObject xml("R");
         EXPECT_FALSE(xml.Parse(text, std::strlen(text))) << text;
@@ -256,8 +253,8 @@ TEST(XmlDataObject, OnlyASingleRootParsesAndEveryParsedDocumentPrintsBackParseab
 // Only the predefined and numeric entities exist; a declared external entity is never fetched.
 TEST(XmlDataObject, ExternalEntitiesAreNeverLoaded)
 {
-    const std::string document =
-        "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><R a=\"&e;\" b=\"&lt;&#65;\"/>";
+    const std::string document = "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><R "
+                                 "a=\"&e;\" b=\"&lt;&#65;\"/>";
     CXmlDataObject xml("R");
     if (xml.Parse(document.c_str(), document.size())) {
         char* text = nullptr;

@@ -13,7 +13,8 @@ namespace {
 // "(type:text child ...)" for a node with children, "type:text" for a leaf.
 std::string Shape(FormulaNode* node)
 {
-    std::string s = std::to_string(node->getType(node)) + ":" + reinterpret_cast<const char*>(node->getText(node)->chars);
+    std::string s =
+        std::to_string(node->getType(node)) + ":" + reinterpret_cast<const char*>(node->getText(node)->chars);
     const ANTLR3_UINT32 n = node->getChildCount(node);
     for (ANTLR3_UINT32 i = 0; i < n; ++i)
         s += " " + Shape(static_cast<FormulaNode*>(node->getChild(node, i)));
@@ -47,7 +48,8 @@ TEST(FormulaRecognizer, BuildsTheTreeShapesWithTheirTokenTypes)
         {"2^-2", "(20:^ 22:2 (5:NEGATE 22:2))"},
         {"-(-2)", "(5:NEGATE (5:NEGATE 22:2))"},
         {"1 = 2 <> 3 != 4", "(10:!= (10:<> (9:= 22:1 22:2) 22:3) 22:4)"},
-        {"a<b<=c>d>=e", "(14:>= (13:> (12:<= (11:< (4:PARAM 26:a) (4:PARAM 26:b)) (4:PARAM 26:c)) (4:PARAM 26:d)) (4:PARAM 26:e))"},
+        {"a<b<=c>d>=e",
+         "(14:>= (13:> (12:<= (11:< (4:PARAM 26:a) (4:PARAM 26:b)) (4:PARAM 26:c)) (4:PARAM 26:d)) (4:PARAM 26:e))"},
         {"1+2*3%4/5", "(15:+ 22:1 (18:/ (19:% (17:* 22:2 22:3) 22:4) 22:5))"},
         {"f()", "26:f"},
         {"sqrt (4)", "(26:sqrt 22:4)"},
@@ -57,7 +59,8 @@ TEST(FormulaRecognizer, BuildsTheTreeShapesWithTheirTokenTypes)
         {"dsp.input1 * 2", "(17:* (4:PARAM 26:dsp.input1) 22:2)"},
         {"$UNDEFINED$", "(4:PARAM 26:$UNDEFINED$)"},
         {"order + or.x + or1", "(15:+ (15:+ (4:PARAM 26:order) (4:PARAM 26:or.x)) (4:PARAM 26:or1))"},
-        {"OR + And + Not + TRUE", "(15:+ (15:+ (15:+ (4:PARAM 26:OR) (4:PARAM 26:And)) (4:PARAM 26:Not)) (4:PARAM 26:TRUE))"},
+        {"OR + And + Not + TRUE",
+         "(15:+ (15:+ (15:+ (4:PARAM 26:OR) (4:PARAM 26:And)) (4:PARAM 26:Not)) (4:PARAM 26:TRUE))"},
         {"true + true1 + false", "(15:+ (15:+ 25:true (4:PARAM 26:true1)) 25:false)"},
         {".5 + 5.25 + 007", "(15:+ (15:+ 23:.5 23:5.25) 22:007)"},
         {"'it\\'s \\u00e9\\n'", "6:'it\\'s \\u00e9\\n'"},

@@ -227,7 +227,8 @@ TEST(ParametrizedFormula, ReadsUnknownCallsAsCurvesAndSurfacesWithTheirDefaults)
     EXPECT_EQ(f->GetFunction()->Evaluate(4.0), 21.0);
     EXPECT_FALSE(f->SetCurve("other", *Math::FunctionsLibrary::SquareFunction()));
 
-    std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> s(ParseParametrizedFunctionFormula("mix(x, 2)", "x"));
+    std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> s(
+        ParseParametrizedFunctionFormula("mix(x, 2)", "x"));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Ids<Math::IFunction>(s->GetSurfaceIds()), (std::set<std::string>{"mix"}));
     EXPECT_EQ(s->GetFunction()->Evaluate(4.0), 3.0); // average until set

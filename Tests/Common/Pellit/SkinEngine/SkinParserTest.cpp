@@ -31,8 +31,16 @@ struct Recorder
         trace.push_back(std::string("open") + (v != nullptr ? std::string(" v=") + v : ""));
         return openResult;
     }
-    bool OnOther(Attributes) { trace.push_back("other"); return true; }
-    bool OnClose() { trace.push_back("close"); return true; }
+    bool OnOther(Attributes)
+    {
+        trace.push_back("other");
+        return true;
+    }
+    bool OnClose()
+    {
+        trace.push_back("close");
+        return true;
+    }
     // Parses a sub-document with its own parser, as a sub-skin does, in the middle of the outer parse.
     bool OnNested(Attributes)
     {
@@ -144,8 +152,8 @@ TEST_F(SkinParserTest, RefusesExternalDtdsAndEntitiesAndBoundsExpansion)
     std::ofstream(secret) << "SECRET";
     ASSERT_TRUE(parser.RegisterOpenHandler("A", Open(&Recorder::OnOpen)));
 
-    const std::string external = std::string("<?xml version='1.0'?>\n<!DOCTYPE A [<!ENTITY e SYSTEM '") + secret +
-                                 "'>]>\n<A v='1'>&e;</A>";
+    const std::string external =
+        std::string("<?xml version='1.0'?>\n<!DOCTYPE A [<!ENTITY e SYSTEM '") + secret + "'>]>\n<A v='1'>&e;</A>";
     EXPECT_FALSE(parser.ParseBuffer(external.c_str()));
     EXPECT_EQ(recorder.trace, (Lines{"open v=1"}));
     Lines messages = Messages();
@@ -224,8 +232,8 @@ TEST_F(SkinParserTest, SubstitutesDefinesInOnePassForOneParseOnly)
     parser.SetDefine("", "ignored");
     EXPECT_TRUE(parser.ParseBuffer("<R><A v='$A$B$'/><A v='$A$$B$'/><A v='$X$'/><A v='5$'/><A v='$C$'/>"
                                    "<A v='x$A$y$X$$B$'/><A v='$_SYSTEM_TYPE_$ $_PROCESSOR_ARCHITECTURE_$'/></R>"));
-    EXPECT_EQ(recorder.trace, (Lines{"open v=12", "open v=12", "open v=$X$", "open v=5$", "open v=$A$", "open v=x1y$X$2",
-                                     "open v=Windows x64"}));
+    EXPECT_EQ(recorder.trace, (Lines{"open v=12", "open v=12", "open v=$X$", "open v=5$", "open v=$A$",
+                                     "open v=x1y$X$2", "open v=Windows x64"}));
 
     recorder.trace.clear();
     EXPECT_TRUE(parser.ParseBuffer("<A v='$A$'/>"));

@@ -16,7 +16,7 @@ TEST(ClipboardTest, StoresBlocksUnderNamedFormatsAndEnumeratesThem)
     CClipboard& clipboard = CClipboard::GetInstance();
     ASSERT_TRUE(clipboard.Clear());
     const uint32_t before = clipboard.GetSequenceNumber();
-    EXPECT_FALSE(clipboard.SetData("x", 0, "zm-sys-a"));  // fails before opening
+    EXPECT_FALSE(clipboard.SetData("x", 0, "zm-sys-a")); // fails before opening
     EXPECT_FALSE(clipboard.SetData(nullptr, 1, "zm-sys-a"));
     EXPECT_FALSE(clipboard.SetData("x", 1, nullptr));
     EXPECT_TRUE(clipboard.SetData("one", 4, "zm-sys-a"));

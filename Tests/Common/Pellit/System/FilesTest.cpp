@@ -29,7 +29,6 @@ std::string Take(char* text)
     return owned ? std::string(owned.get()) : std::string("<null>");
 }
 
-
 class FilesTest : public ::testing::Test
 {
 protected:
@@ -73,25 +72,26 @@ TEST_F(FilesTest, CreateCopyAndDeleteTrees)
     const std::string tree = ZMTest::SystemPath(base / "a" / "b" / "c");
     EXPECT_TRUE(CreateFolderTree(tree.c_str()));
     EXPECT_TRUE(IsFolder(tree.c_str()));
-    EXPECT_TRUE(CreateFolder(tree.c_str()));  // existing folder
+    EXPECT_TRUE(CreateFolder(tree.c_str())); // existing folder
     Write(base / "a" / "x.txt", "one");
     Write(base / "a" / "b" / "y.txt", "two");
     EXPECT_TRUE(FileExists(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));
     EXPECT_FALSE(IsFolder(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));
-    EXPECT_FALSE(CreateFolder(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));  // a file stands there
+    EXPECT_FALSE(CreateFolder(ZMTest::SystemPath(base / "a" / "x.txt").c_str())); // a file stands there
 
     const std::string copy = ZMTest::SystemPath(base / "copy");
     EXPECT_TRUE(CopyFolderTree(ZMTest::SystemPath(base / "a").c_str(), copy.c_str()));
     EXPECT_TRUE(FileExists(ZMTest::SystemPath(base / "copy" / "b" / "y.txt").c_str()));
     EXPECT_TRUE(IsFolder(ZMTest::SystemPath(base / "copy" / "b" / "c").c_str()));
     Write(base / "a" / "x.txt", "changed");
-    EXPECT_TRUE(CopyFileTo(ZMTest::SystemPath(base / "a" / "x.txt").c_str(), ZMTest::SystemPath(base / "copy" / "x.txt").c_str()));
+    EXPECT_TRUE(CopyFileTo(ZMTest::SystemPath(base / "a" / "x.txt").c_str(),
+                           ZMTest::SystemPath(base / "copy" / "x.txt").c_str()));
     std::ifstream in(base / "copy" / "x.txt");
     std::string text;
     in >> text;
     EXPECT_EQ(text, "changed");
 
-    EXPECT_FALSE(DeleteFolder(copy.c_str()));  // not empty
+    EXPECT_FALSE(DeleteFolder(copy.c_str())); // not empty
     DeleteFolderTree(copy.c_str());
     EXPECT_FALSE(FileExists(copy.c_str()));
     EXPECT_TRUE(DeleteFileAt(ZMTest::SystemPath(base / "a" / "x.txt").c_str()));
@@ -102,9 +102,11 @@ TEST_F(FilesTest, CopyIntoAnUncreatableDestinationFails)
 {
     Write(base / "src" / "f.txt", "x");
     Write(base / "blocker", "a file");
-    EXPECT_FALSE(CopyFolderTree(ZMTest::SystemPath(base / "src").c_str(), ZMTest::SystemPath(base / "blocker" / "dst").c_str()));
+    EXPECT_FALSE(
+        CopyFolderTree(ZMTest::SystemPath(base / "src").c_str(), ZMTest::SystemPath(base / "blocker" / "dst").c_str()));
     EXPECT_FALSE(CopyFolderTree(nullptr, ZMTest::SystemPath(base / "dst").c_str()));
-    EXPECT_FALSE(CopyFolderTree(ZMTest::SystemPath(base / "missing").c_str(), ZMTest::SystemPath(base / "dst").c_str()));
+    EXPECT_FALSE(
+        CopyFolderTree(ZMTest::SystemPath(base / "missing").c_str(), ZMTest::SystemPath(base / "dst").c_str()));
     EXPECT_FALSE(FileExists(ZMTest::SystemPath(base / "dst").c_str()));
 }
 
@@ -182,7 +184,7 @@ TEST_F(FilesTest, ShellFoldersFollowTheXdgFolders)
     char* path = nullptr;
     EXPECT_TRUE(GetUserAppDataFolder(&path));
     EXPECT_EQ(Take(path), config);
-    EXPECT_TRUE(IsFolder(config.c_str()));  // created on demand
+    EXPECT_TRUE(IsFolder(config.c_str())); // created on demand
     EXPECT_TRUE(GetDocumentsFolderNamed("Quillfen", "Mixer", &path));
     EXPECT_EQ(Take(path), ZMTest::SystemPath(base / "docs" / "Quillfen" / "Mixer"));
     EXPECT_TRUE(IsFolder(ZMTest::SystemPath(base / "docs" / "Quillfen" / "Mixer").c_str()));
@@ -201,7 +203,7 @@ TEST_F(FilesTest, DataFoldersAreNamedAfterTheModule)
     CModulePath host;
     const std::string exe = host.GetPath();
     ASSERT_FALSE(exe.empty());
-    EXPECT_EQ(exe[0], '\\');  // the system's form of an absolute path
+    EXPECT_EQ(exe[0], '\\'); // the system's form of an absolute path
     EXPECT_EQ(std::string(host.GetFileName()), "SystemTests");
     GetHostDataFolder(&path);
     EXPECT_EQ(Take(path), Take(CPath(exe.c_str()).GetFolder()) + "SystemTests data");

@@ -73,7 +73,7 @@ TEST(MTEventProviderTest, ListenerMayCallBackIntoTheProviderOnItsThread)
     adder.provider = &provider;
     adder.late = &late;
     provider.AddNotify(&adder);
-    provider.Notify(); // re-entrant lock: no deadlock
+    provider.Notify();               // re-entrant lock: no deadlock
     EXPECT_EQ(late.count.load(), 0); // added behind the pass's last position
     provider.Notify();
     EXPECT_EQ(late.count.load(), 1);
@@ -126,7 +126,7 @@ struct Shared
 
 TEST(SingletonInstanceTest, LivesFromTheFirstAcquireToTheLastAcquiredHandle)
 {
-    const int before = Shared::built;  // counted across repeated runs
+    const int before = Shared::built; // counted across repeated runs
     auto* first = new TSingletonInstance<Shared, CCriticalSection>;
     auto* second = new TSingletonInstance<Shared, CCriticalSection>;
     TSingletonInstance<Shared, CCriticalSection> idle; // never acquires: changes nothing

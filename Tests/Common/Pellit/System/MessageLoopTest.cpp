@@ -83,7 +83,8 @@ TEST(MessageLoopTest, SyncInvocationOnTheLoopThreadRunsInline)
     std::atomic<int> destroyed{0};
     loop.InvokeSync(new FunctionCommand([&] {
                         order.push_back(1);
-                        EXPECT_TRUE(loop.InvokeSync(new FunctionCommand([&] { order.push_back(2); }, &destroyed), true));
+                        EXPECT_TRUE(
+                            loop.InvokeSync(new FunctionCommand([&] { order.push_back(2); }, &destroyed), true));
                         order.push_back(3);
                     }),
                     true);
@@ -107,7 +108,7 @@ TEST(MessageLoopTest, ManyThreadsInvokeConcurrently)
         });
     for (auto& c : callers)
         c.join();
-    loop.InvokeSync(new FunctionCommand([] {}), true);  // every earlier request ran before this one
+    loop.InvokeSync(new FunctionCommand([] {}), true); // every earlier request ran before this one
     EXPECT_EQ(runs.load(), 800);
 }
 
@@ -116,7 +117,7 @@ TEST(MessageLoopTest, DestructorDeletesQueuedOwnedCommandsWithoutRunningThem)
     std::atomic<int> ran{0}, destroyed{0};
     auto* borrowed = new FunctionCommand([&] { ++ran; }, &destroyed);
     {
-        CMessageLoop loop;  // never started: everything stays queued
+        CMessageLoop loop; // never started: everything stays queued
         loop.InvokeAsync(new FunctionCommand([&] { ++ran; }, &destroyed), true);
         loop.InvokeAsync(new FunctionCommand([&] { ++ran; }, &destroyed), true);
         loop.InvokeAsync(borrowed, false);
@@ -135,13 +136,14 @@ TEST(MessageLoopTest, StopWakesSynchronousCallersAndReportsTheCommandDidNotRun)
     loop.InvokeAsync(new FunctionCommand([&] {
                          blockerRunning.Set();
                          releaseBlocker.WaitSignalled(-1);
-                         loop.Stop();  // from the loop thread: the loop leaves after this command
+                         loop.Stop(); // from the loop thread: the loop leaves after this command
                      }),
                      true);
     blockerRunning.WaitSignalled(-1);
     std::atomic<int> ran{0}, destroyed{0};
     std::atomic<int> result{-1};
-    std::thread caller([&] { result = loop.InvokeSync(new FunctionCommand([&] { ++ran; }, &destroyed), true) ? 1 : 0; });
+    std::thread caller(
+        [&] { result = loop.InvokeSync(new FunctionCommand([&] { ++ran; }, &destroyed), true) ? 1 : 0; });
     while (loop.CountQueued() == 0)
         std::this_thread::yield();
     releaseBlocker.Set();
@@ -181,7 +183,7 @@ TEST(MessageLoopTest, DestroyingTheLoopWakesAWaitingCaller)
     caller.join();
     releaser.join();
     EXPECT_NE(result.load(), -1);
-    EXPECT_EQ(result.load(), ran.load());  // told the truth whichever came first
+    EXPECT_EQ(result.load(), ran.load()); // told the truth whichever came first
     EXPECT_EQ(destroyed.load(), 1);
 }
 
@@ -237,7 +239,7 @@ TEST(MessageLoopTest, AddingAnExistingTimerChangesItsPeriod)
     CEvent changed;
     FunctionCommand timer([&] {
         if (++count == 2) {
-            loop.AddTimer(30, nullptr);  // ignored
+            loop.AddTimer(30, nullptr); // ignored
             changed.Set();
         }
         if (count >= 2)
@@ -252,8 +254,7 @@ TEST(MessageLoopTest, AddingAnExistingTimerChangesItsPeriod)
     std::lock_guard<std::mutex> guard(runs.lock);
     ASSERT_GE(runs.starts.size(), 4u);
     // After the change every gap is the new period.
-    for (size_t i = 2; i < runs.starts.size(); ++i)
-    {
+    for (size_t i = 2; i < runs.starts.size(); ++i) {
         const double gap = std::chrono::duration<double, std::milli>(runs.starts[i] - runs.starts[i - 1]).count();
         EXPECT_GE(gap, 29.0);
     }
@@ -328,7 +329,7 @@ TEST(MessageLoopTest, ConcurrentRemovalNeverFreesARecordInUse)
     for (int round = 0; round < 200; ++round) {
         auto* timer = new FunctionCommand([&] { ++runs; }, &destroyed);
         loop.AddTimer(0, timer);
-        loop.RemoveTimer(timer, true);  // may race with the loop taking it off the due list
+        loop.RemoveTimer(timer, true); // may race with the loop taking it off the due list
     }
     loop.Stop();
     EXPECT_EQ(destroyed.load(), 200) << "every removed command is destroyed once";
@@ -371,7 +372,7 @@ TEST(ThreadInvokerSerializerTest, RunsQueuedCommandsInOneBatchPerTick)
     for (int i = 0; i < 3; ++i)
         serializer.InvokeAsync(new FunctionCommand([&order, i] { order.push_back(i); }), true);
     provider.Tick();
-    EXPECT_TRUE(order.empty());  // not registered yet
+    EXPECT_TRUE(order.empty()); // not registered yet
     serializer.Register();
     EXPECT_EQ(provider.PeriodOf(&serializer), 50);
     provider.Tick();
@@ -406,7 +407,7 @@ TEST(ThreadInvokerSerializerTest, SyncGoesToTheTargetAndUnregisterStopsABatch)
     serializer.InvokeAsync(new FunctionCommand([&] { ++runs; }, &destroyed), true);
     provider.Tick();
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(destroyed.load(), 0);  // still queued
+    EXPECT_EQ(destroyed.load(), 0); // still queued
     serializer.DiscardQueued();
     EXPECT_EQ(destroyed.load(), 1);
 }
@@ -425,5 +426,5 @@ TEST(MessageLoopThreadTest, SharedThreadLivesWhileAHandleHoldsIt)
     std::atomic<bool> ran{false};
     EXPECT_TRUE(loop->InvokeSync(new FunctionCommand([&] { ran = true; }), true));
     EXPECT_TRUE(ran.load());
-    first.reset();  // the last user stops and deletes the thread
+    first.reset(); // the last user stops and deletes the thread
 }

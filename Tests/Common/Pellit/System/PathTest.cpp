@@ -48,8 +48,8 @@ TEST(PathTest, AbsolutePaths)
     {
         const char* path;
         bool absolute;
-    } cases[] = {{"C:\\x", true}, {"\\\\srv\\x", true}, {"C:\\", false}, {"C:x", false},
-                 {"x\\y", false}, {"\\home\\x", true}, {"/home/x", true}, {"", false}};
+    } cases[] = {{"C:\\x", true}, {"\\\\srv\\x", true}, {"C:\\", false},   {"C:x", false},
+                 {"x\\y", false}, {"\\home\\x", true},  {"/home/x", true}, {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(CPath(c.path).IsAbsolute(), c.absolute) << c.path;
 }
@@ -76,7 +76,7 @@ TEST(PathTest, ComponentQueries)
     EXPECT_EQ(Take(CPath("C:\\a\\file.xml").GetFolder()), "C:\\a\\");
     EXPECT_EQ(Take(CPath("file").GetFolder()), "");
     EXPECT_EQ(Take(CPath("C:\\my.dir\\file").GetPathWithoutExtension()), "C:\\my");
-    EXPECT_EQ(Take(CPath("C:\\my.dir\\file").GetExtension()), ".dir\\file");  // searched in the whole path
+    EXPECT_EQ(Take(CPath("C:\\my.dir\\file").GetExtension()), ".dir\\file"); // searched in the whole path
     EXPECT_EQ(Take(CPath("C:\\a\\b").GetExtension()), "");
     EXPECT_EQ(Take(CPath("\\home\\u\\x.so").ToOSPath()), "/home/u/x.so");
 }

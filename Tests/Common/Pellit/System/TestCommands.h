@@ -13,9 +13,9 @@ class FunctionCommand : public Pellit::Core::ICommand
 {
 public:
     explicit FunctionCommand(std::function<void()> f, std::atomic<int>* destroyed = nullptr)
-        : f(std::move(f)), destroyed(destroyed)
-    {
-    }
+        : f(std::move(f)),
+          destroyed(destroyed)
+    {}
     ~FunctionCommand() override
     {
         if (destroyed != nullptr)

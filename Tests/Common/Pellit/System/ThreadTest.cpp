@@ -95,11 +95,11 @@ TEST(ThreadTest, PriorityLevelsMapOntoTheSevenPriorities)
     {
         float level;
         int priority;
-    } cases[] = {{-3.0f, THREAD_PRIORITY_IDLE},          {0.0f, THREAD_PRIORITY_IDLE},
-                 {0.2f, THREAD_PRIORITY_LOWEST},         {0.49f, THREAD_PRIORITY_BELOW_NORMAL},
-                 {0.5f, THREAD_PRIORITY_NORMAL},         {0.7f, THREAD_PRIORITY_ABOVE_NORMAL},
-                 {0.999f, THREAD_PRIORITY_HIGHEST},      {1.0f, THREAD_PRIORITY_TIME_CRITICAL},
-                 {7.0f, THREAD_PRIORITY_TIME_CRITICAL},  {__builtin_nanf(""), THREAD_PRIORITY_IDLE}};
+    } cases[] = {{-3.0f, THREAD_PRIORITY_IDLE},         {0.0f, THREAD_PRIORITY_IDLE},
+                 {0.2f, THREAD_PRIORITY_LOWEST},        {0.49f, THREAD_PRIORITY_BELOW_NORMAL},
+                 {0.5f, THREAD_PRIORITY_NORMAL},        {0.7f, THREAD_PRIORITY_ABOVE_NORMAL},
+                 {0.999f, THREAD_PRIORITY_HIGHEST},     {1.0f, THREAD_PRIORITY_TIME_CRITICAL},
+                 {7.0f, THREAD_PRIORITY_TIME_CRITICAL}, {__builtin_nanf(""), THREAD_PRIORITY_IDLE}};
     for (const Case& c : cases)
         EXPECT_EQ(ThreadPriorityForLevel(c.level), c.priority) << c.level;
 }
@@ -120,7 +120,7 @@ TEST(ThreadTest, PriorityChangeSucceedsSoftlyAndFailsForUnknownThreads)
     HANDLE handle = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(GetThreadPriority(handle), THREAD_PRIORITY_TIME_CRITICAL);
-    EXPECT_FALSE(SetThreadPriority(handle, THREAD_PRIORITY_NORMAL));  // no set-information right
+    EXPECT_FALSE(SetThreadPriority(handle, THREAD_PRIORITY_NORMAL)); // no set-information right
     CloseHandle(handle);
     release.Set();
     thread.Wait(CThread::kInfinite);
@@ -135,7 +135,7 @@ TEST(EventTest, ManualResetStaysSignalledAutoResetResetsOnWait)
     EXPECT_TRUE(manual.IsSignalled());
     EXPECT_TRUE(manual.Reset());
     EXPECT_FALSE(manual.WaitSignalled(0));
-    EXPECT_TRUE(manual.Wait(0));  // a time-out is not a failure
+    EXPECT_TRUE(manual.Wait(0)); // a time-out is not a failure
 
     CWaitableEvent automatic(true);
     EXPECT_TRUE(automatic.WaitSignalled(0));

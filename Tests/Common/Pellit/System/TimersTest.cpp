@@ -63,8 +63,8 @@ TEST(TimerSerializerTest, RoundsPeriodsUpToTensOfMilliseconds)
     {
         int32_t in;
         uint32_t out;
-    } cases[] = {{-5, 10}, {0, 10}, {5, 10}, {10, 10}, {11, 20}, {15, 20}, {20, 20}, {25, 30}, {100, 100},
-                 {2147483647, 2147483650u}};
+    } cases[] = {{-5, 10}, {0, 10},  {5, 10},  {10, 10},   {11, 20},
+                 {15, 20}, {20, 20}, {25, 30}, {100, 100}, {2147483647, 2147483650u}};
     for (const Case& c : cases)
         EXPECT_EQ(CTimerSerializer::RoundPeriod(c.in), c.out) << c.in;
 }
@@ -78,7 +78,7 @@ TEST(TimerSerializerTest, MultiplexesTimersOnTheGreatestCommonDivisor)
     FunctionCommand b([&] { ++fortyFive; });
     serializer.AddTimer(30, &a);
     EXPECT_EQ(provider.PeriodOf(&serializer), 30);
-    serializer.AddTimer(45, &b);  // rounded to 50: base 10
+    serializer.AddTimer(45, &b); // rounded to 50: base 10
     EXPECT_EQ(serializer.GetBasePeriod(), 10u);
     serializer.RemoveTimer(&b, false);
     serializer.AddTimer(40, &b);
@@ -96,8 +96,8 @@ TEST(TimerSerializerTest, MultiplexesTimersOnTheGreatestCommonDivisor)
     EXPECT_EQ(exact.GetBasePeriod(), 30u);
     for (int i = 0; i < 6; ++i)
         exact.Execute();
-    EXPECT_EQ(thirty, 3);     // every second tick
-    EXPECT_EQ(fortyFive, 2);  // every third tick
+    EXPECT_EQ(thirty, 3);    // every second tick
+    EXPECT_EQ(fortyFive, 2); // every third tick
     exact.ResetCounters();
     exact.Execute();
     EXPECT_EQ(thirty, 3);
@@ -111,7 +111,7 @@ TEST(TimerSerializerTest, LastRemovalUnregistersAndEnablingFiresEvents)
     serializer.GetEventProvider().AddNotify(&listener);
     serializer.SetEnabled(false);
     EXPECT_EQ(listener.count, 1);
-    serializer.SetEnabled(true);  // no timers: nothing registered, still fires
+    serializer.SetEnabled(true); // no timers: nothing registered, still fires
     EXPECT_EQ(listener.count, 2);
     EXPECT_FALSE(provider.Has(&serializer));
 
@@ -164,12 +164,12 @@ TEST(TimerWithThreadSynchronizationTest, SkipsSixteenTicksWhileADeliveryIsPendin
     for (int i = 0; i < 16; ++i)
         provider.Tick();
     EXPECT_EQ(target.queue.size(), 1u);
-    provider.Tick();  // the 17th
+    provider.Tick(); // the 17th
     EXPECT_EQ(target.queue.size(), 2u);
     target.RunAll();
     EXPECT_EQ(runs, 2);
     provider.Tick();
-    EXPECT_EQ(target.queue.size(), 1u);  // ready again after the delivery ran
+    EXPECT_EQ(target.queue.size(), 1u); // ready again after the delivery ran
     // Removed while its delivery is queued: the delivery runs nothing.
     timers.RemoveTimer(&command, false);
     EXPECT_TRUE(provider.timers.empty());
@@ -186,12 +186,12 @@ TEST(TimerWithThreadSynchronizationTest, DeliveryQueuedPastTheSynchroniserDoesNo
     {
         CTimerWithThreadSynchronization timers(&provider, &target);
         timers.AddTimer(10, &command);
-        timers.AddTimer(20, &command);  // same adapter, new period
+        timers.AddTimer(20, &command); // same adapter, new period
         EXPECT_EQ(provider.timers.size(), 1u);
         EXPECT_EQ(provider.timers[0].period, 20);
         provider.Tick();
     }
-    EXPECT_TRUE(provider.timers.empty());  // adapters left the provider with the synchroniser
+    EXPECT_TRUE(provider.timers.empty()); // adapters left the provider with the synchroniser
     target.RunAll();
     EXPECT_EQ(runs, 0);
 }
@@ -215,7 +215,7 @@ TEST(ThreadedTimerTest, FiresOnTheTargetThreadWhileEnabled)
     three.WaitSignalled(-1);
     timer.SetEnabled(false);
     EXPECT_EQ(listener.count, 1);
-    target.InvokeSync(new FunctionCommand([] {}), true);  // deliveries already posted have run
+    target.InvokeSync(new FunctionCommand([] {}), true); // deliveries already posted have run
     const int stopped = runs.load();
     target.InvokeSync(new FunctionCommand([] {}), true);
     EXPECT_EQ(runs.load(), stopped);
@@ -265,7 +265,7 @@ TEST(TimerCommandAdapterTest, CoalescesExecutionsAndHonoursPause)
         adapter.SetPaused(false);
         provider.Tick();
         EXPECT_EQ(runs, 2);
-        adapter.SetRefreshTime(50);  // re-registers even when unchanged
+        adapter.SetRefreshTime(50); // re-registers even when unchanged
         EXPECT_EQ(provider.adds, 2);
         adapter.SetRefreshTime(20);
         ASSERT_EQ(provider.timers.size(), 1u);

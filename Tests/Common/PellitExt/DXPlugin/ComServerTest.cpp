@@ -85,8 +85,8 @@ TEST(ComServerTest, RegistersServersFilterAndHostKeysAndRemovesThemAll)
     EXPECT_TRUE(IsDXiRegistered(FilterClasses(g_Templates, g_cTemplates)));
 
     ASSERT_EQ(UnregisterDXServer(g_Templates, g_cTemplates), S_OK);
-    for (const std::string& path : {"CLSID\\" + filter, "CLSID\\" + page, "DXPlugins\\" + filter,
-                                   "MfxSoftSynths\\" + filter})
+    for (const std::string& path :
+         {"CLSID\\" + filter, "CLSID\\" + page, "DXPlugins\\" + filter, "MfxSoftSynths\\" + filter})
         EXPECT_FALSE(KeyExists(path)) << path;
     EXPECT_FALSE(IsDXiRegistered(FilterClasses(g_Templates, g_cTemplates)));
     EXPECT_EQ(UnregisterDXServer(g_Templates, g_cTemplates), S_OK);

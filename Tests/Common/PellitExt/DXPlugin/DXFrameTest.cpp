@@ -112,7 +112,8 @@ TEST(DXFrameTest, EveryStateReadIsAnUndoStep)
 // to the buffer and always terminated; applying one is one undo step.
 TEST(DXFrameTest, FactoryPresetsAreTheHostsStaticPresets)
 {
-    ZMTest::CFramePlug plug(kFrameSetup, new ZMTest::CFrameGainFilter({{"Soft", 0.5}, {"Loud \x80", 1.5}, {nullptr, 2.0}}));
+    ZMTest::CFramePlug plug(kFrameSetup,
+                            new ZMTest::CFrameGainFilter({{"Soft", 0.5}, {"Loud \x80", 1.5}, {nullptr, 2.0}}));
     ASSERT_NE(plug.plug, nullptr);
     ASSERT_EQ(plug.result, S_OK);
     IStaticFilterPreset* presets = nullptr;
@@ -129,9 +130,15 @@ TEST(DXFrameTest, FactoryPresetsAreTheHostsStaticPresets)
         HRESULT result;
         std::u16string text;
     };
-    const Case cases[] = {{1, 16, S_OK, u"Loud \u20AC"}, {1, 7, S_OK, u"Loud \u20AC"}, {1, 6, S_OK, u"Loud "},
-                          {0, 1, S_OK, u""},             {2, 8, S_OK, u""},             {0, 0, E_INVALIDARG, u""},
-                          {0, -4, E_INVALIDARG, u""},    {-1, 8, E_INVALIDARG, u""},    {3, 8, E_INVALIDARG, u""}};
+    const Case cases[] = {{1, 16, S_OK, u"Loud \u20AC"},
+                          {1, 7, S_OK, u"Loud \u20AC"},
+                          {1, 6, S_OK, u"Loud "},
+                          {0, 1, S_OK, u""},
+                          {2, 8, S_OK, u""},
+                          {0, 0, E_INVALIDARG, u""},
+                          {0, -4, E_INVALIDARG, u""},
+                          {-1, 8, E_INVALIDARG, u""},
+                          {3, 8, E_INVALIDARG, u""}};
     for (const Case& c : cases) {
         WCHAR buffer[20];
         std::fill(std::begin(buffer), std::end(buffer), u'#');

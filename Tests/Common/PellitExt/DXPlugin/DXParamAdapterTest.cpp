@@ -30,17 +30,37 @@ using Counter = ZMTest::CCountingNotify;
 struct HostCallback : IMediaParamsUICallback
 {
     std::vector<std::string> calls;
-    STDMETHODIMP QueryInterface(REFIID, void** out) override { *out = nullptr; return E_NOINTERFACE; }
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
     STDMETHODIMP_(ULONG) AddRef() override { return 1; }
     STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP ParamsBeginCapture(DWORD* i, DWORD) override { calls.push_back("begin " + std::to_string(*i)); return S_OK; }
-    STDMETHODIMP ParamsChanged(DWORD* i, DWORD, MP_DATA*) override { calls.push_back("changed " + std::to_string(*i)); return S_OK; }
-    STDMETHODIMP ParamsEndCapture(DWORD* i, DWORD) override { calls.push_back("end " + std::to_string(*i)); return S_OK; }
+    STDMETHODIMP ParamsBeginCapture(DWORD* i, DWORD) override
+    {
+        calls.push_back("begin " + std::to_string(*i));
+        return S_OK;
+    }
+    STDMETHODIMP ParamsChanged(DWORD* i, DWORD, MP_DATA*) override
+    {
+        calls.push_back("changed " + std::to_string(*i));
+        return S_OK;
+    }
+    STDMETHODIMP ParamsEndCapture(DWORD* i, DWORD) override
+    {
+        calls.push_back("end " + std::to_string(*i));
+        return S_OK;
+    }
 };
 
 struct Identity : IUnknown
 {
-    STDMETHODIMP QueryInterface(REFIID, void** out) override { *out = nullptr; return E_NOINTERFACE; }
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
     STDMETHODIMP_(ULONG) AddRef() override { return 1; }
     STDMETHODIMP_(ULONG) Release() override { return 1; }
 };
@@ -55,7 +75,8 @@ protected:
         auto* freq = new CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, 20, 20000, 1000, "Freq");
         freq->SetPositionMapper(new Pellit::DataModel::Objects::CLogPositionMapper(2, 20, 20000), true);
         AddInput(freq);
-        outputDescriptions.items.emplace_back(new CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, -60, 0, -60, "Peak"));
+        outputDescriptions.items.emplace_back(
+            new CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, -60, 0, -60, "Peak"));
         inputs = std::make_unique<CDXParamsAdapter>(inputDescriptions, &inputSettings, 0);
         outputs = std::make_unique<CConstDXParamsAdapter>(outputDescriptions, nullptr, inputs->Count());
         router = std::make_unique<CDXParamsRouter>(*inputs, *outputs);
@@ -63,7 +84,8 @@ protected:
         for (int32_t i = 1; i < inputs->Count(); ++i)
             in.push_back(DescribeMediaParam(inputs->At(i)));
         out.push_back(DescribeMediaParam(outputs->At(0)));
-        ASSERT_EQ(CMediaParams::Create(&params, &identity, DescribeMediaParam(inputs->At(0)), in, out, router.get()), S_OK);
+        ASSERT_EQ(CMediaParams::Create(&params, &identity, DescribeMediaParam(inputs->At(0)), in, out, router.get()),
+                  S_OK);
         inputs->Bind(params);
         outputs->Bind(params);
         params->SetUICallback(&host);

@@ -70,9 +70,10 @@ class CFilterDouble final : public IMediaParams, public IMediaParamsUICallback, 
 {
 public:
     CFilterDouble(Pellit::Audio::Plugin::IPluginGUI* editor, bool mediaParams = true, bool custom = true)
-        : editor(editor), withMediaParams(mediaParams), withCustomData(custom)
-    {
-    }
+        : editor(editor),
+          withMediaParams(mediaParams),
+          withCustomData(custom)
+    {}
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
@@ -147,10 +148,7 @@ private:
     std::atomic<int>& ticks;
 };
 
-HWND FindTimerWindow(HWND parent)
-{
-    return FindWindowExA(parent, nullptr, CDXPlugPropPage::TimerWindowClass, nullptr);
-}
+HWND FindTimerWindow(HWND parent) { return FindWindowExA(parent, nullptr, CDXPlugPropPage::TimerWindowClass, nullptr); }
 
 class DXPlugPropPageTest : public ::testing::Test
 {
@@ -394,9 +392,15 @@ TEST_F(DXPlugPropPageTest, ActivateOpensTheEditorInTheHostWindowWithATimerWindow
 // timer reaches the page afterwards.
 TEST_F(DXPlugPropPageTest, TearDownInAnyOrderLeavesNoWindowOrTimer)
 {
-    enum class EOrder { DeactivateThenDetach, DetachThenDeactivate, ReleaseOnly, HostWindowFirst };
-    for (EOrder order : {EOrder::DeactivateThenDetach, EOrder::DetachThenDeactivate, EOrder::ReleaseOnly,
-                         EOrder::HostWindowFirst}) {
+    enum class EOrder
+    {
+        DeactivateThenDetach,
+        DetachThenDeactivate,
+        ReleaseOnly,
+        HostWindowFirst
+    };
+    for (EOrder order :
+         {EOrder::DeactivateThenDetach, EOrder::DetachThenDeactivate, EOrder::ReleaseOnly, EOrder::HostWindowFirst}) {
         SCOPED_TRACE(static_cast<int>(order));
         if (page == nullptr)
             page = Create();

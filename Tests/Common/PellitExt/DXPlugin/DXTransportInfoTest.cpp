@@ -11,7 +11,11 @@ namespace {
 template <class I>
 struct Uncounted : I
 {
-    STDMETHODIMP QueryInterface(REFIID, void** out) override { *out = nullptr; return E_NOINTERFACE; }
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
     STDMETHODIMP_(ULONG) AddRef() override { return 1; }
     STDMETHODIMP_(ULONG) Release() override { return 1; }
 };
@@ -26,17 +30,34 @@ struct TempoMap : Uncounted<IMfxTempoMap>
     STDMETHODIMP_(int) GetTicksPerQuarterNote() override { return 960; }
     STDMETHODIMP_(int) GetTempoIndexForTime(LONG) override { return index; }
     STDMETHODIMP_(int) GetTempoCount() override { return count; }
-    STDMETHODIMP GetTempoAt(int, LONG* ticks, int* bpm) override { *ticks = 0; *bpm = bpm100; return S_OK; }
+    STDMETHODIMP GetTempoAt(int, LONG* ticks, int* bpm) override
+    {
+        *ticks = 0;
+        *bpm = bpm100;
+        return S_OK;
+    }
 };
 
 struct MeterMap : Uncounted<IMfxMeterMap>
 {
     int top = 6, bottomExp = 3;
-    STDMETHODIMP TicksToMBT(LONG, int* m, int* b, int* t) override { *m = 3; *b = 2; *t = 480; return S_OK; }
+    STDMETHODIMP TicksToMBT(LONG, int* m, int* b, int* t) override
+    {
+        *m = 3;
+        *b = 2;
+        *t = 480;
+        return S_OK;
+    }
     STDMETHODIMP_(LONG) MBTToTicks(int, int, int) override { return 0; }
     STDMETHODIMP_(int) GetMeterIndexForTime(LONG) override { return 0; }
     STDMETHODIMP_(int) GetMeterCount() override { return 1; }
-    STDMETHODIMP GetMeterAt(int, int* m, int* t, int* b) override { *m = 1; *t = top; *b = bottomExp; return S_OK; }
+    STDMETHODIMP GetMeterAt(int, int* m, int* t, int* b) override
+    {
+        *m = 1;
+        *t = top;
+        *b = bottomExp;
+        return S_OK;
+    }
 };
 
 struct Converter : Uncounted<IMfxTimeConverter>
@@ -46,9 +67,17 @@ struct Converter : Uncounted<IMfxTimeConverter>
     {
         const LONGLONG samples = time->llSamples;
         time->timeFormat = format;
-        if (format == TF_SECONDS) time->dSeconds = samples / 1000.0;
-        if (format == TF_MBT) { time->mbt.nMeas = 1; time->mbt.nBeat = 3; time->mbt.nTick = 0; }
-        if (format == TF_SMPTE) { time->smpte.fps = fps; time->smpte.lFrames = 77; }
+        if (format == TF_SECONDS)
+            time->dSeconds = samples / 1000.0;
+        if (format == TF_MBT) {
+            time->mbt.nMeas = 1;
+            time->mbt.nBeat = 3;
+            time->mbt.nTick = 0;
+        }
+        if (format == TF_SMPTE) {
+            time->smpte.fps = fps;
+            time->smpte.lFrames = 77;
+        }
         return S_OK;
     }
 };

@@ -34,7 +34,6 @@ const CLSID kSynthClass = {0x7B1F4D63, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 
 const CLSID kPageClass = {0x7B1F4D64, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 0x8B, 0xAE, 0x2F, 0x52}};
 const AMOVIESETUP_FILTER kSetup = {&kSynthClass, u"Test synth", 0x200000, 2, kAudioTransformPins};
 
-
 MfxEvent Controller(LONG ticks, BYTE channel, BYTE number, BYTE value)
 {
     MfxEvent e{};
@@ -176,7 +175,7 @@ TEST_F(DXiSoftSynthTest, ControllerEventsReachTheirBlockWithTheirSampleTime)
 
 TEST_F(DXiSoftSynthTest, StartAndLoopMoveTheMusicalAxis)
 {
-    ASSERT_EQ(synth->OnStart(40), S_OK);  // sample 1000
+    ASSERT_EQ(synth->OnStart(40), S_OK); // sample 1000
     EXPECT_EQ(plug->GetStartPosition(), 1000);
     for (int i = 0; i < 4; ++i)
         Block(256);
@@ -195,8 +194,8 @@ TEST_F(DXiSoftSynthTest, PendingControllersKeepTimeOrderAndEndWithThePlayback)
 {
     ASSERT_EQ(synth->OnStart(0), S_OK);
     // The later controller arrives first: the earlier one still reaches its block.
-    Send({Controller(40, 0, 7, 2)});  // sample 1000
-    Send({Controller(4, 0, 7, 1)});   // sample 100
+    Send({Controller(40, 0, 7, 2)}); // sample 1000
+    Send({Controller(4, 0, 7, 1)});  // sample 100
     Block(256);
     ASSERT_EQ(frame->midiIn.size(), 1u);
     EXPECT_EQ(frame->midiIn[0].data[2], 1);
@@ -233,7 +232,8 @@ TEST_F(DXiSoftSynthTest, ABlockOfControllerEventsAllocatesNothing)
 }
 
 // Answers its first events, then fails.
-struct CFailingQueue final : IMfxEventQueue {
+struct CFailingQueue final : IMfxEventQueue
+{
     STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     STDMETHODIMP_(ULONG) AddRef() override { return 1; }
     STDMETHODIMP_(ULONG) Release() override { return 1; }
@@ -260,7 +260,7 @@ TEST_F(DXiSoftSynthTest, QueueFailuresAndNullQueuesAreReported)
     EXPECT_EQ(synth->OnEvents(0, 0, 0, nullptr), E_POINTER);
     CFailingQueue queue;
     EXPECT_EQ(synth->OnEvents(0, 0, 0, &queue), E_UNEXPECTED);
-    EXPECT_EQ(plug->PendingCCEvents().size(), 1u);  // what was read before the failure stays
+    EXPECT_EQ(plug->PendingCCEvents().size(), 1u); // what was read before the failure stays
     queue.countResult = E_ACCESSDENIED;
     EXPECT_EQ(synth->OnEvents(0, 0, 0, &queue), E_ACCESSDENIED);
     EXPECT_EQ(plug->PendingCCEvents().size(), 1u);
@@ -323,7 +323,7 @@ TEST_F(DXiSoftSynthTest, InputPortHoldsOneCountedOutputPort)
     ASSERT_EQ(synth->QueryInterface(IID_IMfxInputPort, reinterpret_cast<void**>(&input)), S_OK);
     EXPECT_EQ(input->GetOutputPort(nullptr), E_POINTER);
     IMfxOutputPort* port = nullptr;
-    ASSERT_EQ(input->GetOutputPort(&port), S_OK);  // the one Connect found
+    ASSERT_EQ(input->GetOutputPort(&port), S_OK); // the one Connect found
     EXPECT_EQ(port, static_cast<IMfxOutputPort*>(context));
     port->Release();
     ASSERT_EQ(input->SetOutputPort(nullptr), S_OK);
@@ -331,7 +331,7 @@ TEST_F(DXiSoftSynthTest, InputPortHoldsOneCountedOutputPort)
     EXPECT_EQ(port, nullptr);
     EXPECT_EQ(plug->GetMIDIOutputTarget(), nullptr);
     ASSERT_EQ(input->SetOutputPort(static_cast<IMfxOutputPort*>(context)), S_OK);
-    ASSERT_EQ(input->SetOutputPort(static_cast<IMfxOutputPort*>(context)), S_OK);  // same port again
+    ASSERT_EQ(input->SetOutputPort(static_cast<IMfxOutputPort*>(context)), S_OK); // same port again
     ASSERT_EQ(input->GetOutputPort(&port), S_OK);
     port->Release();
     input->Release();
@@ -339,13 +339,13 @@ TEST_F(DXiSoftSynthTest, InputPortHoldsOneCountedOutputPort)
 
 TEST_F(DXiSoftSynthTest, OutputControllersGoToTheHostPortAtTheTransportTime)
 {
-    ASSERT_EQ(synth->OnStart(96), S_OK);  // sample 2400
-    Block(100);                           // position 2500 = tick 100
+    ASSERT_EQ(synth->OnStart(96), S_OK); // sample 2400
+    Block(100);                          // position 2500 = tick 100
     frame->midiOutputs = {Event(0xB1, 20, 64), CMIDIEvent()};
     frame->midiOutputs[1].size = 0;
     plug->SendOutputMIDICC(0);
-    plug->SendOutputMIDICC(1);   // nothing produced
-    plug->SendOutputMIDICC(-1);  // no such output
+    plug->SendOutputMIDICC(1);  // nothing produced
+    plug->SendOutputMIDICC(-1); // no such output
     ASSERT_EQ(context->m_sent.size(), 1u);
     const MfxEvent& sent = context->m_sent[0];
     EXPECT_EQ(Get(sent.m_eType), MfxEvent::Control);
@@ -358,7 +358,7 @@ TEST_F(DXiSoftSynthTest, OutputControllersGoToTheHostPortAtTheTransportTime)
     Pellit::Audio::MIDI::IMIDITarget* target = plug->GetMIDIOutputTarget();
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->ReceiveEvent(Event(0x82, 60, 33, 5.7)));
-    EXPECT_FALSE(target->ReceiveEvent(Event(0x12, 1, 2)));  // no status byte
+    EXPECT_FALSE(target->ReceiveEvent(Event(0x12, 1, 2))); // no status byte
     ASSERT_EQ(context->m_sent.size(), 2u);
     EXPECT_EQ(Get(context->m_sent[1].m_eType), MfxEvent::Note);
     EXPECT_EQ(Get(context->m_sent[1].m_byKey), 60);
@@ -369,7 +369,8 @@ TEST_F(DXiSoftSynthTest, OutputControllersGoToTheHostPortAtTheTransportTime)
 
 TEST(DXiMfxEvent, FrameworkEventsConvertByStatus)
 {
-    struct Case {
+    struct Case
+    {
         BYTE status, d1, d2;
         MfxEvent::Type type;
         BYTE channel;
@@ -406,8 +407,8 @@ public:
     CLevelFilter()
     {
         outputParams.SetCount(1);
-        outputParams[0] = Pellit::DataModel::Objects::CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, 0.0, 1.0,
-                                                                 0.0, "Level");
+        outputParams[0] =
+            Pellit::DataModel::Objects::CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, 0.0, 1.0, 0.0, "Level");
     }
     IFilter* Clone() const override { return new CLevelFilter(*this); }
     const Pellit::Audio::DSP::IConstParamsValues& GetOutputParamsValues() const override { return level; }
@@ -498,7 +499,7 @@ TEST_F(DXiFrameMIDITest, AControllerDrivesItsParameterInItsBlock)
     EXPECT_EQ(last.GetValue(), 5);
 
     // Taking a block's controllers through the frame allocates nothing either.
-    Send({Controller(40, 0, 7, 64), Controller(40, 0, 8, 6)});  // sample 1000, in block 3
+    Send({Controller(40, 0, 7, 64), Controller(40, 0, 8, 6)}); // sample 1000, in block 3
     {
         CAutoLock lock(plug.plug);
         ZMTest::CAllocationCounter counter;
@@ -532,13 +533,13 @@ TEST_F(DXiFrameMIDITest, AnOutputSendsItsControllerWhenItChanges)
     const std::vector<float> in(2 * 256, 0.5f);
     for (int i = 0; i < 40; ++i)
         ASSERT_EQ(host.Push(in.data(), 256), S_OK);
-    ASSERT_EQ(context->m_sent.size(), 1u);  // level 0.5, refreshed many times, sent once
+    ASSERT_EQ(context->m_sent.size(), 1u); // level 0.5, refreshed many times, sent once
     EXPECT_EQ(Get(context->m_sent[0].m_eType), MfxEvent::Control);
     EXPECT_EQ(Get(context->m_sent[0].m_byChan), 1);
     EXPECT_EQ(Get(context->m_sent[0].m_byCtrl), 20);
     EXPECT_EQ(Get(context->m_sent[0].m_byVal), 64);
 
-    ASSERT_EQ(host.MediaParams()->SetParam(1, 1.0f), S_OK);  // gain 2: level 1
+    ASSERT_EQ(host.MediaParams()->SetParam(1, 1.0f), S_OK); // gain 2: level 1
     for (int i = 0; i < 40; ++i)
         ASSERT_EQ(host.Push(in.data(), 256), S_OK);
     ASSERT_EQ(context->m_sent.size(), 2u);

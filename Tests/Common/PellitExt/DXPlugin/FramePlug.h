@@ -35,14 +35,15 @@ public:
         std::vector<Pellit::Audio::DSP::CLegacyPreset> records;
         for (const Preset& p : presets)
             records.emplace_back(0u, Pellit::Audio::DSP::CParamsValues(1, &p.gain), p.name, nullptr);
-        legacy = std::make_shared<Pellit::Audio::DSP::CLegacyPresets>(static_cast<int32_t>(records.size()),
-                                                                        records.data());
+        legacy =
+            std::make_shared<Pellit::Audio::DSP::CLegacyPresets>(static_cast<int32_t>(records.size()), records.data());
     }
 
     IFilter* Clone() const override { return new CFrameGainFilter(*this); }
     const Pellit::Audio::DSP::ILegacyPresets& GetLegacyPresets() const override { return *legacy; }
-    void ProcessStreams(const Pellit::Audio::DSP::IConstAudioStreams& inputs, Pellit::Audio::DSP::IAudioStreams& outputs,
-                        int32_t frames, const Pellit::Audio::DSP::IConstFilterPropertiesVariations* variations) noexcept override
+    void ProcessStreams(const Pellit::Audio::DSP::IConstAudioStreams& inputs,
+                        Pellit::Audio::DSP::IAudioStreams& outputs, int32_t frames,
+                        const Pellit::Audio::DSP::IConstFilterPropertiesVariations* variations) noexcept override
     {
         const Pellit::Audio::DSP::IConstFilterProperties* end = variations ? variations->GetEndProperties() : nullptr;
         if (end)
@@ -52,7 +53,10 @@ public:
         CGainTestFilter::ProcessStreams(inputs, outputs, frames, variations);
     }
 
-    void OnInit(const Pellit::Audio::DSP::CFilterInitSettings& settings) override { maxBlockSize = settings.maxBlockSize; }
+    void OnInit(const Pellit::Audio::DSP::CFilterInitSettings& settings) override
+    {
+        maxBlockSize = settings.maxBlockSize;
+    }
 
     std::vector<double> endGains;
     int32_t maxBlockSize = 0;
@@ -72,8 +76,8 @@ struct CFramePlug
         description.filter = filter;
         auto owned = std::make_unique<Pellit::Audio::Plugin::CAudioPluginInternalsBase>(description, config, &timers);
         frame = owned.get();
-        unknown = PellitExt::DXPlugin::CDXPlug::Create(nullptr, &result, &setup, CLSID_NULL,
-                                                       std::make_unique<PellitExt::DXPlugin::CDXFrame>(std::move(owned)));
+        unknown = PellitExt::DXPlugin::CDXPlug::Create(
+            nullptr, &result, &setup, CLSID_NULL, std::make_unique<PellitExt::DXPlugin::CDXFrame>(std::move(owned)));
         if (unknown)
             plug = dynamic_cast<PellitExt::DXPlugin::CDXPlug*>(unknown);
     }
@@ -90,7 +94,8 @@ struct CFramePlug
 struct CSoftSynthRegistration
 {
     explicit CSoftSynthRegistration(const CLSID& clsid)
-        : registry("dxi"), key("MfxSoftSynths\\" + PellitExt::DXPlugin::ClassIdText(clsid))
+        : registry("dxi"),
+          key("MfxSoftSynths\\" + PellitExt::DXPlugin::ClassIdText(clsid))
     {
         HKEY handle = nullptr;
         if (RegCreateKeyA(HKEY_CLASSES_ROOT, key.c_str(), &handle) == ERROR_SUCCESS)

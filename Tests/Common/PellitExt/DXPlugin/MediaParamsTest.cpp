@@ -17,7 +17,12 @@ namespace {
 struct Identity : IUnknown
 {
     int queries = 0;
-    STDMETHODIMP QueryInterface(REFIID, void** out) override { ++queries; *out = nullptr; return E_NOINTERFACE; }
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        ++queries;
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
     STDMETHODIMP_(ULONG) AddRef() override { return 1; }
     STDMETHODIMP_(ULONG) Release() override { return 1; }
 };
@@ -36,12 +41,28 @@ struct HostCallback : IMediaParamsUICallback
 {
     ULONG refs = 0;
     std::vector<std::string> calls;
-    STDMETHODIMP QueryInterface(REFIID, void** out) override { *out = nullptr; return E_NOINTERFACE; }
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
     STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    STDMETHODIMP ParamsBeginCapture(DWORD* i, DWORD n) override { calls.push_back("begin " + List(i, n)); return S_OK; }
-    STDMETHODIMP ParamsChanged(DWORD* i, DWORD n, MP_DATA*) override { calls.push_back("changed " + List(i, n)); return S_OK; }
-    STDMETHODIMP ParamsEndCapture(DWORD* i, DWORD n) override { calls.push_back("end " + List(i, n)); return S_OK; }
+    STDMETHODIMP ParamsBeginCapture(DWORD* i, DWORD n) override
+    {
+        calls.push_back("begin " + List(i, n));
+        return S_OK;
+    }
+    STDMETHODIMP ParamsChanged(DWORD* i, DWORD n, MP_DATA*) override
+    {
+        calls.push_back("changed " + List(i, n));
+        return S_OK;
+    }
+    STDMETHODIMP ParamsEndCapture(DWORD* i, DWORD n) override
+    {
+        calls.push_back("end " + List(i, n));
+        return S_OK;
+    }
     static std::string List(DWORD* i, DWORD n)
     {
         std::string s;
@@ -101,7 +122,12 @@ TEST_F(MediaParamsTest, TableHasBypassInputsThenOutputs)
     EXPECT_EQ(Info(0).mpType, MPT_BOOL);
     EXPECT_EQ(Narrow(Info(1).szLabel), "In 0");
     EXPECT_EQ(Narrow(Info(41).szLabel), "OUT:Out 0");
-    struct Case { DWORD index; MP_TYPE type; MP_CAPS caps; };
+    struct Case
+    {
+        DWORD index;
+        MP_TYPE type;
+        MP_CAPS caps;
+    };
     for (Case c : {Case{1, MPT_BOOL, 1}, Case{2, MPT_FLOAT, 15}, Case{3, MPT_FLOAT, 15}, Case{4, MPT_BOOL, 1}}) {
         EXPECT_EQ(Info(c.index).mpType, c.type) << c.index;
         EXPECT_EQ(Info(c.index).mopCaps, c.caps) << c.index;

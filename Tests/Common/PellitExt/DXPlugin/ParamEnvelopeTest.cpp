@@ -46,7 +46,13 @@ TEST(ParamEnvelopeTest, LinearSegmentGivesValueAndPerSampleSlope)
 
 TEST(ParamEnvelopeTest, ShapesFollowTheirFormulas)
 {
-    struct Case { MP_CURVE_TYPE curve; double x; double expected; bool hasCurve; };
+    struct Case
+    {
+        MP_CURVE_TYPE curve;
+        double x;
+        double expected;
+        bool hasCurve;
+    };
     const Case cases[] = {
         {MP_CURVE_SQUARE, 0.5, 0.2 + 0.4 * 0.25, true},
         {MP_CURVE_SQUARE, 1.0, 0.6, true},
@@ -71,7 +77,10 @@ TEST(ParamEnvelopeTest, SquareSlopeAndCurvatureAreForwardDifferencesPerSample)
     Envelope e{Segment(0, kSecond, 0.2f, 0.6f, MP_CURVE_SQUARE)};
     const double n = kRate;
     const double span = double(0.6f) - double(0.2f);
-    auto value = [&](double k) { const double x = k / n; return span * x * x + double(0.2f); };
+    auto value = [&](double k) {
+        const double x = k / n;
+        return span * x * x + double(0.2f);
+    };
     e.UpdateAt(kSecond / 4, kRate);
     const double k = n / 4;
     EXPECT_NEAR(e.GetSlope(), value(k + 1) - value(k), 1e-15);
@@ -103,8 +112,8 @@ TEST(ParamEnvelopeTest, FindSegmentBisectsOverStartTimes)
     Envelope e{Segment(0, 10, 0, 0, MP_CURVE_LINEAR), Segment(20, 30, 0, 0, MP_CURVE_LINEAR),
                Segment(40, 50, 0, 0, MP_CURVE_LINEAR), Segment(60, 70, 0, 0, MP_CURVE_LINEAR),
                Segment(80, 90, 0, 0, MP_CURVE_LINEAR)};
-    const std::pair<REFERENCE_TIME, int32_t> cases[] = {
-        {-1, -1}, {0, 0}, {5, 0}, {15, 0}, {20, 1}, {39, 1}, {40, 2}, {65, 3}, {80, 4}, {89, 4}, {1000, 4}};
+    const std::pair<REFERENCE_TIME, int32_t> cases[] = {{-1, -1}, {0, 0},  {5, 0},  {15, 0}, {20, 1},  {39, 1},
+                                                        {40, 2},  {65, 3}, {80, 4}, {89, 4}, {1000, 4}};
     for (auto [t, index] : cases)
         EXPECT_EQ(e.FindSegment(t), index) << t;
     EXPECT_EQ(CParamEnvelope().FindSegment(0), -1);
@@ -135,7 +144,8 @@ TEST(ParamEnvelopeTest, NewSegmentsBeforeTheEvaluatedTimeReplacePassedOnes)
 
 TEST(ParamEnvelopeTest, FlushRemovesOverlapsAndKeepsTheValue)
 {
-    Envelope e{Segment(0, 10 * kSecond, 0, 1, MP_CURVE_LINEAR), Segment(10 * kSecond, 20 * kSecond, 1, 0, MP_CURVE_LINEAR)};
+    Envelope e{Segment(0, 10 * kSecond, 0, 1, MP_CURVE_LINEAR),
+               Segment(10 * kSecond, 20 * kSecond, 1, 0, MP_CURVE_LINEAR)};
     e.At(5 * kSecond);
     EXPECT_FALSE(e.IsSet());
     e.Flush(12 * kSecond, 20 * kSecond, kPerUnit);
@@ -233,8 +243,12 @@ TEST(ParamEnvelopeTest, ExtremeTimesAndUnknownShapesStayInRange)
 {
     constexpr REFERENCE_TIME lo = std::numeric_limits<REFERENCE_TIME>::min();
     constexpr REFERENCE_TIME hi = std::numeric_limits<REFERENCE_TIME>::max();
-    const MP_CURVE_TYPE shapes[] = {MP_CURVE_LINEAR, MP_CURVE_SQUARE, MP_CURVE_INVSQUARE, MP_CURVE_SINE,
-                                    static_cast<MP_CURVE_TYPE>(0), static_cast<MP_CURVE_TYPE>(0xFFFFFFFFu)};
+    const MP_CURVE_TYPE shapes[] = {MP_CURVE_LINEAR,
+                                    MP_CURVE_SQUARE,
+                                    MP_CURVE_INVSQUARE,
+                                    MP_CURVE_SINE,
+                                    static_cast<MP_CURVE_TYPE>(0),
+                                    static_cast<MP_CURVE_TYPE>(0xFFFFFFFFu)};
     const MP_ENVELOPE_SEGMENT spans[] = {
         Segment(lo, hi, 0.0f, 1.0f, MP_CURVE_LINEAR), Segment(hi, lo, 0.0f, 1.0f, MP_CURVE_LINEAR),
         Segment(lo, lo, 1.0f, 0.0f, MP_CURVE_LINEAR), Segment(hi - 1, hi, 0.2f, 0.9f, MP_CURVE_LINEAR)};

@@ -21,7 +21,11 @@ double ValueAfter(const CParamRamp& r, int32_t frames)
     return value;
 }
 
-struct Shape { MP_CURVE_TYPE curve; const char* name; };
+struct Shape
+{
+    MP_CURVE_TYPE curve;
+    const char* name;
+};
 
 TEST(ParamRampTest, RampsEndOnTheEnvelopeForEveryShapeAndMapping)
 {
@@ -60,7 +64,10 @@ TEST(ParamRampTest, SquareRampFollowsTheEnvelopeSampleBySample)
 {
     // 0.4 x^2 + 0.2 over 1000 frames, from frame 100, 300 frames on: exact for a quadratic.
     const double n = 1000.0;
-    auto env = [&](double j) { const double x = j / n; return 0.4 * x * x + 0.2; };
+    auto env = [&](double j) {
+        const double x = j / n;
+        return 0.4 * x * x + 0.2;
+    };
     const double x0 = 100.0 / n;
     const double slope = (2 * x0 + 1 / n) * 0.4 / n, curvature = 2 * 0.4 / (n * n);
     const CParamRamp r = FitParamRamp(env(100), slope, curvature, 300, [](double p) { return p; });
@@ -83,14 +90,18 @@ TEST(ParamRampTest, EmptyPieceHoldsTheStart)
 TEST(ParamRampTest, RampsStayInsideTheMappedRange)
 {
     auto logFreq = [](double p) { return 20.0 * std::pow(1100.0, p); }; // 20 Hz .. 22 kHz
-    struct Case { double v, s, k; int32_t n; };
+    struct Case
+    {
+        double v, s, k;
+        int32_t n;
+    };
     const Case cases[] = {
-        {0.995, 0.4 / 4410.0, 0.0, 511},      // a linear slope carried past the segment's end
-        {0.9, 0.0, 2e-6, 512},                // curvature overshooting the top
-        {0.1, -0.3 / 512.0, 4e-6, 512},       // down past the bottom, then bending back
-        {1.0, 1.0, 0.0, 64},                  // already at the top, heading out
-        {0.5, std::nan(""), 0.0, 64},         // a NaN slope
-        {0.2, 0.0, -1e-5, 8192},              // a dip below the bottom between the points
+        {0.995, 0.4 / 4410.0, 0.0, 511}, // a linear slope carried past the segment's end
+        {0.9, 0.0, 2e-6, 512},           // curvature overshooting the top
+        {0.1, -0.3 / 512.0, 4e-6, 512},  // down past the bottom, then bending back
+        {1.0, 1.0, 0.0, 64},             // already at the top, heading out
+        {0.5, std::nan(""), 0.0, 64},    // a NaN slope
+        {0.2, 0.0, -1e-5, 8192},         // a dip below the bottom between the points
     };
     for (const Case& c : cases) {
         const CParamRamp r = FitParamRamp(c.v, c.s, c.k, c.n, logFreq);

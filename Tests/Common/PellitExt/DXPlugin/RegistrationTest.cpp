@@ -64,7 +64,8 @@ TEST(RegistrationTest, HostKeysAreWrittenWithTerminatedTextsAndRemovedWhole)
     EXPECT_TRUE(IsDXiRegistered({kFilter}));
 
     HKEY extra = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, ("DXPlugins\\" + id + "\\Other\\Deeper").c_str(), &extra), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, ("DXPlugins\\" + id + "\\Other\\Deeper").c_str(), &extra),
+              ERROR_SUCCESS);
     RegCloseKey(extra);
     UnregisterHostKeys(kFilter);
     EXPECT_FALSE(Exists("DXPlugins\\" + id));

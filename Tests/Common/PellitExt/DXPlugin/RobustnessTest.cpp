@@ -131,7 +131,12 @@ protected:
 // Nyquist (+735 dBFS, then NaN). Every band gain is 0 dB, so the output stays near the input's level.
 TEST_F(ModuleRobustness, CrossoverRampedToTheTopOfItsRangeStaysStable)
 {
-    struct Case { DWORD rate; LONG block; float target; };
+    struct Case
+    {
+        DWORD rate;
+        LONG block;
+        float target;
+    };
     const Case cases[] = {{44100, 512, 0.995f}, {48000, 512, 0.995f}, {44100, 512, 0.99f},
                           {48000, 512, 1.0f},   {44100, 64, 0.995f},  {44100, 4096, 1.0f}};
     for (const Case& c : cases) {
@@ -237,10 +242,15 @@ TEST_F(ModuleRobustness, DamagedStateValuesLoadClampedAndAForeignRootIsRefused)
         return t;
     };
     auto load = [&](const std::string& t) { return host.LoadState(StateBytes(state, t)); };
-    struct Case { const char* freq; const char* gain; MP_DATA freqPosition; MP_DATA gainPosition; };
-    const Case cases[] = {{"nan", "1e30", defaultFreq, 1.0f},
-                          {"-1000", "-1e300", 0.0f, 0.0f},
-                          {"1e300", "nan", 1.0f, -1.0f}};
+    struct Case
+    {
+        const char* freq;
+        const char* gain;
+        MP_DATA freqPosition;
+        MP_DATA gainPosition;
+    };
+    const Case cases[] = {
+        {"nan", "1e30", defaultFreq, 1.0f}, {"-1000", "-1e300", 0.0f, 0.0f}, {"1e300", "nan", 1.0f, -1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.freq << ", " << c.gain);
         ASSERT_EQ(load(withValue(withValue(text, freq, c.freq), gain, c.gain)), S_OK);
@@ -274,12 +284,18 @@ public:
     MP_DATA Value()
     {
         switch (Pick(10)) {
-        case 0: return 0.0f;
-        case 1: return 1.0f;
-        case 2: return std::numeric_limits<float>::quiet_NaN();
-        case 3: return Pick(2) ? 5.0f : -3.0f;
-        case 4: return Pick(2) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-        default: return std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+        case 0:
+            return 0.0f;
+        case 1:
+            return 1.0f;
+        case 2:
+            return std::numeric_limits<float>::quiet_NaN();
+        case 3:
+            return Pick(2) ? 5.0f : -3.0f;
+        case 4:
+            return Pick(2) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        default:
+            return std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
         }
     }
 
@@ -296,8 +312,8 @@ public:
         }
         s.valStart = Value();
         s.valEnd = Value();
-        const DWORD curves[] = {MP_CURVE_JUMP, MP_CURVE_LINEAR, MP_CURVE_SQUARE, MP_CURVE_INVSQUARE, MP_CURVE_SINE,
-                                0u, 3u, 0xFFFFFFFFu};
+        const DWORD curves[] = {
+            MP_CURVE_JUMP, MP_CURVE_LINEAR, MP_CURVE_SQUARE, MP_CURVE_INVSQUARE, MP_CURVE_SINE, 0u, 3u, 0xFFFFFFFFu};
         s.iCurve = static_cast<MP_CURVE_TYPE>(curves[Pick(std::size(curves))]);
         return s;
     }
@@ -452,7 +468,11 @@ TEST(FrameRobustness, HostileAutomationRatesBlocksAndStatesKeepTheGainInRange)
 // as long as the silent-frame counter can count kept it going for ever (and memory growing).
 TEST(FrameRobustness, TheDrainEndsWhateverTheTailReports)
 {
-    struct Case { int32_t tail; long longest; };
+    struct Case
+    {
+        int32_t tail;
+        long longest;
+    };
     const Case cases[] = {{INT32_MAX, 10L * 8000}, {INT32_MAX - 1, 10L * 8000}, {-1, 0}, {4000, 4000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tail " << c.tail);

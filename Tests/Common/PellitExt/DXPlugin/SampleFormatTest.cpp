@@ -24,7 +24,11 @@ WAVEFORMATEX Format(WORD tag, WORD channels, WORD bits, DWORD rate = 44100)
 
 TEST(SampleFormatTest, AcceptsOnlyTheStreamedFormats)
 {
-    struct Case { WAVEFORMATEX format; HRESULT expected; };
+    struct Case
+    {
+        WAVEFORMATEX format;
+        HRESULT expected;
+    };
     WAVEFORMATEX badAlign = Format(WAVE_FORMAT_PCM, 2, 16);
     badAlign.nBlockAlign = 2;
     WAVEFORMATEX zeroAlign = Format(WAVE_FORMAT_IEEE_FLOAT, 1, 32);

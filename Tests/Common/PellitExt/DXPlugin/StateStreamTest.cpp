@@ -61,12 +61,12 @@ TEST(StateStreamTest, SizeEstimateFollowsTheStoredLength)
 TEST(StateStreamTest, BadBlocksAreRefusedAndLeaveTheTextAlone)
 {
     const std::vector<std::vector<unsigned char>> cases = {
-        {},                                   // nothing at all
-        {1, 0},                               // a cut length
-        {0, 0, 0, 0},                         // L = 0
-        {10, 0, 0, 0, 'a', 'b', 'c'},         // cut inside the text
-        {0xFF, 0xFF, 0xFF, 0xFF, 'a'},        // 4 GiB claimed: refused before allocating
-        {0x00, 0x00, 0x00, 0x10, 'a'},        // 256 MiB claimed
+        {},                            // nothing at all
+        {1, 0},                        // a cut length
+        {0, 0, 0, 0},                  // L = 0
+        {10, 0, 0, 0, 'a', 'b', 'c'},  // cut inside the text
+        {0xFF, 0xFF, 0xFF, 0xFF, 'a'}, // 4 GiB claimed: refused before allocating
+        {0x00, 0x00, 0x00, 0x10, 'a'}, // 256 MiB claimed
     };
     for (const auto& bytes : cases) {
         MemoryStream m;

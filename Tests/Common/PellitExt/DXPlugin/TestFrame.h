@@ -23,8 +23,8 @@ public:
                                             CIOConfiguration(2, 2, "Stereo", nullptr, nullptr)};
         processInfo = CProcessInfo(CIOConfiguration(2, 2, "Main", nullptr, nullptr), 2, layouts, -1);
         inputParams.SetCount(1);
-        inputParams[0] = Pellit::DataModel::Objects::CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, 0.0, 2.0,
-                                                                1.0, "Gain");
+        inputParams[0] =
+            Pellit::DataModel::Objects::CParamInfo(Pellit::DataModel::Objects::ParamTypeReal, 0.0, 2.0, 1.0, "Gain");
     }
     CGainTestFilter(const CGainTestFilter&) = default;
 
@@ -35,8 +35,9 @@ public:
         return info;
     }
     const Pellit::Audio::DSP::IProcessInfo* GetIOConfigurations() const override { return &processInfo; }
-    void ProcessStreams(const Pellit::Audio::DSP::IConstAudioStreams& inputs, Pellit::Audio::DSP::IAudioStreams& outputs,
-                        int32_t frames, const Pellit::Audio::DSP::IConstFilterPropertiesVariations*) noexcept override
+    void ProcessStreams(const Pellit::Audio::DSP::IConstAudioStreams& inputs,
+                        Pellit::Audio::DSP::IAudioStreams& outputs, int32_t frames,
+                        const Pellit::Audio::DSP::IConstFilterPropertiesVariations*) noexcept override
     {
         if (logging && blocks.size() < blocks.capacity())
             blocks.push_back(frames);
@@ -101,7 +102,10 @@ public:
     IFilter* GetFilter() noexcept override { return withFilter ? &filter : nullptr; }
     Pellit::Audio::DSP::CFilterBypassManagerBase& GetBypassManager() noexcept override { return bypass; }
     const IConstParamInfos& GetInputParamsInfo() const override { return params; }
-    Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() override { return nullptr; }
+    Pellit::Containers::IVector<Pellit::Audio::Plugin::IMIDICCSetting>* GetInputCCSettings() override
+    {
+        return nullptr;
+    }
     void AttachHost(Pellit::Containers::IVector<Pellit::DataModel::Objects::ICaptureParam>& in,
                     Pellit::Containers::IConstVector<Pellit::DataModel::Objects::IConstCaptureParam>&) override
     {

@@ -51,7 +51,8 @@ public:
             auto crossover = std::make_unique<Algorithm::CCrossover>(order);
             crossover->lowPass.SetOrder(order);
             crossover->allPass.SetOrder(order);
-            Algorithm::ComputeCoefficients(*crossover, v.GetValue(CMultibandIndices::Frequency(n, c)) * 2.0 * M_PI / rate);
+            Algorithm::ComputeCoefficients(*crossover,
+                                           v.GetValue(CMultibandIndices::Frequency(n, c)) * 2.0 * M_PI / rate);
             sections.emplace_back(static_cast<size_t>(order));
             states.push_back(Algorithm::CCascadeState{sections.back().data(), 0.0, 0.0, order});
             crossovers.push_back(std::move(crossover));
@@ -80,10 +81,12 @@ struct CStreamCase
     LONG block, frames;
 };
 
-const CStreamCase StreamCases[] = {
-    {WAVE_FORMAT_IEEE_FLOAT, 32, 44100, 1, 3000},  {WAVE_FORMAT_IEEE_FLOAT, 32, 48000, 517, 20000},
-    {WAVE_FORMAT_IEEE_FLOAT, 32, 96000, 8192, 40000}, {WAVE_FORMAT_PCM, 16, 44100, 8192, 40000},
-    {WAVE_FORMAT_PCM, 16, 48000, 1, 3000},          {WAVE_FORMAT_PCM, 16, 96000, 517, 20000}};
+const CStreamCase StreamCases[] = {{WAVE_FORMAT_IEEE_FLOAT, 32, 44100, 1, 3000},
+                                   {WAVE_FORMAT_IEEE_FLOAT, 32, 48000, 517, 20000},
+                                   {WAVE_FORMAT_IEEE_FLOAT, 32, 96000, 8192, 40000},
+                                   {WAVE_FORMAT_PCM, 16, 44100, 8192, 40000},
+                                   {WAVE_FORMAT_PCM, 16, 48000, 1, 3000},
+                                   {WAVE_FORMAT_PCM, 16, 96000, 517, 20000}};
 
 // The module as a host loads it, fed with noise; the input as the module reads it and what came out
 // (tail drained by end of stream), both as the stream's own sample values.
@@ -279,8 +282,8 @@ TEST_F(ZeltoMixDXMonoTest, StreamingWithAutomationAllocatesNothing)
             s.iCurve = MP_CURVE_LINEAR;
             segments.push_back(s);
         }
-        ASSERT_EQ(host.MediaParams()->AddEnvelope(static_cast<DWORD>(automated[i]),
-                                                  static_cast<DWORD>(segments.size()), segments.data()),
+        ASSERT_EQ(host.MediaParams()->AddEnvelope(static_cast<DWORD>(automated[i]), static_cast<DWORD>(segments.size()),
+                                                  segments.data()),
                   S_OK);
     }
     IPin* input = nullptr;

@@ -24,16 +24,20 @@ namespace {
 const WCHAR kName[] = u"ZeltoMix Test Gain";
 const char kDescription[] = "ZeltoMix Test Gain";
 
-bool IsAcceptedFormat(const CMediaType* mt) {
-    if (!mt || *mt->Type() != MEDIATYPE_Audio || *mt->FormatType() != FORMAT_WaveFormatEx || mt->IsTemporalCompressed() ||
-        mt->FormatLength() < sizeof(WAVEFORMATEX))
+bool IsAcceptedFormat(const CMediaType* mt)
+{
+    if (!mt || *mt->Type() != MEDIATYPE_Audio || *mt->FormatType() != FORMAT_WaveFormatEx ||
+        mt->IsTemporalCompressed() || mt->FormatLength() < sizeof(WAVEFORMATEX))
         return false;
     const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mt->Format());
-    if (wfx->nChannels < 1 || wfx->nChannels > 2) return false;
-    if (wfx->nBlockAlign != wfx->nChannels * (wfx->wBitsPerSample / 8)) return false;
+    if (wfx->nChannels < 1 || wfx->nChannels > 2)
+        return false;
+    if (wfx->nBlockAlign != wfx->nChannels * (wfx->wBitsPerSample / 8))
+        return false;
     WORD tag = wfx->wFormatTag;
     if (tag == WAVE_FORMAT_EXTENSIBLE) {
-        if (mt->FormatLength() < sizeof(WAVEFORMATEXTENSIBLE)) return false;
+        if (mt->FormatLength() < sizeof(WAVEFORMATEXTENSIBLE))
+            return false;
         const auto* ext = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(mt->Format());
         if (ext->SubFormat == KSDATAFORMAT_SUBTYPE_PCM)
             tag = WAVE_FORMAT_PCM;
@@ -48,10 +52,12 @@ bool IsAcceptedFormat(const CMediaType* mt) {
 
 class CGainFilter;
 
-class CGainInputPin final : public CBaseInputPin {
+class CGainInputPin final : public CBaseInputPin
+{
 public:
     CGainInputPin(CGainFilter* filter, CCritSec* lock, HRESULT* phr);
-    HRESULT CheckMediaType(const CMediaType* mt) override {
+    HRESULT CheckMediaType(const CMediaType* mt) override
+    {
         return IsAcceptedFormat(mt) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     }
     STDMETHODIMP Receive(IMediaSample* sample) override;
@@ -65,11 +71,14 @@ private:
     CGainFilter* m_owner;
 };
 
-class CGainOutputPin final : public CBaseOutputPin {
+class CGainOutputPin final : public CBaseOutputPin
+{
 public:
     CGainOutputPin(CGainFilter* filter, CCritSec* lock, HRESULT* phr);
-    ~CGainOutputPin() override {
-        if (m_passThru) m_passThru->Release();
+    ~CGainOutputPin() override
+    {
+        if (m_passThru)
+            m_passThru->Release();
     }
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     HRESULT CheckMediaType(const CMediaType* mt) override;
@@ -81,19 +90,22 @@ private:
     IUnknown* m_passThru = nullptr;
 };
 
-struct Param {
+struct Param
+{
     MP_PARAMINFO info;
     float value;
     std::vector<MP_ENVELOPE_SEGMENT> segments;
 };
 
-class CGainFilter final : public CBaseFilter, public CPersistStream, public IMediaParams, public IMediaParamInfo {
+class CGainFilter final : public CBaseFilter, public CPersistStream, public IMediaParams, public IMediaParamInfo
+{
 public:
     CGainFilter(LPUNKNOWN outer, HRESULT* phr)
         : CBaseFilter("Test gain", outer, &m_lock, CLSID_TestGainFilter),
           CPersistStream(outer, phr),
           m_in(this, &m_lock, phr),
-          m_out(this, &m_lock, phr) {
+          m_out(this, &m_lock, phr)
+    {
         AddParam(u"Gain", MPT_FLOAT, MP_CAPS_CURVE_JUMP | MP_CAPS_CURVE_LINEAR, 0.5f);
         AddParam(u"Mute", MPT_BOOL, MP_CAPS_CURVE_JUMP, 0.0f);
     }
@@ -101,10 +113,14 @@ public:
     static CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* phr) { return new CGainFilter(outer, phr); }
 
     DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IPersistStream) return GetInterface(static_cast<IPersistStream*>(this), ppv);
-        if (riid == IID_IMediaParams) return GetInterface(static_cast<IMediaParams*>(this), ppv);
-        if (riid == IID_IMediaParamInfo) return GetInterface(static_cast<IMediaParamInfo*>(this), ppv);
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IPersistStream)
+            return GetInterface(static_cast<IPersistStream*>(this), ppv);
+        if (riid == IID_IMediaParams)
+            return GetInterface(static_cast<IMediaParams*>(this), ppv);
+        if (riid == IID_IMediaParamInfo)
+            return GetInterface(static_cast<IMediaParamInfo*>(this), ppv);
         return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
     }
 
@@ -115,20 +131,24 @@ public:
 
     // CPersistStream: two floats.
     int SizeMax() override { return 8; }
-    HRESULT WriteToStream(IStream* stream) override {
+    HRESULT WriteToStream(IStream* stream) override
+    {
         CAutoLock lock(&m_lock);
         float v[2] = {m_params[0].value, m_params[1].value};
         ULONG written = 0;
         HRESULT hr = stream->Write(v, sizeof v, &written);
         return SUCCEEDED(hr) && written == sizeof v ? S_OK : E_FAIL;
     }
-    HRESULT ReadFromStream(IStream* stream) override {
+    HRESULT ReadFromStream(IStream* stream) override
+    {
         float v[2];
         ULONG got = 0;
         HRESULT hr = stream->Read(v, sizeof v, &got);
-        if (FAILED(hr) || got != sizeof v) return E_FAIL;
+        if (FAILED(hr) || got != sizeof v)
+            return E_FAIL;
         for (float x : v)
-            if (!(x >= 0.0f && x <= 1.0f)) return E_FAIL;
+            if (!(x >= 0.0f && x <= 1.0f))
+                return E_FAIL;
         CAutoLock lock(&m_lock);
         m_params[0].value = v[0];
         m_params[1].value = v[1];
@@ -136,100 +156,135 @@ public:
     }
 
     // IMediaParamInfo
-    STDMETHODIMP GetParamCount(DWORD* count) override {
-        if (!count) return E_POINTER;
+    STDMETHODIMP GetParamCount(DWORD* count) override
+    {
+        if (!count)
+            return E_POINTER;
         *count = static_cast<DWORD>(m_params.size());
         return S_OK;
     }
-    STDMETHODIMP GetParamInfo(DWORD i, MP_PARAMINFO* info) override {
-        if (i >= m_params.size()) return E_INVALIDARG;
-        if (!info) return E_POINTER;
+    STDMETHODIMP GetParamInfo(DWORD i, MP_PARAMINFO* info) override
+    {
+        if (i >= m_params.size())
+            return E_INVALIDARG;
+        if (!info)
+            return E_POINTER;
         *info = m_params[i].info;
         return S_OK;
     }
-    STDMETHODIMP GetParamText(DWORD i, WCHAR** text) override {
-        if (i >= m_params.size()) return E_INVALIDARG;
-        if (!text) return E_POINTER;
+    STDMETHODIMP GetParamText(DWORD i, WCHAR** text) override
+    {
+        if (i >= m_params.size())
+            return E_INVALIDARG;
+        if (!text)
+            return E_POINTER;
         const std::u16string label = m_params[i].info.szLabel;
         auto* p = static_cast<WCHAR*>(CoTaskMemAlloc((label.size() + 3) * sizeof(WCHAR)));
-        if (!p) return E_OUTOFMEMORY;
+        if (!p)
+            return E_OUTOFMEMORY;
         std::memcpy(p, label.c_str(), (label.size() + 1) * sizeof(WCHAR));
         p[label.size() + 1] = 0;
         p[label.size() + 2] = 0;
         *text = p;
         return S_OK;
     }
-    STDMETHODIMP GetNumTimeFormats(DWORD* n) override {
-        if (!n) return E_POINTER;
+    STDMETHODIMP GetNumTimeFormats(DWORD* n) override
+    {
+        if (!n)
+            return E_POINTER;
         *n = 1;
         return S_OK;
     }
-    STDMETHODIMP GetSupportedTimeFormat(DWORD i, GUID* g) override {
-        if (!g) return E_POINTER;
-        if (i != 0) return E_INVALIDARG;
+    STDMETHODIMP GetSupportedTimeFormat(DWORD i, GUID* g) override
+    {
+        if (!g)
+            return E_POINTER;
+        if (i != 0)
+            return E_INVALIDARG;
         *g = GUID_TIME_REFERENCE;
         return S_OK;
     }
-    STDMETHODIMP GetCurrentTimeFormat(GUID* g, MP_TIMEDATA*) override {
-        if (!g) return E_POINTER;
+    STDMETHODIMP GetCurrentTimeFormat(GUID* g, MP_TIMEDATA*) override
+    {
+        if (!g)
+            return E_POINTER;
         *g = GUID_TIME_REFERENCE;
         return S_OK;
     }
 
     // IMediaParams
-    STDMETHODIMP GetParam(DWORD i, MP_DATA* v) override {
-        if (i >= m_params.size()) return E_INVALIDARG;
-        if (!v) return E_POINTER;
+    STDMETHODIMP GetParam(DWORD i, MP_DATA* v) override
+    {
+        if (i >= m_params.size())
+            return E_INVALIDARG;
+        if (!v)
+            return E_POINTER;
         CAutoLock lock(&m_lock);
         *v = m_params[i].value;
         return S_OK;
     }
-    STDMETHODIMP SetParam(DWORD i, MP_DATA v) override {
-        if (i >= m_params.size()) return E_INVALIDARG;
-        if (std::isnan(v)) return E_INVALIDARG;
+    STDMETHODIMP SetParam(DWORD i, MP_DATA v) override
+    {
+        if (i >= m_params.size())
+            return E_INVALIDARG;
+        if (std::isnan(v))
+            return E_INVALIDARG;
         CAutoLock lock(&m_lock);
         m_params[i].value = std::clamp(v, 0.0f, 1.0f);
         return S_OK;
     }
-    STDMETHODIMP AddEnvelope(DWORD i, DWORD count, MP_ENVELOPE_SEGMENT* segs) override {
-        if (i != DWORD_ALL && i >= m_params.size()) return E_INVALIDARG;
-        if (count == 0) return S_OK;
-        if (!segs) return E_POINTER;
+    STDMETHODIMP AddEnvelope(DWORD i, DWORD count, MP_ENVELOPE_SEGMENT* segs) override
+    {
+        if (i != DWORD_ALL && i >= m_params.size())
+            return E_INVALIDARG;
+        if (count == 0)
+            return S_OK;
+        if (!segs)
+            return E_POINTER;
         CAutoLock lock(&m_lock);
         for (size_t k = 0; k < m_params.size(); ++k) {
-            if (i != DWORD_ALL && k != i) continue;
+            if (i != DWORD_ALL && k != i)
+                continue;
             auto& s = m_params[k].segments;
             s.insert(s.end(), segs, segs + count);
             std::sort(s.begin(), s.end(), [](auto& a, auto& b) { return a.rtStart < b.rtStart; });
         }
         return S_OK;
     }
-    STDMETHODIMP FlushEnvelope(DWORD i, REFERENCE_TIME start, REFERENCE_TIME end) override {
-        if ((i != DWORD_ALL && i >= m_params.size()) || start > end) return E_INVALIDARG;
+    STDMETHODIMP FlushEnvelope(DWORD i, REFERENCE_TIME start, REFERENCE_TIME end) override
+    {
+        if ((i != DWORD_ALL && i >= m_params.size()) || start > end)
+            return E_INVALIDARG;
         CAutoLock lock(&m_lock);
         for (size_t k = 0; k < m_params.size(); ++k) {
-            if (i != DWORD_ALL && k != i) continue;
+            if (i != DWORD_ALL && k != i)
+                continue;
             auto& s = m_params[k].segments;
             s.erase(std::remove_if(s.begin(), s.end(), [&](auto& g) { return g.rtStart < end && g.rtEnd > start; }),
                     s.end());
         }
         return S_OK;
     }
-    STDMETHODIMP SetTimeFormat(GUID format, MP_TIMEDATA) override {
+    STDMETHODIMP SetTimeFormat(GUID format, MP_TIMEDATA) override
+    {
         return format == GUID_TIME_REFERENCE ? S_OK : E_INVALIDARG;
     }
 
-    HRESULT Process(IMediaSample* in) {
+    HRESULT Process(IMediaSample* in)
+    {
         CAutoLock lock(&m_lock);
         HRESULT hr = m_in.CheckStreaming();
-        if (hr != S_OK) return hr;
+        if (hr != S_OK)
+            return hr;
         const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(m_in.CurrentMediaType().Format());
         REFERENCE_TIME start = 0, stop = 0;
         const bool timed = SUCCEEDED(in->GetTime(&start, &stop));
-        if (timed) ApplyEnvelopes(start);
+        if (timed)
+            ApplyEnvelopes(start);
         IMediaSample* out = nullptr;
         hr = m_out.GetDeliveryBuffer(&out, nullptr, nullptr, 0);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
         BYTE* src = nullptr;
         BYTE* dst = nullptr;
         in->GetPointer(&src);
@@ -254,7 +309,8 @@ public:
             }
         }
         out->SetActualDataLength(bytes);
-        if (timed) out->SetTime(&start, &stop);
+        if (timed)
+            out->SetTime(&start, &stop);
         out->SetDiscontinuity(in->IsDiscontinuity() == S_OK);
         out->SetSyncPoint(in->IsSyncPoint() == S_OK);
         hr = m_out.Deliver(out);
@@ -266,7 +322,8 @@ public:
     CGainOutputPin& Out() { return m_out; }
 
 private:
-    void AddParam(const char16_t* label, MP_TYPE type, MP_CAPS caps, float neutral) {
+    void AddParam(const char16_t* label, MP_TYPE type, MP_CAPS caps, float neutral)
+    {
         Param p{};
         p.info.mpType = type;
         p.info.mopCaps = caps;
@@ -279,12 +336,15 @@ private:
         m_params.push_back(p);
     }
     // The value at time t: inside a segment its curve, after it its end value, before all unchanged.
-    void ApplyEnvelopes(REFERENCE_TIME t) {
+    void ApplyEnvelopes(REFERENCE_TIME t)
+    {
         for (auto& p : m_params) {
             const MP_ENVELOPE_SEGMENT* seg = nullptr;
             for (auto& s : p.segments)
-                if (s.rtStart <= t) seg = &s;
-            if (!seg) continue;
+                if (s.rtStart <= t)
+                    seg = &s;
+            if (!seg)
+                continue;
             if (t >= seg->rtEnd || seg->rtEnd == seg->rtStart) {
                 p.value = seg->valEnd;
             } else if (seg->iCurve == MP_CURVE_JUMP) {
@@ -303,76 +363,102 @@ private:
 };
 
 CGainInputPin::CGainInputPin(CGainFilter* filter, CCritSec* lock, HRESULT* phr)
-    : CBaseInputPin("Gain input", filter, lock, phr, u"Input"), m_owner(filter) {}
+    : CBaseInputPin("Gain input", filter, lock, phr, u"Input"),
+      m_owner(filter)
+{}
 
-STDMETHODIMP CGainInputPin::Receive(IMediaSample* sample) {
-    if (!sample) return E_POINTER;
+STDMETHODIMP CGainInputPin::Receive(IMediaSample* sample)
+{
+    if (!sample)
+        return E_POINTER;
     return m_owner->Process(sample);
 }
 
-STDMETHODIMP CGainInputPin::EndOfStream() {
+STDMETHODIMP CGainInputPin::EndOfStream()
+{
     CAutoLock lock(m_pLock);
     return m_owner->Out().IsConnected() ? m_owner->Out().DeliverEndOfStream() : S_OK;
 }
 
-STDMETHODIMP CGainInputPin::BeginFlush() {
+STDMETHODIMP CGainInputPin::BeginFlush()
+{
     CAutoLock lock(m_pLock);
     if (m_owner->Out().IsConnected()) {
         HRESULT hr = m_owner->Out().DeliverBeginFlush();
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
     }
     return CBaseInputPin::BeginFlush();
 }
 
-STDMETHODIMP CGainInputPin::EndFlush() {
+STDMETHODIMP CGainInputPin::EndFlush()
+{
     CAutoLock lock(m_pLock);
     if (m_owner->Out().IsConnected()) {
         HRESULT hr = m_owner->Out().DeliverEndFlush();
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
     }
     return CBaseInputPin::EndFlush();
 }
 
-STDMETHODIMP CGainInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
+STDMETHODIMP CGainInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
+{
     CAutoLock lock(m_pLock);
-    if (m_owner->Out().IsConnected()) m_owner->Out().DeliverNewSegment(start, stop, rate);
+    if (m_owner->Out().IsConnected())
+        m_owner->Out().DeliverNewSegment(start, stop, rate);
     return CBaseInputPin::NewSegment(start, stop, rate);
 }
 
 CGainOutputPin::CGainOutputPin(CGainFilter* filter, CCritSec* lock, HRESULT* phr)
-    : CBaseOutputPin("Gain output", filter, lock, phr, u"Output"), m_owner(filter) {}
+    : CBaseOutputPin("Gain output", filter, lock, phr, u"Output"),
+      m_owner(filter)
+{}
 
-STDMETHODIMP CGainOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+STDMETHODIMP CGainOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
     if (riid == IID_IMediaSeeking) {
         if (!m_passThru) {
             HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, &m_owner->In(), &m_passThru);
-            if (FAILED(hr)) return hr;
+            if (FAILED(hr))
+                return hr;
         }
         return m_passThru->QueryInterface(riid, ppv);
     }
     return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
 }
 
-HRESULT CGainOutputPin::CheckMediaType(const CMediaType* mt) {
-    if (!m_owner->In().IsConnected()) return VFW_E_NOT_CONNECTED;
+HRESULT CGainOutputPin::CheckMediaType(const CMediaType* mt)
+{
+    if (!m_owner->In().IsConnected())
+        return VFW_E_NOT_CONNECTED;
     return (mt && *mt == m_owner->In().CurrentMediaType()) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CGainOutputPin::GetMediaType(int pos, CMediaType* mt) {
-    if (pos < 0) return E_INVALIDARG;
-    if (!m_owner->In().IsConnected() || pos > 0) return VFW_S_NO_MORE_ITEMS;
+HRESULT CGainOutputPin::GetMediaType(int pos, CMediaType* mt)
+{
+    if (pos < 0)
+        return E_INVALIDARG;
+    if (!m_owner->In().IsConnected() || pos > 0)
+        return VFW_S_NO_MORE_ITEMS;
     *mt = m_owner->In().CurrentMediaType();
     return S_OK;
 }
 
-HRESULT CGainOutputPin::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* props) {
+HRESULT CGainOutputPin::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* props)
+{
     ALLOCATOR_PROPERTIES want = *props, actual{};
-    if (IMemAllocator* in = m_owner->In().Allocator()) in->GetProperties(&want);
-    if (want.cBuffers < 1) want.cBuffers = 1;
-    if (want.cbBuffer < 1) want.cbBuffer = 4096;
-    if (want.cbAlign < 1) want.cbAlign = 1;
+    if (IMemAllocator* in = m_owner->In().Allocator())
+        in->GetProperties(&want);
+    if (want.cBuffers < 1)
+        want.cBuffers = 1;
+    if (want.cbBuffer < 1)
+        want.cbBuffer = 4096;
+    if (want.cbAlign < 1)
+        want.cbAlign = 1;
     HRESULT hr = alloc->SetProperties(&want, &actual);
-    if (SUCCEEDED(hr) && actual.cbBuffer < want.cbBuffer) hr = E_FAIL;
+    if (SUCCEEDED(hr) && actual.cbBuffer < want.cbBuffer)
+        hr = E_FAIL;
     return hr;
 }
 
@@ -385,7 +471,8 @@ const AMOVIESETUP_FILTER kSetup = {&CLSID_TestGainFilter, kName, MERIT_DO_NOT_US
 
 LPAMOVIESETUP_FILTER CGainFilter::GetSetupData() { return &kSetup; }
 
-std::string DxKey() {
+std::string DxKey()
+{
     WCHAR w[CHARS_IN_GUID];
     StringFromGUID2(CLSID_TestGainFilter, w, CHARS_IN_GUID);
     char a[CHARS_IN_GUID];
@@ -393,14 +480,16 @@ std::string DxKey() {
     return std::string("DXPlugins\\") + a;
 }
 
-}  // namespace
+} // namespace
 
 CFactoryTemplate g_Templates[] = {{kName, &CLSID_TestGainFilter, CGainFilter::CreateInstance, nullptr, &kSetup}};
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
-STDAPI DECLSPEC_EXPORT DllRegisterServer() {
+STDAPI DECLSPEC_EXPORT DllRegisterServer()
+{
     HRESULT hr = AMovieDllRegisterServer2(TRUE);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, DxKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
         ERROR_SUCCESS) {
@@ -410,9 +499,11 @@ STDAPI DECLSPEC_EXPORT DllRegisterServer() {
     return S_OK;
 }
 
-STDAPI DECLSPEC_EXPORT DllUnregisterServer() {
+STDAPI DECLSPEC_EXPORT DllUnregisterServer()
+{
     HRESULT hr = AMovieDllRegisterServer2(FALSE);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     RegDeleteTreeA(HKEY_CLASSES_ROOT, DxKey().c_str());
     return S_OK;
 }

@@ -22,7 +22,8 @@ class CBlock
 {
 public:
     CBlock(int32_t channels, int32_t frames)
-        : data(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames))), pointers(channels)
+        : data(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames))),
+          pointers(channels)
     {
         for (int32_t c = 0; c < channels; ++c) {
             for (int32_t t = 0; t < frames; ++t)

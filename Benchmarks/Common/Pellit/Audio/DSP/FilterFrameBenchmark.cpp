@@ -35,10 +35,10 @@ public:
 struct Interleaved
 {
     explicit Interleaved(int32_t frames)
-        : memory(static_cast<size_t>(frames) * 2, 0.25f), left(memory.data(), frames * 2, 0, 2, false),
+        : memory(static_cast<size_t>(frames) * 2, 0.25f),
+          left(memory.data(), frames * 2, 0, 2, false),
           right(memory.data(), frames * 2, 1, 2, false)
-    {
-    }
+    {}
     std::vector<float> memory;
     CAudioStream left;
     CAudioStream right;

@@ -19,9 +19,9 @@ using namespace Pellit::Audio::Plugin;
 
 namespace {
 
-using CHostParams = Pellit::CoreUtilities::TDynamicCollection<Pellit::DataModel::Objects::CMTCaptureParam, IHostInputParam,
-                                                              IHostInputParams,
-                                                              Pellit::Core::TNCDynamicVector<Pellit::DataModel::Objects::CMTCaptureParam>>;
+using CHostParams = Pellit::CoreUtilities::TDynamicCollection<
+    Pellit::DataModel::Objects::CMTCaptureParam, IHostInputParam, IHostInputParams,
+    Pellit::Core::TNCDynamicVector<Pellit::DataModel::Objects::CMTCaptureParam>>;
 
 class CIgnore : public Pellit::Core::INotify, public Pellit::Core::ICommand
 {

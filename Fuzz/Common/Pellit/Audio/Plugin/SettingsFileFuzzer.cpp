@@ -27,7 +27,8 @@ struct CParams : Pellit::Containers::IConstVector<IConstParamInfo>
     explicit CParams(int n)
     {
         for (int i = 0; i < n; ++i)
-            items.push_back(std::make_unique<CParamInfo>(Pellit::DataModel::Objects::ParamTypeReal, -1.0 * i, 1.0 * i, 0.0));
+            items.push_back(
+                std::make_unique<CParamInfo>(Pellit::DataModel::Objects::ParamTypeReal, -1.0 * i, 1.0 * i, 0.0));
     }
     int32_t GetCount() const override { return static_cast<int32_t>(items.size()); }
     const IConstParamInfo* GetItem(int32_t i) const override { return items[static_cast<size_t>(i)].get(); }
@@ -61,7 +62,8 @@ struct CSnapshot
 
     bool operator==(const CSnapshot& other) const
     {
-        if (skin != other.skin || refreshRate != other.refreshRate || programChangeChannel != other.programChangeChannel)
+        if (skin != other.skin || refreshRate != other.refreshRate ||
+            programChangeChannel != other.programChangeChannel)
             return false;
         for (int32_t i = 0; i < inputs.GetCount(); ++i)
             if (inputs[i] != other.inputs[i])

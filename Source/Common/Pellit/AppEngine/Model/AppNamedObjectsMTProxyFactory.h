@@ -17,9 +17,9 @@ public:
     // model: borrowed, must outlive the proxies made; proxyArgument: the invoker of the thread that will
     // read the proxies, handed to each of them (null: they take changes over when read).
     CAppNamedObjectsMTProxyFactory(ISkinModel* model, void* proxyArgument) noexcept
-        : model(model), proxyArgument(proxyArgument)
-    {
-    }
+        : model(model),
+          proxyArgument(proxyArgument)
+    {}
 
     // A new proxy, owned by the caller, as the interface the id names; null for an unknown name, an
     // interface the object does not offer or one other than the two text faces.
@@ -33,8 +33,8 @@ public:
         if (modelThread == nullptr)
             return nullptr;
         void* made = nullptr;
-        modelThread->InvokeSync(DataModel::Detail::MakeCallCommand([&] { made = Make(name, interfaceId, *modelThread); }),
-                                true);
+        modelThread->InvokeSync(
+            DataModel::Detail::MakeCallCommand([&] { made = Make(name, interfaceId, *modelThread); }), true);
         return made;
     }
 

@@ -13,12 +13,10 @@ class IThreadInvoker;
 namespace Pellit::AppEngine {
 
 class IConstSkinDynamicObjectsDictionary : public virtual Runtime::IConstDynamicObjectsDictionary
-{
-};
+{};
 
 class ISkinDynamicObjectsDictionary : public virtual IConstSkinDynamicObjectsDictionary
-{
-};
+{};
 
 // All model objects of one skin by id. Touched only on the thread the model was created on.
 class ISkinModel : public virtual Core::IEnable

@@ -81,22 +81,41 @@ CAggregateFilter::CAggregateFilter(int32_t reserve)
 }
 
 CAggregateFilter::CAggregateFilter(const CAggregateFilter& other)
-    : IFilter(other), bypassed(other.bypassed), ownParamsInfo(other.ownParamsInfo), ownStringsInfo(other.ownStringsInfo),
-      ownCurvesInfo(other.ownCurvesInfo), ownSurfacesInfo(other.ownSurfacesInfo),
-      ownCustomPropertiesInfo(other.ownCustomPropertiesInfo), processInfo(other.processInfo),
-      processInfoFromMembers(other.processInfoFromMembers), ioConfigurationIndex(other.ioConfigurationIndex),
-      productInfo(other.productInfo), fadeTime(other.fadeTime), inputParams(other.inputParams),
-      inputStrings(other.inputStrings), inputCurves(other.inputCurves), inputSurfaces(other.inputSurfaces),
-      inputCustomProperties(other.inputCustomProperties), outputParams(other.outputParams),
-      privateOutputParams(other.privateOutputParams), outputStrings(other.outputStrings),
-      outputCurves(other.outputCurves), outputSurfaces(other.outputSurfaces),
-      outputCustomProperties(other.outputCustomProperties), privateOutputParamsValues(other.privateOutputParamsValues),
-      outputParamsValues(other.outputParamsValues), outputStringsValues(other.outputStringsValues),
-      outputCurvesValues(other.outputCurvesValues.GetCount()), outputSurfacesValues(other.outputSurfacesValues.GetCount()),
+    : IFilter(other),
+      bypassed(other.bypassed),
+      ownParamsInfo(other.ownParamsInfo),
+      ownStringsInfo(other.ownStringsInfo),
+      ownCurvesInfo(other.ownCurvesInfo),
+      ownSurfacesInfo(other.ownSurfacesInfo),
+      ownCustomPropertiesInfo(other.ownCustomPropertiesInfo),
+      processInfo(other.processInfo),
+      processInfoFromMembers(other.processInfoFromMembers),
+      ioConfigurationIndex(other.ioConfigurationIndex),
+      productInfo(other.productInfo),
+      fadeTime(other.fadeTime),
+      inputParams(other.inputParams),
+      inputStrings(other.inputStrings),
+      inputCurves(other.inputCurves),
+      inputSurfaces(other.inputSurfaces),
+      inputCustomProperties(other.inputCustomProperties),
+      outputParams(other.outputParams),
+      privateOutputParams(other.privateOutputParams),
+      outputStrings(other.outputStrings),
+      outputCurves(other.outputCurves),
+      outputSurfaces(other.outputSurfaces),
+      outputCustomProperties(other.outputCustomProperties),
+      privateOutputParamsValues(other.privateOutputParamsValues),
+      outputParamsValues(other.outputParamsValues),
+      outputStringsValues(other.outputStringsValues),
+      outputCurvesValues(other.outputCurvesValues.GetCount()),
+      outputSurfacesValues(other.outputSurfacesValues.GetCount()),
       outputCustomPropertiesValues(other.outputCustomPropertiesValues.GetCount()),
-      outputStringsDirty(other.outputStringsDirty), outputCurvesDirty(other.outputCurvesDirty),
-      outputSurfacesDirty(other.outputSurfacesDirty), outputCustomPropertiesDirty(other.outputCustomPropertiesDirty),
-      inputsCount(other.inputsCount), outputsCount(other.outputsCount)
+      outputStringsDirty(other.outputStringsDirty),
+      outputCurvesDirty(other.outputCurvesDirty),
+      outputSurfacesDirty(other.outputSurfacesDirty),
+      outputCustomPropertiesDirty(other.outputCustomPropertiesDirty),
+      inputsCount(other.inputsCount),
+      outputsCount(other.outputsCount)
 {
     for (const auto& source : other.items) {
         auto item = std::make_unique<CFilterItem>();
@@ -145,17 +164,23 @@ void CAggregateFilter::Repoint()
         }
     };
     repoint(inputParams, &ownParamsInfo, [](IFilter& f) -> const IConstParamInfos& { return f.GetInputParamsInfo(); });
-    repoint(inputStrings, &ownStringsInfo, [](IFilter& f) -> const IConstStringInfos& { return f.GetInputStringsInfo(); });
+    repoint(inputStrings, &ownStringsInfo,
+            [](IFilter& f) -> const IConstStringInfos& { return f.GetInputStringsInfo(); });
     repoint(inputCurves, &ownCurvesInfo, [](IFilter& f) -> const IConstCurveInfos& { return f.GetInputCurvesInfo(); });
-    repoint(inputSurfaces, &ownSurfacesInfo, [](IFilter& f) -> const IConstSurfaceInfos& { return f.GetInputSurfacesInfo(); });
+    repoint(inputSurfaces, &ownSurfacesInfo,
+            [](IFilter& f) -> const IConstSurfaceInfos& { return f.GetInputSurfacesInfo(); });
     repoint(inputCustomProperties, &ownCustomPropertiesInfo,
             [](IFilter& f) -> const IConstCustomPropertyInfos& { return f.GetInputCustomPropertiesInfo(); });
-    repoint(outputParams, &ownParamsInfo, [](IFilter& f) -> const IConstParamInfos& { return f.GetOutputParamsInfo(); });
+    repoint(outputParams, &ownParamsInfo,
+            [](IFilter& f) -> const IConstParamInfos& { return f.GetOutputParamsInfo(); });
     repoint(privateOutputParams, &ownParamsInfo,
             [](IFilter& f) -> const IConstParamInfos& { return f.GetPrivateOutputParamsInfo(); });
-    repoint(outputStrings, &ownStringsInfo, [](IFilter& f) -> const IConstStringInfos& { return f.GetOutputStringsInfo(); });
-    repoint(outputCurves, &ownCurvesInfo, [](IFilter& f) -> const IConstCurveInfos& { return f.GetOutputCurvesInfo(); });
-    repoint(outputSurfaces, &ownSurfacesInfo, [](IFilter& f) -> const IConstSurfaceInfos& { return f.GetOutputSurfacesInfo(); });
+    repoint(outputStrings, &ownStringsInfo,
+            [](IFilter& f) -> const IConstStringInfos& { return f.GetOutputStringsInfo(); });
+    repoint(outputCurves, &ownCurvesInfo,
+            [](IFilter& f) -> const IConstCurveInfos& { return f.GetOutputCurvesInfo(); });
+    repoint(outputSurfaces, &ownSurfacesInfo,
+            [](IFilter& f) -> const IConstSurfaceInfos& { return f.GetOutputSurfacesInfo(); });
     repoint(outputCustomProperties, &ownCustomPropertiesInfo,
             [](IFilter& f) -> const IConstCustomPropertyInfos& { return f.GetOutputCustomPropertiesInfo(); });
 
@@ -170,7 +195,8 @@ void CAggregateFilter::Repoint()
     for (size_t j = 0; j < outputSurfaces.outputs.size(); ++j) {
         const MappedFilterItem& o = outputSurfaces.outputs[j];
         if (IFilter* member = o.itemIndex >= 0 ? items[static_cast<size_t>(o.itemIndex)]->GetFilter() : nullptr)
-            outputSurfacesValues.SetPointer(static_cast<int32_t>(j), &member->GetOutputSurfacesValues().GetValue(o.index));
+            outputSurfacesValues.SetPointer(static_cast<int32_t>(j),
+                                            &member->GetOutputSurfacesValues().GetValue(o.index));
     }
     for (size_t j = 0; j < outputCustomProperties.outputs.size(); ++j) {
         const MappedFilterItem& o = outputCustomProperties.outputs[j];
@@ -248,8 +274,8 @@ int32_t CAggregateFilter::AddInputParam(int32_t memberIndex, const IConstParamIn
     // Every form checks the member index: a wrong one would show an element the member lacks.
     if (!item || memberIndex < 0 || memberIndex >= static_cast<int32_t>(item->paramMappers.size()))
         return -1;
-    const int32_t index = AddMapped<IConstParamInfo, CParamInfo>(inputParams, ownParamsInfo,
-                                                                 item->GetFilter()->GetInputParamsInfo(), memberIndex, description);
+    const int32_t index = AddMapped<IConstParamInfo, CParamInfo>(
+        inputParams, ownParamsInfo, item->GetFilter()->GetInputParamsInfo(), memberIndex, description);
     item->paramMappers[static_cast<size_t>(memberIndex)].paramIndex = index;
     return index;
 }
@@ -259,8 +285,8 @@ int32_t CAggregateFilter::AddInputParam(int32_t memberIndex, const char* prefix,
     CFilterItem* item = LastItem();
     if (!item || memberIndex < 0 || memberIndex >= static_cast<int32_t>(item->paramMappers.size()))
         return -1;
-    const int32_t index = AddRenamed<IConstParamInfo, CParamInfo>(inputParams, ownParamsInfo,
-                                                                  item->GetFilter()->GetInputParamsInfo(), memberIndex, prefix, suffix);
+    const int32_t index = AddRenamed<IConstParamInfo, CParamInfo>(
+        inputParams, ownParamsInfo, item->GetFilter()->GetInputParamsInfo(), memberIndex, prefix, suffix);
     item->paramMappers[static_cast<size_t>(memberIndex)].paramIndex = index;
     return index;
 }
@@ -341,7 +367,7 @@ int32_t CAggregateFilter::AddAllInputCustomProperties(const char* prefix, const 
     const IConstCustomPropertyInfos& list = item->GetFilter()->GetInputCustomPropertiesInfo();
     for (int32_t j = 0; j < list.GetCount(); ++j) {
         last = AddRenamed<IConstCustomPropertyInfo, CCustomPropertyInfo>(inputCustomProperties, ownCustomPropertiesInfo,
-                                                                          list, j, prefix, suffix);
+                                                                         list, j, prefix, suffix);
         item->customPropertiesMap[static_cast<size_t>(j)] = last;
     }
     return last;
@@ -429,7 +455,8 @@ const IConstCustomPropertyInfos& OutputCustomPropertiesOf(IFilter& f) { return f
 
 int32_t CAggregateFilter::AddOutputParam(int32_t memberIndex, const IConstParamInfo* description)
 {
-    return AddOutput<IConstParamInfo, CParamInfo>(0, outputParams, ownParamsInfo, OutputParamsOf, memberIndex, description);
+    return AddOutput<IConstParamInfo, CParamInfo>(0, outputParams, ownParamsInfo, OutputParamsOf, memberIndex,
+                                                  description);
 }
 
 int32_t CAggregateFilter::AddAllOutputParams(const char* prefix, const char* suffix)
@@ -457,12 +484,14 @@ int32_t CAggregateFilter::AddOutputString(int32_t memberIndex, const IConstStrin
 
 int32_t CAggregateFilter::AddAllOutputStrings(const char* prefix, const char* suffix)
 {
-    return AddAllOutputs<IConstStringInfo, CStringInfo>(2, outputStrings, ownStringsInfo, OutputStringsOf, prefix, suffix);
+    return AddAllOutputs<IConstStringInfo, CStringInfo>(2, outputStrings, ownStringsInfo, OutputStringsOf, prefix,
+                                                        suffix);
 }
 
 int32_t CAggregateFilter::AddOutputCurve(int32_t memberIndex, const IConstCurveInfo* description)
 {
-    return AddOutput<IConstCurveInfo, CCurveInfo>(3, outputCurves, ownCurvesInfo, OutputCurvesOf, memberIndex, description);
+    return AddOutput<IConstCurveInfo, CCurveInfo>(3, outputCurves, ownCurvesInfo, OutputCurvesOf, memberIndex,
+                                                  description);
 }
 
 int32_t CAggregateFilter::AddAllOutputCurves(const char* prefix, const char* suffix)
@@ -490,8 +519,8 @@ int32_t CAggregateFilter::AddOutputCustomProperty(int32_t memberIndex, const ICo
 
 int32_t CAggregateFilter::AddAllOutputCustomProperties(const char* prefix, const char* suffix)
 {
-    return AddAllOutputs<IConstCustomPropertyInfo, CCustomPropertyInfo>(5, outputCustomProperties, ownCustomPropertiesInfo,
-                                                                        OutputCustomPropertiesOf, prefix, suffix);
+    return AddAllOutputs<IConstCustomPropertyInfo, CCustomPropertyInfo>(
+        5, outputCustomProperties, ownCustomPropertiesInfo, OutputCustomPropertiesOf, prefix, suffix);
 }
 
 int32_t CAggregateFilter::AddOwnOutputCurve(const IConstCurveInfo& description)
@@ -519,10 +548,7 @@ void CAggregateFilter::SetFadeTime(double ms)
             item->bypassManager->SetFadeTime(ms);
 }
 
-void CAggregateFilter::SetProductInfo(const IConstFilterProductInfo& info)
-{
-    productInfo = info;
-}
+void CAggregateFilter::SetProductInfo(const IConstFilterProductInfo& info) { productInfo = info; }
 
 void CAggregateFilter::SetProcessInfo(const IProcessInfo& info)
 {
@@ -709,7 +735,8 @@ void CAggregateFilter::UpdateOutputs()
             const IFilter* member = items[static_cast<size_t>(o.itemIndex)]->GetFilter();
             if (!member)
                 continue;
-            const IConstParamsValues& source = priv ? member->GetPrivateOutputParamsValues() : member->GetOutputParamsValues();
+            const IConstParamsValues& source =
+                priv ? member->GetPrivateOutputParamsValues() : member->GetOutputParamsValues();
             values.SetValue(static_cast<int32_t>(j), source.GetValue(o.index));
         }
     };
@@ -747,7 +774,8 @@ void CAggregateFilter::UpdateOutputObjects()
     for (size_t j = 0; j < outputSurfaces.outputs.size(); ++j) {
         const MappedFilterItem& o = outputSurfaces.outputs[j];
         if (IFilter* member = o.itemIndex >= 0 ? items[static_cast<size_t>(o.itemIndex)]->GetFilter() : nullptr) {
-            outputSurfacesValues.SetPointer(static_cast<int32_t>(j), &member->GetOutputSurfacesValues().GetValue(o.index));
+            outputSurfacesValues.SetPointer(static_cast<int32_t>(j),
+                                            &member->GetOutputSurfacesValues().GetValue(o.index));
             moveFlag(member->GetOutputSurfacesDirty(), o.index, outputSurfacesDirty, j);
         }
     }

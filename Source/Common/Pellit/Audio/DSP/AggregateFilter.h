@@ -80,7 +80,8 @@ public:
     // A boolean aggregate parameter ("Off;On") that fades the member in and out.
     int32_t AddSwitch(const char* name, bool defaultOn);
     void SetSwitch(int32_t paramIndex, bool (*isOn)(double));
-    int32_t AddInputCustomProperty(int32_t memberIndex, const DataModel::Objects::IConstCustomPropertyInfo* description);
+    int32_t AddInputCustomProperty(int32_t memberIndex,
+                                   const DataModel::Objects::IConstCustomPropertyInfo* description);
     int32_t AddAllInputCustomProperties(const char* prefix, const char* suffix);
     int32_t AddOutputParam(int32_t memberIndex, const DataModel::Objects::IConstParamInfo* description);
     int32_t AddAllOutputParams(const char* prefix, const char* suffix);
@@ -94,7 +95,8 @@ public:
     int32_t AddOwnOutputCurve(const DataModel::Objects::IConstCurveInfo& description);
     int32_t AddOutputSurface(int32_t memberIndex, const DataModel::Objects::IConstSurfaceInfo* description);
     int32_t AddAllOutputSurfaces(const char* prefix, const char* suffix);
-    int32_t AddOutputCustomProperty(int32_t memberIndex, const DataModel::Objects::IConstCustomPropertyInfo* description);
+    int32_t AddOutputCustomProperty(int32_t memberIndex,
+                                    const DataModel::Objects::IConstCustomPropertyInfo* description);
     int32_t AddAllOutputCustomProperties(const char* prefix, const char* suffix);
     void SetFadeTime(double ms);
 
@@ -114,7 +116,10 @@ public:
     const IConstStringInfos& GetInputStringsInfo() const override { return inputStrings.view; }
     const IConstCurveInfos& GetInputCurvesInfo() const override { return inputCurves.view; }
     const IConstSurfaceInfos& GetInputSurfacesInfo() const override { return inputSurfaces.view; }
-    const IConstCustomPropertyInfos& GetInputCustomPropertiesInfo() const override { return inputCustomProperties.view; }
+    const IConstCustomPropertyInfos& GetInputCustomPropertiesInfo() const override
+    {
+        return inputCustomProperties.view;
+    }
     void SetParamsValues(const IConstFilterProperties& values) override;
     const IProcessInfo* GetIOConfigurations() const override { return &processInfo; }
     const IIOConfiguration* GetCurrentIOConfiguration() const override;
@@ -138,8 +143,14 @@ public:
     const IConstSurfaceInfos& GetOutputSurfacesInfo() const override { return outputSurfaces.view; }
     const IConstBinaryFunctionValues& GetOutputSurfacesValues() const override { return outputSurfacesValues; }
     IDirtyFlags& GetOutputSurfacesDirty() override { return outputSurfacesDirty; }
-    const IConstCustomPropertyInfos& GetOutputCustomPropertiesInfo() const override { return outputCustomProperties.view; }
-    const IConstPropertyValues& GetOutputCustomPropertiesValues() const override { return outputCustomPropertiesValues; }
+    const IConstCustomPropertyInfos& GetOutputCustomPropertiesInfo() const override
+    {
+        return outputCustomProperties.view;
+    }
+    const IConstPropertyValues& GetOutputCustomPropertiesValues() const override
+    {
+        return outputCustomPropertiesValues;
+    }
     IDirtyFlags& GetOutputCustomPropertiesDirty() override { return outputCustomPropertiesDirty; }
     const ILegacyPresets& GetLegacyPresets() const override;
 
@@ -172,7 +183,8 @@ protected:
     TOwnInfos<DataModel::Objects::CStringInfo, DataModel::Objects::IConstStringInfo> ownStringsInfo;
     TOwnInfos<DataModel::Objects::CCurveInfo, DataModel::Objects::IConstCurveInfo> ownCurvesInfo;
     TOwnInfos<DataModel::Objects::CSurfaceInfo, DataModel::Objects::IConstSurfaceInfo> ownSurfacesInfo;
-    TOwnInfos<DataModel::Objects::CCustomPropertyInfo, DataModel::Objects::IConstCustomPropertyInfo> ownCustomPropertiesInfo;
+    TOwnInfos<DataModel::Objects::CCustomPropertyInfo, DataModel::Objects::IConstCustomPropertyInfo>
+        ownCustomPropertiesInfo;
     CProcessInfo processInfo;
     bool processInfoFromMembers = true;
     int32_t ioConfigurationIndex = -1;

@@ -35,13 +35,22 @@ void ZeroSamples(float* p, int32_t count, int32_t stride) noexcept
 // CAudioStream
 
 CAudioStream::CAudioStream(float* buffer, int32_t length, int32_t offset, int32_t stride, bool ownsBuffer) noexcept
-    : buffer(buffer), offset(offset), length(length), stride(stride), ownsBuffer(ownsBuffer)
-{
-}
+    : buffer(buffer),
+      offset(offset),
+      length(length),
+      stride(stride),
+      ownsBuffer(ownsBuffer)
+{}
 
 CAudioStream::CAudioStream(const CAudioStream& other)
-    : IAudioStream(), buffer(other.buffer), offset(other.offset), length(other.length), stride(other.stride),
-      ownsBuffer(other.ownsBuffer), silent(other.silent), clearPending(other.clearPending),
+    : IAudioStream(),
+      buffer(other.buffer),
+      offset(other.offset),
+      length(other.length),
+      stride(other.stride),
+      ownsBuffer(other.ownsBuffer),
+      silent(other.silent),
+      clearPending(other.clearPending),
       deferClear(other.deferClear)
 {
     if (!other.ownsBuffer || !other.buffer) {
@@ -118,9 +127,11 @@ void CAudioStream::SetSilent(bool s)
 // CDynamicAudioStream
 
 CDynamicAudioStream::CDynamicAudioStream(const CDynamicAudioStream& other)
-    : IAudioStream(), samples(other.samples), silent(other.silent), clearPending(other.clearPending)
-{
-}
+    : IAudioStream(),
+      samples(other.samples),
+      silent(other.silent),
+      clearPending(other.clearPending)
+{}
 
 CDynamicAudioStream& CDynamicAudioStream::operator=(const CDynamicAudioStream& other)
 {
@@ -175,15 +186,16 @@ void CDynamicAudioStream::SetSilent(bool s)
 // CAudioStreams
 
 CAudioStreams::CAudioStreams(int32_t count)
-    : items(count > 0 ? new CAudioStream[static_cast<size_t>(count)] : nullptr), ownsItems(true),
+    : items(count > 0 ? new CAudioStream[static_cast<size_t>(count)] : nullptr),
+      ownsItems(true),
       count(count > 0 ? count : 0)
-{
-}
+{}
 
 CAudioStreams::CAudioStreams(int32_t count, CAudioStream* items, bool owns) noexcept
-    : items(items), ownsItems(owns), count(items ? count : 0)
-{
-}
+    : items(items),
+      ownsItems(owns),
+      count(items ? count : 0)
+{}
 
 CAudioStreams::CAudioStreams(float* const* channels, int32_t count) : CAudioStreams(count)
 {

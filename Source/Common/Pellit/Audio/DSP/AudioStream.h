@@ -168,9 +168,10 @@ class CAudioStreamToStreams : public virtual IAudioStreams
 {
 public:
     CAudioStreamToStreams(IAudioStream* stream, bool owns) noexcept
-        : stream(stream), ownsStream(owns), count(stream ? 1 : 0)
-    {
-    }
+        : stream(stream),
+          ownsStream(owns),
+          count(stream ? 1 : 0)
+    {}
     CAudioStreamToStreams(const CAudioStreamToStreams&) = delete;
     CAudioStreamToStreams& operator=(const CAudioStreamToStreams&) = delete;
     ~CAudioStreamToStreams() override

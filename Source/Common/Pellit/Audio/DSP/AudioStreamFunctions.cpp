@@ -37,10 +37,7 @@ inline float StepGain(float g, float step) noexcept
 
 inline bool FadeRunning(float g) noexcept { return g != 0.0f && g != 1.0f; }
 
-inline float FlushTiny(float v) noexcept
-{
-    return (std::bit_cast<uint32_t>(v) & 0x7F800000u) == 0 ? 0.0f : v;
-}
+inline float FlushTiny(float v) noexcept { return (std::bit_cast<uint32_t>(v) & 0x7F800000u) == 0 ? 0.0f : v; }
 
 } // namespace
 

@@ -160,7 +160,10 @@ const ILegacyPresets& CBaseCoreDSPFilter::GetLegacyPresets() const
 }
 
 void CBaseCoreDSPFilter::SetInputParamsInfo(const IConstParamInfos& source) { CopyDescriptions(inputParams, source); }
-void CBaseCoreDSPFilter::SetInputStringsInfo(const IConstStringInfos& source) { CopyDescriptions(inputStrings, source); }
+void CBaseCoreDSPFilter::SetInputStringsInfo(const IConstStringInfos& source)
+{
+    CopyDescriptions(inputStrings, source);
+}
 void CBaseCoreDSPFilter::SetInputCurvesInfo(const IConstCurveInfos& source) { CopyDescriptions(inputCurves, source); }
 void CBaseCoreDSPFilter::SetInputSurfacesInfo(const IConstSurfaceInfos& source)
 {

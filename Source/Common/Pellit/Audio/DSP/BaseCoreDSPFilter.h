@@ -13,10 +13,12 @@ namespace Pellit::Audio::DSP {
 class CBaseCoreDSPFilter : public virtual IFilter
 {
 public:
-    using CParamInfos = CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>;
+    using CParamInfos =
+        CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>;
     using CStringInfos =
         CoreUtilities::TDynamicCollection<DataModel::Objects::CStringInfo, DataModel::Objects::IConstStringInfo>;
-    using CCurveInfos = CoreUtilities::TDynamicCollection<DataModel::Objects::CCurveInfo, DataModel::Objects::IConstCurveInfo>;
+    using CCurveInfos =
+        CoreUtilities::TDynamicCollection<DataModel::Objects::CCurveInfo, DataModel::Objects::IConstCurveInfo>;
     using CSurfaceInfos =
         CoreUtilities::TDynamicCollection<DataModel::Objects::CSurfaceInfo, DataModel::Objects::IConstSurfaceInfo>;
     using CCustomPropertyInfos = CoreUtilities::TDynamicCollection<DataModel::Objects::CCustomPropertyInfo,

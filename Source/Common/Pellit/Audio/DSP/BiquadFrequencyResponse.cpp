@@ -91,15 +91,9 @@ double PhaseAt(const Response& r, double f)
     return PhaseInTurns(nr, ni) - PhaseInTurns(dr, -di);
 }
 
-double CBiquadGain::Evaluate(double x) const
-{
-    return GainAt(*this, x * invSampleRate);
-}
+double CBiquadGain::Evaluate(double x) const { return GainAt(*this, x * invSampleRate); }
 
-double CBiquadPhaseShift::Evaluate(double x) const
-{
-    return PhaseAt(*this, x * invSampleRate);
-}
+double CBiquadPhaseShift::Evaluate(double x) const { return PhaseAt(*this, x * invSampleRate); }
 
 void CMonoQuadFrequencyResponse::ComputeTerms(double f, double& nr, double& ni, double& dr, double& di) const noexcept
 {
@@ -129,14 +123,8 @@ bool CMonoQuadFrequencyResponse::DeSerialize(Serialization::IReadDataStream& str
     return ok || stream.IsIncremental();
 }
 
-double CMonoQuadGain::Evaluate(double x) const
-{
-    return GainAt(*this, x * invSampleRate);
-}
+double CMonoQuadGain::Evaluate(double x) const { return GainAt(*this, x * invSampleRate); }
 
-double CMonoQuadPhaseShift::Evaluate(double x) const
-{
-    return PhaseAt(*this, x * invSampleRate);
-}
+double CMonoQuadPhaseShift::Evaluate(double x) const { return PhaseAt(*this, x * invSampleRate); }
 
 } // namespace Pellit::Audio::DSP::Functions

@@ -276,8 +276,7 @@ public:
         std::fill_n(spectrum.data, spectrum.count, S(0));
         const int32_t offset = static_cast<int32_t>(static_cast<D>(size) * phase);
         for (int32_t k = 0; k < slots.count; ++k)
-            slots.data[k].position =
-                -(offset + static_cast<int32_t>(static_cast<int64_t>(size) * k / slots.count));
+            slots.data[k].position = -(offset + static_cast<int32_t>(static_cast<int64_t>(size) * k / slots.count));
         samplesSinceUpdate = 0;
         newData = true;
     }
@@ -308,8 +307,8 @@ private:
     {
         if (samples == D(0))
             return S(0);
-        return static_cast<S>(std::exp(-D(2.302585092994046) * static_cast<D>(size) /
-                                       (static_cast<D>(slotCount) * samples * D(0.5))));
+        return static_cast<S>(
+            std::exp(-D(2.302585092994046) * static_cast<D>(size) / (static_cast<D>(slotCount) * samples * D(0.5))));
     }
 
     static S Flush(S value) noexcept

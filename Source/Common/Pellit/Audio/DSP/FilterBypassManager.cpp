@@ -37,13 +37,17 @@ void SizeStreams(CDynamicAudioStreams& streams, int32_t samples)
 
 } // namespace
 
-CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBase& other,
-                                                   CDynamicAudioStreams* work)
-    : workStreams(work), sampleRate(other.sampleRate), fadeState(other.fadeState), gain(other.gain),
-      step(other.step), active(other.active), filter(other.filter), delayLines(other.delayLines),
+CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBase& other, CDynamicAudioStreams* work)
+    : workStreams(work),
+      sampleRate(other.sampleRate),
+      fadeState(other.fadeState),
+      gain(other.gain),
+      step(other.step),
+      active(other.active),
+      filter(other.filter),
+      delayLines(other.delayLines),
       latency(other.latency)
-{
-}
+{}
 
 CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypassManagerBase& other)
 {

@@ -12,7 +12,8 @@ class CFilterCascadeGainResponse : public virtual Math::IFunction
 public:
     static constexpr const char* ClassId = Runtime::ClassIds::CFilterCascadeGainResponse;
 
-    using CSections = Core::TDynamicVector<CBiquadGain, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier<CBiquadGain>>;
+    using CSections =
+        Core::TDynamicVector<CBiquadGain, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier<CBiquadGain>>;
 
     CSections biquads;
     bool useOddStage = false;

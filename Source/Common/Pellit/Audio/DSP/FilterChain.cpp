@@ -68,8 +68,8 @@ int32_t CFilterChain::GetTailLength() const noexcept
             return -1;
         sum += tail;
     }
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min() + 1,
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min() + 1, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t CFilterChain::GetLatency() const noexcept
@@ -78,8 +78,8 @@ int32_t CFilterChain::GetLatency() const noexcept
     for (const auto& item : items)
         if (const IFilter* filter = item->GetFilter())
             sum += filter->GetLatency();
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t CFilterChain::GetMemberOutputCount(int32_t member) const noexcept

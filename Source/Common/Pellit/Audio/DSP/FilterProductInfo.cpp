@@ -5,13 +5,19 @@ namespace Pellit::Audio::DSP {
 CFilterProductInfo::CFilterProductInfo(const char* maker, const char* name, const char* version,
                                        const char* legalNotice, const char* comment, int32_t category,
                                        const char* shortName)
-    : maker(maker), name(name), shortName(shortName), version(version), legalNotice(legalNotice), comment(comment),
+    : maker(maker),
+      name(name),
+      shortName(shortName),
+      version(version),
+      legalNotice(legalNotice),
+      comment(comment),
       category(category)
-{
-}
+{}
 
 CFilterProductInfo::CFilterProductInfo(const CFilterProductInfo& source)
-    : DataModel::IConstObjectInfo(), DataModel::Objects::IConstProductInfo(), IConstFilterProductInfo()
+    : DataModel::IConstObjectInfo(),
+      DataModel::Objects::IConstProductInfo(),
+      IConstFilterProductInfo()
 {
     CopyFrom(source);
 }

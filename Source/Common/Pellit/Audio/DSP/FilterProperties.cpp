@@ -134,7 +134,8 @@ void CFilterProperties::SetDefaultsFrom(const IFilter& filter)
         AttachItem(surfacesValues, i, new CSurfaceItem(surfaces.GetItem(i)->GetDefaultFunction().Clone()));
     const IConstCustomPropertyInfos& properties = filter.GetInputCustomPropertiesInfo();
     for (int32_t i = 0; i < properties.GetCount(); ++i)
-        AttachItem(customPropertiesValues, i, new CCustomPropertyItem(properties.GetItem(i)->GetDefaultValue().Clone()));
+        AttachItem(customPropertiesValues, i,
+                   new CCustomPropertyItem(properties.GetItem(i)->GetDefaultValue().Clone()));
     for (int32_t kind = 0; kind < InputKindsCount; ++kind)
         for (int32_t i = 0; i < dirtyFlags[kind].GetCount(); ++i)
             dirtyFlags[kind][i].SetDirty();
@@ -203,7 +204,10 @@ void CFilterProperties::TakeElement(int32_t kind, int32_t index, const CFilterPr
 // CFilterPropertiesAdapter
 
 CFilterPropertiesAdapter::CFilterPropertiesAdapter() noexcept
-    : paramsView(nullptr, 0, 0), stringsView(nullptr, 0, 0), curvesView(nullptr, 0, 0), surfacesView(nullptr, 0, 0),
+    : paramsView(nullptr, 0, 0),
+      stringsView(nullptr, 0, 0),
+      curvesView(nullptr, 0, 0),
+      surfacesView(nullptr, 0, 0),
       customPropertiesView(nullptr, 0, 0)
 {
     for (auto& view : flagViews)
@@ -258,7 +262,9 @@ void CFilterPropertiesAdapter::SelectInstance(const IFilter& filter, int32_t n) 
 // CFilterPropertiesVariations
 
 CFilterPropertiesVariations::CFilterPropertiesVariations(const CFilterPropertiesVariations& other)
-    : IConstFilterPropertiesVariations(), propertiesA(other.propertiesA), propertiesB(other.propertiesB)
+    : IConstFilterPropertiesVariations(),
+      propertiesA(other.propertiesA),
+      propertiesB(other.propertiesB)
 {
     if (other.start == &other.propertiesB) {
         start = &propertiesB;

@@ -38,8 +38,8 @@ using ICustomPropertyItem = Core::IRefCountItem<DataModel::Objects::IDynamicProp
 using CStringItem = Core::RefCountItem<const char*, Core::CCharString>;
 using CCurveItem = Core::RefCountItem<Math::IFunction&, Core::OwnedPtr<Math::IFunction>>;
 using CSurfaceItem = Core::RefCountItem<Math::IBinaryFunction&, Core::OwnedPtr<Math::IBinaryFunction>>;
-using CCustomPropertyItem =
-    Core::RefCountItem<DataModel::Objects::IDynamicPropertyValue&, Core::OwnedPtr<DataModel::Objects::IDynamicPropertyValue>>;
+using CCustomPropertyItem = Core::RefCountItem<DataModel::Objects::IDynamicPropertyValue&,
+                                               Core::OwnedPtr<DataModel::Objects::IDynamicPropertyValue>>;
 
 using IConstStringItems = Containers::IConstValueVector<IStringItem&>;
 using IConstCurveItems = Containers::IConstValueVector<ICurveItem&>;

@@ -112,8 +112,11 @@ CGain::CGain(const CSettings& settings)
 }
 
 CGain::CGain(const CGain& other)
-    : IFilter(other), CBaseCoreDSPFilter(other), frameProcessor(other.frameProcessor),
-      gainResponse(other.gainResponse), processInfo(other.processInfo)
+    : IFilter(other),
+      CBaseCoreDSPFilter(other),
+      frameProcessor(other.frameProcessor),
+      gainResponse(other.gainResponse),
+      processInfo(other.processInfo)
 {
     std::copy(std::begin(other.gains), std::end(other.gains), gains);
     BindOutputs();
@@ -138,15 +141,9 @@ void CGain::UpdateParams(const IConstParamsValues& values) noexcept
         gains[0] = static_cast<float>(FromdB(values.GetValue(0)));
 }
 
-void CGain::OnInit(const CFilterInitSettings&)
-{
-    frameProcessor.Configure(inputsCount, outputsCount);
-}
+void CGain::OnInit(const CFilterInitSettings&) { frameProcessor.Configure(inputsCount, outputsCount); }
 
-void CGain::ProcessContext(const CProcessContext& context) noexcept
-{
-    frameProcessor.Process(*this, context);
-}
+void CGain::ProcessContext(const CProcessContext& context) noexcept { frameProcessor.Process(*this, context); }
 
 void CGain::ApplyRampTerm(const IConstParamsValues& row, int32_t i) noexcept
 {

@@ -46,22 +46,21 @@ CAudioInitSettings CAutoAudioIOMapper::AdaptInitSettings(const IProcessInfo& con
 
 CAutoAudioIOMappingFactory::CAutoAudioIOMappingFactory(const CAutoAudioIOMapper* source)
     : prototype(source ? std::make_unique<CAutoAudioIOMapper>(source->minInputs, source->minOutputs) : nullptr)
-{
-}
+{}
 
 CAutoAudioIOMappingFactory::CAutoAudioIOMappingFactory(const CAutoAudioIOMappingFactory& other)
-    : INamedObjectsFactory(other), IClonableNamedObjectsFactory(other),
+    : INamedObjectsFactory(other),
+      IClonableNamedObjectsFactory(other),
       prototype(other.prototype ? std::make_unique<CAutoAudioIOMapper>(*other.prototype) : nullptr)
-{
-}
+{}
 
 void* CAutoAudioIOMappingFactory::CreateObject(const char* name, const char* interfaceId)
 {
     if (!name || !interfaceId || std::strcmp(interfaceId, AudioInitConfigInterfaceId) != 0 ||
         std::strcmp(name, AudioInitConfigName) != 0)
         return nullptr;
-    IAudioInitConfig* mapper = prototype ? new CAutoAudioIOMapper(prototype->minInputs, prototype->minOutputs)
-                                         : new CAutoAudioIOMapper(0, 0);
+    IAudioInitConfig* mapper =
+        prototype ? new CAutoAudioIOMapper(prototype->minInputs, prototype->minOutputs) : new CAutoAudioIOMapper(0, 0);
     return mapper;
 }
 

@@ -98,8 +98,8 @@ CIOConfiguration::CIOConfiguration(int32_t inputBusCount, int32_t outputBusCount
 }
 
 CIOConfiguration::CIOConfiguration(int32_t inputsCount, int32_t outputsCount, const char* name,
-                                   const CInputInfo* inputInfos, const COutputInfo* outputInfos,
-                                   int32_t inputBusCount, int32_t outputBusCount, const CBusInfo* inputBusInfos,
+                                   const CInputInfo* inputInfos, const COutputInfo* outputInfos, int32_t inputBusCount,
+                                   int32_t outputBusCount, const CBusInfo* inputBusInfos,
                                    const CBusInfo* outputBusInfos)
     : CObjectInfo(name)
 {
@@ -149,20 +149,19 @@ void CIOConfiguration::Assign(const IIOConfiguration& other)
 CProcessInfo::CProcessInfo(int32_t inputsCount, int32_t outputsCount, const CInputInfo* inputInfos,
                            const COutputInfo* outputInfos)
     : CIOConfiguration(inputsCount, outputsCount, "Main", inputInfos, outputInfos)
-{
-}
+{}
 
 CProcessInfo::CProcessInfo(int32_t inputsCount, int32_t outputsCount, const CInputInfo* inputInfos,
                            const COutputInfo* outputInfos, int32_t inputBusCount, int32_t outputBusCount,
                            const CBusInfo* inputBuses, const CBusInfo* outputBuses)
     : CIOConfiguration(inputsCount, outputsCount, "Main", inputInfos, outputInfos, inputBusCount, outputBusCount,
                        inputBuses, outputBuses)
-{
-}
+{}
 
-CProcessInfo::CProcessInfo(const IIOConfiguration& defaultConfiguration, int32_t count,
-                           const CIOConfiguration* source, int32_t currentIndex)
-    : CIOConfiguration(defaultConfiguration), currentConfigurationIndex(currentIndex)
+CProcessInfo::CProcessInfo(const IIOConfiguration& defaultConfiguration, int32_t count, const CIOConfiguration* source,
+                           int32_t currentIndex)
+    : CIOConfiguration(defaultConfiguration),
+      currentConfigurationIndex(currentIndex)
 {
     SetConfigurations(count, source);
 }
@@ -262,8 +261,8 @@ int32_t GetOutputBusesCount(const IIOConfiguration& configuration)
     return configuration.GetOutputs().GetCount() > 0 ? 1 : 0;
 }
 
-int32_t FindBestIOConfiguration(const IProcessInfo& processInfo, int32_t inputs, int32_t outputs,
-                                int32_t inputBuses, int32_t outputBuses)
+int32_t FindBestIOConfiguration(const IProcessInfo& processInfo, int32_t inputs, int32_t outputs, int32_t inputBuses,
+                                int32_t outputBuses)
 {
     if (inputs < 0)
         inputs = processInfo.GetInputs().GetCount();
@@ -309,8 +308,8 @@ int32_t FindBestIOConfiguration(const IProcessInfo& processInfo, int32_t inputs,
 void SelectIOConfiguration(const IProcessInfo& processInfo, CFilterInitSettings& settings)
 {
     const int32_t index = FindBestIOConfiguration(processInfo, settings.inputsCount, settings.outputsCount, 0, 0);
-    const IIOConfiguration& chosen =
-        index >= 0 ? *processInfo.GetConfigurations().GetItem(index) : static_cast<const IIOConfiguration&>(processInfo);
+    const IIOConfiguration& chosen = index >= 0 ? *processInfo.GetConfigurations().GetItem(index)
+                                                : static_cast<const IIOConfiguration&>(processInfo);
     settings.inputsCount = std::min(settings.inputsCount, chosen.GetInputs().GetCount());
     settings.outputsCount = std::min(settings.outputsCount, chosen.GetOutputs().GetCount());
     settings.ioConfigurationIndex = index;

@@ -13,13 +13,11 @@ namespace Pellit::Audio::DSP {
 
 // An input channel's name and comment.
 class IInputInfo : public virtual DataModel::IConstObjectInfo
-{
-};
+{};
 
 // An output channel's name and comment.
 class IOutputInfo : public virtual DataModel::IConstObjectInfo
-{
-};
+{};
 
 // A named run of consecutive channels of one direction.
 class IBusInfo : public virtual DataModel::IConstObjectInfo
@@ -82,9 +80,10 @@ class CBusInfo : public DataModel::CObjectInfo, public virtual IBusInfo
 public:
     CBusInfo() = default;
     CBusInfo(int32_t channelsCount, const char* name, int32_t firstChannel = 0)
-        : CObjectInfo(name), firstChannel(firstChannel), channelsCount(channelsCount)
-    {
-    }
+        : CObjectInfo(name),
+          firstChannel(firstChannel),
+          channelsCount(channelsCount)
+    {}
     CBusInfo(const CBusInfo& other) = default;
     CBusInfo& operator=(const CBusInfo& other);
 
@@ -185,8 +184,8 @@ private:
     void SetConfigurations(int32_t count, const CIOConfiguration* source);
 };
 
-int32_t FindBestIOConfiguration(const IProcessInfo& processInfo, int32_t inputs, int32_t outputs,
-                                int32_t inputBuses, int32_t outputBuses);
+int32_t FindBestIOConfiguration(const IProcessInfo& processInfo, int32_t inputs, int32_t outputs, int32_t inputBuses,
+                                int32_t outputBuses);
 void SelectIOConfiguration(const IProcessInfo& processInfo, CFilterInitSettings& settings);
 int32_t GetIOConfigurationsCount(const IProcessInfo& processInfo);
 const IIOConfiguration& GetIOConfiguration(const IProcessInfo& processInfo, int32_t index);

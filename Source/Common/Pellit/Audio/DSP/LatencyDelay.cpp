@@ -50,10 +50,7 @@ void CLatencyDelay::CChannel::Refit(int32_t wanted) noexcept
     Clear();
 }
 
-CLatencyDelay::CLatencyDelay(int32_t channelsCount)
-{
-    Init(0, std::max(channelsCount, 0));
-}
+CLatencyDelay::CLatencyDelay(int32_t channelsCount) { Init(0, std::max(channelsCount, 0)); }
 
 void CLatencyDelay::Init(int32_t maximum, int32_t channelsCount)
 {
@@ -151,7 +148,8 @@ void CLatencyDelay::Process(const CProcessContext& context) noexcept
         // A delay past the ring (SetChannelDelay does not refit) is served with the whole ring.
         const int32_t d = std::min(channel.delay, channel.length);
         if (d > 0) {
-            const int32_t frames = std::min(FramesOf(input, context.framesCount), FramesOf(output, context.framesCount));
+            const int32_t frames =
+                std::min(FramesOf(input, context.framesCount), FramesOf(output, context.framesCount));
             const float* in = input.GetConstBuffer();
             const int32_t inStride = input.GetStride();
             float* out = output.GetBuffer();

@@ -16,21 +16,20 @@ char* CopyText(const char* text)
 }
 } // namespace
 
-CLegacyPreset::CLegacyPreset(uint32_t type, const IConstParamsValues& values, const char* name,
-                             const char* secondText)
-    : type(type), name(CopyText(name)), secondText(CopyText(secondText)), values(values)
-{
-}
+CLegacyPreset::CLegacyPreset(uint32_t type, const IConstParamsValues& values, const char* name, const char* secondText)
+    : type(type),
+      name(CopyText(name)),
+      secondText(CopyText(secondText)),
+      values(values)
+{}
 
 CLegacyPreset::CLegacyPreset(const CLegacyPreset& source)
     : CLegacyPreset(source.GetType(), source.GetValues(), source.GetName(), source.GetSecondText())
-{
-}
+{}
 
 CLegacyPreset::CLegacyPreset(const ILegacyPreset& source)
     : CLegacyPreset(source.GetType(), source.GetValues(), source.GetName(), source.GetSecondText())
-{
-}
+{}
 
 CLegacyPreset::~CLegacyPreset()
 {

@@ -19,9 +19,10 @@ class CPackageInfo : public virtual IPackageInfo
 {
 public:
     CPackageInfo(const char* vendor = nullptr, const char* packageName = nullptr, const char* edition = nullptr)
-        : vendor(vendor), packageName(packageName), edition(edition)
-    {
-    }
+        : vendor(vendor),
+          packageName(packageName),
+          edition(edition)
+    {}
 
     const char* GetVendor() const override { return vendor.c_str(); }
     const char* GetPackageName() const override { return packageName.c_str(); }

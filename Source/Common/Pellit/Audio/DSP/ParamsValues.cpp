@@ -16,9 +16,7 @@ CParamsValues::CParamsValues(int32_t count, const double* source)
         values[i] = source ? source[i] : 0.0;
 }
 
-CParamsValues::CParamsValues(const CParamsValues& other) : CParamsValues(other.count, other.values)
-{
-}
+CParamsValues::CParamsValues(const CParamsValues& other) : CParamsValues(other.count, other.values) {}
 
 CParamsValues::CParamsValues(const IConstParamsValues& source) : CParamsValues(source.GetCount(), nullptr)
 {
@@ -81,7 +79,9 @@ CDynamicParamsValues::CDynamicParamsValues(int32_t count, const double* source) 
 }
 
 CDynamicParamsValues::CDynamicParamsValues(const CDynamicParamsValues& other)
-    : Containers::IConstCount(), Containers::IConstValueVector<double>(), Containers::IValueVector<double>(),
+    : Containers::IConstCount(),
+      Containers::IConstValueVector<double>(),
+      Containers::IValueVector<double>(),
       values(other.values.count)
 {
     if (other.values.count > 0)

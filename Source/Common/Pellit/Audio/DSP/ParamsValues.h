@@ -23,10 +23,7 @@ public:
 
     int32_t GetCount() const override { return count; }
     // 0.0 outside the count.
-    double GetValue(int32_t index) const override
-    {
-        return index >= 0 && index < count ? values[index] : 0.0;
-    }
+    double GetValue(int32_t index) const override { return index >= 0 && index < count ? values[index] : 0.0; }
     // Ignored outside the count.
     void SetValue(int32_t index, double value) override
     {

@@ -44,8 +44,8 @@ const CBaseCoreDSPFilter::CParamInfos& InputParamInfos()
         list[InputRelease] = CParamInfo(ParamTypeReal, 0.0, 3000.0, 400.0, "Release", "ms", "", text());
         list[InputMeterHold] = CParamInfo(ParamTypeReal, 0.0, 3000.0, 1500.0, "Meter Hold", "ms", "", text());
         list[InputHoldResetSpeed] = CParamInfo(ParamTypeReal, 0.0, 60.0, 15.0, "Hold Reset Speed", "dB/s", "", text());
-        list[InputClipReset] = CParamInfo(ParamTypeTrigger, 0.0, 1.0, 0.0, "Clip Reset", "",
-                                          "Resets the Clip Memory when value changes");
+        list[InputClipReset] =
+            CParamInfo(ParamTypeTrigger, 0.0, 1.0, 0.0, "Clip Reset", "", "Resets the Clip Memory when value changes");
         list[InputMaxPeakReset] = CParamInfo(ParamTypeTrigger, 0.0, 1.0, 0.0, "Max Peak Reset", "",
                                              "Resets the Max Value Memory when value changes");
         return list;
@@ -77,10 +77,7 @@ CBaseCoreDSPFilter::CParamInfos MakeOutputParamInfos(const CPeakMeter::CSettings
     return list;
 }
 
-double Coefficient(double samples) noexcept
-{
-    return samples != 0.0 ? std::exp(-Ln10 / samples) : 0.0;
-}
+double Coefficient(double samples) noexcept { return samples != 0.0 ? std::exp(-Ln10 / samples) : 0.0; }
 
 } // namespace
 
@@ -98,7 +95,8 @@ double FastFromdB(double dB) noexcept
 void CPeakFollower::SetHoldAndDecay(uint32_t holdSamples, double decay) noexcept
 {
     hold = holdSamples;
-    releaseSamples = decay != 0.0 ? static_cast<int32_t>(std::clamp(std::trunc(1.0 / decay), -2147483648.0, 2147483647.0)) : 0;
+    releaseSamples =
+        decay != 0.0 ? static_cast<int32_t>(std::clamp(std::trunc(1.0 / decay), -2147483648.0, 2147483647.0)) : 0;
     releaseCoefficient = decay != 0.0 ? std::exp(-Ln10 * decay) : 1.0;
     attackCoefficient = 0.0;
 }
@@ -132,9 +130,13 @@ void ComputeMeterCoefficient(CPeakFollower& follower, double attackSamples, uint
 }
 
 CPeakMeter::CPeakMeter(const CSettings& settings)
-    : processInfo(static_cast<int32_t>(settings.channels), 0, nullptr, nullptr), channels(settings.channels),
-      holdStates(settings.channels), minLevel(settings.minLevel), maxLevel(settings.maxLevel),
-      maxPeakLevel(settings.maxPeakLevel), outputValues(OutputsPerChannel * static_cast<int32_t>(settings.channels))
+    : processInfo(static_cast<int32_t>(settings.channels), 0, nullptr, nullptr),
+      channels(settings.channels),
+      holdStates(settings.channels),
+      minLevel(settings.minLevel),
+      maxLevel(settings.maxLevel),
+      maxPeakLevel(settings.maxPeakLevel),
+      outputValues(OutputsPerChannel * static_cast<int32_t>(settings.channels))
 {
     SetInputParamsInfo(InputParamInfos());
     const CParamInfos outputs = MakeOutputParamInfos(settings);

@@ -253,8 +253,8 @@ void CProcessorIOMap::Process(Plugin::IAudioProcessor& processor, const CProcess
             auto& entries = inputStreams.GetEntries();
             for (int32_t i = 0; i < inputsCount && i < entries.GetCount(); ++i) {
                 const int32_t m = i < inputsMap.count ? inputsMap.data[i] : -1;
-                entries[i] = m >= 0 && m < hostInputs ? CInputMapper::Entry{context.inputs, m}
-                                                      : CInputMapper::Entry{&silent, 0};
+                entries[i] =
+                    m >= 0 && m < hostInputs ? CInputMapper::Entry{context.inputs, m} : CInputMapper::Entry{&silent, 0};
             }
             local.inputs = &inputStreams;
         }
@@ -270,11 +270,13 @@ void CProcessorIOMap::Process(Plugin::IAudioProcessor& processor, const CProcess
                 if (m >= 0 && m < hostOutputs) {
                     // Writing host output m directly would overwrite host input m while another
                     // processor input still has to read it.
-                    const int32_t j = context.inputs && m < hostInputs && m < inputOwners.count ? inputOwners.data[m] : -1;
+                    const int32_t j =
+                        context.inputs && m < hostInputs && m < inputOwners.count ? inputOwners.data[m] : -1;
                     const bool guard = j != -1 && j != i &&
                                        AudioStreamsOverlap(*context.inputs->GetItem(m), *context.outputs->GetItem(m)) &&
                                        m < scratch.GetCount();
-                    entries.data[i] = guard ? COutputMapper::Item{&scratch, m} : COutputMapper::Item{context.outputs, m};
+                    entries.data[i] =
+                        guard ? COutputMapper::Item{&scratch, m} : COutputMapper::Item{context.outputs, m};
                 } else {
                     entries.data[i] = COutputMapper::Item{&spareOutputs, i};
                 }

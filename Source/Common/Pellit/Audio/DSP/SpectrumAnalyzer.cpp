@@ -29,10 +29,7 @@ enum EInput : int32_t
     InputsCount
 };
 
-uint32_t CalendarSeed()
-{
-    return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) % 4294967295u);
-}
+uint32_t CalendarSeed() { return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) % 4294967295u); }
 
 const CBaseCoreDSPFilter::CParamInfos& InputParamInfos()
 {
@@ -108,10 +105,16 @@ int32_t CSpectrumAnalyzer::ComputeSlotsCount(int32_t size, double speed, double 
 
 CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
     : processInfo(static_cast<int32_t>(settings.channels), 0, nullptr, nullptr),
-      outputValues(2 * static_cast<int32_t>(settings.channels)), outputDirty(2 * static_cast<int32_t>(settings.channels)),
-      instantCurves(settings.channels), maxCurves(settings.channels), changed(settings.channels, 0),
-      minFrequency(settings.minFrequency), maxFrequency(settings.maxFrequency), floorLevel(settings.floorLevel),
-      sumMode(settings.sumChannels != 0 && settings.channels != 1), randomPhase(settings.phase < 0.0)
+      outputValues(2 * static_cast<int32_t>(settings.channels)),
+      outputDirty(2 * static_cast<int32_t>(settings.channels)),
+      instantCurves(settings.channels),
+      maxCurves(settings.channels),
+      changed(settings.channels, 0),
+      minFrequency(settings.minFrequency),
+      maxFrequency(settings.maxFrequency),
+      floorLevel(settings.floorLevel),
+      sumMode(settings.sumChannels != 0 && settings.channels != 1),
+      randomPhase(settings.phase < 0.0)
 {
     engines.resize(sumMode ? 1 : settings.channels);
     for (CEngine& engine : engines)
@@ -126,11 +129,22 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
 }
 
 CSpectrumAnalyzer::CSpectrumAnalyzer(const CSpectrumAnalyzer& other)
-    : IFilter(other), CBaseCoreDSPFilter(other), processInfo(other.processInfo), engines(other.engines),
-      outputValues(other.outputValues.GetCount()), outputDirty(other.outputDirty), instantCurves(other.instantCurves),
-      maxCurves(other.maxCurves), changed(other.changed), minFrequency(other.minFrequency),
-      maxFrequency(other.maxFrequency), floorLevel(other.floorLevel), sumMode(other.sumMode),
-      readOffsets(other.readOffsets), averageFactor(other.averageFactor), randomPhase(other.randomPhase)
+    : IFilter(other),
+      CBaseCoreDSPFilter(other),
+      processInfo(other.processInfo),
+      engines(other.engines),
+      outputValues(other.outputValues.GetCount()),
+      outputDirty(other.outputDirty),
+      instantCurves(other.instantCurves),
+      maxCurves(other.maxCurves),
+      changed(other.changed),
+      minFrequency(other.minFrequency),
+      maxFrequency(other.maxFrequency),
+      floorLevel(other.floorLevel),
+      sumMode(other.sumMode),
+      readOffsets(other.readOffsets),
+      averageFactor(other.averageFactor),
+      randomPhase(other.randomPhase)
 {
     BindOutputs();
 }
@@ -164,10 +178,7 @@ const IConstFilterProductInfo& CSpectrumAnalyzer::GetProductInfo() const
     return info;
 }
 
-int32_t CSpectrumAnalyzer::GetTailLength() const noexcept
-{
-    return engines.empty() ? 0 : engines[0].GetTailLength();
-}
+int32_t CSpectrumAnalyzer::GetTailLength() const noexcept { return engines.empty() ? 0 : engines[0].GetTailLength(); }
 
 void CSpectrumAnalyzer::UpdateParams(const IConstParamsValues& values) noexcept
 {
@@ -187,12 +198,14 @@ void CSpectrumAnalyzer::UpdateParams(const IConstParamsValues& values) noexcept
     const double relative = values.GetValue(InputRelThreshold) * 0.01;
     for (CEngine& engine : engines) {
         engine.Configure(r, n, attack, release, slots, MaxAnalysedFrequency);
-        if (!engine.useAbsoluteThreshold || engine.absoluteThreshold < absolute || engine.absoluteThreshold > absolute) {
+        if (!engine.useAbsoluteThreshold || engine.absoluteThreshold < absolute ||
+            engine.absoluteThreshold > absolute) {
             engine.absoluteThreshold = absolute;
             engine.useAbsoluteThreshold = true;
             engine.newData = true;
         }
-        if (!engine.useRelativeThreshold || engine.relativeThreshold < relative || engine.relativeThreshold > relative) {
+        if (!engine.useRelativeThreshold || engine.relativeThreshold < relative ||
+            engine.relativeThreshold > relative) {
             engine.relativeThreshold = relative;
             engine.useRelativeThreshold = true;
             engine.newData = true;

@@ -10,7 +10,9 @@ inline bool IsBefore(double eventTime, double time) noexcept { return !(eventTim
 } // namespace
 
 CBufferMIDITarget::CBufferMIDITarget(int32_t capacity)
-    : capacity(capacity < 0 ? 0 : capacity), readView(&events), editView(&events)
+    : capacity(capacity < 0 ? 0 : capacity),
+      readView(&events),
+      editView(&events)
 {
     // Every slot stays a live event from here on; the count only says how many are stored.
     events.SetCount(this->capacity);

@@ -12,7 +12,11 @@ CMIDIEvent::CMIDIEvent(const IConstMIDIEvent& source) noexcept : size(source.Get
         std::memcpy(data, bytes, DataCapacity);
 }
 
-CMIDIEvent::CMIDIEvent(const CMIDIEvent& other) noexcept : IConstMIDIEvent(), IMIDIEvent(), size(other.size), time(other.time)
+CMIDIEvent::CMIDIEvent(const CMIDIEvent& other) noexcept
+    : IConstMIDIEvent(),
+      IMIDIEvent(),
+      size(other.size),
+      time(other.time)
 {
     std::memcpy(data, other.data, DataCapacity);
 }
@@ -84,10 +88,7 @@ void SetMIDIEventData1(IMIDIEvent& event, int32_t value) noexcept { event.GetDat
 
 void SetMIDIEventData2(IMIDIEvent& event, int32_t value) noexcept { event.GetData()[2] = static_cast<uint8_t>(value); }
 
-double Seconds() noexcept
-{
-    return static_cast<double>(std::clock()) / static_cast<double>(CLOCKS_PER_SEC);
-}
+double Seconds() noexcept { return static_cast<double>(std::clock()) / static_cast<double>(CLOCKS_PER_SEC); }
 
 namespace {
 

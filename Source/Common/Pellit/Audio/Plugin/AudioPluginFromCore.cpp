@@ -209,10 +209,7 @@ void CAudioPluginFromCore::CAudioProcessor::SetParamValue(int32_t index, double 
         parameters[index].SetValue(value);
 }
 
-void CAudioPluginFromCore::CAudioProcessor::OnOutputCommand()
-{
-    CopyOutputValues();
-}
+void CAudioPluginFromCore::CAudioProcessor::OnOutputCommand() { CopyOutputValues(); }
 
 void CAudioPluginFromCore::CAudioProcessor::CopyOutputValues()
 {

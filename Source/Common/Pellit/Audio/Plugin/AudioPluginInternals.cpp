@@ -73,7 +73,7 @@ private:
     }
 
     Core::IRefCountItem<const X&>* source = nullptr;
-    std::atomic<int32_t> refCount{1};  // the pool's
+    std::atomic<int32_t> refCount{1}; // the pool's
     bool pooled = true;
 };
 
@@ -142,7 +142,7 @@ bool CollectKind(Factories& factories, V& values, DSP::CDirtyFlags& flags, bool 
             continue;
         auto* item = factory.GetCurrentItem();
         if (item == nullptr || !TakeItem(values, i, item, pool))
-            continue;  // kept for the next collection
+            continue; // kept for the next collection
         flags[i].SetDirty();
         factory.ClearChanged();
         any = true;
@@ -189,10 +189,7 @@ void ListenTo(Factories& factories, Core::INotify* listener, bool add)
     }
 }
 
-bool SameValue(double a, double b) noexcept
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
+bool SameValue(double a, double b) noexcept { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 int32_t BusCount(const Containers::IVector<DSP::IBusInfo>& buses, int32_t channels) noexcept
 {
@@ -239,9 +236,10 @@ private:
 struct CAudioPluginInternalsBase::CInputViews
 {
     CInputViews(int32_t curveCount, int32_t surfaceCount, int32_t propertyCount)
-        : curves(curveCount), surfaces(surfaceCount), customProperties(propertyCount)
-    {
-    }
+        : curves(curveCount),
+          surfaces(surfaceCount),
+          customProperties(propertyCount)
+    {}
 
     TItemViewPool<Math::IFunction> curves;
     TItemViewPool<Math::IBinaryFunction> surfaces;
@@ -493,10 +491,7 @@ bool CAudioPluginInternalsBase::SaveState(Serialization::IWriteDataStream& strea
     return !settings.saveState || WriteState(stream);
 }
 
-bool CAudioPluginInternalsBase::LoadState(Serialization::IReadDataStream& stream)
-{
-    return ReadState(stream);
-}
+bool CAudioPluginInternalsBase::LoadState(Serialization::IReadDataStream& stream) { return ReadState(stream); }
 
 bool CAudioPluginInternalsBase::WriteState(Serialization::IWriteDataStream& stream) const
 {
@@ -515,15 +510,9 @@ bool CAudioPluginInternalsBase::ReadState(Serialization::IReadDataStream& stream
     return ReadPluginState(parts, stream);
 }
 
-bool CAudioPluginInternalsBase::WritePresetState(Serialization::IWriteDataStream& stream)
-{
-    return WriteState(stream);
-}
+bool CAudioPluginInternalsBase::WritePresetState(Serialization::IWriteDataStream& stream) { return WriteState(stream); }
 
-bool CAudioPluginInternalsBase::ReadPresetState(Serialization::IReadDataStream& stream)
-{
-    return ReadState(stream);
-}
+bool CAudioPluginInternalsBase::ReadPresetState(Serialization::IReadDataStream& stream) { return ReadState(stream); }
 
 void CAudioPluginInternalsBase::ResetToDefaults()
 {
@@ -653,10 +642,7 @@ void CAudioPluginInternalsBase::SettleOutstanding() noexcept
     }
 }
 
-void CAudioPluginInternalsBase::CommitChanges() noexcept
-{
-    SettleOutstanding();
-}
+void CAudioPluginInternalsBase::CommitChanges() noexcept { SettleOutstanding(); }
 
 void CAudioPluginInternalsBase::SetParamRamp(int32_t filterParam, double endValue, double firstIncrement,
                                              double secondIncrement) noexcept
@@ -681,7 +667,8 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::FinishPa
     filterProperties.ComputeVariations(std::max(frames, 0));
     if (anyRamped) {
         DSP::CVariationRows& rows = filterProperties.GetVariationRows(DSP::InputKindParams);
-        const int32_t n = std::min(filterProperties.GetEnd().paramsValues.GetCount(), static_cast<int32_t>(ramped.size()));
+        const int32_t n =
+            std::min(filterProperties.GetEnd().paramsValues.GetCount(), static_cast<int32_t>(ramped.size()));
         // Rows were reserved for two orders by SetProcessingConfig.
         rows.SetCount(2, false);
         rows[0].SetCount(n);
@@ -769,8 +756,9 @@ bool CAudioPluginInternalsBase::CollectInputChanges() noexcept
 
     if (HasInputObjects()) {
         Core::CAutoLock scope(inputsLock);
-        any = CollectKind(inputStrings, pending.stringsValues, pending.dirtyFlags[DSP::InputKindStrings], all, nullptr) ||
-              any;
+        any =
+            CollectKind(inputStrings, pending.stringsValues, pending.dirtyFlags[DSP::InputKindStrings], all, nullptr) ||
+            any;
         any = CollectKind(inputCurves, pending.curvesValues, pending.dirtyFlags[DSP::InputKindCurves], all,
                           &inputViews->curves) ||
               any;
@@ -1031,10 +1019,7 @@ void CAudioPluginInternalsBase::OnProgramChangeTimer()
 
 // Listeners
 
-void CAudioPluginInternalsBase::OnStateChanged()
-{
-    stateChanged.Notify();
-}
+void CAudioPluginInternalsBase::OnStateChanged() { stateChanged.Notify(); }
 
 void CAudioPluginInternalsBase::OnInputCCDefaultsChanged()
 {
@@ -1090,8 +1075,7 @@ void CAudioPluginInternalsBase::ListenToInputObjects(Core::INotify* listener, bo
 
 CAudioPluginInternals::CAudioPluginInternals(const CAudioPluginDescription& description, System::ITimerProvider* timers)
     : CAudioPluginInternalsBase(description, GetModuleConfiguration(description.packageInfo), timers)
-{
-}
+{}
 
 // CSharedAudioPluginInternals
 
@@ -1099,8 +1083,7 @@ CSharedAudioPluginInternals::CSharedAudioPluginInternals(const char* name, const
                                                          System::ITimerProvider* timers)
     : CAudioPluginConfigHolder(name, description.packageInfo),
       CAudioPluginInternalsBase(description, *CAudioPluginConfigHolder::GetStaticSettings(), timers)
-{
-}
+{}
 
 // The frame base goes first, then the holder releases the configuration.
 CSharedAudioPluginInternals::~CSharedAudioPluginInternals() = default;

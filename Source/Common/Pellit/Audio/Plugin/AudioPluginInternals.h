@@ -31,7 +31,7 @@
 namespace Pellit::Audio::MIDI {
 class IConstMIDIEvent;
 class IMIDIEvent;
-}
+} // namespace Pellit::Audio::MIDI
 
 namespace Pellit::Audio::Plugin {
 
@@ -235,8 +235,8 @@ private:
 
     bool CollectInputChanges() noexcept;
     // Replaces a ramp that would leave the parameter's range over the block with the straight one.
-    void KeepRampInRange(const DataModel::Objects::IConstParamInfo& info, int32_t param, int32_t frames,
-                         double& first, double& second) noexcept;
+    void KeepRampInRange(const DataModel::Objects::IConstParamInfo& info, int32_t param, int32_t frames, double& first,
+                         double& second) noexcept;
     void SettleOutstanding() noexcept;
     void IdleUpdate() noexcept;
     void BindCustomPropertyCollectors(bool bind);
@@ -309,18 +309,19 @@ private:
     System::ITimerProvider* timerProvider;
     Core::TCommand<CAudioPluginInternalsBase> purgeTimer{this, &CAudioPluginInternalsBase::PurgeInputValues};
     Core::TCommand<CAudioPluginInternalsBase> idleTickTimer{this, &CAudioPluginInternalsBase::OnIdleTick};
-    Core::TCommand<CAudioPluginInternalsBase> programChangeTimer{this, &CAudioPluginInternalsBase::OnProgramChangeTimer};
+    Core::TCommand<CAudioPluginInternalsBase> programChangeTimer{this,
+                                                                 &CAudioPluginInternalsBase::OnProgramChangeTimer};
     bool hasPurgeTimer = false;
     bool hasIdleTickTimer = false;
     bool hasProgramChangeTimer = false;
     Core::TCommand<CAudioPluginInternalsBase> idleCommand{this, &CAudioPluginInternalsBase::OnHostIdle};
     Core::TCommand<CAudioPluginInternalsBase> stateChangedCommand{this, &CAudioPluginInternalsBase::OnStateChanged};
-    Core::TCommand<CAudioPluginInternalsBase> inputCCDefaultsListener{this,
-                                                                      &CAudioPluginInternalsBase::OnInputCCDefaultsChanged};
+    Core::TCommand<CAudioPluginInternalsBase> inputCCDefaultsListener{
+        this, &CAudioPluginInternalsBase::OnInputCCDefaultsChanged};
     Core::TCommand<CAudioPluginInternalsBase> outputCCDefaultsListener{
         this, &CAudioPluginInternalsBase::OnOutputCCDefaultsChanged};
-    Core::TCommand<CAudioPluginInternalsBase> refreshRateListener{this,
-                                                                  &CAudioPluginInternalsBase::OnOutputRefreshRateChanged};
+    Core::TCommand<CAudioPluginInternalsBase> refreshRateListener{
+        this, &CAudioPluginInternalsBase::OnOutputRefreshRateChanged};
     System::CMTEventProvider stateChanged;
     // Plain flags: the watchdog reads them without the lock and re-checks after taking it.
     std::atomic<bool> blockActivity{false};
@@ -343,7 +344,8 @@ private:
 class CAudioPluginInternals : public CAudioPluginInternalsBase
 {
 public:
-    explicit CAudioPluginInternals(const CAudioPluginDescription& description, System::ITimerProvider* timers = nullptr);
+    explicit CAudioPluginInternals(const CAudioPluginDescription& description,
+                                   System::ITimerProvider* timers = nullptr);
 };
 
 // The frame of a plug-in built directly from a DSP core: its configuration is shared by every instance of

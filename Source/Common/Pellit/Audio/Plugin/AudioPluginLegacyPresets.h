@@ -31,8 +31,7 @@ private:
 };
 
 // The filter's legacy presets as the frame's factory presets.
-class CAudioPluginLegacyPresets
-    : public CoreUtilities::TDynamicCollection<CAudioPluginLegacyPreset, IPreset, IPresets>
+class CAudioPluginLegacyPresets : public CoreUtilities::TDynamicCollection<CAudioPluginLegacyPreset, IPreset, IPresets>
 {
 public:
     // Borrowed; must outlive the list.

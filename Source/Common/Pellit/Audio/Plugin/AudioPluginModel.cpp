@@ -41,10 +41,7 @@ std::unordered_map<std::string, CSharedModelEntry>& SharedModels()
     return table;
 }
 
-bool HasErrors(const CoreUtilities::CMemMessageLog& log)
-{
-    return log.CountLevel(kErrorLevel) > 0;
-}
+bool HasErrors(const CoreUtilities::CMemMessageLog& log) { return log.CountLevel(kErrorLevel) > 0; }
 
 const char* ModelKey(const AppEngine::ISkinModel& model, const char* fallback)
 {
@@ -277,8 +274,10 @@ bool CAudioPluginModel::DeSerialize(Serialization::IReadDataStream& stream)
     return true;
 }
 
-CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(AppEngine::ISkinModel& model, const char* stateFilePath)
-    : model(model), stateFile(stateFilePath)
+CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(AppEngine::ISkinModel& model,
+                                                                 const char* stateFilePath)
+    : model(model),
+      stateFile(stateFilePath)
 {
     Core::CCharString title(System::CPath(stateFile).GetTitle(), true);
     key = ModelKey(model, title.c_str());

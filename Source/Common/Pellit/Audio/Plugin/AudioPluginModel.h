@@ -26,7 +26,8 @@ public:
     // A new, empty model bound to the model thread; the caller owns it.
     virtual AppEngine::ISkinModel* CreateSkinModel(System::IThreadInvoker& invoker, System::ITimerProvider& timers) = 0;
     // Problems go to the log; Error-level ones mean failure.
-    virtual void LoadSkinModelFile(const char* path, AppEngine::ISkinModel& model, CoreUtilities::CMemMessageLog& log) = 0;
+    virtual void LoadSkinModelFile(const char* path, AppEngine::ISkinModel& model,
+                                   CoreUtilities::CMemMessageLog& log) = 0;
     // The same for the plug-in model file, which also sees the plug-in's objects (handing them the two
     // commands) and imports the shared and global models' objects (each may be null).
     virtual void LoadPluginModelFile(const char* path, AppEngine::ISkinModel& model, CoreUtilities::CMemMessageLog& log,

@@ -61,10 +61,7 @@ template <class X>
 struct TFactoryKind<const X&> : Core::Detail::TFactoryCopy<const X&>
 {
     using Item = Core::IRefCountItem<const X&>;
-    static Item* Adopt(const X& object)
-    {
-        return new Core::MTRefCountItem<const X&, Core::OwnedPtr<const X>>(&object);
-    }
+    static Item* Adopt(const X& object) { return new Core::MTRefCountItem<const X&, Core::OwnedPtr<const X>>(&object); }
     static Item* AdoptCopy(const X& object) { return Adopt(*object.Clone()); }
     // Property values compare by their IsEqual; functions by identity.
     static bool Same(const X& held, const X& value)
@@ -85,7 +82,8 @@ inline const Math::IBinaryFunction& DefaultOf(const DataModel::Objects::IConstSu
     return info.GetDefaultFunction();
 }
 inline const char* DefaultOf(const DataModel::Objects::IConstStringInfo& info) { return info.GetDefault(); }
-inline const DataModel::Objects::IDynamicPropertyValue& DefaultOf(const DataModel::Objects::IConstCustomPropertyInfo& info)
+inline const DataModel::Objects::IDynamicPropertyValue&
+DefaultOf(const DataModel::Objects::IConstCustomPropertyInfo& info)
 {
     return info.GetDefaultValue();
 }
@@ -441,9 +439,9 @@ public:
 // The frame's output objects of one kind, shown read-only to the editor.
 template <class T, class IConstXInfo, class CXInfo>
 class TConstMTCaptureObjectFactories
-    : public CoreUtilities::TDynamicCollection<TMTCaptureObjectFactory<T, IConstXInfo, CXInfo>,
-                                               DataModel::TIConstCaptureObjectFactory<T, IConstXInfo>,
-                                               Containers::IVector<DataModel::TIConstCaptureObjectFactory<T, IConstXInfo>>>
+    : public CoreUtilities::TDynamicCollection<
+          TMTCaptureObjectFactory<T, IConstXInfo, CXInfo>, DataModel::TIConstCaptureObjectFactory<T, IConstXInfo>,
+          Containers::IVector<DataModel::TIConstCaptureObjectFactory<T, IConstXInfo>>>
 {
 public:
     // objects: the filter's current output objects, borrowed; lock: the frame's outputs lock (borrowed).
@@ -459,35 +457,35 @@ public:
 // The four kinds of each.
 using CMTInputCurve = TMTRefCountCaptureObjectFactory<const Math::IFunction&, DataModel::Objects::IConstCurveInfo,
                                                       DataModel::Objects::CCurveInfo>;
-using CMTInputSurface = TMTRefCountCaptureObjectFactory<const Math::IBinaryFunction&,
-                                                        DataModel::Objects::IConstSurfaceInfo,
-                                                        DataModel::Objects::CSurfaceInfo>;
-using CMTInputString = TMTRefCountCaptureObjectFactory<const char*, DataModel::Objects::IConstStringInfo,
-                                                       DataModel::Objects::CStringInfo>;
+using CMTInputSurface =
+    TMTRefCountCaptureObjectFactory<const Math::IBinaryFunction&, DataModel::Objects::IConstSurfaceInfo,
+                                    DataModel::Objects::CSurfaceInfo>;
+using CMTInputString =
+    TMTRefCountCaptureObjectFactory<const char*, DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
 using CMTInputCustomProperty = TMTRefCountCaptureObjectFactory<const DataModel::Objects::IDynamicPropertyValue&,
                                                                DataModel::Objects::IConstCustomPropertyInfo,
                                                                DataModel::Objects::CCustomPropertyInfo>;
 
 using CMTInputCurves = TMTRefCountCaptureObjectFactories<const Math::IFunction&, DataModel::Objects::IConstCurveInfo,
                                                          DataModel::Objects::CCurveInfo>;
-using CMTInputSurfaces = TMTRefCountCaptureObjectFactories<const Math::IBinaryFunction&,
-                                                           DataModel::Objects::IConstSurfaceInfo,
-                                                           DataModel::Objects::CSurfaceInfo>;
+using CMTInputSurfaces =
+    TMTRefCountCaptureObjectFactories<const Math::IBinaryFunction&, DataModel::Objects::IConstSurfaceInfo,
+                                      DataModel::Objects::CSurfaceInfo>;
 using CMTInputStrings = TMTRefCountCaptureObjectFactories<const char*, DataModel::Objects::IConstStringInfo,
                                                           DataModel::Objects::CStringInfo>;
-using CMTInputCustomProperties =
-    TMTRefCountCaptureObjectFactories<const DataModel::Objects::IDynamicPropertyValue&,
-                                      DataModel::Objects::IConstCustomPropertyInfo, DataModel::Objects::CCustomPropertyInfo>;
+using CMTInputCustomProperties = TMTRefCountCaptureObjectFactories<const DataModel::Objects::IDynamicPropertyValue&,
+                                                                   DataModel::Objects::IConstCustomPropertyInfo,
+                                                                   DataModel::Objects::CCustomPropertyInfo>;
 
 using CMTOutputCurves = TConstMTCaptureObjectFactories<const Math::IFunction&, DataModel::Objects::IConstCurveInfo,
                                                        DataModel::Objects::CCurveInfo>;
-using CMTOutputSurfaces = TConstMTCaptureObjectFactories<const Math::IBinaryFunction&,
-                                                         DataModel::Objects::IConstSurfaceInfo,
-                                                         DataModel::Objects::CSurfaceInfo>;
-using CMTOutputStrings = TConstMTCaptureObjectFactories<const char*, DataModel::Objects::IConstStringInfo,
-                                                        DataModel::Objects::CStringInfo>;
-using CMTOutputCustomProperties =
-    TConstMTCaptureObjectFactories<const DataModel::Objects::IDynamicPropertyValue&,
-                                   DataModel::Objects::IConstCustomPropertyInfo, DataModel::Objects::CCustomPropertyInfo>;
+using CMTOutputSurfaces =
+    TConstMTCaptureObjectFactories<const Math::IBinaryFunction&, DataModel::Objects::IConstSurfaceInfo,
+                                   DataModel::Objects::CSurfaceInfo>;
+using CMTOutputStrings =
+    TConstMTCaptureObjectFactories<const char*, DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
+using CMTOutputCustomProperties = TConstMTCaptureObjectFactories<const DataModel::Objects::IDynamicPropertyValue&,
+                                                                 DataModel::Objects::IConstCustomPropertyInfo,
+                                                                 DataModel::Objects::CCustomPropertyInfo>;
 
 } // namespace Pellit::Audio::Plugin

@@ -15,9 +15,9 @@ class CCustomPropertyValuePostCreateCallback : public virtual ICustomPropertyCre
 public:
     // Both borrowed, either may be null; processing is read at each creation.
     CCustomPropertyValuePostCreateCallback(IAudioPluginModel* model, const DSP::CAudioInitInfo* processing) noexcept
-        : model(model), processing(processing)
-    {
-    }
+        : model(model),
+          processing(processing)
+    {}
 
     void Connect(const DataModel::Objects::IConstCustomPropertyInfo* description) override { info = description; }
     void OnObjectCreated(DataModel::Objects::IDynamicPropertyValue* value) override;

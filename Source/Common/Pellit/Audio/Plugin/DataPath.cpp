@@ -93,8 +93,8 @@ CAudioPluginDllFilePaths::CAudioPluginDllFilePaths(const IPackageInfo* package, 
     SetPath(FactoryPresetsFolder, AsFolder(Join(data, {"Presets"})).c_str());
 
     const char* packageName = PackageText(package, &IPackageInfo::GetPackageName);
-    const std::string docs = ShellSubFolder(&System::GetUserDocumentsFolder, vendor,
-                                            IsEmpty(packageName) ? title.c_str() : packageName);
+    const std::string docs =
+        ShellSubFolder(&System::GetUserDocumentsFolder, vendor, IsEmpty(packageName) ? title.c_str() : packageName);
     if (!docs.empty()) {
         const CPath user = CreatedFolder(Join(CPath(docs.c_str()), {PackageText(package, &IPackageInfo::GetEdition)}));
         SetPath(UserDataFolder, user.c_str());
@@ -111,8 +111,8 @@ void BuildSharedDataPaths(CAudioPluginDummyFilePaths& paths, const char* name, c
                           const char* executablePath)
 {
     using Slot = CAudioPluginFilePathsBase;
-    const std::string exe = executablePath != nullptr ? std::string(executablePath)
-                                                      : std::string(System::CModulePath().GetPath());
+    const std::string exe =
+        executablePath != nullptr ? std::string(executablePath) : std::string(System::CModulePath().GetPath());
     const char* pluginName = name != nullptr ? name : "";
     // The vendor of a package description counts even when empty: its level is then left out.
     const char* vendor = package != nullptr ? package->GetVendor() : kDefaultVendor;

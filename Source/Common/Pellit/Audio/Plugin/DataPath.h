@@ -83,8 +83,7 @@ public:
 
 // Filled afterwards, by BuildSharedDataPaths.
 class CAudioPluginDummyFilePaths : public CAudioPluginFilePathsBase
-{
-};
+{};
 
 // The layout of a host application that carries the framework itself, derived from its executable
 // (executablePath, system form, defaults to the running executable). package may be null.

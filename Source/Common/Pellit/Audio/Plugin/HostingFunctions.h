@@ -13,7 +13,7 @@ class ISkinModel;
 namespace Pellit::DataModel::Objects {
 class IConstParamInfo;
 class IConstCustomPropertyInfo;
-}
+} // namespace Pellit::DataModel::Objects
 namespace Pellit::Runtime {
 class IDynamicObject;
 }

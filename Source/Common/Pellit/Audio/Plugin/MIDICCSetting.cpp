@@ -8,7 +8,7 @@ namespace Pellit::Audio::Plugin {
 
 namespace {
 
-constexpr const char* kCurveNames[] = {"Log3", "Log2", "Log1", "Log0", "Square Root", "Log", "Linear",
+constexpr const char* kCurveNames[] = {"Log3", "Log2",   "Log1", "Log0", "Square Root", "Log", "Linear",
                                        "Exp",  "Square", "Exp0", "Exp1", "Exp2",        "Exp3"};
 constexpr int32_t kCurveCount = static_cast<int32_t>(sizeof(kCurveNames) / sizeof(kCurveNames[0]));
 constexpr const char* kTypeNames[] = {"CC", "NoteOnOff", "Note"};
@@ -50,25 +50,37 @@ void Store(T& field, T value, System::CMTEventProvider& events)
 
 } // namespace
 
-const char* GetMIDICCCurveName(int32_t curve) { return curve >= 0 && curve < kCurveCount ? kCurveNames[curve] : nullptr; }
+const char* GetMIDICCCurveName(int32_t curve)
+{
+    return curve >= 0 && curve < kCurveCount ? kCurveNames[curve] : nullptr;
+}
 
 const char* GetMIDICCTypeName(int32_t type) { return type >= 0 && type < kTypeCount ? kTypeNames[type] : nullptr; }
 
 CMIDICCSetting::CMIDICCSetting(bool automationDefault)
-    : automationEnabled(automationDefault), defaultAutomationEnabled(automationDefault)
-{
-}
+    : automationEnabled(automationDefault),
+      defaultAutomationEnabled(automationDefault)
+{}
 
 CMIDICCSetting::CMIDICCSetting(const IMIDICCSetting& source)
-    : channel(source.GetChannel()), number(source.GetNumber()), midiEnabled(source.IsMIDIEnabled()),
-      automationEnabled(source.IsAutomationEnabled()), defaultAutomationEnabled(false), min(source.GetMin()),
-      max(source.GetMax()), curve(source.GetCurve()), type(source.GetType())
-{
-}
+    : channel(source.GetChannel()),
+      number(source.GetNumber()),
+      midiEnabled(source.IsMIDIEnabled()),
+      automationEnabled(source.IsAutomationEnabled()),
+      defaultAutomationEnabled(false),
+      min(source.GetMin()),
+      max(source.GetMax()),
+      curve(source.GetCurve()),
+      type(source.GetType())
+{}
 
 CMIDICCSetting::CMIDICCSetting(const CMIDICCSetting& source)
-    : IMIDICCSetting(source), ISerialize(source), IDeSerialize(source), ISerializable(source),
-      automationEnabled(source.automationEnabled), defaultAutomationEnabled(source.defaultAutomationEnabled)
+    : IMIDICCSetting(source),
+      ISerialize(source),
+      IDeSerialize(source),
+      ISerializable(source),
+      automationEnabled(source.automationEnabled),
+      defaultAutomationEnabled(source.defaultAutomationEnabled)
 {
     CopyValues(source);
 }

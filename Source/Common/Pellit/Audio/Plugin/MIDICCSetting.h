@@ -117,10 +117,10 @@ public:
     CInputMIDICCSetting() : CMIDICCSetting(true) {}
 };
 
-using CMIDICCSettings = CoreUtilities::TDynamicCollection<CMIDICCSetting, IMIDICCSetting,
-                                                          Containers::IVector<IMIDICCSetting>>;
-using CInputMIDICCSettings = CoreUtilities::TDynamicCollection<CInputMIDICCSetting, IMIDICCSetting,
-                                                               Containers::IVector<IMIDICCSetting>>;
+using CMIDICCSettings =
+    CoreUtilities::TDynamicCollection<CMIDICCSetting, IMIDICCSetting, Containers::IVector<IMIDICCSetting>>;
+using CInputMIDICCSettings =
+    CoreUtilities::TDynamicCollection<CInputMIDICCSetting, IMIDICCSetting, Containers::IVector<IMIDICCSetting>>;
 
 // Copies item i of source into item i of destination through the setters (each notifies on its own), over
 // the smaller of the two counts.

@@ -21,9 +21,9 @@ bool IsOnFollowedChannel(const MIDI::IConstMIDIEvent& message, int32_t followedC
 } // namespace
 
 CMIDIController::CMIDIController(int32_t inputCount, int32_t outputCount)
-    : inputSettings(inputCount > 0 ? inputCount : 0), outputSettings(outputCount > 0 ? outputCount : 0)
-{
-}
+    : inputSettings(inputCount > 0 ? inputCount : 0),
+      outputSettings(outputCount > 0 ? outputCount : 0)
+{}
 
 double CCToParamValue(const DataModel::Objects::IConstParamInfo& info, const IMIDICCSetting& setting, int32_t cc)
 {
@@ -89,8 +89,9 @@ bool CMIDIProgramChange::TakePending(int32_t& selectBank, int32_t& selectProgram
     return true;
 }
 
-bool ApplyMIDIControlChange(const MIDI::IConstMIDIEvent& message, const Containers::IConstVector<IMIDICCSetting>& settings,
-                            IHostInputParams& params, CMIDICCMessage& record)
+bool ApplyMIDIControlChange(const MIDI::IConstMIDIEvent& message,
+                            const Containers::IConstVector<IMIDICCSetting>& settings, IHostInputParams& params,
+                            CMIDICCMessage& record)
 {
     if (MIDI::GetMIDIEventKind(message) != MIDI::MIDIEventKindControlChange)
         return false;

@@ -11,7 +11,7 @@
 namespace Pellit::Audio::MIDI {
 class IConstMIDIEvent;
 class IMIDIEvent;
-}
+} // namespace Pellit::Audio::MIDI
 
 namespace Pellit::Audio::Plugin {
 
@@ -91,8 +91,9 @@ private:
 // Drives the input parameters assigned to a control change (MIDI enabled, type "CC", channel 0 or the
 // message's, its number); record receives the message's fields. False, with nothing changed, for any other
 // message. A CC never ends an edit gesture that the user holds.
-bool ApplyMIDIControlChange(const MIDI::IConstMIDIEvent& message, const Containers::IConstVector<IMIDICCSetting>& settings,
-                            IHostInputParams& params, CMIDICCMessage& record);
+bool ApplyMIDIControlChange(const MIDI::IConstMIDIEvent& message,
+                            const Containers::IConstVector<IMIDICCSetting>& settings, IHostInputParams& params,
+                            CMIDICCMessage& record);
 
 // Builds the control change of an output whose CC value changed since lastSent (then updated); false when
 // the output is not MIDI enabled or its CC value is the last one sent.

@@ -5,12 +5,18 @@
 namespace Pellit::DataModel::Objects {
 
 CMTCaptureParam::CMTCaptureParam(const CMTCaptureParam& source)
-    : IValueChangedEventProvider(source), TIConstValue<double>(source), IConstCapture(source),
-      TIConstCaptureValue<double>(source), TIConstCaptureObject<double, IConstParamInfo>(source),
-      TIValue<double>(source), ICapture(source), TICaptureValue<double>(source),
-      TICaptureObject<double, IConstParamInfo>(source), info(source.info), value(source.GetValue())
-{
-}
+    : IValueChangedEventProvider(source),
+      TIConstValue<double>(source),
+      IConstCapture(source),
+      TIConstCaptureValue<double>(source),
+      TIConstCaptureObject<double, IConstParamInfo>(source),
+      TIValue<double>(source),
+      ICapture(source),
+      TICaptureValue<double>(source),
+      TICaptureObject<double, IConstParamInfo>(source),
+      info(source.info),
+      value(source.GetValue())
+{}
 
 void CMTCaptureParam::SetValue(double newValue)
 {

@@ -22,8 +22,8 @@ void COutputDataSync::AdvanceSyncCounter(int32_t frames) noexcept
 {
     // Saturates: a stalled editor must not wrap the count into "not due" again.
     const int64_t sum = static_cast<int64_t>(elapsed) + frames;
-    elapsed = sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                        : static_cast<int32_t>(sum);
+    elapsed =
+        sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(sum);
 }
 
 void COutputDataSync::UpdateSyncPeriod() noexcept

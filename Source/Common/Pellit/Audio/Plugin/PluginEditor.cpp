@@ -4,10 +4,7 @@
 
 namespace Pellit::Audio::Plugin {
 
-IPluginGUIWindow* GetPluginGUIWindow(IPluginGUI* editor) noexcept
-{
-    return dynamic_cast<IPluginGUIWindow*>(editor);
-}
+IPluginGUIWindow* GetPluginGUIWindow(IPluginGUI* editor) noexcept { return dynamic_cast<IPluginGUIWindow*>(editor); }
 
 bool CPluginEditor::Open(HWND parent)
 {

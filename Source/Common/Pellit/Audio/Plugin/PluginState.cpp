@@ -21,10 +21,7 @@ namespace {
 using Serialization::IReadDataStream;
 using Serialization::IWriteDataStream;
 
-std::string Key(const char* prefix, int32_t index)
-{
-    return std::string(prefix) + std::to_string(index);
-}
+std::string Key(const char* prefix, int32_t index) { return std::string(prefix) + std::to_string(index); }
 
 template <class Lambda>
 class CWriter : public virtual Serialization::ISerialize
@@ -153,7 +150,8 @@ inline const Math::IBinaryFunction& DefaultObject(const DataModel::Objects::ICon
 {
     return info.GetDefaultFunction();
 }
-inline const DataModel::Objects::IDynamicPropertyValue& DefaultObject(const DataModel::Objects::IConstCustomPropertyInfo& info)
+inline const DataModel::Objects::IDynamicPropertyValue&
+DefaultObject(const DataModel::Objects::IConstCustomPropertyInfo& info)
 {
     return info.GetDefaultValue();
 }
@@ -186,8 +184,7 @@ bool WriteInputObjects(IWriteDataStream& stream, Factories& factories)
 // Only custom property observers want the description of the values they will see.
 template <class Observer, class Info>
 void ConnectObserver(Observer*, const Info&)
-{
-}
+{}
 
 void ConnectObserver(ICustomPropertyCreated* created, const DataModel::Objects::IConstCustomPropertyInfo& info)
 {
@@ -324,16 +321,26 @@ bool WritePluginState(const CAudioPluginStateParts& parts, IWriteDataStream& str
             ok = WriteCCSettings(stream, "MIDIOutputSettings", parts.midi->GetOutputSettings()) && ok;
     }
     if (parts.hostParams != nullptr)
-        ok = WriteNested(stream, "inputParams", [&](IWriteDataStream& s) { return WriteInputParams(s, *parts.hostParams); }) && ok;
-    ok = WriteNested(stream, "inputStrings",
-                     [&](IWriteDataStream& s) { return parts.strings == nullptr || WriteInputStrings(s, *parts.strings); }) && ok;
-    ok = WriteNested(stream, "inputCurves",
-                     [&](IWriteDataStream& s) { return parts.curves == nullptr || WriteInputObjects(s, *parts.curves); }) && ok;
-    ok = WriteNested(stream, "inputSurfaces",
-                     [&](IWriteDataStream& s) { return parts.surfaces == nullptr || WriteInputObjects(s, *parts.surfaces); }) && ok;
-    ok = WriteNested(stream, "inputCustomProperties", [&](IWriteDataStream& s) {
-        return parts.customProperties == nullptr || WriteInputObjects(s, *parts.customProperties);
-    }) && ok;
+        ok = WriteNested(stream, "inputParams",
+                         [&](IWriteDataStream& s) { return WriteInputParams(s, *parts.hostParams); }) &&
+             ok;
+    ok = WriteNested(
+             stream, "inputStrings",
+             [&](IWriteDataStream& s) { return parts.strings == nullptr || WriteInputStrings(s, *parts.strings); }) &&
+         ok;
+    ok = WriteNested(
+             stream, "inputCurves",
+             [&](IWriteDataStream& s) { return parts.curves == nullptr || WriteInputObjects(s, *parts.curves); }) &&
+         ok;
+    ok = WriteNested(
+             stream, "inputSurfaces",
+             [&](IWriteDataStream& s) { return parts.surfaces == nullptr || WriteInputObjects(s, *parts.surfaces); }) &&
+         ok;
+    ok = WriteNested(stream, "inputCustomProperties",
+                     [&](IWriteDataStream& s) {
+                         return parts.customProperties == nullptr || WriteInputObjects(s, *parts.customProperties);
+                     }) &&
+         ok;
     if (parts.internalState != nullptr) {
         Detail::COptionalLock scope(parts.filterStateLock);
         ok = stream.WriteObject("internalDSPState", parts.internalState) && ok;
@@ -400,7 +407,8 @@ bool ReadPluginState(CAudioPluginStateParts& parts, IReadDataStream& stream)
 
     if (parts.hostParams != nullptr) {
         IHostInputParams& params = *parts.hostParams;
-        if (!ReadNested(stream, "inputParams", [&](IReadDataStream& s) { return ReadInputParams(s, params, parts.log); }) &&
+        if (!ReadNested(stream, "inputParams",
+                        [&](IReadDataStream& s) { return ReadInputParams(s, params, parts.log); }) &&
             !incremental)
             ResetInputParams(params);
     }
@@ -419,13 +427,15 @@ bool ReadPluginState(CAudioPluginStateParts& parts, IReadDataStream& stream)
         auto readObjects = [&](const char* key, auto* factories, auto* created) {
             if (factories == nullptr)
                 return;
-            if (!ReadNested(stream, key, [&](IReadDataStream& s) { return ReadInputObjects(s, *factories, created); }) &&
+            if (!ReadNested(stream, key,
+                            [&](IReadDataStream& s) { return ReadInputObjects(s, *factories, created); }) &&
                 !incremental) {
                 Serialization::CMemDataObject empty;
                 ReadInputObjects(empty, *factories, created);
             }
         };
-        readObjects("inputCurves", parts.curves, static_cast<Serialization::TIRuntimeObjectObserver<Math::IFunction>*>(nullptr));
+        readObjects("inputCurves", parts.curves,
+                    static_cast<Serialization::TIRuntimeObjectObserver<Math::IFunction>*>(nullptr));
         readObjects("inputSurfaces", parts.surfaces,
                     static_cast<Serialization::TIRuntimeObjectObserver<Math::IBinaryFunction>*>(nullptr));
         readObjects("inputCustomProperties", parts.customProperties, parts.customPropertyCreated);

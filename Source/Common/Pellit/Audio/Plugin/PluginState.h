@@ -35,7 +35,8 @@ public:
 
 // Prepares the custom property values that a read creates: told the property's description first, then
 // every value made for that property.
-class ICustomPropertyCreated : public virtual Serialization::TIRuntimeObjectObserver<DataModel::Objects::IDynamicPropertyValue>
+class ICustomPropertyCreated
+    : public virtual Serialization::TIRuntimeObjectObserver<DataModel::Objects::IDynamicPropertyValue>
 {
 public:
     virtual void Connect(const DataModel::Objects::IConstCustomPropertyInfo* info) = 0;

@@ -123,10 +123,11 @@ bool SaveDocumentReplacing(const Serialization::CXmlDataObject& document, const 
 
 CPresetsManager::CPresetsManager(IPresetsManagerHost& host, const char* factoryPresetsFolder,
                                  const char* userPresetsFolder)
-    : host(host), factoryPresetsFolder(factoryPresetsFolder), userPresetsFolder(userPresetsFolder),
+    : host(host),
+      factoryPresetsFolder(factoryPresetsFolder),
+      userPresetsFolder(userPresetsFolder),
       factoryPresets(std::make_unique<CXMLPresetFiles>())
-{
-}
+{}
 
 CPresetsManager::~CPresetsManager() = default;
 

@@ -16,7 +16,7 @@ namespace Pellit::Serialization {
 class CXmlDataObject;
 class IReadDataStream;
 class IWriteDataStream;
-}
+} // namespace Pellit::Serialization
 
 namespace Pellit::Audio::Plugin {
 

@@ -40,7 +40,8 @@ CAudioPluginDllConfig& GetModuleConfiguration(const IPackageInfo* package)
 
 CAudioPluginConfigHolder::CAudioPluginConfigHolder(const char* name, const IPackageInfo* package,
                                                    const char* executablePath)
-    : name(name), key(name)
+    : name(name),
+      key(name)
 {
     if (package != nullptr)
         key.Append(package->GetEdition());

@@ -32,9 +32,9 @@ class TAudioPluginConfig : public virtual IStaticSettings
 {
 public:
     template <class... PathArgs>
-    explicit TAudioPluginConfig(PathArgs&&... pathArgs) : paths(std::forward<PathArgs>(pathArgs)...), defaults(&paths)
-    {
-    }
+    explicit TAudioPluginConfig(PathArgs&&... pathArgs) : paths(std::forward<PathArgs>(pathArgs)...),
+                                                          defaults(&paths)
+    {}
     TAudioPluginConfig(const TAudioPluginConfig&) = delete;
     TAudioPluginConfig& operator=(const TAudioPluginConfig&) = delete;
 

@@ -69,8 +69,7 @@ namespace Pellit::DataModel {
 
 template <class T>
 class TIConstCaptureValueFactory : public virtual Core::TIConstValueFactory<T>, public virtual Core::IConstCapture
-{
-};
+{};
 
 template <class T, class Info>
 class TIConstCaptureObjectFactory : public virtual TIConstCaptureValueFactory<T>
@@ -85,13 +84,11 @@ template <class T>
 class TICaptureValueFactory : public virtual Core::TIValueFactory<T>,
                               public virtual TIConstCaptureValueFactory<T>,
                               public virtual Core::ICapture
-{
-};
+{};
 
 template <class T, class Info>
 class TICaptureObjectFactory : public virtual TIConstCaptureObjectFactory<T, Info>,
                                public virtual TICaptureValueFactory<T>
-{
-};
+{};
 
 } // namespace Pellit::DataModel

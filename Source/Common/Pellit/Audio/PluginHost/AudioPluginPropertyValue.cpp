@@ -18,8 +18,17 @@ bool operator==(const DSP::CAudioInitInfo& a, const DSP::CAudioInitInfo& b) noex
 CAudioPluginPropertyValue::CAudioPluginPropertyValue() = default;
 
 CAudioPluginPropertyValue::CAudioPluginPropertyValue(const CAudioPluginPropertyValue& other)
-    : IDynamicObject(other), ISerialize(other), IDeSerialize(other), ISerializable(other), ITypeSerializable(other),
-      IDynamicPropertyValue(other), IAudioInit(other), IAudioPluginPropertyValue(other), audioInit(other.audioInit), plugin(other.plugin), ioMap(other.ioMap),
+    : IDynamicObject(other),
+      ISerialize(other),
+      IDeSerialize(other),
+      ISerializable(other),
+      ITypeSerializable(other),
+      IDynamicPropertyValue(other),
+      IAudioInit(other),
+      IAudioPluginPropertyValue(other),
+      audioInit(other.audioInit),
+      plugin(other.plugin),
+      ioMap(other.ioMap),
       initConfig(other.initConfig)
 {
     if (plugin)
@@ -58,15 +67,9 @@ void* CAudioPluginPropertyValue::FindObject(const char* id) const
     return nullptr;
 }
 
-const void* CAudioPluginPropertyValue::GetObject(const char* id) const
-{
-    return FindObject(id);
-}
+const void* CAudioPluginPropertyValue::GetObject(const char* id) const { return FindObject(id); }
 
-void* CAudioPluginPropertyValue::GetObject(const char* id)
-{
-    return FindObject(id);
-}
+void* CAudioPluginPropertyValue::GetObject(const char* id) { return FindObject(id); }
 
 bool CAudioPluginPropertyValue::IsEqual(const DataModel::Objects::IDynamicPropertyValue& other) const
 {

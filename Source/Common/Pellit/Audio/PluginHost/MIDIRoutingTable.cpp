@@ -40,7 +40,8 @@ bool MIDIConnection::SameEndpoints(const MIDIConnection& o) const noexcept
 
 bool MIDIConnection::Matches(const MIDIConnection& p) const noexcept
 {
-    return (p.sourceType == -1 || p.sourceType == sourceType) && (p.sourceIndex == -1 || p.sourceIndex == sourceIndex) &&
+    return (p.sourceType == -1 || p.sourceType == sourceType) &&
+           (p.sourceIndex == -1 || p.sourceIndex == sourceIndex) &&
            (p.destinationType == -1 || p.destinationType == destinationType) &&
            (p.destinationIndex == -1 || p.destinationIndex == destinationIndex) &&
            (p.channel == 0 || p.channel == channel);
@@ -117,20 +118,21 @@ private:
 } // namespace
 
 CMIDIRoutingTable::CMIDIRoutingTable(const CMIDIRoutingTable& other)
-    : IDynamicObject(other), ISerialize(other), IDeSerialize(other), ISerializable(other), ITypeSerializable(other),
-      IDynamicPropertyValue(other), connections(other.connections)
-{
-}
+    : IDynamicObject(other),
+      ISerialize(other),
+      IDeSerialize(other),
+      ISerializable(other),
+      ITypeSerializable(other),
+      IDynamicPropertyValue(other),
+      connections(other.connections)
+{}
 
 const void* CMIDIRoutingTable::GetObject(const char* id) const
 {
     return id && std::strcmp(id, ClassId) == 0 ? this : nullptr;
 }
 
-void* CMIDIRoutingTable::GetObject(const char* id)
-{
-    return id && std::strcmp(id, ClassId) == 0 ? this : nullptr;
-}
+void* CMIDIRoutingTable::GetObject(const char* id) { return id && std::strcmp(id, ClassId) == 0 ? this : nullptr; }
 
 bool CMIDIRoutingTable::IsEqual(const IDynamicPropertyValue& other) const
 {

@@ -21,15 +21,22 @@ public:
     {
         MIDIConnection() = default;
         MIDIConnection(int32_t st, int32_t si, int32_t dt, int32_t di, int32_t ch)
-            : sourceType(st), sourceIndex(si), destinationType(dt), destinationIndex(di), channel(ch)
-        {
-        }
+            : sourceType(st),
+              sourceIndex(si),
+              destinationType(dt),
+              destinationIndex(di),
+              channel(ch)
+        {}
         MIDIConnection(const MIDIConnection& other)
-            : ISerialize(other), IDeSerialize(other), ISerializable(other), sourceType(other.sourceType),
-              sourceIndex(other.sourceIndex), destinationType(other.destinationType),
-              destinationIndex(other.destinationIndex), channel(other.channel)
-        {
-        }
+            : ISerialize(other),
+              IDeSerialize(other),
+              ISerializable(other),
+              sourceType(other.sourceType),
+              sourceIndex(other.sourceIndex),
+              destinationType(other.destinationType),
+              destinationIndex(other.destinationIndex),
+              channel(other.channel)
+        {}
         MIDIConnection& operator=(const MIDIConnection& other);
         bool operator==(const MIDIConnection& other) const noexcept;
         bool operator<(const MIDIConnection& other) const noexcept;

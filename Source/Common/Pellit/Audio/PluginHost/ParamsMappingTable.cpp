@@ -63,20 +63,21 @@ bool CParamsMappingTable::PluginParamIndex::DeSerialize(Serialization::IReadData
 CParamsMappingTable::CParamsMappingTable(int32_t count) : items(static_cast<size_t>(count > 0 ? count : 0)) {}
 
 CParamsMappingTable::CParamsMappingTable(const CParamsMappingTable& other)
-    : IDynamicObject(other), ISerialize(other), IDeSerialize(other), ISerializable(other), ITypeSerializable(other),
-      IDynamicPropertyValue(other), items(other.items)
-{
-}
+    : IDynamicObject(other),
+      ISerialize(other),
+      IDeSerialize(other),
+      ISerializable(other),
+      ITypeSerializable(other),
+      IDynamicPropertyValue(other),
+      items(other.items)
+{}
 
 const void* CParamsMappingTable::GetObject(const char* id) const
 {
     return id && std::strcmp(id, ClassId) == 0 ? this : nullptr;
 }
 
-void* CParamsMappingTable::GetObject(const char* id)
-{
-    return id && std::strcmp(id, ClassId) == 0 ? this : nullptr;
-}
+void* CParamsMappingTable::GetObject(const char* id) { return id && std::strcmp(id, ClassId) == 0 ? this : nullptr; }
 
 bool CParamsMappingTable::IsEqual(const IDynamicPropertyValue& other) const
 {

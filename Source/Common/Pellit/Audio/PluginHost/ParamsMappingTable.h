@@ -22,10 +22,12 @@ public:
         PluginParamIndex() = default;
         PluginParamIndex(int32_t plugin, int32_t param) : pluginPropIndex(plugin), paramIndex(param) {}
         PluginParamIndex(const PluginParamIndex& other)
-            : ISerialize(other), IDeSerialize(other), ISerializable(other), pluginPropIndex(other.pluginPropIndex),
+            : ISerialize(other),
+              IDeSerialize(other),
+              ISerializable(other),
+              pluginPropIndex(other.pluginPropIndex),
               paramIndex(other.paramIndex)
-        {
-        }
+        {}
         PluginParamIndex& operator=(const PluginParamIndex& other)
         {
             pluginPropIndex = other.pluginPropIndex;

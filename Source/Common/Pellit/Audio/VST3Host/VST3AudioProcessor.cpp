@@ -25,10 +25,7 @@ int64 NowNanoseconds() noexcept
     return static_cast<int64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-int32_t ChannelsOf(SpeakerArrangement arrangement) noexcept
-{
-    return std::popcount(arrangement);
-}
+int32_t ChannelsOf(SpeakerArrangement arrangement) noexcept { return std::popcount(arrangement); }
 
 // Byte 1 and 2 of a MIDI message, read only as far as its size reaches.
 uint8_t DataByte(const MIDI::IConstMIDIEvent& event, int index) noexcept
@@ -40,8 +37,8 @@ uint8_t DataByte(const MIDI::IConstMIDIEvent& event, int index) noexcept
 
 SpeakerArrangement SpeakerArrangementForChannels(int32_t n) noexcept
 {
-    static constexpr SpeakerArrangement table[] = {0,     0x80000, 0x3,     0x7,     0x107,   0x37,    0x3F,   0x13F,
-                                                   0xFF,  0x2D037, 0x2D03F, 0x2D83F, 0x2F83F, 0x2FE37, 0x2FE3F};
+    static constexpr SpeakerArrangement table[] = {0,    0x80000, 0x3,     0x7,     0x107,   0x37,    0x3F,   0x13F,
+                                                   0xFF, 0x2D037, 0x2D03F, 0x2D83F, 0x2F83F, 0x2FE37, 0x2FE3F};
     if (n >= 0 && n < 15)
         return table[n];
     if (n == 24)
@@ -73,7 +70,8 @@ bool MIDIToVST3Event(const MIDI::IConstMIDIEvent& event, Event& e) noexcept
         e.type = Event::kPolyPressureEvent;
         e.polyPressure = {channel, pitch, value, 0};
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -101,17 +99,22 @@ bool VST3EventToMIDI(const Event& e, uint8_t data[3]) noexcept
         data[1] = pitchOf(e.polyPressure.pitch);
         data[2] = byteOf(e.polyPressure.pressure);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 CVST3AudioProcessor::CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* processor, IComponent* component,
                                          IEditController* controller, System::ITimerProvider* timers)
-    : params(controller), processor(processor), component(component), controller(controller),
-      inputChanges(params.GetParamCount()), outputChanges(params.GetParamCount())
+    : params(controller),
+      processor(processor),
+      component(component),
+      controller(controller),
+      inputChanges(params.GetParamCount()),
+      outputChanges(params.GetParamCount())
 {
-    for (FUnknown* f : {static_cast<FUnknown*>(processor), static_cast<FUnknown*>(component),
-                        static_cast<FUnknown*>(controller)})
+    for (FUnknown* f :
+         {static_cast<FUnknown*>(processor), static_cast<FUnknown*>(component), static_cast<FUnknown*>(controller)})
         if (f)
             f->addRef();
     if (controller) {
@@ -316,9 +319,9 @@ void CVST3AudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterIni
         state = &busStates[static_cast<size_t>(currentConfiguration)];
     } else {
         currentConfiguration = -1;
-        const int32_t best = DSP::FindBestIOConfiguration(processInfo, processInfo.GetInputs().GetCount(),
-                                                          processInfo.GetOutputs().GetCount(), audioInputBusCount,
-                                                          audioOutputBusCount);
+        const int32_t best =
+            DSP::FindBestIOConfiguration(processInfo, processInfo.GetInputs().GetCount(),
+                                         processInfo.GetOutputs().GetCount(), audioInputBusCount, audioOutputBusCount);
         if (best >= 0 && best < count)
             state = &busStates[static_cast<size_t>(best)];
     }
@@ -506,7 +509,8 @@ void CVST3AudioProcessor::AdvanceProcessContext(int32_t n) noexcept
         c.systemTime += static_cast<int64>(n / c.sampleRate * 1.0e9);
 }
 
-void CVST3AudioProcessor::AddControllerPoint(int32_t controllerNumber, int16_t channel, int32_t time, double value) noexcept
+void CVST3AudioProcessor::AddControllerPoint(int32_t controllerNumber, int16_t channel, int32_t time,
+                                             double value) noexcept
 {
     if (!midiMapping || controllerNumber < 0)
         return;
@@ -539,12 +543,16 @@ bool CVST3AudioProcessor::AddMIDI(const MIDI::IConstMIDIEvent& event, int32_t ti
         inputEvents.addEvent(e);
         return false;
     }
-    case 0xB0: AddControllerPoint(DataByte(event, 1), channel, offset, DataByte(event, 2) / 127.0); return true;
+    case 0xB0:
+        AddControllerPoint(DataByte(event, 1), channel, offset, DataByte(event, 2) / 127.0);
+        return true;
     case 0xE0:
         AddControllerPoint(kPitchBend, channel, offset,
                            (DataByte(event, 1) + (DataByte(event, 2) - 64) * 128) / 16384.0 + 0.5);
         return true;
-    case 0xD0: AddControllerPoint(kAfterTouch, channel, offset, DataByte(event, 1) / 127.0); return true;
+    case 0xD0:
+        AddControllerPoint(kAfterTouch, channel, offset, DataByte(event, 1) / 127.0);
+        return true;
     case 0xC0: {
         if (programParamIndex < 0 || !controller)
             return false;
@@ -561,7 +569,8 @@ bool CVST3AudioProcessor::AddMIDI(const MIDI::IConstMIDIEvent& event, int32_t ti
         }
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -639,7 +648,7 @@ void CVST3AudioProcessor::Process(const DSP::CProcessContext& context) noexcept
     for (int32_t start = 0; start < frames; start += chunk) {
         const int32_t n = std::min(chunk, frames - start);
         for (int32_t g = 0; g < totalInputChannels; ++g) {
-            const DSP::IAudioStream* source = g < hostIn ? context.inputs->GetItem(g)
+            const DSP::IAudioStream* source = g < hostIn    ? context.inputs->GetItem(g)
                                               : hostIn == 1 ? context.inputs->GetItem(0)
                                                             : nullptr;
             if (source && g < hostIn && source->GetStride() == 1 && source->GetConstBuffer()) {

@@ -78,8 +78,7 @@ private:
 
     void BuildIOConfigurations();
     DSP::CIOConfiguration DescribeIOConfiguration(int32_t inputBuses, int32_t outputBuses) const;
-    void AddIOConfiguration(const std::vector<Steinberg::Vst::SpeakerArrangement>& arrangements, int32_t a,
-                            int32_t b);
+    void AddIOConfiguration(const std::vector<Steinberg::Vst::SpeakerArrangement>& arrangements, int32_t a, int32_t b);
     bool CollectParameterChanges() noexcept;
     void FlushParameterChanges() noexcept;
     void FillProcessContext(DSP::ITransportInfo* transport) noexcept;

@@ -48,8 +48,7 @@ public:
         size_t n = 0;
         while (text[n])
             ++n;
-        std::vector<char> bytes(reinterpret_cast<const char*>(text),
-                                reinterpret_cast<const char*>(text + n + 1));
+        std::vector<char> bytes(reinterpret_cast<const char*>(text), reinterpret_cast<const char*>(text + n + 1));
         return Set(id, Value{Value::String, 0, 0, std::move(bytes)});
     }
     tresult getString(AttrID id, TChar* text, uint32 sizeInBytes) override

@@ -40,25 +40,19 @@ double CVST3HostParamAdapter::CVST3PositionMapper::PositionToValue(double positi
 int32_t CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetType() const
 {
     const int32 steps = owner.GetParameterInfo().stepCount;
-    return steps == 1 ? DataModel::Objects::ParamTypeBoolean
+    return steps == 1   ? DataModel::Objects::ParamTypeBoolean
            : steps >= 2 ? DataModel::Objects::ParamTypeInteger
                         : DataModel::Objects::ParamTypeReal;
 }
 
-double CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetMin() const
-{
-    return ToPlain(owner, 0.0);
-}
+double CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetMin() const { return ToPlain(owner, 0.0); }
 
 double CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetDefault() const
 {
     return ToPlain(owner, owner.GetParameterInfo().defaultNormalizedValue);
 }
 
-double CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetMax() const
-{
-    return ToPlain(owner, 1.0);
-}
+double CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetMax() const { return ToPlain(owner, 1.0); }
 
 void CVST3HostParamAdapter::CVST3ParamInfoAdapter::ValueToText(double value, char** text) const
 {
@@ -98,8 +92,12 @@ DataModel::Objects::IParamValueToText* CVST3HostParamAdapter::CVST3ParamInfoAdap
     return copy;
 }
 
-CVST3HostParamAdapter::CVST3HostParamAdapter(IEditController* controller, int32_t index, std::atomic<double>* pendingSlot)
-    : controller(controller), index(index), info(*this), pending(pendingSlot)
+CVST3HostParamAdapter::CVST3HostParamAdapter(IEditController* controller, int32_t index,
+                                             std::atomic<double>* pendingSlot)
+    : controller(controller),
+      index(index),
+      info(*this),
+      pending(pendingSlot)
 {
     if (controller && controller->getParameterInfo(index, parameterInfo) == kResultOk) {
         parameterInfo.title[127] = parameterInfo.units[127] = 0;

@@ -72,8 +72,7 @@ public:
         CVST3PositionMapper mapper;
     };
 
-    CVST3HostParamAdapter(Steinberg::Vst::IEditController* controller, int32_t index,
-                          std::atomic<double>* pendingSlot);
+    CVST3HostParamAdapter(Steinberg::Vst::IEditController* controller, int32_t index, std::atomic<double>* pendingSlot);
     CVST3HostParamAdapter(const CVST3HostParamAdapter&) = delete;
     CVST3HostParamAdapter& operator=(const CVST3HostParamAdapter&) = delete;
 

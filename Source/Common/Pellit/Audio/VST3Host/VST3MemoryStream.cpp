@@ -69,7 +69,8 @@ tresult CVST3MemoryStream::seek(int64 pos, int32 mode, int64* result)
         base = static_cast<int64>(bytes.size());
     else if (mode != kIBSeekSet)
         return kInvalidArgument;
-    if ((pos > 0 && base > static_cast<int64>(MaxSize) - pos) || base + pos < 0 || base + pos > static_cast<int64>(MaxSize))
+    if ((pos > 0 && base > static_cast<int64>(MaxSize) - pos) || base + pos < 0 ||
+        base + pos > static_cast<int64>(MaxSize))
         return kInvalidArgument;
     position = static_cast<size_t>(base + pos);
     if (result)

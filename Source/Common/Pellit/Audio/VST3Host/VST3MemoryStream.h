@@ -14,8 +14,7 @@ public:
     CVST3MemoryStream() = default;
     CVST3MemoryStream(const void* data, size_t size)
         : bytes(static_cast<const char*>(data), static_cast<const char*>(data) + size)
-    {
-    }
+    {}
 
     Steinberg::tresult queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 addRef() override { return 1; }

@@ -14,7 +14,8 @@ thread_local std::string lastLoadError;
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -84,9 +85,6 @@ CVST3Module::~CVST3Module()
     dlclose(handle);
 }
 
-const char* GetLastVST3LoadError() noexcept
-{
-    return lastLoadError.c_str();
-}
+const char* GetLastVST3LoadError() noexcept { return lastLoadError.c_str(); }
 
 } // namespace Pellit::Audio::VST3Host

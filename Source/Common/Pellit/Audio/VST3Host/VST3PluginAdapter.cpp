@@ -23,10 +23,7 @@ T* Query(FUnknown* object)
     return static_cast<T*>(result);
 }
 
-std::string Terminated(const char* text, size_t size)
-{
-    return std::string(text, strnlen(text, size));
-}
+std::string Terminated(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 } // namespace
 
@@ -36,9 +33,8 @@ int32_t MapVST3SubCategories(const char* subCategories) noexcept
     {
         const char* prefix;
         int32_t category;
-    } map[] = {{"Fx|Analyzer", 0},   {"Fx|Dynamics", 1},  {"Fx|Filter", 4},     {"Fx|Distortion", 5},
-               {"Fx|Delay", 6},      {"Fx|Reverb", 7},    {"Fx|Modulation", 8}, {"Instrument", 10},
-               {"Fx|Generator", 11}, {"Fx", 2}};
+    } map[] = {{"Fx|Analyzer", 0}, {"Fx|Dynamics", 1},   {"Fx|Filter", 4},   {"Fx|Distortion", 5}, {"Fx|Delay", 6},
+               {"Fx|Reverb", 7},   {"Fx|Modulation", 8}, {"Instrument", 10}, {"Fx|Generator", 11}, {"Fx", 2}};
     if (!subCategories)
         return 14;
     for (const auto& entry : map)
@@ -162,8 +158,12 @@ CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> ownedModule,
                                        IAudioProcessor* vst3Processor, IEditController* controller, bool ownController,
                                        CVST3HostApplication* hostContext, const DSP::CFilterProductInfo& info,
                                        System::ITimerProvider* timers)
-    : productInfo(info), module(std::move(ownedModule)), component(component), controller(controller),
-      ownController(ownController), hostContext(hostContext)
+    : productInfo(info),
+      module(std::move(ownedModule)),
+      component(component),
+      controller(controller),
+      ownController(ownController),
+      hostContext(hostContext)
 {
     component->addRef();
     if (controller) {
@@ -313,7 +313,8 @@ bool CVST3PluginAdapter::DeSerialize(Serialization::IReadDataStream& stream)
     if (controller) {
         void* controllerData = nullptr;
         size_t controllerSize = 0;
-        if (stream.ReadData("controllerChunk", &controllerData, &controllerSize) && controllerData && controllerSize > 0) {
+        if (stream.ReadData("controllerChunk", &controllerData, &controllerSize) && controllerData &&
+            controllerSize > 0) {
             CVST3MemoryStream state(controllerData, controllerSize);
             controller->setState(&state);
         }

@@ -23,9 +23,12 @@ class CVST3Preset : public virtual Plugin::IPreset
 public:
     CVST3Preset(const char* name, Steinberg::int32 paramId, double value, Steinberg::Vst::IEditController* controller,
                 CVST3ComponentHandler* handler)
-        : name(name), paramId(paramId), value(value), controller(controller), handler(handler)
-    {
-    }
+        : name(name),
+          paramId(paramId),
+          value(value),
+          controller(controller),
+          handler(handler)
+    {}
     const char* GetName() const override { return name.c_str(); }
     void Load() override;
     double GetValue() const noexcept { return value; }

@@ -35,11 +35,17 @@ std::string Text(const Steinberg::FUID& id)
 } // namespace
 
 CVST3PluginPropertyValue::CVST3PluginPropertyValue(const CVST3PluginPropertyValue& other)
-    : IDynamicObject(other), ISerialize(other), IDeSerialize(other), ISerializable(other), ITypeSerializable(other),
-      CAudioPluginPropertyValue(other), path(other.path), name(other.name), classId(other.classId),
+    : IDynamicObject(other),
+      ISerialize(other),
+      IDeSerialize(other),
+      ISerializable(other),
+      ITypeSerializable(other),
+      CAudioPluginPropertyValue(other),
+      path(other.path),
+      name(other.name),
+      classId(other.classId),
       keptState(other.keptState ? std::make_unique<CVST3StateData>(*other.keptState) : nullptr)
-{
-}
+{}
 
 const void* CVST3PluginPropertyValue::GetObject(const char* id) const
 {
@@ -73,10 +79,7 @@ Core::CCharString& CVST3PluginPropertyValue::GetPluginName(Core::CCharString& ou
     return out;
 }
 
-std::string CVST3PluginPropertyValue::GetDefaultPluginsFolder()
-{
-    return "/usr/lib/vst3";
-}
+std::string CVST3PluginPropertyValue::GetDefaultPluginsFolder() { return "/usr/lib/vst3"; }
 
 CVST3PluginAdapter* CVST3PluginPropertyValue::GetAdapter() const noexcept
 {
@@ -127,10 +130,7 @@ void CVST3PluginPropertyValue::InstallPlugin(CVST3PluginAdapter* adapter, const 
     }
 }
 
-std::string CVST3PluginPropertyValue::StateKey() const
-{
-    return "plugin" + Text(classId);
-}
+std::string CVST3PluginPropertyValue::StateKey() const { return "plugin" + Text(classId); }
 
 bool CVST3PluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream) const
 {

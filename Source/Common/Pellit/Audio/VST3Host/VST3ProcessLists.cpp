@@ -45,8 +45,7 @@ tresult CVST3ParamValueQueue::addPoint(int32 sampleOffset, ParamValue value, int
 CVST3ParameterChanges::CVST3ParameterChanges(int32_t capacity)
     : queues(std::make_unique<CVST3ParamValueQueue[]>(static_cast<size_t>(capacity > 0 ? capacity : 0))),
       capacity(capacity > 0 ? capacity : 0)
-{
-}
+{}
 
 tresult CVST3ParameterChanges::queryInterface(const TUID iid, void** obj)
 {
@@ -72,10 +71,7 @@ IParamValueQueue* CVST3ParameterChanges::addParameterData(const ParamID& id, int
     return &queues[static_cast<size_t>(used++)];
 }
 
-tresult CVST3EventList::queryInterface(const TUID iid, void** obj)
-{
-    return QueryList<IEventList>(this, iid, obj);
-}
+tresult CVST3EventList::queryInterface(const TUID iid, void** obj) { return QueryList<IEventList>(this, iid, obj); }
 
 tresult CVST3EventList::getEvent(int32 index, Event& e)
 {

@@ -11,9 +11,11 @@ class CVST3StateData : public virtual Serialization::ISerializable
 public:
     CVST3StateData() = default;
     CVST3StateData(const CVST3StateData& other)
-        : ISerialize(other), IDeSerialize(other), ISerializable(other), data(other.data)
-    {
-    }
+        : ISerialize(other),
+          IDeSerialize(other),
+          ISerializable(other),
+          data(other.data)
+    {}
 
     // The stored keys in the record's order; always true.
     bool Serialize(Serialization::IWriteDataStream& stream) const override;

@@ -19,10 +19,7 @@ VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntP
     return effect && effect->dispatcher ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
 }
 
-bool CanDo(AEffect* effect, const char* what)
-{
-    return Dispatch(effect, effCanDo, 0, 0, const_cast<char*>(what)) == 1;
-}
+bool CanDo(AEffect* effect, const char* what) { return Dispatch(effect, effCanDo, 0, 0, const_cast<char*>(what)) == 1; }
 
 DSP::CProcessInfo MakeProcessInfo(AEffect* effect)
 {
@@ -68,10 +65,14 @@ VstInt32 SmpteRateFor(int index) noexcept
 VstInt32 SpeakerArrangementTypeFor(int32_t channels) noexcept
 {
     switch (channels) {
-    case 0: return kSpeakerArrEmpty;
-    case 1: return kSpeakerArrMono;
-    case 2: return kSpeakerArrStereo;
-    default: return kSpeakerArrUserDefined;
+    case 0:
+        return kSpeakerArrEmpty;
+    case 1:
+        return kSpeakerArrMono;
+    case 2:
+        return kSpeakerArrStereo;
+    default:
+        return kSpeakerArrUserDefined;
     }
 }
 
@@ -82,7 +83,10 @@ size_t SpeakerArrangementSize(int32_t channels) noexcept
 }
 
 CVSTAudioProcessor::CVSTAudioProcessor(AEffect* effect, audioMasterCallback host)
-    : params(effect, host), effect(effect), processInfo(MakeProcessInfo(effect)), currentConfiguration(processInfo)
+    : params(effect, host),
+      effect(effect),
+      processInfo(MakeProcessInfo(effect)),
+      currentConfiguration(processInfo)
 {
     scratchCapacity = DefaultBlockSize;
     Allocate();
@@ -123,10 +127,7 @@ int32_t CVSTAudioProcessor::GetTailLength() const
     return static_cast<int32_t>(std::clamp<VstIntPtr>(tail, 0, INT32_MAX));
 }
 
-int32_t CVSTAudioProcessor::GetLatency() const
-{
-    return std::max(effect->initialDelay, 0);
-}
+int32_t CVSTAudioProcessor::GetLatency() const { return std::max(effect->initialDelay, 0); }
 
 void CVSTAudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterInitSettings& settings)
 {
@@ -156,9 +157,9 @@ void CVSTAudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterInit
     VstSpeakerArrangement* inRecord = makeRecord(in);
     VstSpeakerArrangement* outRecord = makeRecord(out);
     lastArrangementSize = static_cast<int32_t>(SpeakerArrangementSize(in));
-    const VstIntPtr accepted =
-        inRecord && outRecord ? Dispatch(effect, effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(inRecord), outRecord)
-                              : 0;
+    const VstIntPtr accepted = inRecord && outRecord ? Dispatch(effect, effSetSpeakerArrangement, 0,
+                                                                reinterpret_cast<VstIntPtr>(inRecord), outRecord)
+                                                     : 0;
     std::free(inRecord);
     std::free(outRecord);
     if (accepted != 0) {
@@ -258,7 +259,8 @@ void CVSTAudioProcessor::UpdateTimeInfo(DSP::ITransportInfo* transport) noexcept
         timeInfo.flags &= ~(kVstTransportCycleActive | kVstCyclePosValid);
     }
     const double offset = transport->GetSMPTEOffset() * 80.0;
-    timeInfo.smpteOffset = std::isfinite(offset) ? static_cast<VstInt32>(std::clamp(offset, -2147483648.0, 2147483647.0)) : 0;
+    timeInfo.smpteOffset =
+        std::isfinite(offset) ? static_cast<VstInt32>(std::clamp(offset, -2147483648.0, 2147483647.0)) : 0;
     const int rate = transport->GetSMPTEFrameRate();
     timeInfo.smpteFrameRate = SmpteRateFor(rate);
     if (rate != 0)
@@ -312,8 +314,8 @@ void CVSTAudioProcessor::ProcessBypassed(const DSP::CProcessContext& context) no
         return;
     }
     latencyDelay.Process(context);
-    const int32_t delayed = std::min({latencyDelay.GetChannelsCount(), context.inputs->GetCount(),
-                                      context.outputs->GetCount()});
+    const int32_t delayed =
+        std::min({latencyDelay.GetChannelsCount(), context.inputs->GetCount(), context.outputs->GetCount()});
     for (int32_t j = delayed; j < context.outputs->GetCount(); ++j)
         DSP::AudioStreamClear(*context.outputs->GetItem(j));
 }
@@ -351,7 +353,7 @@ void CVSTAudioProcessor::RunPlugin(const DSP::CProcessContext& context, int32_t 
     const int32_t hostOut = context.outputs ? context.outputs->GetCount() : 0;
     for (int32_t i = 0; i < nIn; ++i) {
         float* own = scratch[static_cast<size_t>(i)].data();
-        const DSP::IAudioStream* source = i < hostIn ? context.inputs->GetItem(i)
+        const DSP::IAudioStream* source = i < hostIn    ? context.inputs->GetItem(i)
                                           : hostIn == 1 ? context.inputs->GetItem(0)
                                                         : nullptr;
         if (source && i < hostIn && source->GetStride() == 1 && source->GetConstBuffer()) {

@@ -70,7 +70,10 @@ DataModel::Objects::IParamValueToText* CVSTHostParamAdapter::CVSTParamInfoAdapte
 }
 
 CVSTHostParamAdapter::CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host)
-    : index(index), effect(effect), host(host), info(*this)
+    : index(index),
+      effect(effect),
+      host(host),
+      info(*this)
 {
     if (effect) {
         info.name = AskText(effect, effGetParamName, index);

@@ -134,27 +134,29 @@ AEffect* CallEntry(CLoadedModule& module)
 
 } // namespace
 
-int32_t GetCurrentShellPluginID() noexcept
-{
-    return currentShellPluginID.load(std::memory_order_relaxed);
-}
+int32_t GetCurrentShellPluginID() noexcept { return currentShellPluginID.load(std::memory_order_relaxed); }
 
-const char* GetLastVSTLoadError() noexcept
-{
-    return lastLoadError.c_str();
-}
+const char* GetLastVSTLoadError() noexcept { return lastLoadError.c_str(); }
 
 int32_t MapVSTCategory(VstIntPtr category) noexcept
 {
     switch (category) {
-    case kPlugCategUnknown: return 13;
-    case kPlugCategEffect: return 2;
-    case kPlugCategSynth: return 10;
-    case kPlugCategAnalysis: return 0;
-    case kPlugCategMastering: return 1;
-    case kPlugCategRoomFx: return 7;
-    case kPlugCategGenerator: return 11;
-    default: return 14;
+    case kPlugCategUnknown:
+        return 13;
+    case kPlugCategEffect:
+        return 2;
+    case kPlugCategSynth:
+        return 10;
+    case kPlugCategAnalysis:
+        return 0;
+    case kPlugCategMastering:
+        return 1;
+    case kPlugCategRoomFx:
+        return 7;
+    case kPlugCategGenerator:
+        return 11;
+    default:
+        return 14;
     }
 }
 
@@ -175,7 +177,9 @@ void CVSTPreset::Load()
 }
 
 CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* moduleTitle)
-    : productInfo(nullptr, nullptr, nullptr, nullptr, nullptr, 13, nullptr), module(module), effect(effect)
+    : productInfo(nullptr, nullptr, nullptr, nullptr, nullptr, 13, nullptr),
+      module(module),
+      effect(effect)
 {
     effect->resvd1 = reinterpret_cast<VstIntPtr>(this);
     effect->resvd2 = 0;
@@ -351,24 +355,33 @@ VstIntPtr VSTHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
         if (CVSTHostParamAdapter* p = param())
             p->NotifyAutomated();
         return 0;
-    case audioMasterVersion: return 2400;
-    case audioMasterCurrentId: return GetCurrentShellPluginID();
+    case audioMasterVersion:
+        return 2400;
+    case audioMasterCurrentId:
+        return GetCurrentShellPluginID();
     case audioMasterGetTime:
         return adapter ? reinterpret_cast<VstIntPtr>(adapter->GetVSTProcessor().GetTimeInfo()) : 0;
     case audioMasterProcessEvents:
         return adapter ? adapter->GetVSTProcessor().ReceivePluginEvents(static_cast<const VstEvents*>(ptr)) : 0;
-    case audioMasterSizeWindow: return 1;
+    case audioMasterSizeWindow:
+        return 1;
     case audioMasterGetSampleRate:
         return adapter ? static_cast<VstIntPtr>(static_cast<float>(adapter->GetVSTProcessor().GetSampleRate())) : 44100;
-    case audioMasterGetBlockSize: return adapter ? adapter->GetVSTProcessor().GetMaxBlockSize() : 512;
-    case audioMasterGetVendorString: CopyText(ptr, "Quillfen Audio"); return 0;
-    case audioMasterGetProductString: CopyText(ptr, "Quillfen's VST Host"); return 0;
-    case audioMasterGetVendorVersion: return 1000;
+    case audioMasterGetBlockSize:
+        return adapter ? adapter->GetVSTProcessor().GetMaxBlockSize() : 512;
+    case audioMasterGetVendorString:
+        CopyText(ptr, "Quillfen Audio");
+        return 0;
+    case audioMasterGetProductString:
+        CopyText(ptr, "Quillfen's VST Host");
+        return 0;
+    case audioMasterGetVendorVersion:
+        return 1000;
     case audioMasterCanDo: {
         if (!ptr)
             return 0;
         const char* what = static_cast<const char*>(ptr);
-        static constexpr const char* yes[] = {"sizeWindow",        "sendVstEvents",    "sendVstMidiEvent",
+        static constexpr const char* yes[] = {"sizeWindow",          "sendVstEvents",    "sendVstMidiEvent",
                                               "receiveVstMidiEvent", "receiveVstEvents", "shellCategory",
                                               "sendVstTimeInfo"};
         for (const char* y : yes)
@@ -376,7 +389,8 @@ VstIntPtr VSTHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
                 return 1;
         return 0;
     }
-    case audioMasterGetLanguage: return kVstLangEnglish;
+    case audioMasterGetLanguage:
+        return kVstLangEnglish;
     case audioMasterBeginEdit:
         if (CVSTHostParamAdapter* p = param())
             p->NotifyBeginEdit();
@@ -385,7 +399,8 @@ VstIntPtr VSTHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
         if (CVSTHostParamAdapter* p = param())
             p->NotifyEndEdit();
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
     (void)value;
 }

@@ -20,10 +20,7 @@ std::string Lower(std::string s)
     return s;
 }
 
-const char* DefaultPluginsFolder()
-{
-    return "/usr/lib/vst";
-}
+const char* DefaultPluginsFolder() { return "/usr/lib/vst"; }
 
 std::string Title(const std::string& p)
 {
@@ -92,10 +89,20 @@ std::string AbsoluteModulePath(const std::string& stored, const std::string& fol
 CVSTPluginPropertyValue::CVSTPluginPropertyValue() = default;
 
 CVSTPluginPropertyValue::CVSTPluginPropertyValue(const CVSTPluginPropertyValue& other)
-    : IDynamicObject(other), ISerialize(other), IDeSerialize(other), ISerializable(other), ITypeSerializable(other),
-      IDynamicPropertyValue(other), IAudioInit(other), IAudioPluginPropertyValue(other),
-      CAudioPluginPropertyValue(other), path(other.path), name(other.name), pluginID(other.pluginID),
-      preference(other.preference), keptState(other.keptState ? std::make_unique<CVSTStateData>(*other.keptState) : nullptr)
+    : IDynamicObject(other),
+      ISerialize(other),
+      IDeSerialize(other),
+      ISerializable(other),
+      ITypeSerializable(other),
+      IDynamicPropertyValue(other),
+      IAudioInit(other),
+      IAudioPluginPropertyValue(other),
+      CAudioPluginPropertyValue(other),
+      path(other.path),
+      name(other.name),
+      pluginID(other.pluginID),
+      preference(other.preference),
+      keptState(other.keptState ? std::make_unique<CVSTStateData>(*other.keptState) : nullptr)
 {
     if (preference)
         preference->AddRef();

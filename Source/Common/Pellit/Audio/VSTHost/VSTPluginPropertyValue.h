@@ -63,8 +63,8 @@ public:
 
 private:
     using IPreferenceItem = Core::IRefCountItem<DataModel::Objects::IConstCaptureString*>;
-    using CPreferenceItem =
-        Core::MTRefCountItem<DataModel::Objects::IConstCaptureString*, Core::OwnedPtr<DataModel::Objects::IConstCaptureString>>;
+    using CPreferenceItem = Core::MTRefCountItem<DataModel::Objects::IConstCaptureString*,
+                                                 Core::OwnedPtr<DataModel::Objects::IConstCaptureString>>;
 
     void InstallPlugin(CVSTPluginAdapter* adapter, const char* modulePath, int32_t id);
     bool ReadState(Serialization::IReadDataStream& stream);

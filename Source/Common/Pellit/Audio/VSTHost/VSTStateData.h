@@ -13,7 +13,12 @@ public:
     static constexpr int32_t MaxParams = 65536;
 
     CVSTStateData() = default;
-    CVSTStateData(const CVSTStateData& other) : ISerialize(other), IDeSerialize(other), ISerializable(other), data(other.data) {}
+    CVSTStateData(const CVSTStateData& other)
+        : ISerialize(other),
+          IDeSerialize(other),
+          ISerializable(other),
+          data(other.data)
+    {}
 
     // The stored keys in the record's order; always true.
     bool Serialize(Serialization::IWriteDataStream& stream) const override;

@@ -83,7 +83,9 @@ public:
     // GetValue and IsCaptured take the pending state over themselves.
     TConstCaptureValueMTProxy(IRead& source, System::IThreadInvoker* proxyInvoker,
                               System::IThreadInvoker& sourceInvoker)
-        : proxyInvoker(proxyInvoker), sourceInvoker(sourceInvoker), source(source),
+        : proxyInvoker(proxyInvoker),
+          sourceInvoker(sourceInvoker),
+          source(source),
           life(std::make_shared<Life>())
     {
         life->proxy = this;
@@ -271,9 +273,9 @@ class TCaptureValueMTProxy : public TConstCaptureValueMTProxy<IRead, Info, T, Ho
 
 public:
     TCaptureValueMTProxy(IWrite& source, System::IThreadInvoker* proxyInvoker, System::IThreadInvoker& sourceInvoker)
-        : Base(source, proxyInvoker, sourceInvoker), writableSource(source)
-    {
-    }
+        : Base(source, proxyInvoker, sourceInvoker),
+          writableSource(source)
+    {}
 
     // Proxy thread. The caller's text is handed on unchanged; an equal value fires nothing but is still
     // forwarded.

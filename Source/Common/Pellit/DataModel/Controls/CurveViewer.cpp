@@ -5,7 +5,9 @@
 namespace Pellit::DataModel::Controls {
 
 CCurveViewer::CCurveViewer(Objects::IConstCaptureCurve& curve)
-    : curve(&curve), xConfig(curve.GetInfo().GetXInfo()), yConfig(curve.GetInfo().GetYInfo())
+    : curve(&curve),
+      xConfig(curve.GetInfo().GetXInfo()),
+      yConfig(curve.GetInfo().GetYInfo())
 {
     for (CParamViewerConfig* config : {&xConfig, &yConfig}) {
         config->GetConfigurationEventProvider().AddNotify(axisListener);
@@ -76,7 +78,9 @@ void CCurveViewer::ResetPositionsCounts()
 }
 
 CSurfaceViewer::CSurfaceViewer(Objects::IConstCaptureSurface& surface)
-    : surface(&surface), xConfig(surface.GetInfo().GetXInfo()), yConfig(surface.GetInfo().GetYInfo()),
+    : surface(&surface),
+      xConfig(surface.GetInfo().GetXInfo()),
+      yConfig(surface.GetInfo().GetYInfo()),
       zConfig(surface.GetInfo().GetZInfo())
 {
     for (CParamViewerConfig* config : {&xConfig, &yConfig, &zConfig}) {

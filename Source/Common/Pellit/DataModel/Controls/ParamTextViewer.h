@@ -68,8 +68,7 @@ protected:
     Core::TCommand<CBaseParamTextViewer> infoListener{this, &CBaseParamTextViewer::OnInfoChanged};
 };
 
-class CParamTextViewer : public CBaseParamTextViewer,
-                         public virtual Core::TIConnect<Objects::IConstCaptureParam>
+class CParamTextViewer : public CBaseParamTextViewer, public virtual Core::TIConnect<Objects::IConstCaptureParam>
 {
 public:
     explicit CParamTextViewer(Objects::IConstCaptureParam& param) : CBaseParamTextViewer(param) {}

@@ -8,7 +8,8 @@
 namespace Pellit::DataModel::Controls {
 
 CBaseParamViewer::CBaseParamViewer(Objects::IConstCaptureParam& param)
-    : CParamViewerConfig(param.GetInfo()), param(&param)
+    : CParamViewerConfig(param.GetInfo()),
+      param(&param)
 {
     GetConfigurationEventProvider().AddNotify(configurationListener);
     SetParam(param);

@@ -27,9 +27,7 @@ public:
 };
 
 // Every operation: GUI thread. Writes are dropped while disabled; gestures and fine mode still work.
-class IParamControl : public virtual IParamViewer,
-                      public virtual Core::ICapture,
-                      public virtual Objects::IEnableEvents
+class IParamControl : public virtual IParamViewer, public virtual Core::ICapture, public virtual Objects::IEnableEvents
 {
 public:
     // Limited to 0..1, mapped to a value and written; NaN writes nothing. Does not capture.

@@ -25,12 +25,24 @@ void Sextants(double h, double s, double v, T& r, T& g, T& b, Convert convert)
     const double m = (1.0 - s) * v;
     const double c = v - m;
     switch (k) {
-    case 0: r = convert(v), g = convert(c * h + m), b = convert(m); break;
-    case 1: r = convert(c * (2.0 - h) + m), g = convert(v), b = convert(m); break;
-    case 2: r = convert(m), g = convert(v), b = convert(c * (h - 2.0) + m); break;
-    case 3: r = convert(m), g = convert(c * (4.0 - h) + m), b = convert(v); break;
-    case 4: r = convert(c * (h - 4.0) + m), g = convert(m), b = convert(v); break;
-    default: r = convert(v), g = convert(m), b = convert(c * (6.0 - h) + m); break;
+    case 0:
+        r = convert(v), g = convert(c * h + m), b = convert(m);
+        break;
+    case 1:
+        r = convert(c * (2.0 - h) + m), g = convert(v), b = convert(m);
+        break;
+    case 2:
+        r = convert(m), g = convert(v), b = convert(c * (h - 2.0) + m);
+        break;
+    case 3:
+        r = convert(m), g = convert(c * (4.0 - h) + m), b = convert(v);
+        break;
+    case 4:
+        r = convert(c * (h - 4.0) + m), g = convert(m), b = convert(v);
+        break;
+    default:
+        r = convert(v), g = convert(m), b = convert(c * (6.0 - h) + m);
+        break;
     }
 }
 

@@ -3,9 +3,9 @@
 namespace Pellit::DataModel::Objects {
 
 CActionInfo::CActionInfo(const char* name, const char* comment, const Graphics::I2DGraphics* graphics, bool owned)
-    : CObjectInfo(name, comment), graphics(graphics, owned ? 1u : 0u)
-{
-}
+    : CObjectInfo(name, comment),
+      graphics(graphics, owned ? 1u : 0u)
+{}
 
 void CActionInfo::SetGraphics(const Graphics::I2DGraphics* newGraphics, bool owned)
 {
@@ -14,15 +14,9 @@ void CActionInfo::SetGraphics(const Graphics::I2DGraphics* newGraphics, bool own
 
 CAction::CAction(Core::ICommand* command, bool owned) : command(command, owned ? 1u : 0u) {}
 
-CAction::~CAction()
-{
-    DestroyRetired();
-}
+CAction::~CAction() { DestroyRetired(); }
 
-void CAction::SetCommand(Core::ICommand* newCommand, bool owned)
-{
-    ReplaceCommand(newCommand, owned ? 1u : 0u);
-}
+void CAction::SetCommand(Core::ICommand* newCommand, bool owned) { ReplaceCommand(newCommand, owned ? 1u : 0u); }
 
 void CAction::ReplaceCommand(Core::ICommand* newCommand, uint32_t owned)
 {
@@ -65,9 +59,6 @@ void CAction::Execute()
     }
 }
 
-void CAction::Disconnect()
-{
-    ReplaceCommand(nullptr, 0);
-}
+void CAction::Disconnect() { ReplaceCommand(nullptr, 0); }
 
 } // namespace Pellit::DataModel::Objects

@@ -41,12 +41,10 @@ public:
 };
 
 class IAction : public virtual IConstAction, public virtual Core::IEnable
-{
-};
+{};
 
 class IConstActionWrapper : public virtual IAction, public virtual Core::IDisconnect
-{
-};
+{};
 
 class CActionInfo : public CObjectInfo, public virtual IActionInfo
 {

@@ -21,15 +21,13 @@ public:
 
 template <class T>
 class TIConstCaptureValue : public virtual Core::TIConstValue<T>, public virtual Core::IConstCapture
-{
-};
+{};
 
 template <class T>
 class TICaptureValue : public virtual Core::TIValue<T>,
                        public virtual TIConstCaptureValue<T>,
                        public virtual Core::ICapture
-{
-};
+{};
 
 // A live value with its description. Both overloads return the same description.
 template <class T, class Info>
@@ -45,7 +43,6 @@ public:
 
 template <class T, class Info>
 class TICaptureObject : public virtual TIConstCaptureObject<T, Info>, public virtual TICaptureValue<T>
-{
-};
+{};
 
 } // namespace Pellit::DataModel

@@ -4,9 +4,6 @@
 
 namespace Pellit::DataModel::Objects {
 
-Math::IFunction* NewIdentityFunction()
-{
-    return Math::FunctionsLibrary::IdentityFunction()->Clone();
-}
+Math::IFunction* NewIdentityFunction() { return Math::FunctionsLibrary::IdentityFunction()->Clone(); }
 
 } // namespace Pellit::DataModel::Objects

@@ -15,10 +15,7 @@ class CConstCaptureCurve
 {
 public:
     // Keeps the value (destroyed at the end only when owned); null gives an owned copy of Identity.
-    CConstCaptureCurve(const Math::IFunction* initial, bool owned)
-        : TConstClonedCaptureObject(initial, owned)
-    {
-    }
+    CConstCaptureCurve(const Math::IFunction* initial, bool owned) : TConstClonedCaptureObject(initial, owned) {}
 
     // The description, for its creator to fill.
     CCurveInfo& GetCurveInfo() noexcept { return description; }
@@ -27,7 +24,6 @@ public:
 // A live curve that anyone holding the object face may set and capture. SetValue keeps a clone of
 // the function and notifies without comparing.
 class CCaptureCurve : public TClonedCaptureObject<CConstCaptureCurve, ICaptureCurve>
-{
-};
+{};
 
 } // namespace Pellit::DataModel::Objects

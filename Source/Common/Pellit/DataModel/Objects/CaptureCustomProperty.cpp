@@ -4,9 +4,6 @@
 
 namespace Pellit::DataModel::Objects {
 
-IDynamicPropertyValue* NewEmptyPropertyValue()
-{
-    return new CEmptyDynamicPropertyValue();
-}
+IDynamicPropertyValue* NewEmptyPropertyValue() { return new CEmptyDynamicPropertyValue(); }
 
 } // namespace Pellit::DataModel::Objects

@@ -8,7 +8,9 @@ namespace Pellit::DataModel::Objects {
 
 CCaptureObjectOverTime::CCaptureObjectOverTime(System::ITimerProvider* timerProvider, IStopwatch* clock,
                                                uint32_t maxSamples)
-    : timerProvider(timerProvider), stopwatch(clock), maxSamples(maxSamples)
+    : timerProvider(timerProvider),
+      stopwatch(clock),
+      maxSamples(maxSamples)
 {
     if (stopwatch == nullptr) {
         ownStopwatch = std::make_unique<CPreciseStopwatch>();

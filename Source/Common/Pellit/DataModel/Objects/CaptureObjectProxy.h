@@ -18,23 +18,19 @@ public:
 
 template <class S>
 class TIConstCaptureObjectProxy : public virtual S, public virtual IProxyValueUpdate
-{
-};
+{};
 
 template <class S>
 class TIConstCaptureObjectTimerProxy : public virtual TIConstCaptureObjectProxy<S>, public virtual Core::IRefreshTime
-{
-};
+{};
 
 template <class S, class T>
 class TICaptureObjectProxy : public virtual TIConstCaptureObjectProxy<S>, public virtual T
-{
-};
+{};
 
 template <class S, class T>
 class TICaptureObjectTimerProxy : public virtual TICaptureObjectProxy<S, T>,
                                   public virtual TIConstCaptureObjectTimerProxy<S>
-{
-};
+{};
 
 } // namespace Pellit::DataModel

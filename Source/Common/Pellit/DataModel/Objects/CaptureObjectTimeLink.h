@@ -20,7 +20,9 @@ class TCaptureObjectTimeLink : public TBaseCaptureObjectLink<S, T>, public virtu
 public:
     // The stopwatch is not owned; without one the link measures with the precise counter.
     TCaptureObjectTimeLink(System::ITimerProvider* timerProvider, Objects::IStopwatch* clock = nullptr)
-        : Base(nullptr, nullptr), timerProvider(timerProvider), stopwatch(clock)
+        : Base(nullptr, nullptr),
+          timerProvider(timerProvider),
+          stopwatch(clock)
     {
         if (stopwatch == nullptr) {
             ownStopwatch = std::make_unique<Objects::CPreciseStopwatch>();

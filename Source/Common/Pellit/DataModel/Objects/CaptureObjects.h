@@ -36,12 +36,12 @@ using ICaptureCustomProperty = TICaptureObject<const IDynamicPropertyValue&, ICo
 
 namespace Pellit::Runtime {
 
-#define PELLIT_CAPTURE_TYPE_RECORD(Face)                                                                            \
-    template <>                                                                                                     \
-    struct TInterfaceTraits<DataModel::Objects::Face>                                                               \
-    {                                                                                                               \
-        static constexpr const char* GetName() noexcept { return InterfaceNames::Face; }                            \
-        static constexpr const char* GetId() noexcept { return InterfaceIds::Face; }                                \
+#define PELLIT_CAPTURE_TYPE_RECORD(Face)                                                                               \
+    template <>                                                                                                        \
+    struct TInterfaceTraits<DataModel::Objects::Face>                                                                  \
+    {                                                                                                                  \
+        static constexpr const char* GetName() noexcept { return InterfaceNames::Face; }                               \
+        static constexpr const char* GetId() noexcept { return InterfaceIds::Face; }                                   \
     };
 
 PELLIT_CAPTURE_TYPE_RECORD(IConstCaptureParam)

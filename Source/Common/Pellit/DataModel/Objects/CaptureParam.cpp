@@ -10,16 +10,16 @@ CCaptureParam::CCaptureParam()
 }
 
 CCaptureParam::CCaptureParam(const CCaptureParam& source)
-    : Core::IValueChangedEventProvider(source), Core::IConstCapture(source), description(source.description),
-      descriptionListener(this, &CCaptureParam::OnInfoChanged), value(source.value)
+    : Core::IValueChangedEventProvider(source),
+      Core::IConstCapture(source),
+      description(source.description),
+      descriptionListener(this, &CCaptureParam::OnInfoChanged),
+      value(source.value)
 {
     description.GetEventProvider().AddNotify(&descriptionListener);
 }
 
-CCaptureParam::~CCaptureParam()
-{
-    description.GetEventProvider().RemoveNotify(&descriptionListener);
-}
+CCaptureParam::~CCaptureParam() { description.GetEventProvider().RemoveNotify(&descriptionListener); }
 
 double CCaptureParam::Clamp(double v) const
 {

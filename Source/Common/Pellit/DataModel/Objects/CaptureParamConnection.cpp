@@ -5,7 +5,8 @@
 namespace Pellit::DataModel::Objects {
 
 CCaptureParamConnection::CCaptureParamConnection(ICaptureParam* param2, ICaptureParam* param1)
-    : param1(param1), param2(param2)
+    : param1(param1),
+      param2(param2)
 {
     Math::GetResponseFunctions(Math::ResponseCurveLinear, responseCurve, inverseCurve);
 }
@@ -192,8 +193,8 @@ double CCaptureParamConnection::Unmap(ICaptureParam* pushed, ICaptureParam* edit
 {
     const IConstParamInfo& s = editedParam->GetInfo();
     const IConstParamInfo& t = pushed->GetInfo();
-    return UnmapLinkValue(pushed->GetValue(), s.GetMin(), s.GetMax(), t.GetMin(), t.GetMax(), *inverseCurve,
-                          normalized, reversed);
+    return UnmapLinkValue(pushed->GetValue(), s.GetMin(), s.GetMax(), t.GetMin(), t.GetMax(), *inverseCurve, normalized,
+                          reversed);
 }
 
 void CCaptureParamConnection::Subscribe(ICaptureParam* param, Core::INotify*& value, Core::INotify*& capture,

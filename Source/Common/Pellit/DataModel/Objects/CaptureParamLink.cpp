@@ -5,7 +5,8 @@
 namespace Pellit::DataModel::Objects {
 
 CCaptureParamLink::CCaptureParamLink(IConstCaptureParam* source, ICaptureParam* target)
-    : Base(nullptr, nullptr), responseCurve(GetResponseCurveFunction(Math::ResponseCurveLinear), 0)
+    : Base(nullptr, nullptr),
+      responseCurve(GetResponseCurveFunction(Math::ResponseCurveLinear), 0)
 {
     SetSource(source);
     SetTarget(target);

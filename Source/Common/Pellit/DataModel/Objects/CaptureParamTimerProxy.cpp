@@ -9,7 +9,8 @@ using Listener = Core::TCommand<CConstCaptureParamTimerProxy>;
 
 CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(IConstCaptureParam* source,
                                                            System::ITimerProvider* timerProvider)
-    : source(source), timerProvider(timerProvider)
+    : source(source),
+      timerProvider(timerProvider)
 {
     cachedValue = source->GetValue();
     auto* onValue = new Listener(this, &CConstCaptureParamTimerProxy::OnSourceValueChanged);
@@ -86,9 +87,9 @@ void CConstCaptureParamTimerProxy::EnableUpdates(bool enable)
 }
 
 CCaptureParamTimerProxy::CCaptureParamTimerProxy(ICaptureParam* target, System::ITimerProvider* timerProvider)
-    : CConstCaptureParamTimerProxy(target, timerProvider), target(target)
-{
-}
+    : CConstCaptureParamTimerProxy(target, timerProvider),
+      target(target)
+{}
 
 void CCaptureParamTimerProxy::SetValue(double value)
 {

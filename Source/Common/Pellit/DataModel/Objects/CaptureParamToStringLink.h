@@ -36,7 +36,8 @@ private:
     }
 
     Core::TCommand<CCaptureParamToStringLink> formatterListener{this, &CCaptureParamToStringLink::OnFormatterChanged};
-    Core::TCommand<CCaptureParamToStringLink> sourceInfoListener{this, &CCaptureParamToStringLink::RefreshFormatterInfo};
+    Core::TCommand<CCaptureParamToStringLink> sourceInfoListener{this,
+                                                                 &CCaptureParamToStringLink::RefreshFormatterInfo};
 };
 
 } // namespace Pellit::DataModel::Objects

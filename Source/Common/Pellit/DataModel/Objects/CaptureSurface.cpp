@@ -4,9 +4,6 @@
 
 namespace Pellit::DataModel::Objects {
 
-Math::IBinaryFunction* NewAverageFunction()
-{
-    return Math::FunctionsLibrary::AverageFunction()->Clone();
-}
+Math::IBinaryFunction* NewAverageFunction() { return Math::FunctionsLibrary::AverageFunction()->Clone(); }
 
 } // namespace Pellit::DataModel::Objects

@@ -15,10 +15,8 @@ class CConstCaptureSurface
 {
 public:
     // Keeps the value (destroyed at the end only when owned); null gives an owned copy of Average.
-    CConstCaptureSurface(const Math::IBinaryFunction* initial, bool owned)
-        : TConstClonedCaptureObject(initial, owned)
-    {
-    }
+    CConstCaptureSurface(const Math::IBinaryFunction* initial, bool owned) : TConstClonedCaptureObject(initial, owned)
+    {}
 
     // The description, for its creator to fill.
     CSurfaceInfo& GetSurfaceInfo() noexcept { return description; }
@@ -27,7 +25,6 @@ public:
 // A live surface that anyone holding the object face may set and capture. SetValue keeps a clone
 // of the function and notifies without comparing.
 class CCaptureSurface : public TClonedCaptureObject<CConstCaptureSurface, ICaptureSurface>
-{
-};
+{};
 
 } // namespace Pellit::DataModel::Objects

@@ -57,8 +57,8 @@ private:
     Core::CEventProvider releaseEvents;
     Math::CSweptCurvesFunction history;
     CSurfaceInfo description;
-    Core::TCommand<CCaptureSurfaceFromCurveOverTime> infoListener{this,
-                                                                  &CCaptureSurfaceFromCurveOverTime::OnCurveInfoChanged};
+    Core::TCommand<CCaptureSurfaceFromCurveOverTime> infoListener{
+        this, &CCaptureSurfaceFromCurveOverTime::OnCurveInfoChanged};
 };
 
 } // namespace Pellit::DataModel::Objects

@@ -29,8 +29,7 @@ protected:
     // Keeps the value (destroyed at the end only when owned).
     TConstClonedCaptureObject(const Value* initial, bool owned)
         : value(initial ? initial : MakeFallback(), initial ? (owned ? 1u : 0u) : 1u)
-    {
-    }
+    {}
 
     // Holds a clone (the caller keeps its own object) and notifies in every case: values are not
     // compared.

@@ -56,10 +56,7 @@ void CCurveFromParamOverTime::SetDuration(int32_t milliseconds)
     description.SetXInfo(MakeTimeAxisInfo(milliseconds));
 }
 
-int32_t CCurveFromParamOverTime::GetDuration() const
-{
-    return Core::SaturateToInt32(durationSeconds * 1000.0);
-}
+int32_t CCurveFromParamOverTime::GetDuration() const { return Core::SaturateToInt32(durationSeconds * 1000.0); }
 
 void CCurveFromParamOverTime::Tick()
 {

@@ -23,27 +23,22 @@ public:
 class CCurveInfo : public TFunctionInfo<IConstCurveInfo, Math::IFunction, Math::CConstantFunction, 2>
 {
 public:
-    explicit CCurveInfo(const char* name = nullptr, const char* comment = nullptr)
-        : TFunctionInfo(name, comment)
-    {
-    }
+    explicit CCurveInfo(const char* name = nullptr, const char* comment = nullptr) : TFunctionInfo(name, comment) {}
     // Copies of both axis descriptions; the explicit default is a clone of defaultFunction.
     CCurveInfo(const char* name, const char* comment, const IConstParamInfo& x, const IConstParamInfo& y,
                const Math::IFunction* defaultFunction)
         : TFunctionInfo(name, comment, AxisSources{&x, &y}, defaultFunction ? defaultFunction->Clone() : nullptr)
-    {
-    }
+    {}
     // The explicit default is cloned when the source has one; a built default is not.
     CCurveInfo(const CCurveInfo& source)
-        : IConstObjectInfo(source), IConstCurveInfo(source),
+        : IConstObjectInfo(source),
+          IConstCurveInfo(source),
           TFunctionInfo(source.GetName(), source.GetComment(), SourcesOf(source), source.CloneExplicitDefault())
-    {
-    }
+    {}
     // The source's default function, whatever it is, becomes the explicit default.
     explicit CCurveInfo(const IConstCurveInfo& source)
         : TFunctionInfo(source.GetName(), source.GetComment(), SourcesOf(source), source.GetDefaultFunction().Clone())
-    {
-    }
+    {}
 
     CCurveInfo& operator=(const CCurveInfo& source)
     {

@@ -22,21 +22,25 @@ IDynamicPropertyValue* CloneValue(const IDynamicPropertyValue& value)
 
 CCustomPropertyInfo::CCustomPropertyInfo(const char* name, const char* comment,
                                          const Runtime::IClonableNamedObjectsFactory* factory)
-    : CObjectInfo(name, comment), defaultValue(new CEmptyDynamicPropertyValue()), objectsFactory(CloneFactory(factory))
-{
-}
+    : CObjectInfo(name, comment),
+      defaultValue(new CEmptyDynamicPropertyValue()),
+      objectsFactory(CloneFactory(factory))
+{}
 
 CCustomPropertyInfo::CCustomPropertyInfo(const CCustomPropertyInfo& source)
-    : IConstObjectInfo(source), IObjectInfo(source), IConstCustomPropertyInfo(source), CObjectInfo(source),
-      defaultValue(CloneValue(source.GetDefaultValue())), objectsFactory(CloneFactory(source.objectsFactory))
-{
-}
+    : IConstObjectInfo(source),
+      IObjectInfo(source),
+      IConstCustomPropertyInfo(source),
+      CObjectInfo(source),
+      defaultValue(CloneValue(source.GetDefaultValue())),
+      objectsFactory(CloneFactory(source.objectsFactory))
+{}
 
 CCustomPropertyInfo::CCustomPropertyInfo(const IConstCustomPropertyInfo& source)
-    : CObjectInfo(source.GetName(), source.GetComment()), defaultValue(CloneValue(source.GetDefaultValue())),
+    : CObjectInfo(source.GetName(), source.GetComment()),
+      defaultValue(CloneValue(source.GetDefaultValue())),
       objectsFactory(CloneFactory(source.GetObjectsFactory()))
-{
-}
+{}
 
 CCustomPropertyInfo::~CCustomPropertyInfo()
 {

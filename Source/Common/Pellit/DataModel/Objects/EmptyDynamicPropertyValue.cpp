@@ -18,15 +18,9 @@ void* CEmptyDynamicPropertyValue::GetObject(const char* typeId)
     return nullptr;
 }
 
-bool CEmptyDynamicPropertyValue::Serialize(Serialization::IWriteDataStream&) const
-{
-    return true;
-}
+bool CEmptyDynamicPropertyValue::Serialize(Serialization::IWriteDataStream&) const { return true; }
 
-bool CEmptyDynamicPropertyValue::DeSerialize(Serialization::IReadDataStream&)
-{
-    return true;
-}
+bool CEmptyDynamicPropertyValue::DeSerialize(Serialization::IReadDataStream&) { return true; }
 
 bool CEmptyDynamicPropertyValue::IsEqual(const IDynamicPropertyValue& other) const
 {

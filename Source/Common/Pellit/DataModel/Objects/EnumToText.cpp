@@ -12,10 +12,7 @@ namespace {
 
 // The C library's toupper in the "C" locale: only ASCII letters change, so Windows-1252 bytes above
 // 0x7F compare as they are whatever locale the host set.
-char AsciiUpper(char c) noexcept
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char AsciiUpper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualsIgnoringCase(const char* a, const char* b) noexcept
 {
@@ -34,10 +31,7 @@ int32_t RoundHalfAwayToInt32(double value) noexcept
     return Core::SaturateToInt32(value >= 0.0 ? std::trunc(value + 0.5) : std::trunc(value - 0.5));
 }
 
-CEnumToText::CEnumToText(const char* itemsText, int32_t first)
-{
-    SetItems(itemsText, first);
-}
+CEnumToText::CEnumToText(const char* itemsText, int32_t first) { SetItems(itemsText, first); }
 
 void CEnumToText::SetItems(const char* itemsText, int32_t first)
 {
@@ -87,9 +81,6 @@ bool CEnumToText::TextToValue(const char* text, double* value) const
     return ParseValueText(text, value, 1);
 }
 
-IParamValueToText* CEnumToText::Clone() const
-{
-    return new CEnumToText(*this);
-}
+IParamValueToText* CEnumToText::Clone() const { return new CEnumToText(*this); }
 
 } // namespace Pellit::DataModel::Objects

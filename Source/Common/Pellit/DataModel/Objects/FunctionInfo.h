@@ -56,14 +56,18 @@ public:
 protected:
     // Default axis descriptions (type real, range 0..0, no texts), no explicit default.
     TFunctionInfo(const char* name, const char* comment)
-        : name(CopyInfoText(name)), comment(CopyInfoText(comment)), axisListener(this, &TFunctionInfo::OnAxisChanged),
+        : name(CopyInfoText(name)),
+          comment(CopyInfoText(comment)),
+          axisListener(this, &TFunctionInfo::OnAxisChanged),
           explicitDefault(nullptr)
     {
         Subscribe();
     }
     // Copies of the axis descriptions; the description adopts the explicit default, which may be null.
     TFunctionInfo(const char* name, const char* comment, const AxisSources& sources, Function* adoptedDefault)
-        : name(CopyInfoText(name)), comment(CopyInfoText(comment)), axisListener(this, &TFunctionInfo::OnAxisChanged),
+        : name(CopyInfoText(name)),
+          comment(CopyInfoText(comment)),
+          axisListener(this, &TFunctionInfo::OnAxisChanged),
           explicitDefault(adoptedDefault)
     {
         for (int i = 0; i < Axes; ++i)

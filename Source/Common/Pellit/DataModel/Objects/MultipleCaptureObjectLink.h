@@ -24,7 +24,8 @@ public:
         using Handler = void (TMultipleCaptureObjectLink::*)(S*);
 
         CItem(TMultipleCaptureObjectLink* link, S* source)
-            : source(source), captureListener(link, source, &TMultipleCaptureObjectLink::OnSourceCapture),
+            : source(source),
+              captureListener(link, source, &TMultipleCaptureObjectLink::OnSourceCapture),
               releaseListener(link, source, &TMultipleCaptureObjectLink::OnSourceRelease),
               valueListener(link, source, &TMultipleCaptureObjectLink::OnSourceValueChanged)
         {
@@ -48,9 +49,10 @@ public:
         {
         public:
             CListener(TMultipleCaptureObjectLink* link, S* source, Handler handler) noexcept
-                : link(link), source(source), handler(handler)
-            {
-            }
+                : link(link),
+                  source(source),
+                  handler(handler)
+            {}
             void Notify() override { (link->*handler)(source); }
 
         private:

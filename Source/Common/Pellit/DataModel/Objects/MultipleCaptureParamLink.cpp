@@ -70,8 +70,7 @@ class CMultipleCaptureParamLink::CItemToValue final : public ValueIterator
 {
 public:
     explicit CItemToValue(const std::vector<std::unique_ptr<CItem>>& items) noexcept : items(items), index(items.size())
-    {
-    }
+    {}
     bool IsDone() const override { return index >= items.size(); }
     void Close() override { index = items.size(); }
     void First() override { index = 0; }
@@ -143,8 +142,8 @@ CMultipleCaptureParamLink::CombiningFunction CMultipleCaptureParamLink::GetCombi
     {
         const char* keyword;
         CombiningFunction function;
-    } table[] = {{"max", &Max},         {"min", &Min},           {"mean", &Mean},        {"-max", &NegatedMax},
-                 {"-min", &NegatedMin}, {"-mean", &NegatedMean}, {"<", &Increasing},     {"<=", &NotDecreasing},
+    } table[] = {{"max", &Max},         {"min", &Min},           {"mean", &Mean},    {"-max", &NegatedMax},
+                 {"-min", &NegatedMin}, {"-mean", &NegatedMean}, {"<", &Increasing}, {"<=", &NotDecreasing},
                  {">", &Decreasing},    {">=", &NotIncreasing},  {"=", &AllEqual}};
     if (keyword != nullptr)
         for (const auto& entry : table)
@@ -155,8 +154,7 @@ CMultipleCaptureParamLink::CombiningFunction CMultipleCaptureParamLink::GetCombi
 
 CMultipleCaptureParamLink::CMultipleCaptureParamLink()
     : responseCurve(GetResponseCurveFunction(Math::ResponseCurveLinear), 0)
-{
-}
+{}
 
 CMultipleCaptureParamLink::~CMultipleCaptureParamLink()
 {

@@ -24,9 +24,11 @@ void ReplaceInfoText(char*& field, const char* text)
 CObjectInfo::CObjectInfo(const char* name, const char* comment) : name(name), comment(comment) {}
 
 CObjectInfo::CObjectInfo(const CObjectInfo& source)
-    : IConstObjectInfo(source), IObjectInfo(source), name(source.name), comment(source.comment)
-{
-}
+    : IConstObjectInfo(source),
+      IObjectInfo(source),
+      name(source.name),
+      comment(source.comment)
+{}
 
 void CObjectInfo::SetName(const char* newName)
 {

@@ -21,13 +21,12 @@ void AppendText(const char* text, Core::CCharString& out)
 
 CParamDataToText::CParamDataToText(const char* format, bool valueSuffix, const char* templateText)
     : CParamValueToText(format, valueSuffix, templateText)
-{
-}
+{}
 
 CParamDataToText::CParamDataToText(const CParamDataToText& source)
-    : IParamValueToText(source), CParamValueToText(source)
-{
-}
+    : IParamValueToText(source),
+      CParamValueToText(source)
+{}
 
 void CParamDataToText::SetParamInfo(const IConstParamInfo& source)
 {
@@ -71,9 +70,6 @@ bool CParamDataToText::TextToValue(const char* text, double* value) const
     return ParseValueText(text, value, description.GetType());
 }
 
-IParamValueToText* CParamDataToText::Clone() const
-{
-    return new CParamDataToText(*this);
-}
+IParamValueToText* CParamDataToText::Clone() const { return new CParamDataToText(*this); }
 
 } // namespace Pellit::DataModel::Objects

@@ -4,10 +4,7 @@ namespace Pellit::DataModel::Objects {
 
 namespace {
 
-bool Differs(double a, double b) noexcept
-{
-    return a < b || a > b;
-}
+bool Differs(double a, double b) noexcept { return a < b || a > b; }
 
 } // namespace
 
@@ -18,8 +15,14 @@ const char* CParamInfo::GetDefaultFormat(int32_t type) noexcept
 
 CParamInfo::CParamInfo(int32_t type, double min, double max, double defaultValue, const char* name, const char* unit,
                        const char* comment, IParamValueToText* valueToText, IParamPositionMapper* positionMapper)
-    : type(type), name(CopyInfoText(name)), unit(CopyInfoText(unit)), comment(CopyInfoText(comment)), min(min),
-      max(max), defaultValue(defaultValue), linearMapper(type, min, max)
+    : type(type),
+      name(CopyInfoText(name)),
+      unit(CopyInfoText(unit)),
+      comment(CopyInfoText(comment)),
+      min(min),
+      max(max),
+      defaultValue(defaultValue),
+      linearMapper(type, min, max)
 {
     if (valueToText)
         this->valueToText.Reset(valueToText, 1);
@@ -32,9 +35,18 @@ CParamInfo::CParamInfo(int32_t type, double min, double max, double defaultValue
 }
 
 CParamInfo::CParamInfo(const CParamInfo& source)
-    : IConstObjectInfo(source), IConstParamInfo(source), IObjectInfo(source), IParamInfo(source), type(source.type),
-      name(CopyInfoText(source.name)), unit(CopyInfoText(source.unit)), comment(CopyInfoText(source.comment)),
-      min(source.min), max(source.max), defaultValue(source.defaultValue), linearMapper(source.linearMapper)
+    : IConstObjectInfo(source),
+      IConstParamInfo(source),
+      IObjectInfo(source),
+      IParamInfo(source),
+      type(source.type),
+      name(CopyInfoText(source.name)),
+      unit(CopyInfoText(source.unit)),
+      comment(CopyInfoText(source.comment)),
+      min(source.min),
+      max(source.max),
+      defaultValue(source.defaultValue),
+      linearMapper(source.linearMapper)
 {
     if (source.valueToText.Get())
         valueToText.Reset(source.valueToText->Clone(), 1);
@@ -43,9 +55,14 @@ CParamInfo::CParamInfo(const CParamInfo& source)
 }
 
 CParamInfo::CParamInfo(const IConstParamInfo& source)
-    : type(source.GetType()), name(CopyInfoText(source.GetName())), unit(CopyInfoText(source.GetUnit())),
-      comment(CopyInfoText(source.GetComment())), min(source.GetMin()), max(source.GetMax()),
-      defaultValue(source.GetDefault()), linearMapper(source.GetType(), source.GetMin(), source.GetMax())
+    : type(source.GetType()),
+      name(CopyInfoText(source.GetName())),
+      unit(CopyInfoText(source.GetUnit())),
+      comment(CopyInfoText(source.GetComment())),
+      min(source.GetMin()),
+      max(source.GetMax()),
+      defaultValue(source.GetDefault()),
+      linearMapper(source.GetType(), source.GetMin(), source.GetMax())
 {
     if (IParamValueToText* sourceText = source.GetValueToText())
         valueToText.Reset(sourceText->Clone(), 1);

@@ -3,7 +3,9 @@
 namespace Pellit::DataModel::Objects {
 
 CParamTextEnumValueBuilderString::CParamTextEnumValueBuilderString(IParamInfo* parameter, IParamValueToText* fallback)
-    : enumeration(nullptr, 0), fallback(fallback, 1), parameter(parameter),
+    : enumeration(nullptr, 0),
+      fallback(fallback, 1),
+      parameter(parameter),
       listener(this, &CParamTextEnumValueBuilderString::Refresh)
 {
     if (!parameter)
@@ -13,10 +15,7 @@ CParamTextEnumValueBuilderString::CParamTextEnumValueBuilderString(IParamInfo* p
     parameter->GetEventProvider().AddNotify(&listener);
 }
 
-CParamTextEnumValueBuilderString::~CParamTextEnumValueBuilderString()
-{
-    Disconnect();
-}
+CParamTextEnumValueBuilderString::~CParamTextEnumValueBuilderString() { Disconnect(); }
 
 void CParamTextEnumValueBuilderString::SetText(const char* text)
 {

@@ -13,10 +13,7 @@ namespace {
 
 constexpr double TwoPow63 = 9223372036854775808.0;
 
-bool IsTwoState(int32_t type) noexcept
-{
-    return type == 0 || type == 3;
-}
+bool IsTwoState(int32_t type) noexcept { return type == 0 || type == 3; }
 
 // floor(y + 0.5), or y + 0.5 itself outside the signed 64-bit range (and for NaN).
 double RoundHalfUp(double y) noexcept

@@ -73,21 +73,22 @@ char* DuplicateText(const Core::CCharString& text)
 }
 
 CParamValueToText::CParamValueToText(const char* format, bool valueSuffix, const char* templateText)
-    : templateText(templateText), format(format), valueSuffix(valueSuffix)
-{
-}
+    : templateText(templateText),
+      format(format),
+      valueSuffix(valueSuffix)
+{}
 
 CParamValueToText::CParamValueToText(const CParamValueToText& source)
-    : IParamValueToText(source), templateText(source.templateText), format(source.format),
-      valueSuffix(source.valueSuffix), significantDigits(source.significantDigits),
-      dropTrailingZeros(source.dropTrailingZeros), addSpaceAfterValue(source.addSpaceAfterValue)
-{
-}
+    : IParamValueToText(source),
+      templateText(source.templateText),
+      format(source.format),
+      valueSuffix(source.valueSuffix),
+      significantDigits(source.significantDigits),
+      dropTrailingZeros(source.dropTrailingZeros),
+      addSpaceAfterValue(source.addSpaceAfterValue)
+{}
 
-IParamValueToText* CParamValueToText::Clone() const
-{
-    return new CParamValueToText(*this);
-}
+IParamValueToText* CParamValueToText::Clone() const { return new CParamValueToText(*this); }
 
 void CParamValueToText::SetTemplate(const char* text)
 {
@@ -231,17 +232,15 @@ void CParamValueToText::ValueToText(double value, char** text) const
     *text = DuplicateText(result);
 }
 
-bool CParamValueToText::TextToValue(const char* text, double* value) const
-{
-    return ParseValueText(text, value, 2);
-}
+bool CParamValueToText::TextToValue(const char* text, double* value) const { return ParseValueText(text, value, 2); }
 
 CParamValueToTextWithOffThreshold::CParamValueToTextWithOffThreshold(double threshold, const char* format,
                                                                      const char* offText, bool valueSuffix,
                                                                      const char* templateText)
-    : CParamValueToText(format, valueSuffix, templateText), offText(offText), threshold(threshold)
-{
-}
+    : CParamValueToText(format, valueSuffix, templateText),
+      offText(offText),
+      threshold(threshold)
+{}
 
 void CParamValueToTextWithOffThreshold::ValueToText(double value, char** text) const
 {
@@ -266,9 +265,10 @@ IParamValueToText* CParamValueToTextWithOffThreshold::Clone() const
 CParamValueToTextWithOffCeiling::CParamValueToTextWithOffCeiling(double ceiling, const char* format,
                                                                  const char* offText, bool valueSuffix,
                                                                  const char* templateText)
-    : CParamValueToText(format, valueSuffix, templateText), offText(offText), ceiling(ceiling)
-{
-}
+    : CParamValueToText(format, valueSuffix, templateText),
+      offText(offText),
+      ceiling(ceiling)
+{}
 
 void CParamValueToTextWithOffCeiling::ValueToText(double value, char** text) const
 {
@@ -285,9 +285,6 @@ bool CParamValueToTextWithOffCeiling::TextToValue(const char* text, double* valu
     return ReadOffOrNumber(text, offText, ceiling, value);
 }
 
-IParamValueToText* CParamValueToTextWithOffCeiling::Clone() const
-{
-    return new CParamValueToTextWithOffCeiling(*this);
-}
+IParamValueToText* CParamValueToTextWithOffCeiling::Clone() const { return new CParamValueToTextWithOffCeiling(*this); }
 
 } // namespace Pellit::DataModel::Objects

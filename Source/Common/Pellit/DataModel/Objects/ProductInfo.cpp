@@ -6,20 +6,23 @@ namespace Pellit::DataModel::Objects {
 
 CProductInfo::CProductInfo(const char* maker, const char* name, const char* version, const char* legalNotice,
                            const char* comment)
-    : maker(maker), name(CopyInfoText(name)), version(CopyInfoText(version)),
-      legalNotice(CopyInfoText(legalNotice)), comment(CopyInfoText(comment))
-{
-}
+    : maker(maker),
+      name(CopyInfoText(name)),
+      version(CopyInfoText(version)),
+      legalNotice(CopyInfoText(legalNotice)),
+      comment(CopyInfoText(comment))
+{}
 
 CProductInfo::CProductInfo(const IConstProductInfo& source)
-    : maker(source.GetMaker()), name(CopyInfoText(source.GetName())), version(CopyInfoText(source.GetVersion())),
-      legalNotice(CopyInfoText(source.GetLegalNotice())), comment(CopyInfoText(source.GetComment())),
+    : maker(source.GetMaker()),
+      name(CopyInfoText(source.GetName())),
+      version(CopyInfoText(source.GetVersion())),
+      legalNotice(CopyInfoText(source.GetLegalNotice())),
+      comment(CopyInfoText(source.GetComment())),
       shortName(source.GetShortName())
-{
-}
+{}
 
-CProductInfo::CProductInfo(const CProductInfo& source)
-    : IConstObjectInfo(source), IConstProductInfo(source)
+CProductInfo::CProductInfo(const CProductInfo& source) : IConstObjectInfo(source), IConstProductInfo(source)
 {
     CopyFrom(source);
 }
@@ -44,10 +47,7 @@ CProductInfo& CProductInfo::operator=(const IConstProductInfo& source)
     return *this;
 }
 
-const char* CProductInfo::GetShortName() const
-{
-    return shortName.IsEmpty() ? name : shortName.c_str();
-}
+const char* CProductInfo::GetShortName() const { return shortName.IsEmpty() ? name : shortName.c_str(); }
 
 void CProductInfo::CopyFrom(const IConstProductInfo& source)
 {

@@ -3,15 +3,17 @@
 namespace Pellit::DataModel::Objects {
 
 CStringInfo::CStringInfo(const char* name, const char* comment, const char* defaultText)
-    : CObjectInfo(name, comment), defaultText(defaultText)
-{
-}
+    : CObjectInfo(name, comment),
+      defaultText(defaultText)
+{}
 
 CStringInfo::CStringInfo(const CStringInfo& source)
-    : IConstObjectInfo(source), IObjectInfo(source), IConstStringInfo(source), CObjectInfo(source),
+    : IConstObjectInfo(source),
+      IObjectInfo(source),
+      IConstStringInfo(source),
+      CObjectInfo(source),
       defaultText(source.defaultText)
-{
-}
+{}
 
 CStringInfo& CStringInfo::operator=(const CStringInfo& source)
 {

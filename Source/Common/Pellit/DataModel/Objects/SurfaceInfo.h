@@ -25,27 +25,22 @@ public:
 class CSurfaceInfo : public TFunctionInfo<IConstSurfaceInfo, Math::IBinaryFunction, Math::CConstantBinaryFunction, 3>
 {
 public:
-    explicit CSurfaceInfo(const char* name = nullptr, const char* comment = nullptr)
-        : TFunctionInfo(name, comment)
-    {
-    }
+    explicit CSurfaceInfo(const char* name = nullptr, const char* comment = nullptr) : TFunctionInfo(name, comment) {}
     // Copies of the three axis descriptions; the explicit default is a clone of defaultFunction.
     CSurfaceInfo(const char* name, const char* comment, const IConstParamInfo& x, const IConstParamInfo& y,
                  const IConstParamInfo& z, const Math::IBinaryFunction* defaultFunction)
         : TFunctionInfo(name, comment, AxisSources{&x, &y, &z}, defaultFunction ? defaultFunction->Clone() : nullptr)
-    {
-    }
+    {}
     // The explicit default is cloned when the source has one; a built default is not.
     CSurfaceInfo(const CSurfaceInfo& source)
-        : IConstObjectInfo(source), IConstSurfaceInfo(source),
+        : IConstObjectInfo(source),
+          IConstSurfaceInfo(source),
           TFunctionInfo(source.GetName(), source.GetComment(), SourcesOf(source), source.CloneExplicitDefault())
-    {
-    }
+    {}
     // The source's default function, whatever it is, becomes the explicit default.
     explicit CSurfaceInfo(const IConstSurfaceInfo& source)
         : TFunctionInfo(source.GetName(), source.GetComment(), SourcesOf(source), source.GetDefaultFunction().Clone())
-    {
-    }
+    {}
 
     CSurfaceInfo& operator=(const CSurfaceInfo& source)
     {

@@ -34,10 +34,7 @@ CDropDownDialog::~CDropDownDialog()
     }
 }
 
-void CDropDownDialog::SetMessage(const char* text)
-{
-    label.text.SetValue(text);
-}
+void CDropDownDialog::SetMessage(const char* text) { label.text.SetValue(text); }
 
 void CDropDownDialog::AddItem(const char* text)
 {
@@ -47,10 +44,7 @@ void CDropDownDialog::AddItem(const char* text)
         longestChoice = std::max(longestChoice, static_cast<int32_t>(std::strlen(text)));
 }
 
-bool CDropDownDialog::Create(HWND parent)
-{
-    return CreateWithDialogClass(parent, 0);
-}
+bool CDropDownDialog::Create(HWND parent) { return CreateWithDialogClass(parent, 0); }
 
 void CDropDownDialog::ConnectButton(Widgets::CButton& button, Core::ICommand*& command,
                                     void (CDropDownDialog::*member)())

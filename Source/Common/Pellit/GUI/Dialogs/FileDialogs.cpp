@@ -65,10 +65,7 @@ void CFileDialog::AddFilter(const char* description, const char* pattern)
     filters.emplace_back(description ? description : "", pattern ? pattern : "");
 }
 
-void CFileDialog::SetDefaultExtension(const char* extension)
-{
-    defaultExtension = extension ? extension : "";
-}
+void CFileDialog::SetDefaultExtension(const char* extension) { defaultExtension = extension ? extension : ""; }
 
 bool CFileDialog::Run(HWND owner, char** path)
 {
@@ -124,10 +121,7 @@ bool CFileDialog::Run(HWND owner, char** path)
     return true;
 }
 
-bool CFileOpenDialog::Show(OPENFILENAMEA* request)
-{
-    return GetOpenFileNameA(request) != FALSE;
-}
+bool CFileOpenDialog::Show(OPENFILENAMEA* request) { return GetOpenFileNameA(request) != FALSE; }
 
 bool CFileSaveDialog::Show(OPENFILENAMEA* request)
 {

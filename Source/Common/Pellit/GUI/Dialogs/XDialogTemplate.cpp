@@ -40,13 +40,14 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c)
 int16_t ToDialogUnits(int64_t pixels, int32_t units, int32_t base)
 {
     const int64_t v = base > 0 ? pixels * units / base : 0;
-    return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                                    std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 std::string Cut(const char* text, size_t maxLength)
 {
-    if (!text) return {};
+    if (!text)
+        return {};
     return std::string(text, strnlen(text, maxLength));
 }
 
@@ -64,8 +65,10 @@ std::vector<std::string> SplitCaptions(const std::string& captions)
     size_t start = 0;
     while (start <= captions.size() && out.size() < static_cast<size_t>(CXDialogTemplate::MaxButtons)) {
         size_t end = captions.find('\n', start);
-        if (end == std::string::npos) end = captions.size();
-        if (end > start) out.push_back(captions.substr(start, end - start));
+        if (end == std::string::npos)
+            end = captions.size();
+        if (end > start)
+            out.push_back(captions.substr(start, end - start));
         start = end + 1;
     }
     return out;
@@ -75,7 +78,8 @@ void AppendWide(std::vector<uint8_t>& out, const std::string& text)
 {
     const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
     std::vector<WCHAR> wide(static_cast<size_t>(std::max(n, 1)), u'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), n);
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), n);
     const auto* bytes = reinterpret_cast<const uint8_t*>(wide.data());
     out.insert(out.end(), bytes, bytes + wide.size() * sizeof(WCHAR));
 }
@@ -107,8 +111,7 @@ CXDialogItem::CXDialogItem(uint32_t style, const RECT& pixels, int32_t baseX, in
       id(id),
       controlClass(controlClass),
       caption(caption ? caption : "")
-{
-}
+{}
 
 CXDialogTemplate::CXDialogTemplate(HWND owner, const char* text, const char* caption, uint32_t style,
                                    const CMessageBoxOptions& options)
@@ -131,7 +134,8 @@ CXDialogTemplate::CXDialogTemplate(HWND owner, const char* text, const char* cap
         buttonHeight += MulDiv(1, baseY, 8);
         backgroundColor = GetSysColor(COLOR_WINDOW);
     }
-    if (backgroundColor != 0xFFFFFFFF) backgroundBrush = CreateSolidBrush(backgroundColor);
+    if (backgroundColor != 0xFFFFFFFF)
+        backgroundBrush = CreateSolidBrush(backgroundColor);
 
     HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     // The system message font; the box owns its copy.
@@ -141,14 +145,18 @@ CXDialogTemplate::CXDialogTemplate(HWND owner, const char* text, const char* cap
         font = CreateFontIndirectA(&metrics.lfMessageFont);
     HGDIOBJ previous = dc && font ? SelectObject(dc, font) : nullptr;
     Measure(dc);
-    if (previous) SelectObject(dc, previous);
-    if (dc) DeleteDC(dc);
+    if (previous)
+        SelectObject(dc, previous);
+    if (dc)
+        DeleteDC(dc);
 }
 
 CXDialogTemplate::~CXDialogTemplate()
 {
-    if (font) DeleteObject(font);
-    if (backgroundBrush) DeleteObject(backgroundBrush);
+    if (font)
+        DeleteObject(font);
+    if (backgroundBrush)
+        DeleteObject(backgroundBrush);
 }
 
 void CXDialogTemplate::AddItem(uint32_t itemStyle, const RECT& pixels, uint16_t id, uint32_t controlClass,
@@ -164,7 +172,8 @@ void CXDialogTemplate::Measure(HDC dc)
     const int32_t cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
     const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int32_t maxWidth = modernLook ? screenWidth / 2 - 10 : screenWidth / 2 + 80;
-    if (iconKind) maxWidth -= 16 + cxIcon;
+    if (iconKind)
+        maxWidth -= 16 + cxIcon;
 
     RECT measured{0, 0, maxWidth, maxWidth};
     DrawTextA(dc, messageText.c_str(), static_cast<int>(messageText.size()), &measured, MeasureFlags);
@@ -199,21 +208,27 @@ void CXDialogTemplate::Measure(HDC dc)
 
     const std::vector<std::string> custom = SplitCaptions(customCaptions);
     std::vector<int32_t> widths;
-    for (const std::string& c : custom) widths.push_back(std::max(TextWidth(dc, c) + 20, minimumButtonWidth));
-    if (custom.empty()) widths.push_back(okWidth);
+    for (const std::string& c : custom)
+        widths.push_back(std::max(TextWidth(dc, c) + 20, minimumButtonWidth));
+    if (custom.empty())
+        widths.push_back(okWidth);
     int32_t rowWidth = 6 * (static_cast<int32_t>(widths.size()) - 1);
-    for (int32_t w : widths) rowWidth += w;
+    for (int32_t w : widths)
+        rowWidth += w;
 
     int32_t rowTop = std::max<int32_t>(textRectangle.bottom, iconBottom) + 5;
-    if (iconKind || backgroundBrush) rowTop += 9;
+    if (iconKind || backgroundBrush)
+        rowTop += 9;
     dialogRight = std::max(dialogRight, rowWidth + 32);
     const int32_t dialogBottom = rowTop + buttonHeight + 12;
 
     int32_t x = rightAlignedButtons ? dialogRight - rowWidth - 16 : (dialogRight - rowWidth) / 2;
     for (size_t i = 0; i < widths.size(); ++i) {
         const uint32_t id = custom.empty() ? 1u : FirstCustomButtonId + static_cast<uint32_t>(i);
-        if (custom.empty()) flags |= FlagSingleOK;
-        if (i == 0) defaultButtonId = id;
+        if (custom.empty())
+            flags |= FlagSingleOK;
+        if (i == 0)
+            defaultButtonId = id;
         const RECT r{x, rowTop, x + widths[i], rowTop + buttonHeight};
         AddItem(i == 0 ? DefaultButtonStyle : ButtonStyle, r, static_cast<uint16_t>(id), CXDialogItem::ButtonClass,
                 custom.empty() ? "OK" : custom[i].c_str());
@@ -256,8 +271,10 @@ int32_t CXDialogTemplate::Run()
     }
     HWND dialog = CreateDialogIndirectParamWithContext(GetModuleHandleA(nullptr), bytes, owner, &DialogProc,
                                                        reinterpret_cast<LPARAM>(this));
-    if (!dialog) return result;
-    if (owner) EnableWindow(owner, FALSE);
+    if (!dialog)
+        return result;
+    if (owner)
+        EnableWindow(owner, FALSE);
     MSG message;
     // The dialog may go without a button (with its owner, or destroyed by someone else): nothing would
     // end the loop then, so the loop ends with it.
@@ -267,7 +284,8 @@ int32_t CXDialogTemplate::Run()
                 PostQuitMessage(static_cast<int>(message.wParam));
                 break;
             }
-            if (message.message == WM_KEYDOWN && OnKeyDown(dialog, message)) continue;
+            if (message.message == WM_KEYDOWN && OnKeyDown(dialog, message))
+                continue;
             if (!IsDialogMessageA(dialog, &message)) {
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
@@ -276,8 +294,10 @@ int32_t CXDialogTemplate::Run()
             WaitMessage();
         }
     }
-    if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
-    if (IsWindow(dialog)) DestroyWindow(dialog);
+    if (owner && IsWindow(owner))
+        EnableWindow(owner, TRUE);
+    if (IsWindow(dialog))
+        DestroyWindow(dialog);
     return result;
 }
 
@@ -285,37 +305,44 @@ INT_PTR CXDialogTemplate::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
 {
     if (message == WM_INITDIALOG) {
         auto* self = reinterpret_cast<CXDialogTemplate*>(lParam);
-        if (!self) return FALSE;
+        if (!self)
+            return FALSE;
         SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
         return self->OnInitDialog(dialog);
     }
     auto* self = reinterpret_cast<CXDialogTemplate*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
-    if (!self) return FALSE;
+    if (!self)
+        return FALSE;
     switch (message) {
-        case WM_COMMAND:
-            if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-            if (LOWORD(wParam) == IDCANCEL) self->result = (self->flags & FlagSingleOK) ? 1 : -1;
-            else self->result = LOWORD(wParam);
-            self->done = true;
-            return TRUE;
-        case WM_TIMER:
-            if (wParam != TimerId) return FALSE;
-            KillTimer(dialog, TimerId);
-            self->result = -1;
-            self->done = true;
-            return TRUE;
-        case WM_CTLCOLORSTATIC: {
-            if (!self->backgroundBrush) return FALSE;
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetBkColor(dc, self->backgroundColor);
-            SetTextColor(dc, self->textColor == 0xFFFFFFFF ? GetSysColor(COLOR_WINDOWTEXT) : self->textColor);
-            const bool isText = GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == static_cast<int>(self->messageTextId);
-            return isText ? reinterpret_cast<INT_PTR>(self->backgroundBrush) : FALSE;
-        }
-        case WM_ERASEBKGND:
-            return self->OnEraseBackground(dialog, reinterpret_cast<HDC>(wParam)) ? TRUE : FALSE;
-        default:
+    case WM_COMMAND:
+        if (HIWORD(wParam) != BN_CLICKED)
             return FALSE;
+        if (LOWORD(wParam) == IDCANCEL)
+            self->result = (self->flags & FlagSingleOK) ? 1 : -1;
+        else
+            self->result = LOWORD(wParam);
+        self->done = true;
+        return TRUE;
+    case WM_TIMER:
+        if (wParam != TimerId)
+            return FALSE;
+        KillTimer(dialog, TimerId);
+        self->result = -1;
+        self->done = true;
+        return TRUE;
+    case WM_CTLCOLORSTATIC: {
+        if (!self->backgroundBrush)
+            return FALSE;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, self->backgroundColor);
+        SetTextColor(dc, self->textColor == 0xFFFFFFFF ? GetSysColor(COLOR_WINDOWTEXT) : self->textColor);
+        const bool isText = GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == static_cast<int>(self->messageTextId);
+        return isText ? reinterpret_cast<INT_PTR>(self->backgroundBrush) : FALSE;
+    }
+    case WM_ERASEBKGND:
+        return self->OnEraseBackground(dialog, reinterpret_cast<HDC>(wParam)) ? TRUE : FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -336,11 +363,13 @@ INT_PTR CXDialogTemplate::OnInitDialog(HWND dialog)
     const WPARAM fontParameter = reinterpret_cast<WPARAM>(font);
     for (uint32_t id = MessageTextId; id < nextStaticId; ++id) {
         HWND control = GetDlgItem(dialog, static_cast<int>(id));
-        if (!control) break;
+        if (!control)
+            break;
         SendMessageA(control, WM_SETFONT, fontParameter, 0);
     }
     for (int id = 1; id <= 26; ++id)
-        if (HWND control = GetDlgItem(dialog, id)) SendMessageA(control, WM_SETFONT, fontParameter, 0);
+        if (HWND control = GetDlgItem(dialog, id))
+            SendMessageA(control, WM_SETFONT, fontParameter, 0);
     SetFocus(GetDlgItem(dialog, static_cast<int>(defaultButtonId)));
     if (icon)
         if (HWND iconControl = GetDlgItem(dialog, static_cast<int>(IconId))) {
@@ -366,7 +395,8 @@ INT_PTR CXDialogTemplate::OnInitDialog(HWND dialog)
 
 bool CXDialogTemplate::OnEraseBackground(HWND dialog, HDC dc) const
 {
-    if (!backgroundBrush) return false;
+    if (!backgroundBrush)
+        return false;
     RECT r{};
     GetClientRect(dialog, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -379,7 +409,8 @@ bool CXDialogTemplate::OnKeyDown(HWND dialog, const MSG& message) const
 {
     if (message.message != WM_KEYDOWN || GetAsyncKeyState(VK_CONTROL) >= 0 || (message.wParam & 0xFF) != 'C')
         return false;
-    if (IsWindow(dialog)) SetClipboardText(MakeClipboardText(dialog));
+    if (IsWindow(dialog))
+        SetClipboardText(MakeClipboardText(dialog));
     return true;
 }
 
@@ -391,7 +422,8 @@ std::string CXDialogTemplate::MakeClipboardText(HWND dialog)
         text += WindowText(message, MaxCopiedMessage) + "\r\n" + rule;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char className[16];
-        if (!GetClassNameA(child, className, sizeof className) || strcasecmp(className, "Button") != 0) continue;
+        if (!GetClassNameA(child, className, sizeof className) || strcasecmp(className, "Button") != 0)
+            continue;
         std::string label = WindowText(child, MaxCopiedButton);
         label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
         text += label + "   ";
@@ -401,13 +433,15 @@ std::string CXDialogTemplate::MakeClipboardText(HWND dialog)
 
 void CXDialogTemplate::SetClipboardText(const std::string& text)
 {
-    if (!OpenClipboard(nullptr)) return;
+    if (!OpenClipboard(nullptr))
+        return;
     EmptyClipboard();
     if (HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, text.size() + 1)) {
         if (void* bytes = GlobalLock(block)) {
             std::memcpy(bytes, text.c_str(), text.size() + 1);
             GlobalUnlock(block);
-            if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+            if (!SetClipboardData(CF_TEXT, block))
+                GlobalFree(block);
         } else {
             GlobalFree(block);
         }

@@ -130,9 +130,8 @@ int32_t ShowFrameworkMessageBox(HWND owner, const char* text, const char* captio
 
 // Creates the dialog from template bytes; null when it cannot be created. Controls get the system look
 // without an activation context here.
-HWND CreateDialogIndirectParamWithContext(HINSTANCE instance, const std::vector<uint8_t>& dialogTemplate,
-                                          HWND owner, INT_PTR (*dialogProc)(HWND, UINT, WPARAM, LPARAM),
-                                          LPARAM parameter);
+HWND CreateDialogIndirectParamWithContext(HINSTANCE instance, const std::vector<uint8_t>& dialogTemplate, HWND owner,
+                                          INT_PTR (*dialogProc)(HWND, UINT, WPARAM, LPARAM), LPARAM parameter);
 
 } // namespace Pellit::GUI
 
@@ -142,12 +141,12 @@ namespace Pellit::GUI::Win32 {
 struct CMessageDescriptor
 {
     HWND owner = nullptr;
-    const char* text = nullptr;        // null: empty
-    const char* caption = nullptr;     // null: empty
-    const char* buttonLabels[4] = {};  // used in order
-    int32_t buttonCount = 0;           // at most 4 are used
-    int32_t timeout = 0;               // seconds; 0 or less: none
-    int32_t kind = 0;                  // 1 information, 2 error, 3 warning; anything else: no icon
+    const char* text = nullptr;       // null: empty
+    const char* caption = nullptr;    // null: empty
+    const char* buttonLabels[4] = {}; // used in order
+    int32_t buttonCount = 0;          // at most 4 are used
+    int32_t timeout = 0;              // seconds; 0 or less: none
+    int32_t kind = 0;                 // 1 information, 2 error, 3 warning; anything else: no icon
 };
 
 // The index of the chosen button from 0, or -1 (closed without a button, timeout, failure).

@@ -2,14 +2,8 @@
 
 namespace Pellit::GUI::LightWidgets {
 
-CBitmapLightWidget::CBitmapLightWidget()
-{
-    ConnectGraphics();
-}
+CBitmapLightWidget::CBitmapLightWidget() { ConnectGraphics(); }
 
-CBitmapLightWidget::~CBitmapLightWidget()
-{
-    DisconnectGraphics();
-}
+CBitmapLightWidget::~CBitmapLightWidget() { DisconnectGraphics(); }
 
 } // namespace Pellit::GUI::LightWidgets

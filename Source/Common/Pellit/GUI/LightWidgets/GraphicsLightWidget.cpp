@@ -17,9 +17,6 @@ CGraphicsLightWidget::CGraphicsLightWidget(Graphics::I2DGraphics* graphics, uint
     ConnectGraphics();
 }
 
-CGraphicsLightWidget::~CGraphicsLightWidget()
-{
-    DisconnectGraphics();
-}
+CGraphicsLightWidget::~CGraphicsLightWidget() { DisconnectGraphics(); }
 
 } // namespace Pellit::GUI::LightWidgets

@@ -18,9 +18,6 @@ CTextLightWidget::CTextLightWidget(bool transparent) : text(""), drawer(text)
     ConnectGraphics();
 }
 
-CTextLightWidget::~CTextLightWidget()
-{
-    DisconnectGraphics();
-}
+CTextLightWidget::~CTextLightWidget() { DisconnectGraphics(); }
 
 } // namespace Pellit::GUI::LightWidgets

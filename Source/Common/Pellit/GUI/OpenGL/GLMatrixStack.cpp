@@ -13,9 +13,6 @@ IGLMatrixStack* SetCurrentMatrixStack(IGLMatrixStack* stack) noexcept
     return previous;
 }
 
-IGLMatrixStack* GetCurrentMatrixStack() noexcept
-{
-    return currentStack;
-}
+IGLMatrixStack* GetCurrentMatrixStack() noexcept { return currentStack; }
 
 } // namespace Pellit::GUI::OpenGL

@@ -49,10 +49,7 @@ const char* ReadCaption(HWND window, Core::CCharString& caption)
 
 // ---- push button -----------------------------------------------------------------------------------
 
-CButton::CButton()
-{
-    SetSize(Core::C2DSize(75, 23));
-}
+CButton::CButton() { SetSize(Core::C2DSize(75, 23)); }
 
 CButton::~CButton() = default;
 
@@ -103,10 +100,7 @@ void CButton::SetText(const char* text)
     Win32::SetWindowText(handle, caption.c_str());
 }
 
-const char* CButton::GetText()
-{
-    return ReadCaption(handle, caption);
-}
+const char* CButton::GetText() { return ReadCaption(handle, caption); }
 
 void CButton::SetDefault(bool isDefault)
 {
@@ -124,10 +118,7 @@ void CButton::Click()
 
 // ---- check box -------------------------------------------------------------------------------------
 
-CCheckBoxBase::CCheckBoxBase()
-{
-    SetSize(Core::C2DSize(13, 13));
-}
+CCheckBoxBase::CCheckBoxBase() { SetSize(Core::C2DSize(13, 13)); }
 
 CCheckBoxBase::~CCheckBoxBase() = default;
 
@@ -165,10 +156,7 @@ void CCheckBoxBase::SetText(const char* text)
     Win32::SetWindowText(handle, caption.c_str());
 }
 
-const char* CCheckBoxBase::GetText()
-{
-    return ReadCaption(handle, caption);
-}
+const char* CCheckBoxBase::GetText() { return ReadCaption(handle, caption); }
 
 void CCheckBoxBase::SetPushLike(bool pushLike)
 {
@@ -177,10 +165,7 @@ void CCheckBoxBase::SetPushLike(bool pushLike)
         Win32::SetStyleBits(handle, PushLikeStyle, pushLike);
 }
 
-bool CCheckBoxBase::IsChecked()
-{
-    return handle && ::SendMessageA(handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool CCheckBoxBase::IsChecked() { return handle && ::SendMessageA(handle, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void CCheckBoxBase::SetChecked(bool checked)
 {

@@ -23,15 +23,9 @@ Graphics::IFont* FontLike(HFONT handle)
 
 } // namespace
 
-CDropDownListWidgetBase::CDropDownListWidgetBase()
-{
-    SetSize(Core::C2DSize(75, 23));
-}
+CDropDownListWidgetBase::CDropDownListWidgetBase() { SetSize(Core::C2DSize(75, 23)); }
 
-CDropDownListWidgetBase::~CDropDownListWidgetBase()
-{
-    delete font;
-}
+CDropDownListWidgetBase::~CDropDownListWidgetBase() { delete font; }
 
 bool CDropDownListWidgetBase::CreateInWidget(IWidget& parent)
 {
@@ -103,25 +97,16 @@ int32_t CDropDownListWidgetBase::RemoveItem(int32_t index)
     return static_cast<int32_t>(Send(CB_DELETESTRING, static_cast<uintptr_t>(index), 0));
 }
 
-void CDropDownListWidgetBase::RemoveAllItems()
-{
-    Send(CB_RESETCONTENT, 0, 0);
-}
+void CDropDownListWidgetBase::RemoveAllItems() { Send(CB_RESETCONTENT, 0, 0); }
 
 int32_t CDropDownListWidgetBase::SetSelectedIndex(int32_t index)
 {
     return static_cast<int32_t>(Send(CB_SETCURSEL, static_cast<uintptr_t>(static_cast<intptr_t>(index)), 0));
 }
 
-int32_t CDropDownListWidgetBase::GetSelectedIndex()
-{
-    return static_cast<int32_t>(Send(CB_GETCURSEL, 0, 0));
-}
+int32_t CDropDownListWidgetBase::GetSelectedIndex() { return static_cast<int32_t>(Send(CB_GETCURSEL, 0, 0)); }
 
-int32_t CDropDownListWidgetBase::GetItemsCount()
-{
-    return static_cast<int32_t>(Send(CB_GETCOUNT, 0, 0));
-}
+int32_t CDropDownListWidgetBase::GetItemsCount() { return static_cast<int32_t>(Send(CB_GETCOUNT, 0, 0)); }
 
 void CDropDownListWidgetBase::SetFont(const Graphics::IFont& newFont)
 {

@@ -6,10 +6,7 @@ CIsolationWidget::CIsolationWidget() = default;
 
 CIsolationWidget::~CIsolationWidget() = default;
 
-bool CIsolationWidget::CreateInWidget(IWidget& parent)
-{
-    return CreateInNativeParent(parent.GetHandle());
-}
+bool CIsolationWidget::CreateInWidget(IWidget& parent) { return CreateInNativeParent(parent.GetHandle()); }
 
 bool CIsolationWidget::CreateInNativeParent(HWND parent)
 {

@@ -5,7 +5,8 @@
 namespace Pellit::GUI {
 
 CLightWidgetAdapter::CLightWidgetAdapter(ILightWidget* rootWidget, bool owned)
-    : CWidgetEventsTarget(CWidget::GetEventsTarget()), root(rootWidget, owned ? 1 : 0),
+    : CWidgetEventsTarget(CWidget::GetEventsTarget()),
+      root(rootWidget, owned ? 1 : 0),
       mouseTarget(*rootWidget, inputManager)
 {
     // The window shows the hovered light widget's cursor, not one of its own.

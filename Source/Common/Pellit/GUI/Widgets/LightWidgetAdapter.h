@@ -40,9 +40,9 @@ public:
     {
     public:
         CMouseTarget(ILightWidget& root, CInputManager& inputManager) noexcept
-            : root(&root), inputManager(&inputManager)
-        {
-        }
+            : root(&root),
+              inputManager(&inputManager)
+        {}
 
         void OnLeftDown(const IMouseEvent& event) override { ButtonDown(event, &IMouseTarget::OnLeftDown); }
         void OnLeftUp(const IMouseEvent& event) override

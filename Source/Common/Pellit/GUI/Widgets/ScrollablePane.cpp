@@ -31,18 +31,14 @@ CScrollablePane::CScrollablePane()
     background.SetColor(Graphics::CColor::FromColorRef(::GetSysColor(COLOR_WINDOW)));
 }
 
-CScrollablePane::~CScrollablePane()
-{
-    SetContent(nullptr, 0);
-}
+CScrollablePane::~CScrollablePane() { SetContent(nullptr, 0); }
 
 void CScrollablePane::SetContent(IWidget* widget, uint32_t owned)
 {
     if (content)
         content->GetSizeEvents().RemoveNotify(&contentSizeCommand);
     content.Reset(widget, owned);
-    if (widget)
-    {
+    if (widget) {
         widget->GetSizeEvents().AddNotify(&contentSizeCommand);
         widget->SetParent(*this);
         widget->SetPosition(Core::C2DPoint(0, 0));
@@ -50,15 +46,9 @@ void CScrollablePane::SetContent(IWidget* widget, uint32_t owned)
     UpdateScrollBars();
 }
 
-void CScrollablePane::ShowVerticalScrollBar(bool show)
-{
-    SetStyle(WS_VSCROLL, show);
-}
+void CScrollablePane::ShowVerticalScrollBar(bool show) { SetStyle(WS_VSCROLL, show); }
 
-void CScrollablePane::ShowHorizontalScrollBar(bool show)
-{
-    SetStyle(WS_HSCROLL, show);
-}
+void CScrollablePane::ShowHorizontalScrollBar(bool show) { SetStyle(WS_HSCROLL, show); }
 
 void CScrollablePane::UpdateScrollBars()
 {
@@ -72,15 +62,9 @@ void CScrollablePane::UpdateScrollBars()
     WriteRange(SB_HORZ, contentSize.width, client.width);
 }
 
-void CScrollablePane::ScrollHorizontally(int32_t lines)
-{
-    ScrollLines(SB_HORZ, lines, horizontalStep);
-}
+void CScrollablePane::ScrollHorizontally(int32_t lines) { ScrollLines(SB_HORZ, lines, horizontalStep); }
 
-void CScrollablePane::ScrollVertically(int32_t lines)
-{
-    ScrollLines(SB_VERT, lines, verticalStep);
-}
+void CScrollablePane::ScrollVertically(int32_t lines) { ScrollLines(SB_VERT, lines, verticalStep); }
 
 void CScrollablePane::PageVertically(bool down)
 {
@@ -100,8 +84,7 @@ bool CScrollablePane::CreateInWidget(IWidget& parent)
 void CScrollablePane::HandleEvent(INativeEvent& event)
 {
     const uint32_t message = event.GetMessageId();
-    if (message == WM_SIZE)
-    {
+    if (message == WM_SIZE) {
         CWidget::HandleEvent(event);
         const auto lParam = static_cast<uint64_t>(event.GetLParam());
         const auto width = static_cast<int32_t>(lParam & 0xFFFF);
@@ -111,8 +94,7 @@ void CScrollablePane::HandleEvent(INativeEvent& event)
         event.SetResult(0);
         return;
     }
-    if (message != WM_HSCROLL && message != WM_VSCROLL)
-    {
+    if (message != WM_HSCROLL && message != WM_VSCROLL) {
         CWidget::HandleEvent(event);
         return;
     }
@@ -121,13 +103,22 @@ void CScrollablePane::HandleEvent(INativeEvent& event)
     const int32_t step = vertical ? verticalStep : horizontalStep;
     const SCROLLINFO info = ReadBar(bar);
     int64_t position = info.nPos;
-    switch (event.GetWParam() & 0xFFFF)
-    {
-    case SB_LINEUP: position -= step; break;
-    case SB_LINEDOWN: position += step; break;
-    case SB_PAGEUP: position -= info.nPage; break;
-    case SB_PAGEDOWN: position += info.nPage; break;
-    case SB_THUMBTRACK: position = info.nTrackPos; break;
+    switch (event.GetWParam() & 0xFFFF) {
+    case SB_LINEUP:
+        position -= step;
+        break;
+    case SB_LINEDOWN:
+        position += step;
+        break;
+    case SB_PAGEUP:
+        position -= info.nPage;
+        break;
+    case SB_PAGEDOWN:
+        position += info.nPage;
+        break;
+    case SB_THUMBTRACK:
+        position = info.nTrackPos;
+        break;
     // The horizontal bar has no counterpart: SB_LEFT and SB_RIGHT leave it where it is.
     case SB_TOP:
         if (vertical)
@@ -137,7 +128,8 @@ void CScrollablePane::HandleEvent(INativeEvent& event)
         if (vertical)
             position = info.nMax;
         break;
-    default: break;
+    default:
+        break;
     }
     MoveTo(bar, position);
     event.SetResult(0);
@@ -145,8 +137,7 @@ void CScrollablePane::HandleEvent(INativeEvent& event)
 
 void CScrollablePane::OnWheel(const IMouseWheelEvent& event)
 {
-    if (!HasStyle(WS_VSCROLL))
-    {
+    if (!HasStyle(WS_VSCROLL)) {
         CMouseTarget::OnWheel(event);
         return;
     }
@@ -155,31 +146,46 @@ void CScrollablePane::OnWheel(const IMouseWheelEvent& event)
 
 bool CScrollablePane::AcceptsKey(const IKeyEvent& event)
 {
-    switch (event.GetKey())
-    {
+    switch (event.GetKey()) {
     case KeyUp:
     case KeyDown:
     case KeyPageUp:
-    case KeyPageDown: return HasStyle(WS_VSCROLL);
+    case KeyPageDown:
+        return HasStyle(WS_VSCROLL);
     case KeyLeft:
-    case KeyRight: return HasStyle(WS_HSCROLL);
-    default: return CKeyboardTarget::AcceptsKey(event);
+    case KeyRight:
+        return HasStyle(WS_HSCROLL);
+    default:
+        return CKeyboardTarget::AcceptsKey(event);
     }
 }
 
 void CScrollablePane::OnKeyDown(const IKeyEvent& event)
 {
     const int32_t count = event.GetRepeatCount();
-    switch (event.GetKey())
-    {
-    case KeyUp: ScrollVertically(-count); break;
-    case KeyDown: ScrollVertically(count); break;
-    case KeyLeft: ScrollHorizontally(-count); break;
-    case KeyRight: ScrollHorizontally(count); break;
+    switch (event.GetKey()) {
+    case KeyUp:
+        ScrollVertically(-count);
+        break;
+    case KeyDown:
+        ScrollVertically(count);
+        break;
+    case KeyLeft:
+        ScrollHorizontally(-count);
+        break;
+    case KeyRight:
+        ScrollHorizontally(count);
+        break;
     // Lines, not pixels: nPage x the step, unlike the bar's own page request.
-    case KeyPageUp: PageVertically(false); break;
-    case KeyPageDown: PageVertically(true); break;
-    default: CKeyboardTarget::OnKeyDown(event); break;
+    case KeyPageUp:
+        PageVertically(false);
+        break;
+    case KeyPageDown:
+        PageVertically(true);
+        break;
+    default:
+        CKeyboardTarget::OnKeyDown(event);
+        break;
     }
 }
 
@@ -223,8 +229,8 @@ void CScrollablePane::MoveTo(int bar, int64_t position)
     const int32_t old = ReadBar(bar).nPos;
     SCROLLINFO info = EmptyInfo(SIF_POS);
     // Far requests (a page of lines, a large count) must not wrap before the window system clamps them.
-    info.nPos = static_cast<int>(std::clamp<int64_t>(position, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+    info.nPos = static_cast<int>(
+        std::clamp<int64_t>(position, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     ::SetScrollInfo(window, bar, &info, TRUE);
     const int32_t kept = ReadBar(bar).nPos;
     if (kept == old)

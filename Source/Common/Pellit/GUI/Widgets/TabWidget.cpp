@@ -13,15 +13,9 @@ constexpr uint32_t TabStyle = WS_CHILD | WS_TABSTOP;
 
 } // namespace
 
-CTabWidget::CTabWidget()
-{
-    SetSize(Core::C2DSize(200, 200));
-}
+CTabWidget::CTabWidget() { SetSize(Core::C2DSize(200, 200)); }
 
-CTabWidget::~CTabWidget()
-{
-    RemoveAllTabs();
-}
+CTabWidget::~CTabWidget() { RemoveAllTabs(); }
 
 bool CTabWidget::CreateInWidget(IWidget& parent)
 {

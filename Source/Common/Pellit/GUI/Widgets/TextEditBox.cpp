@@ -38,7 +38,8 @@ Graphics::IFont* FontLike(HFONT handle)
 } // namespace
 
 CTextEditBoxBase::CTextEditBoxBase(DataModel::TICaptureValue<const char*>* boundText)
-    : boundText(boundText), textColor(Graphics::CColor::FromColorRef(GetSysColor(COLOR_WINDOWTEXT))),
+    : boundText(boundText),
+      textColor(Graphics::CColor::FromColorRef(GetSysColor(COLOR_WINDOWTEXT))),
       backgroundColor(Graphics::CColor::FromColorRef(GetSysColor(COLOR_WINDOW))),
       textBackgroundColor(backgroundColor)
 {
@@ -85,10 +86,7 @@ const char* CTextEditBoxBase::ReadControlText()
     return readBuffer;
 }
 
-void CTextEditBoxBase::WriteBack()
-{
-    boundText->SetValue(ReadControlText());
-}
+void CTextEditBoxBase::WriteBack() { boundText->SetValue(ReadControlText()); }
 
 void CTextEditBoxBase::InvalidateAll()
 {

@@ -23,7 +23,9 @@ Graphics::IFont* FontLike(HFONT handle)
 } // namespace
 
 CTooltipBase::CTooltipBase(Core::TIConstValue<const char*>* textSource, int32_t tipStyle)
-    : CWidgetEventsTarget(CWidget::GetEventsTarget()), textSource(textSource), tipStyle(tipStyle),
+    : CWidgetEventsTarget(CWidget::GetEventsTarget()),
+      textSource(textSource),
+      tipStyle(tipStyle),
       font(Graphics::GetDefaultFont().Clone())
 {
     textSource->GetValueChangedEventProvider().AddNotify(&textListener);
@@ -129,10 +131,7 @@ void CTooltipBase::OnDestroy(const IEvent& event)
     CWidgetEventsTarget::OnDestroy(event);
 }
 
-void CTooltipBase::Activate(bool active)
-{
-    ::SendMessageA(handle, TTM_ACTIVATE, active ? TRUE : FALSE, 0);
-}
+void CTooltipBase::Activate(bool active) { ::SendMessageA(handle, TTM_ACTIVATE, active ? TRUE : FALSE, 0); }
 
 void CTooltipBase::RelayMouseMove()
 {

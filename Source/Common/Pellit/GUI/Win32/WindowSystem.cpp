@@ -430,11 +430,14 @@ Core::C2DPoint GetCursorPosition()
 Graphics::CColor GetSystemColor(int32_t kind)
 {
     switch (kind) {
-    case 0: return Graphics::CColor::FromColorRef(::GetSysColor(COLOR_WINDOWTEXT));
+    case 0:
+        return Graphics::CColor::FromColorRef(::GetSysColor(COLOR_WINDOWTEXT));
     case 1:
     case 2:
-    case 3: return Graphics::CColor::FromColorRef(::GetSysColor(COLOR_WINDOW));
-    default: return Graphics::CColor(0, 0, 0);
+    case 3:
+        return Graphics::CColor::FromColorRef(::GetSysColor(COLOR_WINDOW));
+    default:
+        return Graphics::CColor(0, 0, 0);
     }
 }
 

@@ -56,8 +56,10 @@ TEST_F(ProxyFactoryTest, UnknownNamesAndUnservedInterfacesGiveNull)
 
 TEST_F(ProxyFactoryTest, EachRequestGetsANewMirrorNotTheObject)
 {
-    std::unique_ptr<ICaptureString> first(static_cast<ICaptureString*>(Create("path", Runtime::InterfaceIds::ICaptureString)));
-    std::unique_ptr<ICaptureString> second(static_cast<ICaptureString*>(Create("path", Runtime::InterfaceIds::ICaptureString)));
+    std::unique_ptr<ICaptureString> first(
+        static_cast<ICaptureString*>(Create("path", Runtime::InterfaceIds::ICaptureString)));
+    std::unique_ptr<ICaptureString> second(
+        static_cast<ICaptureString*>(Create("path", Runtime::InterfaceIds::ICaptureString)));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first.get(), second.get());

@@ -139,8 +139,7 @@ struct TailCase
 void PrintTo(const TailCase& c, std::ostream* os) { *os << "tail " << c.tail; }
 
 class BaseCoreDSPFilterTail : public ::testing::TestWithParam<TailCase>
-{
-};
+{};
 
 TEST_P(BaseCoreDSPFilterTail, RunsOnSilenceForTheTailThenSkips)
 {
@@ -203,7 +202,10 @@ TEST(BaseCoreDSPFilter, SkippedBlockAppliesStartThenEndProperties)
 
 TEST(BaseCoreDSPFilter, SilentBlockGetsAnEmptyInputForEveryInputOfTheConfiguration)
 {
-    const struct { int32_t configuration, inputs; } cases[] = {{0, 2}, {1, 1}}; // "Mono SC", "Mono"
+    const struct
+    {
+        int32_t configuration, inputs;
+    } cases[] = {{0, 2}, {1, 1}}; // "Mono SC", "Mono"
     for (const auto& c : cases) {
         CRecordingFilter filter;
         filter.SetTail(-1);

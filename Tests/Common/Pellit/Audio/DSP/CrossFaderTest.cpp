@@ -7,9 +7,9 @@
 
 #include <cmath>
 
+using DSPTest::CTestStreams;
 using Pellit::Audio::DSP::CCrossFader;
 using Pellit::Audio::DSP::CEmptyStreams;
-using DSPTest::CTestStreams;
 
 namespace {
 

@@ -123,14 +123,17 @@ TEST_F(FFTAnalyzerTest, FullScaleSineSettlesNearMinusSixDecibels)
 // whatever the number of slots.
 TEST_F(FFTAnalyzerTest, SmoothingMovesTwentyDecibelsPerAttackOrReleaseTime)
 {
-    const struct { int32_t slots; double framesPerTime; } cases[] = {{1, 4.0}, {2, 8.0}};
+    const struct
+    {
+        int32_t slots;
+        double framesPerTime;
+    } cases[] = {{1, 4.0}, {2, 8.0}};
     for (const auto& c : cases) {
         CFFTAnalyzer engine;
         engine.Configure(kRate, 2048, 8192.0, 4.0 * 8192.0, c.slots, 22000.0);
         EXPECT_NEAR(std::pow(static_cast<double>(engine.GetAttackCoefficient()), c.framesPerTime), 0.01, 1e-6)
             << c.slots;
-        EXPECT_NEAR(std::pow(static_cast<double>(engine.GetReleaseCoefficient()), 4.0 * c.framesPerTime), 0.01,
-                    1e-6)
+        EXPECT_NEAR(std::pow(static_cast<double>(engine.GetReleaseCoefficient()), 4.0 * c.framesPerTime), 0.01, 1e-6)
             << c.slots;
     }
 }

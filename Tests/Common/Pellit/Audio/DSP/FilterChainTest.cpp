@@ -25,7 +25,8 @@ class CChannelsFilter : public CBaseCoreDSPFilter
 {
 public:
     CChannelsFilter(int32_t in, int32_t out, float offset, int32_t tail = 0, int32_t lat = 0)
-        : info(in, out, nullptr, nullptr), offset(offset)
+        : info(in, out, nullptr, nullptr),
+          offset(offset)
     {
         tailLength = tail;
         latency = lat;
@@ -38,7 +39,10 @@ public:
         curveValues.SetPointer(0, &curve);
     }
     CChannelsFilter(const CChannelsFilter& other)
-        : IFilter(other), CBaseCoreDSPFilter(other), info(other.info), offset(other.offset)
+        : IFilter(other),
+          CBaseCoreDSPFilter(other),
+          info(other.info),
+          offset(other.offset)
     {
         curveValues.SetPointer(0, &curve);
     }
@@ -186,7 +190,10 @@ TEST(FilterChainTest, BuildingWithoutMembersAndEmptyChains)
 
 TEST(FilterChainTest, TailsAndLatenciesAddUp)
 {
-    const struct { int32_t a, b, c, expected; } tails[] = {{100, -1, 50, -1}, {100, 0, 50, 150}};
+    const struct
+    {
+        int32_t a, b, c, expected;
+    } tails[] = {{100, -1, 50, -1}, {100, 0, 50, 150}};
     for (const auto& t : tails) {
         CFilterChain chain(3);
         chain.AddFilter(new CChannelsFilter(1, 1, 0.0f, t.a, 64), true);
@@ -290,7 +297,11 @@ TEST(AggregateFilterTest, MemberGetsNoVariationRowsForParametersItDoesNotTake)
     ASSERT_EQ(chain.AddOwnInputParam(CParamInfo(ParamTypeReal, 0.0, 10.0, 0.0, "Own")), 1);
     chain.Init(44100.0, NoDefaults());
     CTestStreams in(1, 8), out(1, 8);
-    const struct { int32_t changed; int32_t rows; } cases[] = {{1, 0}, {0, 1}};
+    const struct
+    {
+        int32_t changed;
+        int32_t rows;
+    } cases[] = {{1, 0}, {0, 1}};
     for (const auto& c : cases) {
         CFilterPropertiesVariations variations;
         variations.ResetToDefaults(chain, 2);

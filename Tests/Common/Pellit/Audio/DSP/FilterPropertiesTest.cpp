@@ -288,8 +288,8 @@ TEST(FilterPropertiesVariationsAdapter, RangeDropsTrailingRowsThatAreZeroInside)
         double row1At5, row1Elsewhere;
         int32_t first, count, rows;
     };
-    for (const Case c : {Case{0.0, 1.0, 4, 2, 1}, Case{0.5, 0.0, 4, 2, 2}, Case{NAN, 1.0, 4, 2, 1},
-                         Case{0.0, 0.0, 0, -1, 2}}) {
+    for (const Case c :
+         {Case{0.0, 1.0, 4, 2, 1}, Case{0.5, 0.0, 4, 2, 2}, Case{NAN, 1.0, 4, 2, 1}, Case{0.0, 0.0, 0, -1, 2}}) {
         CRecordingFilter filter(8);
         Cycle cycle(filter);
         auto& v = cycle.variations;

@@ -9,8 +9,8 @@
 #include <memory>
 
 using namespace Pellit::Audio::DSP;
-using Pellit::Audio::DSP::Filters::CGain;
 using DSPTest::CTestStreams;
+using Pellit::Audio::DSP::Filters::CGain;
 
 namespace {
 

@@ -15,10 +15,7 @@ using DSPTest::CTestStreams;
 
 namespace {
 
-CProcessInfo Info(int32_t in, int32_t out)
-{
-    return CProcessInfo(in, out, nullptr, nullptr);
-}
+CProcessInfo Info(int32_t in, int32_t out) { return CProcessInfo(in, out, nullptr, nullptr); }
 
 CAudioInitSettings Request(int32_t in, int32_t out, int32_t inBuses = 0, int32_t outBuses = 0)
 {
@@ -36,9 +33,9 @@ class CFakePluginValue : public Pellit::DataModel::Objects::IDynamicPropertyValu
 {
 public:
     CFakePluginValue(int32_t in, int32_t out, int32_t category = FilterCategoryEffect)
-        : processor(in, out), info("Maker", "Fake", "1.0", nullptr, nullptr, category)
-    {
-    }
+        : processor(in, out),
+          info("Maker", "Fake", "1.0", nullptr, nullptr, category)
+    {}
 
     const void* GetObject(const char* id) const override { return const_cast<CFakePluginValue*>(this)->GetObject(id); }
     void* GetObject(const char* id) override
@@ -84,17 +81,14 @@ struct HostedSlotFixture : ::testing::Test
 TEST(AutoAudioIOMapperTest, AdaptsToTheProcessorsDefaultConfiguration)
 {
     const CAutoAudioIOMapper mapper(1, 1);
-    const struct {
+    const struct
+    {
         CAudioInitSettings request;
         int32_t ci, co;
         int32_t in, out, inBuses, outBuses;
     } cases[] = {
-        {Request(4, 2), 2, 2, 2, 2, 1, 1},
-        {Request(4, 2), 4, 2, 4, 2, 2, 0},
-        {Request(2, 8, 0, 0), 2, 8, 2, 8, 0, 4},
-        {Request(1, 2), 1, 1, 2, 2, 1, 1},
-        {Request(1, 2), 1, 8, 2, 2, 1, 1},
-        {Request(0, 0), 2, 2, 1, 1, 0, 0},
+        {Request(4, 2), 2, 2, 2, 2, 1, 1}, {Request(4, 2), 4, 2, 4, 2, 2, 0}, {Request(2, 8, 0, 0), 2, 8, 2, 8, 0, 4},
+        {Request(1, 2), 1, 1, 2, 2, 1, 1}, {Request(1, 2), 1, 8, 2, 2, 1, 1}, {Request(0, 0), 2, 2, 1, 1, 0, 0},
     };
     for (const auto& c : cases) {
         const CAudioInitSettings r = mapper.AdaptInitSettings(Info(c.ci, c.co), c.request);
@@ -120,8 +114,8 @@ TEST(AutoAudioIOMapperTest, FactoryServesOnlyTheExactNameAndInterface)
     std::unique_ptr<Pellit::Runtime::IClonableNamedObjectsFactory> copy(factory.Clone());
     ASSERT_NE(dynamic_cast<CAutoAudioIOMappingFactory*>(copy.get())->GetPrototype(), nullptr);
     CAutoAudioIOMappingFactory bare(nullptr);
-    std::unique_ptr<IAudioInitConfig> zero(static_cast<IAudioInitConfig*>(
-        bare.CreateObject("AudioInitConfig", "{A0BE585B-1E48-4115-926B-735420DD2024}")));
+    std::unique_ptr<IAudioInitConfig> zero(
+        static_cast<IAudioInitConfig*>(bare.CreateObject("AudioInitConfig", "{A0BE585B-1E48-4115-926B-735420DD2024}")));
     EXPECT_EQ(zero->AdaptInitSettings(Info(2, 2), Request(0, 0)).inputsCount, 0);
 }
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+using DSPTest::Context;
+using DSPTest::CTestStreams;
 using Pellit::Audio::DSP::CLatencyDelay;
 using Pellit::Audio::DSP::CProcessContext;
-using DSPTest::CTestStreams;
-using DSPTest::Context;
 
 namespace {
 
@@ -22,7 +22,10 @@ float Expected(int32_t c, int32_t t, int32_t d)
 
 TEST(LatencyDelayTest, LengthLaw)
 {
-    const struct { int32_t n, length; } cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 4}, {512, 512}, {600, 1024}};
+    const struct
+    {
+        int32_t n, length;
+    } cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 4}, {512, 512}, {600, 1024}};
     for (const auto& c : cases)
         EXPECT_EQ(CLatencyDelay::LengthFor(c.n), c.length) << c.n;
 }

@@ -209,7 +209,9 @@ TEST_F(PeakMeterFixture, TailIsAtMostTenSeconds)
 {
     Make(1);
     // Peak: release 17640 samples over 70 dB at 20 dB each; hold: 66150 + 60 dB at 15 dB/s.
-    EXPECT_EQ(meter->GetTailLength(), std::min(66150 + static_cast<int32_t>(std::trunc(60.0 * 0.05 * std::trunc(44100.0 * 20.0 / 15.0))), 441000));
+    EXPECT_EQ(
+        meter->GetTailLength(),
+        std::min(66150 + static_cast<int32_t>(std::trunc(60.0 * 0.05 * std::trunc(44100.0 * 20.0 / 15.0))), 441000));
     Set(3, 3000.0);
     Set(4, 0.01);
     EXPECT_EQ(meter->GetTailLength(), 441000);

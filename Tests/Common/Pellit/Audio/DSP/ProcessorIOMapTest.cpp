@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 using namespace Pellit::Audio::DSP;
-using Pellit::Serialization::CMemDataObject;
 using DSPTest::CFakeProcessor;
-using DSPTest::CTestStreams;
 using DSPTest::Context;
+using DSPTest::CTestStreams;
+using Pellit::Serialization::CMemDataObject;
 
 TEST(ProcessorIOMapTest, NewMapIsAutomaticAndStoresOnlyTheCounts)
 {
@@ -141,8 +141,8 @@ TEST(ProcessorIOMapTest, MappedSidesReadSilenceAndPassDryChannels)
     ZMTest::CAllocationCounter counter;
     map.Process(processor, Context(&in, &out, 8), scratch.Streams(), -1, -1);
     EXPECT_EQ(counter.GetCount(), 0);
-    EXPECT_EQ(out[1][3], 10.0f);   // silence + 10
-    EXPECT_EQ(out[0][3], in[0][3]); // no processor output: dry
+    EXPECT_EQ(out[1][3], 10.0f);              // silence + 10
+    EXPECT_EQ(out[0][3], in[0][3]);           // no processor output: dry
     EXPECT_TRUE(out.Streams()[2].IsSilent()); // neither: cleared
 }
 

@@ -52,12 +52,14 @@ TEST(BiquadResponseTest, PureDelayAtQuarterRateHasUnityGainAndQuarterTurn)
     CBiquadPhaseShift phase;
     CMonoQuadGain monoGain;
     CMonoQuadPhaseShift monoPhase;
-    for (CBiquadFrequencyResponse* s : {static_cast<CBiquadFrequencyResponse*>(&gain), static_cast<CBiquadFrequencyResponse*>(&phase)}) {
+    for (CBiquadFrequencyResponse* s :
+         {static_cast<CBiquadFrequencyResponse*>(&gain), static_cast<CBiquadFrequencyResponse*>(&phase)}) {
         s->inputCoeff0 = 0.0;
         s->inputCoeff1 = 1.0;
         s->invSampleRate = 1.0 / 48000.0;
     }
-    for (CMonoQuadFrequencyResponse* s : {static_cast<CMonoQuadFrequencyResponse*>(&monoGain), static_cast<CMonoQuadFrequencyResponse*>(&monoPhase)}) {
+    for (CMonoQuadFrequencyResponse* s :
+         {static_cast<CMonoQuadFrequencyResponse*>(&monoGain), static_cast<CMonoQuadFrequencyResponse*>(&monoPhase)}) {
         s->inputCoeff1 = 1.0;
         s->invSampleRate = 1.0 / 48000.0;
     }
@@ -105,7 +107,8 @@ TEST(BiquadResponseTest, StoredKeysAndDefaultsOnMissingKeys)
     CMemDataObject data;
     ASSERT_TRUE(source.Serialize(data));
     double v = 0.0;
-    for (const char* key : {"inputCoeff0", "inputCoeff1", "inputCoeff2", "outputCoeff1", "outputCoeff2", "invSampleRate"})
+    for (const char* key :
+         {"inputCoeff0", "inputCoeff1", "inputCoeff2", "outputCoeff1", "outputCoeff2", "invSampleRate"})
         EXPECT_TRUE(data.ReadDouble(key, &v)) << key;
 
     CBiquadGain read;
@@ -247,5 +250,6 @@ TEST(ResponseRegistrationTest, FactoriesCreateByClassId)
     std::unique_ptr<IFunction> dB(Pellit::Runtime::CreateRuntimeObjectAs<IFunction>(CTodBFunction::ClassId));
     EXPECT_EQ(dB->Evaluate(1e-20), -200.0);
     EXPECT_EQ(dB->Evaluate(1e20), 200.0);
-    EXPECT_EQ(Pellit::Runtime::CreateRuntimeObject(CBiquadGain::ClassId, "{00000000-0000-0000-0000-000000000000}"), nullptr);
+    EXPECT_EQ(Pellit::Runtime::CreateRuntimeObject(CBiquadGain::ClassId, "{00000000-0000-0000-0000-000000000000}"),
+              nullptr);
 }

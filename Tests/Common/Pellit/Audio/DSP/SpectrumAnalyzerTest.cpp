@@ -9,15 +9,12 @@
 #include <memory>
 
 using namespace Pellit::Audio::DSP;
-using Pellit::Audio::DSP::Filters::CSpectrumAnalyzer;
 using DSPTest::CTestStreams;
+using Pellit::Audio::DSP::Filters::CSpectrumAnalyzer;
 
 namespace {
 
-uint32_t FixedSeed()
-{
-    return 5489u;
-}
+uint32_t FixedSeed() { return 5489u; }
 
 struct SpectrumAnalyzerFixture : ::testing::Test
 {
@@ -58,10 +55,20 @@ struct SpectrumAnalyzerFixture : ::testing::Test
 
 TEST(SpectrumAnalyzerSizeTest, FFTSizeAndSlots)
 {
-    const struct { int32_t precision; double rate; int32_t size; } cases[] = {
-        {1, 44100.0, 32}, {7, 44100.0, 2048}, {10, 44100.0, 16384}, {7, 48000.0, 2048}, {7, 96000.0, 4096},
-        // Low rates would give 1 or 0: the window and the table range divide by N - 1.
-        {1, 2000.0, 4}, {1, 500.0, 4}, {1, 0.0, 4}};
+    const struct
+    {
+        int32_t precision;
+        double rate;
+        int32_t size;
+    } cases[] = {{1, 44100.0, 32},
+                 {7, 44100.0, 2048},
+                 {10, 44100.0, 16384},
+                 {7, 48000.0, 2048},
+                 {7, 96000.0, 4096},
+                 // Low rates would give 1 or 0: the window and the table range divide by N - 1.
+                 {1, 2000.0, 4},
+                 {1, 500.0, 4},
+                 {1, 0.0, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(CSpectrumAnalyzer::ComputeFFTSize(c.precision, c.rate), c.size) << c.precision << " " << c.rate;
     EXPECT_EQ(CSpectrumAnalyzer::ComputeSlotsCount(2048, 100.0, 44100.0), 1);

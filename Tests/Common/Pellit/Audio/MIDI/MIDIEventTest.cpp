@@ -86,8 +86,7 @@ TEST(MIDIEventSort, SmallCountsAndNull)
 // Sizes around the cache boundaries and well past the largest cache, with many equal time stamps, against
 // std::stable_sort as reference; no heap allocation is made by the sort.
 class MIDIEventSortSizes : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 TEST_P(MIDIEventSortSizes, MatchesStableReference)
 {

@@ -91,8 +91,12 @@ using PluginTest::CWindowEditor;
 struct CBlock
 {
     explicit CBlock(int32_t frames, float level = 0.0f)
-        : left(static_cast<size_t>(frames), level), right(static_cast<size_t>(frames), level),
-          outLeft(static_cast<size_t>(frames)), outRight(static_cast<size_t>(frames)), in(ins, 2), out(outs, 2)
+        : left(static_cast<size_t>(frames), level),
+          right(static_cast<size_t>(frames), level),
+          outLeft(static_cast<size_t>(frames)),
+          outRight(static_cast<size_t>(frames)),
+          in(ins, 2),
+          out(outs, 2)
     {
         in.SetBuffers(ins, frames);
         out.SetBuffers(outs, frames);
@@ -112,7 +116,12 @@ struct CBlock
 class AudioPluginFromCoreTest : public ::testing::Test
 {
 protected:
-    enum EEditor { NoEditor, WindowEditor, HeadlessEditor };
+    enum EEditor
+    {
+        NoEditor,
+        WindowEditor,
+        HeadlessEditor
+    };
 
     void Build(EEditor kind = NoEditor)
     {
@@ -123,8 +132,8 @@ protected:
             description.editor = editor = new CWindowEditor;
         else if (kind == HeadlessEditor)
             description.editor = new PluginTest::CHeadlessEditor;
-        plugin = std::make_unique<CAudioPluginFromCore>(
-            "Core", description, new CAudioPluginInternalsBase(description, config, &timers));
+        plugin = std::make_unique<CAudioPluginFromCore>("Core", description,
+                                                        new CAudioPluginInternalsBase(description, config, &timers));
         processor = plugin->GetProcessor();
     }
 

@@ -43,7 +43,8 @@ class CProbeFilter : public DSP::CBaseCoreDSPFilter
 {
 public:
     CProbeFilter(bool withObjects, int* destroyed, ZMTest::HostedValueLog* hosted = nullptr)
-        : destroyed(destroyed), hostedOutput(hosted, ZMTest::AllFaces)
+        : destroyed(destroyed),
+          hostedOutput(hosted, ZMTest::AllFaces)
     {
         if (hosted != nullptr) {
             // Three slots (the frame sets hosted values into them) and one hosted output.
@@ -431,14 +432,14 @@ TEST_F(AudioPluginInternalsTest, ChangedInputsRampOverTheBlockWithoutAllocating)
     Attach();
     Configure();
     frame->GetInputStrings()[0].SetValue("second");
-    ASSERT_NE(Block(64), nullptr);  // the string change; it allocates once (its filter view)
+    ASSERT_NE(Block(64), nullptr); // the string change; it allocates once (its filter view)
 
     {
         ZMTest::CAllocationCounter quiet;
         EXPECT_EQ(Block(128), nullptr);
         EXPECT_EQ(quiet.GetCount(), 0);
     }
-    hostInputs[1].SetValue(2.0);  // Gain 1 -> 2
+    hostInputs[1].SetValue(2.0); // Gain 1 -> 2
     ZMTest::CAllocationCounter counter;
     frame->BeginBlock();
     const DSP::IConstFilterPropertiesVariations* changes = frame->GetChangedInputs(100);
@@ -463,12 +464,12 @@ TEST_F(AudioPluginInternalsTest, CurvedRampsCarryBothIncrementRows)
     Build();
     Attach();
     Configure();
-    hostInputs[2].SetValue(1.0);  // Mix changes linearly beside the curved Gain
+    hostInputs[2].SetValue(1.0); // Mix changes linearly beside the curved Gain
 
     ZMTest::CAllocationCounter counter;
     frame->BeginBlock();
     frame->SetParamRamp(0, 1.8, 0.004, -0.00002);
-    frame->SetParamRamp(7, 1.0, 0.0, 0.0);  // out of range: ignored
+    frame->SetParamRamp(7, 1.0, 0.0, 0.0); // out of range: ignored
     const DSP::IConstFilterPropertiesVariations* changes = frame->FinishParamRamps(200);
     ASSERT_NE(changes, nullptr);
     const DSP::IConstVariationRows& rows = changes->GetVariations(DSP::InputKindParams);
@@ -499,13 +500,16 @@ TEST_F(AudioPluginInternalsTest, RampsThatWouldLeaveTheRangeBecomeStraight)
     Build();
     Attach();
     Configure();
-    struct Case { double end, first, second, wantEnd, wantFirst; };
+    struct Case
+    {
+        double end, first, second, wantEnd, wantFirst;
+    };
     const Case cases[] = {
-        {1.8, 0.02, 0.0, 1.8, 0.8 / 200},          // would reach 5.0
-        {1.2, -0.03, 0.0003, 1.2, 0.2 / 200},      // dips below 0 half way, ends in range
-        {7.0, 0.0, 0.0, 2.0, 0.0},                 // end beyond the maximum
-        {std::nan(""), 0.0, 0.0, 1.0, 0.0},        // NaN end: the default, 1.0
-        {1.5, 0.0025, 0.0, 1.5, 0.0025},           // in range: kept as given
+        {1.8, 0.02, 0.0, 1.8, 0.8 / 200},     // would reach 5.0
+        {1.2, -0.03, 0.0003, 1.2, 0.2 / 200}, // dips below 0 half way, ends in range
+        {7.0, 0.0, 0.0, 2.0, 0.0},            // end beyond the maximum
+        {std::nan(""), 0.0, 0.0, 1.0, 0.0},   // NaN end: the default, 1.0
+        {1.5, 0.0025, 0.0, 1.5, 0.0025},      // in range: kept as given
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.end << " " << c.first << " " << c.second);
@@ -533,7 +537,7 @@ TEST_F(AudioPluginInternalsTest, IdleWatchdogTakesOverAfterThirtyQuietTicks)
 {
     Build();
     Attach();
-    timers.Tick();  // not configured: nothing
+    timers.Tick(); // not configured: nothing
     EXPECT_EQ(outputCommand.count, 0);
     Configure();
     Block(256);
@@ -541,11 +545,11 @@ TEST_F(AudioPluginInternalsTest, IdleWatchdogTakesOverAfterThirtyQuietTicks)
     for (int i = 0; i < 29; ++i)
         frame->OnIdleTick();
     EXPECT_TRUE(frame->IsHostProcessing());
-    frame->OnIdleTick();  // clears the activity of the block, then counts 29 ticks ...
+    frame->OnIdleTick(); // clears the activity of the block, then counts 29 ticks ...
     EXPECT_TRUE(frame->IsHostProcessing());
-    frame->OnIdleTick();  // ... the 30th quiet tick gives up on the host
+    frame->OnIdleTick(); // ... the 30th quiet tick gives up on the host
     EXPECT_FALSE(frame->IsHostProcessing());
-    EXPECT_EQ(outputCommand.count, 1);  // and the same tick already runs the idle update
+    EXPECT_EQ(outputCommand.count, 1); // and the same tick already runs the idle update
 
     const int updates = filter->outputUpdates;
     frame->OnIdleTick();
@@ -615,7 +619,7 @@ TEST_F(AudioPluginInternalsTest, IdleTickOnlyTriesTheProcessingLockAndFlushOnlyT
         frame->GetProcessingLock().Unlock();
     });
     held.get_future().wait();
-    frame->OnIdleTick();  // returns at once
+    frame->OnIdleTick(); // returns at once
     EXPECT_EQ(outputCommand.count, commands);
     release.set_value();
     holder.join();
@@ -656,18 +660,18 @@ TEST_F(AudioPluginInternalsTest, ReplacedInputValuesAreReleasedOnceTheFilterLets
     Configure();
     CMTInputString& label = frame->GetInputStrings()[0];
     label.SetValue("second");
-    EXPECT_EQ(label.CountGarbage(), 1);  // "first" is still the filter's
+    EXPECT_EQ(label.CountGarbage(), 1); // "first" is still the filter's
     Block(32);
     frame->PurgeInputValues();
     EXPECT_EQ(label.CountGarbage(), 0);
-    EXPECT_EQ(filter->lastLabel, "first");  // the block's values went through the context, not a push
+    EXPECT_EQ(filter->lastLabel, "first"); // the block's values went through the context, not a push
     label.SetValue("third");
     frame->PurgeInputValues();
-    EXPECT_EQ(label.CountGarbage(), 1);  // "second" is current for the filter
+    EXPECT_EQ(label.CountGarbage(), 1); // "second" is current for the filter
     Block(32);
     frame->PurgeInputValues();
     EXPECT_EQ(label.CountGarbage(), 0);
-    frame.reset();  // no leak reported by the sanitizer
+    frame.reset(); // no leak reported by the sanitizer
 }
 
 TEST_F(AudioPluginInternalsTest, ChangedCurvesReachTheFilterWithoutAllocatingOnTheStreamingThread)
@@ -686,23 +690,23 @@ TEST_F(AudioPluginInternalsTest, ChangedCurvesReachTheFilterWithoutAllocatingOnT
         const DSP::IConstFilterProperties& end = *changes->GetEndProperties();
         EXPECT_TRUE(end.GetDirty(DSP::InputKindCurves).GetItem(0)->IsDirty());
         EXPECT_EQ(end.GetCurvesValues().GetValue(0).GetValue().Evaluate(0.0), value);
-        filter->SetParamsValues(end);  // as the filter reads its end values
+        filter->SetParamsValues(end); // as the filter reads its end values
         frame->AfterBlock();
         EXPECT_EQ(counter.GetCount(), 0);
         frame->PurgeInputValues();
-        EXPECT_EQ(shape.CountGarbage(), 0);  // the previous curve is nobody's now
+        EXPECT_EQ(shape.CountGarbage(), 0); // the previous curve is nobody's now
     }
     EXPECT_EQ(filter->lastShape, 1.25);
-    frame.reset();  // views and curves go with the frame (the sanitizer checks)
+    frame.reset(); // views and curves go with the frame (the sanitizer checks)
 }
 
 TEST_F(AudioPluginInternalsTest, CustomPropertiesOnTheIdleThreadWaitForTheIdleCommand)
 {
     Build(FrameOptions{true, true, true, false});
     Attach();
-    frame->OnHostIdle();  // binds this thread; nothing to collect
+    frame->OnHostIdle(); // binds this thread; nothing to collect
     EXPECT_EQ(frame->GetInputCustomProperties().GetCount(), 0);
-    frame->DetachHost();  // unbinds and purges without crashing
+    frame->DetachHost(); // unbinds and purges without crashing
 }
 
 TEST_F(AudioPluginInternalsTest, StreamingWorkerAndEditorThreadsRunTogether)
@@ -711,9 +715,9 @@ TEST_F(AudioPluginInternalsTest, StreamingWorkerAndEditorThreadsRunTogether)
     Attach();
     Configure();
     RunTogether(2000, {[&](int n) {
-        frame->GetInputStrings()[0].SetValue(n % 2 != 0 ? "odd" : "even");
-        hostInputs[1].SetValue((n % 10) * 0.1);
-    }});
+                    frame->GetInputStrings()[0].SetValue(n % 2 != 0 ? "odd" : "even");
+                    hostInputs[1].SetValue((n % 10) * 0.1);
+                }});
     frame->PurgeInputValues();
     Block(64);
     frame->PurgeInputValues();
@@ -751,12 +755,12 @@ TEST_F(AudioPluginInternalsTest, MIDIControlChangesDriveHostParametersAndOutputs
 {
     Build();
     MIDI::CMIDIEvent cc;
-    cc.data[0] = 0xB0;  // channel 1
+    cc.data[0] = 0xB0; // channel 1
     cc.data[1] = 7;
     cc.data[2] = 127;
     cc.size = 3;
     CMIDICCMessage record;
-    EXPECT_FALSE(frame->ProcessMIDIInput(cc, record));  // no host yet
+    EXPECT_FALSE(frame->ProcessMIDIInput(cc, record)); // no host yet
 
     Attach();
     IMIDICCSetting& gain = *frame->GetMIDIController().GetInputCCSettings().GetItem(1);
@@ -775,9 +779,9 @@ TEST_F(AudioPluginInternalsTest, MIDIControlChangesDriveHostParametersAndOutputs
     MIDI::CMIDIEvent out;
     EXPECT_TRUE(frame->GetMIDIOutput(0, out));
     EXPECT_EQ(out.data[2], 64);
-    EXPECT_FALSE(frame->GetMIDIOutput(0, out));  // unchanged CC value
-    EXPECT_FALSE(frame->GetMIDIOutput(1, out));  // no such output
-    Configure();                                  // forgets what was sent
+    EXPECT_FALSE(frame->GetMIDIOutput(0, out)); // unchanged CC value
+    EXPECT_FALSE(frame->GetMIDIOutput(1, out)); // no such output
+    Configure();                                // forgets what was sent
     EXPECT_TRUE(frame->GetMIDIOutput(0, out));
 }
 

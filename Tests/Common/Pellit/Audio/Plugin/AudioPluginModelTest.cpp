@@ -127,7 +127,8 @@ protected:
         paths.SetPath(CAudioPluginFilePathsBase::ModelFile, Path("model.model").c_str());
         paths.SetPath(CAudioPluginFilePathsBase::SharedModelFile, Path("shared.model").c_str());
         paths.SetPath(CAudioPluginFilePathsBase::GlobalModelFile, Path("global.model").c_str());
-        paths.SetPath(CAudioPluginFilePathsBase::GlobalDataFolder, (ZMTest::SystemPath(folder / "global") + "\\").c_str());
+        paths.SetPath(CAudioPluginFilePathsBase::GlobalDataFolder,
+                      (ZMTest::SystemPath(folder / "global") + "\\").c_str());
     }
 
     std::string Path(const char* name) { return ZMTest::SystemPath(folder / name); }

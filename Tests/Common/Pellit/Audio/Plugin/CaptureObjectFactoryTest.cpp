@@ -33,8 +33,14 @@ class CNumberValue : public virtual IDynamicPropertyValue
 {
 public:
     explicit CNumberValue(int n) : n(n) { ++alive; }
-    CNumberValue(const CNumberValue& other) : IDynamicObject(other), ISerialize(other), IDeSerialize(other),
-        ISerializable(other), ITypeSerializable(other), IDynamicPropertyValue(other), n(other.n)
+    CNumberValue(const CNumberValue& other)
+        : IDynamicObject(other),
+          ISerialize(other),
+          IDeSerialize(other),
+          ISerializable(other),
+          ITypeSerializable(other),
+          IDynamicPropertyValue(other),
+          n(other.n)
     {
         ++alive;
     }
@@ -93,20 +99,20 @@ TEST(CaptureObjectFactoryTest, TextsCompareByBytesAndAdoptedEqualTextsGoThroughG
     text.GetValueChangedEventProvider().AddNotify(&changes);
 
     std::string same = "start";
-    text.SetValue(same.c_str());  // equal bytes, another pointer
+    text.SetValue(same.c_str()); // equal bytes, another pointer
     EXPECT_EQ(changes.count.load(), 0);
     EXPECT_FALSE(text.IsChanged());
 
     char* adopted = new char[6];
     std::strcpy(adopted, "start");
-    text.AdoptValue(adopted);  // equal: disposed of through garbage, value untouched
+    text.AdoptValue(adopted); // equal: disposed of through garbage, value untouched
     EXPECT_EQ(changes.count.load(), 0);
     EXPECT_EQ(text.CountGarbage(), 0);
 
     text.SetValue(nullptr);
     EXPECT_EQ(changes.count.load(), 1);
     EXPECT_EQ(text.GetValue(), nullptr);
-    text.SetValue(nullptr);  // two null texts are equal
+    text.SetValue(nullptr); // two null texts are equal
     EXPECT_EQ(changes.count.load(), 1);
     text.SetValue("end");
     EXPECT_EQ(changes.count.load(), 2);
@@ -126,7 +132,7 @@ TEST(CaptureObjectFactoryTest, FunctionsCompareByIdentityAndPropertiesByIsEqual)
     Math::CConstantFunction two(2.0);
     curve.SetValue(two);
     Math::CConstantFunction alsoTwo(2.0);
-    curve.SetValue(alsoTwo);  // same content, another object: a new value
+    curve.SetValue(alsoTwo); // same content, another object: a new value
     EXPECT_EQ(changes.count.load(), 2);
     std::unique_ptr<Math::IFunction> copy(curve.GetValue());
     EXPECT_DOUBLE_EQ(copy->Evaluate(0.0), 2.0);
@@ -146,7 +152,7 @@ TEST(CaptureObjectFactoryTest, FunctionsCompareByIdentityAndPropertiesByIsEqual)
         property.GetValueChangedEventProvider().AddNotify(&propertyChanges);
         property.SetValue(CNumberValue(1));
         EXPECT_EQ(propertyChanges.count.load(), 0);
-        property.AdoptValue(*new CNumberValue(1));  // equal: the adopted value is destroyed by the collection
+        property.AdoptValue(*new CNumberValue(1)); // equal: the adopted value is destroyed by the collection
         EXPECT_EQ(propertyChanges.count.load(), 0);
         EXPECT_EQ(CNumberValue::alive.load(), before + 1);
         property.AdoptValue(*new CNumberValue(2));
@@ -305,7 +311,7 @@ TEST(CaptureObjectFactoryTest, OutputFactoryCopiesTheFilterObjectUnderItsLock)
     auto& output = outputs[0];
     std::unique_ptr<Math::IFunction> copy(output.GetValue());
     EXPECT_DOUBLE_EQ(copy->Evaluate(0.0), 1.0);
-    values.a = Math::CConstantFunction(5.0);  // the filter updates its object
+    values.a = Math::CConstantFunction(5.0); // the filter updates its object
     copy.reset(output.GetValue());
     EXPECT_DOUBLE_EQ(copy->Evaluate(0.0), 5.0);
 
@@ -315,7 +321,7 @@ TEST(CaptureObjectFactoryTest, OutputFactoryCopiesTheFilterObjectUnderItsLock)
     EXPECT_EQ(changes.count.load(), 1);
     output.NotifyIfChanged();
     EXPECT_EQ(changes.count.load(), 1);
-    output.SetValue(Math::CConstantFunction(7.0));  // an owned copy, independent of the filter
+    output.SetValue(Math::CConstantFunction(7.0)); // an owned copy, independent of the filter
     EXPECT_EQ(changes.count.load(), 2);
     values.a = Math::CConstantFunction(9.0);
     copy.reset(output.GetValue());
@@ -341,7 +347,7 @@ TEST(CaptureObjectFactoryTest, AnItemHeldElsewhereOutlivesItsFactory)
         inputs[0].SetValue(CNumberValue(1));
         held = inputs[0].GetCurrentItem();
         held->AddRef();
-        inputs[0].SetValue(CNumberValue(2));  // item 1 waits in garbage, still held
+        inputs[0].SetValue(CNumberValue(2)); // item 1 waits in garbage, still held
         EXPECT_EQ(CNumberValue::alive.load(), before + 2);
     }
     EXPECT_EQ(CNumberValue::alive.load(), before + 1);

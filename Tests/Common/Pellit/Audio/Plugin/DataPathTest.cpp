@@ -65,14 +65,15 @@ TEST_F(DataPathTest, ModuleLayoutWithoutPackage)
     EXPECT_EQ(std::string(paths.GetUserPresetsFolder()), user + "\\Presets\\");
     EXPECT_TRUE(fs::is_directory(base / "docs" / "Quillfen Audio" / "T" / "Presets"));
     EXPECT_TRUE(fs::is_directory(base / "config" / "Quillfen Audio" / "T"));
-    EXPECT_FALSE(fs::exists(base / "F" / "T data"));  // factory folders are not created
+    EXPECT_FALSE(fs::exists(base / "F" / "T data")); // factory folders are not created
 }
 
 TEST_F(DataPathTest, ModuleLayoutWithPackageSeparatesPackageAndEdition)
 {
-    CPackageInfo package("", "Mixer 2", "Mono");  // an empty vendor falls back to the default one
+    CPackageInfo package("", "Mixer 2", "Mono"); // an empty vendor falls back to the default one
     CAudioPluginDllFilePaths paths(&package, SystemPath(base / "F" / "T.so").c_str());
-    EXPECT_EQ(std::string(paths.GetUserDataFolder()), SystemPath(base / "docs" / "Quillfen Audio" / "Mixer 2" / "Mono") + "\\");
+    EXPECT_EQ(std::string(paths.GetUserDataFolder()),
+              SystemPath(base / "docs" / "Quillfen Audio" / "Mixer 2" / "Mono") + "\\");
     EXPECT_EQ(std::string(paths.GetGlobalSettingsFilePath()),
               SystemPath(base / "config" / "Quillfen Audio" / "T" / "global.pref"));
 }
@@ -97,7 +98,7 @@ TEST_F(DataPathTest, SharedLayoutFollowsTheExecutable)
     const fs::path bin = base / "a" / "b" / "c" / "d" / "e" / "f" / "g" / "bin";
     const fs::path root = base / "a";
     fs::create_directories(bin);
-    fs::create_directories(root / "Plugins" / "Skins" / "Mixer 2");  // only the package name has skins
+    fs::create_directories(root / "Plugins" / "Skins" / "Mixer 2"); // only the package name has skins
     fs::create_directories(root / "Plugins" / "Models" / "Synth");
     std::FILE* shared = std::fopen((root / "Plugins" / "Models" / "Synth" / "shared.model").c_str(), "w");
     ASSERT_NE(shared, nullptr);
@@ -107,14 +108,14 @@ TEST_F(DataPathTest, SharedLayoutFollowsTheExecutable)
     CAudioPluginDummyFilePaths paths;
     BuildSharedDataPaths(paths, "Synth", &package, SystemPath(bin / "App").c_str());
     const std::string plugins = SystemPath(root / "Plugins");
-    EXPECT_EQ(std::string(paths.GetModelFilePath()), plugins + "\\Models\\Mixer 2\\model.model");  // no file yet
+    EXPECT_EQ(std::string(paths.GetModelFilePath()), plugins + "\\Models\\Mixer 2\\model.model"); // no file yet
     // Each model file falls back to the package name on its own.
     EXPECT_EQ(std::string(paths.GetSharedModelFilePath()), plugins + "\\Models\\Synth\\shared.model");
     EXPECT_EQ(std::string(paths.GetGlobalModelFilePath()), plugins + "\\Models\\Mixer 2\\global.model");
     EXPECT_EQ(std::string(paths.GetFactoryPresetsFolder()), plugins + "\\Presets\\Mixer 2\\");
     EXPECT_EQ(std::string(paths.GetManualFilePath()), plugins + "\\Doc\\Synth\\manual.pdf");
     EXPECT_EQ(std::string(paths.GetAboutSkinFilePath()), plugins + "\\Skins\\Generic\\About\\about.xml");
-    EXPECT_EQ(std::string(paths.GetFactorySkinsFolder()), plugins + "\\Skins\\Mixer 2\\");  // no "Default" folder
+    EXPECT_EQ(std::string(paths.GetFactorySkinsFolder()), plugins + "\\Skins\\Mixer 2\\"); // no "Default" folder
     EXPECT_EQ(std::string(paths.GetDefaultSkinFilePath()), plugins + "\\Skins\\Mixer 2\\default.xml");
     EXPECT_EQ(std::string(paths.GetLegalFolder()), plugins + "\\Install\\CommonFiles\\ThirdPartyLicenses\\");
     // The empty vendor level is left out.
@@ -122,7 +123,8 @@ TEST_F(DataPathTest, SharedLayoutFollowsTheExecutable)
     EXPECT_EQ(std::string(paths.GetGlobalSettingsFilePath()), app + "\\SynthStereo-globalSettings.xml");
     EXPECT_EQ(std::string(paths.GetGlobalDataFolder()), app + "\\SynthStereo-global-data\\");
     EXPECT_EQ(std::string(paths.GetUserDataFolder()), SystemPath(base / "docs" / "App" / "Mixer 2" / "Stereo") + "\\");
-    EXPECT_EQ(std::string(paths.GetUserSkinsFolder()), SystemPath(base / "docs" / "App" / "Mixer 2" / "Stereo" / "Skins") + "\\");
+    EXPECT_EQ(std::string(paths.GetUserSkinsFolder()),
+              SystemPath(base / "docs" / "App" / "Mixer 2" / "Stereo" / "Skins") + "\\");
     EXPECT_EQ(std::string(paths.GetUserPresetsFolder()),
               SystemPath(base / "docs" / "App" / "Mixer 2" / "Stereo" / "Presets") + "\\");
     EXPECT_TRUE(fs::is_directory(base / "docs" / "App" / "Mixer 2" / "Stereo" / "Presets"));
@@ -132,7 +134,8 @@ TEST_F(DataPathTest, SharedLayoutFollowsTheExecutable)
     CAudioPluginDummyFilePaths again;
     BuildSharedDataPaths(again, "Synth", nullptr, SystemPath(bin / "App").c_str());
     EXPECT_EQ(std::string(again.GetFactorySkinsFolder()), plugins + "\\Skins\\Synth\\");
-    EXPECT_EQ(std::string(again.GetUserDataFolder()), SystemPath(base / "docs" / "Quillfen Audio" / "App" / "Synth") + "\\");
+    EXPECT_EQ(std::string(again.GetUserDataFolder()),
+              SystemPath(base / "docs" / "Quillfen Audio" / "App" / "Synth") + "\\");
     EXPECT_EQ(std::string(again.GetGlobalSettingsFilePath()),
               SystemPath(base / "config" / "Quillfen Audio" / "App" / "Synth-globalSettings.xml"));
 }

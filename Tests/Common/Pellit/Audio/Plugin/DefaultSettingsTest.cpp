@@ -90,8 +90,8 @@ TEST_F(DefaultSettingsTest, FactoryCCDefaultsOfInputsAndOutputs)
     struct Case
     {
         int count, index, channel, number;
-    } inputs[] = {{128, 0, 0, 0}, {128, 127, 0, 127}, {129, 0, 1, 0}, {129, 127, 1, 127}, {129, 128, 2, 0},
-                  {16 * 128 + 1, 16 * 128, 1, 0}};
+    } inputs[] = {{128, 0, 0, 0},     {128, 127, 0, 127}, {129, 0, 1, 0},
+                  {129, 127, 1, 127}, {129, 128, 2, 0},   {16 * 128 + 1, 16 * 128, 1, 0}};
     for (const Case& c : inputs) {
         auto settings = Make(c.count, 0);
         CMIDICCSettings list(c.count);
@@ -132,7 +132,7 @@ TEST_F(DefaultSettingsTest, SaveAndLoadRoundTripWithARelativeSkin)
     // Indented like the other XML files, one element a line.
     EXPECT_NE(file.find("\"?>\n<GlobalSettings "), std::string::npos) << file;
     EXPECT_NE(file.find(">\n    <inputCCSettings itemCount=\"3\">\n        <item0 "), std::string::npos) << file;
-    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(base / "app"), {}).size(), 1u);  // no temporary left
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(base / "app"), {}).size(), 1u); // no temporary left
 
     // The module folder moved: the skin follows it.
     fs::path moved = base / "elsewhere";
@@ -202,7 +202,7 @@ TEST_F(DefaultSettingsTest, ShorterListsKeepFactoryDefaultsAndRateEventsFireOnCh
     settings->GetInputCCSettings(list);
     EXPECT_EQ(list[0].GetChannel(), 9);
     EXPECT_EQ(list[0].GetCurve(), 7);
-    EXPECT_EQ(list[2].GetNumber(), 2);  // factory default
+    EXPECT_EQ(list[2].GetNumber(), 2); // factory default
     char* skin = nullptr;
     settings->GetSkinFile(&skin);
     EXPECT_EQ(Take(skin), paths.GetDefaultSkinFilePath());
@@ -217,7 +217,7 @@ TEST_F(DefaultSettingsTest, ShorterListsKeepFactoryDefaultsAndRateEventsFireOnCh
 
     CMIDICCSettings longer(5);
     longer[3].SetNumber(77);
-    settings->SetInputCCSettings(longer);  // only the stored count is copied
+    settings->SetInputCCSettings(longer); // only the stored count is copied
     CMIDICCSettings back(5);
     settings->GetInputCCSettings(back);
     EXPECT_EQ(back[3].GetNumber(), 0);

@@ -40,12 +40,12 @@ TEST(FrameValuesTest, BypassListInFrontOfTheFiltersParameters)
     CParamInfoList filter;
     CParamInfosMux empty(&filter, &own);
     EXPECT_EQ(empty.GetCount(), 1);
-    EXPECT_EQ(empty.GetItem(0), own.GetItem(0));  // an empty first list answers like the second
+    EXPECT_EQ(empty.GetItem(0), own.GetItem(0)); // an empty first list answers like the second
 
     filter.Add(new CParamInfo(DataModel::Objects::ParamTypeReal, 0.0, 10.0, 1.0, "Gain"));
     filter.Add(nullptr);
     CParamInfosMux inputs(&own, &filter);
-    ASSERT_EQ(inputs.GetCount(), 3);  // counts are not cached
+    ASSERT_EQ(inputs.GetCount(), 3); // counts are not cached
     EXPECT_STREQ(inputs.GetItem(0)->GetName(), "Bypass");
     EXPECT_STREQ(inputs.GetItem(1)->GetName(), "Gain");
     EXPECT_EQ(inputs.GetItem(2), nullptr);

@@ -89,16 +89,19 @@ public:
     HostedValueDouble() : log(defaultLog), faces(AllFaces) {}
     HostedValueDouble(HostedValueLog* log, unsigned faces, double rate = 0.0) : log(log), faces(faces), rate(rate) {}
     HostedValueDouble(const HostedValueDouble& other)
-        : ISerialize(other), IDeSerialize(other), ISerializable(other), ITypeSerializable(other),
-          IDynamicPropertyValue(other), IAudioInit(other), IHostedSampleRate(other), log(other.log),
-          faces(other.faces), rate(other.rate)
-    {
-    }
+        : ISerialize(other),
+          IDeSerialize(other),
+          ISerializable(other),
+          ITypeSerializable(other),
+          IDynamicPropertyValue(other),
+          IAudioInit(other),
+          IHostedSampleRate(other),
+          log(other.log),
+          faces(other.faces),
+          rate(other.rate)
+    {}
 
-    const void* GetObject(const char* id) const override
-    {
-        return const_cast<HostedValueDouble*>(this)->GetObject(id);
-    }
+    const void* GetObject(const char* id) const override { return const_cast<HostedValueDouble*>(this)->GetObject(id); }
     void* GetObject(const char* id) override
     {
         using namespace Pellit::Runtime;

@@ -39,7 +39,7 @@ TEST(HostingFunctionsTest, PositionsMapThroughTheAssignmentRange)
     EXPECT_DOUBLE_EQ(ParamValueToPosition(info, setting, 1.0), 0.0);
     EXPECT_DOUBLE_EQ(ParamValueToPosition(info, setting, std::numeric_limits<double>::quiet_NaN()), 0.0);
 
-    setting.SetMin(10.0);  // a reversed range falls
+    setting.SetMin(10.0); // a reversed range falls
     setting.SetMax(0.0);
     EXPECT_DOUBLE_EQ(ParamPositionToValue(info, setting, 0.25), 7.5);
 
@@ -48,5 +48,5 @@ TEST(HostingFunctionsTest, PositionsMapThroughTheAssignmentRange)
     point.SetMax(5.0);
     EXPECT_DOUBLE_EQ(ParamValueToPosition(info, point, 4.0), 0.0);
     EXPECT_DOUBLE_EQ(ParamValueToPosition(info, point, 5.0), 0.0);
-    EXPECT_DOUBLE_EQ(ParamValueToPosition(info, point, 10.0), 0.5);  // the difference of the mapped positions
+    EXPECT_DOUBLE_EQ(ParamValueToPosition(info, point, 10.0), 0.5); // the difference of the mapped positions
 }

@@ -34,12 +34,13 @@ TEST(MIDICCSettingTest, NewInputSettingWritesItsDefaults)
     CInputMIDICCSetting setting;
     Serialization::CXmlDataObject xml("S");
     ASSERT_TRUE(setting.Serialize(xml));
-    EXPECT_EQ(Printed(xml), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><S channel=\"0\" version=\"3\" number=\"0\" "
-                            "midiEnabled=\"0\" automationEnabled=\"1\" curve=\"Linear\" min=\"0\" max=\"0\" type=\"CC\"/>");
+    EXPECT_EQ(Printed(xml),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><S channel=\"0\" version=\"3\" number=\"0\" "
+              "midiEnabled=\"0\" automationEnabled=\"1\" curve=\"Linear\" min=\"0\" max=\"0\" type=\"CC\"/>");
 
     setting.SetCurve(13);
     Serialization::CMemDataObject bad;
-    EXPECT_FALSE(setting.Serialize(bad));  // a curve out of range is not written
+    EXPECT_FALSE(setting.Serialize(bad)); // a curve out of range is not written
     EXPECT_FALSE(bad.HasKey("curve"));
 }
 
@@ -65,7 +66,7 @@ TEST(MIDICCSettingTest, ReadsOlderVersionsAndRefusesUnknownNames)
         EXPECT_TRUE(setting.IsMIDIEnabled());
         EXPECT_EQ(setting.IsAutomationEnabled(), c.automation);
         EXPECT_EQ(setting.GetCurve(), 7);
-        EXPECT_EQ(setting.GetType(), IMIDICCSetting::TypeNote);  // version 1 has no type
+        EXPECT_EQ(setting.GetType(), IMIDICCSetting::TypeNote); // version 1 has no type
         EXPECT_EQ(setting.GetChannel(), 3);
         EXPECT_EQ(setting.GetMax(), 2.0);
     }
@@ -82,10 +83,10 @@ TEST(MIDICCSettingTest, ReadsOlderVersionsAndRefusesUnknownNames)
     EXPECT_TRUE(read.DeSerialize(stream));
     EXPECT_TRUE(read == written);
     EXPECT_EQ(changes.count, 1);
-    EXPECT_TRUE(read.DeSerialize(stream));  // the same values again: no notification
+    EXPECT_TRUE(read.DeSerialize(stream)); // the same values again: no notification
     EXPECT_EQ(changes.count, 1);
 
-    stream.WriteString("curve", "linear");  // case matters
+    stream.WriteString("curve", "linear"); // case matters
     stream.WriteInt32("number", 9);
     EXPECT_FALSE(read.DeSerialize(stream));
     EXPECT_EQ(read.GetCurve(), CMIDICCSetting::kLinearCurve);
@@ -107,7 +108,7 @@ TEST(MIDICCSettingTest, SettersNotifyOnlyOnChangeAndNaNNeverReplaces)
     EXPECT_EQ(setting.GetMin(), 0.0);
     setting.GetEventProvider().RemoveNotify(&changes);
 
-    CMIDICCSetting copy = setting;  // assignment and copies notify nothing
+    CMIDICCSetting copy = setting; // assignment and copies notify nothing
     EXPECT_TRUE(copy == setting);
     EXPECT_EQ(copy.GetDefaultAutomationEnabled(), false);
 }

@@ -61,8 +61,7 @@ void PrintTo(const BankCase& c, std::ostream* os)
 }
 
 class ProgramChangeTest : public ::testing::TestWithParam<BankCase>
-{
-};
+{};
 
 TEST_P(ProgramChangeTest, BankSelectAndProgram)
 {
@@ -83,17 +82,16 @@ TEST_P(ProgramChangeTest, BankSelectAndProgram)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramChangeTest,
-    ::testing::Values(BankCase{{Program(1, 5)}, 0, true, 0, 5},
-                      BankCase{{CC(1, 0, 1), CC(1, 32, 2), Program(1, 3)}, 0, true, 130, 3},
-                      BankCase{{CC(1, 32, 4), Program(1, 0)}, 0, true, 4, 0},
-                      BankCase{{CC(1, 0, 2), Program(1, 1)}, 0, true, 2, 1},
-                      // Any CC on the followed channel cancels the pending change.
-                      BankCase{{Program(1, 5), CC(1, 7, 100)}, 0, false, 0, 0},
-                      BankCase{{Program(3, 5)}, 2, false, 0, 0},
-                      BankCase{{Program(2, 5), CC(3, 7, 1)}, 2, true, 0, 5},
-                      BankCase{{Program(1, 5)}, -1, false, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramChangeTest,
+                         ::testing::Values(BankCase{{Program(1, 5)}, 0, true, 0, 5},
+                                           BankCase{{CC(1, 0, 1), CC(1, 32, 2), Program(1, 3)}, 0, true, 130, 3},
+                                           BankCase{{CC(1, 32, 4), Program(1, 0)}, 0, true, 4, 0},
+                                           BankCase{{CC(1, 0, 2), Program(1, 1)}, 0, true, 2, 1},
+                                           // Any CC on the followed channel cancels the pending change.
+                                           BankCase{{Program(1, 5), CC(1, 7, 100)}, 0, false, 0, 0},
+                                           BankCase{{Program(3, 5)}, 2, false, 0, 0},
+                                           BankCase{{Program(2, 5), CC(3, 7, 1)}, 2, true, 0, 5},
+                                           BankCase{{Program(1, 5)}, -1, false, 0, 0}));
 
 TEST(ProgramChangeStateTest, BankStaysWithoutBankSelect)
 {

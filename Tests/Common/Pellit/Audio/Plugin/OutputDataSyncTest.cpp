@@ -30,13 +30,13 @@ TEST(OutputDataSyncTest, PeriodFollowsTheRatesAndASampleRateChangeIsDueAtOnce)
     sync.ResetSyncCounter();
     sync.AdvanceSyncCounter(881);
     EXPECT_FALSE(sync.IsSyncDue());
-    sync.AdvanceSyncCounter(5000);  // a long block: one hand-over, the surplus dropped
+    sync.AdvanceSyncCounter(5000); // a long block: one hand-over, the surplus dropped
     EXPECT_TRUE(sync.IsSyncDue());
     sync.ResetSyncCounter();
     EXPECT_FALSE(sync.IsSyncDue());
 
     sync.AdvanceSyncCounter(100);
-    sync.SetRefreshRate(25.0);  // keeps the elapsed count
+    sync.SetRefreshRate(25.0); // keeps the elapsed count
     EXPECT_EQ(sync.GetPeriod(), 1764);
     EXPECT_EQ(sync.GetElapsed(), 100);
     sync.SetSampleRate(48000.0);

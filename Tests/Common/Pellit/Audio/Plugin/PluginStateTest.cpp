@@ -40,7 +40,11 @@ class CStateFixture
 {
 public:
     CStateFixture()
-        : presets(presetsHost, "", ""), midi(4, 2), inputDefault(true), outputDefault(true), defaults(&paths, ""),
+        : presets(presetsHost, "", ""),
+          midi(4, 2),
+          inputDefault(true),
+          outputDefault(true),
+          defaults(&paths, ""),
           hostParams(3)
     {
         presets.Setup();
@@ -122,10 +126,7 @@ public:
     CAudioPluginStateParts parts;
 };
 
-size_t PositionOf(const std::string& text, const char* key)
-{
-    return text.find(std::string(" ") + key + "=");
-}
+size_t PositionOf(const std::string& text, const char* key) { return text.find(std::string(" ") + key + "="); }
 
 } // namespace
 
@@ -144,8 +145,8 @@ TEST(PluginStateTest, XmlRoundTripIsByteIdenticalWithKeysInOrder)
     const char* order[] = {"version", "progName", "MIDIInputDefault", "MIDIOutputDefault"};
     for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(PositionOf(first, order[i - 1]), PositionOf(first, order[i])) << order[i];
-    const char* children[] = {"<MIDIInputSettings", "<inputParams", "<inputStrings", "<inputCurves", "<inputSurfaces",
-                              "<inputCustomProperties"};
+    const char* children[] = {"<MIDIInputSettings", "<inputParams",   "<inputStrings",
+                              "<inputCurves",       "<inputSurfaces", "<inputCustomProperties"};
     for (size_t i = 1; i < std::size(children); ++i)
         EXPECT_LT(first.find(children[i - 1]), first.find(children[i])) << children[i];
     EXPECT_EQ(first.find("MIDIOutputSettings"), std::string::npos);

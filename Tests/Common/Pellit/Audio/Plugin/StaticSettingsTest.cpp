@@ -73,18 +73,18 @@ TEST_F(StaticSettingsTest, HoldersOfOneNameAndEditionShareOneConfiguration)
     EXPECT_EQ(first->GetStaticSettings(), second.GetStaticSettings());
     EXPECT_NE(first->GetStaticSettings(), other.GetStaticSettings());
     EXPECT_NE(first->GetStaticSettings(), noPackage.GetStaticSettings());
-    EXPECT_EQ(noPackage.GetStaticSettings(), emptyEdition.GetStaticSettings());  // same key "Synth"
+    EXPECT_EQ(noPackage.GetStaticSettings(), emptyEdition.GetStaticSettings()); // same key "Synth"
     EXPECT_EQ(CAudioPluginConfigHolder::CountHolders("SynthMono"), 2u);
     EXPECT_STREQ(first->GetStaticSettings()->GetDataPath().GetGlobalSettingsFilePath(),
                  SystemPath(base / "config" / "V" / "App" / "SynthMono-globalSettings.xml").c_str());
 
     Params two(2), none(0), three(3);
     first->GetStaticSettings()->Init(two, none);
-    second.GetStaticSettings()->Init(three, none);  // ignored: the first call's descriptions stay
+    second.GetStaticSettings()->Init(three, none); // ignored: the first call's descriptions stay
     CMIDICCSettings list(5);
     CMIDICCSettings fresh(5);
     second.GetStaticSettings()->GetDefaultSettings().GetInputCCSettings(list);
-    EXPECT_EQ(list[2].GetNumber(), fresh[2].GetNumber());  // only two entries were copied
+    EXPECT_EQ(list[2].GetNumber(), fresh[2].GetNumber()); // only two entries were copied
 
     first.reset();
     EXPECT_EQ(CAudioPluginConfigHolder::CountHolders("SynthMono"), 1u);
@@ -140,5 +140,6 @@ TEST_F(StaticSettingsTest, ModuleConfigurationIsMadeOnceForTheProcess)
     CPackageInfo package("V", "Mixer", "Mono");
     CAudioPluginDllConfig& config = GetModuleConfiguration(&package);
     EXPECT_EQ(&GetModuleConfiguration(nullptr), &config);
-    EXPECT_NE(std::string(config.GetDataPath().GetModelFilePath()).find(" data\\Model\\model.model"), std::string::npos);
+    EXPECT_NE(std::string(config.GetDataPath().GetModelFilePath()).find(" data\\Model\\model.model"),
+              std::string::npos);
 }

@@ -127,11 +127,11 @@ TEST(AudioPluginPropertyValue, CountsComeFromTheMapAndAreClampedToTheProcessor)
         int32_t frameIn, frameOut, mapIn, mapOut, wantIn, wantOut;
     };
     const Case cases[] = {
-        {1, 1, -1, -1, 1, 1},   // automatic: the frame's counts
-        {6, 6, -1, -1, 2, 2},   // clamped to the processor's 2 / 2
+        {1, 1, -1, -1, 1, 1},     // automatic: the frame's counts
+        {6, 6, -1, -1, 2, 2},     // clamped to the processor's 2 / 2
         {-1, -1, -1, -1, -1, -1}, // not reported stays not reported
-        {1, 1, 5, -1, 2, 1},    // the map's 5 inputs clamped to 2
-        {1, 2, -1, 0, 1, 0},    // a map output count of 0 wins
+        {1, 1, 5, -1, 2, 1},      // the map's 5 inputs clamped to 2
+        {1, 2, -1, 0, 1, 0},      // a map output count of 0 wins
     };
     for (const Case& c : cases) {
         CValue value;

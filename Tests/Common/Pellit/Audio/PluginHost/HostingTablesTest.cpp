@@ -23,20 +23,21 @@ class CNested : public Pellit::Serialization::ISerialize
 public:
     template <class F>
     explicit CNested(F f) : write(f)
-    {
-    }
+    {}
     bool Serialize(Pellit::Serialization::IWriteDataStream& s) const override { return write(s); }
     std::function<bool(Pellit::Serialization::IWriteDataStream&)> write;
 };
 
 TEST(ParamsMappingTable, FactoryMadeTableRoundTripsAndComparesByItems)
 {
-    std::unique_ptr<IDynamicPropertyValue> made(static_cast<IDynamicPropertyValue*>(Pellit::Runtime::CreateRuntimeObject(
-        CParamsMappingTable::ClassId, IDynamicPropertyValue::InterfaceId)));
+    std::unique_ptr<IDynamicPropertyValue> made(static_cast<IDynamicPropertyValue*>(
+        Pellit::Runtime::CreateRuntimeObject(CParamsMappingTable::ClassId, IDynamicPropertyValue::InterfaceId)));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(Pellit::Runtime::CreateRuntimeObject(CParamsMappingTable::ClassId, "{1CB9A905-C305-400d-8779-1D74B17255AB}"),
-              nullptr);
-    EXPECT_EQ(Pellit::Runtime::CreateRuntimeObject("{d0a22da4-83b1-4dd4-a037-7509d066ee26}", IDynamicPropertyValue::InterfaceId),
+    EXPECT_EQ(
+        Pellit::Runtime::CreateRuntimeObject(CParamsMappingTable::ClassId, "{1CB9A905-C305-400d-8779-1D74B17255AB}"),
+        nullptr);
+    EXPECT_EQ(Pellit::Runtime::CreateRuntimeObject("{d0a22da4-83b1-4dd4-a037-7509d066ee26}",
+                                                   IDynamicPropertyValue::InterfaceId),
               nullptr);
     CParamsMappingTable table(3);
     table.items[1] = {2, 7};
@@ -65,7 +66,8 @@ TEST(ParamsMappingTable, HostileOrIncompleteCountsFailWithoutSizing)
         CNested map([&](Pellit::Serialization::IWriteDataStream& s) {
             s.WriteInt32("mCount", c.count);
             if (c.withItem) {
-                CNested item([](Pellit::Serialization::IWriteDataStream& i) { return i.WriteInt32("pluginPropIndex", 1); });
+                CNested item(
+                    [](Pellit::Serialization::IWriteDataStream& i) { return i.WriteInt32("pluginPropIndex", 1); });
                 s.WriteObject("m0", &item);
             }
             return true;

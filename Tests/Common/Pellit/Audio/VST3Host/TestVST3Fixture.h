@@ -11,15 +11,9 @@
 
 namespace ZMTest {
 
-inline std::string TestVST3Folder()
-{
-    return ZM_TEST_VST3_DIR;
-}
+inline std::string TestVST3Folder() { return ZM_TEST_VST3_DIR; }
 
-inline std::string TestVST3Bundle(const char* name)
-{
-    return TestVST3Folder() + "/" + name + ".vst3";
-}
+inline std::string TestVST3Bundle(const char* name) { return TestVST3Folder() + "/" + name + ".vst3"; }
 
 inline std::string TestVST3Binary(const char* name)
 {

@@ -136,9 +136,12 @@ TEST(VST3Adapter, ComponentThatIsItsOwnControllerIsInitialisedAndTerminatedOnce)
 TEST(VST3Adapter, SubCategoriesMapToProductCategories)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"Fx|Analyzer", 0}, {"Fx|Dynamics|Mastering", 1}, {"Fx|Filter", 4},  {"Fx|Distortion", 5},
-        {"Fx|Delay", 6},    {"Fx|Reverb", 7},             {"Fx|Modulation", 8}, {"Instrument|Synth", 10},
-        {"Fx|Generator", 11}, {"Fx|EQ", 2},               {"Spatial", 14},   {"", 14},
+        {"Fx|Analyzer", 0},   {"Fx|Dynamics|Mastering", 1},
+        {"Fx|Filter", 4},     {"Fx|Distortion", 5},
+        {"Fx|Delay", 6},      {"Fx|Reverb", 7},
+        {"Fx|Modulation", 8}, {"Instrument|Synth", 10},
+        {"Fx|Generator", 11}, {"Fx|EQ", 2},
+        {"Spatial", 14},      {"", 14},
     };
     for (const auto& [text, category] : cases)
         EXPECT_EQ(MapVST3SubCategories(text), category) << text;

@@ -42,8 +42,8 @@ public:
         saved = home ? home : "";
         bundle = root / ".vst3" / "Acme" / "ZMTestVST3Gain.vst3";
         fs::create_directories(bundle / "Contents" / "x86_64-linux");
-        fs::copy_file(ZMTest::TestVST3Binary("ZMTestVST3Gain"), bundle / "Contents" / "x86_64-linux" / "ZMTestVST3Gain.so",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(ZMTest::TestVST3Binary("ZMTestVST3Gain"),
+                      bundle / "Contents" / "x86_64-linux" / "ZMTestVST3Gain.so", fs::copy_options::overwrite_existing);
         setenv("HOME", root.c_str(), 1);
     }
     ~CHomeWithBundle()

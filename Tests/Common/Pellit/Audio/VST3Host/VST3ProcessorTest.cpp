@@ -25,7 +25,8 @@ const Steinberg::FUID kGainClass(0x5A4D3301, 0x11111111, 0x22222222, 0x33333333)
 
 std::unique_ptr<CVST3PluginAdapter> OpenGain()
 {
-    return std::unique_ptr<CVST3PluginAdapter>(CreateVST3PluginAdapter(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass));
+    return std::unique_ptr<CVST3PluginAdapter>(
+        CreateVST3PluginAdapter(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass));
 }
 
 void Configure(Plugin::IAudioProcessor& processor, int32_t block, int32_t in = 1, int32_t out = 1, int32_t index = -1)
@@ -43,7 +44,8 @@ struct CBlock
     CBlock(int32_t channelsIn, int32_t channelsOut, int32_t frames, float value = 1.0f)
         : in(static_cast<size_t>(channelsIn), std::vector<float>(static_cast<size_t>(frames), value)),
           out(static_cast<size_t>(channelsOut), std::vector<float>(static_cast<size_t>(frames), -9.0f)),
-          inStreams(channelsIn), outStreams(channelsOut)
+          inStreams(channelsIn),
+          outStreams(channelsOut)
     {
         std::vector<float*> ip, op;
         for (auto& v : in)
@@ -356,8 +358,8 @@ TEST(VST3Programs, RootUnitProgramsSelectTheProgramParameterOnControllerAndProce
 
 TEST(VST3Conversions, SpeakerArrangementsAndNoteEvents)
 {
-    const std::pair<int32_t, Steinberg::uint64> arrangements[] = {
-        {0, 0}, {1, 0x80000}, {2, 0x3}, {6, 0x3F}, {8, 0xFF}, {16, 0xFFFF}, {24, 0x7307FFFF}, {40, 0}};
+    const std::pair<int32_t, Steinberg::uint64> arrangements[] = {{0, 0},    {1, 0x80000}, {2, 0x3},         {6, 0x3F},
+                                                                  {8, 0xFF}, {16, 0xFFFF}, {24, 0x7307FFFF}, {40, 0}};
     for (const auto& [n, a] : arrangements)
         EXPECT_EQ(SpeakerArrangementForChannels(n), a) << n;
 

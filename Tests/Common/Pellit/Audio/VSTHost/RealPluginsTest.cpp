@@ -166,7 +166,8 @@ TEST_F(RealPlugins, DelayPluginInABandSlotDelaysByItsSetting)
     DSP::CFilterProperties values;
     values.SetDefaultsFrom(channel);
     values.ClearAllDirty();
-    auto* item = new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value.release()));
+    auto* item =
+        new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value.release()));
     values.customPropertiesValues.SetValue(1, *item);
     item->Release();
     values.dirtyFlags[DSP::InputKindCustomProperties][1].SetDirty();
@@ -202,7 +203,8 @@ TEST_F(RealPlugins, ReportedLatencyIsAlignedByTheCore)
     Plugin::ConnectHostedValue(*value, rig.core->GetInputCustomPropertiesInfo().GetItem(0), nullptr, &init);
     Plugin::IAudioProcessor& limiter = *value->GetAdapter()->GetProcessor();
     rig.values.ClearAllDirty();
-    auto* item = new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value.release()));
+    auto* item =
+        new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value.release()));
     rig.values.customPropertiesValues.SetValue(0, *item);
     item->Release();
     rig.values.dirtyFlags[DSP::InputKindCustomProperties][0].SetDirty();

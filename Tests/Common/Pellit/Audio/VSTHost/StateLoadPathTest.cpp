@@ -82,10 +82,12 @@ TEST(StateLoadPath, StoredSlotValueIsPreparedLoadedAndRunsInTheBand)
     prepare.Connect(channel.GetInputCustomPropertiesInfo().GetItem(0));
 
     std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> made(
-        Runtime::CreateRuntimeObjectAs<DataModel::Objects::IDynamicPropertyValue>(VSTHost::CVSTPluginPropertyValue::ClassId));
+        Runtime::CreateRuntimeObjectAs<DataModel::Objects::IDynamicPropertyValue>(
+            VSTHost::CVSTPluginPropertyValue::ClassId));
     ASSERT_NE(made, nullptr);
     prepare.OnObjectCreated(made.get());
-    auto& value = *static_cast<VSTHost::CVSTPluginPropertyValue*>(made->GetObject(VSTHost::CVSTPluginPropertyValue::ClassId));
+    auto& value =
+        *static_cast<VSTHost::CVSTPluginPropertyValue*>(made->GetObject(VSTHost::CVSTPluginPropertyValue::ClassId));
     EXPECT_EQ(value.GetPluginsFolder(), ZMTest::TestPluginFolder());
 
     // Rewritten relative to that folder, as a preset made on another machine would hold it.

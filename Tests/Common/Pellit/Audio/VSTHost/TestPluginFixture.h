@@ -9,15 +9,9 @@
 
 namespace ZMTest {
 
-inline std::string TestPluginFolder()
-{
-    return ZM_TEST_VST_DIR;
-}
+inline std::string TestPluginFolder() { return ZM_TEST_VST_DIR; }
 
-inline std::string TestPluginPath(const char* name)
-{
-    return TestPluginFolder() + "/" + name + ".so";
-}
+inline std::string TestPluginPath(const char* name) { return TestPluginFolder() + "/" + name + ".so"; }
 
 // The log of a module that is loaded at the moment; null otherwise.
 inline ZMTestVSTLog* TestPluginLog(const char* name)

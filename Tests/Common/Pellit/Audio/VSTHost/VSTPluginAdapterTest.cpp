@@ -40,7 +40,9 @@ struct CBlock
     CBlock(int32_t channelsIn, int32_t channelsOut, int32_t frames)
         : in(static_cast<size_t>(channelsIn), std::vector<float>(static_cast<size_t>(frames))),
           out(static_cast<size_t>(channelsOut), std::vector<float>(static_cast<size_t>(frames), -9.0f)),
-          inStreams(channelsIn), outStreams(channelsOut), frames(frames)
+          inStreams(channelsIn),
+          outStreams(channelsOut),
+          frames(frames)
     {
         std::vector<float*> ip, op;
         for (auto& v : in)
@@ -154,13 +156,20 @@ TEST(VSTHostCallback, AnswersAsTheHostWithAndWithoutAnOwner)
         VstIntPtr unowned;
     };
     const Case cases[] = {
-        {audioMasterVersion, nullptr, 2400},       {audioMasterGetVendorVersion, nullptr, 1000},
-        {audioMasterGetLanguage, nullptr, 1},      {audioMasterGetSampleRate, nullptr, 44100},
-        {audioMasterGetBlockSize, nullptr, 512},   {audioMasterGetTime, nullptr, 0},
-        {audioMasterCanDo, "sizeWindow", 1},       {audioMasterCanDo, "SizeWindow", 0},
-        {audioMasterCanDo, "sendVstTimeInfo", 1},  {audioMasterCanDo, nullptr, 0},
-        {audioMasterSizeWindow, nullptr, 1},       {audioMasterIdle, nullptr, 0},
-        {47, nullptr, 0},                          {audioMasterCurrentId, nullptr, 0},
+        {audioMasterVersion, nullptr, 2400},
+        {audioMasterGetVendorVersion, nullptr, 1000},
+        {audioMasterGetLanguage, nullptr, 1},
+        {audioMasterGetSampleRate, nullptr, 44100},
+        {audioMasterGetBlockSize, nullptr, 512},
+        {audioMasterGetTime, nullptr, 0},
+        {audioMasterCanDo, "sizeWindow", 1},
+        {audioMasterCanDo, "SizeWindow", 0},
+        {audioMasterCanDo, "sendVstTimeInfo", 1},
+        {audioMasterCanDo, nullptr, 0},
+        {audioMasterSizeWindow, nullptr, 1},
+        {audioMasterIdle, nullptr, 0},
+        {47, nullptr, 0},
+        {audioMasterCurrentId, nullptr, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VSTHost::VSTHostCallback(nullptr, c.opcode, 0, 0, const_cast<char*>(c.text), 0.0f), c.unowned)

@@ -141,8 +141,9 @@ TEST_F(VSTPluginPropertyValueTest, LoadedPluginSavesAndRestoresByteExact)
     value.GetAdapter()->GetProcessor()->SetParamValue(0, 0.375);
     const std::string saved = Xml(value);
     // Every key, the path relative to the folder, the state under "plugin" and the decimal ID.
-    const char* keys[] = {"<ioMap ", "type=\"vst\"", "path=\"ZMTestGain\"", "pluginID=\"1515025511\"",
-                          "savedState=\"1\"", "<plugin1515025511 ", "pluginName=\"ZM Test Gain\""};
+    const char* keys[] = {
+        "<ioMap ",          "type=\"vst\"",       "path=\"ZMTestGain\"",        "pluginID=\"1515025511\"",
+        "savedState=\"1\"", "<plugin1515025511 ", "pluginName=\"ZM Test Gain\""};
     for (const char* key : keys)
         EXPECT_NE(saved.find(key), std::string::npos) << key << "\n" << saved;
     CVSTPluginPropertyValue restored;

@@ -33,9 +33,10 @@ private:
     struct CEntry : Core::INotify
     {
         CEntry(CEventRecorder& owner, Core::IEventProvider& provider, std::string name)
-            : owner(&owner), provider(&provider), name(std::move(name))
-        {
-        }
+            : owner(&owner),
+              provider(&provider),
+              name(std::move(name))
+        {}
         void Notify() override { owner->log.push_back(name); }
 
         CEventRecorder* owner;

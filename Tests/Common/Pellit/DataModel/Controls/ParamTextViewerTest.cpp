@@ -69,14 +69,9 @@ TEST(ParamTextControl, TypedTextIsParsedLimitedAndShownCanonically)
         const char* shown;
         size_t events;
     } cases[] = {
-        {2, "7.5 dB", 7.5, "7.50 dB", 2},
-        {2, "25", 10, "10.00 dB", 2},
-        {2, "-99", -10, "-10.00 dB", 2},
-        {2, "abc", 1, "1.00 dB", 2},
-        {2, "nan", 1, "1.00 dB", 2},
-        {2, "1.00 dB", 1, "1.00 dB", 1},
-        {0, "yes", 1, "1.00 dB", 2},
-        {0, "no", 0, "0.00 dB", 2},
+        {2, "7.5 dB", 7.5, "7.50 dB", 2}, {2, "25", 10, "10.00 dB", 2}, {2, "-99", -10, "-10.00 dB", 2},
+        {2, "abc", 1, "1.00 dB", 2},      {2, "nan", 1, "1.00 dB", 2},  {2, "1.00 dB", 1, "1.00 dB", 1},
+        {0, "yes", 1, "1.00 dB", 2},      {0, "no", 0, "0.00 dB", 2},
     };
     for (const auto& c : cases) {
         ParamFixture f(c.type, c.type == 0 ? 0 : -10, c.type == 0 ? 1 : 10, 1, "dB");

@@ -73,9 +73,19 @@ const MappingCase positionCases[] = {
     {"zoom 2 offset 0", 2, 0, 1, {.zoom = 2}, 0.5, 1.0},
     {"zoom 2 offset 1", 2, 0, 1, {.zoom = 2, .offset = 1}, 0.5, 0.0},
     {"zoomed positions, middle",
-     2, 0, 100, {.count = 11, .zoom = 4, .offset = 0.5, .positionsZoom = true, .base = 2}, 50, 0.5},
+     2,
+     0,
+     100,
+     {.count = 11, .zoom = 4, .offset = 0.5, .positionsZoom = true, .base = 2},
+     50,
+     0.5},
     {"zoomed positions, 60",
-     2, 0, 100, {.count = 11, .zoom = 4, .offset = 0.5, .positionsZoom = true, .base = 2}, 60, 0.6 * 4 - 1.5},
+     2,
+     0,
+     100,
+     {.count = 11, .zoom = 4, .offset = 0.5, .positionsZoom = true, .base = 2},
+     60,
+     0.6 * 4 - 1.5},
     {"response code 5", 2, 0, 1, {.response = 5}, Math::FunctionsLibrary::NormLog(0.5), 0.5},
 };
 
@@ -137,9 +147,9 @@ TEST(ParamViewerConfig, PositionsCountsAreCappedByTheParameterType)
         double min, max;
         int32_t natural, set, stored;
     } cases[] = {
-        {1, 0, 10, 11, 3, 3},   {1, 0, 10, 11, 50, 11}, {1, 0, 10, 11, -4, 11}, {1, 0, 10, 11, 0, 1},
-        {0, 0, 1, 2, 0, 1},     {0, 0, 1, 2, 2, 2},     {3, -1, 1, 2, 3, 2},    {2, 0, 1, -1, -7, -1},
-        {2, 0, 1, -1, 0, 1},    {2, 0, 1, -1, 500, 500}, {7, 0, 1, -1, 5, -1},  {1, -2.5, 2, 5, 9, 5},
+        {1, 0, 10, 11, 3, 3}, {1, 0, 10, 11, 50, 11},  {1, 0, 10, 11, -4, 11}, {1, 0, 10, 11, 0, 1},
+        {0, 0, 1, 2, 0, 1},   {0, 0, 1, 2, 2, 2},      {3, -1, 1, 2, 3, 2},    {2, 0, 1, -1, -7, -1},
+        {2, 0, 1, -1, 0, 1},  {2, 0, 1, -1, 500, 500}, {7, 0, 1, -1, 5, -1},   {1, -2.5, 2, 5, 9, 5},
     };
     for (const auto& c : cases) {
         CParamInfo info(c.type, c.min, c.max, c.min);
@@ -174,8 +184,8 @@ TEST(ParamViewerConfig, PositionsZoomFactorRoundsTheZoomDownToPowersOfTheBase)
         int32_t base, max;
         double zoom, factor;
     } cases[] = {
-        {false, 2, -1, 4, 1}, {true, 2, -1, 4, 4},   {true, 10, -1, 1000, 100}, {true, 1, -1, 2.7, 2},
-        {true, 1, 1, 2.7, 1}, {true, 2, -1, 3, 2},   {true, 2, 3, 16, 3},
+        {false, 2, -1, 4, 1}, {true, 2, -1, 4, 4}, {true, 10, -1, 1000, 100}, {true, 1, -1, 2.7, 2},
+        {true, 1, 1, 2.7, 1}, {true, 2, -1, 3, 2}, {true, 2, 3, 16, 3},
     };
     for (const auto& c : cases) {
         CParamInfo info(2, 0, 1, 0);
@@ -231,7 +241,7 @@ TEST(ParamViewerConfig, SettersFireTheirOwnEventThenTheConfigurationEvent)
     config.SetPositionsCount(-1);
     config.SetResponseCurve(6);
     EXPECT_EQ(events.log, (std::vector<std::string>{"zoom", "configuration", "offset", "configuration", "reverse",
-                                                     "configuration", "configuration"}));
+                                                    "configuration", "configuration"}));
     EXPECT_EQ(&static_cast<IReverse&>(config).GetEventProvider(), &config.GetReverseEventProvider());
 }
 

@@ -42,7 +42,10 @@ uint32_t Grey(uint32_t level) { return level << 16 | level << 8 | level; }
 // Counts the redraws a drawer asks for.
 struct RedrawCounter : Core::TIArgCommand<const C2DRectangle&>
 {
-    explicit RedrawCounter(Graphics::I2DGraphics& graphics) : graphics(graphics) { graphics.GetRedrawEvents().AddNotify(*this); }
+    explicit RedrawCounter(Graphics::I2DGraphics& graphics) : graphics(graphics)
+    {
+        graphics.GetRedrawEvents().AddNotify(*this);
+    }
     ~RedrawCounter() override { graphics.GetRedrawEvents().RemoveNotify(this); }
     void Execute(const C2DRectangle&) override { ++count; }
     Graphics::I2DGraphics& graphics;
@@ -139,7 +142,8 @@ TEST(ColorScale, RenderedScaleMatchesItsReferencePicture)
     if (const char* root = std::getenv("ZM_TEST_ROOT")) {
         const std::filesystem::path folder = std::filesystem::path(root) / "GUIWidgets";
         std::filesystem::create_directories(folder);
-        ASSERT_TRUE(GdiSaveBitmapAsPng(picture.bitmap.GetNativeHandle(), (folder / "ColorScaleLog.png").c_str(), FALSE));
+        ASSERT_TRUE(
+            GdiSaveBitmapAsPng(picture.bitmap.GetNativeHandle(), (folder / "ColorScaleLog.png").c_str(), FALSE));
     }
     const char* update = std::getenv("ZM_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {

@@ -13,8 +13,7 @@ using Core::C2DPoint;
 using Core::C2DRectangle;
 
 class WidgetScreenPointTest : public GUITest::HostWindowFixture
-{
-};
+{};
 
 TEST_F(WidgetScreenPointTest, WithoutAHostThePointStaysAndTheOriginIsZero)
 {

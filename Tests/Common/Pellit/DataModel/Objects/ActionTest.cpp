@@ -20,9 +20,9 @@ class CallbackCommand : public Core::ICommand
 {
 public:
     explicit CallbackCommand(std::function<void()> run, bool* destroyed = nullptr)
-        : run(std::move(run)), destroyed(destroyed)
-    {
-    }
+        : run(std::move(run)),
+          destroyed(destroyed)
+    {}
     ~CallbackCommand() override
     {
         if (destroyed)

@@ -55,8 +55,7 @@ TEST(CaptureTypeRecordsTest, NamesAndIdsUnderWhichDynamicObjectsHandOutTheFaces)
 // The gesture rules are the same for every writable kind.
 template <class T>
 class CaptureGestureTest : public ::testing::Test
-{
-};
+{};
 using WritableKinds = ::testing::Types<CCaptureCurve, CCaptureSurface, CCaptureString, CCaptureCustomProperty>;
 TYPED_TEST_SUITE(CaptureGestureTest, WritableKinds);
 

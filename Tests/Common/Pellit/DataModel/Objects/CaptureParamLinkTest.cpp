@@ -31,8 +31,7 @@ void PrintTo(const MapCase& c, std::ostream* out)
 }
 
 class LinkMapping : public ::testing::TestWithParam<MapCase>
-{
-};
+{};
 
 TEST_P(LinkMapping, MapsAndUnmaps)
 {
@@ -44,19 +43,17 @@ TEST_P(LinkMapping, MapsAndUnmaps)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkMapping,
-                         ::testing::Values(
-                             // normalized: tmin + q (tmax - tmin)
-                             MapCase{0.25, 0.0, 1.0, 0.0, 100.0, true, false, 25.0},
-                             MapCase{0.25, 0.0, 1.0, 0.0, 100.0, true, true, 75.0},
-                             MapCase{15.0, 10.0, 20.0, -1.0, 1.0, true, false, 0.0},
-                             // not normalized and reversed: (tmax - c) + tmin
-                             MapCase{3.0, 0.0, 10.0, 0.0, 10.0, false, true, 7.0},
-                             MapCase{12.0, 0.0, 10.0, 0.0, 10.0, false, true, -2.0},
-                             MapCase{3.0, 0.0, 10.0, 2.0, 10.0, false, true, 9.0},
-                             MapCase{4.0, 0.0, 10.0, 0.0, 1.0, false, false, 4.0},
-                             // a zero source range gives x - min, without division
-                             MapCase{2.5, 2.0, 2.0, 0.0, 10.0, true, false, 5.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkMapping,
+    ::testing::Values(
+        // normalized: tmin + q (tmax - tmin)
+        MapCase{0.25, 0.0, 1.0, 0.0, 100.0, true, false, 25.0}, MapCase{0.25, 0.0, 1.0, 0.0, 100.0, true, true, 75.0},
+        MapCase{15.0, 10.0, 20.0, -1.0, 1.0, true, false, 0.0},
+        // not normalized and reversed: (tmax - c) + tmin
+        MapCase{3.0, 0.0, 10.0, 0.0, 10.0, false, true, 7.0}, MapCase{12.0, 0.0, 10.0, 0.0, 10.0, false, true, -2.0},
+        MapCase{3.0, 0.0, 10.0, 2.0, 10.0, false, true, 9.0}, MapCase{4.0, 0.0, 10.0, 0.0, 1.0, false, false, 4.0},
+        // a zero source range gives x - min, without division
+        MapCase{2.5, 2.0, 2.0, 0.0, 10.0, true, false, 5.0}));
 
 TEST(LinkMapping, UnmapInvertsANonLinearCurve)
 {

@@ -30,7 +30,10 @@ public:
         if (afterWrite)
             afterWrite();
     }
-    void SetSilently(double v) { value.store(v < info.GetMin() ? info.GetMin() : v > info.GetMax() ? info.GetMax() : v); }
+    void SetSilently(double v)
+    {
+        value.store(v < info.GetMin() ? info.GetMin() : v > info.GetMax() ? info.GetMax() : v);
+    }
     Pellit::Core::IEventProvider& GetValueChangedEventProvider() override { return valueChanged; }
     Pellit::Core::IEventProvider& GetCaptureEventProvider() override { return capture; }
     Pellit::Core::IEventProvider& GetReleaseEventProvider() override { return release; }

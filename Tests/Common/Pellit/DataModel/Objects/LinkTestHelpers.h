@@ -42,7 +42,8 @@ public:
     CountingListener() = default;
     CountingListener(Pellit::Core::IEventProvider& provider, std::vector<std::string>* log = nullptr,
                      const char* tag = "")
-        : log(log), tag(tag)
+        : log(log),
+          tag(tag)
     {
         Attach(provider);
     }

@@ -64,8 +64,7 @@ void PrintTo(const CombineCase& c, std::ostream* out)
 }
 
 class MultipleParamLinkCombine : public ::testing::TestWithParam<CombineCase>
-{
-};
+{};
 
 TEST_P(MultipleParamLinkCombine, WritesTheCombinationOfAllSources)
 {
@@ -84,24 +83,17 @@ TEST_P(MultipleParamLinkCombine, WritesTheCombinationOfAllSources)
     EXPECT_DOUBLE_EQ(c.expected, target->GetValue());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keywords, MultipleParamLinkCombine,
-                         ::testing::Values(CombineCase{"mean", {0.2, 0.4, 0.9}, false, 0.5},
-                                           CombineCase{"mean", {0.2, 0.4, 0.9}, true, 0.5},
-                                           CombineCase{"mean", {0.2, 0.4}, true, 0.7},
-                                           CombineCase{"unknown", {0.2, 0.4}, false, 0.3},
-                                           CombineCase{nullptr, {0.2, 0.4}, false, 0.3},
-                                           CombineCase{"max", {0.2, -3.0, 0.9}, false, 0.9},
-                                           CombineCase{"min", {0.2, -3.0, 0.9}, false, -3.0},
-                                           CombineCase{"-max", {0.2, 0.9}, false, -0.9},
-                                           CombineCase{"-min", {0.2, 0.9}, false, -0.2},
-                                           CombineCase{"-mean", {0.2, 0.4}, false, -0.3},
-                                           CombineCase{"<", {1, 2, 2}, false, 0.0},
-                                           CombineCase{"<", {1, 2, 3}, false, 1.0},
-                                           CombineCase{"<=", {1, 2, 2}, false, 1.0},
-                                           CombineCase{">", {3, 2, 1}, false, 1.0},
-                                           CombineCase{">=", {3, 3, 4}, false, 0.0},
-                                           CombineCase{"=", {2}, false, 1.0},
-                                           CombineCase{"=", {2, 2, 2.5}, false, 0.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, MultipleParamLinkCombine,
+    ::testing::Values(CombineCase{"mean", {0.2, 0.4, 0.9}, false, 0.5}, CombineCase{"mean", {0.2, 0.4, 0.9}, true, 0.5},
+                      CombineCase{"mean", {0.2, 0.4}, true, 0.7}, CombineCase{"unknown", {0.2, 0.4}, false, 0.3},
+                      CombineCase{nullptr, {0.2, 0.4}, false, 0.3}, CombineCase{"max", {0.2, -3.0, 0.9}, false, 0.9},
+                      CombineCase{"min", {0.2, -3.0, 0.9}, false, -3.0}, CombineCase{"-max", {0.2, 0.9}, false, -0.9},
+                      CombineCase{"-min", {0.2, 0.9}, false, -0.2}, CombineCase{"-mean", {0.2, 0.4}, false, -0.3},
+                      CombineCase{"<", {1, 2, 2}, false, 0.0}, CombineCase{"<", {1, 2, 3}, false, 1.0},
+                      CombineCase{"<=", {1, 2, 2}, false, 1.0}, CombineCase{">", {3, 2, 1}, false, 1.0},
+                      CombineCase{">=", {3, 3, 4}, false, 0.0}, CombineCase{"=", {2}, false, 1.0},
+                      CombineCase{"=", {2, 2, 2.5}, false, 0.0}));
 
 TEST(MultipleParamLink, ANewLinkUsesMax)
 {

@@ -12,10 +12,7 @@ using namespace Pellit::DataModel::Objects::Testing;
 
 namespace {
 
-std::string Shown(const IConstParamInfo& info, double x)
-{
-    return Show(*info.GetValueToText(), x);
-}
+std::string Shown(const IConstParamInfo& info, double x) { return Show(*info.GetValueToText(), x); }
 
 class BuilderTest : public ::testing::Test
 {

@@ -30,8 +30,7 @@ void PrintTo(const QuantizeCase& c, std::ostream* os)
 }
 
 class QuantizeTest : public ::testing::TestWithParam<QuantizeCase>
-{
-};
+{};
 
 TEST_P(QuantizeTest, SnapsByType)
 {
@@ -70,11 +69,24 @@ struct ParseCase
 TEST(ParseValueTextTest, ReadsByTypeAndLeavesTheValueOnFailure)
 {
     const ParseCase cases[] = {
-        {"true", 0, true, 1},     {"yes", 0, true, 1},      {"false", 0, true, 0},   {"no", 3, true, 0},
-        {"True", 0, false, -1},   {"TRUE", 3, false, -1},   {"yes please", 3, false, -1},
-        {"7", 0, true, 7},        {"12abc", 1, true, 12},   {"3.7", 1, true, 3},     {"3.7", 2, true, 3.7},
-        {"3.7", 9, true, 3.7},    {"12 dB", 2, true, 12},   {" -4", 1, true, -4},    {"abc", 2, false, -1},
-        {"x", 1, false, -1},      {"", 2, false, -1},       {"yes", 1, false, -1},
+        {"true", 0, true, 1},
+        {"yes", 0, true, 1},
+        {"false", 0, true, 0},
+        {"no", 3, true, 0},
+        {"True", 0, false, -1},
+        {"TRUE", 3, false, -1},
+        {"yes please", 3, false, -1},
+        {"7", 0, true, 7},
+        {"12abc", 1, true, 12},
+        {"3.7", 1, true, 3},
+        {"3.7", 2, true, 3.7},
+        {"3.7", 9, true, 3.7},
+        {"12 dB", 2, true, 12},
+        {" -4", 1, true, -4},
+        {"abc", 2, false, -1},
+        {"x", 1, false, -1},
+        {"", 2, false, -1},
+        {"yes", 1, false, -1},
         // Integers are 32-bit, as the stored values expect; larger texts saturate.
         {"99999999999", 1, true, 2147483647.0},
     };

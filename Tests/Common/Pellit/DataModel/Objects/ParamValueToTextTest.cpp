@@ -29,8 +29,7 @@ void PrintTo(const TemplateCase& c, std::ostream* os)
 }
 
 class TemplateTest : public ::testing::TestWithParam<TemplateCase>
-{
-};
+{};
 
 TEST_P(TemplateTest, ExpandsOnlyTheValuePlaceholder)
 {
@@ -44,10 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TemplateCase{"{value}", "%.2f", 3, "3.00"}, TemplateCase{"{value}", "%.2f", -0.5, "-0.50"},
                       TemplateCase{"{{value} = {value}", "%.0f", 7, "{value} = 7"},
                       TemplateCase{"a}}b{value}", "%.0f", 7, "a}}b7"}, TemplateCase{"a{b", "%.0f", 7, "a{b"},
-                      TemplateCase{"x{unit}y", "%.0f", 7, "x{unit}y"},
-                      TemplateCase{"{value}{value}", "%.0f", 7, "77"}, TemplateCase{"", "%.0f", 7, ""},
-                      TemplateCase{"{{", "%.0f", 7, "{"}, TemplateCase{"{value", "%.0f", 7, "{value"},
-                      TemplateCase{"{Value}", "%.0f", 7, "{Value}"}));
+                      TemplateCase{"x{unit}y", "%.0f", 7, "x{unit}y"}, TemplateCase{"{value}{value}", "%.0f", 7, "77"},
+                      TemplateCase{"", "%.0f", 7, ""}, TemplateCase{"{{", "%.0f", 7, "{"},
+                      TemplateCase{"{value", "%.0f", 7, "{value"}, TemplateCase{"{Value}", "%.0f", 7, "{Value}"}));
 
 struct PrefixCase
 {
@@ -55,14 +53,10 @@ struct PrefixCase
     const char* expected;
 };
 
-void PrintTo(const PrefixCase& c, std::ostream* os)
-{
-    *os << c.value;
-}
+void PrintTo(const PrefixCase& c, std::ostream* os) { *os << c.value; }
 
 class PrefixTest : public ::testing::TestWithParam<PrefixCase>
-{
-};
+{};
 
 TEST_P(PrefixTest, AppliesMetricPrefixesByTruncatedPowerOfAThousand)
 {

@@ -109,10 +109,10 @@ TEST_F(FileDialogsTest, TheFileNamesFolderOverridesTheInitialDirectory)
         const char* proposed;
         const char* initialDir;
     };
-    for (const Case& c : {Case{"C:/Presets/My.preset", "C:\\Presets\\My.preset", "C:\\Presets\\"},
-                          Case{"C:\\Presets\\Sub\\", "C:\\Presets\\Sub\\.", "C:\\Presets\\Sub\\"},
-                          Case{"My.preset", "My.preset", "D:\\Start"},
-                          Case{"\\My.preset", "\\My.preset", "D:\\Start"}}) {
+    for (const Case& c :
+         {Case{"C:/Presets/My.preset", "C:\\Presets\\My.preset", "C:\\Presets\\"},
+          Case{"C:\\Presets\\Sub\\", "C:\\Presets\\Sub\\.", "C:\\Presets\\Sub\\"},
+          Case{"My.preset", "My.preset", "D:\\Start"}, Case{"\\My.preset", "\\My.preset", "D:\\Start"}}) {
         SCOPED_TRACE(c.fileName);
         CFileOpenDialog dialog;
         dialog.SetInitialDirectory("D:\\Start");

@@ -28,7 +28,8 @@ int g_ownerEnabledAtProbe = -1;
 // The owner answers a posted probe with its enabled state, seen from inside the box's loop.
 LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
-    if (m == ProbeMessage) g_ownerEnabledAtProbe = IsWindowEnabled(h) ? 1 : 0;
+    if (m == ProbeMessage)
+        g_ownerEnabledAtProbe = IsWindowEnabled(h) ? 1 : 0;
     return DefWindowProcA(h, m, w, l);
 }
 
@@ -78,7 +79,8 @@ protected:
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             char cls[16];
             GetClassNameA(c, cls, sizeof cls);
-            if (std::string(cls) == "Button") out.push_back(c);
+            if (std::string(cls) == "Button")
+                out.push_back(c);
         }
         return out;
     }
@@ -91,7 +93,8 @@ protected:
     static std::string ClipboardText()
     {
         std::string text;
-        if (!OpenClipboard(nullptr)) return text;
+        if (!OpenClipboard(nullptr))
+            return text;
         if (HANDLE h = GetClipboardData(CF_TEXT)) {
             text = static_cast<const char*>(GlobalLock(h));
             GlobalUnlock(h);
@@ -139,7 +142,8 @@ TEST_F(MessageBoxLayout, ButtonsFromTheCaptions)
             std::vector<std::string> labels;
             int16_t previousRight = -1;
             for (const auto& item : box.GetItems()) {
-                if (item->controlClass != CXDialogItem::ButtonClass) continue;
+                if (item->controlClass != CXDialogItem::ButtonClass)
+                    continue;
                 ids.push_back(item->id);
                 labels.push_back(item->caption.c_str());
                 EXPECT_EQ(item->style, ids.size() == 1 ? 0x50010001u : 0x50010000u) << c.captions;
@@ -204,7 +208,8 @@ TEST_F(MessageBoxLayout, TemplateBytesFollowTheFormatAndCreateTheBox)
 TEST_F(MessageBoxLayout, AVeryLongTextCannotWrapTheDialogUnits)
 {
     std::string text;
-    for (int i = 0; i < 8000; ++i) text += "line\n";
+    for (int i = 0; i < 8000; ++i)
+        text += "line\n";
     CXDialogTemplate box(nullptr, text.c_str(), "T", 0, Options("Yes\nNo"));
     EXPECT_EQ(box.GetHeader().cy, 32767);
     for (const auto& item : box.GetItems()) {
@@ -301,7 +306,7 @@ TEST_F(MessageBoxRun, ActiveWindowOwnsABoxWithoutOwnerAndModernColoursSplitTheBo
                                  reinterpret_cast<LPARAM>(GetDlgItem(d, 1001)));
         background = GetBkColor(dc);
         iconBrush = SendMessageA(d, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                   reinterpret_cast<LPARAM>(GetDlgItem(d, 1000)));
+                                 reinterpret_cast<LPARAM>(GetDlgItem(d, 1000)));
         SendMessageA(d, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         top = GetPixel(dc, 2, 2);
         bottom = GetPixel(dc, 2, client.bottom - 2);
@@ -314,7 +319,7 @@ TEST_F(MessageBoxRun, ActiveWindowOwnsABoxWithoutOwnerAndModernColoursSplitTheBo
     const CMessageBoxOptions options = Options("Yes\nNo");
     EXPECT_EQ(ShowFrameworkMessageBox(nullptr, "Text", "Title", 0x40, &options), 23);
     EXPECT_EQ(boxOwner, owner);
-    EXPECT_NE(textBrush, 0);   // the message takes the window colour
+    EXPECT_NE(textBrush, 0); // the message takes the window colour
     EXPECT_EQ(iconBrush, 0); // the icon's static keeps the dialog's
     EXPECT_EQ(background, GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(top, GetSysColor(COLOR_WINDOW));
@@ -323,7 +328,8 @@ TEST_F(MessageBoxRun, ActiveWindowOwnsABoxWithoutOwnerAndModernColoursSplitTheBo
 
 TEST_F(MessageBoxRun, TheBoxShowsTheIconOfItsKindInTheSystemMessageFont)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t style;
         LPCSTR icon;
         COLORREF centre;
@@ -454,10 +460,22 @@ TEST_F(QuestionBox, LabelsKindAndAnswerIndex)
     };
     const std::vector<Case> cases = {
         {"no label: OK", {}, 0, 1, [](HWND) { PressKey(VK_RETURN); }, {"OK"}, 0x40, 0},
-        {"five labels give four", {"a", "b", "c", "d", "e"}, 5, 2, [](HWND d) { Click(Buttons(d).at(3)); },
-         {"a", "b", "c", "d"}, 0x10, 3},
-        {"line feeds become blanks", {"Two\nlines", "x"}, 2, 3, [](HWND d) { Click(Buttons(d).at(1)); },
-         {"Two lines", "x"}, 0x30, 1},
+        {"five labels give four",
+         {"a", "b", "c", "d", "e"},
+         5,
+         2,
+         [](HWND d) { Click(Buttons(d).at(3)); },
+         {"a", "b", "c", "d"},
+         0x10,
+         3},
+        {"line feeds become blanks",
+         {"Two\nlines", "x"},
+         2,
+         3,
+         [](HWND d) { Click(Buttons(d).at(1)); },
+         {"Two lines", "x"},
+         0x30,
+         1},
         {"count below the labels", {"a", "b", "c"}, 1, 9, [](HWND) { PressKey(VK_ESCAPE); }, {"a"}, 0, -1},
         {"negative count", {"a"}, -3, 0, [](HWND) { PressKey(VK_ESCAPE); }, {"OK"}, 0, 0},
     };
@@ -465,11 +483,13 @@ TEST_F(QuestionBox, LabelsKindAndAnswerIndex)
         User::Testing::ResetDialogs();
         std::vector<std::string> shown;
         WhenShown([&, user = c.user](HWND d) {
-            for (HWND b : Buttons(d)) shown.push_back(Text(b));
+            for (HWND b : Buttons(d))
+                shown.push_back(Text(b));
             user(d);
         });
         Win32::CMessageDescriptor descriptor;
-        for (size_t i = 0; i < c.labels.size() && i < 4; ++i) descriptor.buttonLabels[i] = c.labels[i];
+        for (size_t i = 0; i < c.labels.size() && i < 4; ++i)
+            descriptor.buttonLabels[i] = c.labels[i];
         descriptor.buttonCount = c.count;
         descriptor.kind = c.kind;
         descriptor.text = nullptr; // null texts are empty

@@ -29,10 +29,7 @@ using Pellit::GUI::LightWidgets::CTextLightWidget;
 
 constexpr uint32_t Blue = 0x0000FFu;
 
-uint32_t Rgb(CColor c)
-{
-    return (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
-}
+uint32_t Rgb(CColor c) { return (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue; }
 
 uint32_t Pixel(const CDIBBitmap& bitmap, int32_t x, int32_t y)
 {
@@ -124,7 +121,8 @@ TEST_F(LightWidgets, ATextWidgetStartsEmptyAndTakesTheExtentOfItsText)
     Attach(label);
 
     label.text.SetValue("Audio Inputs:");
-    const C2DSize size = Pellit::Graphics::MeasureTextSize("Audio Inputs:", &Pellit::Graphics::GetDefaultFont(), nullptr);
+    const C2DSize size =
+        Pellit::Graphics::MeasureTextSize("Audio Inputs:", &Pellit::Graphics::GetDefaultFont(), nullptr);
     ASSERT_GT(size.width, 0);
     ASSERT_GT(size.height, 0);
     EXPECT_EQ(label.GetSize(), size);

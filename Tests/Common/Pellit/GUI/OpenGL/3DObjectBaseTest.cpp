@@ -56,9 +56,10 @@ class CNamedObject : public C3DObjectBase
 {
 public:
     CNamedObject(std::string name, CRecord& record, const CTranslationStack& stack)
-        : name(std::move(name)), record(record), stack(stack)
-    {
-    }
+        : name(std::move(name)),
+          record(record),
+          stack(stack)
+    {}
     ~CNamedObject() override { record.deleted.push_back(name); }
 
     // A property of the subclass's own, as the data-bound objects have.
@@ -87,7 +88,8 @@ protected:
     std::vector<std::string> DrawnNames() const
     {
         std::vector<std::string> names;
-        for (const auto& d : record.drawn) names.push_back(d.name);
+        for (const auto& d : record.drawn)
+            names.push_back(d.name);
         return names;
     }
 

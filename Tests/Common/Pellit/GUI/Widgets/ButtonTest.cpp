@@ -127,7 +127,8 @@ TEST_F(ButtonTest, EveryWayOfClickingRunsTheHookThenTheClickEventsOnce)
     const std::vector<std::pair<const char*, std::function<void(CButton&)>>> ways = {
         {"mouse", [](CButton& b) { ClickMiddle(b); }},
         {"Return", [](CButton& b) { PressReturnOn(b); }},
-        {"Space", [](CButton& b) {
+        {"Space",
+         [](CButton& b) {
              SetFocus(b.GetHandle());
              User::Testing::PressKey(VK_SPACE);
              User::Testing::PumpUntilIdle();

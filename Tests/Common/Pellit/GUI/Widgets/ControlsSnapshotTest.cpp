@@ -50,7 +50,8 @@ protected:
         HostWindowFixture::TearDown();
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zm-controls-" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zm-controls-" + std::to_string(::getpid()));
 };
 
 TEST_F(ControlsSnapshotTest, AWindowOfControlsLooksAsItsReference)

@@ -74,7 +74,8 @@ TEST_F(DropDownListTest, CreatesADropDownListComboBoxAndActsOnlyOnItsWindow)
     char name[16] = {};
     GetClassNameA(list.GetHandle(), name, sizeof name);
     EXPECT_STREQ(name, "ComboBox");
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(list.GetHandle(), GWL_STYLE)) & ~DWORD(WS_VISIBLE) & 0xFFFF00FFu, 0x40210003u);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(list.GetHandle(), GWL_STYLE)) & ~DWORD(WS_VISIBLE) & 0xFFFF00FFu,
+              0x40210003u);
     EXPECT_TRUE(GetWindowLongA(list.GetHandle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(list.GetHandle(), WM_GETFONT, 0, 0)),
               GetStockObject(DEFAULT_GUI_FONT));
@@ -137,7 +138,7 @@ TEST_F(DropDownListTest, UserGesturesReachTheHandlerAsTheControlNotifiesThem)
     EXPECT_EQ(log, (Log{"changed 1"}));
 
     log.clear();
-    SendMessageA(list.GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));  // drops the list
+    SendMessageA(list.GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); // drops the list
     Key(VK_DOWN);
     Key(VK_RETURN);
     SendMessageA(list.GetHandle(), CB_SHOWDROPDOWN, TRUE, 0);

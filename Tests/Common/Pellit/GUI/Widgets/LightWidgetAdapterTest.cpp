@@ -28,7 +28,9 @@ class CLoggingLight : public GUITest::CTestLight, private GUI::IMouseTarget, pri
 {
 public:
     CLoggingLight(std::string name, C2DRectangle rect, std::vector<std::string>& log)
-        : CTestLight(rect), name(std::move(name)), log(&log)
+        : CTestLight(rect),
+          name(std::move(name)),
+          log(&log)
     {
         mouse = this;
     }
@@ -223,8 +225,8 @@ TEST_F(LightWidgetAdapterTest, PressMoveOutAndReleaseOverAnother)
     Send(WM_MOUSEMOVE, MK_LBUTTON, 110, 30);
     Send(WM_LBUTTONUP, 0, 110, 30);
     EXPECT_EQ(adapter->GetLightInputManager().GetCapture(), nullptr);
-    EXPECT_EQ(MouseLog(), (Log{"A:Enter", "A:Move", "A:LeftDown", "A:Leave", "A:Move", "A:Drag", "A:Move",
-                               "A:Drag", "A:LeftUp", "A:LeftClick"}));
+    EXPECT_EQ(MouseLog(), (Log{"A:Enter", "A:Move", "A:LeftDown", "A:Leave", "A:Move", "A:Drag", "A:Move", "A:Drag",
+                               "A:LeftUp", "A:LeftClick"}));
     EXPECT_EQ(a->positions.back(), C2DPoint(90, 10)) << "in A's coordinates";
     log.clear();
     Send(WM_MOUSEMOVE, 0, 111, 30);
@@ -411,8 +413,7 @@ TEST_F(LightWidgetAdapterTest, DestroyingTheWindowDropsFocusAndHover)
 namespace {
 
 class LightWidgetAdapterWithoutWindow : public GUITest::GUIFixture
-{
-};
+{};
 
 TEST_F(LightWidgetAdapterWithoutWindow, FocusingALightWidgetLeavesOtherWindowsTheirFocus)
 {

@@ -23,9 +23,9 @@ class CContent : public GUITest::TPaintedWidget<GUI::CCustomWidget>
 {
 public:
     explicit CContent(bool* destroyed = nullptr)
-        : TPaintedWidget(Graphics::CColor(0, 0, 255), false), destroyed(destroyed)
-    {
-    }
+        : TPaintedWidget(Graphics::CColor(0, 0, 255), false),
+          destroyed(destroyed)
+    {}
     ~CContent() override
     {
         if (destroyed)
@@ -127,7 +127,7 @@ TEST_F(ScrollablePaneTest, RangesFollowTheContentAndTheClientArea)
     EXPECT_EQ(Bar(SB_HORZ).nMax, 500);
     EXPECT_EQ(Bar(SB_HORZ).nPage, 300u);
 
-    pane.SetSize(C2DSize(250, 350));  // the new frame also makes room for the bars
+    pane.SetSize(C2DSize(250, 350)); // the new frame also makes room for the bars
     const SIZE client = ClientSize();
     ASSERT_LT(client.cx, 250);
     EXPECT_EQ(Bar(SB_VERT).nPage, static_cast<UINT>(client.cy));
@@ -139,20 +139,20 @@ TEST_F(ScrollablePaneTest, ScrollRequestsMoveTheBarAndTheContentTogether)
 {
     pane.SetVerticalStep(20);
     pane.SetHorizontalStep(5);
-    struct Case {
+    struct Case
+    {
         int bar, start, code, kept;
     } cases[] = {
-        {SB_VERT, 100, SB_LINEUP, 80},        {SB_VERT, 100, SB_LINEDOWN, 120},
-        {SB_VERT, 100, SB_PAGEUP, 0},         {SB_VERT, 100, SB_PAGEDOWN, 500},
+        {SB_VERT, 100, SB_LINEUP, 80},         {SB_VERT, 100, SB_LINEDOWN, 120},
+        {SB_VERT, 100, SB_PAGEUP, 0},          {SB_VERT, 100, SB_PAGEDOWN, 500},
         {SB_VERT, 100, SB_THUMBPOSITION, 100}, {SB_VERT, 100, SB_TOP, 0},
-        {SB_VERT, 100, SB_BOTTOM, 801},       {SB_VERT, 100, SB_ENDSCROLL, 100},
-        {SB_VERT, 801, SB_LINEDOWN, 801},     // at the bottom: nothing moves
-        {SB_HORZ, 100, SB_LINELEFT, 95},      {SB_HORZ, 100, SB_LINERIGHT, 105},
-        {SB_HORZ, 100, SB_PAGERIGHT, 400},    {SB_HORZ, 400, SB_PAGERIGHT, 501},
-        {SB_HORZ, 100, SB_LEFT, 100},         {SB_HORZ, 100, SB_RIGHT, 100},
+        {SB_VERT, 100, SB_BOTTOM, 801},        {SB_VERT, 100, SB_ENDSCROLL, 100},
+        {SB_VERT, 801, SB_LINEDOWN, 801}, // at the bottom: nothing moves
+        {SB_HORZ, 100, SB_LINELEFT, 95},       {SB_HORZ, 100, SB_LINERIGHT, 105},
+        {SB_HORZ, 100, SB_PAGERIGHT, 400},     {SB_HORZ, 400, SB_PAGERIGHT, 501},
+        {SB_HORZ, 100, SB_LEFT, 100},          {SB_HORZ, 100, SB_RIGHT, 100},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ScrollTo(SB_VERT, 0);
         ScrollTo(SB_HORZ, 0);
         ScrollTo(c.bar, c.start);
@@ -181,7 +181,7 @@ TEST_F(ScrollablePaneTest, WheelScrollsByWholeNotchesOnlyWithTheVerticalBar)
     const auto wheel = [&](int delta) {
         Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(10, 10));
     };
-    wheel(-120);  // one notch toward the user
+    wheel(-120); // one notch toward the user
     EXPECT_EQ(Bar(SB_VERT).nPos, 20);
     wheel(-119);
     EXPECT_EQ(Bar(SB_VERT).nPos, 20);
@@ -203,7 +203,7 @@ TEST_F(ScrollablePaneTest, KeysScrollByLinesAndThePageKeysByAPageOfLines)
     const auto key = [&](int virtualKey, int repeat) {
         Send(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), MAKELPARAM(static_cast<WORD>(repeat), 0));
     };
-    key(VK_DOWN, 3);  // held down
+    key(VK_DOWN, 3); // held down
     EXPECT_EQ(Bar(SB_VERT).nPos, 60);
     key(VK_UP, 1);
     EXPECT_EQ(Bar(SB_VERT).nPos, 40);
@@ -213,7 +213,7 @@ TEST_F(ScrollablePaneTest, KeysScrollByLinesAndThePageKeysByAPageOfLines)
     EXPECT_EQ(Bar(SB_HORZ).nPos, 15);
 
     ScrollTo(SB_VERT, 0);
-    key(VK_NEXT, 1);  // 400 lines of 20 pixels, clamped
+    key(VK_NEXT, 1); // 400 lines of 20 pixels, clamped
     EXPECT_EQ(Bar(SB_VERT).nPos, 801);
     key(VK_PRIOR, 1);
     EXPECT_EQ(Bar(SB_VERT).nPos, 0);
@@ -246,8 +246,7 @@ TEST(ScrollablePaneWithoutWindow, ScrollingDoesNothing)
 TEST_F(ScrollablePaneTest, WithoutTheBarsTheScrollKeysGoToTheParent)
 {
     SetStyleBits(WS_VSCROLL | WS_HSCROLL, false);
-    for (int virtualKey : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_LEFT, VK_RIGHT})
-    {
+    for (int virtualKey : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_LEFT, VK_RIGHT}) {
         hostMessages.clear();
         Send(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
         User::Testing::PumpUntilIdle();
@@ -256,7 +255,7 @@ TEST_F(ScrollablePaneTest, WithoutTheBarsTheScrollKeysGoToTheParent)
     EXPECT_EQ(Bar(SB_VERT).nPos, 0);
     EXPECT_EQ(Bar(SB_HORZ).nPos, 0);
 
-    SetStyleBits(WS_HSCROLL, true);  // left and right only
+    SetStyleBits(WS_HSCROLL, true); // left and right only
     hostMessages.clear();
     Send(WM_KEYDOWN, VK_RIGHT, 1);
     Send(WM_KEYDOWN, VK_DOWN, 1);
@@ -274,7 +273,7 @@ TEST_F(ScrollablePaneTest, ReplacingTheContentDestroysOnlyAnOwnedOneAndUnsubscri
     ASSERT_TRUE(owned->CreateInWidget(pane));
     pane.SetContent(owned, 1);
     EXPECT_EQ(Bar(SB_VERT).nMax, 2000);
-    content.SetSize(C2DSize(10, 10));  // replaced and not owned: alive, no longer counted
+    content.SetSize(C2DSize(10, 10)); // replaced and not owned: alive, no longer counted
     EXPECT_EQ(Bar(SB_VERT).nMax, 2000);
 
     pane.SetContent(&content, 0);

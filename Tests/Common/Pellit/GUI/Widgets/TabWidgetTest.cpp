@@ -21,7 +21,7 @@ public:
     explicit CPage(bool* destroyed = nullptr) : CCustomWidget(false), destroyed(destroyed)
     {
         SetSize(Core::C2DSize(50, 50));
-        SetPosition(Core::C2DPoint(4, 30));  // below the captions, as an owner lays pages out
+        SetPosition(Core::C2DPoint(4, 30)); // below the captions, as an owner lays pages out
     }
     ~CPage() override
     {

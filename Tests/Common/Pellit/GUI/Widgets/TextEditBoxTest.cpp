@@ -173,7 +173,7 @@ TEST_F(TextEditBoxTest, OutsideChangesReplaceTheShownTextOnlyWhenTheyDiffer)
 TEST_F(TextEditBoxTest, CaseStylesActOnTheControlAndShapeTypedText)
 {
     CTextEditBoxBase box(&text);
-    box.SetUpperCase(true);  // no window: nothing to change
+    box.SetUpperCase(true); // no window: nothing to change
     ASSERT_TRUE(box.CreateInWidget(parent));
     box.SetUpperCase(true);
     EXPECT_TRUE(GetWindowLongA(box.GetHandle(), GWL_STYLE) & ES_UPPERCASE);
@@ -205,8 +205,8 @@ TEST_F(TextEditBoxTest, ColourRequestsAnswerTheBoxColoursOnlyForItsOwnWindow)
         EXPECT_EQ(logBrush.lbColor, RGB(200, 0, 0));
         EXPECT_EQ(GetTextColor(dc), RGB(10, 20, 30));
         EXPECT_EQ(GetBkColor(dc), RGB(0, 0, 200));
-        EXPECT_EQ(SendMessageA(box.GetHandle(), GUI::CWidgetBase::ReflectionBase + message, reinterpret_cast<WPARAM>(dc),
-                               reinterpret_cast<LPARAM>(parent.GetHandle())),
+        EXPECT_EQ(SendMessageA(box.GetHandle(), GUI::CWidgetBase::ReflectionBase + message,
+                               reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(parent.GetHandle())),
                   0);
     }
     DeleteDC(dc);

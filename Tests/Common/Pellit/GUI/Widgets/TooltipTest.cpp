@@ -79,7 +79,7 @@ TEST_F(TooltipTest, CreatesATipControlRegisteredForTheTool)
 TEST_F(TooltipTest, DelaysAreSentOnlyToAnExistingTipAndInitialAndReshowGoTogether)
 {
     CTooltip tip(0);
-    tip.SetDelay(50);  // no window: lost
+    tip.SetDelay(50); // no window: lost
     ASSERT_TRUE(tip.CreateInWidget(tool));
     HWND window = tip.GetHandle();
     EXPECT_EQ(SendMessageA(window, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);

@@ -28,7 +28,8 @@ TEST_F(SystemMessageBoxes, EachShowsItsIconAndAnswersWhatTheBoxAnswers)
     };
     const Case cases[] = {{&ShowInfoMessage, 0x40}, {&ShowWarningMessage, 0x30}, {&ShowErrorMessage, 0x10}};
     User::Testing::SetMessageBoxScript([](const User::Testing::MessageBoxCall&) { return 1; });
-    for (const Case& c : cases) EXPECT_EQ(c.show(nullptr, "text", "caption"), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.show(nullptr, "text", "caption"), 1);
     const auto calls = User::Testing::MessageBoxCalls();
     ASSERT_EQ(calls.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {

@@ -39,8 +39,14 @@ TEST_F(WindowSystemTest, OpacityTruncatesToTheAlphaAndFullOpacityIsNotLayered)
     {
         float opacity;
         int alpha;
-    } cases[] = {{0.999f, 254}, {0.5f, 127}, {0.0f, 0}, {-0.2f, 0}, {1.0f, -1}, {1.7f, -1},
-                 {std::numeric_limits<float>::quiet_NaN(), -1}, {0.25f, 63}};
+    } cases[] = {{0.999f, 254},
+                 {0.5f, 127},
+                 {0.0f, 0},
+                 {-0.2f, 0},
+                 {1.0f, -1},
+                 {1.7f, -1},
+                 {std::numeric_limits<float>::quiet_NaN(), -1},
+                 {0.25f, 63}};
     for (const auto& c : cases) {
         W::SetWindowOpacity(window, c.opacity);
         EXPECT_EQ(Alpha(window), c.alpha) << c.opacity;

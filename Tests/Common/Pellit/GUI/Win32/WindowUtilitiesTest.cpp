@@ -36,11 +36,10 @@ TEST_F(WindowUtilitiesTest, CentresOnTheOwnerOrTheScreenButNeverOffItsOrigin)
         C2DPoint expected;
     };
     HWND owner = Top(100, 50, 1000, 800);
-    for (const Case& c : {Case{true, C2DSize(400, 300), C2DPoint(400, 300)},
-                          Case{true, C2DSize(401, 301), C2DPoint(399, 299)},
-                          Case{true, C2DSize(1400, 1000), C2DPoint(0, 0)},
-                          Case{false, C2DSize(400, 300), C2DPoint(300, 250)},
-                          Case{false, C2DSize(1200, 900), C2DPoint(0, 0)}}) {
+    for (const Case& c :
+         {Case{true, C2DSize(400, 300), C2DPoint(400, 300)}, Case{true, C2DSize(401, 301), C2DPoint(399, 299)},
+          Case{true, C2DSize(1400, 1000), C2DPoint(0, 0)}, Case{false, C2DSize(400, 300), C2DPoint(300, 250)},
+          Case{false, C2DSize(1200, 900), C2DPoint(0, 0)}}) {
         COwnedWindow window;
         window.owner = c.withOwner ? owner : nullptr;
         window.size = c.size;
@@ -166,7 +165,7 @@ TEST_F(WindowUtilitiesTest, ADetachedCursorHandleIsTheCallersAndNoHolderFreesIt)
     std::unique_ptr<GUI::ICursor> clone(adapter->Clone());
     EXPECT_EQ(adapter->Detach(), handle);
     EXPECT_EQ(adapter->GetHandle(), nullptr);
-    EXPECT_EQ(clone->GetHandle(), nullptr);  // the shared record gave its handle away
+    EXPECT_EQ(clone->GetHandle(), nullptr); // the shared record gave its handle away
     EXPECT_EQ(adapter->Detach(), nullptr);
     delete adapter;
     clone.reset();
@@ -178,7 +177,9 @@ TEST_F(WindowUtilitiesTest, ADetachedCursorHandleIsTheCallersAndNoHolderFreesIt)
 
     // Without Detach the last holder frees the handle.
     HCURSOR owned = MakeOwnCursor();
-    { GUI::CCursorAdapter holder(owned); }
+    {
+        GUI::CCursorAdapter holder(owned);
+    }
     EXPECT_FALSE(GdiGetCursorImage(owned, &image));
     EXPECT_EQ(GdiGetLiveObjectCount(), before);
 }

@@ -1,6 +1,7 @@
 // A small VST3 module of the host's own: one audio class with a gain parameter (id 100, automatable),
 // a stepped "Mode" parameter (id 200), a program-change parameter (id 300) over a root-unit program
-// list of five programs, a MIDI mapping of CC 7 to the gain, a latency and a state of one double. Built twice: with a separate controller class, and as a component that is its own controller.
+// list of five programs, a MIDI mapping of CC 7 to the gain, a latency and a state of one double. Built twice: with a
+// separate controller class, and as a component that is its own controller.
 
 #include "Platform/VST3/VST3Interface.h"
 #include "TestVST3PluginLog.h"
@@ -510,8 +511,5 @@ __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory()
     return &gFactory;
 }
 
-__attribute__((visibility("default"))) ZMTestVST3Log* ZMTestVST3GetLog()
-{
-    return &gLog;
-}
+__attribute__((visibility("default"))) ZMTestVST3Log* ZMTestVST3GetLog() { return &gLog; }
 }

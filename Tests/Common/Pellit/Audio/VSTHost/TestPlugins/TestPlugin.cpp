@@ -79,40 +79,52 @@ struct Plugin
     std::vector<char> chunk;
 };
 
-void CopyString(void* ptr, const char* text)
-{
-    std::strcpy(static_cast<char*>(ptr), text);
-}
+void CopyString(void* ptr, const char* text) { std::strcpy(static_cast<char*>(ptr), text); }
 
 VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     Plugin& p = *static_cast<Plugin*>(e->object);
     switch (opcode) {
-    case effOpen: ++logRecord.opens; return 0;
+    case effOpen:
+        ++logRecord.opens;
+        return 0;
     case effClose:
         ++logRecord.closes;
         delete &p;
         return 0;
-    case effSetProgram: p.program = static_cast<int32_t>(value) & 1; return 0;
-    case effGetProgram: return p.program;
+    case effSetProgram:
+        p.program = static_cast<int32_t>(value) & 1;
+        return 0;
+    case effGetProgram:
+        return p.program;
     case effSetProgramName:
         std::strncpy(p.programNames[p.program], static_cast<const char*>(ptr), 23);
         std::strncpy(logRecord.lastProgramName, static_cast<const char*>(ptr), 63);
         return 0;
-    case effGetProgramName: CopyString(ptr, p.programNames[p.program]); return 0;
+    case effGetProgramName:
+        CopyString(ptr, p.programNames[p.program]);
+        return 0;
     case effGetProgramNameIndexed:
         if (index < 0 || index > 1)
             return 0;
         CopyString(ptr, p.programNames[index]);
         return 1;
-    case effGetParamName: CopyString(ptr, index == 0 ? "Gain" : ""); return 0;
-    case effGetParamLabel: CopyString(ptr, index == 0 ? "x2" : ""); return 0;
+    case effGetParamName:
+        CopyString(ptr, index == 0 ? "Gain" : "");
+        return 0;
+    case effGetParamLabel:
+        CopyString(ptr, index == 0 ? "x2" : "");
+        return 0;
     case effGetParamDisplay:
         if (index == 0)
             std::snprintf(static_cast<char*>(ptr), 8, "%.3f", static_cast<double>(p.gain * 2.0f));
         return 0;
-    case effSetSampleRate: logRecord.sampleRate = opt; return 0;
-    case effSetBlockSize: logRecord.blockSize = static_cast<int32_t>(value); return 0;
+    case effSetSampleRate:
+        logRecord.sampleRate = opt;
+        return 0;
+    case effSetBlockSize:
+        logRecord.blockSize = static_cast<int32_t>(value);
+        return 0;
     case effMainsChanged:
         p.mains = value != 0;
         if (value)
@@ -157,10 +169,12 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case effGetInputProperties:
     case effGetOutputProperties: {
         auto* pin = static_cast<VstPinProperties*>(ptr);
-        std::snprintf(pin->label, sizeof(pin->label), "%s %d", opcode == effGetInputProperties ? "In" : "Out", index + 1);
+        std::snprintf(pin->label, sizeof(pin->label), "%s %d", opcode == effGetInputProperties ? "In" : "Out",
+                      index + 1);
         return 1;
     }
-    case effGetPlugCategory: return p.isShell ? kPlugCategShell : kPlugCategEffect;
+    case effGetPlugCategory:
+        return p.isShell ? kPlugCategShell : kPlugCategEffect;
     case effShellGetNextPlugin: {
         static const char* const names[] = {"Sub A", "Sub B"};
         if (!p.isShell || p.shellIndex >= 2)
@@ -174,10 +188,18 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         logRecord.arrangementType = in->type;
         return 1;
     }
-    case effSetBypass: logRecord.bypassSent = static_cast<int32_t>(value); return 1;
-    case effGetEffectName: CopyString(ptr, PLUGIN_NAME); return 1;
-    case effGetVendorString: CopyString(ptr, "ZM Tests"); return 1;
-    case effGetProductString: CopyString(ptr, "ZM Test Product"); return 1;
+    case effSetBypass:
+        logRecord.bypassSent = static_cast<int32_t>(value);
+        return 1;
+    case effGetEffectName:
+        CopyString(ptr, PLUGIN_NAME);
+        return 1;
+    case effGetVendorString:
+        CopyString(ptr, "ZM Tests");
+        return 1;
+    case effGetProductString:
+        CopyString(ptr, "ZM Test Product");
+        return 1;
     case effCanDo: {
         const char* what = static_cast<const char*>(ptr);
         if (SELF_BYPASS && std::strcmp(what, "bypass") == 0)
@@ -186,8 +208,10 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
             return 1;
         return 0;
     }
-    case effGetTailSize: return TAIL;
-    default: return 0;
+    case effGetTailSize:
+        return TAIL;
+    default:
+        return 0;
     }
 }
 
@@ -197,10 +221,7 @@ void SetParameter(AEffect* e, VstInt32 index, float value)
         static_cast<Plugin*>(e->object)->gain = value;
 }
 
-float GetParameter(AEffect* e, VstInt32 index)
-{
-    return index == 0 ? static_cast<Plugin*>(e->object)->gain : 0.0f;
-}
+float GetParameter(AEffect* e, VstInt32 index) { return index == 0 ? static_cast<Plugin*>(e->object)->gain : 0.0f; }
 
 void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 frames)
 {
@@ -296,23 +317,14 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
 
 extern "C" {
 
-__attribute__((visibility("default"))) ZMTestVSTLog* ZMTestVSTGetLog()
-{
-    return &logRecord;
-}
+__attribute__((visibility("default"))) ZMTestVSTLog* ZMTestVSTGetLog() { return &logRecord; }
 
 #if ENTRY == 0
-__attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host)
-{
-    return Create(host);
-}
+__attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) { return Create(host); }
 #endif
 
 #if ENTRY == 0 || ENTRY == 1
 __attribute__((visibility("default"))) AEffect* ZMTestMainEntry(audioMasterCallback host) __asm__("main");
-AEffect* ZMTestMainEntry(audioMasterCallback host)
-{
-    return Create(host);
-}
+AEffect* ZMTestMainEntry(audioMasterCallback host) { return Create(host); }
 #endif
 }
