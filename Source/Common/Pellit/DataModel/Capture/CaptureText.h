@@ -14,8 +14,15 @@ class CCaptureText : public virtual TICaptureValue<const char*>
 public:
     // Null gives the empty text.
     explicit CCaptureText(const char* text = "") : value(text ? text : "") {}
-    CCaptureText(const CCaptureText&) = delete;
+    // Takes the text only: the copy has its own providers, no listeners, and is not captured.
+    CCaptureText(const CCaptureText& other) : CCaptureText(other.value.c_str()) {}
     CCaptureText& operator=(const CCaptureText&) = delete;
+    // Replaces the text (null gives the empty text) and tells nobody.
+    CCaptureText& operator=(const char* text)
+    {
+        value = text ? text : "";
+        return *this;
+    }
 
     // Never null; valid until the next SetValue.
     const char* GetValue() const override { return value.c_str(); }

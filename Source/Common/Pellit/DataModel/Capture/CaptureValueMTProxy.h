@@ -1,34 +1,48 @@
 #pragma once
 
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
 #include "Common/Pellit/Core/CharString.h"
-#include "Common/Pellit/Core/Command.h"
-#include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/Core/Lock.h"
-#include "Common/Pellit/DataModel/Objects/CaptureObjectProxy.h"
+#include "Common/Pellit/DataModel/Capture/MTProxyBase.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
 #include "Common/Pellit/System/CriticalSection.h"
-#include "Common/Pellit/System/ThreadInvoker.h"
 
-#include <atomic>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <utility>
-
-// Thread-safe mirrors of a model value that lives on another thread (the source thread). The mirror is
-// read and written on its own thread (the proxy thread): the source's reports are recorded as pending
-// state and taken over on the proxy thread; writes run synchronously on the source thread.
+// Thread-safe mirrors of a parameter or a string that lives on another thread (the source thread). The
+// mirror answers every read from a copy of its own and fires its events on its own thread (the proxy
+// thread); the source's reports cross as pending state, the proxy's writes run synchronously on the
+// source thread.
 
 namespace Pellit::DataModel {
 
-// A text value: a private copy of the characters with the lock that guards it between the threads.
+// A number crossing the threads: read and written whole, without a lock.
+class CParamFloatValueHolder
+{
+public:
+    using Value = double;
+
+    void Set(double newValue) noexcept { value.store(newValue); }
+    double Get() const noexcept { return value.load(); }
+    // NaN equals NaN, so a source that holds NaN does not keep the proxy busy.
+    static bool Same(double a, double b) noexcept { return a == b || (std::isnan(a) && std::isnan(b)); }
+    bool Equals(double other) const noexcept { return Same(Get(), other); }
+
+private:
+    std::atomic<double> value{0.0};
+};
+
+// A text crossing the threads: a private copy of the characters with the lock that guards it.
 class CStringValueHolder
 {
 public:
     using Value = const char*;
 
-    // Under the holder's lock.
+    // Under the holder's lock. Null stores the empty text.
     void Set(const char* value) { text = value != nullptr ? value : ""; }
+    // Under the holder's lock; null compares as the empty text.
     bool Equals(const char* value) const noexcept
     {
         return std::strcmp(text.c_str(), value != nullptr ? value : "") == 0;
@@ -43,225 +57,130 @@ private:
     System::CCriticalSection lock;
 };
 
-namespace Detail {
-
-// A command that runs a callable.
-template <class F>
-class TCallCommand final : public virtual Core::ICommand
-{
-public:
-    explicit TCallCommand(F call) : call(std::move(call)) {}
-    void Execute() override { call(); }
-
-private:
-    F call;
-};
-
-template <class F>
-Core::ICommand* MakeCallCommand(F call)
-{
-    return new TCallCommand<F>(std::move(call));
-}
-
-// Shared between a proxy and the commands it posted to its own thread: a command that runs after the
-// proxy is gone finds null and does nothing.
-template <class P>
-struct TProxyLife
-{
-    std::recursive_mutex mutex;
-    P* proxy;
-};
-
-} // namespace Detail
-
 // The read-only mirror. IRead: the source's read face (TIConstCaptureObject of T and Info).
 template <class IRead, class Info, class T, class Holder>
-class TConstCaptureValueMTProxy : public virtual TIConstCaptureObjectProxy<IRead>
+class TConstCaptureValueMTProxy : public TMTProxyBase<IRead, TIConstCaptureObjectProxy<IRead>>
 {
+    using Base = TMTProxyBase<IRead, TIConstCaptureObjectProxy<IRead>>;
+    static constexpr bool IsText = std::is_same_v<Holder, CStringValueHolder>;
+
 public:
-    // The source and its invoker must outlive the proxy. Without a proxy invoker nothing is posted:
-    // GetValue and IsCaptured take the pending state over themselves.
+    // Proxy thread. The source and its invoker must outlive the proxy; the proxy invoker may be null.
+    // Returns once connected on the source thread; a captured source fires the capture event here.
     TConstCaptureValueMTProxy(IRead& source, System::IThreadInvoker* proxyInvoker,
                               System::IThreadInvoker& sourceInvoker)
-        : proxyInvoker(proxyInvoker),
-          sourceInvoker(sourceInvoker),
-          source(source),
-          life(std::make_shared<Life>())
+        : Base(source, proxyInvoker, sourceInvoker)
     {
-        life->proxy = this;
-        sourceInvoker.InvokeSync(Detail::MakeCallCommand([this] { ConnectToSource(); }), true);
-        if (currentCaptured)
-            captureEvents.Notify();
+        this->Connect();
     }
-    TConstCaptureValueMTProxy(const TConstCaptureValueMTProxy&) = delete;
-    TConstCaptureValueMTProxy& operator=(const TConstCaptureValueMTProxy&) = delete;
-
-    ~TConstCaptureValueMTProxy() override
-    {
-        {
-            std::lock_guard<std::recursive_mutex> scope(life->mutex);
-            life->proxy = nullptr;
-        }
-        // A source thread that has stopped runs nothing any more: the listeners go from here, or the
-        // source would keep calling into a destroyed proxy.
-        if (!sourceInvoker.InvokeSync(Detail::MakeCallCommand([this] { DisconnectFromSource(); }), true))
-            DisconnectFromSource();
-    }
-
-    Core::IEventProvider& GetValueChangedEventProvider() override { return valueChanged; }
-    Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
-    Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
+    // Proxy thread. Removes exactly its own listeners from the source; work it posted and that is still
+    // queued runs nothing.
+    ~TConstCaptureValueMTProxy() override { this->Disconnect(); }
 
     // Proxy thread. A text stays readable until this proxy's own text next changes.
     T GetValue() const override
     {
-        auto* self = const_cast<TConstCaptureValueMTProxy*>(this);
-        if (proxyInvoker == nullptr)
-            self->UpdateValue();
+        if (this->proxyInvoker == nullptr)
+            const_cast<TConstCaptureValueMTProxy*>(this)->UpdateValue();
         return current.Get();
     }
-    bool IsCaptured() const override
-    {
-        auto* self = const_cast<TConstCaptureValueMTProxy*>(this);
-        if (proxyInvoker == nullptr)
-            self->ApplyCaptureState();
-        return currentCaptured;
-    }
-    const Info& GetInfo() const override { return static_cast<const IRead&>(source).GetInfo(); }
-    const Info& GetInfo() override { return static_cast<const IRead&>(source).GetInfo(); }
 
-    // Proxy thread: takes the last reported value over.
+    // Proxy thread: takes the last reported value over and fires once on a change.
     void UpdateValue() override
     {
-        Core::CAutoLock updating(updateLock);
-        if (!updateEnabled)
+        Core::CAutoLock updating(this->updateLock);
+        if (!this->updateEnabled)
             return;
-        Holder taken;
-        {
-            Core::CAutoLock scope(pending.GetLock());
-            taken.Set(pending.Get());
-        }
-        bool changed = false;
-        {
-            Core::CAutoLock scope(current.GetLock());
-            if (!current.Equals(taken)) {
-                current.Set(taken.Get());
-                changed = true;
-            }
-        }
-        if (changed)
-            valueChanged.Notify();
-    }
-    // Any thread. Does not take anything over: the next report of the source does.
-    void EnableUpdates(bool enable) override
-    {
-        Core::CAutoLock scope(updateLock);
-        updateEnabled = enable;
+        if (!TakePendingOver())
+            return;
+        this->valueChanged.Notify();
+        // The source may have reported again after the pending value was read while it still saw the old
+        // current one, and then it posted nothing.
+        if (PendingDiffers())
+            this->PostUpdate();
     }
 
 protected:
-    using Life = Detail::TProxyLife<TConstCaptureValueMTProxy>;
-
-    // Proxy thread: a new current value; true when it differs.
+    // Proxy thread: a new current value; true when it differs from the old one.
     bool StoreCurrent(T value)
     {
-        Core::CAutoLock scope(current.GetLock());
-        if (current.Equals(value))
-            return false;
-        current.Set(value);
+        if constexpr (IsText) {
+            Core::CAutoLock scope(current.GetLock());
+            if (current.Equals(value))
+                return false;
+            current.Set(value);
+        } else {
+            if (current.Equals(value))
+                return false;
+            current.Set(value);
+        }
         return true;
     }
 
-    System::IThreadInvoker* proxyInvoker;
-    System::IThreadInvoker& sourceInvoker;
-    Core::CEventProvider valueChanged;
-    Core::CEventProvider captureEvents;
-    Core::CEventProvider releaseEvents;
-    std::atomic<bool> currentCaptured{false};
-
-private:
-    // Source thread. The listeners come first so that no change after the read goes unseen.
-    void ConnectToSource()
+    // Source thread.
+    void ReadSourceValue() override
     {
-        Core::IConstCapture& capture = source;
-        capture.GetCaptureEventProvider().AddNotify(&captureListener);
-        capture.GetReleaseEventProvider().AddNotify(&releaseListener);
-        source.GetValueChangedEventProvider().AddNotify(&valueListener);
-        {
-            Core::CAutoLock scope(current.GetLock());
-            current.Set(static_cast<const IRead&>(source).GetValue());
-        }
-        {
+        const IRead& read = this->source;
+        if constexpr (IsText) {
+            {
+                Core::CAutoLock scope(current.GetLock());
+                current.Set(read.GetValue());
+            }
             Core::CAutoLock scope(pending.GetLock());
             pending.Set(current.Get());
+        } else {
+            current.Set(read.GetValue());
+            pending.Set(current.Get());
         }
-        currentCaptured = capture.IsCaptured();
-        pendingCaptured = capture.IsCaptured();
-    }
-    void DisconnectFromSource()
-    {
-        Core::IConstCapture& capture = source;
-        capture.GetCaptureEventProvider().RemoveNotify(&captureListener);
-        capture.GetReleaseEventProvider().RemoveNotify(&releaseListener);
-        source.GetValueChangedEventProvider().RemoveNotify(&valueListener);
     }
 
-    void OnSourceValueChanged()
+    // Source thread: allocates nothing for a number; the post is an embedded command.
+    void OnSourceValueChanged() override
     {
+        const IRead& read = this->source;
         bool differs;
-        {
+        if constexpr (IsText) {
             Core::CAutoLock scope(pending.GetLock());
-            pending.Set(static_cast<const IRead&>(source).GetValue());
+            pending.Set(read.GetValue());
             Core::CAutoLock currentScope(current.GetLock());
             differs = !current.Equals(pending);
+        } else {
+            const double value = read.GetValue();
+            pending.Set(value);
+            differs = !current.Equals(value);
         }
         if (differs)
-            Post(&TConstCaptureValueMTProxy::UpdateValue);
-    }
-    void OnSourceCapture() { OnSourceCaptureState(true); }
-    void OnSourceRelease() { OnSourceCaptureState(false); }
-    void OnSourceCaptureState(bool captured)
-    {
-        pendingCaptured = captured;
-        if (currentCaptured != captured)
-            Post(&TConstCaptureValueMTProxy::ApplyCaptureState);
+            this->PostUpdate();
     }
 
-    // Proxy thread.
-    void ApplyCaptureState()
-    {
-        const bool captured = pendingCaptured;
-        if (captured == currentCaptured.exchange(captured))
-            return;
-        if (captured)
-            captureEvents.Notify();
-        else
-            releaseEvents.Notify();
-    }
-
-    void Post(void (TConstCaptureValueMTProxy::*member)())
-    {
-        if (proxyInvoker == nullptr)
-            return;
-        std::shared_ptr<Life> shared = life;
-        proxyInvoker->InvokeAsync(Detail::MakeCallCommand([shared, member] {
-                                      std::lock_guard<std::recursive_mutex> scope(shared->mutex);
-                                      if (shared->proxy != nullptr)
-                                          (shared->proxy->*member)();
-                                  }),
-                                  true);
-    }
-
-    IRead& source;
     Holder current;
     Holder pending;
-    std::atomic<bool> pendingCaptured{false};
-    Core::TCommand<TConstCaptureValueMTProxy> valueListener{this, &TConstCaptureValueMTProxy::OnSourceValueChanged};
-    Core::TCommand<TConstCaptureValueMTProxy> captureListener{this, &TConstCaptureValueMTProxy::OnSourceCapture};
-    Core::TCommand<TConstCaptureValueMTProxy> releaseListener{this, &TConstCaptureValueMTProxy::OnSourceRelease};
-    System::CCriticalSection updateLock;
-    bool updateEnabled = true;
-    std::shared_ptr<Life> life;
+
+private:
+    // Proxy thread, under the update lock.
+    bool TakePendingOver()
+    {
+        if constexpr (IsText) {
+            Core::CCharString taken;
+            {
+                Core::CAutoLock scope(pending.GetLock());
+                taken = pending.Get();
+            }
+            return StoreCurrent(taken.c_str());
+        } else {
+            return StoreCurrent(pending.Get());
+        }
+    }
+    bool PendingDiffers()
+    {
+        if constexpr (IsText) {
+            Core::CAutoLock scope(pending.GetLock());
+            Core::CAutoLock currentScope(current.GetLock());
+            return !current.Equals(pending);
+        } else {
+            return !current.Equals(pending.Get());
+        }
+    }
 };
 
 // The writable mirror: writes, captures and releases run on the source thread and wait for it.
@@ -272,42 +191,71 @@ class TCaptureValueMTProxy : public TConstCaptureValueMTProxy<IRead, Info, T, Ho
     using Base = TConstCaptureValueMTProxy<IRead, Info, T, Holder>;
 
 public:
+    // Proxy thread; as the read-only mirror.
     TCaptureValueMTProxy(IWrite& source, System::IThreadInvoker* proxyInvoker, System::IThreadInvoker& sourceInvoker)
         : Base(source, proxyInvoker, sourceInvoker),
           writableSource(source)
     {}
 
-    // Proxy thread. The caller's text is handed on unchanged; an equal value fires nothing but is still
-    // forwarded.
+    // Proxy thread. Shows the value at once and fires when it differs; the caller's text is handed on
+    // unchanged. The source is read back after the write, so a value it refused or clamped without a
+    // change of its own comes back as an update. A write that cannot reach the source leaves the proxy
+    // as it was and fires nothing.
     void SetValue(T value) override
     {
+        Previous previous(this->current);
         const bool changed = this->StoreCurrent(value);
         IWrite& target = writableSource;
-        this->sourceInvoker.InvokeSync(Detail::MakeCallCommand([&target, value] { target.SetValue(value); }), true);
+        TCaptureValueMTProxy& self = *this;
+        const bool ran = this->sourceInvoker.InvokeSync(Detail::MakeCallCommand([&target, &self, value] {
+                                                            target.SetValue(value);
+                                                            self.OnSourceValueChanged();
+                                                        }),
+                                                        true);
+        if (!ran) {
+            if (changed)
+                previous.Restore(*this);
+            return;
+        }
         if (changed)
             this->valueChanged.Notify();
     }
-    void Capture() override
-    {
-        const bool was = this->currentCaptured.exchange(true);
-        Core::ICapture& target = writableSource;
-        this->sourceInvoker.InvokeSync(Detail::MakeCallCommand([&target] { target.Capture(); }), true);
-        if (!was)
-            this->captureEvents.Notify();
-    }
-    void Release() override
-    {
-        const bool was = this->currentCaptured.exchange(false);
-        Core::ICapture& target = writableSource;
-        this->sourceInvoker.InvokeSync(Detail::MakeCallCommand([&target] { target.Release(); }), true);
-        if (was)
-            this->releaseEvents.Notify();
-    }
+    // Proxy thread. A second Capture fires nothing but is forwarded again.
+    void Capture() override { this->ForwardGesture(writableSource, true); }
+    void Release() override { this->ForwardGesture(writableSource, false); }
 
 private:
+    // The current value before a write, for a write that does not get through.
+    struct Previous
+    {
+        explicit Previous(Holder& current)
+        {
+            if constexpr (std::is_same_v<Holder, CStringValueHolder>) {
+                Core::CAutoLock scope(current.GetLock());
+                text = current.Get();
+            } else {
+                number = current.Get();
+            }
+        }
+        void Restore(TCaptureValueMTProxy& proxy)
+        {
+            if constexpr (std::is_same_v<Holder, CStringValueHolder>)
+                proxy.StoreCurrent(text.c_str());
+            else
+                proxy.StoreCurrent(number);
+        }
+        Core::CCharString text;
+        double number = 0.0;
+    };
+
     IWrite& writableSource;
 };
 
+// The parameter instances.
+using CConstParamMTProxy =
+    TConstCaptureValueMTProxy<Objects::IConstCaptureParam, Objects::IConstParamInfo, double, CParamFloatValueHolder>;
+using CParamMTProxy = TCaptureValueMTProxy<Objects::ICaptureParam, Objects::IConstCaptureParam,
+                                           Objects::IConstParamInfo, double, CParamFloatValueHolder>;
 // The text instances.
 using CConstStringMTProxy =
     TConstCaptureValueMTProxy<Objects::IConstCaptureString, Objects::IConstStringInfo, const char*, CStringValueHolder>;

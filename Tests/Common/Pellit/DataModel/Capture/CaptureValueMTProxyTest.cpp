@@ -6,13 +6,17 @@
 #include <string>
 #include <thread>
 
+#include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/System/MessageLoop.h"
+#include "Support/AllocationCounter.h"
 #include "Support/ManualThreadInvoker.h"
 #include "Support/CountingNotify.h"
 
 using namespace Pellit;
+using DataModel::CConstParamMTProxy;
 using DataModel::CConstStringMTProxy;
+using DataModel::CParamMTProxy;
 using DataModel::CStringMTProxy;
 
 namespace {
@@ -94,9 +98,11 @@ TEST_F(StringProxyTest, DisabledUpdatesHoldValuesButNotCaptureState)
     EXPECT_TRUE(proxy.IsCaptured());
     EXPECT_EQ(captures.count, 1);
 
+    // Enabling again brings the held value over without waiting for the source's next change.
     proxy.EnableUpdates(true);
-    EXPECT_EQ(proxyThread.RunPending(), 0);
-    EXPECT_STREQ(proxy.GetValue(), "");
+    EXPECT_EQ(proxyThread.RunPending(), 1);
+    EXPECT_STREQ(proxy.GetValue(), "held");
+    EXPECT_EQ(changes.count, 1);
     source.SetValue("next");
     proxyThread.RunPending();
     EXPECT_STREQ(proxy.GetValue(), "next");
@@ -154,6 +160,192 @@ TEST_F(StringProxyTest, DestroyingRemovesOnlyItsListenersAndDropsItsQueuedWork)
     EXPECT_EQ(proxyThread.Pending(), 0);
     EXPECT_EQ(other.count, 2);
     source.GetValueChangedEventProvider().RemoveNotify(&other);
+}
+
+// A parameter 0..1 on its thread (an invoker that runs at once) mirrored for a hand-run proxy thread.
+class ParamProxyTest : public ::testing::Test
+{
+protected:
+    ParamProxyTest()
+    {
+        source.GetParamInfo().SetMax(1.0);
+        source.SetValue(0.25);
+    }
+    void Listen(DataModel::Objects::IConstCaptureParam& proxy)
+    {
+        proxy.GetValueChangedEventProvider().AddNotify(&changes);
+        proxy.GetCaptureEventProvider().AddNotify(&captures);
+        proxy.GetReleaseEventProvider().AddNotify(&releases);
+    }
+
+    DataModel::Objects::CCaptureParam source;
+    ZMTest::ManualThreadInvoker sourceThread;
+    ZMTest::ManualThreadInvoker proxyThread;
+    Counter changes, captures, releases;
+};
+
+TEST_F(ParamProxyTest, SourceReportsAllocateNothingAndABurstFiresOnce)
+{
+    CConstParamMTProxy proxy(source, &proxyThread, sourceThread);
+    Listen(proxy);
+    {
+        ZMTest::CAllocationCounter allocations;
+        source.SetValue(0.5);
+        source.SetValue(0.75);
+        EXPECT_EQ(allocations.GetCount(), 0);
+    }
+    EXPECT_EQ(proxy.GetValue(), 0.25);
+    EXPECT_EQ(proxyThread.RunPending(), 2);
+    EXPECT_EQ(proxy.GetValue(), 0.75);
+    EXPECT_EQ(changes.Take(), 1);
+}
+
+// The source writes after the proxy thread read its pending value but before it stored it: the
+// source saw the old current value and posted nothing, so the update itself must look again.
+TEST_F(ParamProxyTest, AReportOverlappingAnUpdateIsNotLost)
+{
+    CConstParamMTProxy proxy(source, &proxyThread, sourceThread);
+    Listen(proxy);
+    struct Revert : Pellit::Core::INotify
+    {
+        DataModel::Objects::CCaptureParam* param;
+        bool done = false;
+        void Notify() override
+        {
+            if (!done) {
+                done = true;
+                param->SetValue(0.25);
+            }
+        }
+    } revert;
+    revert.param = &source;
+    source.SetValue(0.5);
+    // The first change listener of the proxy runs the revert as the update fires.
+    proxy.GetValueChangedEventProvider().AddNotify(&revert);
+    proxyThread.RunPending();
+    EXPECT_EQ(proxy.GetValue(), 0.5);
+    proxyThread.RunPending();
+    EXPECT_EQ(proxy.GetValue(), 0.25);
+    EXPECT_EQ(changes.Take(), 2);
+    proxy.GetValueChangedEventProvider().RemoveNotify(&revert);
+}
+
+// The source clamps a write that it then does not report (it was already at its maximum): the proxy
+// shows the asked value first and the source's value once the update runs.
+TEST_F(ParamProxyTest, AWriteTheSourceRefusesComesBack)
+{
+    source.SetValue(1.0);
+    CParamMTProxy proxy(source, &proxyThread, sourceThread);
+    Listen(proxy);
+    proxy.SetValue(1.5);
+    EXPECT_EQ(source.GetValue(), 1.0);
+    EXPECT_EQ(proxy.GetValue(), 1.5);
+    EXPECT_EQ(changes.Take(), 1);
+    proxyThread.RunPending();
+    EXPECT_EQ(proxy.GetValue(), 1.0);
+    EXPECT_EQ(changes.Take(), 1);
+
+    // An accepted write comes back equal: nothing more to do.
+    proxy.SetValue(0.5);
+    EXPECT_EQ(proxyThread.Pending(), 0);
+    EXPECT_EQ(changes.Take(), 1);
+}
+
+// A source thread that has stopped runs nothing: the proxy keeps its state and fires nothing.
+TEST_F(ParamProxyTest, WritesThatCannotReachTheSourceChangeNothing)
+{
+    CParamMTProxy proxy(source, &proxyThread, sourceThread);
+    Listen(proxy);
+    sourceThread.Stop();
+    proxy.SetValue(0.5);
+    proxy.Capture();
+    EXPECT_EQ(proxy.GetValue(), 0.25);
+    EXPECT_FALSE(proxy.IsCaptured());
+    EXPECT_EQ(changes.Take() + captures.Take(), 0);
+}
+
+TEST_F(ParamProxyTest, CaptureStateFlowsWhileUpdatesAreOffAndHeldValuesFollowWhenOn)
+{
+    CConstParamMTProxy proxy(source, &proxyThread, sourceThread);
+    Listen(proxy);
+    proxy.EnableUpdates(false);
+    source.Capture();
+    source.SetValue(0.5);
+    proxyThread.RunPending();
+    EXPECT_EQ(captures.Take(), 1);
+    // A gesture that ends before the proxy thread runs arrives as its net result: nothing.
+    source.Release();
+    source.Capture();
+    proxyThread.RunPending();
+    EXPECT_EQ(captures.Take() + releases.Take(), 0);
+    EXPECT_EQ(proxy.GetValue(), 0.25);
+    proxy.EnableUpdates(true);
+    proxyThread.RunPending();
+    EXPECT_EQ(proxy.GetValue(), 0.5);
+    EXPECT_EQ(changes.Take(), 1);
+}
+
+TEST_F(ParamProxyTest, WithoutProxyInvokerReadsPullTheSourceState)
+{
+    CConstParamMTProxy proxy(source, nullptr, sourceThread);
+    Listen(proxy);
+    source.SetValue(0.5);
+    source.Capture();
+    EXPECT_EQ(changes.count + captures.count, 0);
+    EXPECT_EQ(proxy.GetValue(), 0.5);
+    EXPECT_TRUE(proxy.IsCaptured());
+    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(captures.Take(), 1);
+}
+
+// Two threads: the source thread changes and captures the parameter while this thread writes,
+// reads and takes updates over; at the end the proxy agrees with the source.
+TEST(ParamProxyThreadsTest, SourceThreadAndProxyThreadAgreeAtTheEnd)
+{
+    System::CMessageLoop sourceLoop;
+    ASSERT_TRUE(sourceLoop.Start());
+    ZMTest::ManualThreadInvoker proxyThread;
+    DataModel::Objects::CCaptureParam source;
+    source.GetParamInfo().SetMax(1000.0);
+    {
+        CParamMTProxy proxy(source, &proxyThread, sourceLoop);
+        Counter captures, releases;
+        proxy.GetCaptureEventProvider().AddNotify(&captures);
+        proxy.GetReleaseEventProvider().AddNotify(&releases);
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (int i = 0; i < 2000; ++i)
+                sourceLoop.InvokeAsync(DataModel::Detail::MakeCallCommand([&source, i] {
+                                           source.SetValue(i % 7);
+                                           if (i % 3 == 0)
+                                               source.Capture();
+                                           else
+                                               source.Release();
+                                       }),
+                                       true);
+            done = true;
+        });
+        for (int i = 0; !done || i < 500; ++i) {
+            if (i % 50 == 0)
+                proxy.SetValue(100.0 + i);
+            proxyThread.RunPending();
+            proxy.IsCaptured();
+        }
+        writer.join();
+        double last = 0.0;
+        bool lastCaptured = false;
+        sourceLoop.InvokeSync(DataModel::Detail::MakeCallCommand([&] {
+                                  last = source.GetValue();
+                                  lastCaptured = source.IsCaptured();
+                              }),
+                              true);
+        proxyThread.RunPending();
+        EXPECT_EQ(proxy.GetValue(), last);
+        EXPECT_EQ(proxy.IsCaptured(), lastCaptured);
+        EXPECT_LE(releases.count - captures.count, 1);
+        EXPECT_LE(captures.count - releases.count, 1);
+    }
+    sourceLoop.Stop();
 }
 
 // The source lives on a message loop's thread; the proxy is read and written from this thread.
