@@ -37,8 +37,14 @@ Core::ICommand* MakeConnectCommand(Face* consumer, void (Face::*operation)(X*), 
 // Begins or ends an edit gesture on its target (not owned).
 using CCaptureCommand = Core::TCommand<Core::ICapture>;
 
-inline Core::ICommand* MakeCaptureCommand(Core::ICapture* target) { return new CCaptureCommand(target, &Core::ICapture::Capture); }
-inline Core::ICommand* MakeReleaseCommand(Core::ICapture* target) { return new CCaptureCommand(target, &Core::ICapture::Release); }
+inline Core::ICommand* MakeCaptureCommand(Core::ICapture* target)
+{
+    return new CCaptureCommand(target, &Core::ICapture::Capture);
+}
+inline Core::ICommand* MakeReleaseCommand(Core::ICapture* target)
+{
+    return new CCaptureCommand(target, &Core::ICapture::Release);
+}
 
 // The redraw request of a drawer or a windowless widget. GUI thread only.
 using CRectangleEventProvider = Core::TArgEventProvider<const Core::C2DRectangle&>;

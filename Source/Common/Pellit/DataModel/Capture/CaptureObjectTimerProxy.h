@@ -91,10 +91,10 @@ public:
           timerProvider(timerProvider)
     {
         Core::IConstCapture& capture = *source;
-        captureListener = AddSourceListener(capture.GetCaptureEventProvider(),
-                                            &TConstCaptureObjectTimerProxy::OnSourceCapture);
-        releaseListener = AddSourceListener(capture.GetReleaseEventProvider(),
-                                            &TConstCaptureObjectTimerProxy::OnSourceRelease);
+        captureListener =
+            AddSourceListener(capture.GetCaptureEventProvider(), &TConstCaptureObjectTimerProxy::OnSourceCapture);
+        releaseListener =
+            AddSourceListener(capture.GetReleaseEventProvider(), &TConstCaptureObjectTimerProxy::OnSourceRelease);
         valueListener = AddSourceListener(source->GetValueChangedEventProvider(),
                                           &TConstCaptureObjectTimerProxy::OnSourceValueChanged);
         timer = AddTimerCommand(DefaultRefreshTime);
@@ -159,10 +159,10 @@ public:
     {
         timerProvider->RemoveTimer(timer, true);
         timer = nullptr;
-        const auto period = static_cast<int32_t>(
-            milliseconds > static_cast<unsigned int>(std::numeric_limits<int32_t>::max())
-                ? std::numeric_limits<int32_t>::max()
-                : milliseconds);
+        const auto period =
+            static_cast<int32_t>(milliseconds > static_cast<unsigned int>(std::numeric_limits<int32_t>::max())
+                                     ? std::numeric_limits<int32_t>::max()
+                                     : milliseconds);
         timer = AddTimerCommand(period);
         refreshTime = milliseconds;
     }

@@ -45,7 +45,10 @@ public:
     TOwnerGetter(Member member) noexcept : plainMember(member) {}
 
     bool IsSet() const noexcept { return constMember != nullptr || plainMember != nullptr; }
-    R operator()(Owner& owner) const { return constMember != nullptr ? (owner.*constMember)() : (owner.*plainMember)(); }
+    R operator()(Owner& owner) const
+    {
+        return constMember != nullptr ? (owner.*constMember)() : (owner.*plainMember)();
+    }
 
 private:
     ConstMember constMember = nullptr;

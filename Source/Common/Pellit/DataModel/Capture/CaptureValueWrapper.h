@@ -9,9 +9,8 @@ namespace Pellit::DataModel {
 // of a write through one channel: the owner's value-changed event when the owner has one, the wrapper's
 // own notification otherwise. Owner's thread only.
 template <class Owner, class Info, class InfoClass, class G, class S = G>
-class TCaptureValueWrapper
-    : public TConstCaptureValueWrapper<Owner, Info, InfoClass, G>,
-      public virtual TICaptureObjectWrapper<typename Detail::TWrapperValue<Info>::Type, Info>
+class TCaptureValueWrapper : public TConstCaptureValueWrapper<Owner, Info, InfoClass, G>,
+                             public virtual TICaptureObjectWrapper<typename Detail::TWrapperValue<Info>::Type, Info>
 {
     using Base = TConstCaptureValueWrapper<Owner, Info, InfoClass, G>;
 

@@ -165,8 +165,8 @@ public:
         this->current = std::move(clone);
         Core::TIValue<const X&>& target = writableSource;
         using Forward = Core::TArgCommandWrapper<Core::TArgCommand<Core::TIValue<const X&>, const X&>>;
-        const bool ran = this->sourceInvoker.InvokeSync(
-            new Forward(&target, &Core::TIValue<const X&>::SetValue, value, 0), true);
+        const bool ran =
+            this->sourceInvoker.InvokeSync(new Forward(&target, &Core::TIValue<const X&>::SetValue, value, 0), true);
         if (!ran)
             this->current = std::move(previous);
     }
@@ -186,10 +186,10 @@ using CConstSurfaceMTProxy =
     TConstObjectMTProxy<Objects::IConstCaptureSurface, Objects::IConstSurfaceInfo, Math::IBinaryFunction>;
 using CSurfaceMTProxy = TObjectMTProxy<Objects::ICaptureSurface, Objects::IConstCaptureSurface,
                                        Objects::IConstSurfaceInfo, Math::IBinaryFunction>;
-using CConstCustomPropertyMTProxy = TConstObjectMTProxy<Objects::IConstCaptureCustomProperty,
-                                                        Objects::IConstCustomPropertyInfo, Objects::IDynamicPropertyValue>;
-using CCustomPropertyMTProxy =
-    TObjectMTProxy<Objects::ICaptureCustomProperty, Objects::IConstCaptureCustomProperty,
-                   Objects::IConstCustomPropertyInfo, Objects::IDynamicPropertyValue>;
+using CConstCustomPropertyMTProxy =
+    TConstObjectMTProxy<Objects::IConstCaptureCustomProperty, Objects::IConstCustomPropertyInfo,
+                        Objects::IDynamicPropertyValue>;
+using CCustomPropertyMTProxy = TObjectMTProxy<Objects::ICaptureCustomProperty, Objects::IConstCaptureCustomProperty,
+                                              Objects::IConstCustomPropertyInfo, Objects::IDynamicPropertyValue>;
 
 } // namespace Pellit::DataModel

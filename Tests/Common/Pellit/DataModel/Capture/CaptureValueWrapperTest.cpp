@@ -22,7 +22,12 @@ using DataModel::Objects::IConstStringInfo;
 
 namespace {
 
-enum class EMode : int32_t { First, Second, Third };
+enum class EMode : int32_t
+{
+    First,
+    Second,
+    Third
+};
 
 // An owner with one property of each kind; its setters notify only on a change, like widgets do.
 struct Owner
@@ -38,7 +43,11 @@ struct Owner
     double GetLevel() { return level; }
     void SetLevel(double v) { Store(level, v); }
     const char* GetTitle() const { return title.c_str(); }
-    void SetTitle(const char* v) { title = v; ++writes; }
+    void SetTitle(const char* v)
+    {
+        title = v;
+        ++writes;
+    }
     C2DSize GetSize() const { return size; }
     void SetSize(const C2DSize& v) { Store(size, v); }
     void Begin() { ++begins; }
@@ -70,7 +79,15 @@ template <class G, class S = G>
 using TParam = DataModel::TCaptureValueWrapper<Owner, IConstParamInfo, CParamInfo, G, S>;
 using Width = DataModel::TCaptureValueSubStructWrapper<Owner, IConstParamInfo, CParamInfo, C2DSize>;
 
-enum class Property { Flag, Count, Mode, Ratio, Level, Width };
+enum class Property
+{
+    Flag,
+    Count,
+    Mode,
+    Ratio,
+    Level,
+    Width
+};
 
 // A writable wrapper over one property; with owner events it follows the owner's providers.
 std::unique_ptr<IParamWrapper> Make(Property p, Owner& o, bool ownerEvents)
@@ -84,8 +101,8 @@ std::unique_ptr<IParamWrapper> Make(Property p, Owner& o, bool ownerEvents)
         return std::make_unique<TParam<int32_t>>(&o, &Owner::GetCount, &Owner::SetCount, nullptr, nullptr, changed,
                                                  nullptr, nullptr);
     case Property::Mode:
-        return std::make_unique<TParam<EMode, int32_t>>(&o, &Owner::GetMode, &Owner::SetMode, nullptr, nullptr,
-                                                        changed, nullptr, nullptr);
+        return std::make_unique<TParam<EMode, int32_t>>(&o, &Owner::GetMode, &Owner::SetMode, nullptr, nullptr, changed,
+                                                        nullptr, nullptr);
     case Property::Ratio:
         return std::make_unique<TParam<float>>(&o, &Owner::GetRatio, &Owner::SetRatio, nullptr, nullptr, changed,
                                                nullptr, nullptr);
