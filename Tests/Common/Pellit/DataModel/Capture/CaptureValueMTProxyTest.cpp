@@ -10,6 +10,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/System/MessageLoop.h"
 #include "Support/AllocationCounter.h"
+#include "Support/LockedQueueInvoker.h"
 #include "Support/ManualThreadInvoker.h"
 #include "Support/CountingNotify.h"
 
@@ -304,7 +305,7 @@ TEST(ParamProxyThreadsTest, SourceThreadAndProxyThreadAgreeAtTheEnd)
 {
     System::CMessageLoop sourceLoop;
     ASSERT_TRUE(sourceLoop.Start());
-    ZMTest::ManualThreadInvoker proxyThread;
+    ZMTest::LockedQueueInvoker proxyThread;
     DataModel::Objects::CCaptureParam source;
     source.GetParamInfo().SetMax(1000.0);
     {

@@ -9,6 +9,7 @@
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/System/MessageLoop.h"
 #include "Support/CountingNotify.h"
+#include "Support/LockedQueueInvoker.h"
 #include "Support/ManualThreadInvoker.h"
 
 using namespace Pellit;
@@ -149,7 +150,7 @@ TEST(ObjectProxyThreadsTest, CopiesCrossWhileBothThreadsRun)
 {
     System::CMessageLoop sourceLoop;
     ASSERT_TRUE(sourceLoop.Start());
-    ZMTest::ManualThreadInvoker proxyThread;
+    ZMTest::LockedQueueInvoker proxyThread;
     DataModel::Objects::CCaptureCurve source;
     {
         CConstCurveMTProxy proxy(source, &proxyThread, sourceLoop);
