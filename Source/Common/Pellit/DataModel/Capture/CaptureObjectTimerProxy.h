@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 #include "Common/Pellit/Core/Command.h"
@@ -191,9 +192,9 @@ public:
 protected:
     using Listener = Core::TCommand<TConstCaptureObjectTimerProxy>;
 
-    // Set on the writing thread while a write of this proxy runs through the source, whose own change
-    // event then needs no refresh; a change from any other thread still counts.
-    static inline thread_local const void* writing = nullptr;
+    // The thread whose write of this proxy runs through the source, whose own change event then needs no
+    // refresh; a change from any other thread still counts. No thread while none writes.
+    std::atomic<std::thread::id> writer{};
 
     Core::CEventProvider valueChanged;
     Core::CEventProvider captureEvents;
@@ -211,7 +212,7 @@ private:
     void OnSourceRelease() { sourceCaptured.store(false); }
     void OnSourceValueChanged()
     {
-        if (writing != this)
+        if (writer.load(std::memory_order_relaxed) != std::this_thread::get_id())
             changed.store(true);
     }
     void Tick() { OnTimer(); }
@@ -259,10 +260,9 @@ public:
     // be the proxy's own copy.
     void SetValue(T value) override
     {
-        const void* outer = Base::writing;
-        Base::writing = this;
+        this->writer.store(std::this_thread::get_id(), std::memory_order_relaxed);
         writableSource->SetValue(value);
-        Base::writing = outer;
+        this->writer.store(std::thread::id(), std::memory_order_relaxed);
         this->copy.Store(value);
         this->valueChanged.Notify();
     }

@@ -1,4 +1,5 @@
 #include "Common/Pellit/DataModel/Capture/CaptureObjectTimerProxy.h"
+#include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "Common/Pellit/Audio/Plugin/ValueFactory.h"
 #include "Common/Pellit/DataModel/Objects/CurveInfo.h"
+#include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/DataModel/Objects/StringInfo.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Support/CountingNotify.h"
@@ -286,6 +288,22 @@ TEST_F(TimerProxyTest, RefreshTimeRegistersAnewAndReportsThePeriodAskedFor)
     proxy.SetRefreshTime(UINT_MAX);
     EXPECT_EQ(timers.timers[0].period, INT_MAX);
     EXPECT_EQ(proxy.GetRefreshTime(), UINT_MAX);
+}
+
+// The pause switch published beside a proxy is a boolean wrapper over the proxy's pause accessors.
+TEST_F(TimerProxyTest, APauseSwitchDrivesThePauseFlag)
+{
+    TextProxy proxy(&source, &timers);
+    using Switch = DataModel::TCaptureValueWrapper<ConstTextProxy, DataModel::Objects::IConstParamInfo,
+                                                   DataModel::Objects::CParamInfo, bool>;
+    Switch paused(&proxy, &ConstTextProxy::IsPaused, &ConstTextProxy::SetPaused, nullptr, nullptr, nullptr, nullptr,
+                  nullptr);
+    EXPECT_EQ(paused.GetValue(), 0.0);
+    paused.SetValue(0.5);
+    EXPECT_TRUE(proxy.IsPaused());
+    EXPECT_EQ(paused.GetValue(), 1.0);
+    paused.SetValue(0.0);
+    EXPECT_FALSE(proxy.IsPaused());
 }
 
 TEST_F(TimerProxyTest, ACapturedSourceIsCapturedAtOnceWithoutAnEvent)
