@@ -79,6 +79,8 @@ S FromModel(double value) noexcept
         return !std::isnan(value) && value != 0.0;
     } else if constexpr (std::is_integral_v<S>) {
         return Core::SaturatingCast<S>(value);
+    } else if constexpr (std::is_enum_v<S>) {
+        return static_cast<S>(Core::SaturatingCast<std::underlying_type_t<S>>(value));
     } else if constexpr (std::is_same_v<S, float>) {
         // Beyond the largest float a cast is undefined; round to nearest as the hardware would.
         constexpr double largest = std::numeric_limits<float>::max();

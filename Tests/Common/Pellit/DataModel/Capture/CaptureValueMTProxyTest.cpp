@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
@@ -201,34 +203,33 @@ TEST_F(ParamProxyTest, SourceReportsAllocateNothingAndABurstFiresOnce)
     EXPECT_EQ(changes.Take(), 1);
 }
 
-// The source writes after the proxy thread read its pending value but before it stored it: the
-// source saw the old current value and posted nothing, so the update itself must look again.
+// A parameter holder that runs a hook once, at the next read of its value.
+struct HookedHolder : DataModel::CParamFloatValueHolder
+{
+    double Get() const noexcept
+    {
+        if (hook)
+            std::exchange(hook, nullptr)();
+        return CParamFloatValueHolder::Get();
+    }
+    static inline std::function<void()> hook;
+};
+
+// The source writes after the proxy thread read the pending value but before it stored it: the source
+// still saw the old current value and posted nothing, so the update itself must look again.
 TEST_F(ParamProxyTest, AReportOverlappingAnUpdateIsNotLost)
 {
-    CConstParamMTProxy proxy(source, &proxyThread, sourceThread);
+    DataModel::TConstCaptureValueMTProxy<DataModel::Objects::IConstCaptureParam, DataModel::Objects::IConstParamInfo,
+                                         double, HookedHolder>
+        proxy(source, &proxyThread, sourceThread);
     Listen(proxy);
-    struct Revert : Pellit::Core::INotify
-    {
-        DataModel::Objects::CCaptureParam* param;
-        bool done = false;
-        void Notify() override
-        {
-            if (!done) {
-                done = true;
-                param->SetValue(0.25);
-            }
-        }
-    } revert;
-    revert.param = &source;
     source.SetValue(0.5);
-    // The first change listener of the proxy runs the revert as the update fires.
-    proxy.GetValueChangedEventProvider().AddNotify(&revert);
+    HookedHolder::hook = [this] { source.SetValue(0.25); };
     proxyThread.RunPending();
     EXPECT_EQ(proxy.GetValue(), 0.5);
     proxyThread.RunPending();
     EXPECT_EQ(proxy.GetValue(), 0.25);
     EXPECT_EQ(changes.Take(), 2);
-    proxy.GetValueChangedEventProvider().RemoveNotify(&revert);
 }
 
 // The source clamps a write that it then does not report (it was already at its maximum): the proxy
