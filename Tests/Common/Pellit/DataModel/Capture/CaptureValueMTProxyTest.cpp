@@ -203,14 +203,15 @@ TEST_F(ParamProxyTest, SourceReportsAllocateNothingAndABurstFiresOnce)
     EXPECT_EQ(changes.Take(), 1);
 }
 
-// A parameter holder that runs a hook once, at the next read of its value.
+// A parameter holder that runs a hook once, right after the next read of its value.
 struct HookedHolder : DataModel::CParamFloatValueHolder
 {
     double Get() const noexcept
     {
+        const double value = CParamFloatValueHolder::Get();
         if (hook)
             std::exchange(hook, nullptr)();
-        return CParamFloatValueHolder::Get();
+        return value;
     }
     static inline std::function<void()> hook;
 };
