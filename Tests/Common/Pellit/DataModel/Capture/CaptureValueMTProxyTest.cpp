@@ -139,6 +139,18 @@ TEST_F(StringProxyTest, WritesRunOnTheSourceThreadAndFireOnlyOnChange)
     EXPECT_EQ(releases.count, 1);
 }
 
+TEST_F(StringProxyTest, AWriteThatCannotReachTheSourceKeepsTheShownText)
+{
+    source.SetValue("shown");
+    CStringMTProxy proxy(source, &proxyThread, sourceThread);
+    Listen(proxy);
+    sourceThread.Stop();
+    proxy.SetValue("lost");
+    proxy.Release();
+    EXPECT_STREQ(proxy.GetValue(), "shown");
+    EXPECT_EQ(changes.count + releases.count, 0);
+}
+
 TEST_F(StringProxyTest, ACapturedSourceIsCapturedAtOnce)
 {
     source.Capture();
