@@ -21,7 +21,7 @@ namespace Pellit::DataModel {
 
 namespace Detail {
 
-// Runs a callable as a command; for one piece of work handed to another thread's invoker.
+// Runs a callable as a command: one job handed to another thread's invoker.
 template <class F>
 Core::ICommand* MakeCallCommand(F call)
 {
