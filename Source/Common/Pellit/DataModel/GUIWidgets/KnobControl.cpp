@@ -105,18 +105,21 @@ void CParamKnobMouseControl::OnDrag(const GUI::IMouseEvent& event)
 void CParamKnobMouseControl::OnLeftUp(const GUI::IMouseEvent& event)
 {
     control->SetFineMode(event.IsModifierDown(GUI::ModifierShift));
-    dragging = false;
-    control->Release();
+    // Only the drag's own gesture ends here: after a double click the gesture belongs to the dialog.
+    if (dragging) {
+        dragging = false;
+        control->Release();
+    }
     state->SetPushed(false);
     CMouseTarget::OnLeftUp(event);
 }
 
 void CParamKnobMouseControl::Cancel()
 {
-    if (!dragging && !state->IsPushed())
-        return;
-    dragging = false;
-    control->Release();
+    if (dragging) {
+        dragging = false;
+        control->Release();
+    }
     state->SetPushed(false);
 }
 
