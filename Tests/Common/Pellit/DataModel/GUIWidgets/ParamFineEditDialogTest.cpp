@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/Pellit/DataModel/GUIWidgets/ImageKnob.h"
+#include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "GUIFixture.h"
 #include "Support/CountingNotify.h"
 #include "WidgetTestKit.h"
@@ -112,6 +113,34 @@ TEST_F(FineEditDialogTest, RebindingTheControlRebindsTheEditBox)
     knob.GetControl().Connect(f.param);
     EXPECT_EQ(&Dialog()->GetEditBox().GetControl().GetControlledParam(),
               static_cast<Objects::ICaptureParam*>(&f.param));
+}
+
+TEST_F(FineEditDialogTest, DialogIsOwnedByTheHostWindowAndPlacedAtTheClickOnTheScreen)
+{
+    const HWND top = Top(100, 100, 400, 300);
+    GUI::IWidget* window = GUI::Win32::GetObjectFromHandle(top);
+    ASSERT_NE(window, nullptr);
+    GUITest::CTestInputManager manager;
+    ParamFixture other(2, 0, 1, 0.5);
+    CGUIImageParamKnob hosted(other.param);
+    hosted.SetPosition(C2DPoint(30, 40));
+    hosted.SetHost(window, &manager);
+    KeyboardState keys;
+    hosted.GetMouseControl().OnLeftDoubleClick(MouseEvent(keys, C2DPoint(5, 6), 1));
+    CGUISysParamFineEditDialog* dialog = hosted.GetMouseControl().GetDialogOpener().GetDialog();
+    ASSERT_TRUE(dialog && dialog->IsCreated());
+    User::Testing::PumpUntilIdle();
+    ASSERT_TRUE(dialog->IsCreated());
+    POINT client{0, 0};
+    ClientToScreen(top, &client);
+    RECT placed{};
+    GetWindowRect(dialog->GetHandle(), &placed);
+    EXPECT_EQ(placed.left, client.x + 35);
+    EXPECT_EQ(placed.top, client.y + 46);
+    EXPECT_EQ(GetWindow(dialog->GetHandle(), GW_OWNER), top);
+    EXPECT_TRUE(IsWindowVisible(dialog->GetHandle()));
+    EXPECT_NE(GetWindowLongA(dialog->GetHandle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    hosted.SetHost(nullptr, nullptr);
 }
 
 // A dialog whose window offers no content widget, so that its creation fails.
