@@ -68,8 +68,6 @@ public:
 
 protected:
     void Invalidate() { redrawEvents.Notify(Core::C2DRectangle(Core::C2DPoint(), size)); }
-    // A part of the area, in drawer coordinates; drawers that draw through inner drawers pass theirs on.
-    void InvalidateRectangle(const Core::C2DRectangle& rectangle) { redrawEvents.Notify(rectangle); }
 
 private:
     Core::C2DSize size;

@@ -7,6 +7,7 @@
 
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Controls/StringViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PartRedrawGraphics.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
 #include "Common/Pellit/GUI/InputTargets.h"
 #include "Common/Pellit/GUI/LightWidget.h"
@@ -15,7 +16,7 @@
 namespace Pellit::DataModel::GUIWidgets {
 
 // Image index = state value: 0 disabled, 1 normal, 2 focus, 3 hover, 4 pushed.
-class CPushableImageWidgetGraphics : public Graphics::C2DGraphicsBase
+class CPushableImageWidgetGraphics : public CPartRedrawGraphicsBase
 {
 public:
     // Borrowed, must outlive the drawer.

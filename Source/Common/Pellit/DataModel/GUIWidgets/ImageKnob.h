@@ -7,6 +7,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
 #include "Common/Pellit/DataModel/GUIWidgets/KnobControl.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PartRedrawGraphics.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/Drawers.h"
@@ -14,7 +15,7 @@
 namespace Pellit::DataModel::GUIWidgets {
 
 // Strip index = state value: "_disabled", base, "_focus", "_hover", "_pushed".
-class CParamKnobGraphics : public Graphics::C2DGraphicsBase
+class CParamKnobGraphics : public CPartRedrawGraphicsBase
 {
 public:
     // Skins give the frame count; more frames than this are not kept.

@@ -6,13 +6,14 @@
 
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PartRedrawGraphics.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/Drawers.h"
 
 namespace Pellit::DataModel::GUIWidgets {
 
-class CGUIImageParamMeterGraphics : public Graphics::C2DGraphicsBase
+class CGUIImageParamMeterGraphics : public CPartRedrawGraphicsBase
 {
 public:
     // Skins give the frame count; more frames than this are not kept.

@@ -9,6 +9,7 @@
 
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PartRedrawGraphics.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/DrawSurface.h"
@@ -65,7 +66,7 @@ private:
 // StateToImageIndex maps the state value to the image index. The concrete constructor runs OnStateChanged
 // and then OnPositionChanged once.
 template <class TState, int32_t N, class TSource>
-class TGUISkinParamLinearMeterGraphics : public Graphics::C2DGraphicsBase
+class TGUISkinParamLinearMeterGraphics : public CPartRedrawGraphicsBase
 {
 public:
     // Both borrowed, must outlive the drawer.

@@ -10,13 +10,14 @@
 #include "Common/Pellit/DataModel/Controls/ParamTextViewer.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
 #include "Common/Pellit/DataModel/GUIWidgets/KnobControl.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PartRedrawGraphics.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
 
 namespace Pellit::DataModel::GUIWidgets {
 
-class CTextControlGraphics : public Graphics::C2DGraphicsBase
+class CTextControlGraphics : public CPartRedrawGraphicsBase
 {
 public:
     // Both borrowed, must outlive the drawer.
