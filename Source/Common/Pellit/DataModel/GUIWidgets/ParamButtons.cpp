@@ -203,7 +203,8 @@ CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse,
 
 void CToggleSwitchUserControl::SetDown(bool newDown)
 {
-    if (newDown == down)
+    // A disabled switch takes no press; going up always works.
+    if (newDown == down || (newDown && !widget->IsEnabled()))
         return;
     down = newDown;
     if (down) {

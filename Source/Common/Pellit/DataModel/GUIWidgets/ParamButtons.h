@@ -98,7 +98,7 @@ public:
                              GUI::ILightWidget& widget, Controls::CParamControl& control, CPushableWidgetState& state);
 
     bool IsDown() const noexcept { return down; }
-    // GUI thread. An unchanged flag does nothing.
+    // GUI thread. An unchanged flag does nothing; a disabled switch does not go down.
     void SetDown(bool down);
     // GUI thread, when the widget is disabled: a held switch goes up.
     void Cancel();

@@ -314,6 +314,10 @@ TEST(ImageToggleSwitch, DisabledWhileHeldGoesUp)
     EXPECT_DOUBLE_EQ(s.f.param.GetValue(), -12.0);
     s.toggle.SetEnabled(true);
     EXPECT_FALSE(s.toggle.GetPushableState().IsPushed());
+    s.toggle.SetEnabled(false);
+    s.host.KeyDown(GUI::KeyReturn);
+    EXPECT_DOUBLE_EQ(s.f.param.GetValue(), -12.0) << "a disabled switch takes no press";
+    EXPECT_EQ(s.captures.count, 1);
 }
 
 } // namespace
