@@ -53,8 +53,7 @@ public:
 };
 
 class CStringControl : public CBaseStringViewer,
-                       public virtual Core::TIValue<const char*>,
-                       public virtual Core::ICapture,
+                       public virtual TICaptureValue<const char*>,
                        public virtual Core::TIConnect<Objects::ICaptureString>
 {
 public:

@@ -96,8 +96,11 @@ void CTextEditBoxBase::InvalidateAll()
     synchronising = true;
     const char* shown = ReadControlText();
     const char* value = boundText->GetValue();
-    if (!SameText(shown, value))
+    if (!SameText(shown, value)) {
         ::SendMessageA(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value ? value : ""));
+        // The typed text was replaced by the value: writing it back later would undo the new value.
+        modified = false;
+    }
     synchronising = false;
 }
 
