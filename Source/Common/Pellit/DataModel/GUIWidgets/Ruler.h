@@ -21,7 +21,7 @@ class CGUIRulerGraphics : public Graphics::C2DGraphicsBase
 {
 public:
     // No run of labels is longer than this, so that a zoomed or degenerate axis ends.
-    static constexpr int32_t MaxRunLabels = 1 << 16;
+    static constexpr int32_t MaxRunLabels = 1 << 12;
 
     // The configuration is borrowed and must outlive the drawer.
     explicit CGUIRulerGraphics(Controls::IParamViewerConfig& config);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Common/Pellit/Core/ArgEventProvider.h"
+#include "Common/Pellit/DataModel/Controls/ParamViewerConfig.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
@@ -53,6 +54,23 @@ public:
     bool Serialize(Serialization::IWriteDataStream&) const override { return true; }
     bool DeSerialize(Serialization::IReadDataStream&) override { return true; }
     std::function<double(double, double)> f;
+};
+
+// An axis configuration whose visible positions count and default position a test chooses, to reach
+// positions that quantisation would otherwise round away.
+class FixedAxis : public DataModel::Controls::CParamViewerConfig
+{
+public:
+    FixedAxis(double visible, double origin) : CParamViewerConfig(Unit()), visible(visible), origin(origin) {}
+    double GetVisiblePositionsCount() const override { return visible; }
+    double GetDefaultPosition(bool) const override { return origin; }
+    static const DataModel::Objects::CParamInfo& Unit()
+    {
+        static const DataModel::Objects::CParamInfo info(DataModel::Objects::ParamTypeReal, 0.0, 1.0, 0.0);
+        return info;
+    }
+    double visible;
+    double origin;
 };
 
 // Real axes from min to max with the default at min unless given.
@@ -102,13 +120,14 @@ struct Call
         Stretch,
         Blend,
         Copy,
-        CopyIn
+        Text
     } kind;
     std::vector<C2DPoint> points;
     std::vector<C2DFloatPoint> smooth;
     Graphics::CColor colour;
     int32_t style = 0;
     C2DRectangle from, to;
+    std::string text;
 };
 
 // A DIB surface that records the drawing calls before doing them; with hideBitmap it reports no pixel
@@ -187,6 +206,15 @@ public:
         call.to = C2DRectangle(d, size);
         Base::DrawBitmap(b, s, d, size);
     }
+    // The text's rectangle is kept in surface coordinates: the origin moved by the drawers included.
+    void DrawTextInRect(const char* text, const C2DRectangle& rect, const Graphics::CTextFormat& format) override
+    {
+        Call& call = Record(Call::Text);
+        const C2DPoint origin = GetOrigin();
+        call.to = C2DRectangle(rect.x + origin.x, rect.y + origin.y, rect.width, rect.height);
+        call.text = text ? text : "";
+        Base::DrawTextInRect(text, rect, format);
+    }
     const Graphics::IBitmap* GetBitmap() const override { return hidden ? nullptr : Base::GetBitmap(); }
     Graphics::IBitmap* GetBitmap() override { return hidden ? nullptr : Base::GetBitmap(); }
 
@@ -216,7 +244,7 @@ private:
     }
     Call& Record(Call::Kind kind)
     {
-        calls.push_back(Call{kind, {}, {}, colour, style, {}, {}});
+        calls.push_back(Call{kind, {}, {}, colour, style, {}, {}, {}});
         return calls.back();
     }
 
