@@ -26,7 +26,7 @@ class CGUICurveOverTimeColorMapDrawer : public Graphics::C2DGraphicsBase
 {
 public:
     // No axis of the ring gets more cells than this, whatever sample rate or positions count a skin gives.
-    static constexpr int32_t MaxCells = 1 << 12;
+    static constexpr int32_t MaxCells = 1 << 11;
 
     // The viewer is borrowed and must outlive the drawer; so must the stopwatch when one is given
     // (without one the drawer keeps its own precise stopwatch).

@@ -20,7 +20,7 @@ class CGUISurfaceColorMapDrawer : public Graphics::C2DGraphicsBase
 {
 public:
     // No axis gets more cells than this, whatever sample rate or positions count a skin gives.
-    static constexpr int32_t MaxCells = 1 << 12;
+    static constexpr int32_t MaxCells = 1 << 10;
 
     // The viewer is borrowed and must outlive the drawer.
     explicit CGUISurfaceColorMapDrawer(Controls::ISurfaceViewer& viewer);
