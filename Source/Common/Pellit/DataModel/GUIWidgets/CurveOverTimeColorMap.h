@@ -70,7 +70,8 @@ public:
     // GUI thread, when the host paints; the region is not used.
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override;
     bool HitTest(const Core::C2DPoint&) override { return true; }
-    bool IsTransparent() const override { return false; }
+    // Until the first line is due the drawer draws nothing, so what lies behind it shows.
+    bool IsTransparent() const override { return currentStep == -1; }
 
 private:
     void OnZoom() { extraPixelsEvents.Notify(); }

@@ -178,6 +178,17 @@ TEST(CurveGraph, WithoutPixelMemoryOnlyTheCurvesPixelsReachTheTarget)
     }
 }
 
+TEST(CurveGraph, APrivateBitmapThatCannotGrowDrawsNothing)
+{
+    Curve curve(Axis(0, 1), Axis(0, 1), Identity);
+    CGUICurveViewer graph(curve.curve);
+    graph.SetSize(C2DSize(1 << 21, 4));
+    Picture picture(C2DSize(16, 4), 0xFF102030);
+    picture.Draw(graph.GetDrawer(), true);
+    EXPECT_TRUE(picture.surface->calls.empty());
+    EXPECT_EQ(picture.At(3, 3), 0x102030u);
+}
+
 TEST(CurveGraph, HostileRatesCountsAndValuesStayBoundedAndFinite)
 {
     Curve curve(Axis(0, 1), Axis(0, 1), Identity);

@@ -143,11 +143,13 @@ TEST(CurveOverTimeColorMap, RestartsClearTheImage)
         Rig rig(C2DSize(400, 100));
         rig.TickAt(1000);
         ASSERT_EQ(rig.Drawer().GetCurrentStep(), 80);
+        EXPECT_FALSE(rig.Drawer().IsTransparent());
         c.change(rig);
         Picture picture(C2DSize(400, 100));
         picture.Draw(rig.Drawer());
         EXPECT_EQ(rig.Drawer().GetCurrentStep(), -1) << c.name;
         EXPECT_TRUE(picture.surface->Of(Call::Stretch).empty()) << c.name;
+        EXPECT_TRUE(rig.Drawer().IsTransparent()) << "an empty map lets the background show: " << c.name;
     }
 }
 

@@ -97,6 +97,21 @@ TEST(SurfaceColorMap, ColourSettersWaitForTheNextRedrawAndValuesAreClamped)
     map.GetDrawer().GetPropertiesEvents().RemoveNotify(&properties);
 }
 
+TEST(SurfaceColorMap, ABitmapThatCannotGrowIsNeitherWrittenNorDrawn)
+{
+    Surface surface(Axis(0, 1), Axis(0, 1), Axis(0, 1), [](double x, double) { return x; });
+    CGUISurfaceColorMap map(surface.surface);
+    map.SetSize(C2DSize(20, 10));
+    Picture small(C2DSize(20, 10));
+    small.Draw(map.GetDrawer());
+    ASSERT_EQ(map.GetDrawer().GetCellBitmapSize(), C2DSize(20, 10));
+    // Wider than any bitmap may be: the cell bitmap is refused and nothing is drawn.
+    map.SetSize(C2DSize(1 << 21, 10));
+    Picture wide(C2DSize(20, 10));
+    wide.Draw(map.GetDrawer());
+    EXPECT_TRUE(wide.surface->Of(Call::Stretch).empty());
+}
+
 TEST(SurfaceColorMap, RenderedMapMatchesItsReferencePicture)
 {
     Surface surface(Axis(-1, 1), Axis(-1, 1), Axis(0, 1),
