@@ -1,0 +1,274 @@
+#include "Common/Pellit/DataModel/GUIWidgets/CurveGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Common/Pellit/Core/SaturatingCast.h"
+#include "Common/Pellit/DataModel/GUIWidgets/GraphPixels.h"
+#include "Common/Pellit/Graphics/DrawSurface.h"
+#include "Common/Pellit/Graphics/Region.h"
+
+namespace Pellit::DataModel::GUIWidgets {
+
+using Core::C2DFloatPoint;
+using Core::C2DPoint;
+using GraphPixels::BoundFloat;
+using GraphPixels::Round;
+
+CCurveGraphics::CCurveGraphics(Controls::ICurveViewer& viewer) : viewer(viewer)
+{
+    viewer.GetZoomEvents().AddNotify(zoomListener);
+    GetSizeEvents().AddNotify(zoomListener);
+    viewer.GetChangedEvents().AddNotify(changeListener);
+}
+
+CCurveGraphics::~CCurveGraphics()
+{
+    viewer.GetZoomEvents().RemoveNotify(&zoomListener);
+    GetSizeEvents().RemoveNotify(&zoomListener);
+    viewer.GetChangedEvents().RemoveNotify(&changeListener);
+}
+
+void CCurveGraphics::SetColor(const Graphics::CColor& newColour)
+{
+    if (newColour == colour)
+        return;
+    colour = newColour;
+    Invalidate();
+}
+
+void CCurveGraphics::SetPenStyle(int32_t style)
+{
+    if (style == penStyle)
+        return;
+    penStyle = style;
+    Invalidate();
+}
+
+void CCurveGraphics::SetGraphStyle(int32_t style)
+{
+    if (style == graphStyle)
+        return;
+    graphStyle = style;
+    Invalidate();
+}
+
+void CCurveGraphics::SetAntiAlias(bool value)
+{
+    if (value == antiAlias)
+        return;
+    antiAlias = value;
+    Invalidate();
+}
+
+void CCurveGraphics::SetSampleRate(float rate)
+{
+    if (!(rate < sampleRate) && !(rate > sampleRate))
+        return;
+    sampleRate = rate;
+    Invalidate();
+}
+
+double CCurveGraphics::GetXExtraPixels() const
+{
+    return (viewer.GetXConfig().GetZoom() - 1.0) * static_cast<double>(GetSize().width);
+}
+
+double CCurveGraphics::GetYExtraPixels() const
+{
+    return (viewer.GetYConfig().GetZoom() - 1.0) * static_cast<double>(GetSize().height);
+}
+
+namespace {
+
+// One sample at t pixels along the x axis with value position v, in the drawer's orientation.
+struct CSampleMapper
+{
+    int32_t h;
+    int32_t W;
+    int32_t H;
+    bool vertical;
+
+    C2DPoint Plain(float t, double v) const
+    {
+        const int32_t along = Round(t);
+        if (vertical)
+            return C2DPoint(Round(v * W), along);
+        return C2DPoint(along, h - Round(v * H) - 1);
+    }
+    C2DFloatPoint Smooth(float t, double v) const
+    {
+        if (vertical)
+            return C2DFloatPoint(BoundFloat(v * W), t);
+        return C2DFloatPoint(t, BoundFloat(static_cast<double>(h - 1) - v * H));
+    }
+};
+
+} // namespace
+
+void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region)
+{
+    const Core::C2DSize size = GetSize();
+    const int32_t w = size.width, h = size.height;
+    if (w < 1 || h < 1)
+        return;
+    const Core::C2DRectangle area = region ? region->GetBoundingBox() : Core::C2DRectangle(C2DPoint(), size);
+    const bool vertical = viewer.IsVertical();
+
+    float stepX = sampleRate == 0.0f ? 0.0f : 1.0f / sampleRate;
+    float stepY = stepX;
+    int64_t n = Core::SaturateToInt64(viewer.GetXConfig().GetVisiblePositionsCount());
+    if (n == -1) {
+        const float e = static_cast<float>(vertical ? h : w);
+        n = Core::SaturatingCast<int64_t>(e * sampleRate + 0.5f);
+    } else if (n > 1) {
+        const float inverse = 1.0f / static_cast<float>(std::min<int64_t>(n, MaxPositions) - 1);
+        stepX = static_cast<float>(w - 1) * inverse;
+        stepY = static_cast<float>(h - 1) * inverse;
+    }
+    if (n > MaxPositions) {
+        n = MaxPositions;
+        stepX = static_cast<float>(w - 1) * (1.0f / static_cast<float>(n - 1));
+        stepY = static_cast<float>(h - 1) * (1.0f / static_cast<float>(n - 1));
+    }
+    // A drawer one pixel long along its x axis has no room for a second position.
+    const int32_t length = vertical ? h - 1 : w - 1;
+    if (!(stepX > 0.0f) || !(stepY > 0.0f) || n < 2 || length < 1)
+        return;
+
+    std::unique_ptr<Graphics::IDrawSurface> own;
+    Graphics::IDrawSurface* target = &surface;
+    if (!GraphPixels::HasPixelMemory(surface)) {
+        own = GraphPixels::MakePrivateSurface(privateBitmap, size, surface);
+        if (!own)
+            return;
+        own->SaveState();
+        own->IntersectClipRectangle(area);
+        privateBitmap.Clear();
+        target = own.get();
+    }
+
+    target->SetTextBackgroundMode(true);
+    target->SetColor(colour);
+    target->SetPenStyle(penStyle);
+    const float step = vertical ? stepY : stepX;
+    if (graphStyle == GraphBars)
+        DrawBars(*target, step);
+    else
+        DrawPolyline(*target, static_cast<int32_t>(n), step);
+
+    if (own) {
+        own->RestoreState();
+        own.reset();
+        surface.DrawBitmapAlpha(static_cast<const Graphics::IBitmap&>(privateBitmap), area.GetOrigin(),
+                                area.GetOrigin(), area.GetSize(), 255);
+    }
+}
+
+void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, float step)
+{
+    const Core::C2DSize size = GetSize();
+    const CSampleMapper map{size.height, size.width - 1, size.height - 1, viewer.IsVertical()};
+    const double length = map.vertical ? map.H : map.W;
+    // A sample that is not a number leaves a gap: the runs on both sides are drawn apart.
+    std::vector<bool> valid(static_cast<size_t>(n));
+    auto plot = [&](auto& points, auto toPoint, auto drawRun, auto drawLine) {
+        float t = 0.0f;
+        float lastT = 0.0f;
+        for (int32_t i = 0; i < n; ++i) {
+            const double v = viewer.GetYPosition(static_cast<double>(t) / length, false);
+            valid[static_cast<size_t>(i)] = v == v;
+            points[static_cast<size_t>(i)] = toPoint(t, v);
+            lastT = t;
+            t += step;
+        }
+        int32_t start = 0;
+        for (int32_t i = 0; i <= n; ++i)
+            if (i == n || !valid[static_cast<size_t>(i)]) {
+                if (i - start > 1)
+                    drawRun(points.data() + start, i - start);
+                start = i + 1;
+            }
+        if (static_cast<double>(lastT) < length && valid.back()) {
+            const double v = viewer.GetYPosition(1.0, false);
+            if (v == v)
+                drawLine(points.back(), toPoint(static_cast<float>(length), v));
+        }
+    };
+    if (antiAlias) {
+        std::vector<C2DFloatPoint> points(static_cast<size_t>(n));
+        plot(
+            points, [&](float t, double v) { return map.Smooth(t, v); },
+            [&](const C2DFloatPoint* p, int32_t c) { surface.DrawLinesAntialiased(p, c); },
+            [&](const C2DFloatPoint& a, const C2DFloatPoint& b) { surface.DrawLineAntialiased(a, b); });
+    } else {
+        std::vector<C2DPoint> points(static_cast<size_t>(n));
+        plot(
+            points, [&](float t, double v) { return map.Plain(t, v); },
+            [&](const C2DPoint* p, int32_t c) { surface.DrawPolyline(p, c); },
+            [&](const C2DPoint& a, const C2DPoint& b) { surface.DrawLine(a, b); });
+    }
+}
+
+void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
+{
+    const Core::C2DSize size = GetSize();
+    const CSampleMapper map{size.height, size.width - 1, size.height - 1, viewer.IsVertical()};
+    const double length = map.vertical ? map.H : map.W;
+    const float end = static_cast<float>(map.vertical ? size.height : size.width);
+    // Tiny steps would stall the float accumulation or run for ever: at most MaxPositions bars.
+    step = std::max(step, end / static_cast<float>(MaxPositions));
+    const double b = viewer.GetYConfig().GetDefaultPosition(false);
+    const C2DPoint basePlain = map.Plain(0.0f, b);
+    const C2DFloatPoint baseSmooth = map.Smooth(0.0f, b);
+    for (float t = 0.0f; t < end; t += step) {
+        if (antiAlias) {
+            const float c = t;
+            const double v = viewer.GetYPosition(static_cast<double>(c) / length, false);
+            if (v != v)
+                continue;
+            const C2DFloatPoint to = map.Smooth(c, v);
+            const C2DFloatPoint from = map.vertical ? C2DFloatPoint(baseSmooth.x, c) : C2DFloatPoint(c, baseSmooth.y);
+            if (map.vertical ? to.x == from.x : to.y == from.y)
+                continue;
+            surface.DrawLineAntialiased(from, to);
+        } else {
+            const int32_t c = Round(t);
+            const double v = viewer.GetYPosition(static_cast<double>(c) / length, false);
+            if (v != v)
+                continue;
+            const C2DPoint to = map.Plain(static_cast<float>(c), v);
+            const C2DPoint from = map.vertical ? C2DPoint(basePlain.x, c) : C2DPoint(c, basePlain.y);
+            if (to == from)
+                continue;
+            surface.DrawLine(from, to);
+        }
+    }
+}
+
+bool CCurveGraphics::HitTest(const Core::C2DPoint& point)
+{
+    const Core::C2DSize size = GetSize();
+    if (size.width < 1 || size.height < 1)
+        return false;
+    const int32_t W = size.width - 1, H = size.height - 1;
+    const double p = W == 0 ? 0.0 : static_cast<double>(point.x) / W;
+    const double v = viewer.GetYPosition(p, false);
+    const int64_t row = Round(H * (1.0 - v));
+    if (graphStyle != GraphBars)
+        return row - 2 <= point.y && point.y < row + 2;
+    const double b = viewer.GetYConfig().GetDefaultPosition(false);
+    const int64_t base = Round((1.0 - b) * H);
+    return point.y < base ? point.y >= row : point.y <= row;
+}
+
+CGUICurveViewer::CGUICurveViewer(Objects::IConstCaptureCurve& curve) : viewer(curve), drawer(viewer)
+{
+    ConnectGraphics();
+}
+
+CGUICurveViewer::~CGUICurveViewer() { DisconnectGraphics(); }
+
+} // namespace Pellit::DataModel::GUIWidgets

@@ -1,0 +1,98 @@
+#pragma once
+// The curve graph: one curve plotted through its viewer as a polyline or a bar graph, plain or
+// anti-aliased, with the x axis horizontal or vertical, on a transparent background. GUI thread only.
+
+#include <cstdint>
+
+#include "Common/Pellit/Core/Command.h"
+#include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/DataModel/Controls/CurveViewer.h"
+#include "Common/Pellit/GUI/LightWidget.h"
+#include "Common/Pellit/Graphics/2DGraphics.h"
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include "Common/Pellit/Graphics/Color.h"
+
+namespace Pellit::DataModel::GUIWidgets {
+
+// Samples the curve afresh at every draw. Positions are always asked unclamped, so values beyond an
+// axis land outside the drawer and are cut by the clip.
+class CCurveGraphics : public Graphics::C2DGraphicsBase
+{
+public:
+    enum : int32_t
+    {
+        GraphPolyline = 0,
+        GraphBars = 1
+    };
+    // No draw samples more positions than this, whatever sample rate or positions count a skin gives:
+    // beyond it the positions are spread evenly over the axis instead.
+    static constexpr int32_t MaxPositions = 1 << 16;
+
+    // The viewer is borrowed and must outlive the drawer.
+    explicit CCurveGraphics(Controls::ICurveViewer& viewer);
+    CCurveGraphics(const CCurveGraphics&) = delete;
+    CCurveGraphics& operator=(const CCurveGraphics&) = delete;
+    ~CCurveGraphics() override;
+
+    // Each setter redraws only on a change.
+    void SetColor(const Graphics::CColor& colour);
+    Graphics::CColor GetColor() const noexcept { return colour; }
+    // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot.
+    void SetPenStyle(int32_t style);
+    // 0 polyline, 1 bar graph.
+    void SetGraphStyle(int32_t style);
+    int32_t GetGraphStyle() const noexcept { return graphStyle; }
+    void SetAntiAlias(bool antiAlias);
+    bool GetAntiAlias() const noexcept { return antiAlias; }
+    // Sample positions per pixel of a continuous x axis; an equal rate or NaN is ignored.
+    void SetSampleRate(float rate);
+    float GetSampleRate() const noexcept { return sampleRate; }
+
+    // How far the zoomed curve reaches beyond the drawer, in pixels.
+    double GetXExtraPixels() const;
+    double GetYExtraPixels() const;
+    // Notified when a zoom or the size changed; never redraws.
+    Core::IEventProvider& GetExtraPixelsEvents() noexcept { return extraPixelsEvents; }
+
+    // GUI thread, when the host paints.
+    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override;
+    // Near the polyline (two rows above to one below), or inside a bar.
+    bool HitTest(const Core::C2DPoint& point) override;
+    bool IsTransparent() const override { return true; }
+
+private:
+    void OnZoom() { extraPixelsEvents.Notify(); }
+    void OnChanged() { Invalidate(); }
+    void DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, float step);
+    void DrawBars(Graphics::IDrawSurface& surface, float step);
+
+    Controls::ICurveViewer& viewer;
+    Graphics::CColor colour;
+    int32_t penStyle = 0;
+    int32_t graphStyle = GraphPolyline;
+    Core::CEventProvider extraPixelsEvents;
+    float sampleRate = 1.0f;
+    bool antiAlias = false;
+    Graphics::CDIBBitmap privateBitmap{Core::C2DSize(0, 0), 32};
+    Core::TCommand<CCurveGraphics> zoomListener{this, &CCurveGraphics::OnZoom};
+    Core::TCommand<CCurveGraphics> changeListener{this, &CCurveGraphics::OnChanged};
+};
+
+// The windowless curve graph over a curve object; display only, it does not take the focus.
+class CGUICurveViewer : public GUI::CLightWidget
+{
+public:
+    // The curve is borrowed and must outlive the widget.
+    explicit CGUICurveViewer(Objects::IConstCaptureCurve& curve);
+    ~CGUICurveViewer() override;
+
+    Graphics::I2DGraphics& GetGraphics() override { return drawer; }
+    Controls::CCurveViewer& GetViewer() noexcept { return viewer; }
+    CCurveGraphics& GetDrawer() noexcept { return drawer; }
+
+private:
+    Controls::CCurveViewer viewer;
+    CCurveGraphics drawer;
+};
+
+} // namespace Pellit::DataModel::GUIWidgets

@@ -1,0 +1,60 @@
+#pragma once
+// The background and scales of a curve graph drawn from the curve itself: a grid and x and y rulers on
+// the axis configurations of their own curve viewer. GUI thread only.
+
+#include "Common/Pellit/DataModel/Controls/CurveViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/Grid.h"
+#include "Common/Pellit/DataModel/GUIWidgets/Ruler.h"
+#include "Common/Pellit/GUI/LightWidget.h"
+
+namespace Pellit::DataModel::GUIWidgets {
+
+// Every widget here borrows its curve, which must outlive it, and is display only.
+class CGUICurveGridViewer : public GUI::CLightWidget
+{
+public:
+    explicit CGUICurveGridViewer(Objects::IConstCaptureCurve& curve);
+    ~CGUICurveGridViewer() override;
+
+    Graphics::I2DGraphics& GetGraphics() override { return drawer; }
+    Controls::CCurveViewer& GetViewer() noexcept { return viewer; }
+    CGridGraphics& GetDrawer() noexcept { return drawer; }
+
+private:
+    Controls::CCurveViewer viewer;
+    CGridGraphics drawer;
+};
+
+// Horizontal labels of the curve's x axis, whatever the orientation of the curve graph.
+class CGUIXCurveRuler : public GUI::CLightWidget
+{
+public:
+    explicit CGUIXCurveRuler(Objects::IConstCaptureCurve& curve);
+    ~CGUIXCurveRuler() override;
+
+    Graphics::I2DGraphics& GetGraphics() override { return drawer; }
+    Controls::CCurveViewer& GetViewer() noexcept { return viewer; }
+    CGUIRulerGraphics& GetDrawer() noexcept { return drawer; }
+
+private:
+    Controls::CCurveViewer viewer;
+    CGUIRulerGraphics drawer;
+};
+
+// Vertical labels of the curve's y axis.
+class CGUIYCurveRuler : public GUI::CLightWidget
+{
+public:
+    explicit CGUIYCurveRuler(Objects::IConstCaptureCurve& curve);
+    ~CGUIYCurveRuler() override;
+
+    Graphics::I2DGraphics& GetGraphics() override { return drawer; }
+    Controls::CCurveViewer& GetViewer() noexcept { return viewer; }
+    CGUIRulerGraphics& GetDrawer() noexcept { return drawer; }
+
+private:
+    Controls::CCurveViewer viewer;
+    CGUIRulerGraphics drawer;
+};
+
+} // namespace Pellit::DataModel::GUIWidgets
