@@ -31,7 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace Pellit::AppEngine {
 
@@ -496,7 +496,9 @@ bool CSkinParser::FileExistsCached(const char* path)
     const auto found = fileCache.find(path);
     if (found != fileCache.end())
         return found->second;
-    const bool exists = access(ToOSPath(path).c_str(), F_OK) == 0;
+    // Only regular files count: a device or a pipe named by a skin would block or never end.
+    struct stat status;
+    const bool exists = stat(ToOSPath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
     fileCache.emplace(path, exists);
     return exists;
 }

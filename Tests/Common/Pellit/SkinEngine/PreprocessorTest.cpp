@@ -459,3 +459,31 @@ TEST_F(IncludeTest, APublicStateCarriesPathsDefinesTemplatesAndVariablesToAnothe
     EXPECT_EQ(childTrace.lines,
               (Lines{"R()", "E(b=1,base_type=E)", "/E", "E(t=x)", "/E", "E(v=V)", "/E", "E(inc=1)", "/E", "/R"}));
 }
+
+TEST_F(PreprocessorTest, BuiltInDefinesNameTheProgramAndDocumentsFoldersAsTheShellGivesThem)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("skin-folders-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "programs");
+    const std::string saved = std::getenv("XDG_DOCUMENTS_DIR") != nullptr ? std::getenv("XDG_DOCUMENTS_DIR") : "";
+    setenv("ZM_PROGRAM_FILES", (dir / "programs").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (dir / "documents").c_str(), 1);
+    EXPECT_TRUE(parser.ParseBuffer("<E a='$_PROGRAM_FILES_PATH_$' b='$_PROGRAM_FILES_PATH_X86_$' "
+                                   "c='$_PROGRAM_FILES_PATH_X64_$' d='$_USER_DOCUMENTS_PATH_$' "
+                                   "e='$_SYSTEM_TYPE_$ $_PROCESSOR_ARCHITECTURE_$'/>"));
+    unsetenv("ZM_PROGRAM_FILES");
+    if (saved.empty())
+        unsetenv("XDG_DOCUMENTS_DIR");
+    else
+        setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
+    std::string programs = (dir / "programs").string();
+    std::string documents = (dir / "documents").string();
+    for (std::string* s : {&programs, &documents})
+        std::replace(s->begin(), s->end(), '/', '\\');
+    EXPECT_EQ(
+        trace.lines,
+        (Lines{"E(a=" + programs + ",b=" + programs + ",c=" + programs + ",d=" + documents + ",e=Windows x64)", "/E"}));
+    // The documents folder is made when missing, as the shell's create flag asks.
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "documents"));
+    std::filesystem::remove_all(dir);
+}
