@@ -47,6 +47,19 @@ constexpr XMLSize_t kEntityExpansionLimit = 10000;
 
 using Attributes = const Containers::IConstNamedAttributes&;
 
+// One step down an alias chain, undone however the nested dispatch ends.
+class CChainStep
+{
+public:
+    explicit CChainStep(int32_t& depth) noexcept : depth(depth) { ++depth; }
+    ~CChainStep() { --depth; }
+    CChainStep(const CChainStep&) = delete;
+    CChainStep& operator=(const CChainStep&) = delete;
+
+private:
+    int32_t& depth;
+};
+
 std::string ToOSPath(const std::string& path)
 {
     std::string os = path;
@@ -282,9 +295,8 @@ bool CSkinParser::OnElementOpen(const char* name, Containers::INamedAttributes& 
                 success = false;
                 return false;
             }
-            ++aliasChain;
+            const CChainStep step(aliasChain);
             OnElementOpen(baseType.c_str(), attributes);
-            --aliasChain;
             return true;
         }
         ExpandAttributes(defines, attributes, '$');
@@ -380,9 +392,8 @@ bool CSkinParser::OnElementClose(const char* name)
             if (aliasChain >= MaxAliasChain)
                 return true;
             const std::string baseType = base;
-            ++aliasChain;
+            const CChainStep step(aliasChain);
             OnElementClose(baseType.c_str());
-            --aliasChain;
             return true;
         }
     }
@@ -402,9 +413,15 @@ bool CSkinParser::OnElementClose(const char* name)
         std::unique_ptr<IParsedTemplateInstance> instance = std::move(pendingInstances.back());
         pendingInstances.pop_back();
         if (instance != nullptr) {
-            instance->Continue();
+            const size_t stackSize = substitutionStack.size() >= 2 ? substitutionStack.size() - 2 : 0;
+            try {
+                instance->Continue();
+            } catch (...) {
+                substitutionStack.resize(stackSize);
+                throw;
+            }
             instance.reset();
-            substitutionStack.resize(substitutionStack.size() >= 2 ? substitutionStack.size() - 2 : 0);
+            substitutionStack.resize(stackSize);
         }
     }
     success = success && result;

@@ -487,3 +487,31 @@ TEST_F(PreprocessorTest, BuiltInDefinesNameTheProgramAndDocumentsFoldersAsTheShe
     EXPECT_TRUE(std::filesystem::is_directory(dir / "documents"));
     std::filesystem::remove_all(dir);
 }
+
+TEST(StoredPreprocessorStateTest, BadCountsAreRefusedAndPresentEntriesKept)
+{
+    CTemplatesMap templates;
+    CDefineParser definitions(nullptr);
+    for (int32_t count : {-1, (1 << 20) + 1}) {
+        Serialization::CMemDataObject data;
+        data.WriteInt32("itemsCount", count);
+        EXPECT_FALSE(templates.DeSerialize(data)) << count;
+        EXPECT_FALSE(definitions.DeSerialize(data)) << count;
+    }
+    // A missing item fails the read; what was read before it stays, and an existing id keeps its entry.
+    Containers::CNamedAttributes defaults;
+    defaults.SetValue("p", "old");
+    templates.Insert(new CTemplateRootNode("T", defaults));
+    CTemplatesMap source;
+    Containers::CNamedAttributes fresh;
+    fresh.SetValue("p", "new");
+    source.Insert(new CTemplateRootNode("T", fresh));
+    source.Insert(new CTemplateRootNode("U", fresh));
+    Serialization::CMemDataObject data;
+    ASSERT_TRUE(source.Serialize(data));
+    EXPECT_TRUE(templates.DeSerialize(data));
+    EXPECT_EQ(templates.GetCount(), 2u);
+    EXPECT_STREQ(dynamic_cast<CTemplateRootNode*>(templates.Find("T"))->GetAttributes().GetValue("p"), "old");
+    data.WriteInt32("itemsCount", 3);
+    EXPECT_FALSE(CTemplatesMap().DeSerialize(data));
+}
