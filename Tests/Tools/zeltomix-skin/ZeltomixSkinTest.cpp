@@ -145,6 +145,14 @@ TEST(SkinToolCheck, PrintsTheMessageLogAndFailsOnErrors)
         << entity.out;
     EXPECT_EQ(entity.code, 1);
 
+    // The preprocessor runs: includes next to the root file, REPEAT formulas with their line.
+    folder.Write("part.xml", "<X/>");
+    const ToolRun preprocessed = RunTool(
+        {"check", folder.Write("pre.xml", "<SKIN>\n<INCLUDE file='part.xml'/>\n<REPEAT count='x+'/>\n</SKIN>")});
+    EXPECT_EQ(preprocessed.out, "info: Skipping 'SKIN': unknown tag\ninfo: Skipping 'X': unknown tag\n"
+                                "error: Line 3:'x+' is an invalid formula.\n");
+    EXPECT_EQ(preprocessed.code, 1);
+
     const std::string missing = folder.path + "/missing.xml";
     const ToolRun none = RunTool({"check", missing});
     EXPECT_EQ(none.out, "error: " + missing + ": file does not exist\n");

@@ -1,0 +1,517 @@
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
+#include "Common/Pellit/Serialization/MemDataObject.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Pellit;
+using namespace Pellit::AppEngine;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Attributes = const Containers::IConstNamedAttributes&;
+
+// Records "name(a=1,b=2)" per open (attributes sorted) and "/name" per close of the elements it handles,
+// under the name the dispatch reached; `written` keeps the name the parser reports for each open.
+class Trace
+{
+public:
+    Trace(CSkinParser& parser, std::initializer_list<const char*> names) : parser(parser)
+    {
+        for (const char* name : names) {
+            parser.RegisterOpenHandler(name, new Open(*this, name));
+            parser.RegisterCloseHandler(name, new Close(*this, name));
+        }
+    }
+
+    Lines lines;
+    Lines written;
+
+private:
+    struct Open : OpenHandler
+    {
+        Open(Trace& trace, const char* name) : trace(trace), name(name) {}
+        bool Execute(Attributes attributes) override
+        {
+            Lines pairs;
+            std::unique_ptr<Containers::IConstValueIterator<const char*>> names(attributes.GetNames());
+            for (names->First(); !names->IsDone(); names->Next())
+                pairs.push_back(std::string(names->GetValue()) + "=" + attributes.GetValue(names->GetValue()));
+            std::sort(pairs.begin(), pairs.end());
+            std::string line = name + "(";
+            for (size_t i = 0; i < pairs.size(); ++i)
+                line += (i > 0 ? "," : "") + pairs[i];
+            trace.lines.push_back(line + ")");
+            trace.written.push_back(trace.parser.GetCurrentElementName());
+            return true;
+        }
+        Trace& trace;
+        std::string name;
+    };
+    struct Close : CloseHandler
+    {
+        Close(Trace& trace, const char* name) : trace(trace), name(name) {}
+        bool Execute() override
+        {
+            trace.lines.push_back("/" + name);
+            return true;
+        }
+        Trace& trace;
+        std::string name;
+    };
+    CSkinParser& parser;
+};
+
+struct Case
+{
+    const char* document;
+    bool result;
+    Lines trace;
+    Lines messages;
+};
+
+class PreprocessorTest : public ::testing::Test
+{
+protected:
+    Lines Messages() const
+    {
+        Lines out;
+        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
+            out.push_back(std::string(CoreUtilities::CMemMessageLog::GetLevelName(log.GetRecord(i).level)) + ": " +
+                          log.GetRecord(i).text.c_str());
+        return out;
+    }
+
+    // The trace of one document: element names come from the document, so a trace line names the
+    // element as the author wrote it.
+    void Check(const Case& c)
+    {
+        log.Clear();
+        trace.lines.clear();
+        EXPECT_EQ(parser.ParseBuffer(c.document), c.result) << c.document;
+        EXPECT_EQ(Names(), c.trace) << c.document;
+        EXPECT_EQ(Messages(), c.messages) << c.document;
+    }
+
+    // Trace lines with the attribute lists, the element named by the dispatch (not the document).
+    Lines Names() const { return trace.lines; }
+
+    CoreUtilities::CMemMessageLog log;
+    CSkinParser parser{&log};
+    Trace trace{parser, {"R", "E", "F"}};
+};
+
+} // namespace
+
+TEST_F(PreprocessorTest, DefinesMakeAliasesWithPresetsThatChainAndGoWithUndefine)
+{
+    const Case cases[] = {
+        // Presets fill what the element lacks; its own values win; the close goes to the base too.
+        {"<R><DEFINE><B base_type='E' a='1' b='2'/></DEFINE><B b='x'/></R>",
+         true,
+         {"R()", "E(a=1,b=x,base_type=E)", "/E", "/R"},
+         {}},
+        // Definitions chain through another alias.
+        {"<R><DEFINE><B base_type='E' a='1'/><C base_type='B' c='3'/></DEFINE><C/></R>",
+         true,
+         {"R()", "E(a=1,base_type=B,c=3)", "/E", "/R"},
+         {}},
+        {"<R><DEFINE><B base_type='E' a='1'/><B base_type='E' a='2'/></DEFINE><B/></R>",
+         true,
+         {"R()", "E(a=2,base_type=E)", "/E", "/R"},
+         {"Warning: B: this element has already been defined. The new definition overrides the previous one."}},
+        {"<R><DEFINE><B a='1'/><C base_type='C'/></DEFINE><B/></R>",
+         true,
+         {"R()", "/R"},
+         {"Error: B: invalid definition, the mandatory 'base_type' attribute is not defined",
+          "Error: C: base_type cannot be the same as the defined element name.", "Info: Skipping 'B': unknown tag"}},
+        // A refused definition's close reaches no handler, and a nested DEFINE does not end the mode.
+        {"<R><DEFINE><E base_type='F'/><DEFINE/><B base_type='E'/></DEFINE><B/></R>",
+         false,
+         {"R()", "E(base_type=E)", "/E", "/R"},
+         {"Error: E: you cannot redefine reserved elements. Please choose another name for your definition",
+          "Error: DEFINE: you cannot redefine reserved elements. Please choose another name for your definition"}},
+        {"<R><DEFINE><B base_type='E'/></DEFINE><UNDEFINE><B/><NEVER/></UNDEFINE><B/></R>",
+         true,
+         {"R()", "/R"},
+         {"Info: Skipping 'B': unknown tag"}},
+        // A chain that loops back is refused, and its element's close stays balanced.
+        {"<R><DEFINE><A base_type='B'/><B base_type='A'/></DEFINE><A/><E/></R>",
+         false,
+         {"R()", "E()", "/E", "/R"},
+         {"Error: A: invalid definition, its base_type chain does not end"}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+    // Handlers name an alias as the author wrote it.
+    trace.written.clear();
+    parser.ParseBuffer("<R><DEFINE><B base_type='E'/></DEFINE><B/></R>");
+    EXPECT_EQ(trace.written, (Lines{"R", "B"}));
+}
+
+TEST_F(PreprocessorTest, VariablesStoreValuesAndFormulaResultsAndLocalOnesDieWithTheirParent)
+{
+    const Case cases[] = {
+        {"<R><VARIABLE id='a' formula='7/2'/><VARIABLE id='b' formula='6/2'/><VARIABLE id='c' formula='0.1'/>"
+         "<VARIABLE id='d' value='x$a$'/><VARIABLE id='e'/><VARIABLE id='f' formula='3e9'/>"
+         "<E v='$a$|$b$|$c$|$d$|$e$|$f$'/></R>",
+         false,
+         {"R()", "E(v=3.5|3|0.10000000000000000555|x3.5||$f$)", "/E", "/R"},
+         {"Error: f:'3e9' is an invalid formula."}},
+        {"<R><VARIABLE id='big' formula='2147483647+1'/><VARIABLE id='n' formula='-2147483647-1'/>"
+         "<VARIABLE id='inf' formula='1/0'/><E v='$big$ $n$ $inf$'/></R>",
+         true,
+         {"R()", "E(v=2147483648 -2147483648 inf)", "/E", "/R"},
+         {}},
+        {"<R><VARIABLE id='a' value='1'/><VARIABLE id='a' value='2'/><VARIABLE id='a' value='3' override='true'/>"
+         "<E v='$a$'/><VARIABLE value='1'/></R>",
+         false,
+         {"R()", "E(v=3)", "/E", "/R"},
+         {"Warning: a variable already in use. New definition will overwrite previous one.",
+          "Error: mandatory id for VARIABLE attribute empty or missing"}},
+        {"<R><F><LOCAL_VARIABLE id='l' value='1'/><E v='$l$'/></F><E v='$l$'/></R>",
+         true,
+         {"R()", "F()", "E(v=1)", "/E", "/F", "E(v=$l$)", "/E", "/R"},
+         {}},
+        // A LOCAL_VARIABLE over an existing name replaces it for good.
+        {"<R><VARIABLE id='g' value='1'/><F><LOCAL_VARIABLE id='g' value='2'/></F><E v='$g$'/></R>",
+         true,
+         {"R()", "F()", "/F", "E(v=2)", "/E", "/R"},
+         {"Warning: g variable already in use. New definition will overwrite previous one."}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(PreprocessorTest, TemplatesReplayWithParametersAndInnerContent)
+{
+    const Case cases[] = {
+        {"<R><TEMPLATE id='T' p='d'><E v='$p$' w='$q$'/></TEMPLATE><T/><T p='x' q='y'/></R>",
+         true,
+         {"R()", "E(v=d,w=$q$)", "/E", "E(v=x,w=y)", "/E", "/R"},
+         {}},
+        // Children land at the placeholder, inside the replayed element that encloses it; the rest of the
+        // template follows at the instance's close.
+        {"<R><TEMPLATE id='T'><E a='1'><TEMPLATE_INNER_CONTENT/></E><F/></TEMPLATE><T><E a='in'/></T><T/></R>",
+         true,
+         {"R()", "E(a=1)", "E(a=in)", "/E", "/E", "F()", "/F", "E(a=1)", "/E", "F()", "/F", "/R"},
+         {}},
+        // Parameters go first, then defines; a parameter can carry a define reference.
+        {"<R><VARIABLE id='X' value='vx'/><TEMPLATE id='T'><E v='$p$'/></TEMPLATE><T p='$X$'/></R>",
+         true,
+         {"R()", "E(v=vx)", "/E", "/R"},
+         {}},
+        {"<R><TEMPLATE><E/></TEMPLATE><TEMPLATE id='T'/><TEMPLATE id='T'><E/></TEMPLATE><T/></R>",
+         false,
+         {"R()", "/R"},
+         {"Error: id attribute missing in template definition.", "Error: 'T': template already defined."}},
+        {"<R><TEMPLATE id='T'><TEMPLATE_INNER_CONTENT/><TEMPLATE_INNER_CONTENT/></TEMPLATE><T/></R>",
+         true,
+         {"R()", "/R"},
+         {"Warning: TEMPLATE_INNER_CONTENT: cannot be used multiple times within a TEMPLATE",
+          "Info: Skipping 'TEMPLATE_INNER_CONTENT': unknown tag"}},
+        // A TEMPLATE inside a body is defined when the body replays; a second replay defines it again.
+        {"<R><TEMPLATE id='O'><TEMPLATE id='I'><E/></TEMPLATE></TEMPLATE><O/><I/><O/></R>",
+         false,
+         {"R()", "E()", "/E", "/R"},
+         {"Error: 'I': template already defined."}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+    // Replayed elements carry the name of the last element read from the document.
+    trace.written.clear();
+    parser.ParseBuffer("<R><TEMPLATE id='T'><E/></TEMPLATE><T/></R>");
+    EXPECT_EQ(trace.written, (Lines{"R", "T"}));
+}
+
+TEST_F(PreprocessorTest, ATemplateThatUsesItselfStopsAt128InstancesAndOneThatDoublesStopsAtTheLimit)
+{
+    EXPECT_FALSE(parser.ParseBuffer("<R><TEMPLATE id='T'><E/><T/></TEMPLATE><T/></R>"));
+    EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "E()"), 128);
+    EXPECT_EQ(Messages(),
+              (Lines{"Warning: Recursion detected: 'T has been recursively instantiated more than 128 times."}));
+
+    // Two uses per body would make 2^128 elements without the total limit; opens and closes stay paired.
+    log.Clear();
+    trace.lines.clear();
+    EXPECT_FALSE(parser.ParseBuffer("<R><TEMPLATE id='T'><E/><T/><T/></TEMPLATE><T/></R>"));
+    const auto opens = std::count(trace.lines.begin(), trace.lines.end(), "E()");
+    EXPECT_GT(opens, 1000);
+    EXPECT_LE(opens, CReplayLimit::MaxElements);
+    EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "/E"), opens);
+    const Lines messages = Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "Error: Template and REPEAT expansion stopped: more than 200000 elements or 256 nested levels"),
+              messages.end());
+}
+
+TEST_F(PreprocessorTest, RepeatReplaysOverCountsAndListsWithClampedNumbers)
+{
+    const Case cases[] = {
+        {"<R><REPEAT count='3' start='1'><E i='$index$'/></REPEAT></R>",
+         true,
+         {"R()", "E(i=1)", "/E", "E(i=2)", "/E", "E(i=3)", "/E", "/R"},
+         {}},
+        {"<R><REPEAT index_list='a;b;' index_name='i'><E i='$i$' j='$index$'/></REPEAT></R>",
+         true,
+         {"R()", "E(i=a,j=$index$)", "/E", "E(i=b,j=$index$)", "/E", "E(i=,j=$index$)", "/E", "/R"},
+         {}},
+        {"<R><REPEAT count='2*1' index_list=';x'><E i='$index$'/></REPEAT></R>",
+         true,
+         {"R()", "E(i=)", "/E", "E(i=x)", "/E", "/R"},
+         {"Warning: REPEAT: index_list attribute overrides count attribute"}},
+        {"<R><REPEAT><E/></REPEAT><REPEAT count='-5'><E/></REPEAT></R>", true, {"R()", "/R"}, {}},
+        // Nested REPEATs run the inner one per outer iteration; a LOCAL_VARIABLE lives for one iteration.
+        {"<R><REPEAT count='2' index_name='o'><LOCAL_VARIABLE id='v' value='$o$'/>"
+         "<REPEAT count='2' index_name='n'><E v='$v$$n$'/></REPEAT></REPEAT><E v='$v$'/></R>",
+         true,
+         {"R()", "E(v=00)", "/E", "E(v=01)", "/E", "E(v=10)", "/E", "E(v=11)", "/E", "E(v=$v$)", "/E", "/R"},
+         {}},
+        {"<R><REPEAT count='x+'><E/></REPEAT></R>",
+         false,
+         {"R()", "/R"},
+         {"Error: Line 1:'x+' is an invalid formula."}},
+        // The index never leaves 32 bits, and counts of 1/0, NaN or beyond 32 bits are clamped.
+        {"<R><REPEAT count='2' start='2147483647'><E i='$index$'/></REPEAT></R>",
+         true,
+         {"R()", "E(i=2147483647)", "/E", "E(i=2147483647)", "/E", "/R"},
+         {}},
+        {"<R><REPEAT count='0/0'><E/></REPEAT></R>", true, {"R()", "/R"}, {}},
+        {"<R><REPEAT count='99999999999999999999'/></R>",
+         false,
+         {"R()", "/R"},
+         {"Error: REPEAT: count 2147483647 is above the limit of 100000"}},
+        {"<R><REPEAT count='1/0'/></R>",
+         false,
+         {"R()", "/R"},
+         {"Error: REPEAT: count 2147483647 is above the limit of 100000"}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(PreprocessorTest, RecordingKeepsTheContentOfAnElementForItsCloseHandler)
+{
+    struct Collector
+    {
+        CSkinParser* parser;
+        std::unique_ptr<IParsedTemplate> recorded;
+        void* cookie = nullptr;
+        int marker = 0;
+        bool Open(Attributes)
+        {
+            parser->BeginRecording(&marker);
+            return true;
+        }
+        bool Close()
+        {
+            recorded.reset(parser->EndRecording(&cookie));
+            return true;
+        }
+    } collector{&parser, nullptr};
+    parser.RegisterOpenHandler("C",
+                               new Core::TArgReturnCommand<Collector, bool, Attributes>(&collector, &Collector::Open));
+    parser.RegisterCloseHandler("C", new Core::TReturnCommand<Collector, bool>(&collector, &Collector::Close));
+    EXPECT_TRUE(parser.ParseBuffer("<R><TEMPLATE id='T'><E t='$p$'/></TEMPLATE><C><E a='$x$'><T p='1'/></E>"
+                                   "<REPEAT count='2'><F/></REPEAT></C><E/></R>"));
+    EXPECT_EQ(trace.lines, (Lines{"R()", "E()", "/E", "/R"}));
+    ASSERT_NE(collector.recorded, nullptr);
+    EXPECT_EQ(collector.cookie, &collector.marker);
+
+    // The replay dispatches what was recorded: the template instance as replayed, REPEAT as written.
+    trace.lines.clear();
+    Containers::CNamedAttributes parameters;
+    parameters.SetValue("x", "X");
+    std::unique_ptr<IParsedTemplateInstance> replay(collector.recorded->CreateInstance(parameters, parser));
+    EXPECT_TRUE(replay->Continue());
+    EXPECT_EQ(trace.lines, (Lines{"E(a=X)", "E(t=1)", "/E", "/E", "F()", "/F", "F()", "/F"}));
+    EXPECT_EQ(parser.EndRecording(), nullptr);
+}
+
+TEST_F(PreprocessorTest, PreprocessTextAppliesTemplateAndRepeatParametersThenDefines)
+{
+    struct Script
+    {
+        CSkinParser* parser;
+        Lines texts;
+        bool Open(Attributes)
+        {
+            char* out = nullptr;
+            parser->PreprocessText("$u$ $index$ $D$ $p$ $none$", &out);
+            texts.push_back(out);
+            delete[] out;
+            return true;
+        }
+    } script{&parser, {}};
+    parser.RegisterOpenHandler("S", new Core::TArgReturnCommand<Script, bool, Attributes>(&script, &Script::Open));
+    parser.SetDefine("D", "def");
+    EXPECT_TRUE(parser.ParseBuffer("<R><TEMPLATE id='T'><REPEAT count='1'><S/></REPEAT></TEMPLATE>"
+                                   "<T u='x' p='P'/><S/></R>"));
+    EXPECT_EQ(script.texts, (Lines{"x 0 def P $none$", "$u$ $index$ def $p$ $none$"}));
+    char* out = nullptr;
+    parser.PreprocessText(nullptr, &out);
+    EXPECT_STREQ(out, "");
+    delete[] out;
+}
+
+TEST_F(PreprocessorTest, AStateLeftByACutShortParseIsGoneAtTheNextParse)
+{
+    // A fatal error inside a TEMPLATE, a REPEAT and an open template instance.
+    parser.ParseBuffer("<R><TEMPLATE id='T'><E>");
+    parser.ParseBuffer("<R><REPEAT count='2'><E>");
+    parser.ParseBuffer("<R><TEMPLATE id='T'><TEMPLATE_INNER_CONTENT/></TEMPLATE><T><E>");
+    trace.lines.clear();
+    EXPECT_TRUE(parser.ParseBuffer("<R><E/><T/></R>"));
+    EXPECT_EQ(trace.lines, (Lines{"R()", "E()", "/E", "/R"}));
+}
+
+namespace {
+
+class IncludeTest : public PreprocessorTest
+{
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("skin-include-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "sub");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Write(const char* name, const char* text) { std::ofstream(dir / name) << text; }
+    bool Parse(const char* name) { return parser.ParseFile((dir / name).c_str()); }
+
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(IncludeTest, IncludesResolveAgainstTheRootFolderAndRestoreTheFileDefines)
+{
+    Write("root.xml", "<R><INCLUDE file='sub/a.xml'/><E f='$_FILE_$'/></R>");
+    Write("sub/a.xml", "<X><E f='$_FILE_$' d='$_DIR_$'/><INCLUDE file='sub/b.xml'/></X>");
+    Write("sub/b.xml", "<E b='1'/>");
+    EXPECT_TRUE(Parse("root.xml"));
+    const std::string root = dir.string();
+    EXPECT_EQ(trace.lines, (Lines{"R()", "E(d=" + root + "/sub/,f=" + root + "/sub/a.xml)", "/E", "E(b=1)", "/E",
+                                  "E(f=" + root + "/root.xml)", "/E", "/R"}));
+    EXPECT_EQ(Messages(), (Lines{"Info: Skipping 'X': unknown tag"}));
+}
+
+TEST_F(IncludeTest, IncludeOnceParsesAFileOnceAndMissingOrSelfIncludesFail)
+{
+    Write("root.xml", "<R><INCLUDE_ONCE file='e.xml'/><INCLUDE_ONCE file='./e.xml'/><INCLUDE file='e.xml'/>"
+                      "<INCLUDE file='none.xml'/><INCLUDE/><INCLUDE file='self.xml'/></R>");
+    Write("e.xml", "<E/>");
+    Write("self.xml", "<E s='1'><INCLUDE file='self.xml'/></E>");
+    EXPECT_FALSE(Parse("root.xml"));
+    EXPECT_EQ(trace.lines, (Lines{"R()", "E()", "/E", "E()", "/E", "E(s=1)", "/E", "/R"}));
+    const std::string root = dir.string();
+    EXPECT_EQ(Messages(), (Lines{"Error: " + root + "/none.xml: file does not exist", "Error: : file does not exist",
+                                 "Error: " + root + "/self.xml: file includes itself"}));
+}
+
+TEST_F(IncludeTest, TheFileCacheKeepsItsAnswersUntilCleared)
+{
+    Write("root.xml", "<R><INCLUDE file='late.xml'/></R>");
+    EXPECT_FALSE(Parse("root.xml"));
+    Write("late.xml", "<E/>");
+    EXPECT_FALSE(Parse("root.xml"));
+    parser.ClearFileCache();
+    trace.lines.clear();
+    EXPECT_TRUE(Parse("root.xml"));
+    EXPECT_EQ(trace.lines, (Lines{"R()", "E()", "/E", "/R"}));
+}
+
+TEST_F(IncludeTest, APublicStateCarriesPathsDefinesTemplatesAndVariablesToAnotherParser)
+{
+    Write("e.xml", "<E inc='1'/>");
+    Write("root.xml", "<R><DEFINE><B base_type='E' b='1'/></DEFINE><TEMPLATE id='T'><E t='$p$'/></TEMPLATE>"
+                      "<VARIABLE id='v' value='V'/><S/></R>");
+    // The state is written while the parse runs, as a sub-skin element does.
+    Serialization::CMemDataObject data;
+    struct Writer
+    {
+        CSkinParser* parser;
+        Serialization::CMemDataObject* data;
+        bool Open(Attributes)
+        {
+            std::unique_ptr<Serialization::ISerializable> state(parser->SaveState(CSkinParser::kAll));
+            return state->Serialize(*data);
+        }
+    } writer{&parser, &data};
+    parser.RegisterOpenHandler("S", new Core::TArgReturnCommand<Writer, bool, Attributes>(&writer, &Writer::Open));
+    ASSERT_TRUE(Parse("root.xml"));
+
+    CoreUtilities::CMemMessageLog childLog;
+    CSkinParser child(&childLog);
+    Trace childTrace(child, {"R", "E"});
+    std::unique_ptr<Serialization::ISerializable> state(child.SaveState(CSkinParser::kAll));
+    ASSERT_TRUE(state->DeSerialize(data));
+    EXPECT_TRUE(child.ParseBuffer("<R><B/><T p='x'/><E v='$v$'/><INCLUDE file='e.xml'/></R>"));
+    EXPECT_EQ(childTrace.lines,
+              (Lines{"R()", "E(b=1,base_type=E)", "/E", "E(t=x)", "/E", "E(v=V)", "/E", "E(inc=1)", "/E", "/R"}));
+}
+
+TEST_F(PreprocessorTest, BuiltInDefinesNameTheProgramAndDocumentsFoldersAsTheShellGivesThem)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("skin-folders-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "programs");
+    const std::string saved = std::getenv("XDG_DOCUMENTS_DIR") != nullptr ? std::getenv("XDG_DOCUMENTS_DIR") : "";
+    setenv("ZM_PROGRAM_FILES", (dir / "programs").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (dir / "documents").c_str(), 1);
+    EXPECT_TRUE(parser.ParseBuffer("<E a='$_PROGRAM_FILES_PATH_$' b='$_PROGRAM_FILES_PATH_X86_$' "
+                                   "c='$_PROGRAM_FILES_PATH_X64_$' d='$_USER_DOCUMENTS_PATH_$' "
+                                   "e='$_SYSTEM_TYPE_$ $_PROCESSOR_ARCHITECTURE_$'/>"));
+    unsetenv("ZM_PROGRAM_FILES");
+    if (saved.empty())
+        unsetenv("XDG_DOCUMENTS_DIR");
+    else
+        setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
+    std::string programs = (dir / "programs").string();
+    std::string documents = (dir / "documents").string();
+    for (std::string* s : {&programs, &documents})
+        std::replace(s->begin(), s->end(), '/', '\\');
+    EXPECT_EQ(
+        trace.lines,
+        (Lines{"E(a=" + programs + ",b=" + programs + ",c=" + programs + ",d=" + documents + ",e=Windows x64)", "/E"}));
+    // The documents folder is made when missing, as the shell's create flag asks.
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "documents"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StoredPreprocessorStateTest, BadCountsAreRefusedAndPresentEntriesKept)
+{
+    CTemplatesMap templates;
+    CDefineParser definitions(nullptr);
+    for (int32_t count : {-1, (1 << 20) + 1}) {
+        Serialization::CMemDataObject data;
+        data.WriteInt32("itemsCount", count);
+        EXPECT_FALSE(templates.DeSerialize(data)) << count;
+        EXPECT_FALSE(definitions.DeSerialize(data)) << count;
+    }
+    // A missing item fails the read; what was read before it stays, and an existing id keeps its entry.
+    Containers::CNamedAttributes defaults;
+    defaults.SetValue("p", "old");
+    templates.Insert(new CTemplateRootNode("T", defaults));
+    CTemplatesMap source;
+    Containers::CNamedAttributes fresh;
+    fresh.SetValue("p", "new");
+    source.Insert(new CTemplateRootNode("T", fresh));
+    source.Insert(new CTemplateRootNode("U", fresh));
+    Serialization::CMemDataObject data;
+    ASSERT_TRUE(source.Serialize(data));
+    EXPECT_TRUE(templates.DeSerialize(data));
+    EXPECT_EQ(templates.GetCount(), 2u);
+    EXPECT_STREQ(dynamic_cast<CTemplateRootNode*>(templates.Find("T"))->GetAttributes().GetValue("p"), "old");
+    data.WriteInt32("itemsCount", 3);
+    EXPECT_FALSE(CTemplatesMap().DeSerialize(data));
+}
