@@ -534,7 +534,8 @@ void CLightWidget::CLightMouseTarget::OnLeftDown(const IMouseEvent& event)
     SetMouseOver(true);
     owner->GetMouseHandler().OnLeftDown(event);
     owner->nativeEvents.Notify(event);
-    owner->SetFocus(true);
+    if (focusOnClick)
+        owner->SetFocus(true);
 }
 
 void CLightWidget::CLightMouseTarget::OnRightDown(const IMouseEvent& event)
@@ -542,7 +543,8 @@ void CLightWidget::CLightMouseTarget::OnRightDown(const IMouseEvent& event)
     SetMouseOver(true);
     owner->GetMouseHandler().OnRightDown(event);
     owner->nativeEvents.Notify(event);
-    owner->SetFocus(true);
+    if (focusOnClick)
+        owner->SetFocus(true);
 }
 
 void CLightWidget::CLightMouseTarget::OnEnter(const IMouseEvent& event)

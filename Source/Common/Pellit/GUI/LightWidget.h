@@ -129,6 +129,8 @@ public:
     // ---- IWidgetBase ----
     void SetAutoFocus(bool autoFocus) override;
     bool IsAutoFocus() const override { return lightMouseTarget.autoFocus; }
+    void SetFocusOnClick(bool focusOnClick) override { lightMouseTarget.focusOnClick = focusOnClick; }
+    bool IsFocusOnClick() const override { return lightMouseTarget.focusOnClick; }
     bool IsMouseOver() const override { return lightMouseTarget.mouseOver; }
     // The widget's own graphics only; children are not consulted.
     bool HitTest(const Core::C2DPoint& point) override;
@@ -195,6 +197,7 @@ private:
         CLightWidget* owner;
         bool mouseOver = false;
         bool autoFocus = false;
+        bool focusOnClick = true;
 
     private:
         void SetMouseOver(bool over);

@@ -87,6 +87,10 @@ public:
     // Set: the widget takes the keyboard focus as soon as the mouse moves over it.
     virtual void SetAutoFocus(bool autoFocus) = 0;
     virtual bool IsAutoFocus() const = 0;
+    // Set (the default): a button-down gives the widget the keyboard focus; display widgets clear it so a
+    // click on them leaves the focus where it was. GUI thread.
+    virtual void SetFocusOnClick(bool focusOnClick) = 0;
+    virtual bool IsFocusOnClick() const = 0;
     virtual bool IsMouseOver() const = 0;
     virtual bool HitTest(const Core::C2DPoint& point) = 0;
     virtual Core::TIArgEventProvider<const Core::C2DPoint&>& GetHoverEvents() = 0;

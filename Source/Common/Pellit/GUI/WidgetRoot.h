@@ -35,6 +35,8 @@ public:
 
     void SetAutoFocus(bool value) override { autoFocus = value; }
     bool IsAutoFocus() const override { return autoFocus; }
+    void SetFocusOnClick(bool value) override { focusOnClick = value; }
+    bool IsFocusOnClick() const override { return focusOnClick; }
     bool IsMouseOver() const override { return mouseOver; }
     Core::TIArgEventProvider<const Core::C2DPoint&>& GetHoverEvents() override { return hoverEvents; }
     Core::IEventProvider& GetMouseOverEvents() override { return mouseOverEvents; }
@@ -73,6 +75,7 @@ protected:
     float opacity = 1.0f;
     bool mouseSensitive = true;
     bool autoFocus = false;
+    bool focusOnClick = true;
 };
 
 } // namespace Pellit::GUI

@@ -72,6 +72,8 @@ class CStubWidget : public TStubSystemObject<GUI::ICreatableWidget>
 public:
     void SetAutoFocus(bool) override {}
     bool IsAutoFocus() const override { return false; }
+    void SetFocusOnClick(bool) override {}
+    bool IsFocusOnClick() const override { return true; }
     bool IsMouseOver() const override { return false; }
     bool HitTest(const Core::C2DPoint&) override { return true; }
     Core::TIArgEventProvider<const Core::C2DPoint&>& GetHoverEvents() override { return hoverEvents; }

@@ -412,6 +412,27 @@ TEST_F(LightWidgetTree, MouseEventsReachTheHandlerThenTheListenersAndPressesTake
     EXPECT_FALSE(detached.HasFocus());
 }
 
+TEST_F(LightWidgetTree, WithoutFocusOnClickPressesLeaveTheFocusWhereItWas)
+{
+    auto input = Child(C2DRectangle(0, 0, 10, 10));
+    auto display = Child(C2DRectangle(20, 0, 10, 10));
+    input->SetFocus(true);
+    EXPECT_TRUE(display->IsFocusOnClick());
+    display->SetFocusOnClick(false);
+    EXPECT_FALSE(display->IsFocusOnClick());
+
+    Pellit::GUI::CWin32NativeEvent record(nullptr, WM_LBUTTONDOWN, 0, (4 << 16) | 3);
+    Pellit::GUI::CWin32MouseEvent mouse(record);
+    display->GetMouseTarget().OnLeftDown(mouse);
+    display->GetMouseTarget().OnRightDown(mouse);
+    EXPECT_EQ(manager.focused, input.get());
+    EXPECT_TRUE(display->IsMouseOver());
+
+    display->SetFocusOnClick(true);
+    display->GetMouseTarget().OnLeftDown(mouse);
+    EXPECT_EQ(manager.focused, display.get());
+}
+
 TEST_F(LightWidgetTree, AutoFocusWhileTheMouseIsOverTakesTheFocusAtOnce)
 {
     auto a = Child(C2DRectangle(0, 0, 10, 10));

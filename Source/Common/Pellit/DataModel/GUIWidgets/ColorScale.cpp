@@ -90,6 +90,7 @@ void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::
 CGUIColorScaleViewer::CGUIColorScaleViewer(const Objects::IConstParamInfo& info) : config(info), drawer(config)
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUIColorScaleViewer::~CGUIColorScaleViewer() { DisconnectGraphics(); }

@@ -267,6 +267,7 @@ bool CCurveGraphics::HitTest(const Core::C2DPoint& point)
 CGUICurveViewer::CGUICurveViewer(Objects::IConstCaptureCurve& curve) : viewer(curve), drawer(viewer)
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUICurveViewer::~CGUICurveViewer() { DisconnectGraphics(); }

@@ -7,6 +7,7 @@ CGUICurveGridViewer::CGUICurveGridViewer(Objects::IConstCaptureCurve& curve)
       drawer(viewer.GetXConfig(), viewer.GetYConfig())
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUICurveGridViewer::~CGUICurveGridViewer() { DisconnectGraphics(); }
@@ -15,6 +16,7 @@ CGUIXCurveRuler::CGUIXCurveRuler(Objects::IConstCaptureCurve& curve) : viewer(cu
 {
     drawer.SetVertical(0);
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUIXCurveRuler::~CGUIXCurveRuler() { DisconnectGraphics(); }
@@ -23,6 +25,7 @@ CGUIYCurveRuler::CGUIYCurveRuler(Objects::IConstCaptureCurve& curve) : viewer(cu
 {
     drawer.SetVertical(1);
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUIYCurveRuler::~CGUIYCurveRuler() { DisconnectGraphics(); }

@@ -264,6 +264,7 @@ CGUICurveOverTimeColorMap::CGUICurveOverTimeColorMap(System::ITimerProvider& tim
       timers(timers)
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
     SetRefreshPeriod(50);
 }
 

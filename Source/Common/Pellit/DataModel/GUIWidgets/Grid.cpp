@@ -211,6 +211,7 @@ CGUIGrid::CGUIGrid(const Objects::IConstParamInfo& xInfo, const Objects::IConstP
       drawer(xConfig, yConfig)
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUIGrid::~CGUIGrid() { DisconnectGraphics(); }

@@ -74,6 +74,7 @@ CGUIImageParamMeter::CGUIImageParamMeter(Objects::IConstCaptureParam& param)
       graphics(viewer, state)
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUIImageParamMeter::~CGUIImageParamMeter() { DisconnectGraphics(); }

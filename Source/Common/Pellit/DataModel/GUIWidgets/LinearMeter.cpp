@@ -141,6 +141,7 @@ CGUIImageParamLinearMeter::CGUIImageParamLinearMeter(Objects::IConstCaptureParam
       graphics(viewer, GetState())
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUIImageParamLinearMeter::~CGUIImageParamLinearMeter() { DisconnectGraphics(); }

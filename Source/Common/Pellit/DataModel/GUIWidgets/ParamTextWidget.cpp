@@ -12,6 +12,7 @@ CGUIParamTextWidget::CGUIParamTextWidget(Objects::IConstCaptureParam& param, boo
     drawer.SetTextColor(GUI::Win32::GetSystemColor(0));
     drawer.SetTransparent(transparent);
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUIParamTextWidget::~CGUIParamTextWidget() { DisconnectGraphics(); }

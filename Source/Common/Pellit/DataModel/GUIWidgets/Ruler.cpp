@@ -123,7 +123,11 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
     run(-d, [&](double p) { return p >= -d / 2.0; });
 }
 
-CGUIRuler::CGUIRuler(const Objects::IConstParamInfo& info) : config(info), drawer(config) { ConnectGraphics(); }
+CGUIRuler::CGUIRuler(const Objects::IConstParamInfo& info) : config(info), drawer(config)
+{
+    ConnectGraphics();
+    SetFocusOnClick(false);
+}
 
 CGUIRuler::~CGUIRuler() { DisconnectGraphics(); }
 

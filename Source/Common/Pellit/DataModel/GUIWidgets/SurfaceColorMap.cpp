@@ -138,6 +138,7 @@ void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface, const Grap
 CGUISurfaceColorMap::CGUISurfaceColorMap(Objects::IConstCaptureSurface& surface) : viewer(surface), drawer(viewer)
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CGUISurfaceColorMap::~CGUISurfaceColorMap() { DisconnectGraphics(); }

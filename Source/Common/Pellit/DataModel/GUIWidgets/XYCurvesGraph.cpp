@@ -152,6 +152,7 @@ CXYCurvesViewer::CXYCurvesViewer(Objects::IConstCaptureCurve& xCurve, Objects::I
       drawer(xViewer, yViewer)
 {
     ConnectGraphics();
+    SetFocusOnClick(false);
 }
 
 CXYCurvesViewer::~CXYCurvesViewer() { DisconnectGraphics(); }

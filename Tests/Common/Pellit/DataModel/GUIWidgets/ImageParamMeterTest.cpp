@@ -91,6 +91,12 @@ TEST(ImageParamMeter, HoverAndFocusDoNotChangeTheStrip)
     EXPECT_EQ(m.meter.GetDrawer().GetStrips().GetStripIndex(), 1);
 }
 
+TEST(ImageParamMeter, AClickLeavesTheKeyboardFocusWhereItWas)
+{
+    MeterFixture m(2);
+    EXPECT_FALSE(m.meter.IsFocusOnClick());
+}
+
 TEST(ImageParamMeter, SkinFramesCountsAreBounded)
 {
     struct Case
