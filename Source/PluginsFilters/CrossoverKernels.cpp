@@ -175,7 +175,12 @@ struct TFixedPass
     static constexpr int32_t VBegin = WithLowPass ? 0 : (WithAllPass ? A : A + B);
     static constexpr int32_t VEnd = WithCompensation ? A + 2 * B : (WithAllPass ? A + B : A);
     static constexpr int32_t V = VEnd - VBegin;
-    static constexpr int32_t Last = WithLowPass ? 2 * L - 1 : L - 1;
+    // Skew: steps between a section and the next one of its chain. A pass of up to three vectors is
+    // bound by the latency of its chain; with two steps a section's input is the output of the step
+    // before the last, and that latency spreads over twice the steps. Longer passes are bound by their
+    // operations, and a ramp's lane tables are laid out for one step: both keep one.
+    static constexpr int32_t Skew = !Ramp && VEnd - VBegin <= 3 ? 2 : 1;
+    static constexpr int32_t Last = Skew * (WithLowPass ? 2 * L - 1 : L - 1);
 
     static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
     static constexpr bool IsStart(int32_t v) { return v == First[ChainOf(v)]; }
@@ -268,18 +273,35 @@ struct TFixedPass
         // The step's smallest magnitude, folded into low once: low then carries one operation from step
         // to step rather than one per vector.
         __m256d stepLow = _mm256_set1_pd(1.0);
-        __m256d wrap[3];
+        // A chain's first vector takes the input and the outputs of its last one, shifted by a lane:
+        // those of the step before (wrap) or, with a skew of two, of the one before that (wrapEarly).
+        __m256d wrap[3], wrapEarly[3];
         for (int32_t c = 0; c < 3; ++c) {
             const int32_t v0 = First[c];
             if (v0 < VBegin || v0 >= VEnd)
                 continue;
             const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
-            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y1[lastV], 0x93), c == 2 ? ain : xin, 0x1);
+            const __m256d in = c == 2 ? ain : xin;
+            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y1[lastV], 0x93), in, 0x1);
+            if constexpr (Skew == 2)
+                wrapEarly[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y2[lastV], 0x93), in, 0x1);
         }
 #pragma GCC unroll 8
         for (int32_t i = V - 1; i >= 0; --i) {
             const int32_t v = VBegin + i;
-            const __m256d x = IsStart(v) ? wrap[ChainOf(v)] : r.y1[i > 0 ? i - 1 : 0];
+            const __m256d late = IsStart(v) ? wrap[ChainOf(v)] : r.y1[i > 0 ? i - 1 : 0];
+            __m256d x = late;
+            if constexpr (Skew == 2) {
+                x = IsStart(v) ? wrapEarly[ChainOf(v)] : r.y2[i > 0 ? i - 1 : 0];
+                // Draining, a section's last sample was made by the section before on its last step,
+                // the step before this one: that output is still its y1.
+                if constexpr (Masked) {
+                    const __m256d pos = _mm256_load_pd(p.position[v]);
+                    const __m256d lastStep =
+                        _mm256_add_pd(_mm256_add_pd(pos, pos), _mm256_sub_pd(n, _mm256_set1_pd(1.0)));
+                    x = _mm256_blendv_pd(x, late, _mm256_cmp_pd(t, lastStep, _CMP_GE_OQ));
+                }
+            }
             __m256d y;
             if constexpr (Ramp) {
                 // With an even count of vectors in the chain every lane of a vector changes set on the
@@ -321,7 +343,9 @@ struct TFixedPass
                 y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
             }
             if constexpr (Masked) {
-                const __m256d pos = _mm256_load_pd(p.position[v]);
+                __m256d pos = _mm256_load_pd(p.position[v]);
+                if constexpr (Skew == 2)
+                    pos = _mm256_add_pd(pos, pos);
                 const __m256d valid = _mm256_and_pd(_mm256_cmp_pd(pos, t, _CMP_LE_OQ),
                                                     _mm256_cmp_pd(t, _mm256_add_pd(pos, n), _CMP_LT_OQ));
                 r.x2[i] = _mm256_blendv_pd(r.x2[i], r.x1[i], valid);
@@ -407,17 +431,17 @@ struct TFixedPass
         Step<Masked, Speculative, Parity, Odd>(p, r, xin, ain, _mm256_set1_pd(t), _mm256_set1_pd(n), low, tables, work,
                                                t);
         if constexpr (WithLowPass) {
-            const int32_t s = t - (2 * L - 1);
+            const int32_t s = t - Skew * (2 * L - 1);
             if (s >= 0)
                 StoreLane<0>(r, lowPassOut + s);
         }
         if constexpr (WithAllPass) {
-            const int32_t sa = t - (L - 1);
+            const int32_t sa = t - Skew * (L - 1);
             if (sa >= 0 && sa < n)
                 StoreLane<1>(r, allPassOut + sa);
         }
         if constexpr (WithCompensation) {
-            const int32_t sc = t - (L - 1);
+            const int32_t sc = t - Skew * (L - 1);
             if (sc >= 0 && sc < n)
                 StoreLane<2>(r, compensationOut + sc);
         }

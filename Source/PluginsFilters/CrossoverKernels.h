@@ -8,9 +8,9 @@
 
 // The vector form of a crossover pass. The sections of the low-pass cascade (run twice), of the
 // allpass and of the compensation allpass become the lanes of a few 4-wide vectors, skewed in time:
-// section s works on sample t - s while section s - 1 works on sample t - s + 1, so that every section
-// of a step is independent. A chain of S vectors holds section j S + v in lane j of its vector v, so
-// that a section's input is the same lane of the vector before (one lane shift per chain and step).
+// section s works on sample t - s while section s - 1 works on sample t - s + 1 (in short passes t - 2s
+// and t - 2s + 2), so that every section of a step is independent. A chain of S vectors holds section j S + v in lane j
+// of its vector v, so that a section's input is the same lane of the vector before (one lane shift per chain and step).
 // Each sample still meets the same operations in the same order as in the per-sample form; only the
 // order in which independent sections run changes.
 namespace Pellit::Audio::DSP::Algorithm::Kernels {

@@ -155,7 +155,14 @@ int32_t CParamEnvelope::FindSegmentLocked(REFERENCE_TIME t) const noexcept
 
 HRESULT CParamEnvelope::UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept
 {
-    std::lock_guard guard(lock);
+    // The streaming thread never waits for the host: while the host edits the segments the block holds
+    // the value last evaluated, without slope, and the next block evaluates the edited envelope.
+    std::unique_lock guard(lock, std::try_to_lock);
+    if (!guard.owns_lock()) {
+        slope.store(0.0, std::memory_order_relaxed);
+        curvature.store(0.0, std::memory_order_relaxed);
+        return S_OK;
+    }
     if (segments.empty())
         return S_OK;
     const int32_t index = FindSegmentLocked(t);

@@ -34,7 +34,8 @@ public:
     // Index of the segment in force at time t, or -1 before every segment.
     int32_t FindSegment(REFERENCE_TIME t) const;
 
-    // Streaming thread: evaluates the envelope at t. Never allocates.
+    // Streaming thread: evaluates the envelope at t. Never allocates and never waits: while another
+    // thread holds the segments it keeps the value and drops the slope for the block.
     HRESULT UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept;
 
     // What the processor reads after UpdateAt.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <limits>
+#include <thread>
 
 #include "Common/PellitExt/DXPlugin/ParamEnvelope.h"
 
@@ -270,3 +272,33 @@ TEST(ParamEnvelopeTest, ExtremeTimesAndUnknownShapesStayInRange)
 }
 
 } // namespace
+
+// While another thread holds the segments, the streaming thread's update returns at once with the value
+// it last evaluated and no slope; once the segments are free again it follows the envelope.
+TEST(ParamEnvelopeTest, UpdateWhileTheSegmentsAreHeldKeepsTheValueWithoutWaiting)
+{
+    Envelope e{Segment(0, kSecond, 0.0f, 1.0f, MP_CURVE_LINEAR)};
+    ASSERT_FLOAT_EQ(e.At(kSecond / 4), 0.25f);
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread host([&] {
+        bool first = true;
+        e.ForEachSegment([&](const MP_ENVELOPE_SEGMENT&) {
+            if (!first)
+                return;
+            first = false;
+            holding.set_value();
+            released.wait();
+        });
+    });
+    holding.get_future().wait();
+    // A wait here would never end: the host thread lets go only after the update returned.
+    EXPECT_FLOAT_EQ(e.At(kSecond / 2), 0.25f);
+    EXPECT_EQ(e.GetSlope(), 0.0);
+    EXPECT_EQ(e.GetCurvature(), 0.0);
+    release.set_value();
+    host.join();
+    EXPECT_FLOAT_EQ(e.At(kSecond / 2), 0.5f);
+    EXPECT_DOUBLE_EQ(e.GetSlope(), 1.0 / 48000.0);
+}
