@@ -2,7 +2,8 @@
 // WGL with the Win32 names, numbers and (Win64) layouts: pixel formats of window device contexts, rendering
 // contexts, the multisample pixel-format extension and buffer swaps. The GL and GLU functions themselves
 // come from <GL/gl.h> and <GL/glu.h>. Contexts render off-screen; SwapBuffers copies the frame into the
-// window's backing bitmap, where a window snapshot shows it.
+// window's backing bitmap, where a window snapshot shows it. Any thread may call them; a context is current
+// on one thread at a time, and GL calls draw with the calling thread's current context.
 
 #include "Platform/Win32/WinTypes.h"
 

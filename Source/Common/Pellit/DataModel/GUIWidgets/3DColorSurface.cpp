@@ -76,6 +76,11 @@ void C3DColorSurface::DrawContent()
         dx = 1.0 / (real - 1.0);
     if (const double real = yAxis.GetVisiblePositionsCount(); real > 1.0)
         dy = 1.0 / (real - 1.0);
+    constexpr double MinStep = 1.0 / (MaxSamples - 1);
+    nx = std::min(nx, MaxSamples);
+    ny = std::min(ny, MaxSamples);
+    dx = std::max(dx, MinStep);
+    dy = std::max(dy, MinStep);
 
     const double alpha = static_cast<double>(GetOpacity());
     auto colourOf = [this](double h) {

@@ -29,6 +29,9 @@ class C3DColorSurface : public GUI::OpenGL::C3DObjectBase
 public:
     // Grid samples along an axis without a positions count.
     static constexpr int32_t DefaultSamples = 128;
+    // Samples along an axis at most, and the smallest step: a skin's positions count or zoom cannot make
+    // a frame without end or a scratch buffer without bound.
+    static constexpr int32_t MaxSamples = 1024;
 
     // GUI thread. The surface is borrowed and must outlive the object.
     explicit C3DColorSurface(Objects::IConstCaptureSurface& surface);

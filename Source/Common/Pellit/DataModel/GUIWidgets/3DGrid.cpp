@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace Pellit::DataModel::GUIWidgets {
 
 namespace {
@@ -74,6 +76,7 @@ void C3DGrid::DrawContent()
         steps[i] = 1.0 / (counts[i] - 1);
         if (const double real = axes[i].GetVisiblePositionsCount(); real > 1.0)
             steps[i] = 1.0 / (real - 1.0);
+        steps[i] = std::max(steps[i], 1.0 / (MaxLines - 1));
     }
     constexpr float ByteToUnit = 0.00392157f;
     ::glColor4f(color.red * ByteToUnit, color.green * ByteToUnit, color.blue * ByteToUnit, GetOpacity());

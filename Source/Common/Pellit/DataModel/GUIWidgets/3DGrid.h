@@ -15,6 +15,9 @@ class C3DGrid : public GUI::OpenGL::C3DObjectBase
 public:
     // Lines along an axis without a positions count.
     static constexpr int32_t DefaultLines = 11;
+    // The smallest step is 1 / (MaxLines - 1): a skin's positions count or zoom cannot make a frame
+    // without end.
+    static constexpr int32_t MaxLines = 1024;
 
     // GUI thread. The descriptions are borrowed and must outlive the object; the skin passes one for all
     // three and configures each axis apart.

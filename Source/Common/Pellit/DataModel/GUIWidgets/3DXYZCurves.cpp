@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace Pellit::DataModel::GUIWidgets {
 
 C3DXYZCurves::C3DXYZCurves(Objects::IConstCaptureCurve& xCurve, Objects::IConstCaptureCurve& yCurve)
@@ -36,7 +38,7 @@ void C3DXYZCurves::SetPositionsCount(int32_t count)
 
 void C3DXYZCurves::DrawContent()
 {
-    const int32_t n = positionsCount;
+    const int32_t n = std::min(positionsCount, MaxDrawnPositions);
     if (n < 2)
         return;
     const Controls::IParamViewerConfig& xInput = xViewer.GetXConfig();

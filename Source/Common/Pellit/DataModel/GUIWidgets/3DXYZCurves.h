@@ -16,6 +16,8 @@ class C3DXYZCurves : public GUI::OpenGL::C3DObjectBase
 {
 public:
     static constexpr int32_t DefaultPositionsCount = 1024;
+    // Drawn samples at most, whatever count a skin sets.
+    static constexpr int32_t MaxDrawnPositions = 65536;
 
     // GUI thread. Both curves are borrowed and must outlive the object.
     C3DXYZCurves(Objects::IConstCaptureCurve& xCurve, Objects::IConstCaptureCurve& yCurve);
@@ -26,7 +28,7 @@ public:
     // GUI thread. The colour of line and band; an equal colour changes nothing.
     void SetColor(const Graphics::CColor& colour);
     const Graphics::CColor& GetColor() const { return color; }
-    // GUI thread. Samples along the curves; below 2 nothing is drawn.
+    // GUI thread. Samples along the curves; below 2 nothing is drawn, above MaxDrawnPositions that many.
     void SetPositionsCount(int32_t count);
     int32_t GetPositionsCount() const { return positionsCount; }
     // GUI thread.

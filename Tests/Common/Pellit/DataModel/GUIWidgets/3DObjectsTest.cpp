@@ -318,6 +318,30 @@ TEST_F(ThreeDObjectsTest, CurvePropertiesAndModelChangesNotify)
     curves.GetChangeEvents().RemoveNotify(&changes);
 }
 
+TEST_F(ThreeDObjectsTest, HugeCountsFromASkinStayBounded)
+{
+    constexpr int32_t huge = 2000000000;
+    CCaptureSurface surface;
+    Describe(surface);
+    C3DColorSurface object(surface);
+    object.SetDrawStyle(DrawStylePoints);
+    object.GetSurfaceViewer().GetXConfig().SetPositionsCount(huge);
+    object.GetSurfaceViewer().GetYConfig().SetPositionsCount(2);
+    EXPECT_EQ(Feedback(object).size(), (C3DColorSurface::MaxSamples - 1) * 4u);
+
+    CParamInfo info(Objects::ParamTypeReal, 0, 1, 0);
+    C3DGrid grid(info, info, info);
+    grid.GetXConfig().SetPositionsCount(huge);
+    EXPECT_EQ(Feedback(grid).size(), C3DGrid::MaxLines * 2u + 2u * 2u * C3DGrid::DefaultLines);
+
+    CCaptureCurve xCurve;
+    CCaptureCurve yCurve;
+    C3DXYZCurves curves(xCurve, yCurve);
+    curves.SetPositionsCount(huge);
+    EXPECT_EQ(curves.GetPositionsCount(), huge) << "kept as given";
+    EXPECT_EQ(CountOf(Feedback(curves, 1 << 23), true), C3DXYZCurves::MaxDrawnPositions - 1u);
+}
+
 // A whole view: surface, grid and four curves, as a person sees it.
 class ThreeDViewPicture : public GUITest::HostWindowFixture
 {
