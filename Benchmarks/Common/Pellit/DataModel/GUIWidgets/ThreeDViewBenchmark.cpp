@@ -66,3 +66,9 @@ void ThreeDViewFrame(benchmark::State& state)
 BENCHMARK(ThreeDViewFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// In the sanitizer build: the renderer keeps its framebuffers for the life of the process.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libOSMesa.so\nleak:libLLVM\n";
+}
