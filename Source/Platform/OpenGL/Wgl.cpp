@@ -38,6 +38,7 @@ struct State
     std::set<Context*> contexts;
     std::map<HWND, int> formats;
     int maxSamples = 0;
+    bool contextCreationFails = false;
     unsigned choosePixelFormatCalls = 0;
     unsigned chooseARBCalls = 0;
     int lastSamples = -1;
@@ -231,7 +232,7 @@ HGLRC wglCreateContext(HDC hdc)
     std::lock_guard lock(s.mutex);
     HWND window = hdc ? WindowFromDC(hdc) : nullptr;
     const int format = window ? FormatOfWindow(s, window) : 0;
-    if (format == 0)
+    if (format == 0 || s.contextCreationFails)
         return nullptr;
     OSMesaContext mesa = OSMesaCreateContextExt(OSMESA_RGBA, kDepthBits, kStencilBits, 0, nullptr);
     if (!mesa)
@@ -375,6 +376,13 @@ void SetMultisampleSupport(int maxSamples)
     State& s = S();
     std::lock_guard lock(s.mutex);
     s.maxSamples = std::max(0, maxSamples);
+}
+
+void SetContextCreationFails(bool fails)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.contextCreationFails = fails;
 }
 
 unsigned ChoosePixelFormatCallCount()

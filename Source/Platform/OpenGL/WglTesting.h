@@ -9,6 +9,8 @@ namespace Wgl::Testing {
 // The largest sample count that wglChoosePixelFormatARB offers: 0 withdraws the function (the default,
 // since the off-screen renderer draws without multisampling), 2 offers 2 samples, 4 or more offers 2 and 4.
 void SetMultisampleSupport(int maxSamples);
+// While set, wglCreateContext fails, as with a driver that has no context to give.
+void SetContextCreationFails(bool fails);
 // Calls of ChoosePixelFormat since the last ResetCounters.
 unsigned ChoosePixelFormatCallCount();
 // Calls of wglChoosePixelFormatARB since the last ResetCounters, and the WGL_SAMPLES_ARB value of the last.

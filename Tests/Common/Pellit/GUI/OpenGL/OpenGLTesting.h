@@ -54,6 +54,7 @@ protected:
     void TearDown() override
     {
         Wgl::Testing::SetMultisampleSupport(0);
+        Wgl::Testing::SetContextCreationFails(false);
         HostWindowFixture::TearDown();
     }
 

@@ -117,6 +117,24 @@ TEST_F(OpenGLWidgetBase, ResizeInitialisesWithTheNewSizeAndPaintRendersAndValida
     EXPECT_EQ(Paint::Testing::OutstandingDCCount(), 0u);
 }
 
+TEST_F(OpenGLWidgetBase, WithoutAContextThePaintIsStillValidatedAndNothingIsRecorded)
+{
+    Wgl::Testing::SetContextCreationFails(true);
+    Wgl::Testing::SetMultisampleSupport(4);
+    CProbeGLWidget widget;
+    Create(widget);
+    EXPECT_EQ(widget.GetRenderingContext(), nullptr);
+    EXPECT_EQ(widget.creates, 1) << "no extensions without a context, so no probe";
+    EXPECT_STREQ(widget.GetVendor(), "") << "GL answered null";
+    EXPECT_STREQ(widget.GetVersion(), "");
+    widget.InvalidateAll();
+    EXPECT_TRUE(Paint(widget));
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(widget.GetHandle(), &update, FALSE));
+    EXPECT_EQ(widget.scenes, 1) << "the frame runs, its GL calls without effect";
+    EXPECT_EQ(Paint::Testing::OutstandingDCCount(), 0u);
+}
+
 TEST_F(OpenGLWidgetBase, ItsWindowsHaveAClassOfTheirOwnWithOwnDC)
 {
     GUI::CCustomWidget plain(false);
