@@ -17,7 +17,7 @@ unsigned ChoosePixelFormatCallCount();
 unsigned ChoosePixelFormatARBCallCount();
 int LastRequestedSamples();
 void ResetCounters();
-// Rendering contexts created and not yet deleted.
+// Rendering contexts created and still alive.
 std::size_t LiveContextCount();
 
 } // namespace Wgl::Testing

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(WglContexts, AContextNeedsThePixelFormatOfItsWindow)
 {
-    EXPECT_EQ(wglCreateContext(dc), nullptr) << "no pixel format yet";
+    EXPECT_EQ(wglCreateContext(dc), nullptr) << "no pixel format set";
     EXPECT_EQ(GetPixelFormat(dc), 0);
     PIXELFORMATDESCRIPTOR wrong = Descriptor();
     wrong.nSize = 36;

@@ -1,7 +1,7 @@
 #pragma once
 // A native child widget whose window carries an OpenGL rendering context. It picks a multisampled pixel
 // format when the driver offers one (re-creating the window, since a window's format is set once), binds
-// the context only around each piece of GL work, and leaves the GL work to a subclass: InitGL on every
+// the context only around each run of GL calls, and leaves the GL work to a subclass: InitGL on every
 // resize, RenderFrame on every paint, after which the frame is swapped onto the window. GUI thread only.
 
 #include "Common/Pellit/Core/CharString.h"
