@@ -166,6 +166,20 @@ TEST_F(OpenGLWidgetCamera, InitGLSetsUpTheCameraAndTheState)
     EXPECT_EQ(clearDepth, 1.0f);
 }
 
+TEST_F(OpenGLWidgetCamera, AZeroHeightPassesItsInfiniteAspectOn)
+{
+    Create(widget);
+    widget.SetSize(Core::C2DSize(200, 0));
+    EXPECT_EQ(widget.sizeAtInit, Core::C2DSize(200, 0));
+    double projection[16] = {};
+    widget.MakeCurrent();
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    widget.DoneCurrent();
+    EXPECT_EQ(projection[0], 0.0) << "the focal factor over an infinite aspect";
+    EXPECT_NEAR(projection[5], 1.0 / std::tan(22.5 * 3.141592653589793 / 180.0), 1e-6);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+}
+
 TEST_F(OpenGLWidgetCamera, AModelPointIsTranslatedRotatedAndScaled)
 {
     Create(widget);
