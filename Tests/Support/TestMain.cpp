@@ -16,6 +16,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+// The leak checker's default suppressions: the off-screen GL renderer keeps the framebuffers it makes for
+// the life of the process. Weak, so that a test binary may give its own list instead.
+extern "C" __attribute__((weak, visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libOSMesa.so\nleak:libLLVM\n";
+}
+
 namespace ZMTest {
 
 namespace {

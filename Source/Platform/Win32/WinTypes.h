@@ -64,7 +64,10 @@ using LPCOLESTR = const OLECHAR*;
 #define WINAPI
 #define CALLBACK
 #define STDMETHODCALLTYPE
+// GL's headers may have defined it first, to the same nothing.
+#ifndef APIENTRY
 #define APIENTRY
+#endif
 
 // Handles are distinct pointer types, as with STRICT.
 #define DECLARE_HANDLE(name)                                                                                           \

@@ -95,13 +95,18 @@ CWidget::~CWidget()
 
 bool CWidget::CreateChildWindow(HWND parent, bool clipChildren, bool doubleClicks, uint32_t extraClassStyles)
 {
+    return CreateChildWindowOfClass(parent, doubleClicks ? DoubleClickChildClassSuffix : ChildClassSuffix, clipChildren,
+                                    (doubleClicks ? CS_DBLCLKS : 0u) | extraClassStyles);
+}
+
+bool CWidget::CreateChildWindowOfClass(HWND parent, const char* classSuffix, bool clipChildren, uint32_t classStyles)
+{
     if (handle)
         Destroy();
-    const Core::CCharString className =
-        Win32::MakeModuleName(doubleClicks ? DoubleClickChildClassSuffix : ChildClassSuffix);
+    const Core::CCharString className = Win32::MakeModuleName(classSuffix);
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = (doubleClicks ? CS_DBLCLKS : 0u) | extraClassStyles;
+    windowClass.style = classStyles;
     windowClass.lpfnWndProc = &InitialWindowProc;
     windowClass.hInstance = Win32::GetModuleInstance();
     windowClass.lpszClassName = className.c_str();

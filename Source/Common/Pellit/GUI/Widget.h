@@ -56,6 +56,9 @@ public:
 protected:
     // A child window of the framework's classes; an existing window is destroyed first.
     bool CreateChildWindow(HWND parent, bool clipChildren, bool doubleClicks, uint32_t extraClassStyles);
+    // The same with a class of the widget's own (the suffix of its module-prefixed name) and its styles;
+    // the first registration of a name fixes the class's styles.
+    bool CreateChildWindowOfClass(HWND parent, const char* classSuffix, bool clipChildren, uint32_t classStyles);
     // A window of a system class, subclassed; an existing window is destroyed first.
     bool CreateSystemControl(uint32_t exStyle, const char* className, const char* title, uint32_t style,
                              IWidget* parent);

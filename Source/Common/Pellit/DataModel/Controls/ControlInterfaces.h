@@ -24,38 +24,4 @@ public:
     virtual ~TIConnect() = default;
 };
 
-// The state of one edit gesture, with its capture and release events.
-class CCapture : public virtual ICapture
-{
-public:
-    CCapture() = default;
-    CCapture(const CCapture&) = delete;
-    CCapture& operator=(const CCapture&) = delete;
-
-    // GUI thread. Fires the capture event only when not captured.
-    void Capture() override
-    {
-        if (captured)
-            return;
-        captured = true;
-        captureEvents.Notify();
-    }
-    // GUI thread. Fires the release event only when captured.
-    void Release() override
-    {
-        if (!captured)
-            return;
-        captured = false;
-        releaseEvents.Notify();
-    }
-    IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
-    IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    bool IsCaptured() const override { return captured; }
-
-private:
-    CEventProvider captureEvents;
-    CEventProvider releaseEvents;
-    bool captured = false;
-};
-
 } // namespace Pellit::Core

@@ -1,5 +1,6 @@
 #pragma once
 // Everything drawn in the 3D view: a tree of objects, each drawing itself into the current GL context.
+// Every operation: GUI thread (drawing inside the view's paint, with its context current).
 
 #include "Common/Pellit/Core/EventProvider.h"
 

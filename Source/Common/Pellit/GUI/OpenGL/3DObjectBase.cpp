@@ -1,8 +1,8 @@
 #include "Common/Pellit/GUI/OpenGL/3DObjectBase.h"
 
-#include <algorithm>
+#include <GL/gl.h>
 
-#include "Common/Pellit/GUI/OpenGL/GLMatrixStack.h"
+#include <algorithm>
 
 namespace Pellit::GUI::OpenGL {
 
@@ -42,17 +42,13 @@ void C3DObjectBase::SetPosition(const float value[3])
 
 void C3DObjectBase::Draw()
 {
-    IGLMatrixStack* stack = GetCurrentMatrixStack();
-    if (stack != nullptr) {
-        stack->PushMatrix();
-        stack->Translate(position[0], position[1], position[2]);
-    }
+    ::glPushMatrix();
+    ::glTranslatef(position[0], position[1], position[2]);
     DrawContent();
     for (I3DObject* child : children)
         if (child->IsVisible())
             child->Draw();
-    if (stack != nullptr)
-        stack->PopMatrix();
+    ::glPopMatrix();
 }
 
 void C3DObjectBase::AddChild(I3DObject* child)

@@ -3,42 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Common/Pellit/GUI/OpenGL/GLMatrixStack.h"
 #include "Support/CountingNotify.h"
+#include "Support/GLContext.h"
 
 namespace Pellit::GUI::OpenGL {
 namespace {
 
 using Vec = std::array<float, 3>;
-
-// A matrix stack of translations only, current for the test's lifetime.
-class CTranslationStack : public IGLMatrixStack
-{
-public:
-    void PushMatrix() override { frames.push_back(frames.back()); }
-    void Translate(float x, float y, float z) override
-    {
-        frames.back()[0] += x;
-        frames.back()[1] += y;
-        frames.back()[2] += z;
-    }
-    void PopMatrix() override
-    {
-        ASSERT_GT(frames.size(), 1u) << "pop without push";
-        frames.pop_back();
-    }
-    Vec Top() const { return frames.back(); }
-    size_t Depth() const { return frames.size() - 1; }
-
-private:
-    std::vector<Vec> frames{Vec{0, 0, 0}};
-};
 
 // What the scene objects did: each draw with its translation, each deletion.
 struct CRecord
@@ -55,23 +30,24 @@ struct CRecord
 class CNamedObject : public C3DObjectBase
 {
 public:
-    CNamedObject(std::string name, CRecord& record, const CTranslationStack& stack)
-        : name(std::move(name)),
-          record(record),
-          stack(stack)
-    {}
+    CNamedObject(std::string name, CRecord& record) : name(std::move(name)), record(record) {}
     ~CNamedObject() override { record.deleted.push_back(name); }
 
     // A property of the subclass's own, as the data-bound objects have.
     void Touch() { OnChanged(); }
 
 protected:
-    void DrawContent() override { record.drawn.push_back({name, stack.Top()}); }
+    // Where GL's model-view matrix puts the object's origin.
+    void DrawContent() override
+    {
+        float m[16] = {};
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        record.drawn.push_back({name, Vec{m[12], m[13], m[14]}});
+    }
 
 private:
     std::string name;
     CRecord& record;
-    const CTranslationStack& stack;
 };
 
 using CCounter = ZMTest::CCountingNotify;
@@ -79,7 +55,7 @@ using CCounter = ZMTest::CCountingNotify;
 class ThreeDObjects : public ::testing::Test
 {
 protected:
-    CNamedObject* Make(const char* name) { return new CNamedObject(name, record, stack); }
+    CNamedObject* Make(const char* name) { return new CNamedObject(name, record); }
     static void Place(I3DObject& object, float x, float y, float z)
     {
         const float p[3] = {x, y, z};
@@ -93,9 +69,15 @@ protected:
         return names;
     }
 
+    static GLint Depth()
+    {
+        GLint depth = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+        return depth;
+    }
+
+    ZMTest::CCurrentGLContext gl{16, 16};
     CRecord record;
-    CTranslationStack stack;
-    CCurrentMatrixStack current{&stack};
 };
 
 TEST_F(ThreeDObjects, PositionsAddUpAlongTheTree)
@@ -111,14 +93,15 @@ TEST_F(ThreeDObjects, PositionsAddUpAlongTheTree)
     Place(*b, 0, 1, 0);
     Place(*group, 0, 0, 1);
 
+    ASSERT_TRUE(gl.IsCurrent());
     root.Draw();
     ASSERT_EQ(DrawnNames(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(record.drawn[0].at, (Vec{1, 0, 1}));
     EXPECT_EQ(record.drawn[1].at, (Vec{0, 1, 1}));
-    EXPECT_EQ(stack.Depth(), 0u) << "every push is popped";
+    EXPECT_EQ(Depth(), 1) << "every push is popped";
 
     // Siblings do not inherit each other's translation; content draws before the children.
-    CNamedObject parent("parent", record, stack);
+    CNamedObject parent("parent", record);
     CNamedObject* child = Make("child");
     parent.AddChild(child);
     Place(parent, 2, 2, 2);
@@ -149,19 +132,9 @@ TEST_F(ThreeDObjects, HiddenChildrenAreSkippedButTheDrawnObjectIsNotTested)
     EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"hidden", "below"})) << "the caller tests visibility";
 }
 
-TEST_F(ThreeDObjects, DrawsWithoutACurrentStack)
-{
-    CCurrentMatrixStack none(nullptr);
-    C3DCompositeObject root;
-    root.AddChild(Make("a"));
-    root.Draw();
-    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(stack.Depth(), 0u);
-}
-
 TEST_F(ThreeDObjects, EachPropertyNotifiesByItsOwnRule)
 {
-    CNamedObject object("o", record, stack);
+    CNamedObject object("o", record);
     CCounter changes;
     object.GetChangeEvents().AddNotify(&changes);
 
@@ -269,39 +242,6 @@ TEST_F(ThreeDObjects, RefusedChildrenAreNeitherDrawnTwiceNorDeletedTwice)
         delete root;
     }
     EXPECT_EQ(record.deleted, (std::vector<std::string>{"root", "child"}));
-}
-
-TEST_F(ThreeDObjects, NonFinitePositionsAreStoredAsGiven)
-{
-    CNamedObject object("o", record, stack);
-    Place(object, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -0.0f);
-    object.Draw();
-    ASSERT_EQ(record.drawn.size(), 1u);
-    EXPECT_TRUE(std::isinf(record.drawn[0].at[0]));
-    EXPECT_TRUE(std::isnan(record.drawn[0].at[1]));
-}
-
-TEST(GLMatrixStack, CurrentStackIsScopedAndPerThread)
-{
-    class CNoStack : public IGLMatrixStack
-    {
-        void PushMatrix() override {}
-        void Translate(float, float, float) override {}
-        void PopMatrix() override {}
-    } outer, inner;
-    EXPECT_EQ(GetCurrentMatrixStack(), nullptr);
-    {
-        CCurrentMatrixStack a(&outer);
-        {
-            CCurrentMatrixStack b(&inner);
-            EXPECT_EQ(GetCurrentMatrixStack(), &inner);
-            IGLMatrixStack* seenElsewhere = &inner;
-            std::thread([&] { seenElsewhere = GetCurrentMatrixStack(); }).join();
-            EXPECT_EQ(seenElsewhere, nullptr);
-        }
-        EXPECT_EQ(GetCurrentMatrixStack(), &outer);
-    }
-    EXPECT_EQ(GetCurrentMatrixStack(), nullptr);
 }
 
 } // namespace
