@@ -615,7 +615,9 @@ bool CSkinModel::AddObjectsGroup(const char* id, DataModel::IObjectsGroup* objec
 {
     const bool result = Register<DataModel::IConstObjectsGroup, DataModel::IObjectsGroup, true>(
         *this, id, object, nullptr, filter, owned, nullptr, Nothing);
-    if (result && object != nullptr && IdAllowed(id, filter))
+    // A group the model owns is always cut loose before its members' entries go, also when its own id
+    // was refused or filtered out: its members would otherwise be queried after they were freed.
+    if (object != nullptr && id != nullptr && ((result && IdAllowed(id, filter)) || owned == 1))
         connections.push_back(object);
     return result;
 }
@@ -625,7 +627,7 @@ bool CSkinModel::AddConstObjectsGroup(const char* id, DataModel::IConstObjectsGr
 {
     const bool result = Register<DataModel::IConstObjectsGroup, DataModel::IObjectsGroup, false>(
         *this, id, object, nullptr, filter, owned, nullptr, Nothing);
-    if (result && object != nullptr && IdAllowed(id, filter))
+    if (object != nullptr && id != nullptr && ((result && IdAllowed(id, filter)) || owned == 1))
         connections.push_back(object);
     return result;
 }
