@@ -113,9 +113,18 @@ public:
 
 namespace Pellit::AppEngine {
 
-// A model's script engine as the model holds it: cut loose at DisconnectAll, destroyed at Clear.
+// A model's script engine as the model and its factory use it: cut loose at DisconnectAll, destroyed at
+// Clear. Called on the model's thread.
 class IAppScriptEngine : public virtual Core::IDisconnect
-{};
+{
+public:
+    // Before the objects are stored: the objects the scripts may see, by id (borrowed for the call).
+    virtual bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary& objects) = 0;
+    // After: the model's exposed objects.
+    virtual bool BuildScriptModel(IConstSkinDynamicObjectsDictionary& objects) = 0;
+    // Compiles the scripts loaded so far, reporting into the log.
+    virtual bool CompileScripts(Core::IMessageLog* log) = 0;
+};
 
 // Makes script engines. Called on the model's thread.
 class IAppScriptEngineFactory

@@ -61,6 +61,9 @@ public:
     explicit CJournalEngine(int& live) : live(live) { ++live; }
     ~CJournalEngine() override { --live; }
     void Disconnect() override { ++disconnects; }
+    bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
+    bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
+    bool CompileScripts(Core::IMessageLog*) override { return true; }
     int& live;
     int disconnects = 0;
 };
