@@ -535,6 +535,30 @@ void CSkinModelFactory::AddCollection(IModelCollectionPreCompile* collection)
         collections.push_back(collection);
 }
 
+bool CSkinModelFactory::RegisterCustomActionFactory(const char* type, ICustomActionFactory* factory, bool owned)
+{
+    auto entry = std::make_unique<Core::TOwnership<ICustomActionFactory>>(factory, owned ? 1u : 0u);
+    if (type == nullptr || factory == nullptr)
+        return false;
+    factory->SetMessageLog(log);
+    return customActions.emplace(type, std::move(entry)).second;
+}
+
+bool CSkinModelFactory::UnregisterCustomActionFactory(const char* type)
+{
+    if (type == nullptr || customActions.empty())
+        return false;
+    return customActions.erase(type) != 0;
+}
+
+const ICustomActionFactory* CSkinModelFactory::FindCustomActionFactory(const char* type) const
+{
+    if (type == nullptr)
+        return nullptr;
+    auto found = customActions.find(type);
+    return found != customActions.end() ? found->second->Get() : nullptr;
+}
+
 bool LoadSkinModelFile(const char* path, ISkinModel& model, Core::IMessageLog* log)
 {
     CSkinParser parser(log);

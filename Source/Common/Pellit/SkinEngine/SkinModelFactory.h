@@ -5,7 +5,11 @@
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/Core/Command.h"
 
+#include <functional>
 #include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace Pellit::DataModel::Objects {
 class CParamValueToText;
@@ -15,6 +19,18 @@ class IParamInfo;
 namespace Pellit::AppEngine {
 
 class CSkinParser;
+class ICustomAction;
+
+// Makes the actions of one custom ACTION type. Called on the parsing thread.
+class ICustomActionFactory
+{
+public:
+    // Returns the previous log.
+    virtual Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) = 0;
+    // A new action owned by the caller, or null.
+    virtual ICustomAction* Create(const Containers::IConstNamedAttributes& attributes) const = 0;
+    virtual ~ICustomActionFactory() = default;
+};
 
 // A collection as the close of MODEL pre-compiles it. Called on the parsing thread.
 class IModelCollectionPreCompile
@@ -50,6 +66,13 @@ public:
     void SetParentModel(ISkinModel* parent);
     void SetSkinCapture(Core::ICapture* capture) noexcept { skinCapture = capture; }
     Core::ICapture* GetSkinCapture() const noexcept { return skinCapture; }
+
+    // owned: the factory is destroyed with its entry. A name registered already keeps its first
+    // factory (the new one is destroyed when owned) and gives false.
+    bool RegisterCustomActionFactory(const char* type, ICustomActionFactory* factory, bool owned);
+    bool UnregisterCustomActionFactory(const char* type);
+    // The factory registered under the type, or null.
+    const ICustomActionFactory* FindCustomActionFactory(const char* type) const;
 
     // Owners add defines here; they reach the parser when a pass begins.
     Containers::INamedAttributes& GetDefines() noexcept { return defines; }
@@ -136,6 +159,7 @@ private:
     ISkinModelExposure* exposedSet = nullptr;
     bool preParsed = false;
     Containers::CNamedAttributes defines;
+    std::unordered_map<std::string, std::unique_ptr<Core::TOwnership<ICustomActionFactory>>> customActions;
     Core::ICapture* skinCapture = nullptr;
     bool itemFlag = false;
 };

@@ -284,6 +284,39 @@ TEST_F(SkinModelFactoryTest, IdListsKeepTheirFieldsAndTheLargestNumberIsADefine)
     EXPECT_EQ(DBL_MAX, std::strtod(largest, nullptr));
 }
 
+TEST_F(SkinModelFactoryTest, ACustomActionTypeKeepsItsFirstFactory)
+{
+    struct CFactory : ICustomActionFactory
+    {
+        explicit CFactory(int& live) : live(live) { ++live; }
+        ~CFactory() override { --live; }
+        Core::IMessageLog* SetMessageLog(Core::IMessageLog* newLog) override
+        {
+            Core::IMessageLog* previous = log;
+            log = newLog;
+            return previous;
+        }
+        ICustomAction* Create(const Containers::IConstNamedAttributes&) const override { return nullptr; }
+        int& live;
+        Core::IMessageLog* log = nullptr;
+    };
+    int live = 0;
+    auto* first = new CFactory(live);
+    EXPECT_TRUE(factory.RegisterCustomActionFactory("OpenUrl", first, true));
+    EXPECT_EQ(&log, first->log);
+    EXPECT_FALSE(factory.RegisterCustomActionFactory("OpenUrl", new CFactory(live), true));
+    EXPECT_EQ(1, live);
+    EXPECT_EQ(first, factory.FindCustomActionFactory("OpenUrl"));
+    EXPECT_EQ(nullptr, factory.FindCustomActionFactory("openurl"));
+    EXPECT_FALSE(factory.UnregisterCustomActionFactory("Unknown"));
+    CFactory kept(live);
+    EXPECT_TRUE(factory.RegisterCustomActionFactory("Kept", &kept, false));
+    EXPECT_TRUE(factory.UnregisterCustomActionFactory("OpenUrl"));
+    EXPECT_TRUE(factory.UnregisterCustomActionFactory("Kept"));
+    EXPECT_EQ(1, live); // only the owned one went
+    EXPECT_EQ(nullptr, factory.FindCustomActionFactory("OpenUrl"));
+}
+
 TEST(LoadSkinModelFileTest, AMissingFileFailsWithTheFatalMessage)
 {
     CoreUtilities::CMemMessageLog log;
