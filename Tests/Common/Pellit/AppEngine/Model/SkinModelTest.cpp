@@ -44,17 +44,6 @@ private:
     std::vector<std::string>& journal;
 };
 
-class CJournalProxy : public virtual DataModel::IProxyValueUpdate
-{
-public:
-    explicit CJournalProxy(std::vector<std::string>& journal) : journal(journal) {}
-    void UpdateValue() override { journal.push_back("update"); }
-    void EnableUpdates(bool enable) override { journal.push_back(enable ? "updates on" : "updates off"); }
-
-private:
-    std::vector<std::string>& journal;
-};
-
 class CJournalEngine : public virtual IAppScriptEngine
 {
 public:
@@ -126,12 +115,9 @@ TEST_F(SkinModelTest, EnablingRefreshesProxiesThenResumesLinksAndDisablingNotifi
 {
     std::vector<std::string> journal;
     CJournalLink link(journal);
-    CJournalProxy proxy(journal);
     CJournalRecorder enabled(journal, "enabled event");
     model.GetEventProvider().AddNotify(&enabled);
-    auto param = std::make_unique<CCaptureParam>();
     struct CProxyParam : CCaptureParam,
-                         DataModel::TIConstCaptureObjectTimerProxy<DataModel::Objects::IConstCaptureParam>,
                          DataModel::TICaptureObjectTimerProxy<DataModel::Objects::IConstCaptureParam,
                                                               DataModel::Objects::ICaptureParam>
     {
