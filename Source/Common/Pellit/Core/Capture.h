@@ -70,6 +70,17 @@ public:
     virtual ~IDisconnect() = default;
 };
 
+// A consumer that can be bound to a model object of kind X (a widget, a link end, a command).
+template <class X>
+class TIConnect
+{
+public:
+    // Called on the thread that owns the consumer and the object (the skin-loading thread for skins).
+    // The object is borrowed and must outlive the binding or be replaced by a later Connect.
+    virtual void Connect(X& object) = 0;
+    virtual ~TIConnect() = default;
+};
+
 // The period of something that refreshes on a timer. Its run-time record is declared with the
 // dynamic objects.
 class IRefreshTime

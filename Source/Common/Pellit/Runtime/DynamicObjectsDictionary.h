@@ -6,29 +6,29 @@ namespace Pellit::Runtime {
 
 class IDynamicObject;
 
-// Dynamic objects by id, ids compared byte for byte. Used on the thread that owns the dictionary.
+// Dynamic objects by id, ids compared byte for byte. Used on one thread (the owner's); no lock.
 class IConstDynamicObjectsDictionary
 {
 public:
     // The object registered under the id (the dictionary keeps it), or null; a null id finds nothing.
     virtual IDynamicObject* Find(const char* id) const = 0;
-    // New unpositioned iterators over the objects and over the ids (the caller deletes them), or null
-    // when the dictionary offers none. An object iterator and an ids iterator walk in the same order.
-    virtual Containers::IIterator<IDynamicObject>* GetIterator() { return nullptr; }
-    virtual Containers::IConstIterator<IDynamicObject>* GetConstIterator() const { return nullptr; }
-    virtual Containers::IConstValueIterator<const char*>* GetIdsIterator() const { return nullptr; }
+    // New iterators, positioned nowhere until First; the caller destroys them. The object iterators and
+    // the ids iterator walk the entries in the same order, so they can be moved in lockstep.
+    virtual Containers::IIterator<IDynamicObject*>* GetIterator() = 0;
+    virtual Containers::IConstIterator<IDynamicObject*>* GetConstIterator() const = 0;
+    virtual Containers::IConstValueIterator<const char*>* GetIdsIterator() const = 0;
     virtual ~IConstDynamicObjectsDictionary() = default;
 };
 
 class IDynamicObjectsDictionary : public virtual IConstDynamicObjectsDictionary
 {
 public:
+    // Removes every entry, destroying the owned objects.
     virtual void Clear() = 0;
-    // Registers the object under the id; false when the id is taken. An object passed as owned belongs
-    // to the dictionary from the call on, whether the add succeeds or not.
+    // False for a null or present id; an owned object is destroyed then (it belongs to the dictionary
+    // from the call on).
     virtual bool Add(const char* id, IDynamicObject* object, bool owned) = 0;
-    // Takes the entry out without destroying its object; owned receives whether the caller now owns it.
-    // Null (owned untouched) when no entry has the id.
+    // Takes the entry out without destroying its object; owned receives the entry's flag. Null when absent.
     virtual IDynamicObject* Detach(const char* id, bool& owned) = 0;
     // Takes the entry out and destroys its object when owned.
     virtual void Remove(const char* id) = 0;

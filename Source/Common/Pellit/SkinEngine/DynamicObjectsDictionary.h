@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Pellit/AppEngine/Model/ModelObjectsDictionary.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Core/ArgEventProvider.h"
 #include "Common/Pellit/Core/MessageLog.h"
@@ -14,77 +15,33 @@
 
 namespace Pellit::AppEngine {
 
-// What the added and removed notifications of a dictionary carry.
-struct DictionaryEntry
-{
-    const char* id;
-    Runtime::IDynamicObject* object;
-};
+// The skin engine's dictionary is the model's: ids to dynamic objects, owned or borrowed, with a
+// notification per entry that arrives or leaves. Used on the thread that owns the skin model.
+using CDynamicObjectsDictionary = CModelObjectsDictionary;
+using DictionaryEntry = IConstSkinDynamicObjectsDictionary::Entry;
 using DictionaryEvents = Core::TIArgEventProvider<DictionaryEntry&>;
-
-// Ids to dynamic objects, owned or borrowed, with a notification per entry that arrives or leaves (each
-// leaving entry is announced once, before its object is destroyed). Ids are case-sensitive; iteration
-// order is the hash map's. Used on the thread that owns the skin model; listeners run synchronously.
-class CDynamicObjectsDictionary : public virtual ISkinDynamicObjectsDictionary,
-                                  public virtual Runtime::IDynamicObjectsDictionary
-{
-public:
-    // log (borrowed, may be null) hears duplicate ids.
-    explicit CDynamicObjectsDictionary(Core::IMessageLog* log = nullptr) : log(log) {}
-    ~CDynamicObjectsDictionary() override;
-    CDynamicObjectsDictionary(const CDynamicObjectsDictionary&) = delete;
-    CDynamicObjectsDictionary& operator=(const CDynamicObjectsDictionary&) = delete;
-
-    Runtime::IDynamicObject* Find(const char* id) const override;
-    Containers::IIterator<Runtime::IDynamicObject>* GetIterator() override;
-    Containers::IConstIterator<Runtime::IDynamicObject>* GetConstIterator() const override;
-    Containers::IConstValueIterator<const char*>* GetIdsIterator() const override;
-
-    void Clear() override;
-    bool Add(const char* id, Runtime::IDynamicObject* object, bool owned) override;
-    Runtime::IDynamicObject* Detach(const char* id, bool& owned) override;
-    void Remove(const char* id) override;
-
-    // Returns the previous log.
-    Core::IMessageLog* SetMessageLog(Core::IMessageLog* newLog);
-    Core::IMessageLog* GetMessageLog() const { return log; }
-    DictionaryEvents& GetObjectAddedEvents() { return added; }
-    DictionaryEvents& GetObjectRemovedEvents() { return removed; }
-    size_t GetCount() const noexcept { return map.size(); }
-
-    using Holder = Core::TOwnership<Runtime::IDynamicObject>;
-    using Map = std::unordered_map<std::string, std::unique_ptr<Holder>>;
-
-private:
-    Runtime::IDynamicObject* Take(const char* id, bool* owned);
-
-    Map map;
-    Core::IMessageLog* log;
-    Core::TArgEventProvider<DictionaryEntry&> added;
-    Core::TArgEventProvider<DictionaryEntry&> removed;
-};
 
 // A read-only view of two dictionaries (borrowed, they must outlive it): lookups try the first, then the
 // second; iteration visits the first's entries, then the second's; its events repeat both dictionaries'.
 class CConstObjectsDictionaryMux : public virtual IConstSkinDynamicObjectsDictionary
 {
 public:
-    CConstObjectsDictionaryMux(CDynamicObjectsDictionary* first, CDynamicObjectsDictionary* second);
+    CConstObjectsDictionaryMux(ISkinDynamicObjectsDictionary* first, ISkinDynamicObjectsDictionary* second);
 
     Runtime::IDynamicObject* Find(const char* id) const override;
-    Containers::IIterator<Runtime::IDynamicObject>* GetIterator() override;
-    Containers::IConstIterator<Runtime::IDynamicObject>* GetConstIterator() const override;
+    Containers::IIterator<Runtime::IDynamicObject*>* GetIterator() override;
+    Containers::IConstIterator<Runtime::IDynamicObject*>* GetConstIterator() const override;
     Containers::IConstValueIterator<const char*>* GetIdsIterator() const override;
 
     // Only stored and handed back.
-    Core::IMessageLog* SetMessageLog(Core::IMessageLog* newLog);
-    Core::IMessageLog* GetMessageLog() const { return log; }
-    DictionaryEvents& GetObjectAddedEvents() { return added; }
-    DictionaryEvents& GetObjectRemovedEvents() { return removed; }
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* newLog) override;
+    Core::IMessageLog* GetMessageLog() const override { return log; }
+    DictionaryEvents& GetObjectAddedEvents() override { return added; }
+    DictionaryEvents& GetObjectRemovedEvents() override { return removed; }
 
 private:
-    CDynamicObjectsDictionary* first;
-    CDynamicObjectsDictionary* second;
+    ISkinDynamicObjectsDictionary* first;
+    ISkinDynamicObjectsDictionary* second;
     CoreUtilities::TArgEventProviderMux<DictionaryEntry&> added;
     CoreUtilities::TArgEventProviderMux<DictionaryEntry&> removed;
     Core::IMessageLog* log = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Pellit/AppEngine/Model/ModelObjectKinds.h"
 #include "Common/Pellit/Core/CharString.h"
 
 #include <set>
@@ -8,31 +9,21 @@
 
 namespace Pellit::AppEngine {
 
-// A set of ids in which an id brings every shorter id that leads to it (a.b.c brings a and a.b; x[1][2]
-// brings x and x[1]), and an id holding "*" is a pattern matching many ids. Used on the thread that reads
-// the skin and fills its model.
-class ISkinModelExposure
-{
-public:
-    // Adds id and its prefixes; nothing for null or empty.
-    virtual void Expose(const char* id) = 0;
-    virtual bool IsExposed(const char* id) const = 0;
-    // Exposes every entry into target; entries that start with prefix + "." lose that prefix, replaced
-    // by replacement when one is given.
-    virtual void ExposeInto(ISkinModelExposure& target, const char* prefix, const char* replacement) const = 0;
-    virtual ~ISkinModelExposure() = default;
-};
-
+// The model's exposure set (ISkinModelExposure): an id brings every shorter id that leads to it (a.b.c
+// brings a and a.b; x[1][2] brings x and x[1]), and an id holding "*" is a pattern matching many ids. Used
+// on the thread that reads the skin and fills its model.
 class CSkinModelExposure : public virtual ISkinModelExposure
 {
 public:
     void Expose(const char* id) override;
     bool IsExposed(const char* id) const override;
-    void ExposeInto(ISkinModelExposure& target, const char* prefix, const char* replacement) const override;
+    // Exposes every entry into target; entries that start with prefix + "." lose that prefix, replaced
+    // by replacement when one is given.
+    void ExposeInto(ISkinModelExposure& target, const char* prefix, const char* replacement) const;
+    void Clear() override;
 
     // Adds the entry alone (a pattern when it holds "*"); null and empty are ignored.
     void AddId(const char* id);
-    void Clear();
 
 private:
     std::unordered_set<std::string> ids;

@@ -109,13 +109,13 @@ TEST_F(DictionaryTest, ObjectAndIdIteratorsWalkInLockstep)
         objects.push_back(std::make_unique<Probe>(trace, id));
         dictionary->Add(id, objects.back().get(), false);
     }
-    std::unique_ptr<Containers::IConstIterator<Runtime::IDynamicObject>> items(dictionary->GetConstIterator());
+    std::unique_ptr<Containers::IConstIterator<Runtime::IDynamicObject*>> items(dictionary->GetConstIterator());
     std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(dictionary->GetIdsIterator());
     EXPECT_TRUE(items->IsDone());
     std::set<std::string> seen;
     for (items->First(), ids->First(); !items->IsDone(); items->Next(), ids->Next()) {
         ASSERT_FALSE(ids->IsDone());
-        EXPECT_EQ(&items->GetCurrent(), dictionary->Find(ids->GetValue()));
+        EXPECT_EQ(items->GetCurrent(), dictionary->Find(ids->GetValue()));
         seen.insert(ids->GetValue());
     }
     EXPECT_TRUE(ids->IsDone());

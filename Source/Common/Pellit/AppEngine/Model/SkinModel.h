@@ -1,42 +1,402 @@
 #pragma once
 
+#include "Common/Pellit/AppEngine/Model/ModelIdSet.h"
+#include "Common/Pellit/AppEngine/Model/ModelObjectKinds.h"
+#include "Common/Pellit/AppEngine/Model/ModelObjectsDictionary.h"
+#include "Common/Pellit/Core/CharString.h"
+#include "Common/Pellit/Core/Command.h"
+#include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/DataModel/Objects/CaptureString.h"
+#include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
+
+#include <list>
+#include "Common/Pellit/Containers/Iterator.h"
+#include "Common/Pellit/Core/ArgEventProvider.h"
 #include "Common/Pellit/Core/Enable.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/Core/Ownership.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjectProxy.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
 #include "Common/Pellit/Runtime/DynamicObjectsDictionary.h"
 #include "Common/Pellit/Serialization/Serializable.h"
 
+namespace Pellit::Core {
+class IMessageLog;
+}
+
 namespace Pellit::System {
 class IThreadInvoker;
-}
+class ITimerProvider;
+} // namespace Pellit::System
+
+namespace Pellit::DataModel {
+class IDisconnectAndPause;
+namespace Objects {
+class CAction;
+class CCaptureParam;
+class IConstAction;
+} // namespace Objects
+} // namespace Pellit::DataModel
 
 namespace Pellit::AppEngine {
 
-class IConstSkinDynamicObjectsDictionary : public virtual Runtime::IConstDynamicObjectsDictionary
-{};
+class CModelState;
+class IAppScriptEngine;
+class IAppScriptEngineFactory;
 
-class ISkinDynamicObjectsDictionary : public virtual IConstSkinDynamicObjectsDictionary
-{};
-
-// All model objects of one skin by id. Touched only on the thread the model was created on.
-class ISkinModel : public virtual Core::IEnable
+// Every model object of one skin by id, with what keeps the objects live: links paused while the model
+// is disabled, connections cut before the objects go, proxies refreshed on enabling, owned objects.
+// No lock: every operation runs on the thread that uses the model (the GUI thread for a skin, the
+// frame's message-loop thread for a plug-in model), except GetThreadInvoker, which any thread may call.
+class ISkinModel : public virtual Serialization::ISerializable, public virtual Core::IEnable
 {
 public:
-    // "" when the model has none.
+    using IConstCaptureParam = DataModel::Objects::IConstCaptureParam;
+    using ICaptureParam = DataModel::Objects::ICaptureParam;
+    using IConstCaptureCurve = DataModel::Objects::IConstCaptureCurve;
+    using ICaptureCurve = DataModel::Objects::ICaptureCurve;
+    using IConstCaptureSurface = DataModel::Objects::IConstCaptureSurface;
+    using ICaptureSurface = DataModel::Objects::ICaptureSurface;
+    using IConstCaptureString = DataModel::Objects::IConstCaptureString;
+    using ICaptureString = DataModel::Objects::ICaptureString;
+    using IConstCaptureCustomProperty = DataModel::Objects::IConstCaptureCustomProperty;
+    using ICaptureCustomProperty = DataModel::Objects::ICaptureCustomProperty;
+    template <class S>
+    using TConstWrapper = DataModel::TIConstCaptureObjectWrapper<typename S::ValueType, typename S::InfoType>;
+    template <class S>
+    using TWrapper = DataModel::TICaptureObjectWrapper<typename S::ValueType, typename S::InfoType>;
+    template <class S>
+    using TConstProxy = DataModel::TIConstCaptureObjectProxy<S>;
+    template <class S>
+    using TConstTimerProxy = DataModel::TIConstCaptureObjectTimerProxy<S>;
+    template <class S, class W>
+    using TProxy = DataModel::TICaptureObjectProxy<S, W>;
+    template <class S, class W>
+    using TTimerProxy = DataModel::TICaptureObjectTimerProxy<S, W>;
+
+    // Model thread, as every operation below. Never null ("" when the model has none).
     virtual const char* GetName() const = 0;
-    // Takes ownership: object is destroyed together with the model.
-    virtual void AdoptObject(Core::IDestroy* object) = 0;
-    // Fired whenever a registered object's value changes.
-    virtual Core::IEventProvider& GetChangedEvents() = 0;
-    // Fired only for objects registered with the "second" flag.
-    virtual Core::IEventProvider& GetSecondChangedEvents() = 0;
-    // The values of the model's objects; reading an empty stream resets them.
-    virtual Serialization::ISerializable& GetModelState() = 0;
-    // The invoker of the model's thread, given when the model was made; the one operation any thread may call.
+    virtual void SetName(const char* name) = 0;
+
+    // Full writable stand-ins for objects not found: name "?", comments "Parameter not found" and so on.
+    virtual ICaptureParam* GetParamPlaceholder() = 0;
+    virtual ICaptureCurve* GetCurvePlaceholder() = 0;
+    virtual ICaptureString* GetStringPlaceholder() = 0;
+    virtual ICaptureSurface* GetSurfacePlaceholder() = 0;
+    virtual DataModel::Objects::IConstAction* GetActionPlaceholder() = 0;
+
+    // Given at construction; borrowed.
+    virtual System::ITimerProvider* GetTimerProvider() = 0;
+    // Any thread may call this one.
     virtual System::IThreadInvoker* GetThreadInvoker() = 0;
-    // Every object of the model by id.
+
+    // The factory is borrowed; returns the previous one.
+    virtual IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory) = 0;
+    // Made on the first call (null without a factory); owned by the model.
+    virtual IAppScriptEngine* GetScriptEngine() = 0;
+    virtual IAppScriptEngine* GetExistingScriptEngine() = 0;
+
+    // The values of the persistent objects.
+    virtual void SaveState(CModelState& state) = 0;
+    // keepUnlisted: objects the state does not name keep their values (else they take their defaults).
+    virtual void RestoreState(const CModelState& state, bool keepUnlisted) = 0;
+
+    // Registrations: the object and the sub-objects the filter allows (null: all) under the id and the
+    // id followed by fixed suffixes. Only owned == 1 hands the object over (also when the result is
+    // false); a non-owned object must outlive the model's Clear. False when an id was refused.
+    virtual bool AddCaptureParam(const char* id, DataModel::Objects::CCaptureParam* object, ISkinModelExposure* filter,
+                                 int owned) = 0;
+    virtual bool AddParamWrapper(const char* id, TWrapper<ICaptureParam>* object, ISkinModelExposure* filter,
+                                 int owned) = 0;
+    virtual bool AddParamProxy(const char* id, TProxy<IConstCaptureParam, ICaptureParam>* object,
+                               ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddParamTimerProxy(const char* id, TTimerProxy<IConstCaptureParam, ICaptureParam>* object,
+                                    ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstParam(const char* id, IConstCaptureParam* object, ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstParamWrapper(const char* id, TConstWrapper<IConstCaptureParam>* object,
+                                      ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstParamProxy(const char* id, TConstProxy<IConstCaptureParam>* object, ISkinModelExposure* filter,
+                                    int owned) = 0;
+    virtual bool AddConstParamTimerProxy(const char* id, TConstTimerProxy<IConstCaptureParam>* object,
+                                         ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddCurve(const char* id, ICaptureCurve* object, ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddCurveProxy(const char* id, TProxy<IConstCaptureCurve, ICaptureCurve>* object,
+                               ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddCurveTimerProxy(const char* id, TTimerProxy<IConstCaptureCurve, ICaptureCurve>* object,
+                                    ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstCurve(const char* id, IConstCaptureCurve* object, ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstCurveWrapper(const char* id, TConstWrapper<IConstCaptureCurve>* object,
+                                      ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstCurveProxy(const char* id, TConstProxy<IConstCaptureCurve>* object, ISkinModelExposure* filter,
+                                    int owned) = 0;
+    virtual bool AddConstCurveTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCurve>* object,
+                                         ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddString(const char* id, ICaptureString* object, ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddStringWrapper(const char* id, TWrapper<ICaptureString>* object, ISkinModelExposure* filter,
+                                  int owned) = 0;
+    virtual bool AddStringProxy(const char* id, TProxy<IConstCaptureString, ICaptureString>* object,
+                                ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddStringTimerProxy(const char* id, TTimerProxy<IConstCaptureString, ICaptureString>* object,
+                                     ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstString(const char* id, IConstCaptureString* object, ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstStringWrapper(const char* id, TConstWrapper<IConstCaptureString>* object,
+                                       ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstStringProxy(const char* id, TConstProxy<IConstCaptureString>* object,
+                                     ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstStringTimerProxy(const char* id, TConstTimerProxy<IConstCaptureString>* object,
+                                          ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddSurface(const char* id, ICaptureSurface* object, ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddSurfaceProxy(const char* id, TProxy<IConstCaptureSurface, ICaptureSurface>* object,
+                                 ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddSurfaceTimerProxy(const char* id, TTimerProxy<IConstCaptureSurface, ICaptureSurface>* object,
+                                      ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstSurface(const char* id, IConstCaptureSurface* object, ISkinModelExposure* filter,
+                                 int owned) = 0;
+    virtual bool AddConstSurfaceWrapper(const char* id, TConstWrapper<IConstCaptureSurface>* object,
+                                        ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstSurfaceProxy(const char* id, TConstProxy<IConstCaptureSurface>* object,
+                                      ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstSurfaceTimerProxy(const char* id, TConstTimerProxy<IConstCaptureSurface>* object,
+                                           ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddCustomProperty(const char* id, ICaptureCustomProperty* object, ISkinModelExposure* filter,
+                                   int owned) = 0;
+    virtual bool AddCustomPropertyProxy(const char* id,
+                                        TProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
+                                        ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddCustomPropertyTimerProxy(const char* id,
+                                             TTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
+                                             ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstCustomProperty(const char* id, IConstCaptureCustomProperty* object, ISkinModelExposure* filter,
+                                        int owned) = 0;
+    virtual bool AddConstCustomPropertyProxy(const char* id, TConstProxy<IConstCaptureCustomProperty>* object,
+                                             ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstCustomPropertyTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCustomProperty>* object,
+                                                  ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddAction(const char* id, DataModel::Objects::IConstAction* object, ISkinModelExposure* filter,
+                           int owned) = 0;
+    virtual bool AddDisconnectableAction(const char* id, DataModel::Objects::CAction* object,
+                                         ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddConstCollection(const char* id, DataModel::IConstCollection* object, ISkinModelExposure* filter,
+                                    int owned) = 0;
+    virtual bool AddCollection(const char* id, DataModel::ICollection* object, ISkinModelExposure* filter,
+                               int owned) = 0;
+    // Ignores the filter; owned == 1 lets the entry own the provider.
+    virtual bool AddEvent(const char* id, Core::IEventProvider* object, ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddObjectsGroup(const char* id, DataModel::IObjectsGroup* object, ISkinModelExposure* filter,
+                                 int owned) = 0;
+    virtual bool AddConstObjectsGroup(const char* id, DataModel::IConstObjectsGroup* object, ISkinModelExposure* filter,
+                                      int owned) = 0;
+
+    // Paused at once while the model is disabled.
+    virtual void AddLink(DataModel::IDisconnectAndPause* link, int owned) = 0;
+    virtual void AddConnection(Core::IDisconnect* connection, int owned) = 0;
+    // Removes every occurrence; an owned entry stays owned.
+    virtual void RemoveConnection(Core::IDisconnect* connection) = 0;
+    // Takes ownership: destroyed at Clear, the last added first.
+    virtual void AddOwnedObject(Core::IDestroy* object) = 0;
+
+    virtual ISkinModelExposure& GetRequiredSet() = 0;
+    virtual ISkinModelExposure& GetExposedSet() = 0;
+    virtual void SetProxyUpdatesEnabled(bool enable) = 0;
+
+    // object null: the one registered under the id. False for an unknown or already persistent id.
+    virtual bool AddPersistentObject(const char* id, Runtime::IDynamicObject* object, bool tracked) = 0;
+    // object null: the one registered under the id. False for an unknown id only.
+    virtual bool AddExposedObject(const char* id, Runtime::IDynamicObject* object) = 0;
+    virtual const IConstSkinDynamicObjectsDictionary& GetExposedObjects() const = 0;
+    virtual IConstSkinDynamicObjectsDictionary& GetExposedObjects() = 0;
+    virtual const IConstSkinDynamicObjectsDictionary& GetPersistentObjects() const = 0;
+    virtual IConstSkinDynamicObjectsDictionary& GetPersistentObjects() = 0;
+    virtual const ISkinDynamicObjectsDictionary& GetObjects() const = 0;
     virtual ISkinDynamicObjectsDictionary& GetObjects() = 0;
-    virtual ~ISkinModel() = default;
+    // Drops the id from the three dictionaries; the object and its sub-objects stay alive until Clear.
+    virtual void RemoveObject(const char* id) = 0;
+
+    // Fired whenever the value of a persistent object changes.
+    virtual Core::IEventProvider& GetPersistentValueEvents() = 0;
+    // Fired only for persistent objects added with tracked = true.
+    virtual Core::IEventProvider& GetTrackedValueEvents() = 0;
+};
+
+// The skin model: the dynamic objects its registrations create (owned by its objects dictionary), the
+// objects handed over with owned = 1, links, connections and proxies (borrowed), placeholders, the
+// required and exposed id sets and the script engine it makes. Owned objects are destroyed in the
+// reverse order of their handing over, so what was made over an object goes before the object.
+class CSkinModel : public virtual ISkinModel
+{
+public:
+    // The timer provider, invoker and log are borrowed and must outlive the model (the log only while
+    // it is set); the log receives the duplicate ids of the objects dictionary.
+    CSkinModel(System::ITimerProvider* timers, System::IThreadInvoker* invoker, Core::IMessageLog* log = nullptr);
+    CSkinModel(const CSkinModel&) = delete;
+    CSkinModel& operator=(const CSkinModel&) = delete;
+    ~CSkinModel() override;
+
+    // Model thread. Returns the previous log of the objects dictionary.
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) { return objects.SetMessageLog(log); }
+
+    // Model thread. Disabled and unwired: listeners, connections and links are cut loose and the lists
+    // emptied; registered objects stay findable.
+    virtual void DisconnectAll();
+    // Model thread. Back to the constructed state except for the name and the script engine factory.
+    virtual void Clear();
+
+    const char* GetName() const override { return name.c_str(); }
+    void SetName(const char* newName) override { name = newName != nullptr ? newName : ""; }
+    ICaptureParam* GetParamPlaceholder() override { return &paramPlaceholder; }
+    ICaptureCurve* GetCurvePlaceholder() override { return &curvePlaceholder; }
+    ICaptureString* GetStringPlaceholder() override { return &stringPlaceholder; }
+    ICaptureSurface* GetSurfacePlaceholder() override { return &surfacePlaceholder; }
+    DataModel::Objects::IConstAction* GetActionPlaceholder() override { return &actionPlaceholder; }
+    System::ITimerProvider* GetTimerProvider() override { return timers; }
+    System::IThreadInvoker* GetThreadInvoker() override { return invoker; }
+    IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory) override;
+    IAppScriptEngine* GetScriptEngine() override;
+    IAppScriptEngine* GetExistingScriptEngine() override { return scriptEngine; }
+    void SaveState(CModelState& state) override;
+    void RestoreState(const CModelState& state, bool keepUnlisted) override;
+
+    bool AddCaptureParam(const char* id, DataModel::Objects::CCaptureParam* object, ISkinModelExposure* filter,
+                         int owned) override;
+    bool AddParamWrapper(const char* id, TWrapper<ICaptureParam>* object, ISkinModelExposure* filter,
+                         int owned) override;
+    bool AddParamProxy(const char* id, TProxy<IConstCaptureParam, ICaptureParam>* object, ISkinModelExposure* filter,
+                       int owned) override;
+    bool AddParamTimerProxy(const char* id, TTimerProxy<IConstCaptureParam, ICaptureParam>* object,
+                            ISkinModelExposure* filter, int owned) override;
+    bool AddConstParam(const char* id, IConstCaptureParam* object, ISkinModelExposure* filter, int owned) override;
+    bool AddConstParamWrapper(const char* id, TConstWrapper<IConstCaptureParam>* object, ISkinModelExposure* filter,
+                              int owned) override;
+    bool AddConstParamProxy(const char* id, TConstProxy<IConstCaptureParam>* object, ISkinModelExposure* filter,
+                            int owned) override;
+    bool AddConstParamTimerProxy(const char* id, TConstTimerProxy<IConstCaptureParam>* object,
+                                 ISkinModelExposure* filter, int owned) override;
+    bool AddCurve(const char* id, ICaptureCurve* object, ISkinModelExposure* filter, int owned) override;
+    bool AddCurveProxy(const char* id, TProxy<IConstCaptureCurve, ICaptureCurve>* object, ISkinModelExposure* filter,
+                       int owned) override;
+    bool AddCurveTimerProxy(const char* id, TTimerProxy<IConstCaptureCurve, ICaptureCurve>* object,
+                            ISkinModelExposure* filter, int owned) override;
+    bool AddConstCurve(const char* id, IConstCaptureCurve* object, ISkinModelExposure* filter, int owned) override;
+    bool AddConstCurveWrapper(const char* id, TConstWrapper<IConstCaptureCurve>* object, ISkinModelExposure* filter,
+                              int owned) override;
+    bool AddConstCurveProxy(const char* id, TConstProxy<IConstCaptureCurve>* object, ISkinModelExposure* filter,
+                            int owned) override;
+    bool AddConstCurveTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCurve>* object,
+                                 ISkinModelExposure* filter, int owned) override;
+    bool AddString(const char* id, ICaptureString* object, ISkinModelExposure* filter, int owned) override;
+    bool AddStringWrapper(const char* id, TWrapper<ICaptureString>* object, ISkinModelExposure* filter,
+                          int owned) override;
+    bool AddStringProxy(const char* id, TProxy<IConstCaptureString, ICaptureString>* object, ISkinModelExposure* filter,
+                        int owned) override;
+    bool AddStringTimerProxy(const char* id, TTimerProxy<IConstCaptureString, ICaptureString>* object,
+                             ISkinModelExposure* filter, int owned) override;
+    bool AddConstString(const char* id, IConstCaptureString* object, ISkinModelExposure* filter, int owned) override;
+    bool AddConstStringWrapper(const char* id, TConstWrapper<IConstCaptureString>* object, ISkinModelExposure* filter,
+                               int owned) override;
+    bool AddConstStringProxy(const char* id, TConstProxy<IConstCaptureString>* object, ISkinModelExposure* filter,
+                             int owned) override;
+    bool AddConstStringTimerProxy(const char* id, TConstTimerProxy<IConstCaptureString>* object,
+                                  ISkinModelExposure* filter, int owned) override;
+    bool AddSurface(const char* id, ICaptureSurface* object, ISkinModelExposure* filter, int owned) override;
+    bool AddSurfaceProxy(const char* id, TProxy<IConstCaptureSurface, ICaptureSurface>* object,
+                         ISkinModelExposure* filter, int owned) override;
+    bool AddSurfaceTimerProxy(const char* id, TTimerProxy<IConstCaptureSurface, ICaptureSurface>* object,
+                              ISkinModelExposure* filter, int owned) override;
+    bool AddConstSurface(const char* id, IConstCaptureSurface* object, ISkinModelExposure* filter, int owned) override;
+    bool AddConstSurfaceWrapper(const char* id, TConstWrapper<IConstCaptureSurface>* object, ISkinModelExposure* filter,
+                                int owned) override;
+    bool AddConstSurfaceProxy(const char* id, TConstProxy<IConstCaptureSurface>* object, ISkinModelExposure* filter,
+                              int owned) override;
+    bool AddConstSurfaceTimerProxy(const char* id, TConstTimerProxy<IConstCaptureSurface>* object,
+                                   ISkinModelExposure* filter, int owned) override;
+    bool AddCustomProperty(const char* id, ICaptureCustomProperty* object, ISkinModelExposure* filter,
+                           int owned) override;
+    bool AddCustomPropertyProxy(const char* id, TProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
+                                ISkinModelExposure* filter, int owned) override;
+    bool AddCustomPropertyTimerProxy(const char* id,
+                                     TTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
+                                     ISkinModelExposure* filter, int owned) override;
+    bool AddConstCustomProperty(const char* id, IConstCaptureCustomProperty* object, ISkinModelExposure* filter,
+                                int owned) override;
+    bool AddConstCustomPropertyProxy(const char* id, TConstProxy<IConstCaptureCustomProperty>* object,
+                                     ISkinModelExposure* filter, int owned) override;
+    bool AddConstCustomPropertyTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCustomProperty>* object,
+                                          ISkinModelExposure* filter, int owned) override;
+    bool AddAction(const char* id, DataModel::Objects::IConstAction* object, ISkinModelExposure* filter,
+                   int owned) override;
+    bool AddDisconnectableAction(const char* id, DataModel::Objects::CAction* object, ISkinModelExposure* filter,
+                                 int owned) override;
+    bool AddConstCollection(const char* id, DataModel::IConstCollection* object, ISkinModelExposure* filter,
+                            int owned) override;
+    bool AddCollection(const char* id, DataModel::ICollection* object, ISkinModelExposure* filter, int owned) override;
+    bool AddEvent(const char* id, Core::IEventProvider* object, ISkinModelExposure* filter, int owned) override;
+    bool AddObjectsGroup(const char* id, DataModel::IObjectsGroup* object, ISkinModelExposure* filter,
+                         int owned) override;
+    bool AddConstObjectsGroup(const char* id, DataModel::IConstObjectsGroup* object, ISkinModelExposure* filter,
+                              int owned) override;
+
+    void AddLink(DataModel::IDisconnectAndPause* link, int owned) override;
+    void AddConnection(Core::IDisconnect* connection, int owned) override;
+    void RemoveConnection(Core::IDisconnect* connection) override;
+    void AddOwnedObject(Core::IDestroy* object) override;
+    ISkinModelExposure& GetRequiredSet() override { return requiredSet; }
+    ISkinModelExposure& GetExposedSet() override { return exposedSet; }
+    void SetProxyUpdatesEnabled(bool enable) override;
+    bool AddPersistentObject(const char* id, Runtime::IDynamicObject* object, bool tracked) override;
+    bool AddExposedObject(const char* id, Runtime::IDynamicObject* object) override;
+    const IConstSkinDynamicObjectsDictionary& GetExposedObjects() const override { return exposedObjects; }
+    IConstSkinDynamicObjectsDictionary& GetExposedObjects() override { return exposedObjects; }
+    const IConstSkinDynamicObjectsDictionary& GetPersistentObjects() const override { return persistentObjects; }
+    IConstSkinDynamicObjectsDictionary& GetPersistentObjects() override { return persistentObjects; }
+    const ISkinDynamicObjectsDictionary& GetObjects() const override { return objects; }
+    ISkinDynamicObjectsDictionary& GetObjects() override { return objects; }
+    void RemoveObject(const char* id) override;
+    Core::IEventProvider& GetPersistentValueEvents() override { return persistentValueEvents; }
+    Core::IEventProvider& GetTrackedValueEvents() override { return trackedValueEvents; }
+
+    bool IsEnabled() const override { return enabled; }
+    Core::IEventProvider& GetEventProvider() override { return enabledEvents; }
+    void SetEnabled(bool enable) override;
+
+    // The persistent values under "state"; a failed full read resets them to their defaults.
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerialize(Serialization::IReadDataStream& stream) override;
+
+private:
+    void ConnectChangeEvents(Runtime::IDynamicObject* object, bool persistent, bool tracked);
+    void DisconnectChangeEvents(Runtime::IDynamicObject* object);
+    void NotifyPersistentValue() { persistentValueEvents.Notify(); }
+    void NotifyTrackedValue() { trackedValueEvents.Notify(); }
+    void DisconnectAllHere();
+    void ClearHere();
+
+    std::list<DataModel::IDisconnectAndPause*> links;
+    std::list<Core::IDisconnect*> connections;
+    std::list<DataModel::IProxyValueUpdate*> proxies;
+    std::list<Core::IDestroy*> ownedObjects;
+    DataModel::Objects::CCaptureParam paramPlaceholder;
+    DataModel::Objects::CCaptureCurve curvePlaceholder;
+    DataModel::Objects::CCaptureSurface surfacePlaceholder;
+    DataModel::Objects::CCaptureString stringPlaceholder;
+    DataModel::Objects::CAction actionPlaceholder;
+    System::ITimerProvider* timers;
+    System::IThreadInvoker* invoker;
+    CModelObjectsDictionary persistentObjects;
+    CModelObjectsDictionary exposedObjects;
+    CModelObjectsDictionary objects;
+    Core::CCharString name;
+    Core::CEventProvider trackedValueEvents;
+    Core::CEventProvider persistentValueEvents;
+    Core::CEventProvider enabledEvents;
+    Core::TCommand<CSkinModel> persistentValueListener{this, &CSkinModel::NotifyPersistentValue};
+    Core::TCommand<CSkinModel> trackedValueListener{this, &CSkinModel::NotifyTrackedValue};
+    bool enabled = false;
+    CModelIdSet requiredSet;
+    CModelIdSet exposedSet;
+    IAppScriptEngineFactory* scriptEngineFactory = nullptr;
+    IAppScriptEngine* scriptEngine = nullptr;
 };
 
 } // namespace Pellit::AppEngine

@@ -255,7 +255,7 @@ private:
     CParamInfosMux inputParamInfos;
     const IConstParamInfos* outputParamInfos;
     CGUIConnections connections;
-    CAudioPluginModel model;
+    CAudioPluginModel model{GetPluginModelServices()};
     std::unique_ptr<DSP::CFilterProductInfo> productInfoCopy;
     CMIDIController midiController;
     CMTBoolValue midiInputDefault{true};

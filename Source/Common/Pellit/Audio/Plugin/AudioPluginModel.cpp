@@ -148,8 +148,8 @@ void CAudioPluginModel::LoadSharedModel()
     bool created = false;
     sharedModel = AcquireTableModel(path.c_str(), created);
     if (sharedModel != nullptr) {
-        sharedModel->GetChangedEvents().AddNotify(&firstForward);
-        sharedModel->GetSecondChangedEvents().AddNotify(&secondForward);
+        sharedModel->GetPersistentValueEvents().AddNotify(&firstForward);
+        sharedModel->GetTrackedValueEvents().AddNotify(&secondForward);
     }
 }
 
@@ -173,7 +173,7 @@ void CAudioPluginModel::LoadGlobalModel()
     Core::CCharString title(ModelKey(*globalModel, fileName.c_str()));
     title.Append(".xml");
     file.Append(title);
-    globalModel->AdoptObject(new CGlobalModelAutoLoadSaveUtility(*globalModel, file.c_str()));
+    globalModel->AddOwnedObject(new CGlobalModelAutoLoadSaveUtility(*globalModel, file.c_str()));
 }
 
 void CAudioPluginModel::LoadPluginModel()
@@ -195,8 +195,8 @@ void CAudioPluginModel::LoadPluginModel()
         modelFilePath = "";
         return;
     }
-    fresh->GetSecondChangedEvents().AddNotify(&secondForward);
-    fresh->GetChangedEvents().AddNotify(&firstForward);
+    fresh->GetTrackedValueEvents().AddNotify(&secondForward);
+    fresh->GetPersistentValueEvents().AddNotify(&firstForward);
     fresh->GetEventProvider().AddNotify(&thirdForward);
     model = fresh;
 }
@@ -205,9 +205,9 @@ void CAudioPluginModel::UnloadPluginModel()
 {
     if (model == nullptr)
         return;
-    model->GetChangedEvents().RemoveNotify(&firstForward);
+    model->GetPersistentValueEvents().RemoveNotify(&firstForward);
     model->GetEventProvider().RemoveNotify(&thirdForward);
-    model->GetSecondChangedEvents().RemoveNotify(&secondForward);
+    model->GetTrackedValueEvents().RemoveNotify(&secondForward);
     delete model;
     model = nullptr;
     modelFilePath = "";
@@ -218,8 +218,8 @@ void CAudioPluginModel::ReleaseTableModel(AppEngine::ISkinModel*& held, Core::CC
     if (held == nullptr)
         return;
     if (forwarded) {
-        held->GetChangedEvents().RemoveNotify(&firstForward);
-        held->GetSecondChangedEvents().RemoveNotify(&secondForward);
+        held->GetPersistentValueEvents().RemoveNotify(&firstForward);
+        held->GetTrackedValueEvents().RemoveNotify(&secondForward);
     }
     held = nullptr;
     auto& table = SharedModels();
@@ -256,7 +256,9 @@ void CAudioPluginModel::SetEnabled(bool enabled)
 bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream& stream) const
 {
     if (model != nullptr)
-        RunOnModelThread([&] { stream.WriteObject(ModelKey(*model, "model"), &model->GetModelState()); });
+        RunOnModelThread([&] {
+            stream.WriteObject(ModelKey(*model, "model"), static_cast<const Serialization::ISerialize*>(model));
+        });
     return true;
 }
 
@@ -264,7 +266,7 @@ bool CAudioPluginModel::DeSerialize(Serialization::IReadDataStream& stream)
 {
     if (model != nullptr) {
         RunOnModelThread([&] {
-            Serialization::ISerializable& state = model->GetModelState();
+            Serialization::ISerializable& state = *model;
             if (!stream.ReadObject(ModelKey(*model, "model"), &state) && !stream.IsIncremental()) {
                 Serialization::CMemDataObject empty;
                 state.DeSerialize(empty);
@@ -283,13 +285,13 @@ CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(AppEngine::ISki
     key = ModelKey(model, title.c_str());
     Serialization::CXmlDataObject document(kRootName);
     if (document.LoadFile(stateFile.c_str()))
-        document.ReadObject(key.c_str(), &model.GetModelState());
-    model.GetChangedEvents().AddNotify(&listener);
+        document.ReadObject(key.c_str(), static_cast<Serialization::IDeSerialize*>(&model));
+    model.GetPersistentValueEvents().AddNotify(&listener);
 }
 
 CGlobalModelAutoLoadSaveUtility::~CGlobalModelAutoLoadSaveUtility()
 {
-    model.GetChangedEvents().RemoveNotify(&listener);
+    model.GetPersistentValueEvents().RemoveNotify(&listener);
 }
 
 void CGlobalModelAutoLoadSaveUtility::OnModelChanged()
@@ -304,7 +306,7 @@ void CGlobalModelAutoLoadSaveUtility::Save()
         return;
     dirty = false;
     Serialization::CXmlDataObject document(kRootName);
-    if (document.WriteObject(key.c_str(), &model.GetModelState()))
+    if (document.WriteObject(key.c_str(), static_cast<const Serialization::ISerialize*>(&model)))
         SaveDocumentReplacing(document, stateFile.c_str());
 }
 

@@ -10,6 +10,8 @@
 #include "Common/Pellit/System/MTEventProvider.h"
 #include "Common/Pellit/System/MessageLoopThread.h"
 
+#include <atomic>
+
 namespace Pellit::CoreUtilities {
 class CMemMessageLog;
 }
@@ -35,6 +37,20 @@ public:
                                      AppEngine::ISkinModel* global) = 0;
     virtual ~IPluginModelServices() = default;
 };
+
+// The services the layer above the frame installs as it loads (once per module); until then models stay
+// absent. Any thread may call these.
+namespace PluginModelDetail {
+inline std::atomic<IPluginModelServices*> services{nullptr};
+} // namespace PluginModelDetail
+
+// Returns the services it replaces; null uninstalls. The services must outlive every frame made after.
+inline IPluginModelServices* SetPluginModelServices(IPluginModelServices* services) noexcept
+{
+    return PluginModelDetail::services.exchange(services);
+}
+
+inline IPluginModelServices* GetPluginModelServices() noexcept { return PluginModelDetail::services.load(); }
 
 class IAudioPluginModel
 {

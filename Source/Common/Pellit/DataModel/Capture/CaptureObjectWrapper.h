@@ -20,15 +20,7 @@
 
 namespace Pellit::DataModel {
 
-// A model object that depends on something else and can be cut loose from it.
-template <class T, class Info>
-class TIConstCaptureObjectWrapper : public virtual Core::IDisconnect, public virtual TIConstCaptureObject<T, Info>
-{};
-
-template <class T, class Info>
-class TICaptureObjectWrapper : public virtual TIConstCaptureObjectWrapper<T, Info>,
-                               public virtual TICaptureObject<T, Info>
-{};
+// TIConstCaptureObjectWrapper and TICaptureObjectWrapper come from Objects/Capture.h.
 
 namespace Detail {
 

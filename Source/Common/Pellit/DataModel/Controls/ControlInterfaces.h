@@ -14,14 +14,6 @@ public:
     virtual ~IUpdate() = default;
 };
 
-// Rebinds an adapter to another model object; the object is borrowed and must outlive the binding.
-template <class T>
-class TIConnect
-{
-public:
-    // GUI thread.
-    virtual void Connect(T& object) = 0;
-    virtual ~TIConnect() = default;
-};
+// TIConnect, with which adapters are rebound to other model objects, comes with the capture faces.
 
 } // namespace Pellit::Core

@@ -45,4 +45,16 @@ template <class T, class Info>
 class TICaptureObject : public virtual TIConstCaptureObject<T, Info>, public virtual TICaptureValue<T>
 {};
 
+// A read-only model object that depends on something else and can be cut loose from it (a binding to an
+// outside value, a derived object reading another). Disconnect is called on the model's thread.
+template <class T, class Info>
+class TIConstCaptureObjectWrapper : public virtual Core::IDisconnect, public virtual TIConstCaptureObject<T, Info>
+{};
+
+// The writable form.
+template <class T, class Info>
+class TICaptureObjectWrapper : public virtual TIConstCaptureObjectWrapper<T, Info>,
+                               public virtual TICaptureObject<T, Info>
+{};
+
 } // namespace Pellit::DataModel

@@ -13,7 +13,8 @@ namespace Pellit::DataModel::Objects {
 // written value over the duration, on the timer's ticks; changes of the real parameter from elsewhere
 // are mirrored back, which ends a running glide there. The description copies the real parameter's.
 // Owns nothing it is connected to; runs on the timer provider's thread.
-class CCaptureParamAnimation : public virtual ICaptureParam,
+class CCaptureParamAnimation : public virtual TICaptureObjectWrapper<double, IConstParamInfo>,
+                               public virtual Core::TIConnect<ICaptureParam>,
                                public virtual Core::IEnable,
                                public virtual IDisconnectAndPause,
                                public virtual Core::IRefreshTime
@@ -28,6 +29,8 @@ public:
 
     // Takes the parameter's description and value, then drives it.
     void Connect(ICaptureParam* param);
+    // Called on the model's thread by the deferred commands that bind the animation once its parameter exists.
+    void Connect(ICaptureParam& param) override { Connect(&param); }
     // Keeps the value and the description.
     void Disconnect() override;
     ICaptureParam* GetParam() const noexcept { return timeLink.GetTarget(); }

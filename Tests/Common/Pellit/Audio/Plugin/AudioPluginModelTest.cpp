@@ -25,26 +25,11 @@ namespace {
 std::atomic<int> liveModels{0};
 
 // A skin model holding one number; its file's text is its name ("error" fails the load).
-class CTestSkinModel : public virtual AppEngine::ISkinModel, public virtual Serialization::ISerializable
+class CTestSkinModel : public AppEngine::CSkinModel
 {
 public:
-    CTestSkinModel() { ++liveModels; }
-    ~CTestSkinModel() override
-    {
-        adopted.clear();
-        --liveModels;
-    }
-
-    const char* GetName() const override { return name.c_str(); }
-    void AdoptObject(Core::IDestroy* object) override { adopted.emplace_back(object); }
-    Core::IEventProvider& GetChangedEvents() override { return changed; }
-    Core::IEventProvider& GetSecondChangedEvents() override { return second; }
-    Serialization::ISerializable& GetModelState() override { return *this; }
-    System::IThreadInvoker* GetThreadInvoker() override { return nullptr; }
-    AppEngine::ISkinDynamicObjectsDictionary& GetObjects() override { return objects; }
-    bool IsEnabled() const override { return enabled; }
-    Core::IEventProvider& GetEventProvider() override { return enabledEvents; }
-    void SetEnabled(bool value) override { enabled = value; }
+    CTestSkinModel() : CSkinModel(nullptr, nullptr) { ++liveModels; }
+    ~CTestSkinModel() override { --liveModels; }
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override { return stream.WriteInt32("value", value); }
     bool DeSerialize(Serialization::IReadDataStream& stream) override
@@ -56,23 +41,11 @@ public:
     void Change(int32_t newValue)
     {
         value = newValue;
-        changed.Notify();
+        dynamic_cast<Core::INotify&>(GetPersistentValueEvents()).Notify();
     }
 
-    struct CNoObjects : AppEngine::ISkinDynamicObjectsDictionary
-    {
-        Runtime::IDynamicObject* Find(const char*) const override { return nullptr; }
-    };
-
-    CNoObjects objects;
-    Core::CCharString name;
     int32_t value = 0;
-    bool enabled = true;
     uint32_t thread = 0;
-    Core::CEventProvider changed;
-    Core::CEventProvider second;
-    Core::CEventProvider enabledEvents;
-    std::vector<std::unique_ptr<Core::IDestroy>> adopted;
 };
 
 class CTestModelServices : public virtual IPluginModelServices
@@ -110,7 +83,7 @@ public:
         if (text == "error")
             log.AddMessage(0, "bad model", 0);
         else
-            dynamic_cast<CTestSkinModel&>(model).name = text.c_str();
+            model.SetName(text.c_str());
     }
 
     int sharedLoads = 0;

@@ -84,12 +84,14 @@ TEST_F(AnimationFixture, DisconnectKeepsValueAndDescriptionAndConnectTakesTheNew
     auto other = MakeParam(-5.0, 5.0, 3.0);
     animation.SetValue(0.25);
     Step(300);
-    animation.Disconnect();
+    // Through the faces the model and its deferred commands use.
+    Pellit::DataModel::TICaptureObjectWrapper<double, IConstParamInfo>& wrapper = animation;
+    static_cast<Pellit::Core::IDisconnect&>(wrapper).Disconnect();
     EXPECT_EQ(0.25, animation.GetValue());
     EXPECT_EQ(1.0, animation.GetInfo().GetMax());
     animation.SetValue(0.75);
     EXPECT_EQ(0.25, param->GetValue());
-    animation.Connect(other.get());
+    static_cast<Pellit::Core::TIConnect<ICaptureParam>&>(animation).Connect(*other);
     EXPECT_EQ(3.0, animation.GetValue());
     EXPECT_EQ(-5.0, animation.GetInfo().GetMin());
     animation.SetDuration(0);

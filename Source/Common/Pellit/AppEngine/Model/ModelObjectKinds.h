@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Common/Pellit/Core/ArgEventProvider.h"
+#include "Common/Pellit/Core/Capture.h"
+#include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/Core/Value.h"
+#include "Common/Pellit/Runtime/DynamicObjectsDictionary.h"
+#include "Common/Pellit/Runtime/RuntimeIds.h"
+
+#include <cstdint>
+
+// The kinds of model objects that a skin model registers besides the live values: collections, object
+// groups and the script engine, as far as the model itself uses them.
+
+namespace Pellit::DataModel {
+
+class IObjectInfo;
+
+// A counted list of skin items. Model thread only.
+class IConstCollection : public virtual Core::IDisconnect
+{
+public:
+    static constexpr const char* InterfaceName = Runtime::InterfaceNames::IConstCollection;
+    static constexpr const char* InterfaceId = Runtime::InterfaceIds::IConstCollection;
+
+    virtual int32_t GetCount() const = 0;
+    // Fired after the item count changed.
+    virtual Core::IEventProvider& GetCountChangedEvents() = 0;
+};
+
+class ICollection : public virtual IConstCollection
+{
+public:
+    static constexpr const char* InterfaceName = Runtime::InterfaceNames::ICollection;
+    static constexpr const char* InterfaceId = Runtime::InterfaceIds::ICollection;
+
+    virtual void SetCount(int32_t count) = 0;
+};
+
+} // namespace Pellit::DataModel
+
+namespace Pellit::Core {
+class IMessageLog;
+}
+
+namespace Pellit::AppEngine {
+
+// A dictionary of a skin's objects with its message log and its entry events. Touched only on the
+// thread of the model that holds it.
+class IConstSkinDynamicObjectsDictionary : public virtual Runtime::IConstDynamicObjectsDictionary
+{
+public:
+    struct Entry
+    {
+        const char* id;
+        Runtime::IDynamicObject* object;
+    };
+
+    // Duplicate ids are reported into the log (null: not reported). Returns the previous log.
+    virtual Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) = 0;
+    virtual Core::IMessageLog* GetMessageLog() const = 0;
+    // Fired after an entry arrived.
+    virtual Core::TIArgEventProvider<Entry&>& GetObjectAddedEvents() = 0;
+    // Fired while a leaving entry is still in the dictionary.
+    virtual Core::TIArgEventProvider<Entry&>& GetObjectRemovedEvents() = 0;
+};
+
+class ISkinDynamicObjectsDictionary : public virtual IConstSkinDynamicObjectsDictionary,
+                                      public virtual Runtime::IDynamicObjectsDictionary
+{};
+
+// A set of ids and "*" patterns that decides what a model creates, exposes or saves. Exposing an id
+// also exposes every shorter id that leads to it ("a.b.c" exposes "a" and "a.b"). Model thread only.
+class ISkinModelExposure
+{
+public:
+    virtual void Expose(const char* id) = 0;
+    // True for an id in the set or matched by one of its patterns.
+    virtual bool IsExposed(const char* id) const = 0;
+    virtual void Clear() = 0;
+    virtual ~ISkinModelExposure() = default;
+};
+
+} // namespace Pellit::AppEngine
+
+namespace Pellit::DataModel {
+
+// Existing model objects gathered under aliases; it never owns them. Model thread only.
+class IConstObjectsGroup : public virtual Core::IDisconnect, public virtual Core::IValueChangedEventProvider
+{
+public:
+    static constexpr const char* InterfaceName = Runtime::InterfaceNames::IConstObjectsGroup;
+    static constexpr const char* InterfaceId = Runtime::InterfaceIds::IConstObjectsGroup;
+
+    virtual const IObjectInfo& GetInfo() const = 0;
+    virtual IObjectInfo& GetInfo() = 0;
+    virtual const AppEngine::IConstSkinDynamicObjectsDictionary& GetObjects() const = 0;
+};
+
+class IObjectsGroup : public virtual IConstObjectsGroup
+{
+public:
+    static constexpr const char* InterfaceName = Runtime::InterfaceNames::IObjectsGroup;
+    static constexpr const char* InterfaceId = Runtime::InterfaceIds::IObjectsGroup;
+
+    // The member stays the caller's; false for an alias already present.
+    virtual bool AddObject(const char* alias, Runtime::IDynamicObject* object) = 0;
+    using IConstObjectsGroup::GetObjects;
+    virtual AppEngine::IConstSkinDynamicObjectsDictionary& GetObjects() = 0;
+};
+
+} // namespace Pellit::DataModel
+
+namespace Pellit::AppEngine {
+
+// A model's script engine as the model and its factory use it: cut loose at DisconnectAll, destroyed at
+// Clear. Called on the model's thread.
+class IAppScriptEngine : public virtual Core::IDisconnect
+{
+public:
+    // Before the objects are stored: the objects the scripts may see, by id (borrowed for the call).
+    virtual bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary& objects) = 0;
+    // After: the model's exposed objects.
+    virtual bool BuildScriptModel(IConstSkinDynamicObjectsDictionary& objects) = 0;
+    // Compiles the scripts loaded so far, reporting into the log.
+    virtual bool CompileScripts(Core::IMessageLog* log) = 0;
+};
+
+// Makes script engines. Called on the model's thread.
+class IAppScriptEngineFactory
+{
+public:
+    // A new engine owned by the caller, or null.
+    virtual IAppScriptEngine* CreateScriptEngine() = 0;
+    virtual ~IAppScriptEngineFactory() = default;
+};
+
+} // namespace Pellit::AppEngine

@@ -1,0 +1,100 @@
+#include "Common/Pellit/Audio/PluginGUI/PluginModelServices.h"
+
+#include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
+#include "Common/Pellit/Runtime/StaticFactory.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+
+#include <memory>
+#include <string>
+
+namespace Pellit::Audio::Plugin {
+
+namespace {
+
+// Duplicate ids found while the file is read go into the load's log.
+class CModelLogScope
+{
+public:
+    CModelLogScope(AppEngine::ISkinModel& model, Core::IMessageLog* log)
+        : model(dynamic_cast<AppEngine::CSkinModel*>(&model))
+    {
+        if (this->model != nullptr)
+            previous = this->model->SetMessageLog(log);
+    }
+    ~CModelLogScope()
+    {
+        if (model != nullptr)
+            model->SetMessageLog(previous);
+    }
+    CModelLogScope(const CModelLogScope&) = delete;
+    CModelLogScope& operator=(const CModelLogScope&) = delete;
+
+private:
+    AppEngine::CSkinModel* model;
+    Core::IMessageLog* previous = nullptr;
+};
+
+void Import(AppEngine::ISkinModel* from, AppEngine::ISkinModel& into)
+{
+    if (from == nullptr)
+        return;
+    AppEngine::ISkinDynamicObjectsDictionary& objects = from->GetObjects();
+    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject*>> values(objects.GetIterator());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(objects.GetIdsIterator());
+    values->First();
+    ids->First();
+    for (; !values->IsDone() && !ids->IsDone(); values->Next(), ids->Next())
+        into.GetObjects().Add(ids->GetValue(), values->GetCurrent(), false);
+}
+
+// The frame's paths keep the backslash form; the file system wants slashes.
+std::string SystemPath(const char* path)
+{
+    std::string text = path != nullptr ? path : "";
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    return text;
+}
+
+} // namespace
+
+AppEngine::ISkinModel* CPluginModelServices::CreateSkinModel(System::IThreadInvoker& invoker,
+                                                             System::ITimerProvider& timers)
+{
+    return new AppEngine::CSkinModel(&timers, &invoker);
+}
+
+void CPluginModelServices::LoadSkinModelFile(const char* path, AppEngine::ISkinModel& model,
+                                             CoreUtilities::CMemMessageLog& log)
+{
+    const CModelLogScope scope(model, &log);
+    AppEngine::LoadSkinModelFile(SystemPath(path).c_str(), model, &log);
+}
+
+void CPluginModelServices::LoadPluginModelFile(const char* path, AppEngine::ISkinModel& model,
+                                               CoreUtilities::CMemMessageLog& log, Core::ICommand&, Core::ICommand&,
+                                               AppEngine::ISkinModel* shared, AppEngine::ISkinModel* global)
+{
+    const CModelLogScope scope(model, &log);
+    Import(shared, model);
+    Import(global, model);
+    AppEngine::LoadSkinModelFile(SystemPath(path).c_str(), model, &log);
+}
+
+CPluginModelServices& GetPluginModelServicesInstance()
+{
+    static CPluginModelServices services;
+    return services;
+}
+
+namespace {
+
+[[maybe_unused]] const bool installed = (SetPluginModelServices(&GetPluginModelServicesInstance()), true);
+
+} // namespace
+
+} // namespace Pellit::Audio::Plugin
+
+PELLIT_REGISTRATIONS_ANCHOR(ZMPluginGUI)

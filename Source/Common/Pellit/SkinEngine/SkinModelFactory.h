@@ -1,0 +1,171 @@
+#pragma once
+
+#include "Common/Pellit/AppEngine/Model/ModelIdSet.h"
+#include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/Containers/NamedAttributes.h"
+#include "Common/Pellit/Core/Command.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace Pellit::DataModel::Objects {
+class CParamValueToText;
+class IParamInfo;
+} // namespace Pellit::DataModel::Objects
+
+namespace Pellit::AppEngine {
+
+class CSkinParser;
+class ICustomAction;
+
+// Makes the actions of one custom ACTION type. Called on the parsing thread.
+class ICustomActionFactory
+{
+public:
+    // Returns the previous log.
+    virtual Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) = 0;
+    // A new action owned by the caller, or null.
+    virtual ICustomAction* Create(const Containers::IConstNamedAttributes& attributes) const = 0;
+    virtual ~ICustomActionFactory() = default;
+};
+
+// A collection as the close of MODEL pre-compiles it. Called on the parsing thread.
+class IModelCollectionPreCompile
+{
+public:
+    virtual bool PreCompile() = 0;
+    // The throw-away item of the pre-compilation: cut loose, then destroyed.
+    virtual void DisconnectPreCompileItem() = 0;
+    virtual void DestroyPreCompileItem() = 0;
+    virtual ~IModelCollectionPreCompile() = default;
+};
+
+// Builds one skin model from the MODEL vocabulary in two passes over a document: the pre-parse records
+// the ids the document refers to in the required set, the parse creates the objects, queues deferred
+// commands and links, compiles and enables the model when MODEL closes. One parse at a time, on the
+// thread that loads the skin; no lock.
+class CSkinModelFactory
+{
+public:
+    // All borrowed: the log and parser must outlive the factory, the models too. A parent model (a
+    // collection's) makes the item resolve and record ids in the parent's tables.
+    CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser, ISkinModel* model,
+                      ISkinModel* parentModel = nullptr);
+    CSkinModelFactory(const CSkinModelFactory&) = delete;
+    CSkinModelFactory& operator=(const CSkinModelFactory&) = delete;
+    virtual ~CSkinModelFactory();
+
+    // Sets the effective model's script engine factory (borrowed); returns the previous one.
+    virtual IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory);
+    // The effective model's engine if it has made one, else null.
+    IAppScriptEngine* GetScriptEngine();
+
+    void SetParentModel(ISkinModel* parent);
+    void SetSkinCapture(Core::ICapture* capture) noexcept { skinCapture = capture; }
+    Core::ICapture* GetSkinCapture() const noexcept { return skinCapture; }
+
+    // owned: the factory is destroyed with its entry. A name registered already keeps its first
+    // factory (the new one is destroyed when owned) and gives false.
+    bool RegisterCustomActionFactory(const char* type, ICustomActionFactory* factory, bool owned);
+    bool UnregisterCustomActionFactory(const char* type);
+    // The factory registered under the type, or null.
+    const ICustomActionFactory* FindCustomActionFactory(const char* type) const;
+
+    // Owners add defines here; they reach the parser when a pass begins.
+    Containers::INamedAttributes& GetDefines() noexcept { return defines; }
+    void ApplyDefines();
+    static const char* GetLanguageVersion() noexcept { return "2.0"; }
+
+    void Reset();
+    void RegisterHandlers();
+    void RegisterPreParseHandlers();
+
+    bool PreParseModelFile(const char* path);
+    bool PreParseModelBuffer(const char* text);
+    // preParse: pre-parse first unless done already; every other parse makes every id required ("*").
+    bool ParseModelFile(const char* path, bool preParse);
+    bool ParseModelBuffer(const char* text, bool preParse);
+
+    // The MODEL element; the skin UI runs the same for SKIN and collection items around their content.
+    bool OnModelPreOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OpenModel(const Containers::IConstNamedAttributes& attributes, bool item);
+    bool CloseModel();
+
+    // The attributes many elements share. A published parameter is registered only when its dotted id is
+    // required; false when its registration was refused.
+    bool BindEnabledAttribute(Core::IEnable* object, const Containers::IConstNamedAttributes& attributes,
+                              const char* prefix = nullptr);
+    bool BindReverseAttribute(DataModel::IReverse* object, const Containers::IConstNamedAttributes& attributes,
+                              const char* prefix = nullptr);
+    bool BindRefreshTimeAttribute(Core::IRefreshTime* object, const Containers::IConstNamedAttributes& attributes,
+                                  const char* name = nullptr);
+    // An unusable value_format only warns and keeps the previous format.
+    bool ParseValueFormat(DataModel::Objects::CParamValueToText* valueToText,
+                          const Containers::IConstNamedAttributes& attributes);
+    bool BindNameAndComment(DataModel::IObjectInfo* description, const Containers::IConstNamedAttributes& attributes,
+                            const char* prefix = nullptr);
+    void ExposeAttributeValue(const Containers::IConstNamedAttributes& attributes, const char* name);
+    // Fields split at ';', empty ones included; exposure null: the required set.
+    void ExposeIdList(const char* text, ISkinModelExposure* exposure = nullptr);
+    void ExposePersistent(const char* id) { persistentSet.Expose(id); }
+
+    // Queues for the close of MODEL; the factory owns the commands. Called by the element handlers.
+    void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
+    void AddCollectionCountCommand(Core::TIReturnCommand<bool>* command);
+    void AddLinkCommand(Core::TIReturnCommand<bool>* command);
+    void AddPostBuildCommand(Core::TIReturnCommand<bool>* command);
+    // Borrowed: the model owns the collection.
+    void AddCollection(IModelCollectionPreCompile* collection);
+
+    ISkinModel* GetModel() const noexcept { return model; }
+    ISkinModel* GetEffectiveModel() const noexcept { return parentModel != nullptr ? parentModel : model; }
+    ISkinModelExposure& GetRequiredSet() const noexcept { return *requiredSet; }
+    ISkinModelExposure& GetExposedSet() const noexcept { return *exposedSet; }
+    ISkinModelExposure& GetPersistentSet() noexcept { return persistentSet; }
+    IConstSkinDynamicObjectsDictionary& GetObjectDictionary() const noexcept { return *objectDictionary; }
+    Core::IMessageLog* GetMessageLog() const noexcept { return log; }
+    CSkinParser* GetParser() const noexcept { return parser; }
+    bool IsPreParsed() const noexcept { return preParsed; }
+
+private:
+    using CommandList = std::list<Core::TIReturnCommand<bool>*>;
+
+    void Info(const char* text);
+    void Message(uint32_t level, const std::string& text);
+    static void Destroy(CommandList& list);
+    static bool RunAndDestroy(CommandList& list, bool run);
+    bool PreParse(const char* source, bool file);
+    bool Parse(const char* source, bool file, bool preParse);
+    void PublishAlive();
+    bool PublishFlag(const std::string& id, const char* texts, double value, Core::IEventProvider* events,
+                     std::function<double()> getter, std::function<void(double)> setter);
+    bool OpenModelHandler(const Containers::IConstNamedAttributes& attributes) { return OpenModel(attributes, false); }
+
+    CommandList preLinkCommands;
+    std::list<IModelCollectionPreCompile*> collections;
+    CommandList collectionCountCommands;
+    CommandList linkCommands;
+    CommandList postBuildCommands;
+    CModelIdSet persistentSet;
+    Core::IMessageLog* log;
+    CSkinParser* parser;
+    ISkinModel* model;
+    ISkinModel* parentModel = nullptr;
+    IConstSkinDynamicObjectsDictionary* objectDictionary = nullptr;
+    ISkinModelExposure* requiredSet = nullptr;
+    ISkinModelExposure* exposedSet = nullptr;
+    bool preParsed = false;
+    Containers::CNamedAttributes defines;
+    std::unordered_map<std::string, std::unique_ptr<Core::TOwnership<ICustomActionFactory>>> customActions;
+    Core::ICapture* skinCapture = nullptr;
+    bool itemFlag = false;
+};
+
+// Parses one model file into the model (a parser and a factory for the call only); false when anything
+// failed. Called on the model's thread.
+bool LoadSkinModelFile(const char* path, ISkinModel& model, Core::IMessageLog* log);
+
+} // namespace Pellit::AppEngine
