@@ -134,7 +134,18 @@ CASScriptObjectModel::CASScriptObjectModel()
       endCommand(this, &CASScriptObjectModel::EndCollectionChange)
 {}
 
-CASScriptObjectModel::~CASScriptObjectModel() { Disconnect(); }
+CASScriptObjectModel::~CASScriptObjectModel()
+{
+    Disconnect();
+    ReleaseRetired();
+}
+
+void CASScriptObjectModel::ReleaseRetired()
+{
+    for (CASProxyBlock* old : retired)
+        old->Release();
+    retired.clear();
+}
 
 CASScriptObjectModel::STypeResult CASScriptObjectModel::BuildTypes(CASNameNode& node)
 {
@@ -221,7 +232,7 @@ bool CASScriptObjectModel::Build(asIScriptEngine* scriptEngine, const IScriptObj
     std::unique_ptr<CASNameNode> root = BuildNameTree(entries);
     if (block != nullptr) {
         block->DetachAll();
-        block->Release();
+        retired.push_back(block);
     }
     block = CASProxyBlock::Create(totalSize);
     Instantiate(*root, root.get(), *block, 0);
@@ -348,7 +359,7 @@ void CASScriptObjectModel::Disconnect()
 {
     if (block != nullptr) {
         block->DetachAll();
-        block->Release();
+        retired.push_back(block);
     }
     block = nullptr;
     totalSize = 0;

@@ -66,8 +66,11 @@ public:
     // GUI thread: the block, the proxies and the global variables; keeps the source (borrowed, until
     // Disconnect) for rebuilds.
     bool Build(asIScriptEngine* engine, const IScriptObjectSource& source);
-    // GUI thread: detaches and releases every proxy; the engine is reset only after this.
+    // GUI thread: detaches every proxy. The blocks stay allocated, since the engine's global variables
+    // point into them, until ReleaseRetired after the engine was reset (or the destructor).
     void Disconnect();
+    // GUI thread: drops the blocks that Disconnect or a second Build retired.
+    void ReleaseRetired();
 
     // Handed to every collection proxy: they bracket a change of a collection's count.
     void BeginCollectionChange();
@@ -98,6 +101,7 @@ private:
     std::unordered_map<std::string, size_t> elementSizes;
     size_t totalSize = 0;
     CASProxyBlock* block = nullptr;
+    std::vector<CASProxyBlock*> retired;
     const IScriptObjectSource* storedSource = nullptr;
     unsigned changeCounter = 0;
     Core::TCommand<CASScriptObjectModel> beginCommand;
