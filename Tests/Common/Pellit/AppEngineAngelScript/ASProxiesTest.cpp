@@ -74,6 +74,19 @@ TEST_F(ASProxiesTest, StringsCurvesAndActions)
     EXPECT_EQ(c.GetValue().Evaluate(0.0), 7.0);
 }
 
+TEST_F(ASProxiesTest, SurfacesEvaluateAndCopy)
+{
+    auto& average = AddSurface("avg", *Pellit::Math::FunctionsLibrary::AverageFunction());
+    const Pellit::Math::CConstantBinaryFunction constant(4.0);
+    AddSurface("flat", constant);
+    BuildModel();
+    double value = 0.0;
+    ASSERT_TRUE(ZMTest::EvaluateToDouble(engine, "return any(avg(2, 5));", value, &log)) << log.All();
+    EXPECT_EQ(value, 3.5);
+    ASSERT_TRUE(Run("avg = flat;")) << log.All();
+    EXPECT_EQ(average.GetValue().Evaluate(1.0, 9.0), 4.0);
+}
+
 TEST_F(ASProxiesTest, EventCallbacksRunNestedAndOnlyWhileAScriptRuns)
 {
     auto& event = AddEvent("changed");

@@ -10,8 +10,10 @@
 #include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
+#include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 #include "Common/Pellit/DataModel/Objects/Collection.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
+#include "Common/Pellit/Math/LibraryFunction.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 
 #include "Common/Pellit/AngelScriptEngine/ScriptTestSupport.h"
@@ -123,6 +125,16 @@ protected:
         return curves.back();
     }
 
+    CCaptureSurface& AddSurface(const std::string& id, const Math::IBinaryFunction& function)
+    {
+        surfaces.emplace_back();
+        surfaces.back().SetValue(function);
+        Runtime::CDynamicObject& object = NewObject(id);
+        object.AddInterface<ICaptureSurface>(&surfaces.back(), false);
+        object.AddInterface<IConstCaptureSurface>(&surfaces.back(), false);
+        return surfaces.back();
+    }
+
     CAction& AddAction(const std::string& id, CountingCommand& command)
     {
         actions.emplace_back(&command, false);
@@ -167,6 +179,7 @@ protected:
     std::list<CCaptureParam> params;
     std::list<CCaptureString> strings;
     std::list<CCaptureCurve> curves;
+    std::list<CCaptureSurface> surfaces;
     std::list<CAction> actions;
     std::list<Core::CEventProvider> events;
     std::list<CollectionDouble> collections;
