@@ -167,9 +167,9 @@ bool CASEngine::Initialize(Core::IMessageLog* log)
 
     engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
     engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);
-    // Line cues stay in: the line callback that bounds a call's run time needs them. There is no
-    // native-code compiler here, so no JIT instructions either.
-    engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 0);
+    // Without line cues the line callback still comes at every loop turn and call, which is what the
+    // run-time budget counts. There is no native-code compiler here, so no JIT instructions either.
+    engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
     engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
     if (engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1) < 0)
         return false;

@@ -64,7 +64,8 @@ public:
         asIScriptFunction* function;
     };
 
-    // The largest number of line callbacks one outermost call may take before it ends with an exception.
+    // The largest number of line callbacks (loop turns and calls) one outermost call may take before it is
+    // aborted with an exception message.
     static constexpr uint64_t DefaultExecutionBudget = 50'000'000;
 
     CASEngine();
