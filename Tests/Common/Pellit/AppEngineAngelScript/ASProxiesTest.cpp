@@ -108,6 +108,23 @@ TEST_F(ASProxiesTest, EventCallbacksRunNestedAndOnlyWhileAScriptRuns)
     EXPECT_EQ(calls, 3.0);
 }
 
+TEST_F(ASProxiesTest, AThrowingCallbackEndsAloneAndTheRestRun)
+{
+    auto& event = AddEvent("changed");
+    CountingCommand notifier;
+    notifier.notify = &event;
+    AddAction("fire", notifier);
+    BuildModel();
+    ASSERT_TRUE(engine.AddScriptSection(
+        "cb", "int calls = 0; void bad() { int[] a; a[1] = 0; calls += 100; } void good() { calls++; }", &log));
+    ASSERT_TRUE(engine.BuildModule(&log)) << log.All();
+    ASSERT_TRUE(Run("changed += bad; changed += good; fire(); calls += 10;")) << log.All();
+    double calls = 0.0;
+    ASSERT_TRUE(ZMTest::EvaluateToDouble(engine, "return any(calls);", calls));
+    EXPECT_EQ(calls, 11.0);
+    EXPECT_TRUE(log.Contains("Exception: Index out of bounds")) << log.All();
+}
+
 TEST_F(ASProxiesTest, RemovingADelegateRemovesThatObjectsDelegate)
 {
     AddEvent("changed");
