@@ -171,6 +171,10 @@ bool CASEngine::Initialize(Core::IMessageLog* log)
     // run-time budget counts. There is no native-code compiler here, so no JIT instructions either.
     engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
     engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
+    // A skin's runaway recursion ends with a stack overflow exception instead of taking the memory; the
+    // call depth is bounded too, since unwinding a very deep call stack takes the library long.
+    engine->SetEngineProperty(asEP_MAX_STACK_SIZE, MaxScriptStackBytes);
+    engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, MaxScriptCallDepth);
     if (engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1) < 0)
         return false;
 

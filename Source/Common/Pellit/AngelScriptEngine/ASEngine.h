@@ -67,6 +67,9 @@ public:
     // The largest number of line callbacks (loop turns and calls) one outermost call may take before it is
     // aborted with an exception message.
     static constexpr uint64_t DefaultExecutionBudget = 50'000'000;
+    // The script stack of one context, in bytes, and its depth of nested script calls.
+    static constexpr asUINT MaxScriptStackBytes = 4u << 20;
+    static constexpr asUINT MaxScriptCallDepth = 10000;
 
     CASEngine();
     CASEngine(const CASEngine&) = delete;

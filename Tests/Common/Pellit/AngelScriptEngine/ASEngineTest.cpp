@@ -216,6 +216,15 @@ TEST_F(ASEngineTest, ARunawayScriptEndsWithAnExceptionAndTheEngineGoesOn)
     }
 }
 
+TEST_F(ASEngineTest, RunawayRecursionEndsWithAStackOverflow)
+{
+    ASSERT_TRUE(engine.AddScriptSection("deep", "void Down(int n) { Down(n + 1); }", nullptr));
+    ASSERT_TRUE(engine.BuildModule(nullptr));
+    EXPECT_FALSE(Exec("Down(0);", &log));
+    EXPECT_TRUE(log.Contains("Exception: Stack overflow")) << log.All();
+    EXPECT_TRUE(Exec("int a = 1;", &log));
+}
+
 TEST_F(ASEngineTest, ScriptsOutlivingAResetAreInert)
 {
     std::unique_ptr<IASScript> script(engine.CompileScript("int a = 1;", nullptr));
