@@ -87,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AngelScriptEngine::CASEngine engine;
     if (!engine.Initialize(nullptr))
         return 0;
-    for (int kind = 0; kind <= AppEngineAngelScript::ProxyEvent; ++kind)
-        if (kind != AppEngineAngelScript::ProxyCollection)
-            AppEngineAngelScript::RegisterProxyType(engine.GetEngine(), kind);
+    AppEngineAngelScript::RegisterPlainProxyTypes(engine.GetEngine());
     {
         AppEngineAngelScript::CASScriptObjectModel model;
         model.Prepare(engine.GetEngine(), source);

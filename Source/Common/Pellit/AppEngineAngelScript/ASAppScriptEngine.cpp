@@ -56,13 +56,7 @@ bool CASAppScriptEngine::Init()
     Disconnect();
     if (!engine.Initialize(nullptr))
         return false;
-    const int plainKinds[] = {ProxyObject,      ProxyEvent,  ProxyConstParam,   ProxyParam,
-                              ProxyConstCurve,  ProxyCurve,  ProxyConstSurface, ProxySurface,
-                              ProxyConstString, ProxyString, ProxyAction};
-    bool registered = true;
-    for (int kind : plainKinds)
-        registered = RegisterProxyType(engine.GetEngine(), kind) && registered;
-    return registered;
+    return RegisterPlainProxyTypes(engine.GetEngine());
 }
 
 bool CASAppScriptEngine::AddScriptFile(const char* path, Core::IMessageLog* log)

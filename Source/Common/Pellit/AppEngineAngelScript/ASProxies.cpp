@@ -658,10 +658,23 @@ void RegisterCollection(asIScriptEngine* engine, const std::string& type, bool n
     }
 }
 
+bool HasCallbackFuncdef(asIScriptEngine* engine)
+{
+    for (asUINT index = 0; index < engine->GetFuncdefCount(); ++index) {
+        const asITypeInfo* funcdef = engine->GetFuncdefByIndex(index);
+        if (funcdef != nullptr && std::string(funcdef->GetName()) == "CallbackFunc" &&
+            std::string(funcdef->GetNamespace()) == "Pl")
+            return true;
+    }
+    return false;
+}
+
 void RegisterEvent(asIScriptEngine* engine, const std::string& type, bool named)
 {
     RegisterBase(engine, type, named);
-    engine->RegisterFuncdef("void CallbackFunc()");
+    // Registered once: the library does not survive a repeated registration of a funcdef.
+    if (!HasCallbackFuncdef(engine))
+        engine->RegisterFuncdef("void CallbackFunc()");
     Method(engine, type, "Event& opAddAssign(CallbackFunc@ cb)", asFUNCTION(EventAdd));
     Method(engine, type, "Event& opSubAssign(CallbackFunc@ cb)", asFUNCTION(EventRemove));
     if (named)
@@ -718,6 +731,17 @@ bool RegisterProxyType(asIScriptEngine* engine, int kind, const char* typeName, 
     }
     engine->SetDefaultNamespace(previous.c_str());
     return true;
+}
+
+bool RegisterPlainProxyTypes(asIScriptEngine* engine)
+{
+    const int plainKinds[] = {ProxyObject,      ProxyEvent,  ProxyConstParam,   ProxyParam,
+                              ProxyConstCurve,  ProxyCurve,  ProxyConstSurface, ProxySurface,
+                              ProxyConstString, ProxyString, ProxyAction};
+    bool registered = true;
+    for (int kind : plainKinds)
+        registered = RegisterProxyType(engine, kind) && registered;
+    return registered;
 }
 
 } // namespace Pellit::AppEngineAngelScript

@@ -166,4 +166,8 @@ CASProxyBase* ConstructProxy(int kind, Runtime::IDynamicObject* object, CASProxy
 bool RegisterProxyType(asIScriptEngine* engine, int kind, const char* typeName = nullptr,
                        const char* elementTypeName = nullptr);
 
+// GUI thread: the plain types in the order their declarations need them (every read-only kind before
+// its writable one; "Collection" is left out). True only when every registration function answered true.
+bool RegisterPlainProxyTypes(asIScriptEngine* engine);
+
 } // namespace Pellit::AppEngineAngelScript

@@ -102,6 +102,17 @@ bool ReadIndex(const std::string& key, long& index)
     return true;
 }
 
+// Whether a member or global "type key" can be registered in namespace Pl (the current default
+// namespace): a failed registration would leave the engine's configuration failed, and then no script of
+// the skin would build, so such an object is left unreachable instead.
+bool CanDeclare(asIScriptEngine* engine, const std::string& type, const std::string& key)
+{
+    asUINT length = 0;
+    if (key.empty() || engine->ParseToken(key.c_str(), key.size(), &length) != asTC_IDENTIFIER || length != key.size())
+        return false;
+    return engine->GetTypeInfoByName(type.c_str()) != nullptr && engine->GetTypeInfoByName(key.c_str()) == nullptr;
+}
+
 const CASNameNode* Counterpart(const CASNameNode* node, const std::string& key)
 {
     if (node == nullptr)
@@ -202,8 +213,9 @@ CASScriptObjectModel::STypeResult CASScriptObjectModel::BuildTypes(CASNameNode& 
     engine->SetDefaultNamespace("Pl");
     size_t offset = result.size;
     for (const SMember& member : members) {
-        engine->RegisterObjectProperty(result.typeName.c_str(), (member.type + " " + member.key).c_str(),
-                                       static_cast<int>(offset));
+        if (CanDeclare(engine, member.type, member.key))
+            engine->RegisterObjectProperty(result.typeName.c_str(), (member.type + " " + member.key).c_str(),
+                                           static_cast<int>(offset));
         offset += member.size;
     }
     engine->SetDefaultNamespace(previous.c_str());
@@ -253,7 +265,7 @@ size_t CASScriptObjectModel::Instantiate(const CASNameNode& layout, const CASNam
         for (const auto& [key, child] : layout.named) {
             const size_t used = Instantiate(*child, child.get(), target, run);
             auto type = globalTypes.find(key);
-            if (used != 0 && type != globalTypes.end())
+            if (used != 0 && type != globalTypes.end() && DeclareGlobal(type->second, key))
                 engine->RegisterGlobalProperty(("Pl::" + type->second + " " + key).c_str(), target.At(run));
             run += used;
         }
@@ -333,6 +345,15 @@ size_t CASScriptObjectModel::UpdateCollections(const CASNameNode& layout, const 
     for (const auto& [key, child] : layout.named)
         run += UpdateCollections(*child, Counterpart(node, key), target, run);
     return run - offset;
+}
+
+bool CASScriptObjectModel::DeclareGlobal(const std::string& type, const std::string& key)
+{
+    const std::string previous = engine->GetDefaultNamespace();
+    engine->SetDefaultNamespace("Pl");
+    const bool can = CanDeclare(engine, type, key) && engine->GetGlobalPropertyIndexByName(key.c_str()) < 0;
+    engine->SetDefaultNamespace(previous.c_str());
+    return can;
 }
 
 void CASScriptObjectModel::BeginCollectionChange() { ++changeCounter; }

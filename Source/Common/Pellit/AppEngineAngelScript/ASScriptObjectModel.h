@@ -94,6 +94,7 @@ private:
     void FillCollection(const CASNameNode& layout, const CASNameNode* node, class CASCollectionProxy& collection,
                         bool update);
     void Rebuild();
+    bool DeclareGlobal(const std::string& type, const std::string& key);
 
     asIScriptEngine* engine = nullptr;
     unsigned classCounter = 0;

@@ -49,6 +49,33 @@ TEST_F(ASScriptObjectModelTest, MembersOfObjectsAndReservedWords)
     EXPECT_EQ(fallback.GetValue(), 5.0);
 }
 
+TEST_F(ASScriptObjectModelTest, IdsTheLanguageCannotNameLeaveTheRestOfTheSkinWorking)
+{
+    auto& ok = AddParam("ok");
+    AddParam("my-knob");
+    AddParam("1abc");
+    AddParam("class");
+    AddParam("Param");
+    AddParam("group.while");
+    auto& member = AddParam("group.gain");
+    AddCollection("bare", 2); // a collection without members or elements has no script type
+    AddEvent("changed");
+    AddParam("changed.first"); // two derived event types register the callback type once
+    AddEvent("other");
+    AddParam("other.second");
+    BuildModel();
+    ASSERT_TRUE(Run("ok = 2; group.gain = 3;")) << log.All();
+    EXPECT_EQ(ok.GetValue(), 2.0);
+    EXPECT_EQ(member.GetValue(), 3.0);
+    // A second build declares nothing twice; the first build's proxies are dead, not dangling.
+    ASSERT_TRUE(model.Build(engine.GetEngine(), *this));
+    std::unique_ptr<Pellit::AngelScriptEngine::IASScript> script(engine.CompileScript("ok = 4;", &log));
+    ASSERT_NE(script, nullptr) << log.All();
+    EXPECT_FALSE(script->Execute(&log));
+    EXPECT_TRUE(log.Contains("Exception: Dead object access")) << log.All();
+    EXPECT_EQ(ok.GetValue(), 2.0);
+}
+
 TEST_F(ASScriptObjectModelTest, CollectionElementsAreReachedByIndex)
 {
     AddCollection("list", 2);

@@ -73,9 +73,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(engine.Initialize(nullptr));
-        const int kinds[] = {0, 11, 2, 1, 6, 5, 8, 7, 4, 3, 9};
-        for (int kind : kinds)
-            ASSERT_TRUE(AppEngineAngelScript::RegisterProxyType(engine.GetEngine(), kind));
+        ASSERT_TRUE(AppEngineAngelScript::RegisterPlainProxyTypes(engine.GetEngine()));
     }
     void TearDown() override
     {
