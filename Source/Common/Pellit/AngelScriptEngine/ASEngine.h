@@ -23,7 +23,7 @@ using namespace AngelScript;
 
 class CASEngine;
 
-// One compiled piece of code. GUI thread only, like the engine that compiled it.
+// One compiled script. GUI thread only, like the engine that compiled it.
 class IASScript
 {
 public:

@@ -50,18 +50,18 @@ void AddObjectPath(CASNameNode& root, const std::string& id, Runtime::IDynamicOb
     CASNameNode* node = &root;
     std::string path;
     for (const std::string& segment : Split(id, '.')) {
-        const std::vector<std::string> pieces = Split(segment, '[');
-        if (pieces.empty())
+        const std::vector<std::string> fields = Split(segment, '[');
+        if (fields.empty())
             return; // an empty segment
-        for (size_t index = 0; index < pieces.size(); ++index) {
+        for (size_t index = 0; index < fields.size(); ++index) {
             std::string key;
             if (index == 0) {
                 if (!path.empty())
                     path += ".";
-                path += pieces[0];
-                key = pieces[0];
+                path += fields[0];
+                key = fields[0];
             } else {
-                key = "[" + pieces[index];
+                key = "[" + fields[index];
                 path += "[]";
             }
             node = AddChild(*node, key, path);

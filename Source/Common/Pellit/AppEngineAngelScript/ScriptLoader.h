@@ -28,7 +28,7 @@ public:
     // (owned by the caller, never null) that runs the snippet once CompileScripts has compiled it.
     virtual Core::ICommand* CreateScriptCommand(const char* code, const char* thisName, const char* sectionName,
                                                 int line) = 0;
-    // Called on the GUI thread when the model part is complete, and again for later snippets.
+    // Called on the GUI thread when the MODEL element is complete, and again for later snippets.
     virtual bool CompileScripts(Core::IMessageLog* log) = 0;
     virtual ~IScriptLoader() = default;
 };
@@ -37,7 +37,7 @@ public:
 class IAppScriptEngine : public virtual Core::IDisconnect, public virtual IScriptLoader
 {
 public:
-    // Called on the GUI thread by the skin model when its model part is complete: types first...
+    // Called on the GUI thread by the skin model when its MODEL element is complete: types first...
     virtual bool PrepareScriptModel(const AppEngineAngelScript::IScriptObjectSource& objects) = 0;
     // ...then the proxies and global variables, over the same objects (borrowed until Disconnect).
     virtual bool BuildScriptModel(const AppEngineAngelScript::IScriptObjectSource& objects) = 0;

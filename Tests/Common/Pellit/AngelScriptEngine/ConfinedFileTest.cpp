@@ -110,8 +110,8 @@ TEST_F(ConfinedFileTest, IncludesOutsideTheFoldersAreRefused)
 {
     std::ofstream(skin / "main.as") << "#include \"../outside/evil.as\"\nint main = 1;\n";
     std::ofstream(outside / "evil.as") << "int evil = 1;\n";
-    std::ofstream(skin / "good.as") << "#include \"part.as\"\nint good = part;\n";
-    std::ofstream(skin / "part.as") << "int part = 2;\n";
+    std::ofstream(skin / "good.as") << "#include \"common.as\"\nint good = common;\n";
+    std::ofstream(skin / "common.as") << "int common = 2;\n";
     EXPECT_FALSE(engine.AddScriptFile((skin / "main.as").string().c_str(), &log));
     EXPECT_TRUE(log.Contains("Include outside the allowed folders")) << log.All();
 

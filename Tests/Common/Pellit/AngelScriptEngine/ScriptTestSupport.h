@@ -22,10 +22,10 @@ public:
 
     void AddMessage(uint32_t level, const char* text, uint32_t) override { entries.push_back({level, text}); }
 
-    bool Contains(const std::string& part) const
+    bool Contains(const std::string& text) const
     {
         for (const Entry& entry : entries)
-            if (entry.text.find(part) != std::string::npos)
+            if (entry.text.find(text) != std::string::npos)
                 return true;
         return false;
     }

@@ -70,7 +70,7 @@ TEST_F(ASAppScriptEngineTest, SnippetsDriveTheModelOnceCompiled)
     ASSERT_TRUE(skin.AddScriptSection("skin.as#1", "void Nudge(Pl::Param@ p) { p += 1; }", &log));
     std::unique_ptr<Pellit::Core::ICommand> set(skin.CreateScriptCommand("this = 0.5; act();", "knob1", "skin.xml", 9));
     std::unique_ptr<Pellit::Core::ICommand> nudge(skin.CreateScriptCommand("Nudge(other);", "", "skin.xml", 12));
-    set->Execute(); // not compiled yet
+    set->Execute(); // before the compile it does nothing
     EXPECT_EQ(knob.GetValue(), 0.0);
     CompleteModel();
     set->Execute();
