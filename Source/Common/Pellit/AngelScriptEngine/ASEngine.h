@@ -1,0 +1,172 @@
+#pragma once
+
+#include <angelscript.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace AngelScript {
+class CScriptBuilder;
+}
+
+namespace Pellit::Core {
+class IMessageLog;
+}
+
+namespace Pellit::AngelScriptEngine {
+
+// The script library's names, which Debian's build keeps in a namespace of their own.
+using namespace AngelScript;
+
+class CASEngine;
+
+// One compiled script. GUI thread only, like the engine that compiled it.
+class IASScript
+{
+public:
+    // True only when the code ran to its end.
+    virtual bool Execute(Core::IMessageLog* log) = 0;
+    // Runs the code; when it ran to its end and returns a value of typeId, copies that value to result.
+    virtual bool Evaluate(void* result, int typeId, Core::IMessageLog* log) = 0;
+    virtual ~IASScript() = default;
+};
+
+// Wraps one script engine for the skin side: configuration, add-ons, the global script API, one
+// execution context and one script builder. Everything runs on the thread that owns the skin.
+class CASEngine
+{
+public:
+    // A script that holds a reference to a compiled function of this engine. The engine drops every
+    // such reference before it goes, so a script that outlives it is inert, not dangling.
+    class CASScript : public IASScript
+    {
+    public:
+        CASScript(CASEngine& owner, asIScriptFunction* function);
+        CASScript(const CASScript&) = delete;
+        CASScript& operator=(const CASScript&) = delete;
+        ~CASScript() override;
+
+        // GUI thread.
+        bool Execute(Core::IMessageLog* log) override;
+        // GUI thread.
+        bool Evaluate(void* result, int typeId, Core::IMessageLog* log) override;
+
+        asIScriptFunction* GetFunction() const noexcept { return function; }
+
+    private:
+        friend class CASEngine;
+        void Detach();
+
+        CASEngine* owner;
+        asIScriptFunction* function;
+    };
+
+    // The largest number of line callbacks (loop turns and calls) one outermost call may take before it is
+    // aborted with an exception message.
+    static constexpr uint64_t DefaultExecutionBudget = 50'000'000;
+    // The script stack of one context, in bytes, and its depth of nested script calls.
+    static constexpr asUINT MaxScriptStackBytes = 4u << 20;
+    static constexpr asUINT MaxScriptCallDepth = 10000;
+
+    CASEngine();
+    CASEngine(const CASEngine&) = delete;
+    CASEngine& operator=(const CASEngine&) = delete;
+    virtual ~CASEngine();
+
+    // GUI thread: one incremental step of the engine's garbage collector.
+    virtual void CollectGarbageStep();
+    // GUI thread: one full garbage-collection cycle.
+    virtual void CollectGarbage();
+
+    // GUI thread: (re)creates and configures the engine; false when it cannot be set up.
+    bool Initialize(Core::IMessageLog* log);
+    // GUI thread: back to the empty state; scripts still alive lose their functions first.
+    void Reset();
+    asIScriptEngine* GetEngine() const noexcept { return engine; }
+    // GUI thread: the log that messages go to between calls (not owned; null drops them).
+    void SetMessageLog(Core::IMessageLog* newLog) noexcept { messageLog = newLog; }
+    Core::IMessageLog* GetMessageLog() const noexcept { return messageLog; }
+
+    // GUI thread: true only for "OpenGL", once per engine.
+    bool RequireLibrary(const char* name);
+    // GUI thread.
+    bool EnsureModule();
+    // GUI thread: the builder reads the file and follows its include directives.
+    bool AddScriptFile(const char* path, Core::IMessageLog* log);
+    // GUI thread.
+    bool AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log);
+    // GUI thread: false when the build reports an error.
+    bool BuildModule(Core::IMessageLog* log);
+    // GUI thread: the code as a local function returning nothing; null on failure; owned by the caller.
+    IASScript* CompileScript(const char* code, Core::IMessageLog* log, const char* sectionName = nullptr, int line = 0);
+    // GUI thread: the same with a return type.
+    IASScript* CompileTypedScript(const char* code, int returnTypeId, Core::IMessageLog* log);
+
+    // GUI thread: the folders that the script file type and the builder's includes may reach. A script
+    // opening a file anywhere else gets a script exception; with no folder every file is refused.
+    void SetFileFolders(std::vector<std::string> folders);
+    const std::vector<std::string>& GetFileFolders() const noexcept { return fileFolders; }
+
+    // GUI thread: the line-callback budget of one outermost call (0: unbounded).
+    void SetExecutionBudget(uint64_t lines) noexcept { executionBudget = lines; }
+    uint64_t GetExecutionBudget() const noexcept { return executionBudget; }
+
+    int GetAnyHandleTypeId() const noexcept { return anyHandleTypeId; }
+
+    // The engine's default module name for code compiled without a module.
+    static constexpr const char* LocalScriptName = "_LocalScript_";
+
+private:
+    class CLogScope;
+    friend class CASScript;
+    friend class CLogScope;
+
+    static void MessageCallback(const asSMessageInfo* message, void* param);
+    static void ExceptionCallback(asIScriptContext* context, void* param);
+    static void LineCallback(asIScriptContext* context, void* param);
+    static int IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder* builder,
+                               void* param);
+
+    bool RegisterScriptApi();
+    void InstallCallbacks(asIScriptContext* context);
+    asIScriptFunction* CompileLocal(const char* code, int returnTypeId, const char* sectionName, int line);
+    // Runs a function; returns the execution result (asEXECUTION_FINISHED when it ran to its end), -1
+    // when it could not run. Copies a result of resultTypeId to result when given.
+    int Run(asIScriptFunction* function, void* result, int resultTypeId);
+    void CopyResult(asIScriptContext* context, void* result, int typeId);
+
+    // The script API, called with this engine as object.
+    void ScriptPrint(const std::string& text);
+    double ScriptRand(double min, double max);
+    bool ScriptExec(const std::string& code);
+    bool ScriptExecBytecode(const void* bytecode);
+    void* ScriptCompile(const std::string& code);
+    void* ScriptEval(const std::string& code);
+    void* ScriptEvalBytecode(const void* bytecode);
+    void* ScriptCompileEval(const std::string& code);
+
+    void ForgetScript(CASScript* script) noexcept;
+
+    asIScriptEngine* engine = nullptr;
+    asIScriptContext* context = nullptr;
+    asIScriptModule* module = nullptr;
+    std::unique_ptr<AngelScript::CScriptBuilder> builder;
+    Core::IMessageLog* messageLog = nullptr;
+    bool openGLRegistered = false;
+    int anyHandleTypeId = 0;
+    std::mt19937 random;
+    std::vector<std::string> fileFolders;
+    std::vector<CASScript*> liveScripts;
+    uint64_t executionBudget = DefaultExecutionBudget;
+    uint64_t linesLeft = 0;
+    bool budgetExceeded = false;
+};
+
+// Wraps the expression code so that it returns an any handle: unchanged when it contains "return",
+// otherwise "return any(" + code + ");" with one trailing semicolon of the code dropped.
+std::string WrapExpression(const std::string& code);
+
+} // namespace Pellit::AngelScriptEngine

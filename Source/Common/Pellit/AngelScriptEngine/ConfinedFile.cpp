@@ -1,0 +1,131 @@
+#include "Common/Pellit/AngelScriptEngine/ConfinedFile.h"
+
+#include "Common/Pellit/AngelScriptEngine/ASEngine.h"
+
+#include <scriptfile.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace Pellit::AngelScriptEngine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Resolve(const fs::path& path, fs::path& out)
+{
+    std::error_code error;
+    out = fs::weakly_canonical(path, error);
+    return !error;
+}
+
+bool IsInside(const fs::path& candidate, const fs::path& folder)
+{
+    auto c = candidate.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++c) {
+        if (f->empty() && std::next(f) == folder.end())
+            break; // a trailing separator
+        if (c == candidate.end() || *c != *f)
+            return false;
+    }
+    return true;
+}
+
+// The add-on's file with an open that checks the path first. Its own members keep the add-on's
+// behaviour; only the life cycle is this class's, so that the right destructor runs.
+class CConfinedFile : public AngelScript::CScriptFile
+{
+public:
+    static CConfinedFile* Create() { return new CConfinedFile(); }
+
+    void AddReference() const { ++refCount; }
+    void ReleaseReference() const
+    {
+        if (--refCount == 0)
+            delete this;
+    }
+
+    int OpenConfined(const std::string& filename, const std::string& mode)
+    {
+        asIScriptContext* context = asGetActiveContext();
+        const CASEngine* owner =
+            context != nullptr ? static_cast<const CASEngine*>(context->GetEngine()->GetUserData()) : nullptr;
+        std::string resolved;
+        if (owner == nullptr || !ResolveConfinedPath(filename, owner->GetFileFolders(), resolved)) {
+            if (context != nullptr)
+                context->SetException("File access outside the allowed folders");
+            return -1;
+        }
+        return Open(resolved, mode);
+    }
+
+private:
+    CConfinedFile() = default;
+    ~CConfinedFile() = default;
+};
+
+} // namespace
+
+bool ResolveConfinedPath(const std::string& path, const std::vector<std::string>& folders, std::string& resolved)
+{
+    if (folders.empty() || path.empty())
+        return false;
+    std::string text = path;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    fs::path candidate(text);
+    if (candidate.is_relative())
+        candidate = fs::path(folders.front()) / candidate;
+    fs::path real;
+    if (!Resolve(candidate, real))
+        return false;
+    for (const std::string& folder : folders) {
+        fs::path realFolder;
+        if (folder.empty() || !Resolve(fs::path(folder), realFolder))
+            continue;
+        if (IsInside(real, realFolder)) {
+            resolved = real.string();
+            return true;
+        }
+    }
+    return false;
+}
+
+void RegisterConfinedFile(asIScriptEngine* engine)
+{
+    using AngelScript::CScriptFile;
+    engine->RegisterObjectType("file", 0, asOBJ_REF);
+    engine->RegisterObjectBehaviour("file", asBEHAVE_FACTORY, "file @f()", asFUNCTION(CConfinedFile::Create),
+                                    asCALL_CDECL);
+    engine->RegisterObjectBehaviour("file", asBEHAVE_ADDREF, "void f()", asMETHOD(CConfinedFile, AddReference),
+                                    asCALL_THISCALL);
+    engine->RegisterObjectBehaviour("file", asBEHAVE_RELEASE, "void f()", asMETHOD(CConfinedFile, ReleaseReference),
+                                    asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int open(const string &in, const string &in)",
+                                 asMETHOD(CConfinedFile, OpenConfined), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int close()", asMETHOD(CScriptFile, Close), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int getSize() const", asMETHOD(CScriptFile, GetSize), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "bool isEndOfFile() const", asMETHOD(CScriptFile, IsEOF), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "string readString(uint)", asMETHOD(CScriptFile, ReadString), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "string readLine()", asMETHOD(CScriptFile, ReadLine), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int64 readInt(uint)", asMETHOD(CScriptFile, ReadInt), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "uint64 readUInt(uint)", asMETHOD(CScriptFile, ReadUInt), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "float readFloat()", asMETHOD(CScriptFile, ReadFloat), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "double readDouble()", asMETHOD(CScriptFile, ReadDouble), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int writeString(const string &in)", asMETHOD(CScriptFile, WriteString),
+                                 asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int writeInt(int64, uint)", asMETHOD(CScriptFile, WriteInt), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int writeUInt(uint64, uint)", asMETHOD(CScriptFile, WriteUInt),
+                                 asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int writeFloat(float)", asMETHOD(CScriptFile, WriteFloat), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int writeDouble(double)", asMETHOD(CScriptFile, WriteDouble),
+                                 asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int getPos() const", asMETHOD(CScriptFile, GetPos), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int setPos(int)", asMETHOD(CScriptFile, SetPos), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "int movePos(int)", asMETHOD(CScriptFile, MovePos), asCALL_THISCALL);
+    engine->RegisterObjectProperty("file", "bool mostSignificantByteFirst",
+                                   asOFFSET(CScriptFile, mostSignificantByteFirst));
+}
+
+} // namespace Pellit::AngelScriptEngine

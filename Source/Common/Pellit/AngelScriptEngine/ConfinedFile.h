@@ -1,0 +1,21 @@
+#pragma once
+
+#include <angelscript.h>
+
+#include <string>
+#include <vector>
+
+namespace Pellit::AngelScriptEngine {
+
+// The script library's names, which Debian's build keeps in a namespace of their own.
+using namespace AngelScript;
+
+// Resolves path (relative ones against the first folder) with ".." and links followed, and answers
+// whether the result lies inside one of the folders, resolved the same way. An empty list allows nothing.
+bool ResolveConfinedPath(const std::string& path, const std::vector<std::string>& folders, std::string& resolved);
+
+// Registers the script type "file" with the interface of the library's file add-on, whose open reaches
+// only the folders of the engine's CASEngine (its user data); any other path raises a script exception.
+void RegisterConfinedFile(asIScriptEngine* engine);
+
+} // namespace Pellit::AngelScriptEngine

@@ -1,0 +1,155 @@
+#include "Common/Pellit/AppEngineAngelScript/ASAppScriptEngine.h"
+
+#include "Common/Pellit/AngelScriptEngine/ASCommand.h"
+#include "Common/Pellit/AppEngineAngelScript/ASProxies.h"
+
+#include <cstring>
+
+namespace Pellit::AppEngineAngelScript {
+
+// A command created for a snippet: until it is compiled the engine keeps it in its pending list, and
+// either side going first tells the other, so neither is left with a dangling pointer.
+class CASPendingCommand : public AngelScriptEngine::CASCommand
+{
+public:
+    explicit CASPendingCommand(CASAppScriptEngine& owner) : CASCommand(nullptr, 1, nullptr), owner(&owner) {}
+    CASPendingCommand(const CASPendingCommand&) = delete;
+    CASPendingCommand& operator=(const CASPendingCommand&) = delete;
+    ~CASPendingCommand() override
+    {
+        if (owner != nullptr)
+            owner->Forget(this);
+    }
+
+    void Orphan() noexcept { owner = nullptr; }
+
+private:
+    CASAppScriptEngine* owner;
+};
+
+std::string SubstituteThis(const std::string& code, const std::string& thisName)
+{
+    static const char* const identifier = "qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM_1234567890";
+    auto isIdentifier = [](char c) { return c != 0 && std::strchr(identifier, c) != nullptr; };
+    std::string result;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = code.find("this", from);
+        if (at == std::string::npos)
+            break;
+        const bool startsWord = at == 0 || !isIdentifier(code[at - 1]);
+        const bool endsWord = at + 4 >= code.size() || !isIdentifier(code[at + 4]);
+        result.append(code, from, at - from);
+        result += startsWord && endsWord ? thisName : std::string("this");
+        from = at + 4;
+    }
+    result.append(code, from, std::string::npos);
+    return result;
+}
+
+CASAppScriptEngine::CASAppScriptEngine(Core::IMessageLog* log) { engine.SetMessageLog(log); }
+
+CASAppScriptEngine::~CASAppScriptEngine() { Disconnect(); }
+
+bool CASAppScriptEngine::Init()
+{
+    Disconnect();
+    if (!engine.Initialize(nullptr))
+        return false;
+    return RegisterPlainProxyTypes(engine.GetEngine());
+}
+
+bool CASAppScriptEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
+{
+    return engine.AddScriptFile(path, log);
+}
+
+bool CASAppScriptEngine::AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log)
+{
+    return engine.AddScriptSection(sectionName, code, log);
+}
+
+bool CASAppScriptEngine::RequireLibrary(const char* name) { return engine.RequireLibrary(name); }
+
+Core::ICommand* CASAppScriptEngine::CreateScriptCommand(const char* code, const char* thisName, const char* sectionName,
+                                                        int line)
+{
+    auto* command = new CASPendingCommand(*this);
+    std::string text = code != nullptr ? code : "";
+    if (thisName != nullptr && *thisName != 0)
+        text = SubstituteThis(text, thisName);
+    pending.push_back({std::move(text), sectionName != nullptr ? sectionName : "", line, command});
+    return command;
+}
+
+void CASAppScriptEngine::Forget(CASPendingCommand* command) noexcept
+{
+    for (SPending& entry : pending)
+        if (entry.command == command)
+            entry.command = nullptr;
+}
+
+bool CASAppScriptEngine::CompileScripts(Core::IMessageLog* log)
+{
+    if (!built) {
+        const bool ok = engine.BuildModule(log);
+        built = true;
+        if (!ok)
+            return false;
+    }
+    bool result = true;
+    for (SPending& entry : pending) {
+        if (entry.command == nullptr || entry.command->HasScript())
+            continue;
+        AngelScriptEngine::IASScript* script =
+            engine.CompileScript(entry.code.c_str(), log, entry.sectionName.c_str(), entry.line);
+        entry.command->SetScript(script, 1);
+        entry.command->Orphan();
+        if (script == nullptr)
+            result = false;
+    }
+    // Commands whose entries go now no longer need the engine to know them.
+    for (SPending& entry : pending)
+        if (entry.command != nullptr)
+            entry.command->Orphan();
+    pending.clear();
+    return result;
+}
+
+bool CASAppScriptEngine::PrepareScriptModel(const IScriptObjectSource& objects)
+{
+    return objectModel.Prepare(engine.GetEngine(), objects);
+}
+
+bool CASAppScriptEngine::BuildScriptModel(const IScriptObjectSource& objects)
+{
+    return objectModel.Build(engine.GetEngine(), objects);
+}
+
+void CASAppScriptEngine::Disconnect()
+{
+    built = false;
+    for (SPending& entry : pending) {
+        if (entry.command != nullptr) {
+            entry.command->SetScript(nullptr, 1);
+            entry.command->Orphan();
+        }
+    }
+    pending.clear();
+    // Proxies go before the engine; the engine's variables point into their blocks until it is reset.
+    objectModel.Disconnect();
+    engine.Reset();
+    objectModel.ReleaseRetired();
+}
+
+AppEngine::IAppScriptEngine* CASAppScriptEngineFactory::Create()
+{
+    auto* scriptEngine = new CASAppScriptEngine(nullptr);
+    if (!scriptEngine->Init()) {
+        delete scriptEngine;
+        return nullptr;
+    }
+    return scriptEngine;
+}
+
+} // namespace Pellit::AppEngineAngelScript

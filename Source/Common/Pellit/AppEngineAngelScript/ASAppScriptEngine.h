@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Common/Pellit/AngelScriptEngine/ASEngine.h"
+#include "Common/Pellit/AppEngineAngelScript/ASScriptObjectModel.h"
+#include "Common/Pellit/AppEngineAngelScript/ScriptLoader.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace Pellit::AppEngineAngelScript {
+
+class CASPendingCommand;
+
+// The script engine of one skin model: script files and snippets while the skin loads, the script
+// object model when the model is complete, and commands that run compiled snippets. GUI thread only.
+class CASAppScriptEngine : public virtual AppEngine::IAppScriptEngine
+{
+public:
+    // log (borrowed, may be null) receives what commands raise between the loader's calls.
+    explicit CASAppScriptEngine(Core::IMessageLog* log);
+    CASAppScriptEngine(const CASAppScriptEngine&) = delete;
+    CASAppScriptEngine& operator=(const CASAppScriptEngine&) = delete;
+    ~CASAppScriptEngine() override;
+
+    // GUI thread: a ready engine with the plain proxy types; false when it cannot be set up.
+    bool Init();
+
+    bool AddScriptFile(const char* path, Core::IMessageLog* log) override;
+    bool AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log) override;
+    bool RequireLibrary(const char* name) override;
+    Core::ICommand* CreateScriptCommand(const char* code, const char* thisName, const char* sectionName,
+                                        int line) override;
+    bool CompileScripts(Core::IMessageLog* log) override;
+    bool PrepareScriptModel(const IScriptObjectSource& objects) override;
+    bool BuildScriptModel(const IScriptObjectSource& objects) override;
+    // GUI thread: pending commands lose their code, proxies are detached, then the engine is reset.
+    void Disconnect() override;
+
+    // GUI thread: the folders the skin's scripts may open files in (its own folder, the user data folder).
+    void SetFileFolders(std::vector<std::string> folders) { engine.SetFileFolders(std::move(folders)); }
+    // GUI thread: the line budget of one script call (0: unbounded).
+    void SetExecutionBudget(uint64_t lines) { engine.SetExecutionBudget(lines); }
+
+    AngelScriptEngine::CASEngine& GetEngine() noexcept { return engine; }
+
+private:
+    friend class CASPendingCommand;
+    struct SPending
+    {
+        std::string code;
+        std::string sectionName;
+        int line;
+        CASPendingCommand* command;
+    };
+
+    void Forget(CASPendingCommand* command) noexcept;
+
+    AngelScriptEngine::CASEngine engine;
+    CASScriptObjectModel objectModel;
+    std::list<SPending> pending;
+    bool built = false;
+};
+
+// The factory that skin models use: one new engine per top-level model.
+class CASAppScriptEngineFactory
+{
+public:
+    // GUI thread: a new engine owned by the caller, or null when it cannot be set up.
+    static AppEngine::IAppScriptEngine* Create();
+};
+
+// Replaces every whole-word "this" of code by thisName; identifier characters are letters, digits
+// and '_'. Purely textual (string literals and comments included).
+std::string SubstituteThis(const std::string& code, const std::string& thisName);
+
+} // namespace Pellit::AppEngineAngelScript
