@@ -131,8 +131,9 @@ TEST_F(StringWidgetsTest, TheSingleClickFlagChoosesWhichClickOpens)
         editable.GetMouseTarget().OnLeftDoubleClick(MouseEvent(keys, C2DPoint(3, 4), 1));
         host.LeftUp(C2DPoint(3, 4));
         ASSERT_TRUE(WindowExists());
-        if (single)
+        if (single) {
             EXPECT_EQ(Dialog()->GetHandle(), afterClick) << "the double click opened a second dialog";
+        }
         Dialog()->Destroy();
     }
 }
