@@ -1,6 +1,7 @@
 #include "Common/Pellit/DataModel/GUIWidgets/NativeParamWidgets.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace Pellit::DataModel::GUIWidgets {
 namespace {
@@ -94,7 +95,9 @@ void CGUISysParamDropDownList::FillItems()
     const int32_t n = control.GetZoomedPositionsCount();
     if (n >= 1) {
         RemoveAllItems();
-        ReserveItems(n, n * 128);
+        // A count from a skin may be large enough that 128 bytes each overflow the byte count.
+        const int64_t bytes = int64_t(n) * 128;
+        ReserveItems(n, bytes > INT32_MAX ? INT32_MAX : int32_t(bytes));
         for (int32_t i = 0; i < n; ++i) {
             char* text = nullptr;
             textViewer.GetFormatter().ValueToText(control.GetValueFromPosition(PositionOf(i, n)), &text);
