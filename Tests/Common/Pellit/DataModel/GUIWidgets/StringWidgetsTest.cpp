@@ -192,17 +192,28 @@ TEST_F(StringWidgetsTest, DialogIsOwnedByTheHostWindowAndPlacedAtTheClickOnTheSc
     hosted.SetHost(nullptr, nullptr);
 }
 
-TEST_F(StringWidgetsTest, LoaderWidthIsKeptThroughCreation)
+TEST_F(StringWidgetsTest, OpenedAsTheLoaderDoesTheModalLoopReturnsOnceTheWindowIsGone)
 {
+    const HWND owner = Top(100, 100, 400, 300);
     CGUISysStringFineEditDialog dialog(string);
     dialog.SetEditBoxWidth(120);
     dialog.SetVisible(false);
-    ASSERT_TRUE(dialog.Create(nullptr));
+    ASSERT_TRUE(dialog.Create(owner));
     EXPECT_EQ(dialog.GetEditBox().GetSize().width, 120);
     EXPECT_EQ(dialog.GetEditBox().GetSize().height, 23);
+    dialog.BringToFront();
+    dialog.SetVisible(true);
     EXPECT_TRUE(string.IsCaptured());
-    dialog.Destroy();
+    const HWND box = dialog.GetEditBox().GetHandle();
+    PostMessageA(box, WM_CHAR, 'x', 1);
+    PostMessageA(box, WM_CHAR, '\r', 1);
+    // Ends the loop should Enter not have closed the window.
+    PostMessageA(dialog.GetHandle(), WM_CLOSE, 0, 0);
+    dialog.RunModal(false);
+    EXPECT_FALSE(dialog.IsCreated());
+    EXPECT_STREQ(string.GetValue(), "x");
     EXPECT_FALSE(string.IsCaptured());
+    EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 // A dialog whose window offers no content widget, so that its creation fails.
