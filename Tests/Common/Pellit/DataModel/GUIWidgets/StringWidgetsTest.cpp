@@ -235,5 +235,35 @@ TEST_F(StringWidgetsTest, FailedCreationReleasesTheGesture)
     EXPECT_EQ(releases.count.load(), 1);
 }
 
+TEST(StringViewer, DrawsTheStringAndRedrawsOnEveryChange)
+{
+    Objects::CCaptureString string;
+    string.SetValue("Hello");
+    CGUIStringViewer widget(string);
+    // The builder's colours: the drawer's own defaults are black on black.
+    widget.GetDrawer().SetTextColor(Graphics::CColor(255, 255, 224));
+    widget.GetDrawer().SetBackgroundColor(Graphics::CColor(32, 32, 96));
+    widget.GetDrawer().SetAutoSize(false);
+    widget.SetSize(C2DSize(80, 20));
+    WidgetHost host(widget);
+    const Picture hello(widget.GetGraphics(), 0x123456);
+    EXPECT_EQ(hello.MatchReference("StringViewerHello"), 0);
+    host.host.rects.clear();
+    string.SetValue("World");
+    EXPECT_STREQ(widget.GetViewer().GetValue(), "World");
+    EXPECT_FALSE(host.host.rects.empty()) << "the change repaints the widget";
+    const Picture world(widget.GetGraphics(), 0x123456);
+    int differing = 0;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 80; ++x)
+            differing += hello.At(x, y) != world.At(x, y);
+    EXPECT_GT(differing, 0);
+
+    CGUIStringViewer transparent(string, true);
+    transparent.GetDrawer().SetAutoSize(false);
+    transparent.SetSize(C2DSize(80, 20));
+    EXPECT_EQ(Picture(transparent.GetGraphics(), 0x123456).At(0, 0), 0x123456u);
+}
+
 } // namespace
 } // namespace Pellit::DataModel::GUIWidgets
