@@ -66,6 +66,8 @@ public:
     void Release() override;
     // GUI thread.
     void Connect(Objects::ICaptureString& newString) override;
+    // The string this control writes.
+    Objects::ICaptureString& GetControlledString() noexcept { return *controlled; }
 
 private:
     Objects::ICaptureString* controlled;
