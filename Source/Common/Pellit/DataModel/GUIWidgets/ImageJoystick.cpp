@@ -135,13 +135,23 @@ CGUIImageParamJoystick::CGUIImageParamJoystick(Objects::ICaptureParam& x, Object
     drawer.GetSizeEvents().AddNotify(&rangeUpdater);
     drawer.GetMarginsEvents().AddNotify(&rangeUpdater);
     SetAutoFocus(true);
+    GetEventProvider().AddNotify(&enabledListener);
 }
 
 CGUIImageParamJoystick::~CGUIImageParamJoystick()
 {
+    GetEventProvider().RemoveNotify(&enabledListener);
     DisconnectGraphics();
     drawer.GetMarginsEvents().RemoveNotify(&rangeUpdater);
     drawer.GetSizeEvents().RemoveNotify(&rangeUpdater);
+}
+
+void CGUIImageParamJoystick::OnEnabledChanged()
+{
+    if (!IsEnabled()) {
+        mouseControl.Cancel();
+        keyboardControl.Cancel();
+    }
 }
 
 void CGUIImageParamJoystick::SetFineEditEnabled(bool enabled)

@@ -92,6 +92,9 @@ public:
     CScratchPadKeyboardControl& GetKeyboardControl() noexcept { return keyboardControl; }
 
 private:
+    // A joystick disabled while held lets go of its gestures.
+    void OnEnabledChanged();
+
     Controls::CParamControl xControl;
     Controls::CParamControl yControl;
     Controls::CParamControl zControl;
@@ -100,6 +103,7 @@ private:
     CScratchPadMouseControl mouseControl;
     CScratchPadKeyboardControl keyboardControl;
     Core::TCommand<CGUIImageParamJoystick> rangeUpdater{this, &CGUIImageParamJoystick::UpdatePixelRanges};
+    Core::TCommand<CGUIImageParamJoystick> enabledListener{this, &CGUIImageParamJoystick::OnEnabledChanged};
 };
 
 } // namespace Pellit::DataModel::GUIWidgets

@@ -93,6 +93,15 @@ void CScratchPadMouseControl::OnLeftUp(const GUI::IMouseEvent& event)
     CMouseTarget::OnLeftUp(event);
 }
 
+void CScratchPadMouseControl::Cancel()
+{
+    if (dragging) {
+        dragging = false;
+        x->Release();
+        y->Release();
+    }
+}
+
 void CScratchPadMouseControl::OnRightDown(const GUI::IMouseEvent& event)
 {
     for (Controls::IParamControl* c : {x, y, z}) {
@@ -251,15 +260,27 @@ void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
     const uint32_t bit = 1u << (static_cast<uint32_t>(event.GetKey()) & 31u);
     if (AcceptsKey(event) && (steppingKeys & bit) != 0) {
         steppingKeys &= ~bit;
-        if (steppingKeys == 0) {
-            for (uint32_t axis = AxisX; axis <= AxisZ; ++axis)
-                if ((ownedControls & 1u << axis) != 0)
-                    controls[axis]->Release();
-            ownedControls = 0;
-        }
+        if (steppingKeys == 0)
+            Cancel();
     }
     SetFineMode(event);
     CKeyboardTarget::OnKeyUp(event);
+}
+
+void CScratchPadKeyboardControl::Cancel()
+{
+    steppingKeys = 0;
+    const uint32_t owned = ownedControls;
+    ownedControls = 0;
+    for (uint32_t axis = AxisX; axis <= AxisZ; ++axis)
+        if ((owned & 1u << axis) != 0)
+            controls[axis]->Release();
+}
+
+void CScratchPadKeyboardControl::OnKillFocus(const GUI::IEvent& event)
+{
+    Cancel();
+    CKeyboardTarget::OnKillFocus(event);
 }
 
 bool CScratchPadKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
@@ -306,9 +327,18 @@ CParamScratchPad::CParamScratchPad(Objects::ICaptureParam& x, Objects::ICaptureP
       keyboardControl(&CLightWidget::GetKeyboardHandler(), *this, xControl, yControl, zControl)
 {
     SetAutoFocus(true);
+    GetEventProvider().AddNotify(&enabledListener);
 }
 
-CParamScratchPad::~CParamScratchPad() = default;
+CParamScratchPad::~CParamScratchPad() { GetEventProvider().RemoveNotify(&enabledListener); }
+
+void CParamScratchPad::OnEnabledChanged()
+{
+    if (!IsEnabled()) {
+        mouseControl.Cancel();
+        keyboardControl.Cancel();
+    }
+}
 
 void CParamScratchPad::SetXPixelRange(int32_t pixels)
 {

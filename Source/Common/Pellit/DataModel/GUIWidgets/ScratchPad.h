@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Common/Pellit/Core/2DGeometry.h"
+#include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
 #include "Common/Pellit/DataModel/GUIWidgets/KnobControl.h"
 #include "Common/Pellit/GUI/InputTargets.h"
@@ -34,6 +35,8 @@ public:
     // 0 Alt, 1 Shift, 2 Ctrl: the modifier that turns a left click into a reset.
     void SetResetModifier(int32_t modifier) { resetModifier = modifier; }
     bool IsDragging() const noexcept { return dragging; }
+    // GUI thread, when the widget is disabled: ends a drag under way with its gestures.
+    void Cancel();
     CFineEditDialogOpener& GetDialogOpener() noexcept { return opener; }
 
     // ---- IMouseTarget, GUI thread, from the light widget's host ----
@@ -78,6 +81,9 @@ public:
     void SetYPixelRange(int32_t pixels) { yRange = pixels; }
     void SetZPixelRange(int32_t pixels) { zRange = pixels; }
     void SetFineEditEnabled(bool enabled) { fineEditEnabled = enabled; }
+    // GUI thread, when the widget is disabled or loses the focus: ends a key gesture under way, whose
+    // key-up would not reach the widget.
+    void Cancel();
     CFineEditDialogOpener& GetDialogOpener() noexcept { return opener; }
 
     // The position step of one key press on the control.
@@ -89,6 +95,7 @@ public:
     // before the key stepped them stay in the drag's gesture.
     void OnKeyUp(const GUI::IKeyEvent& event) override;
     bool AcceptsKey(const GUI::IKeyEvent& event) override;
+    void OnKillFocus(const GUI::IEvent& event) override;
 
 private:
     enum Axis : uint32_t
@@ -143,12 +150,16 @@ public:
     CScratchPadKeyboardControl& GetKeyboardControl() noexcept { return keyboardControl; }
 
 private:
+    // A pad disabled while held lets go of its gestures.
+    void OnEnabledChanged();
+
     Controls::CParamControl xControl;
     Controls::CParamControl yControl;
     Controls::CParamControl zControl;
     Graphics::C2DEmptyGraphics drawer{true, true};
     CScratchPadMouseControl mouseControl;
     CScratchPadKeyboardControl keyboardControl;
+    Core::TCommand<CParamScratchPad> enabledListener{this, &CParamScratchPad::OnEnabledChanged};
 };
 
 } // namespace Pellit::DataModel::GUIWidgets

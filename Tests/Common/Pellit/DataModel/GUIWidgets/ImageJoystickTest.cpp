@@ -92,6 +92,10 @@ TEST(ImageJoystick, OnlyTheThumbIsHitAndADragCarriesItUnderThePointer)
     j.host.LeftUp(C2DPoint(300, 250));
     EXPECT_DOUBLE_EQ(j.x.param.GetValue(), 1.0) << "no return to the centre";
     EXPECT_FALSE(j.x.param.IsCaptured());
+
+    j.host.LeftDown(C2DPoint(90, 90));
+    j.stick.SetEnabled(false);
+    EXPECT_FALSE(j.x.param.IsCaptured() || j.y.param.IsCaptured()) << "disabled while held";
 }
 
 TEST(ImageJoystick, MovingRedrawsTheOldAndTheNewThumbOnly)

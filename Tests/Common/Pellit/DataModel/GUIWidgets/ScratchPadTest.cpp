@@ -267,6 +267,32 @@ TEST(ScratchPadKeys, KeyUpsDuringADragLeaveTheDragsGesture)
     EXPECT_EQ(p.x.releases.count, 1);
 }
 
+TEST(ScratchPadKeys, GesturesWhoseEndCannotArriveEndWithFocusOrEnabling)
+{
+    enum Way
+    {
+        FocusLost,
+        Disabled
+    };
+    for (Way way : {FocusLost, Disabled}) {
+        PadFixture p;
+        p.host.Focus(true);
+        p.host.LeftDown(C2DPoint(10, 50));
+        p.host.Char('+');
+        EXPECT_TRUE(p.z.Captured());
+        if (way == FocusLost) {
+            p.host.Focus(false);
+            EXPECT_TRUE(p.x.Captured()) << "the drag goes on with the mouse";
+        } else {
+            p.pad.SetEnabled(false);
+            EXPECT_FALSE(p.x.Captured() || p.y.Captured()) << "no button-up reaches a disabled pad";
+            EXPECT_FALSE(p.pad.GetMouseControl().IsDragging());
+        }
+        EXPECT_FALSE(p.z.Captured()) << way;
+        EXPECT_EQ(p.z.releases.count, 1) << way;
+    }
+}
+
 TEST(ScratchPadKeys, AcceptsOnlyItsEditingKeys)
 {
     PadFixture p;
