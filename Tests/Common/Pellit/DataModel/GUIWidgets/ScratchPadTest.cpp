@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/DataModel/GUIWidgets/ParamFineEditDialog.h"
+#include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "GUIFixture.h"
 #include "Support/CountingNotify.h"
 #include "WidgetTestKit.h"
@@ -346,6 +347,39 @@ TEST_F(ScratchPadDialogTest, DoubleClickAndEOpenTheDialogOnZOnlyWhenEnabled)
     p.host.Char('E');
     EXPECT_NE(KeyDialog()->GetHandle(), first);
     EXPECT_FALSE(IsWindow(first)) << "the first dialog is gone";
+}
+
+TEST_F(ScratchPadDialogTest, EOpensTheDialogAtTheWidgetsCentreAndTheDoubleClickAtThePoint)
+{
+    const HWND top = Top(100, 100, 400, 300);
+    GUI::IWidget* window = GUI::Win32::GetObjectFromHandle(top);
+    ASSERT_NE(window, nullptr);
+    GUITest::CTestInputManager manager;
+    CountedParam x(0), y(0), z(0);
+    CParamScratchPad hosted(x.f.param, y.f.param, z.f.param);
+    hosted.SetSize(C2DSize(101, 51));
+    hosted.SetPosition(C2DPoint(30, 40));
+    hosted.SetHost(window, &manager);
+    KeyboardState keys;
+    POINT client{0, 0};
+    ClientToScreen(top, &client);
+    RECT placed{};
+
+    hosted.GetKeyboardControl().OnKeyDown(KeyEvent(keys, GUI::KeyNone, 'e', 1));
+    CGUISysParamFineEditDialog* dialog = hosted.GetKeyboardControl().GetDialogOpener().GetDialog();
+    ASSERT_TRUE(dialog && dialog->IsCreated());
+    GetWindowRect(dialog->GetHandle(), &placed);
+    EXPECT_EQ(placed.left, client.x + 30 + 50);
+    EXPECT_EQ(placed.top, client.y + 40 + 25);
+    EXPECT_EQ(GetWindow(dialog->GetHandle(), GW_OWNER), top);
+
+    hosted.GetMouseControl().OnLeftDoubleClick(MouseEvent(keys, C2DPoint(5, 6), 1));
+    dialog = hosted.GetMouseControl().GetDialogOpener().GetDialog();
+    ASSERT_TRUE(dialog && dialog->IsCreated());
+    GetWindowRect(dialog->GetHandle(), &placed);
+    EXPECT_EQ(placed.left, client.x + 35);
+    EXPECT_EQ(placed.top, client.y + 46);
+    hosted.SetHost(nullptr, nullptr);
 }
 
 } // namespace
