@@ -153,7 +153,11 @@ bool CImageGroupBoxGraphics::IsTransparent() const
     return false;
 }
 
-CGUIImageGroupBox::CGUIImageGroupBox() { ConnectGraphics(); }
+CGUIImageGroupBox::CGUIImageGroupBox()
+{
+    ConnectGraphics();
+    SetFocusOnClick(false);
+}
 
 CGUIImageGroupBox::~CGUIImageGroupBox() { DisconnectGraphics(); }
 
