@@ -4,18 +4,20 @@
 
 #include <string>
 
+#include "Common/Pellit/Core/Capture.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Objects/Capture.h"
 
 namespace Pellit::DataModel {
 
-class CCaptureText : public virtual TICaptureValue<const char*>
+// The gesture state (Capture, Release, their events) is Core::CCapture's.
+class CCaptureText : public virtual TICaptureValue<const char*>, public Core::CCapture
 {
 public:
     // Null gives the empty text.
     explicit CCaptureText(const char* text = "") : value(text ? text : "") {}
     // Takes the text only: the copy has its own providers, no listeners, and is not captured.
-    CCaptureText(const CCaptureText& other) : CCaptureText(other.value.c_str()) {}
+    CCaptureText(const CCaptureText& other) : Core::CCapture(), value(other.value) {}
     CCaptureText& operator=(const CCaptureText&) = delete;
     // Replaces the text (null gives the empty text) and tells nobody.
     CCaptureText& operator=(const char* text)
@@ -34,30 +36,9 @@ public:
     }
     Core::IEventProvider& GetValueChangedEventProvider() override { return valueChanged; }
 
-    Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
-    Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    bool IsCaptured() const override { return captured; }
-    void Capture() override
-    {
-        if (captured)
-            return;
-        captured = true;
-        captureEvents.Notify();
-    }
-    void Release() override
-    {
-        if (!captured)
-            return;
-        captured = false;
-        releaseEvents.Notify();
-    }
-
 private:
     std::string value;
     Core::CEventProvider valueChanged;
-    Core::CEventProvider captureEvents;
-    Core::CEventProvider releaseEvents;
-    bool captured = false;
 };
 
 } // namespace Pellit::DataModel

@@ -265,10 +265,9 @@ void CParamKnobKeyboardControl::Cancel()
     }
 }
 
-bool CParamKnobKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
+bool IsValueStepKey(const GUI::IKeyEvent& event, uint32_t steppingKeys) noexcept
 {
     switch (event.GetKey()) {
-    case GUI::KeyShift:
     case GUI::KeyUp:
     case GUI::KeyDown:
     case GUI::KeyLeft:
@@ -297,6 +296,13 @@ bool CParamKnobKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
     default:
         break;
     }
+    return false;
+}
+
+bool CParamKnobKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
+{
+    if (event.GetKey() == GUI::KeyShift || IsValueStepKey(event, steppingKeys))
+        return true;
     return CKeyboardTarget::AcceptsKey(event);
 }
 

@@ -17,6 +17,10 @@ namespace Pellit::DataModel::GUIWidgets {
 
 class CGUISysParamFineEditDialog;
 
+// The keys a knob or a pad steps with: arrows, page keys, "+", "-", "d" (default) and "e" (fine edit), and
+// the key-up of a held "+" or "-" (its code is KeyOther) while steppingKeys holds it. GUI thread.
+bool IsValueStepKey(const GUI::IKeyEvent& event, uint32_t steppingKeys) noexcept;
+
 // Holds the last fine-edit dialog opened from one handler; deletes it at the next opening and with itself.
 class CFineEditDialogOpener
 {

@@ -285,36 +285,7 @@ void CScratchPadKeyboardControl::OnKillFocus(const GUI::IEvent& event)
 
 bool CScratchPadKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
 {
-    switch (event.GetKey()) {
-    case GUI::KeyUp:
-    case GUI::KeyDown:
-    case GUI::KeyLeft:
-    case GUI::KeyRight:
-    case GUI::KeyPageUp:
-    case GUI::KeyPageDown:
-        return true;
-    case GUI::KeyNone:
-        switch (event.GetChar()) {
-        case '+':
-        case '-':
-        case 'd':
-        case 'D':
-        case 'e':
-        case 'E':
-            return true;
-        default:
-            break;
-        }
-        break;
-    case GUI::KeyOther:
-        // The key-up of a held "+" or "-".
-        if ((steppingKeys & 1u << GUI::KeyOther) != 0)
-            return true;
-        break;
-    default:
-        break;
-    }
-    return CKeyboardTarget::AcceptsKey(event);
+    return IsValueStepKey(event, steppingKeys) || CKeyboardTarget::AcceptsKey(event);
 }
 
 // ---- widget ----
