@@ -72,4 +72,15 @@ void CGUIInvisibleActionButton::OnEnabledChanged()
         userControl.Cancel();
 }
 
+CGUIInvisibleParamDropDownList::CGUIInvisibleParamDropDownList(Objects::ICaptureParam& param)
+    : THolder(nullptr, param),
+      CGUIInvisibleActionButton(GetHeld()),
+      dropDownControl(&GetUserControl(), &GetUserControl(), GetHeld().GetControl())
+{
+    // Only now is this a complete widget whose face the action may keep.
+    GetHeld().SetWidget(this);
+}
+
+CGUIInvisibleParamDropDownList::~CGUIInvisibleParamDropDownList() { GetHeld().SetWidget(nullptr); }
+
 } // namespace Pellit::DataModel::GUIWidgets

@@ -6,6 +6,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ParamButtons.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ParamDropDownList.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/Drawers.h"
@@ -96,6 +97,27 @@ private:
     CActionButtonUserControl userControl;
     Core::TCommand<CGUIInvisibleActionButton> enableListener{this, &CGUIInvisibleActionButton::OnActionEnabledChanged};
     Core::TCommand<CGUIInvisibleActionButton> widgetEnabledListener{this, &CGUIInvisibleActionButton::OnEnabledChanged};
+};
+
+// "INVISIBLE_PARAM_MENU_BUTTON": the image param drop-down list without its images. The held action is
+// built first, with no widget, and given the widget's face once the widget is complete.
+class CGUIInvisibleParamDropDownList : private Core::THolder<CDropDownListButtonAction, 0>,
+                                       public CGUIInvisibleActionButton
+{
+public:
+    explicit CGUIInvisibleParamDropDownList(Objects::ICaptureParam& param);
+    ~CGUIInvisibleParamDropDownList() override;
+
+    GUI::IKeyboardTarget& GetKeyboardHandler() override { return dropDownControl; }
+    GUI::IMouseTarget& GetMouseHandler() override { return dropDownControl; }
+
+    CDropDownListButtonAction& GetAction() noexcept { return GetHeld(); }
+    // The param control of the action: the builder binds and configures the parameter through it.
+    Controls::CParamControl& GetControl() noexcept { return GetHeld().GetControl(); }
+    CSkinParamDropDownUserControl& GetDropDownControl() noexcept { return dropDownControl; }
+
+private:
+    CSkinParamDropDownUserControl dropDownControl;
 };
 
 } // namespace Pellit::DataModel::GUIWidgets

@@ -1,4 +1,5 @@
 #include "Common/Pellit/DataModel/GUIWidgets/ParamDropDownList.h"
+#include "Common/Pellit/DataModel/GUIWidgets/InvisibleWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,30 @@ TEST_F(ParamDropDownListTest, AClickOpensTheMenuOfThePositionsCheckedAtTheCurren
     const C2DSize size = list.GetSize();
     EXPECT_EQ(point.x, origin.x + 30 + size.width / 2);
     EXPECT_EQ(point.y, origin.y + 40 + size.height / 2);
+}
+
+TEST_F(ParamDropDownListTest, TheInvisibleListOffersTheSameMenuAndWritesInOneGesture)
+{
+    CGUIInvisibleParamDropDownList invisible(f.param);
+    invisible.SetSize(C2DSize(20, 10));
+    invisible.SetPosition(C2DPoint(30, 40));
+    invisible.SetHost(host, &manager);
+    choice = 0;
+    MouseEvent at(keys, C2DPoint(0, 0), 0);
+    invisible.GetMouseTarget().OnEnter(at);
+    invisible.GetMouseTarget().OnLeftDown(MouseEvent(keys, C2DPoint(0, 0), 1));
+    invisible.GetMouseTarget().OnLeftUp(at);
+    invisible.SetHost(nullptr, nullptr);
+    ASSERT_EQ(menus, 1);
+    EXPECT_EQ(entries, (std::vector<std::string>{"0.00 st", "1.00 st", "2.00 st"}));
+    EXPECT_EQ(checked, (std::vector<bool>{false, true, false}));
+    EXPECT_DOUBLE_EQ(f.param.GetValue(), 0.0);
+    EXPECT_EQ(Gestures(), 1);
+    EXPECT_FALSE(f.param.IsCaptured());
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    EXPECT_EQ(point.x, origin.x + 30 + 10);
+    EXPECT_EQ(point.y, origin.y + 40 + 5);
 }
 
 TEST_F(ParamDropDownListTest, MenuEntriesFollowTheConfiguration)
