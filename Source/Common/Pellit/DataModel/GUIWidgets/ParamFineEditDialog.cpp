@@ -6,6 +6,21 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
+void PlaceFineEditBox(GUI::IWidget& content, GUI::Widgets::CTextEditBoxBase& editBox)
+{
+    GUI::CWidgetLayoutCell outer(&content, 0, 0, 2, Layout::ELayoutType::Horizontal);
+    outer.SetHorizontalFit(true);
+    outer.SetVerticalFit(true);
+    editBox.CreateInWidget(content);
+    editBox.SelectAllText();
+    GUI::CWidgetLayoutCell inner(&editBox, 0, 0, 0, Layout::ELayoutType::Vertical);
+    outer.AddChild(&inner, Layout::CLayoutOptions(), 0);
+    outer.UpdateSize();
+    outer.Layout(Core::C2DPoint(0, 0), Core::C2DPoint(0, 0));
+    outer.Clear();
+    editBox.SetFocus(true);
+}
+
 CGUISysParamFineEditDialog::CGUISysParamFineEditDialog(Controls::IParamControl& control)
     : CWidgetEventsTarget(&CWindow::GetEventsTarget()),
       editBox(control.GetControlledParam()),
@@ -53,17 +68,7 @@ bool CGUISysParamFineEditDialog::OnCreate(const GUI::IWindowCreateEvent& event)
         control->Release();
         return false;
     }
-    GUI::CWidgetLayoutCell outer(content, 0, 0, 2, Layout::ELayoutType::Horizontal);
-    outer.SetHorizontalFit(true);
-    outer.SetVerticalFit(true);
-    editBox.CreateInWidget(*content);
-    editBox.SelectAllText();
-    GUI::CWidgetLayoutCell inner(&editBox, 0, 0, 0, Layout::ELayoutType::Vertical);
-    outer.AddChild(&inner, Layout::CLayoutOptions(), 0);
-    outer.UpdateSize();
-    outer.Layout(Core::C2DPoint(0, 0), Core::C2DPoint(0, 0));
-    outer.Clear();
-    editBox.SetFocus(true);
+    PlaceFineEditBox(*content, editBox);
     editBox.GetFocusEvents().AddNotify(&destroyNowListener);
     editBox.enterEvents.AddNotify(&destroyNowListener);
     GetFocusEvents().AddNotify(&destroyUnlessFocusedListener);

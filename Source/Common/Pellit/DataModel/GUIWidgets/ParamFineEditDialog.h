@@ -14,6 +14,10 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
+// Creates the edit box in a fine-edit dialog's content, fits the window around it with a 2-pixel margin,
+// selects all its text and gives it the focus. GUI thread.
+void PlaceFineEditBox(GUI::IWidget& content, GUI::Widgets::CTextEditBoxBase& editBox);
+
 class CGUISysParamFineEditDialog : public GUI::CWindow, private GUI::CWidgetEventsTarget
 {
 public:

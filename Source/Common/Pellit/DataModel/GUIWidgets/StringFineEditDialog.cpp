@@ -1,9 +1,7 @@
 #include "Common/Pellit/DataModel/GUIWidgets/StringFineEditDialog.h"
 
+#include "Common/Pellit/DataModel/GUIWidgets/ParamFineEditDialog.h"
 #include "Common/Pellit/DataModel/Objects/StringInfo.h"
-
-#include "Common/Pellit/Layout/LayoutOptions.h"
-#include "Common/Pellit/Layout/WidgetLayoutCells.h"
 #include "Common/Pellit/System/ThreadInvoker.h"
 
 namespace Pellit::DataModel::GUIWidgets {
@@ -59,17 +57,7 @@ bool CGUISysStringFineEditDialog::OnCreate(const GUI::IWindowCreateEvent& event)
         EndGesture();
         return false;
     }
-    GUI::CWidgetLayoutCell outer(content, 0, 0, 2, Layout::ELayoutType::Horizontal);
-    outer.SetHorizontalFit(true);
-    outer.SetVerticalFit(true);
-    editBox.CreateInWidget(*content);
-    editBox.SelectAllText();
-    GUI::CWidgetLayoutCell inner(&editBox, 0, 0, 0, Layout::ELayoutType::Vertical);
-    outer.AddChild(&inner, Layout::CLayoutOptions(), 0);
-    outer.UpdateSize();
-    outer.Layout(Core::C2DPoint(0, 0), Core::C2DPoint(0, 0));
-    outer.Clear();
-    editBox.SetFocus(true);
+    PlaceFineEditBox(*content, editBox);
     editBox.GetFocusEvents().AddNotify(&destroyNowListener);
     editBox.enterEvents.AddNotify(&destroyNowListener);
     GetFocusEvents().AddNotify(&destroyUnlessFocusedListener);
