@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
@@ -9,6 +10,8 @@
 
 #include <boost/unordered_map.hpp>
 
+#include <functional>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -162,6 +165,59 @@ private:
     Map<IConstCaptureSurface> surfaces;
     int captures = 0;
 };
+
+// A deferred binding of one formula id: looks the id up as a read-only object of its kind (reporting
+// a miss) and binds what it found. True when it found the object. Run on the model's thread.
+template <class F, class T>
+class TBindFormulaIdCommand : public virtual Core::TIReturnCommand<bool>
+{
+public:
+    using Bind = void (TParametrizedCaptureObject<F>::*)(const char*, T*);
+
+    TBindFormulaIdCommand(TParametrizedCaptureObject<F>& object, Bind bind,
+                          const AppEngine::IConstSkinDynamicObjectsDictionary& dictionary, const char* id)
+        : object(object),
+          bind(bind),
+          dictionary(dictionary),
+          id(id)
+    {}
+
+    bool Execute() override
+    {
+        T* found = AppEngine::FindTypedObject<T>(dictionary, id.c_str(), true);
+        if (found == nullptr)
+            return false;
+        (object.*bind)(id.c_str(), found);
+        return true;
+    }
+
+private:
+    TParametrizedCaptureObject<F>& object;
+    Bind bind;
+    const AppEngine::IConstSkinDynamicObjectsDictionary& dictionary;
+    std::string id;
+};
+
+// Appends one binding command per id the formula names, parameters first, then curves, then
+// surfaces; the caller owns the commands. The object and dictionary must outlive them. Model thread.
+template <class F>
+void AddFormulaBindCommands(TParametrizedCaptureObject<F>& object,
+                            const AppEngine::IConstSkinDynamicObjectsDictionary& dictionary,
+                            std::list<Core::TIReturnCommand<bool>*>& commands)
+{
+    using Object = TParametrizedCaptureObject<F>;
+    auto add = [&](Containers::IConstValueIterator<const char*>* ids, auto* tag,
+                   void (Object::*bind)(const char*, std::remove_pointer_t<decltype(tag)>*)) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        std::unique_ptr<Containers::IConstValueIterator<const char*>> owned(ids);
+        for (ids->First(); !ids->IsDone(); ids->Next())
+            commands.push_back(new TBindFormulaIdCommand<F, T>(object, bind, dictionary, ids->GetValue()));
+    };
+    const auto& formula = object.GetFormula();
+    add(formula.GetParamIds(), static_cast<IConstCaptureParam*>(nullptr), &Object::BindParam);
+    add(formula.GetCurveIds(), static_cast<IConstCaptureCurve*>(nullptr), &Object::BindCurve);
+    add(formula.GetSurfaceIds(), static_cast<IConstCaptureSurface*>(nullptr), &Object::BindSurface);
+}
 
 using CParametrizedCaptureParam = TParametrizedCaptureObject<Math::IConstant>;
 using CParametrizedCaptureCurve = TParametrizedCaptureObject<Math::IFunction>;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/Math/LibraryFunction.h"
 
 #include <cmath>
+#include <list>
+#include <vector>
 #include "Common/Pellit/SkinEngine/Formula.h"
 #include "Support/CountingNotify.h"
 
@@ -134,6 +137,34 @@ TEST(ParametrizedCaptureObject, CurveAndSurfaceFormulasUseClonesOfTheBoundFuncti
     EXPECT_EQ(binary.GetValue().Evaluate(2.0, 4.0), 6.0);
     surface.SetValue(*Math::FunctionsLibrary::ProductFunction());
     EXPECT_EQ(binary.GetValue().Evaluate(2.0, 4.0), 16.0);
+}
+
+TEST(ParametrizedCaptureObject, DeferredBindingsFindEachNamedIdAndReportTheMissingOnes)
+{
+    CoreUtilities::CMemMessageLog log;
+    AppEngine::CSkinModel model(nullptr, nullptr, &log);
+    auto* a = new CCaptureParam();
+    model.AddCaptureParam("a", Param(*a, 4.0), nullptr, 1);
+    model.AddString("s", new CCaptureString(), nullptr, 1);
+    CParametrizedCaptureParam object(AppEngine::ParseParametrizedConstantFormula("a + s + gain(1)"));
+    std::list<Core::TIReturnCommand<bool>*> commands;
+    AddFormulaBindCommands(object, model.GetObjects(), commands);
+    std::vector<bool> results;
+    for (auto* command : commands) {
+        results.push_back(command->Execute());
+        delete command;
+    }
+    // Parameters (in the formula's own order) come before curves.
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_NE(results[0], results[1]);
+    EXPECT_FALSE(results[2]);
+    ASSERT_EQ(log.GetRecordCount(), 2);
+    EXPECT_STREQ(log.GetRecord(0).text.c_str(), "s: Unknown read only parameter identifier (wrong object type).");
+    EXPECT_STREQ(log.GetRecord(1).text.c_str(), "gain: Unknown identifier (object does not exist).");
+    EXPECT_EQ(object.GetValue(), 5.0); // a bound, s at 0.0, gain the identity
+    a->SetValue(6.0);
+    EXPECT_EQ(object.GetValue(), 7.0);
+    object.Disconnect();
 }
 
 } // namespace
