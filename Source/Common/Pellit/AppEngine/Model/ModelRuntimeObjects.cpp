@@ -131,10 +131,10 @@ void CActionTrigger::Execute()
 void CActionTrigger::Fire()
 {
     if (paused) {
+        // The replay on resume joins the gesture again if it is still open; the one joined for this firing
+        // is left now, so that none stays counted after its gesture ended.
         pending = true;
-        return;
-    }
-    if (action != nullptr) {
+    } else if (action != nullptr) {
         bool run = true;
         if (condition != nullptr) {
             const double value = condition->GetValue();

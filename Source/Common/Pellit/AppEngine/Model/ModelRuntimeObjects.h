@@ -104,6 +104,7 @@ public:
 
     // Any thread. Gestures joined by Execute and not yet left by Fire.
     int32_t GetCaptureCount() const noexcept { return captureCount; }
+    // Model thread. Whether a firing missed while paused waits for the resume.
     bool IsPending() const noexcept { return pending; }
 
 private:

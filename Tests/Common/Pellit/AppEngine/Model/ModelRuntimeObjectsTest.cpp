@@ -260,6 +260,26 @@ TEST(ActionTrigger, AsyncKeepsTheGestureOpenUntilTheQueuedActionRuns)
     EXPECT_FALSE(f.capture.IsCaptured());
 }
 
+TEST(ActionTrigger, QueuedFiringWhilePausedLeavesItsGestureAndReplaysOnce)
+{
+    TriggerFixture f(true, true);
+    f.capture.Capture();
+    f.event.Notify();
+    f.trigger.SetPaused(true);
+    f.invoker.RunPending();
+    EXPECT_EQ(f.command.runs, 0);
+    EXPECT_EQ(f.trigger.GetCaptureCount(), 0);
+    EXPECT_FALSE(f.capture.IsCaptured());
+
+    // The user starts a new drag; the resumed firing joins it and leaves it after its action.
+    f.capture.Capture();
+    f.trigger.SetPaused(false);
+    EXPECT_EQ(f.trigger.GetCaptureCount(), 1);
+    f.invoker.RunPending();
+    EXPECT_EQ(f.command.runs, 1);
+    EXPECT_EQ(f.trigger.GetCaptureCount(), 0);
+}
+
 TEST(ActionTrigger, QueuedFiringAfterTheTriggerIsGoneDoesNothingAndTheGestureIsLeft)
 {
     ZMTest::ManualThreadInvoker invoker;
