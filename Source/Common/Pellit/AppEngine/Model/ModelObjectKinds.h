@@ -122,7 +122,8 @@ public:
     virtual bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary& objects) = 0;
     // After: the model's exposed objects.
     virtual bool BuildScriptModel(IConstSkinDynamicObjectsDictionary& objects) = 0;
-    // Compiles the scripts loaded so far, reporting into the log.
+    // Model thread, once the model is complete: compiles every script loaded before the call, reporting into
+    // the log.
     virtual bool CompileScripts(Core::IMessageLog* log) = 0;
 };
 
