@@ -8,6 +8,7 @@
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
+#include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 
 #include <cerrno>
@@ -24,30 +25,6 @@ namespace Pellit::AppEngine {
 namespace {
 
 using DataModel::Objects::CParamInfo;
-
-// The leading integer of an attribute ("12px" is 12), saturated to 32 bits; else the default.
-int32_t ReadInt(const Containers::IConstNamedAttributes& attributes, const char* name, int32_t fallback)
-{
-    const char* text = attributes.GetValue(name);
-    if (text == nullptr)
-        return fallback;
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (end == text)
-        return fallback;
-    if (value > INT32_MAX || (errno == ERANGE && value > 0))
-        return INT32_MAX;
-    if (value < INT32_MIN || (errno == ERANGE && value < 0))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
-bool IsWord(const Containers::IConstNamedAttributes& attributes, const char* name, const char* word)
-{
-    const char* text = attributes.GetValue(name);
-    return text != nullptr && std::strcmp(text, word) == 0;
-}
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
@@ -173,24 +150,30 @@ void CSkinModelFactory::Reset()
     Destroy(linkCommands);
 }
 
+void CSkinModelFactory::AddOpenHandler(const char* element, OpenHandler member)
+{
+    parser->RegisterOpenHandler(
+        element,
+        new Core::TArgReturnCommand<CSkinModelFactory, bool, const Containers::IConstNamedAttributes&>(this, member));
+}
+
+void CSkinModelFactory::AddCloseHandler(const char* element, CloseHandler member)
+{
+    parser->RegisterCloseHandler(element, new Core::TReturnCommand<CSkinModelFactory, bool>(this, member));
+}
+
 void CSkinModelFactory::RegisterHandlers()
 {
     if (parser == nullptr)
         return;
-    parser->RegisterOpenHandler(
-        "MODEL", new Core::TArgReturnCommand<CSkinModelFactory, bool, const Containers::IConstNamedAttributes&>(
-                     this, &CSkinModelFactory::OpenModelHandler));
-    parser->RegisterCloseHandler(
-        "MODEL", new Core::TReturnCommand<CSkinModelFactory, bool>(this, &CSkinModelFactory::CloseModel));
-}
-
-void CSkinModelFactory::RegisterPreParseHandlers()
-{
-    if (parser == nullptr)
-        return;
-    parser->RegisterOpenHandler(
-        "MODEL", new Core::TArgReturnCommand<CSkinModelFactory, bool, const Containers::IConstNamedAttributes&>(
-                     this, &CSkinModelFactory::OnModelPreOpen));
+    AddOpenHandler("MODEL", &CSkinModelFactory::OpenModelHandler);
+    AddCloseHandler("MODEL", &CSkinModelFactory::CloseModel);
+    RegisterParamHandlers();
+    RegisterCurveHandlers();
+    RegisterObjectHandlers();
+    RegisterLinkHandlers();
+    RegisterCollectionHandlers();
+    RegisterActionHandlers();
 }
 
 void CSkinModelFactory::Message(uint32_t level, const std::string& text)
@@ -257,7 +240,7 @@ bool CSkinModelFactory::OpenModel(const Containers::IConstNamedAttributes& attri
 {
     itemFlag = item;
     model->SetEnabled(false);
-    const int32_t period = ReadInt(attributes, "refresh_time_ms", -1);
+    const int32_t period = GetInt(attributes, "refresh_time_ms", -1);
     ISkinDynamicObjectsDictionary& own = model->GetObjects();
     std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject*>> objects(own.GetIterator());
     std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(own.GetIdsIterator());
@@ -267,7 +250,7 @@ bool CSkinModelFactory::OpenModel(const Containers::IConstNamedAttributes& attri
         auto* refresh = Runtime::GetDynamicInterface<Core::IRefreshTime>(objects->GetCurrent());
         if (refresh == nullptr)
             continue;
-        const int32_t own = ReadInt(attributes, (Text(ids->GetValue()) + "_refresh_time").c_str(), -1);
+        const int32_t own = GetInt(attributes, (Text(ids->GetValue()) + "_refresh_time").c_str(), -1);
         if (own != -1)
             refresh->SetRefreshTime(static_cast<unsigned int>(own));
         else if (period != -1)
@@ -397,7 +380,7 @@ bool CSkinModelFactory::BindEnabledAttribute(Core::IEnable* object, const Contai
     if (object == nullptr)
         return true;
     const std::string name = Text(prefix) + "enabled";
-    object->SetEnabled(!IsWord(attributes, name.c_str(), "false"));
+    object->SetEnabled(!GetBool(attributes, name.c_str(), "false"));
     const std::string id = Text(attributes.GetValue("id"));
     if (id.empty() || !requiredSet->IsExposed((id + "." + name).c_str()))
         return true;
@@ -412,7 +395,7 @@ bool CSkinModelFactory::BindReverseAttribute(DataModel::IReverse* object,
     if (object == nullptr)
         return true;
     const std::string name = Text(prefix) + "reverse";
-    object->SetReverse(IsWord(attributes, name.c_str(), "true"));
+    object->SetReverse(GetBool(attributes, name.c_str(), "true"));
     const std::string id = Text(attributes.GetValue("id"));
     if (id.empty() || !requiredSet->IsExposed((id + "." + name).c_str()))
         return true;
@@ -429,7 +412,7 @@ bool CSkinModelFactory::BindRefreshTimeAttribute(Core::IRefreshTime* object,
     const std::string attribute = name != nullptr ? name : "refresh_time_ms";
     const unsigned int before = object->GetRefreshTime();
     const int32_t current = before > INT32_MAX ? INT32_MAX : static_cast<int32_t>(before);
-    const int32_t period = ReadInt(attributes, attribute.c_str(), current);
+    const int32_t period = GetInt(attributes, attribute.c_str(), current);
     // A negative period would wrap to weeks.
     object->SetRefreshTime(static_cast<unsigned int>(period < 0 ? 0 : period));
     const std::string id = Text(attributes.GetValue("id"));
@@ -464,10 +447,10 @@ bool CSkinModelFactory::ParseValueFormat(DataModel::Objects::CParamValueToText* 
     }
     if (const char* content = attributes.GetValue("content"))
         valueToText->SetTemplate(content);
-    valueToText->SetValueSuffix(IsWord(attributes, "value_suffix", "true"));
-    valueToText->SetDropTrailingZeros(IsWord(attributes, "drop_trailing_zeros", "true"));
-    valueToText->SetSignificantDigits(ReadInt(attributes, "significant_digits", -1));
-    valueToText->SetAddSpaceAfterValue(IsWord(attributes, "add_space_after_value", "true"));
+    valueToText->SetValueSuffix(GetBool(attributes, "value_suffix", "true"));
+    valueToText->SetDropTrailingZeros(GetBool(attributes, "drop_trailing_zeros", "true"));
+    valueToText->SetSignificantDigits(GetInt(attributes, "significant_digits", -1));
+    valueToText->SetAddSpaceAfterValue(GetBool(attributes, "add_space_after_value", "true"));
     return true;
 }
 

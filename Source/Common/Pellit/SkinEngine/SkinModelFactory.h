@@ -111,6 +111,10 @@ public:
     // Fields split at ';', empty ones included; exposure null: the required set.
     void ExposeIdList(const char* text, ISkinModelExposure* exposure = nullptr);
     void ExposePersistent(const char* id) { persistentSet.Expose(id); }
+    // from and to (id1 and id2) copied out; an Error naming the current element and the missing end when
+    // either is empty (to, resp. id2, named first).
+    bool ReadLinkIds(const Containers::IConstNamedAttributes& attributes, std::string& from, std::string& to);
+    bool ReadConnectionIds(const Containers::IConstNamedAttributes& attributes, std::string& id1, std::string& id2);
 
     // Queues for the close of MODEL; the factory owns the commands. Called by the element handlers.
     void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
@@ -143,6 +147,34 @@ private:
     bool PublishFlag(const std::string& id, const char* texts, double value, Core::IEventProvider* events,
                      std::function<double()> getter, std::function<void(double)> setter);
     bool OpenModelHandler(const Containers::IConstNamedAttributes& attributes) { return OpenModel(attributes, false); }
+
+    using OpenHandler = bool (CSkinModelFactory::*)(const Containers::IConstNamedAttributes&);
+    using CloseHandler = bool (CSkinModelFactory::*)();
+    // The parser owns the commands that wrap the members.
+    void AddOpenHandler(const char* element, OpenHandler member);
+    void AddCloseHandler(const char* element, CloseHandler member);
+
+    // Each element group registers its parse-pass handlers from its own source file.
+    void RegisterParamHandlers();      // ParamElements.cpp
+    void RegisterCurveHandlers();      // CurveElements.cpp
+    void RegisterObjectHandlers();     // ObjectElements.cpp
+    void RegisterLinkHandlers();       // LinkElements.cpp
+    void RegisterCollectionHandlers(); // CollectionElements.cpp
+    void RegisterActionHandlers();     // ActionElements.cpp
+
+    // PARAM, FORMULA_PARAM, PARAM_ANIMATOR.
+
+    // CURVE, SURFACE and their formula, over-time and value-param forms.
+
+    // STRING, PROPERTY, GROUP and the id lists.
+
+    // The links and connections.
+
+    // COLLECTION and FOREACH.
+
+    // ACTION, FUNCTION_INVOKE_ACTION, SCRIPT, ACTION_TRIGGER, TIMER.
+
+    // The pre-parse pass (PreParseHandlers.cpp).
 
     CommandList preLinkCommands;
     std::list<IModelCollectionPreCompile*> collections;

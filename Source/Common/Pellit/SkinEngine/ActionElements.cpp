@@ -1,0 +1,7 @@
+#include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+
+namespace Pellit::AppEngine {
+
+void CSkinModelFactory::RegisterActionHandlers() {}
+
+} // namespace Pellit::AppEngine

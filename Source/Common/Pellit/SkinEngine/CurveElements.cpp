@@ -1,0 +1,7 @@
+#include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+
+namespace Pellit::AppEngine {
+
+void CSkinModelFactory::RegisterCurveHandlers() {}
+
+} // namespace Pellit::AppEngine
