@@ -14,6 +14,7 @@
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -35,6 +36,14 @@ using DataModel::Objects::IParamInfo;
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+
+// A range bound or default that is not finite would carry NaN into every mapping over the range: it
+// reads as unreadable, so the current value stays.
+double GetFiniteDouble(const Containers::IConstNamedAttributes& attributes, const std::string& name, double current)
+{
+    const double value = GetDouble(attributes, name.c_str(), current);
+    return std::isfinite(value) ? value : current;
+}
 
 // The enumeration builder as the model registers strings that can be cut loose.
 class CEnumValuesString final : public CParamTextEnumValueBuilderString,
@@ -106,9 +115,9 @@ bool CSkinModelFactory::ReadParamInfo(IParamInfo& info, const Containers::IConst
     }
     // The order max, min, default is the one skins rely on.
     const bool hasMax = attributes.GetValue(name("max").c_str()) != nullptr;
-    info.SetMax(GetDouble(attributes, name("max").c_str(), info.GetMax()));
-    info.SetMin(GetDouble(attributes, name("min").c_str(), info.GetMin()));
-    info.SetDefault(GetDouble(attributes, name("default").c_str(), info.GetDefault()));
+    info.SetMax(GetFiniteDouble(attributes, name("max"), info.GetMax()));
+    info.SetMin(GetFiniteDouble(attributes, name("min"), info.GetMin()));
+    info.SetDefault(GetFiniteDouble(attributes, name("default"), info.GetDefault()));
     info.SetUnit(attributes.GetValue(name("unit").c_str()));
     bool result = BindNameAndComment(&info, attributes, prefix);
 

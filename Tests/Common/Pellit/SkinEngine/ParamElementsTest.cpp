@@ -1,5 +1,7 @@
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +154,9 @@ TEST_F(ParamElementsTest, DescriptionsFollowTypeRangeAndDefaultAttributes)
         {"min='0' max='1' default='5'", 2, 0.0, 1.0, 5.0, 1.0},
         // Unreadable numbers keep what the description had.
         {"type='boolean' max='abc' min='x' default='-'", 0, 0.0, 1.0, 0.0, 0.0},
+        // So do numbers that are not finite.
+        {"min='nan' max='inf' default='-inf'", 2, 0.0, 0.0, 0.0, 0.0},
+        {"type='boolean' max='nan' default='nan'", 0, 0.0, 1.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -340,6 +345,162 @@ TEST_F(ParamElementsTest, WithoutAScriptEngineTheScriptIsIgnored)
     Param("p")->SetValue(3.0);
     EXPECT_EQ(3.0, Param("p")->GetValue());
     EXPECT_TRUE(Problems().empty());
+}
+
+TEST_F(ParamElementsTest, AFormulaParamFollowsTheParametersItNames)
+{
+    CCaptureParam* a = AddParam("a", 0.0, 10.0, 1.0);
+    CCaptureParam* b = AddParam("b", 0.0, 10.0, 2.0);
+    ASSERT_TRUE(Parse("<FORMULA_PARAM id='f' formula='a+2*b' max='100' unit='Hz' name='Sum' exposed='true'/>"));
+    auto* f = Find<IConstCaptureParam>("f");
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(nullptr, Param("f"));
+    EXPECT_EQ(5.0, f->GetValue());
+    EXPECT_EQ(100.0, f->GetInfo().GetMax());
+    EXPECT_STREQ("Hz", f->GetInfo().GetUnit());
+    EXPECT_STREQ("Sum", f->GetInfo().GetName());
+    EXPECT_NE(nullptr, model.GetExposedObjects().Find("f"));
+
+    int changes = 0;
+    struct CNotify : Core::INotify
+    {
+        explicit CNotify(int& n) : n(n) {}
+        void Notify() override { ++n; }
+        int& n;
+    } listener(changes);
+    f->GetValueChangedEventProvider().AddNotify(&listener);
+    a->SetValue(4.0);
+    EXPECT_EQ(8.0, f->GetValue());
+    b->SetValue(3.0);
+    EXPECT_EQ(10.0, f->GetValue());
+    EXPECT_EQ(2, changes);
+    f->GetValueChangedEventProvider().RemoveNotify(&listener);
+    EXPECT_TRUE(Problems().empty());
+}
+
+TEST_F(ParamElementsTest, AFormulaParamReportsMissingPartsAndUnknownIdsAtTheClose)
+{
+    EXPECT_FALSE(Parse("<FORMULA_PARAM formula='1'/><FORMULA_PARAM id='nothing'/>"
+                       "<FORMULA_PARAM id='broken' formula='1+'/>"));
+    std::vector<std::string> errors = Messages(Core::IMessageLog::Error);
+    const std::vector<std::string> expected = {
+        "Cannot create param, id field is empty.",
+        "Cannot create param, invalid formula.",
+        "Cannot create param, invalid formula.",
+        "Fatal error: model parsing failed",
+    };
+    EXPECT_EQ(expected, errors);
+    EXPECT_EQ(nullptr, model.GetObjects().Find("broken"));
+
+    // An unknown id shows up only when the links are made.
+    ASSERT_FALSE(Reparse("<FORMULA_PARAM id='g' formula='missing*2'/>"));
+    ASSERT_NE(nullptr, Find<IConstCaptureParam>("g"));
+    std::vector<std::string> all;
+    for (int32_t i = 0; i < log.GetRecordCount(); ++i)
+        all.emplace_back(log.GetRecord(i).text.c_str());
+    const auto linking = std::find(all.begin(), all.end(), "Linking objects...");
+    const auto unknown = std::find(all.begin(), all.end(), "missing: Unknown identifier (object does not exist).");
+    ASSERT_NE(all.end(), unknown);
+    EXPECT_LT(linking, unknown);
+}
+
+TEST_F(ParamElementsTest, AFormulaParamNobodyNeedsIsNotMadeButABadFormulaIsStillReported)
+{
+    model.GetRequiredSet().Expose("x");
+    EXPECT_TRUE(factory.ParseModelBuffer("<MODEL><FORMULA_PARAM id='unused' formula='2'/></MODEL>", true));
+    EXPECT_EQ(nullptr, model.GetObjects().Find("unused"));
+    EXPECT_FALSE(factory.ParseModelBuffer("<MODEL><FORMULA_PARAM id='unused2' formula='('/></MODEL>", true));
+    const std::vector<std::string> errors = Messages(Core::IMessageLog::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ("Cannot create param, invalid formula.", errors.front());
+}
+
+// A cycle has no solution; each change only runs once around it.
+TEST_F(ParamElementsTest, FormulaParamsThatNameEachOtherSettle)
+{
+    CCaptureParam* a = AddParam("a", 0.0, 10.0, 1.0);
+    ASSERT_TRUE(Parse("<FORMULA_PARAM id='f' formula='g+a'/><FORMULA_PARAM id='g' formula='f+1'/>"
+                      "<FORMULA_PARAM id='self' formula='self+1'/>"));
+    a->SetValue(2.0);
+    for (const char* id : {"f", "g", "self"}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(nullptr, Find<IConstCaptureParam>(id));
+        EXPECT_TRUE(std::isfinite(Find<IConstCaptureParam>(id)->GetValue()));
+    }
+}
+
+class ParamAnimatorTest : public ParamElementsTest
+{
+public:
+    CCaptureParamAnimation* Animation(const char* id) { return dynamic_cast<CCaptureParamAnimation*>(Param(id)); }
+};
+
+TEST_F(ParamAnimatorTest, TheAnimatorTakesOverTheDrivenParameterAndMirrorsItsChanges)
+{
+    CCaptureParam* target = AddParam("target", 0.0, 10.0, 2.0);
+    ASSERT_TRUE(Parse("<PARAM_ANIMATOR id='anim' param_id='target' persistent='true'/>"));
+    CCaptureParamAnimation* anim = Animation("anim");
+    ASSERT_NE(nullptr, anim);
+    EXPECT_EQ(target, anim->GetParam());
+    EXPECT_EQ(2.0, anim->GetValue());
+    EXPECT_EQ(10.0, anim->GetInfo().GetMax());
+    EXPECT_EQ(250u, anim->GetDuration());
+    EXPECT_EQ(50u, anim->GetRefreshTime());
+    EXPECT_TRUE(anim->IsEnabled());
+    EXPECT_NE(nullptr, model.GetPersistentObjects().Find("anim"));
+
+    target->SetValue(3.0);
+    EXPECT_EQ(3.0, anim->GetValue());
+    // Enabled, a written value glides: the target has not moved before the first tick.
+    anim->SetValue(9.0);
+    EXPECT_EQ(3.0, target->GetValue());
+    EXPECT_EQ(9.0, anim->GetValue());
+    EXPECT_TRUE(Problems().empty());
+}
+
+TEST_F(ParamAnimatorTest, DisabledTheAnimatorWritesAtOnce)
+{
+    CCaptureParam* target = AddParam("target", 0.0, 10.0, 2.0);
+    ASSERT_TRUE(Parse("<PARAM_ANIMATOR id='anim' param_id='target' enabled='false' duration_ms='1000'"
+                      " refresh_time_ms='20'/>"));
+    CCaptureParamAnimation* anim = Animation("anim");
+    ASSERT_NE(nullptr, anim);
+    EXPECT_FALSE(anim->IsEnabled());
+    EXPECT_EQ(1000u, anim->GetDuration());
+    EXPECT_EQ(20u, anim->GetRefreshTime());
+    anim->SetValue(7.0);
+    EXPECT_EQ(7.0, target->GetValue());
+}
+
+TEST_F(ParamAnimatorTest, DurationsBelowZeroEndTheGlideAtOnce)
+{
+    AddParam("target", 0.0, 10.0, 2.0);
+    ASSERT_TRUE(Parse("<PARAM_ANIMATOR id='keep' param_id='target' duration_ms='-1'/>"
+                      "<PARAM_ANIMATOR id='none' param_id='target' duration_ms='-5'/>"
+                      "<PARAM_ANIMATOR id='zero' param_id='target' duration_ms='0'/>"));
+    EXPECT_EQ(250u, Animation("keep")->GetDuration());
+    EXPECT_EQ(0u, Animation("none")->GetDuration());
+    EXPECT_EQ(0u, Animation("zero")->GetDuration());
+}
+
+TEST_F(ParamAnimatorTest, MissingIdsAndUnusableParametersAreReported)
+{
+    AddParam("a", 0.0, 10.0, 1.0);
+    EXPECT_FALSE(Parse("<PARAM_ANIMATOR param_id='a'/><PARAM_ANIMATOR id='x'/><PARAM_ANIMATOR id='y' param_id=''/>"));
+    std::vector<std::string> errors = Messages(Core::IMessageLog::Error);
+    ASSERT_GE(errors.size(), 3u);
+    errors.resize(3);
+    EXPECT_EQ(std::vector<std::string>(3, "Cannot create parameter animator, id or param_id field is empty."), errors);
+
+    EXPECT_FALSE(Reparse("<FORMULA_PARAM id='f' formula='2'/><PARAM_ANIMATOR id='onMissing' param_id='nope'/>"
+                         "<PARAM_ANIMATOR id='onReadOnly' param_id='f'/>"));
+    const std::vector<std::string> expected = {
+        "nope: Unknown identifier (object does not exist).",
+        "f: Unknown parameter identifier (wrong object type).",
+        "Fatal error: model parsing failed",
+    };
+    EXPECT_EQ(expected, Messages(Core::IMessageLog::Error));
+    EXPECT_EQ(nullptr, Animation("onMissing")->GetParam());
 }
 
 } // namespace
