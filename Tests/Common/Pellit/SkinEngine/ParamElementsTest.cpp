@@ -262,6 +262,30 @@ TEST_F(ParamElementsTest, OnlyRequiredParametersAreMadeAfterTheParseRanItsOwnPre
     EXPECT_TRUE(Problems().empty());
 }
 
+TEST_F(ParamElementsTest, HostileAttributesStillGiveAFiniteParameter)
+{
+    std::string many;
+    for (int i = 0; i < 5000; ++i)
+        many += "item;";
+    const std::string cases[] = {
+        "type='enumeration' min='1e300' enum_values='a;b'",
+        "type='enumeration' min='-1e300' max='1e300' enum_values='x;;;'",
+        "type='enumeration' enum_values='" + many + "'",
+        "min='1e308' max='-1e308' default='1e308' value_format='999999999.999999'",
+        "type='boolean' min='5' default='9' significant_digits='-7'",
+    };
+    for (const std::string& attributes : cases) {
+        SCOPED_TRACE(attributes);
+        Reparse("<PARAM id='p' " + attributes + "/>");
+        ICaptureParam* param = Param("p");
+        ASSERT_NE(nullptr, param);
+        EXPECT_TRUE(std::isfinite(param->GetValue()));
+        EXPECT_TRUE(std::isfinite(param->GetInfo().GetMin()));
+        EXPECT_TRUE(std::isfinite(param->GetInfo().GetMax()));
+        EXPECT_FALSE(TextOf(*param, param->GetInfo().GetMin()).empty());
+    }
+}
+
 TEST_F(ParamElementsTest, AParamWithoutIdIsReportedAndTheParseGoesOn)
 {
     EXPECT_FALSE(Parse("<PARAM max='3'/><PARAM id='' max='3'/><PARAM id='next' max='3'/>"));
@@ -501,6 +525,19 @@ TEST_F(ParamAnimatorTest, MissingIdsAndUnusableParametersAreReported)
     };
     EXPECT_EQ(expected, Messages(Core::IMessageLog::Error));
     EXPECT_EQ(nullptr, Animation("onMissing")->GetParam());
+}
+
+TEST_F(ParamAnimatorTest, AnAnimatorOfItselfOrOfAnotherAnimatorSettles)
+{
+    AddParam("target", 0.0, 10.0, 2.0);
+    ASSERT_TRUE(Parse("<PARAM_ANIMATOR id='self' param_id='self' enabled='false'/>"
+                      "<PARAM_ANIMATOR id='loopA' param_id='loopB'/><PARAM_ANIMATOR id='loopB' param_id='loopA'/>"));
+    Animation("self")->SetValue(4.0);
+    Animation("loopA")->SetValue(5.0);
+    for (int i = 0; i < 10; ++i)
+        timers.Tick();
+    EXPECT_EQ(4.0, Animation("self")->GetValue());
+    EXPECT_TRUE(std::isfinite(Animation("loopB")->GetValue()));
 }
 
 } // namespace
