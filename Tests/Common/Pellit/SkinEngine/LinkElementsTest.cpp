@@ -547,3 +547,32 @@ TEST_F(LinkElementsTest, ConnectCommandsLookUpByKindAndPassTheAliasOrTheId)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkElementsTest, LinksInACycleStopAfterOneRound)
+{
+    CCaptureParam* a = AddParam("a", 0.0, 1e9, 0.0);
+    CCaptureParam* b = AddParam("b", 0.0, 1e9, 0.0);
+    CCaptureParam* c = AddParam("c", 0.0, 1e9, 0.0);
+    EXPECT_TRUE(Parse("<PARAM_LINK from='a' to='b' formula='x + 0.001'/>"
+                      "<PARAM_LINK from='b' to='a' formula='x + 0.001'/>"
+                      "<PARAM_LINK from='c' to='c' formula='x + 0.001'/>"));
+    a->SetValue(1.0);
+    EXPECT_LT(a->GetValue(), 2.0);
+    EXPECT_LT(b->GetValue(), 2.0);
+    c->SetValue(1.0);
+    EXPECT_LT(c->GetValue(), 2.0);
+}
+
+TEST_F(LinkElementsTest, CopyLinksInACycleStop)
+{
+    CCaptureCurve* c = AddCurve("c", 1.0);
+    CCaptureCurve* d = AddCurve("d", 1.0);
+    AddCurve("e", 1.0);
+    EXPECT_TRUE(Parse("<CURVE_LINK from='c' to='d'/><CURVE_LINK from='d' to='c'/><CURVE_LINK from='e' to='e'/>"));
+    c->SetValue(Math::CConstantFunction(3.0));
+    EXPECT_EQ(3.0, d->GetValue().Evaluate(0.0));
+}
+
+} // namespace
