@@ -332,6 +332,18 @@ TEST_F(CurveElementsTest, ASurfaceValueParamEvaluatesItsSurfaceAndReportsWrongKi
     EXPECT_DOUBLE_EQ(1.5, Find<IConstCaptureParam>("w")->GetValue());
 }
 
+TEST_F(CurveElementsTest, AValueParamThatReachesItselfReadsItsDefaultThereInsteadOfRecursing)
+{
+    AddCurve("c", "x + 1");
+    ASSERT_TRUE(Parse("<CURVE_VALUE_PARAM id='self' curve_id='c' x_param_id='self'/>"
+                      "<CURVE_VALUE_PARAM id='a' curve_id='c' x_param_id='b'/>"
+                      "<CURVE_VALUE_PARAM id='b' curve_id='c' x_param_id='a'/>"));
+    // The inner read of the value itself gives the default (0): c (0).
+    EXPECT_DOUBLE_EQ(1.0, Find<IConstCaptureParam>("self")->GetValue());
+    // a = c (b) = c (c (a's default)).
+    EXPECT_DOUBLE_EQ(2.0, Find<IConstCaptureParam>("a")->GetValue());
+}
+
 TEST_F(CurveElementsTest, ACurveRecorderHasItsDefaultsAndRecordsItsParameterOnEveryTick)
 {
     CCaptureParam* level = AddParam("level", 0.0, 1.0, 0.25);
