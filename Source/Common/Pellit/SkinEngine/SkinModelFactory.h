@@ -187,7 +187,23 @@ private:
     // on_value_changed_script: a script command run on each change of the parameter's value.
     void AddValueChangedScript(const char* id, Core::IEventProvider& valueChanged, const char* script);
 
-    // CURVE, SURFACE and their formula, over-time and value-param forms.
+    // CURVE, SURFACE and their formula, over-time and value-param forms. Open handlers of the parse pass,
+    // on the parsing thread, as the two readers below.
+    bool OnCurve(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurface(const Containers::IConstNamedAttributes& attributes);
+    bool OnFormulaCurve(const Containers::IConstNamedAttributes& attributes);
+    bool OnFormulaSurface(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes);
+    // Fills a description from the attributes named prefix + type, min, max, default, unit, name,
+    // comment and enum_values (case_sensitive and the value format unprefixed); false only when the
+    // model refused the enumeration string published under id.prefix enum_values.
+    bool ReadParamInfo(DataModel::Objects::IParamInfo* info, const Containers::IConstNamedAttributes& attributes,
+                       const char* prefix);
+    // persistent and exposed.
+    void ReadPersistenceFlags(const char* id, const Containers::IConstNamedAttributes& attributes);
 
     // STRING, PROPERTY, GROUP and the id lists.
 
