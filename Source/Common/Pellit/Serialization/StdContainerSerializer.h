@@ -39,8 +39,9 @@ private:
 
 // Reads the count, then the elements: existing ones in place, the list cut to the count, new ones
 // appended. On an incremental stream a missing count keeps the current length and missing elements
-// are unchanged (new ones stay default-made). On a full stream an element that cannot be read is
-// left out and told to the skip handler, while the others are still read and kept; the read then fails.
+// are unchanged (new ones stay default-made, up to as many as the list object has entries). On a full stream an element
+// that cannot be read is left out and told to the skip handler, while the others are still read and kept; the read then
+// fails.
 template <class C>
 class TStdContainerDeSerializer : public virtual IDeSerialize
 {
@@ -73,14 +74,13 @@ public:
             ok = stream.ReadObject(ItemKey(i).c_str(), &container[i]) && ok;
         if (container.size() > wanted)
             container.erase(container.begin() + static_cast<std::ptrdiff_t>(wanted), container.end());
-        // A full stream cannot hold more elements than it has entries: those beyond are not looked for.
+        // A list object cannot hold more new elements than it has entries: those beyond are not looked
+        // for, which keeps a damaged count from costing time.
         size_t end = wanted;
-        if (!incremental) {
-            const int64_t entries = stream.GetEntriesCount();
-            if (entries >= 0 && static_cast<uint64_t>(entries) < end) {
-                end = std::max(container.size(), static_cast<size_t>(entries));
-                ok = false;
-            }
+        const int64_t entries = stream.GetEntriesCount();
+        if (entries >= 0 && static_cast<uint64_t>(entries) < end - container.size()) {
+            end = container.size() + static_cast<size_t>(entries);
+            ok = false;
         }
         try {
             for (size_t i = container.size(); i < end; ++i) {

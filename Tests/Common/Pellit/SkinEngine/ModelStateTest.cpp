@@ -114,6 +114,7 @@ public:
         return data.ReadDataInto(key, buffer, size);
     }
     const Containers::IConstNamedAttributes* GetContext() const override { return nullptr; }
+    int64_t GetEntriesCount() const override { return data.GetEntriesCount(); }
 
 private:
     class CNested : public virtual Serialization::IDeSerialize
@@ -454,6 +455,12 @@ TEST_F(ModelStateReadTest, ALowerCountShortensTheListAndAHugeOrNegativeCountIsRe
         EXPECT_FALSE(state.DeSerialize(*hostile));
         EXPECT_EQ(std::vector<std::string>{"p0"}, Names(state.GetParams())) << count;
     }
+    // An increment makes no more new entries than its list object holds.
+    auto many = ParseXml(State("", Params(1000000, {0})));
+    CIncrementalView manyIncremental(*many);
+    CModelState grown;
+    EXPECT_TRUE(grown.DeSerialize(manyIncremental));
+    EXPECT_EQ((std::vector<std::string>{"", "p0"}), Names(grown.GetParams()));
     model.Clear();
 }
 
