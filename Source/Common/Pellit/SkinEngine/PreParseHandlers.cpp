@@ -32,6 +32,8 @@ void CSkinModelFactory::RegisterPreParseHandlers()
 {
     if (parser == nullptr)
         return;
+    preParseReplays.Reset();
+    preParseLimitReported = false;
     AddOpenHandler("MODEL", &CSkinModelFactory::OnModelPreOpen);
     for (const char* element : {"PARAM", "CURVE", "SURFACE", "STRING", "PROPERTY"})
         AddOpenHandler(element, &CSkinModelFactory::PreParseObject);
@@ -242,9 +244,18 @@ bool CSkinModelFactory::ReplayRecordedContent(bool forEach)
             start = end + 1;
         }
     }
-    std::unique_ptr<IParsedTemplateInstance> instance(recorded->CreateInstance(parameters, *parser));
+    std::unique_ptr<IParsedTemplateInstance> instance(recorded->CreateInstance(parameters, *parser, &preParseReplays));
     instance->Continue();
-    return true;
+    if (!preParseReplays.IsExhausted())
+        return true;
+    // Enclosing replays stop too; the first one to see it says why.
+    if (!preParseLimitReported)
+        Message(Core::IMessageLog::Error, std::string(forEach ? "FOREACH" : "COLLECTION") +
+                                              ": content replay stopped: more than " +
+                                              std::to_string(CReplayLimit::MaxElements) + " elements or " +
+                                              std::to_string(CReplayLimit::MaxDepth) + " nested levels");
+    preParseLimitReported = true;
+    return false;
 }
 
 bool CSkinModelFactory::PreParseAction(const Containers::IConstNamedAttributes& attributes)

@@ -5,6 +5,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/SkinEngine/CustomActionFactoryEntry.h"
 #include "Common/Pellit/SkinEngine/SkinModelExposure.h"
+#include "Common/Pellit/SkinEngine/TemplateParser.h"
 
 #include <functional>
 #include <list>
@@ -226,6 +227,9 @@ private:
     // The attribute copies of the COLLECTION and FOREACH elements whose content the pre-parse records;
     // the parser hands each back at the element's close.
     std::list<std::unique_ptr<Containers::CNamedAttributes>> recordedAttributes;
+    // Bounds the replays of one pre-parse: nested collections replay their content once per level.
+    CReplayLimit preParseReplays;
+    bool preParseLimitReported = false;
 };
 
 // Parses one model file into the model (a parser and a factory for the call only); false when anything

@@ -223,4 +223,37 @@ TEST_F(PreParseTest, AnUnclosedCollectionLeavesNothingBehindForTheNextPass)
     EXPECT_TRUE(Messages(Core::IMessageLog::Error).empty());
 }
 
+TEST_F(PreParseTest, ReplaysOfNestedCollectionsAreBounded)
+{
+    const auto nested = [](int levels, const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "<COLLECTION id='c" + std::to_string(i) + "'>";
+        text += inner;
+        for (int i = 0; i < levels; ++i)
+            text += "</COLLECTION>";
+        return text;
+    };
+    // One item name for every level: the outermost replay fills it in first.
+    EXPECT_TRUE(PreParse(nested(20, "<PARAM_LINK from='deep' to='$item_id$.v'/>")));
+    EXPECT_TRUE(Required("c0[*].v"));
+    EXPECT_FALSE(Required("c19[*].v"));
+
+    log.Clear();
+    EXPECT_FALSE(PreParse(nested(300, "")));
+    const std::string message = "COLLECTION: content replay stopped: more than 200000 elements or 256 nested levels";
+    EXPECT_EQ(std::vector<std::string>{message}, Messages(Core::IMessageLog::Error));
+
+    // Each level replays what it holds, so wide content under a few levels adds up.
+    log.Clear();
+    std::string wide;
+    for (int i = 0; i < 50000; ++i)
+        wide += "<PARAM id='p'/>";
+    EXPECT_FALSE(PreParse(nested(6, wide)));
+    EXPECT_EQ(std::vector<std::string>{message}, Messages(Core::IMessageLog::Error));
+
+    log.Clear();
+    EXPECT_TRUE(PreParse(nested(2, "<PARAM id='q' exposed='true'/>"))); // each pass has its own bound
+}
+
 } // namespace
