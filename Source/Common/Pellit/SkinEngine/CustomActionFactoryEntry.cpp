@@ -102,10 +102,14 @@ bool CCustomActionFactoryEntry::CreateAction(const Containers::IConstNamedAttrib
         return true;
     ICustomAction& connected = *action;
     auto* wrapper = new CCustomActionWrapper(action.release());
-    modelFactory.BindEnabledAttribute(wrapper, attributes);
     modelFactory.BindNameAndComment(&wrapper->GetActionInfo(), attributes);
-    // Owned by the model also when the id is refused, so the queued connection never outlives the action.
-    model->AddDisconnectableAction(id, wrapper, &modelFactory.GetRequiredSet(), 1);
+    // Owned by the model also when the id is refused, so the queued connection never outlives the action;
+    // a refused one is still cut loose with the others, before the objects it connected to go.
+    if (!model->AddDisconnectableAction(id, wrapper, &modelFactory.GetRequiredSet(), 1))
+        model->AddConnection(wrapper, 0);
+    // Published after the action was handed over: the model destroys the last handed over first, so the
+    // published flag lets go of the action while it still exists, also when its id is refused.
+    modelFactory.BindEnabledAttribute(wrapper, attributes);
     modelFactory.AddLinkCommand(new CCustomActionConnect(modelFactory, connected));
     return true;
 }

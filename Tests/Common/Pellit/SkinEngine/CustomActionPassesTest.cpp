@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
+#include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/CustomActionWrapper.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Support/CountingNotify.h"
 #include "Support/ManualThreadInvoker.h"
 #include "Support/ManualTimerProvider.h"
 
@@ -48,7 +50,11 @@ public:
         }
         ++probe.created;
     }
-    ~CProbeAction() override { ++probe.destroyed; }
+    ~CProbeAction() override
+    {
+        Unwatch();
+        ++probe.destroyed;
+    }
 
     Core::IMessageLog* SetMessageLog(Core::IMessageLog* newLog) override
     {
@@ -69,18 +75,35 @@ public:
                 ok = false;
                 if (log != nullptr)
                     log->AddMessage(Core::IMessageLog::Error, (id + ": not found").c_str(), 0);
+            } else if (auto* value = Runtime::GetDynamicInterface<Core::IValueChangedEventProvider>(object)) {
+                // Follows what it found, as an action showing a value would.
+                watched.push_back(&value->GetValueChangedEventProvider());
+                watched.back()->AddNotify(&changes);
             }
         }
         return ok;
     }
-    void Disconnect() override { ++probe.disconnects; }
+    void Disconnect() override
+    {
+        ++probe.disconnects;
+        Unwatch();
+    }
     void Execute() override { ++probe.executions; }
 
     Core::IMessageLog* log = nullptr;
 
 private:
+    void Unwatch()
+    {
+        for (Core::IEventProvider* events : watched)
+            events->RemoveNotify(&changes);
+        watched.clear();
+    }
+
     CProbe& probe;
     std::vector<std::string> needs;
+    std::vector<Core::IEventProvider*> watched;
+    ZMTest::CCountingNotify changes;
 };
 
 // Makes probe actions, none when the element says refuse="true".
@@ -223,16 +246,25 @@ TEST_F(CustomActionPassesTest, ARequiredActionJoinsTheModelAndConnectsAtLinkTime
     EXPECT_EQ(probe.created, probe.destroyed);
 }
 
-TEST_F(CustomActionPassesTest, ADuplicateActionIdKeepsTheConnectionSafe)
+TEST_F(CustomActionPassesTest, ARefusedActionIdStillLetsGoOfItsObjectsBeforeTheyGo)
 {
-    model.GetRequiredSet().Expose("a");
+    model.GetRequiredSet().Expose("*");
     ASSERT_TRUE(factory.OpenModel(Containers::CNamedAttributes(), false));
     EXPECT_TRUE(Entry().CreateAction(Attributes({{"id", "a"}})));
-    EXPECT_TRUE(Entry().CreateAction(Attributes({{"id", "a"}, {"needs", "a"}})));
-    EXPECT_EQ(1u, Errors().size()); // the model refuses the second id
+    EXPECT_TRUE(Entry().CreateAction(Attributes({{"id", "a"}, {"needs", "s"}})));
+    // The model refuses the second id and its published flag.
+    EXPECT_EQ(
+        (std::vector<std::string>{"'a' : this object identifier already exists, use another identifier.",
+                                  "'a.enabled' : this object identifier already exists, use another identifier."}),
+        Errors());
+    // Handed to the model after the actions, so it is destroyed before them.
+    model.AddString("s", new DataModel::Objects::CCaptureString(), nullptr, 1);
     EXPECT_TRUE(factory.CloseModel());
     EXPECT_EQ(2u, probe.connectLogs.size());
+    EXPECT_EQ(1u, probe.found.size());
+    EXPECT_NE(nullptr, probe.found[0]);
     model.Clear();
+    EXPECT_EQ(2, probe.disconnects);
     EXPECT_EQ(2, probe.destroyed);
 }
 
