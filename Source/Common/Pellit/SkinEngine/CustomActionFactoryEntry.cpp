@@ -72,7 +72,7 @@ bool CCustomActionFactoryEntry::PreParse(const Containers::IConstNamedAttributes
     if (action == nullptr)
         return false;
     {
-        // Nothing exists yet, so misses are not worth a message in this pass.
+        // Every look-up misses in this pass, so none is worth a message.
         const CLogSwap silent(*action, nullptr);
         CPreProAppModel recorder(modelFactory);
         action->Connect(recorder);
