@@ -32,6 +32,8 @@ void CSkinModelFactory::RegisterPreParseHandlers()
 {
     if (parser == nullptr)
         return;
+    // A pass begins: what an earlier pass left (a recording a broken document never closed) goes.
+    recordedAttributes.clear();
     preParseReplays.Reset();
     preParseLimitReported = false;
     AddOpenHandler("MODEL", &CSkinModelFactory::OnModelPreOpen);
