@@ -1,7 +1,160 @@
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
+#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/Core/MessageLog.h"
+#include "Common/Pellit/DataModel/Objects/CaptureCustomProperty.h"
+#include "Common/Pellit/DataModel/Objects/CaptureString.h"
+#include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Common/Pellit/SkinEngine/ObjectsGroup.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace Pellit::AppEngine {
 
-void CSkinModelFactory::RegisterObjectHandlers() {}
+namespace {
+
+// The fields of a ';' list: none for an empty text, an empty field around every extra separator.
+std::vector<std::string> SplitIdList(const char* text)
+{
+    std::vector<std::string> fields;
+    const std::string list = text != nullptr ? text : "";
+    if (list.empty())
+        return fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = list.find(';', start);
+        fields.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
+// Adds one object to a group under its alias (its id without one) once the MODEL element closes, when
+// every object of the document exists.
+class CAddGroupMember : public Core::TIReturnCommand<bool>
+{
+public:
+    // The group belongs to the model; the dictionary is the effective model's. Both borrowed.
+    CAddGroupMember(const IConstSkinDynamicObjectsDictionary& lookup, DataModel::IObjectsGroup& group, std::string id,
+                    std::optional<std::string> alias)
+        : lookup(lookup),
+          group(group),
+          id(std::move(id)),
+          alias(std::move(alias))
+    {}
+
+    // Called on the parsing thread at MODEL close; an unknown id is reported and gives false.
+    bool Execute() override
+    {
+        Runtime::IDynamicObject* found = FindTypedObject<Runtime::IDynamicObject>(lookup, id.c_str(), true);
+        if (found == nullptr)
+            return false;
+        group.AddObject(alias.has_value() ? alias->c_str() : id.c_str(), found);
+        return true;
+    }
+
+private:
+    const IConstSkinDynamicObjectsDictionary& lookup;
+    DataModel::IObjectsGroup& group;
+    std::string id;
+    std::optional<std::string> alias;
+};
+
+bool HasId(const char* id) { return id != nullptr && id[0] != '\0'; }
+
+} // namespace
+
+void CSkinModelFactory::RegisterObjectHandlers()
+{
+    AddOpenHandler("STRING", &CSkinModelFactory::OnString);
+    AddOpenHandler("PROPERTY", &CSkinModelFactory::OnProperty);
+    AddOpenHandler("GROUP", &CSkinModelFactory::OnGroup);
+    AddOpenHandler("PERSISTENT_PARAMS", &CSkinModelFactory::OnPersistentObjects);
+    AddOpenHandler("PERSISTENT_OBJECTS", &CSkinModelFactory::OnPersistentObjects);
+    AddOpenHandler("EXPOSED_OBJECTS", &CSkinModelFactory::OnExposedObjects);
+}
+
+bool CSkinModelFactory::OnString(const Containers::IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    if (!HasId(id)) {
+        Message(Core::IMessageLog::Error, "Cannot create string, id field is empty.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id))
+        return true;
+    auto* text = new DataModel::Objects::CCaptureString();
+    DataModel::Objects::CStringInfo& description = text->GetStringInfo();
+    description.SetDefault(attributes.GetValue("default"));
+    const bool result = BindNameAndComment(&description, attributes);
+    text->SetValue(description.GetDefault());
+    // A refused id is reported by the model; the element still counts as read.
+    model->AddString(id, text, requiredSet, 1);
+    ReadPersistenceFlags(id, attributes);
+    return result;
+}
+
+bool CSkinModelFactory::OnProperty(const Containers::IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    if (!HasId(id)) {
+        Message(Core::IMessageLog::Error, "Cannot create property, id field is empty.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id))
+        return true;
+    auto* property = new DataModel::Objects::CCaptureCustomProperty();
+    BindNameAndComment(&property->GetCustomPropertyInfo(), attributes);
+    model->AddCustomProperty(id, property, requiredSet, 1);
+    ReadPersistenceFlags(id, attributes);
+    return true;
+}
+
+bool CSkinModelFactory::OnGroup(const Containers::IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    if (!HasId(id)) {
+        Message(Core::IMessageLog::Error, "Cannot create group, id field is empty.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id))
+        return true;
+    auto* group = new CObjectsGroup();
+    bool result = BindNameAndComment(&group->GetInfo(), attributes);
+    const std::vector<std::string> members = SplitIdList(attributes.GetValue("object_ids"));
+    const std::vector<std::string> aliases = SplitIdList(attributes.GetValue("object_aliases"));
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::optional<std::string> alias;
+        if (i < aliases.size()) {
+            if (aliases[i].empty()) {
+                Message(Core::IMessageLog::Error, "Cannot create group with empty alias.");
+                result = false;
+            } else {
+                alias = aliases[i];
+            }
+        }
+        AddLinkCommand(new CAddGroupMember(*objectDictionary, *group, members[i], std::move(alias)));
+    }
+    // Owned by the model also when its id is refused, so the queued members always find it alive.
+    model->AddObjectsGroup(id, group, requiredSet, 1);
+    ReadPersistenceFlags(id, attributes);
+    return result;
+}
+
+bool CSkinModelFactory::OnPersistentObjects(const Containers::IConstNamedAttributes& attributes)
+{
+    const char* ids = attributes.GetValue("param_ids");
+    ExposeIdList(ids != nullptr ? ids : attributes.GetValue("object_ids"), &persistentSet);
+    return true;
+}
+
+bool CSkinModelFactory::OnExposedObjects(const Containers::IConstNamedAttributes& attributes)
+{
+    ExposeIdList(attributes.GetValue("object_ids"), exposedSet);
+    return true;
+}
 
 } // namespace Pellit::AppEngine

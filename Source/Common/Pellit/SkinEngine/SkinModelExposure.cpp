@@ -27,12 +27,17 @@ void CSkinModelExposure::Expose(const char* id)
     if (id == nullptr || id[0] == '\0')
         return;
     const std::string text = id;
-    // Every run up to a "." is added, and the whole id.
-    for (size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1))
-        AddId(text.substr(0, dot).c_str());
     AddId(id);
-    // Every run up to a "[".
-    for (size_t bracket = text.find('['); bracket != std::string::npos; bracket = text.find('[', bracket + 1))
+    // Each prefix is a copy: an id with thousands of separators would otherwise take quadratic memory.
+    if (text.size() > MaxPrefixedLength)
+        return;
+    int prefixes = 0;
+    // Every run up to a ".", then every run up to a "[".
+    for (size_t dot = text.find('.'); dot != std::string::npos && prefixes < MaxPrefixes;
+         dot = text.find('.', dot + 1), ++prefixes)
+        AddId(text.substr(0, dot).c_str());
+    for (size_t bracket = text.find('['); bracket != std::string::npos && prefixes < MaxPrefixes;
+         bracket = text.find('[', bracket + 1), ++prefixes)
         AddId(text.substr(0, bracket).c_str());
 }
 

@@ -15,6 +15,11 @@ namespace Pellit::AppEngine {
 class CSkinModelExposure : public virtual ISkinModelExposure
 {
 public:
+    // What one id brings besides itself: its first MaxPrefixes prefixes, none when it is longer than
+    // MaxPrefixedLength.
+    static constexpr int MaxPrefixes = 64;
+    static constexpr size_t MaxPrefixedLength = 1024;
+
     void Expose(const char* id) override;
     bool IsExposed(const char* id) const override;
     // Exposes every entry into target; entries that start with prefix + "." lose that prefix, replaced

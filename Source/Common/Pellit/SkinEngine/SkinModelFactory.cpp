@@ -144,6 +144,7 @@ bool CSkinModelFactory::RunAndDestroy(CommandList& list, bool run)
 void CSkinModelFactory::Reset()
 {
     persistentSet.Clear();
+    recordedAttributes.clear();
     preParsed = false;
     Destroy(preLinkCommands);
     Destroy(collectionCountCommands);
@@ -520,7 +521,8 @@ void CSkinModelFactory::AddCollection(IModelCollectionPreCompile* collection)
 
 bool CSkinModelFactory::RegisterCustomActionFactory(const char* type, ICustomActionFactory* factory, bool owned)
 {
-    auto entry = std::make_unique<Core::TOwnership<ICustomActionFactory>>(factory, owned ? 1u : 0u);
+    // Made first: an owned factory is destroyed with it on every refusal.
+    auto entry = std::make_unique<CCustomActionFactoryEntry>(*this, type, factory, owned);
     if (type == nullptr || factory == nullptr)
         return false;
     factory->SetMessageLog(log);
@@ -534,12 +536,18 @@ bool CSkinModelFactory::UnregisterCustomActionFactory(const char* type)
     return customActions.erase(type) != 0;
 }
 
-const ICustomActionFactory* CSkinModelFactory::FindCustomActionFactory(const char* type) const
+CCustomActionFactoryEntry* CSkinModelFactory::FindCustomActionEntry(const char* type) const
 {
     if (type == nullptr)
         return nullptr;
     auto found = customActions.find(type);
-    return found != customActions.end() ? found->second->Get() : nullptr;
+    return found != customActions.end() ? found->second.get() : nullptr;
+}
+
+const ICustomActionFactory* CSkinModelFactory::FindCustomActionFactory(const char* type) const
+{
+    const CCustomActionFactoryEntry* entry = FindCustomActionEntry(type);
+    return entry != nullptr ? entry->GetFactory() : nullptr;
 }
 
 bool LoadSkinModelFile(const char* path, ISkinModel& model, Core::IMessageLog* log)

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "Common/Pellit/AppEngine/Model/ModelIdSet.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/Core/Command.h"
+#include "Common/Pellit/SkinEngine/CustomActionFactoryEntry.h"
+#include "Common/Pellit/SkinEngine/SkinModelExposure.h"
+#include "Common/Pellit/SkinEngine/TemplateParser.h"
 
 #include <functional>
 #include <list>
@@ -20,6 +22,8 @@ namespace Pellit::Math {
 class IFunction;
 template <class I>
 class TNFunctionsAggregate;
+template <class I>
+class TIParametrizedFunction;
 } // namespace Pellit::Math
 
 namespace Pellit::DataModel::Objects {
@@ -30,18 +34,6 @@ class IParamInfo;
 namespace Pellit::AppEngine {
 
 class CSkinParser;
-class ICustomAction;
-
-// Makes the actions of one custom ACTION type. Called on the parsing thread.
-class ICustomActionFactory
-{
-public:
-    // Returns the previous log.
-    virtual Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) = 0;
-    // A new action owned by the caller, or null.
-    virtual ICustomAction* Create(const Containers::IConstNamedAttributes& attributes) const = 0;
-    virtual ~ICustomActionFactory() = default;
-};
 
 // A collection as the close of MODEL pre-compiles it. Called on the parsing thread.
 class IModelCollectionPreCompile
@@ -144,6 +136,8 @@ public:
     Core::IMessageLog* GetMessageLog() const noexcept { return log; }
     CSkinParser* GetParser() const noexcept { return parser; }
     bool IsPreParsed() const noexcept { return preParsed; }
+    // The registry entry of the type, or null; the ACTION handlers drive custom actions through it.
+    CCustomActionFactoryEntry* FindCustomActionEntry(const char* type) const;
 
 private:
     using CommandList = std::list<Core::TIReturnCommand<bool>*>;
@@ -199,6 +193,11 @@ private:
     bool OnSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes);
 
     // STRING, PROPERTY, GROUP and the id lists.
+    bool OnString(const Containers::IConstNamedAttributes& attributes);
+    bool OnProperty(const Containers::IConstNamedAttributes& attributes);
+    bool OnGroup(const Containers::IConstNamedAttributes& attributes);
+    bool OnPersistentObjects(const Containers::IConstNamedAttributes& attributes);
+    bool OnExposedObjects(const Containers::IConstNamedAttributes& attributes);
 
     // The links and connections.
     using ParamMuxFunction = double (*)(Containers::IConstIterator<Core::TIConstValue<double>>& values);
@@ -237,13 +236,38 @@ private:
     // ACTION, FUNCTION_INVOKE_ACTION, SCRIPT, ACTION_TRIGGER, TIMER.
 
     // The pre-parse pass (PreParseHandlers.cpp).
+    bool PreParseObject(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseLink(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseConnection(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseParamSource(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCurveSource(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCurveValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseObjectLists(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFormulaParam(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFormulaCurve(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFormulaSurface(const Containers::IConstNamedAttributes& attributes);
+    // Requires every id the formula names; a null formula (it did not compile) is an error and false.
+    template <class I>
+    bool ExposeFormulaReferences(const char* name, Math::TIParametrizedFunction<I>* formula);
+    bool PreParseCollectionOpen(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCollectionClose();
+    bool PreParseForEachClose();
+    // Replays the content recorded since the open once, its item names reading "<id>[*]".
+    bool ReplayRecordedContent(bool forEach);
+    bool PreParseAction(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseActionTrigger(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseGroup(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseScript(const Containers::IConstNamedAttributes& attributes);
 
     CommandList preLinkCommands;
     std::list<IModelCollectionPreCompile*> collections;
     CommandList collectionCountCommands;
     CommandList linkCommands;
     CommandList postBuildCommands;
-    CModelIdSet persistentSet;
+    CSkinModelExposure persistentSet;
     Core::IMessageLog* log;
     CSkinParser* parser;
     ISkinModel* model;
@@ -253,9 +277,15 @@ private:
     ISkinModelExposure* exposedSet = nullptr;
     bool preParsed = false;
     Containers::CNamedAttributes defines;
-    std::unordered_map<std::string, std::unique_ptr<Core::TOwnership<ICustomActionFactory>>> customActions;
+    std::unordered_map<std::string, std::unique_ptr<CCustomActionFactoryEntry>> customActions;
     Core::ICapture* skinCapture = nullptr;
     bool itemFlag = false;
+    // The attribute copies of the COLLECTION and FOREACH elements whose content the pre-parse records;
+    // the parser hands each back at the element's close.
+    std::list<std::unique_ptr<Containers::CNamedAttributes>> recordedAttributes;
+    // Bounds the replays of one pre-parse: nested collections replay their content once per level.
+    CReplayLimit preParseReplays;
+    bool preParseLimitReported = false;
 };
 
 // Parses one model file into the model (a parser and a factory for the call only); false when anything

@@ -193,6 +193,25 @@ TEST(ExposureTest, StarEntriesArePatternsOverWholeIds)
     EXPECT_FALSE(all.IsExposed("anything"));
 }
 
+TEST(ExposureTest, AnIdBringsABoundedNumberOfPrefixes)
+{
+    CSkinModelExposure set;
+    std::string deep = "a";
+    for (int level = 1; level <= 100; ++level)
+        deep += "." + std::to_string(level);
+    set.Expose(deep.c_str());
+    EXPECT_TRUE(set.IsExposed(deep.c_str()));
+    std::string prefix = "a";
+    for (int level = 1; level <= 100; ++level) {
+        EXPECT_EQ(level <= CSkinModelExposure::MaxPrefixes, set.IsExposed(prefix.c_str())) << level;
+        prefix += "." + std::to_string(level);
+    }
+    const std::string longId = "x." + std::string(CSkinModelExposure::MaxPrefixedLength, 'y');
+    set.Expose(longId.c_str());
+    EXPECT_TRUE(set.IsExposed(longId.c_str()));
+    EXPECT_FALSE(set.IsExposed("x"));
+}
+
 TEST(ExposureTest, ExposeIntoReRootsEntriesUnderAPrefix)
 {
     CSkinModelExposure source;

@@ -39,10 +39,14 @@ void CModelIdSet::Expose(const char* id)
     if (id == nullptr)
         return;
     const std::string text(id);
-    for (size_t i = 1; i < text.size(); ++i) {
+    // Each prefix is a copy: an id with thousands of separators would otherwise take quadratic memory.
+    int prefixes = 0;
+    for (size_t i = 1; i < text.size() && text.size() <= MaxPrefixedLength && prefixes < MaxPrefixes; ++i) {
         // A prefix of nothing but stars would match every id ("*.min" does not expose everything).
-        if ((text[i] == '.' || text[i] == '[') && text.find_first_not_of('*') < i)
+        if ((text[i] == '.' || text[i] == '[') && text.find_first_not_of('*') < i) {
             Insert(text.substr(0, i));
+            ++prefixes;
+        }
     }
     Insert(text);
 }

@@ -476,4 +476,23 @@ TEST(ModelIdSetTest, ExposingAnIdExposesItsPrefixesAndStarsArePatterns)
     EXPECT_FALSE(set.IsExposed("a"));
 }
 
+TEST(ModelIdSetTest, AnIdBringsABoundedNumberOfPrefixes)
+{
+    CModelIdSet set;
+    std::string deep = "a";
+    for (int level = 1; level <= 100; ++level)
+        deep += "[" + std::to_string(level) + "]";
+    set.Expose(deep.c_str());
+    EXPECT_TRUE(set.IsExposed(deep.c_str()));
+    std::string prefix = "a";
+    for (int level = 1; level <= 100; ++level) {
+        EXPECT_EQ(level <= CModelIdSet::MaxPrefixes, set.IsExposed(prefix.c_str())) << level;
+        prefix += "[" + std::to_string(level) + "]";
+    }
+    const std::string longId = "x." + std::string(CModelIdSet::MaxPrefixedLength, 'y');
+    set.Expose(longId.c_str());
+    EXPECT_TRUE(set.IsExposed(longId.c_str()));
+    EXPECT_FALSE(set.IsExposed("x"));
+}
+
 } // namespace
