@@ -121,42 +121,107 @@ public:
 
 } // namespace
 
-TEST(SkinToolCheck, PrintsTheMessageLogAndFailsOnErrors)
+const std::string kBuildSequence = "info: Pre-Linking objects (managing dynamic collections)...\n"
+                                   "info: Pre-Compiling Collections...\n"
+                                   "info: Storing objects information...\n"
+                                   "info: Setting up collections count...\n"
+                                   "info: Linking objects...\n"
+                                   "info: Executing Post Build Commands\n"
+                                   "info: Cleaning...\n";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(SkinToolCheck, BuildsTheModelInTwoPassesAndFailsOnErrors)
 {
     TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
 
-    const ToolRun plain = RunTool({"check", folder.Write("plain.xml", "<SKIN>\n<X a='1'/>\n</SKIN>")});
-    EXPECT_EQ(plain.out, "info: Skipping 'SKIN': unknown tag\ninfo: Skipping 'X': unknown tag\n");
+    const ToolRun plain = RunTool({"check", folder.Write("plain.xml", "<MODEL id='m'>\n<X a='1'/>\n</MODEL>")});
+    EXPECT_EQ(plain.out, "info: Pre-Parsing the model...\ninfo: Skipping 'X': unknown tag\n"
+                         "info: Parsing the model...\ninfo: Skipping 'X': unknown tag\n" +
+                             kBuildSequence);
     EXPECT_EQ(plain.code, 0);
 
-    const ToolRun bad = RunTool({"check", folder.Write("bad.xml", "<A>\n</B>")});
-    EXPECT_EQ(bad.out.rfind("info: Skipping 'A': unknown tag\nerror: Fatal error line 2: ", 0), 0u) << bad.out;
-    EXPECT_EQ(bad.out.substr(bad.out.size() - 11), " (bad.xml)\n") << bad.out;
+    const ToolRun skin = RunTool({"check", folder.Write("skin.xml", "<SKIN/>")});
+    EXPECT_EQ(skin.out, "info: Pre-Parsing the model...\nerror: Invalid file: root element must be 'MODEL'\n"
+                        "error: Fatal error: model parsing failed\n");
+    EXPECT_EQ(skin.code, 1);
+
+    const ToolRun bad = RunTool({"check", folder.Write("bad.xml", "<MODEL>\n</B>")});
+    EXPECT_EQ(bad.out.rfind("info: Pre-Parsing the model...\nerror: Fatal error line 2: ", 0), 0u) << bad.out;
+    EXPECT_NE(bad.out.find(" (bad.xml)\nerror: Fatal error: model parsing failed\n"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.code, 1);
 
     const ToolRun entity =
-        RunTool({"check", folder.Write("entity.xml", "<!DOCTYPE A [<!ENTITY e SYSTEM '/etc/hostname'>]>\n<A>&e;</A>")});
-    EXPECT_EQ(
-        entity.out.rfind(
-            "info: Skipping 'A': unknown tag\nerror: line 2: external entity '/etc/hostname' refused (entity.xml)\n",
-            0),
-        0u)
+        RunTool({"check", folder.Write("entity.xml",
+                                       "<!DOCTYPE MODEL [<!ENTITY e SYSTEM '/etc/hostname'>]>\n<MODEL>&e;</MODEL>")});
+    EXPECT_NE(entity.out.find("error: line 2: external entity '/etc/hostname' refused (entity.xml)\n"),
+              std::string::npos)
         << entity.out;
     EXPECT_EQ(entity.code, 1);
 
-    // The preprocessor runs: includes next to the root file, REPEAT formulas with their line.
+    // The preprocessor runs: includes next to the root file, REPEAT formulas with their line; a failed
+    // pre-parse skips the parse.
     folder.Write("part.xml", "<X/>");
     const ToolRun preprocessed = RunTool(
-        {"check", folder.Write("pre.xml", "<SKIN>\n<INCLUDE file='part.xml'/>\n<REPEAT count='x+'/>\n</SKIN>")});
-    EXPECT_EQ(preprocessed.out, "info: Skipping 'SKIN': unknown tag\ninfo: Skipping 'X': unknown tag\n"
-                                "error: Line 3:'x+' is an invalid formula.\n");
+        {"check", folder.Write("pre.xml", "<MODEL>\n<INCLUDE file='part.xml'/>\n<REPEAT count='x+'/>\n</MODEL>")});
+    EXPECT_EQ(preprocessed.out, "info: Pre-Parsing the model...\ninfo: Skipping 'X': unknown tag\n"
+                                "error: Line 3:'x+' is an invalid formula.\n"
+                                "error: Fatal error: model parsing failed\n");
     EXPECT_EQ(preprocessed.code, 1);
 
     const std::string missing = folder.path + "/missing.xml";
     const ToolRun none = RunTool({"check", missing});
-    EXPECT_EQ(none.out, "error: " + missing + ": file does not exist\n");
+    EXPECT_EQ(none.out, "info: Pre-Parsing the model...\nerror: " + missing +
+                            ": file does not exist\nerror: Fatal error: model parsing failed\n");
     EXPECT_EQ(none.code, 1);
 
-    EXPECT_EQ(RunTool({"check"}).code, 2);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check"},
+                                                 {"check", "a.xml", "b.xml"},
+                                                 {"check", "a.xml", "--state-in"},
+                                                 {"check", "a.xml", "--other"},
+                                                 {"check", "--objects"}})
+        EXPECT_EQ(RunTool(args).code, 2) << args.back();
+}
+
+TEST(SkinToolCheck, ReadsReportsAndWritesTheModelState)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string model = folder.Write("model.xml", "<MODEL id='m'/>");
+    const std::string stored =
+        folder.Write("in.xml", "<state version='4'><params pCount='1'><p0 name='gain' value='3'/></params>"
+                               "<curves cCount='0'/><surfaces sCount='0'/><strings sCount='0'/>"
+                               "<collectionCounts cCount='0'/><properties pCount='1'><p0 name='slot'/></properties>"
+                               "<groups gCount='0'/></state>");
+    const std::string out = folder.path + "/out.xml";
+    const ToolRun run = RunTool({"check", model, "--state-in", stored, "--state-out", out, "--objects"});
+    EXPECT_EQ(run.out,
+              "info: Pre-Parsing the model...\ninfo: Parsing the model...\n" + kBuildSequence +
+                  "warning: slot: the saved value could not be read; it is skipped (\"properties\", item p0).\n"
+                  "error: gain: Unknown identifier (object does not exist).\n");
+    EXPECT_EQ(run.code, 1);
+    const std::string written = ReadFile(out);
+    EXPECT_EQ(written, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<state version=\"4\">\n"
+                       "    <params pCount=\"0\"/>\n    <curves cCount=\"0\"/>\n    <surfaces sCount=\"0\"/>\n"
+                       "    <strings sCount=\"0\"/>\n    <collectionCounts cCount=\"0\"/>\n"
+                       "    <properties pCount=\"0\"/>\n    <groups gCount=\"0\"/>\n</state>\n");
+
+    const std::string again = folder.path + "/again.xml";
+    EXPECT_EQ(RunTool({"check", model, "--state-in", out, "--state-out", again}).code, 0);
+    EXPECT_EQ(ReadFile(again), written);
+
+    const ToolRun junk = RunTool({"check", model, "--state-in", folder.Write("junk.xml", "junk")});
+    EXPECT_NE(junk.out.find("error: " + folder.path + "/junk.xml: cannot read the model state file\n"),
+              std::string::npos)
+        << junk.out;
+    EXPECT_EQ(junk.code, 1);
+
+    const ToolRun unwritable = RunTool({"check", model, "--state-out", folder.path + "/no/such/folder.xml"});
+    EXPECT_NE(unwritable.out.find(": cannot write the model state\n"), std::string::npos) << unwritable.out;
+    EXPECT_EQ(unwritable.code, 1);
 }

@@ -1,31 +1,173 @@
-// libFuzzer target for the model factory: a pre-parse and a parse of any bytes into a skin model, then
-// a second parse into the same model, Clear and destruction. Never a crash, a leak or unbounded time.
+// libFuzzer target for the model factory with every element handler it registers: a pre-parse and a
+// parse of any bytes into a skin model with a timer provider, a thread invoker and a script engine that
+// the target drives itself, then a second parse into the same model, Clear and destruction. Between,
+// the timers tick and the queued work runs, the model state of the persistent objects is written, read
+// back and written again (the same bytes), and applied. Never a crash, a leak or unbounded time.
+#include "Common/Pellit/AppEngine/Model/ModelState.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
+#include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Common/Pellit/System/ThreadInvoker.h"
+#include "Common/Pellit/System/TimerProvider.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
+
+namespace {
+
+// Timers that fire only when the target ticks them.
+class CFuzzTimers : public System::ITimerProvider
+{
+public:
+    void AddTimer(int32_t, Core::ICommand* command) override
+    {
+        if (command != nullptr && std::find(commands.begin(), commands.end(), command) == commands.end())
+            commands.push_back(command);
+    }
+    void RemoveTimer(Core::ICommand* command, bool destroy) override
+    {
+        commands.erase(std::remove(commands.begin(), commands.end(), command), commands.end());
+        if (destroy)
+            delete command;
+    }
+    // Every timer once; a timer removed by another's tick does not fire.
+    void Tick()
+    {
+        const std::vector<Core::ICommand*> due = commands;
+        for (Core::ICommand* command : due)
+            if (std::find(commands.begin(), commands.end(), command) != commands.end())
+                command->Execute();
+    }
+
+private:
+    std::vector<Core::ICommand*> commands;
+};
+
+// Runs synchronous work at once and queues the rest until the target drains it.
+class CFuzzInvoker : public System::IThreadInvoker
+{
+public:
+    ~CFuzzInvoker() override
+    {
+        for (auto& [command, owned] : queue)
+            if (owned)
+                delete command;
+    }
+    bool InvokeSync(Core::ICommand* command, bool owned) override
+    {
+        if (command == nullptr)
+            return false;
+        command->Execute();
+        if (owned)
+            delete command;
+        return true;
+    }
+    bool InvokeAsync(Core::ICommand* command, bool owned) override
+    {
+        if (command == nullptr)
+            return false;
+        queue.emplace_back(command, owned);
+        return true;
+    }
+    bool IsInvokerThread() override { return true; }
+    // Work that queues more work is bounded by a fixed number of runs.
+    void Drain()
+    {
+        for (int runs = 0; !queue.empty() && runs < 1000; ++runs) {
+            auto [command, owned] = queue.front();
+            queue.pop_front();
+            command->Execute();
+            if (owned)
+                delete command;
+        }
+        for (auto& [command, owned] : queue)
+            if (owned)
+                delete command;
+        queue.clear();
+    }
+
+private:
+    std::deque<std::pair<Core::ICommand*, bool>> queue;
+};
+
+class CFuzzEngine : public IAppScriptEngine
+{
+public:
+    bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
+    bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
+    bool CompileScripts(Core::IMessageLog*) override { return true; }
+    void Disconnect() override {}
+};
+
+class CFuzzEngineFactory : public IAppScriptEngineFactory
+{
+public:
+    IAppScriptEngine* CreateScriptEngine() override { return new CFuzzEngine(); }
+};
+
+std::string Print(const CModelState& state)
+{
+    Serialization::CXmlDataObject written("state");
+    state.Serialize(written);
+    char* text = nullptr;
+    if (!written.PrintToString(&text))
+        std::abort();
+    std::string printed(text);
+    delete[] text;
+    return printed;
+}
+
+// The persistent objects' state reads back whole, writes the same bytes again and applies.
+void CheckState(ISkinModel& model)
+{
+    CModelState saved;
+    model.SaveState(saved);
+    const std::string first = Print(saved);
+    Serialization::CXmlDataObject parsed("state");
+    CModelState read;
+    if (!parsed.Parse(first.data(), first.size()) || !read.DeSerialize(parsed) || Print(read) != first)
+        std::abort();
+    model.RestoreState(read, false);
+}
+
+void Parse(const std::string& text, CSkinParser& parser, CSkinModel& model, CFuzzEngineFactory& engines,
+           Core::IMessageLog& log, bool preParse)
+{
+    CSkinModelFactory factory(&log, &parser, &model);
+    factory.SetScriptEngineFactory(&engines);
+    factory.ParseModelBuffer(text.c_str(), preParse);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     CoreUtilities::CMemMessageLog log;
+    CFuzzTimers timers;
+    CFuzzInvoker invoker;
+    CFuzzEngineFactory engines;
     CSkinParser parser(&log);
-    CSkinModel model(nullptr, nullptr, &log);
-    {
-        CSkinModelFactory factory(&log, &parser, &model);
-        factory.ParseModelBuffer(text.c_str(), true);
-    }
-    {
-        CSkinModelFactory again(&log, &parser, &model);
-        again.ParseModelBuffer(text.c_str(), false);
-    }
+    CSkinModel model(&timers, &invoker, &log);
+    Parse(text, parser, model, engines, log, true);
+    for (int i = 0; i < 3; ++i)
+        timers.Tick();
+    invoker.Drain();
+    CheckState(model);
+    Parse(text, parser, model, engines, log, false);
+    timers.Tick();
     model.Clear();
+    invoker.Drain();
     return 0;
 }

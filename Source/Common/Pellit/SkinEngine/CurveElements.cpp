@@ -1,7 +1,411 @@
+// The curve and surface elements of the MODEL vocabulary, with the description reader and the
+// persistence flags they share with the parameter elements.
+
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+
+#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/Core/MessageLog.h"
+#include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
+#include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
+#include "Common/Pellit/DataModel/Objects/CaptureFunctionValueParam.h"
+#include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
+#include "Common/Pellit/DataModel/Objects/CaptureSurfaceFromCurveOverTime.h"
+#include "Common/Pellit/DataModel/Objects/CurveFromParamOverTime.h"
+#include "Common/Pellit/DataModel/Objects/EnumToText.h"
+#include "Common/Pellit/DataModel/Objects/ParamTextEnumValueBuilderString.h"
+#include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
+#include "Common/Pellit/Math/ConstantFunction.h"
+#include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Common/Pellit/SkinEngine/Formula.h"
+#include "Common/Pellit/SkinEngine/Keywords.h"
+#include "Common/Pellit/SkinEngine/ParametrizedCaptureObject.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
+
+#include <algorithm>
+#include <list>
+#include <string>
 
 namespace Pellit::AppEngine {
 
-void CSkinModelFactory::RegisterCurveHandlers() {}
+namespace {
+
+using namespace DataModel::Objects;
+
+std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+
+// An object that already has the faces of a model wrapper (a read-only value it can cut loose with
+// Disconnect) presented as that wrapper, so the model's wrapper registrations take it.
+template <class Object, class Wrapper>
+class TAsWrapper : public Object, public virtual Wrapper
+{
+public:
+    using Object::Object;
+};
+
+using CEnumValuesString =
+    TAsWrapper<CParamTextEnumValueBuilderString, DataModel::TICaptureObjectWrapper<const char*, IConstStringInfo>>;
+using CCurveValueParamObject =
+    TAsWrapper<CCaptureCurveValueParam, DataModel::TIConstCaptureObjectWrapper<double, IConstParamInfo>>;
+using CSurfaceValueParamObject =
+    TAsWrapper<CCaptureSurfaceValueParam, DataModel::TIConstCaptureObjectWrapper<double, IConstParamInfo>>;
+using CCurveRecorder = TAsWrapper<CCurveFromParamOverTime,
+                                  DataModel::TIConstCaptureObjectWrapper<const Math::IFunction&, IConstCurveInfo>>;
+using CSurfaceRecorder =
+    TAsWrapper<CCaptureSurfaceFromCurveOverTime,
+               DataModel::TIConstCaptureObjectWrapper<const Math::IBinaryFunction&, IConstSurfaceInfo>>;
+
+// A deferred input of a model object: at the close of MODEL, looks the id up as Kind (reporting an
+// unknown id or a wrong type, also for a missing id) and hands what it found to the target. True when
+// found. Neither the target nor the dictionary is owned. Run on the parsing thread.
+template <class Target, class Kind>
+class TConnectCommand : public virtual Core::TIReturnCommand<bool>
+{
+public:
+    using Connect = void (Target::*)(Kind*);
+
+    TConnectCommand(const IConstSkinDynamicObjectsDictionary& lookup, Target* target, Connect connect, const char* id)
+        : lookup(lookup),
+          target(target),
+          connect(connect),
+          hasId(id != nullptr),
+          id(Text(id))
+    {}
+
+    bool Execute() override
+    {
+        Kind* found = FindTypedObject<Kind>(lookup, hasId ? id.c_str() : nullptr, true);
+        if (found == nullptr)
+            return false;
+        (target->*connect)(found);
+        return true;
+    }
+
+private:
+    const IConstSkinDynamicObjectsDictionary& lookup;
+    Target* target;
+    Connect connect;
+    bool hasId;
+    std::string id;
+};
+
+template <class Target, class Kind>
+Core::TIReturnCommand<bool>* NewConnectCommand(CSkinModelFactory& factory, Target* target,
+                                               void (Target::*connect)(Kind*), const char* id)
+{
+    return new TConnectCommand<Target, Kind>(factory.GetObjectDictionary(), target, connect, id);
+}
+
+// One link command per id the formula names: parameters, then curves, then surfaces.
+template <class F>
+void QueueFormulaBindings(CSkinModelFactory& factory, TParametrizedCaptureObject<F>& object)
+{
+    std::list<Core::TIReturnCommand<bool>*> commands;
+    AddFormulaBindCommands(object, factory.GetObjectDictionary(), commands);
+    for (Core::TIReturnCommand<bool>* command : commands)
+        factory.AddLinkCommand(command);
+}
+
+using CPausedFlag = DataModel::TCaptureValueWrapper<CCaptureObjectOverTime, IConstParamInfo, CParamInfo, bool>;
+
+// The recorder's id.paused parameter ("running;paused"), registered only when required.
+bool PublishPausedFlag(CSkinModelFactory& factory, const std::string& id, CCaptureObjectOverTime* recorder)
+{
+    const std::string published = id + ".paused";
+    ISkinModelExposure& required = factory.GetRequiredSet();
+    if (!required.IsExposed(published.c_str()))
+        return true;
+    auto* flag = new CPausedFlag(recorder, &CCaptureObjectOverTime::IsPaused, &CCaptureObjectOverTime::SetPaused,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    flag->GetInfoObject().CopyFrom(CParamInfo(ParamTypeBoolean, 0.0, 1.0, recorder->IsPaused() ? 1.0 : 0.0,
+                                              published.c_str(), nullptr, nullptr, new CEnumToText("running;paused")));
+    return factory.GetModel()->AddParamWrapper(published.c_str(), flag, &required, 1);
+}
+
+// The id attribute, or empty.
+std::string IdOf(const Containers::IConstNamedAttributes& attributes) { return Text(attributes.GetValue("id")); }
+
+} // namespace
+
+void CSkinModelFactory::RegisterCurveHandlers()
+{
+    AddOpenHandler("CURVE", &CSkinModelFactory::OnCurve);
+    AddOpenHandler("FORMULA_CURVE", &CSkinModelFactory::OnFormulaCurve);
+    AddOpenHandler("CURVE_VALUE_PARAM", &CSkinModelFactory::OnCurveValueParam);
+    AddOpenHandler("CURVE_FROM_PARAM_OVER_TIME", &CSkinModelFactory::OnCurveFromParamOverTime);
+    AddOpenHandler("SURFACE", &CSkinModelFactory::OnSurface);
+    AddOpenHandler("FORMULA_SURFACE", &CSkinModelFactory::OnFormulaSurface);
+    AddOpenHandler("SURFACE_FROM_CURVE_OVER_TIME", &CSkinModelFactory::OnSurfaceFromCurveOverTime);
+    AddOpenHandler("SURFACE_VALUE_PARAM", &CSkinModelFactory::OnSurfaceValueParam);
+}
+
+bool CSkinModelFactory::ReadParamInfo(IParamInfo* info, const Containers::IConstNamedAttributes& attributes,
+                                      const char* prefix)
+{
+    if (info == nullptr)
+        return true;
+    const std::string p = Text(prefix);
+    auto name = [&p](const char* attribute) { return p + attribute; };
+
+    const int32_t type = ParseParamTypeKeyword(attributes, name("type").c_str());
+    info->SetType(type);
+    if (type == ParamTypeBoolean) {
+        info->SetMin(0.0);
+        info->SetMax(1.0);
+    }
+    const bool hasMax = attributes.GetValue(name("max").c_str()) != nullptr;
+    info->SetMax(GetDouble(attributes, name("max").c_str(), info->GetMax()));
+    info->SetMin(GetDouble(attributes, name("min").c_str(), info->GetMin()));
+    info->SetDefault(GetDouble(attributes, name("default").c_str(), info->GetDefault()));
+    info->SetUnit(attributes.GetValue(name("unit").c_str()));
+    bool result = BindNameAndComment(info, attributes, prefix);
+
+    auto* valueToText = new CParamValueToText("%.1f", false, "{value}");
+    ParseValueFormat(valueToText, attributes);
+    // The builder owns the value-to-text and lends it to the description.
+    auto* builder = new CEnumValuesString(info, valueToText);
+    builder->SetCaseSensitive(GetBool(attributes, "case_sensitive", "true"));
+
+    const char* list = attributes.GetValue(name("enum_values").c_str());
+    const char* typeText = attributes.GetValue(name("type").c_str());
+    if (list != nullptr && typeText != nullptr && std::string(typeText) == "enumeration") {
+        const std::string items(list);
+        const auto separators = static_cast<double>(std::count(items.begin(), items.end(), ';'));
+        if (hasMax && info->GetMax() - info->GetMin() != separators)
+            Message(Core::IMessageLog::Warning,
+                    "the number of values in the enumeration list is different from specified min/max range");
+        info->SetMax(info->GetMin() + separators);
+        builder->GetStringInfo().SetDefault(list);
+        builder->SetValue(list);
+    }
+    builder->GetStringInfo().SetName("Enum Values");
+
+    const std::string id = IdOf(attributes);
+    const std::string published = id + "." + p + "enum_values";
+    if (!id.empty() && requiredSet->IsExposed(published.c_str())) {
+        const bool registered = model->AddStringWrapper(published.c_str(), builder, requiredSet, 1);
+        // A refused string is still the model's, destroyed after the description it points into: cut it
+        // loose with the connections instead.
+        if (!registered)
+            model->AddConnection(builder, 0);
+        result = registered && result;
+    } else {
+        model->AddConnection(builder, 1);
+    }
+    return result;
+}
+
+void CSkinModelFactory::ReadPersistenceFlags(const char* id, const Containers::IConstNamedAttributes& attributes)
+{
+    if (id == nullptr)
+        return;
+    if (GetBool(attributes, "persistent", "true"))
+        persistentSet.Expose(id);
+    if (GetBool(attributes, "exposed", "true"))
+        exposedSet->Expose(id);
+}
+
+bool CSkinModelFactory::OnCurve(const Containers::IConstNamedAttributes& attributes)
+{
+    const std::string id = IdOf(attributes);
+    if (id.empty()) {
+        Message(Core::IMessageLog::Error, "Cannot create curve, id field is empty.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id.c_str()))
+        return true;
+    auto* curve = new CCaptureCurve();
+    CCurveInfo& info = curve->GetCurveInfo();
+    bool result = ReadParamInfo(&info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(&info.EditYInfo(), attributes, "y_") && result;
+    curve->SetValue(Math::CConstantFunction(info.GetYInfo().GetDefault()));
+    const bool registered = model->AddCurve(id.c_str(), curve, requiredSet, 1);
+    ReadPersistenceFlags(id.c_str(), attributes);
+    return result && registered;
+}
+
+bool CSkinModelFactory::OnSurface(const Containers::IConstNamedAttributes& attributes)
+{
+    const std::string id = IdOf(attributes);
+    if (id.empty()) {
+        Message(Core::IMessageLog::Error, "Cannot create surface, id field is empty.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id.c_str()))
+        return true;
+    auto* surface = new CCaptureSurface();
+    CSurfaceInfo& info = surface->GetSurfaceInfo();
+    bool result = ReadParamInfo(&info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(&info.EditYInfo(), attributes, "y_") && result;
+    result = ReadParamInfo(&info.EditZInfo(), attributes, "z_") && result;
+    surface->SetValue(Math::CConstantBinaryFunction(info.GetZInfo().GetDefault()));
+    const bool registered = model->AddSurface(id.c_str(), surface, requiredSet, 1);
+    ReadPersistenceFlags(id.c_str(), attributes);
+    return result && registered;
+}
+
+bool CSkinModelFactory::OnFormulaCurve(const Containers::IConstNamedAttributes& attributes)
+{
+    const std::string id = IdOf(attributes);
+    if (id.empty()) {
+        Message(Core::IMessageLog::Error, "Cannot create curve, id field is empty.");
+        return false;
+    }
+    const char* variable = attributes.GetValue("variable");
+    std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> formula(
+        ParseParametrizedFunctionFormula(attributes.GetValue("formula"), variable != nullptr ? variable : "x"));
+    if (!formula) {
+        Message(Core::IMessageLog::Error, "Cannot create curve, invalid formula.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id.c_str()))
+        return true;
+    auto* curve = new CParametrizedCaptureCurve(formula.release());
+    CCurveInfo& info = curve->GetCurveInfo();
+    bool result = ReadParamInfo(&info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(&info.EditYInfo(), attributes, "y_") && result;
+    const bool registered = model->AddConstCurveWrapper(id.c_str(), curve, requiredSet, 1);
+    if (registered) {
+        ReadPersistenceFlags(id.c_str(), attributes);
+        QueueFormulaBindings(*this, *curve);
+    }
+    return result && registered;
+}
+
+bool CSkinModelFactory::OnFormulaSurface(const Containers::IConstNamedAttributes& attributes)
+{
+    const std::string id = IdOf(attributes);
+    if (id.empty()) {
+        Message(Core::IMessageLog::Error, "Cannot create surface, id field is empty.");
+        return false;
+    }
+    const char* x = attributes.GetValue("x_variable");
+    const char* y = attributes.GetValue("y_variable");
+    std::unique_ptr<Math::TIParametrizedFunction<Math::IBinaryFunction>> formula(ParseParametrizedBinaryFunctionFormula(
+        attributes.GetValue("formula"), x != nullptr ? x : "x", y != nullptr ? y : "y"));
+    if (!formula) {
+        Message(Core::IMessageLog::Error, "Cannot create surface, invalid formula.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id.c_str()))
+        return true;
+    auto* surface = new CParametrizedCaptureSurface(formula.release());
+    CSurfaceInfo& info = surface->GetSurfaceInfo();
+    bool result = ReadParamInfo(&info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(&info.EditYInfo(), attributes, "y_") && result;
+    result = ReadParamInfo(&info.EditZInfo(), attributes, "z_") && result;
+    const bool registered = model->AddConstSurfaceWrapper(id.c_str(), surface, requiredSet, 1);
+    if (registered) {
+        ReadPersistenceFlags(id.c_str(), attributes);
+        QueueFormulaBindings(*this, *surface);
+    }
+    return result && registered;
+}
+
+bool CSkinModelFactory::OnCurveValueParam(const Containers::IConstNamedAttributes& attributes)
+{
+    const std::string id = IdOf(attributes);
+    if (id.empty()) {
+        Message(Core::IMessageLog::Error, "Cannot create curve, id field is empty.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id.c_str()))
+        return true;
+    auto* value = new CCurveValueParamObject(model->GetCurvePlaceholder(), model->GetParamPlaceholder());
+    if (!model->AddConstParamWrapper(id.c_str(), value, requiredSet, 1))
+        return false;
+    CCaptureCurveValueParam* target = value;
+    const char* curveId = attributes.GetValue("curve_id");
+    const char* xId = attributes.GetValue("x_param_id");
+    if (curveId != nullptr) {
+        AddLinkCommand(NewConnectCommand(*this, target, &CCaptureCurveValueParam::SetCurve, curveId));
+        if (xId != nullptr) {
+            AddLinkCommand(NewConnectCommand(*this, target, &CCaptureCurveValueParam::SetXParam, xId));
+            return true;
+        }
+    }
+    Message(Core::IMessageLog::Error, "Cannot create curve, an id field is missing.");
+    return false;
+}
+
+bool CSkinModelFactory::OnSurfaceValueParam(const Containers::IConstNamedAttributes& attributes)
+{
+    const std::string id = IdOf(attributes);
+    if (id.empty()) {
+        Message(Core::IMessageLog::Error, "Cannot create surface, id field is empty.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id.c_str()))
+        return true;
+    auto* value = new CSurfaceValueParamObject(model->GetSurfacePlaceholder(), model->GetParamPlaceholder(),
+                                               model->GetParamPlaceholder());
+    if (!model->AddConstParamWrapper(id.c_str(), value, requiredSet, 1))
+        return false;
+    CCaptureSurfaceValueParam* target = value;
+    const char* surfaceId = attributes.GetValue("surface_id");
+    const char* xId = attributes.GetValue("x_param_id");
+    const char* yId = attributes.GetValue("y_param_id");
+    if (surfaceId != nullptr) {
+        AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetSurface, surfaceId));
+        if (xId != nullptr) {
+            AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetXParam, xId));
+            if (yId != nullptr) {
+                AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetYParam, yId));
+                return true;
+            }
+        }
+    }
+    Message(Core::IMessageLog::Error, "Cannot create surface, an id field is missing.");
+    return false;
+}
+
+bool CSkinModelFactory::OnCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes)
+{
+    const std::string id = IdOf(attributes);
+    if (id.empty()) {
+        Message(Core::IMessageLog::Error, "Cannot create curve, id field is empty.");
+        return false;
+    }
+    if (!requiredSet->IsExposed(id.c_str()))
+        return true;
+    auto* recorder = new CCurveRecorder(model->GetParamPlaceholder(), model->GetTimerProvider());
+    recorder->SetDuration(GetInt(attributes, "duration_ms", 5000));
+    const bool refreshBound = BindRefreshTimeAttribute(recorder, attributes);
+    recorder->GetCurveInfo().SetComment(attributes.GetValue("comment"));
+    recorder->GetCurveInfo().SetName(attributes.GetValue("name"));
+    recorder->SetPaused(GetBool(attributes, "paused", "true"));
+    if (!model->AddConstCurveWrapper(id.c_str(), recorder, requiredSet, 1))
+        return false;
+    ReadPersistenceFlags(id.c_str(), attributes);
+    CCurveFromParamOverTime* target = recorder;
+    AddLinkCommand(
+        NewConnectCommand(*this, target, &CCurveFromParamOverTime::SetParam, attributes.GetValue("param_id")));
+    if (!refreshBound)
+        return false;
+    return PublishPausedFlag(*this, id, recorder);
+}
+
+bool CSkinModelFactory::OnSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes)
+{
+    const std::string id = IdOf(attributes);
+    if (id.empty())
+        return false;
+    if (!requiredSet->IsExposed(id.c_str()))
+        return true;
+    auto* recorder = new CSurfaceRecorder(model->GetCurvePlaceholder(), model->GetTimerProvider());
+    recorder->SetDuration(GetInt(attributes, "duration_ms", 5000));
+    const bool refreshBound = BindRefreshTimeAttribute(recorder, attributes);
+    recorder->GetSurfaceInfo().SetComment(attributes.GetValue("comment"));
+    recorder->GetSurfaceInfo().SetName(attributes.GetValue("name"));
+    recorder->SetPaused(GetBool(attributes, "paused", "true"));
+    if (!model->AddConstSurfaceWrapper(id.c_str(), recorder, requiredSet, 1))
+        return false;
+    ReadPersistenceFlags(id.c_str(), attributes);
+    CCaptureSurfaceFromCurveOverTime* target = recorder;
+    AddLinkCommand(
+        NewConnectCommand(*this, target, &CCaptureSurfaceFromCurveOverTime::SetCurve, attributes.GetValue("curve_id")));
+    if (!refreshBound)
+        return false;
+    return PublishPausedFlag(*this, id, recorder);
+}
 
 } // namespace Pellit::AppEngine

@@ -11,6 +11,17 @@
 #include <string>
 #include <unordered_map>
 
+namespace Pellit::Core {
+template <class T>
+class TIConstValue;
+} // namespace Pellit::Core
+
+namespace Pellit::Math {
+class IFunction;
+template <class I>
+class TNFunctionsAggregate;
+} // namespace Pellit::Math
+
 namespace Pellit::DataModel::Objects {
 class CParamValueToText;
 class IParamInfo;
@@ -176,11 +187,57 @@ private:
     // on_value_changed_script: a script command run on each change of the parameter's value.
     void AddValueChangedScript(const char* id, Core::IEventProvider& valueChanged, const char* script);
 
-    // CURVE, SURFACE and their formula, over-time and value-param forms.
+    // CURVE, SURFACE and their formula, over-time and value-param forms. Open handlers of the parse pass,
+    // on the parsing thread, as the two readers below.
+    bool OnCurve(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurface(const Containers::IConstNamedAttributes& attributes);
+    bool OnFormulaCurve(const Containers::IConstNamedAttributes& attributes);
+    bool OnFormulaSurface(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes);
+    // Fills a description from the attributes named prefix + type, min, max, default, unit, name,
+    // comment and enum_values (case_sensitive and the value format unprefixed); false only when the
+    // model refused the enumeration string published under id.prefix enum_values.
+    bool ReadParamInfo(DataModel::Objects::IParamInfo* info, const Containers::IConstNamedAttributes& attributes,
+                       const char* prefix);
+    // persistent and exposed.
+    void ReadPersistenceFlags(const char* id, const Containers::IConstNamedAttributes& attributes);
 
     // STRING, PROPERTY, GROUP and the id lists.
 
     // The links and connections.
+    using ParamMuxFunction = double (*)(Containers::IConstIterator<Core::TIConstValue<double>>& values);
+    bool OpenParamLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenParamAnimatedLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenParamToStringLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenCurveLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenSurfaceLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenStringLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenPropertyLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenParamMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenCurveMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenStringMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool OpenParamConnection(const Containers::IConstNamedAttributes& attributes);
+    // The copying links of curves, surfaces, strings and properties.
+    template <class Link>
+    bool OpenCopyLink(const Containers::IConstNamedAttributes& attributes);
+    // Sets the link's response from formula and variable, else from response_curve; false (with an
+    // Error) for a formula that does not build.
+    template <class Link>
+    bool BindLinkResponse(Link* link, const Containers::IConstNamedAttributes& attributes);
+    // Publishes "<id>.mode" when it is required; false when its registration was refused.
+    bool PublishLinkMode(const Containers::IConstNamedAttributes& attributes, std::function<bool()> getter,
+                         std::function<void(bool)> setter);
+    // The modify-only flag, the queued ends of both id lists and enabled; the common part of the multi links.
+    template <class Link>
+    bool ConnectMultiLinkEnds(const Containers::IConstNamedAttributes& attributes, Link* link);
+    // mux_function of PARAM_MULTI_LINK; "mean" when absent or unknown.
+    static ParamMuxFunction ParseParamMuxFunction(const Containers::IConstNamedAttributes& attributes);
+    // mux_function of CURVE_MULTI_LINK: a new operation owned by the caller, or null for any other word.
+    static Math::TNFunctionsAggregate<Math::IFunction>*
+    ParseCurveMuxFunction(const Containers::IConstNamedAttributes& attributes);
 
     // COLLECTION and FOREACH.
 

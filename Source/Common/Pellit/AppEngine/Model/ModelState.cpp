@@ -1,168 +1,55 @@
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
 
-#include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/Core/MessageLog.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
+#include "Common/Pellit/DataModel/Objects/CurveInfo.h"
+#include "Common/Pellit/DataModel/Objects/CustomPropertyInfo.h"
+#include "Common/Pellit/DataModel/Objects/DynamicPropertyValue.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/DataModel/Objects/StringInfo.h"
+#include "Common/Pellit/DataModel/Objects/SurfaceInfo.h"
+#include "Common/Pellit/Math/Function.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/Serialization/DataStream.h"
+#include "Common/Pellit/Serialization/StdContainerSerializer.h"
+
+#include <boost/unordered_set.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
-#include <set>
+#include <string>
 
 namespace Pellit::AppEngine {
 
 namespace {
 
-constexpr int32_t kVersion = 4;
-// Bounds what a damaged or hostile stream can make us allocate before its items fail to read.
-constexpr int32_t kMaxEntries = 1 << 20;
+using namespace DataModel::Objects;
+using Runtime::GetDynamicInterface;
+using Serialization::TStdContainerDeSerializer;
+using Serialization::TStdContainerSerializer;
 
-using DataModel::Objects::ICaptureParam;
-using DataModel::Objects::ICaptureString;
+// The suffix of a collection-count entry's name.
+constexpr int32_t kCountSuffixLength = 6;
+// Bounds the nested states one capture makes, since a group may hold the same group under several
+// aliases (or itself), which would otherwise multiply the work at every level.
+constexpr int kMaxCapturedGroups = 1 << 14;
 
-template <class V>
-bool ReadValue(Serialization::IReadDataStream& stream, V& value);
+thread_local int readDepth = 0;
 
-template <>
-bool ReadValue<double>(Serialization::IReadDataStream& stream, double& value)
-{
-    return stream.ReadDouble("value", &value);
-}
-
-template <>
-bool ReadValue<std::string>(Serialization::IReadDataStream& stream, std::string& value)
-{
-    char* text = nullptr;
-    if (!stream.ReadString("value", &text))
-        return false;
-    value = text != nullptr ? text : "";
-    delete[] text;
-    return true;
-}
-
-bool WriteValue(Serialization::IWriteDataStream& stream, double value) { return stream.WriteDouble("value", value); }
-
-bool WriteValue(Serialization::IWriteDataStream& stream, const std::string& value)
-{
-    return stream.WriteString("value", value.c_str());
-}
-
-template <class V>
-class CEntryWriter : public virtual Serialization::ISerialize
+class CReadDepth
 {
 public:
-    explicit CEntryWriter(const CModelState::Entry<V>& entry) : entry(entry) {}
-    bool Serialize(Serialization::IWriteDataStream& stream) const override
-    {
-        const bool named = stream.WriteString("name", entry.name.c_str());
-        return WriteValue(stream, entry.value) && named;
-    }
-
-private:
-    const CModelState::Entry<V>& entry;
+    CReadDepth() noexcept { ++readDepth; }
+    ~CReadDepth() { --readDepth; }
+    CReadDepth(const CReadDepth&) = delete;
+    CReadDepth& operator=(const CReadDepth&) = delete;
 };
 
-template <class V>
-class CEntryReader : public virtual Serialization::IDeSerialize
-{
-public:
-    explicit CEntryReader(CModelState::Entry<V>& entry) : entry(entry) {}
-    bool DeSerialize(Serialization::IReadDataStream& stream) override
-    {
-        char* name = nullptr;
-        const bool named = stream.ReadString("name", &name);
-        if (named)
-            entry.name = name != nullptr ? name : "";
-        delete[] name;
-        const bool valued = ReadValue(stream, entry.value);
-        return (named && valued) || stream.IsIncremental();
-    }
-
-private:
-    CModelState::Entry<V>& entry;
-};
-
-template <class V>
-class CListWriter : public virtual Serialization::ISerialize
-{
-public:
-    CListWriter(const std::vector<CModelState::Entry<V>>& list, const char* prefix) : list(list), prefix(prefix) {}
-    bool Serialize(Serialization::IWriteDataStream& stream) const override
-    {
-        bool result = stream.WriteInt32((prefix + "Count").c_str(), static_cast<int32_t>(list.size()));
-        for (size_t i = 0; i < list.size(); ++i) {
-            CEntryWriter<V> writer(list[i]);
-            result = stream.WriteObject((prefix + std::to_string(i)).c_str(), &writer) && result;
-        }
-        return result;
-    }
-
-private:
-    const std::vector<CModelState::Entry<V>>& list;
-    std::string prefix;
-};
-
-template <class V>
-class CListReader : public virtual Serialization::IDeSerialize
-{
-public:
-    CListReader(std::vector<CModelState::Entry<V>>& list, const char* prefix) : list(list), prefix(prefix) {}
-    bool DeSerialize(Serialization::IReadDataStream& stream) override
-    {
-        const bool incremental = stream.IsIncremental();
-        int32_t count = static_cast<int32_t>(list.size());
-        if (!stream.ReadInt32((prefix + "Count").c_str(), &count) && !incremental)
-            return false;
-        if (count < 0 || count > kMaxEntries)
-            return incremental;
-        bool result = true;
-        const size_t wanted = static_cast<size_t>(count);
-        for (size_t i = 0; i < wanted && i < list.size(); ++i) {
-            CEntryReader<V> reader(list[i]);
-            result = stream.ReadObject((prefix + std::to_string(i)).c_str(), &reader) && result;
-        }
-        if (list.size() > wanted)
-            list.resize(wanted);
-        for (size_t i = list.size(); i < wanted; ++i) {
-            CModelState::Entry<V> fresh{};
-            CEntryReader<V> reader(fresh);
-            const bool read = stream.ReadObject((prefix + std::to_string(i)).c_str(), &reader);
-            if (read && (result || incremental))
-                list.push_back(std::move(fresh));
-            result = read && result;
-        }
-        return result || incremental;
-    }
-
-private:
-    std::vector<CModelState::Entry<V>>& list;
-    std::string prefix;
-};
-
-// A list of a kind this state does not hold: written as an empty list.
-class CEmptyListWriter : public virtual Serialization::ISerialize
-{
-public:
-    explicit CEmptyListWriter(const char* prefix) : prefix(prefix) {}
-    bool Serialize(Serialization::IWriteDataStream& stream) const override
-    {
-        return stream.WriteInt32((prefix + "Count").c_str(), 0);
-    }
-
-private:
-    std::string prefix;
-};
-
-template <class V>
-void SortByName(std::vector<CModelState::Entry<V>>& list)
-{
-    // std::string compares as unsigned bytes, a prefix first.
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-}
-
+// Walks the objects and ids of a dictionary in step until either ends.
 template <class Visit>
-void ForEachEntry(IConstSkinDynamicObjectsDictionary& objects, Visit visit)
+void ForEachEntry(const IConstSkinDynamicObjectsDictionary& objects, Visit visit)
 {
     std::unique_ptr<Containers::IConstIterator<Runtime::IDynamicObject*>> values(objects.GetConstIterator());
     std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(objects.GetIdsIterator());
@@ -174,91 +61,267 @@ void ForEachEntry(IConstSkinDynamicObjectsDictionary& objects, Visit visit)
         visit(ids->GetValue(), values->GetCurrent());
 }
 
+template <class C>
+void SortByName(C& list)
+{
+    // CCharString orders as strcmp does, bytes compared unsigned, a prefix first.
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+}
+
+template <class C>
+bool WriteList(Serialization::IWriteDataStream& stream, const char* key, const C& list, const char* prefix)
+{
+    const TStdContainerSerializer<C> writer(list, prefix);
+    return stream.WriteObject(key, &writer);
+}
+
+template <class C>
+bool ReadList(Serialization::IReadDataStream& stream, const char* key, C& list, const char* prefix,
+              std::vector<Core::CCharString>& problems)
+{
+    const size_t before = problems.size();
+    TStdContainerDeSerializer<C> reader(list, prefix, [&](int32_t index, const typename C::value_type& entry) {
+        Core::CCharString text;
+        if (!entry.name.IsEmpty())
+            text.Format("%s: the saved value could not be read; it is skipped (\"%s\", item %s%d).", entry.name.c_str(),
+                        key, prefix, static_cast<int>(index));
+        else
+            text.Format("Model state: item %s%d of \"%s\" could not be read; it is skipped.", prefix,
+                        static_cast<int>(index), key);
+        problems.push_back(std::move(text));
+    });
+    if (stream.ReadObject(key, &reader))
+        return true;
+    if (!stream.IsIncremental() && problems.size() == before) {
+        Core::CCharString text;
+        text.Format("Model state: the \"%s\" list could not be read.", key);
+        problems.push_back(std::move(text));
+    }
+    return false;
+}
+
+// The descriptor's default for every writable kind the object answers.
+void ResetToDefault(Runtime::IDynamicObject* object)
+{
+    if (auto* param = GetDynamicInterface<ICaptureParam>(object))
+        param->SetValue(param->GetInfo().GetDefault());
+    if (auto* curve = GetDynamicInterface<ICaptureCurve>(object))
+        curve->SetValue(curve->GetInfo().GetDefaultFunction());
+    if (auto* surface = GetDynamicInterface<ICaptureSurface>(object))
+        surface->SetValue(surface->GetInfo().GetDefaultFunction());
+    if (auto* text = GetDynamicInterface<ICaptureString>(object))
+        text->SetValue(text->GetInfo().GetDefault());
+    if (auto* property = GetDynamicInterface<ICaptureCustomProperty>(object))
+        property->SetValue(property->GetInfo().GetDefaultValue());
+}
+
 } // namespace
+
+CModelState::CModelState() = default;
+CModelState::CModelState(const CModelState& other) = default;
+CModelState& CModelState::operator=(const CModelState& other) = default;
+CModelState::CModelState(CModelState&& other) noexcept = default;
+CModelState& CModelState::operator=(CModelState&& other) noexcept = default;
+CModelState::~CModelState() { Clear(); }
 
 void CModelState::Clear()
 {
     params.clear();
+    curves.clear();
+    surfaces.clear();
     strings.clear();
+    properties.clear();
+    collectionCounts.clear();
+    groups.clear();
+    readProblems.clear();
 }
 
 void CModelState::SortEntries()
 {
     SortByName(params);
+    SortByName(curves);
+    SortByName(surfaces);
     SortByName(strings);
+    SortByName(properties);
+    SortByName(collectionCounts);
+    SortByName(groups);
 }
 
-void CModelState::CaptureFrom(IConstSkinDynamicObjectsDictionary& objects)
+void CModelState::CaptureFrom(const IConstSkinDynamicObjectsDictionary& objects)
+{
+    int groupBudget = kMaxCapturedGroups;
+    Capture(objects, 0, groupBudget);
+}
+
+void CModelState::Capture(const IConstSkinDynamicObjectsDictionary& objects, int depth, int& groupBudget)
 {
     Clear();
     ForEachEntry(objects, [this](const char* id, Runtime::IDynamicObject* object) {
-        if (auto* param = Runtime::GetDynamicInterface<ICaptureParam>(object))
-            params.push_back({id, param->GetValue()});
-        if (auto* text = Runtime::GetDynamicInterface<ICaptureString>(object)) {
-            const char* value = text->GetValue();
-            strings.push_back({id, value != nullptr ? value : ""});
+        if (auto* collection = GetDynamicInterface<DataModel::ICollection>(object)) {
+            Core::CCharString name(id);
+            name.Append(".count");
+            collectionCounts.emplace_back(name.c_str(), collection->GetCount());
+        }
+    });
+    ForEachEntry(objects, [&](const char* id, Runtime::IDynamicObject* object) {
+        if (auto* param = GetDynamicInterface<ICaptureParam>(object))
+            params.emplace_back(id, param->GetValue());
+        if (auto* curve = GetDynamicInterface<ICaptureCurve>(object))
+            curves.emplace_back(id, curve->GetValue().Clone());
+        if (auto* surface = GetDynamicInterface<ICaptureSurface>(object))
+            surfaces.emplace_back(id, surface->GetValue().Clone());
+        if (auto* text = GetDynamicInterface<ICaptureString>(object))
+            strings.emplace_back(id, Core::CCharString(text->GetValue()));
+        if (auto* property = GetDynamicInterface<IConstCaptureCustomProperty>(object))
+            properties.emplace_back(id, property->GetValue().Clone());
+        if (auto* group = GetDynamicInterface<DataModel::IConstObjectsGroup>(object)) {
+            if (depth + 1 < MaxGroupDepth && groupBudget > 0) {
+                --groupBudget;
+                groups.emplace_back(id, CModelState());
+                groups.back().value.Capture(group->GetObjects(), depth + 1, groupBudget);
+            }
         }
     });
     SortEntries();
 }
 
-void CModelState::ApplyTo(IConstSkinDynamicObjectsDictionary& objects, bool keepUnlisted) const
+void CModelState::ApplyTo(const IConstSkinDynamicObjectsDictionary& objects, bool keepUnlisted) const
 {
-    if (!keepUnlisted) {
-        std::set<std::string> listed;
-        for (const auto& entry : params)
-            listed.insert(entry.name);
-        for (const auto& entry : strings)
-            listed.insert(entry.name);
-        ForEachEntry(objects, [&listed](const char* id, Runtime::IDynamicObject* object) {
-            if (listed.count(id) != 0)
-                return;
-            if (auto* param = Runtime::GetDynamicInterface<ICaptureParam>(object))
-                param->SetValue(param->GetInfo().GetDefault());
-            if (auto* text = Runtime::GetDynamicInterface<ICaptureString>(object))
-                text->SetValue(text->GetInfo().GetDefault());
-        });
+    Apply(objects, keepUnlisted);
+}
+
+void CModelState::Apply(const IConstSkinDynamicObjectsDictionary& objects, bool keepUnlisted) const
+{
+    // Counts first, so that the items of dynamic collections exist before their values arrive. A stored
+    // count is never negative; the collection keeps it within its own limits.
+    for (const CCountEntry& entry : collectionCounts) {
+        Core::CCharString id;
+        id.Assign(entry.name, entry.name.GetLength() - kCountSuffixLength);
+        if (auto* collection = FindTypedObject<DataModel::ICollection>(objects, id.c_str(), true)) {
+            const int32_t count = std::max<int32_t>(entry.value, 0);
+            if (collection->GetCount() != count)
+                collection->SetCount(count);
+        }
     }
-    for (const auto& entry : params) {
-        if (auto* param = Runtime::GetDynamicInterface<ICaptureParam>(objects.Find(entry.name.c_str())))
+    for (const CGroupEntry& entry : groups) {
+        if (auto* group = FindTypedObject<DataModel::IObjectsGroup>(objects, entry.name.c_str(), true))
+            entry.value.Apply(group->GetObjects(), keepUnlisted);
+    }
+    if (!keepUnlisted) {
+        boost::unordered_set<std::string> listed(16);
+        listed.max_load_factor(1.0f);
+        auto list = [&listed](const auto& entries) {
+            for (const auto& entry : entries)
+                listed.emplace(entry.name.c_str());
+        };
+        list(params);
+        list(curves);
+        list(surfaces);
+        list(strings);
+        list(properties);
+        list(collectionCounts);
+        // Ids first, objects looked up again: a reset may change what the dictionary holds.
+        std::vector<std::string> unlisted;
+        ForEachEntry(objects, [&](const char* id, Runtime::IDynamicObject*) {
+            if (listed.find(id) == listed.end())
+                unlisted.emplace_back(id);
+        });
+        for (const std::string& id : unlisted)
+            ResetToDefault(objects.Find(id.c_str()));
+    }
+    for (const CParamEntry& entry : params) {
+        auto* param = FindTypedObject<ICaptureParam>(objects, entry.name.c_str(), true);
+        // A damaged value that is not a number leaves the parameter as it is.
+        if (param != nullptr && std::isfinite(entry.value))
             param->SetValue(entry.value);
     }
-    for (const auto& entry : strings) {
-        if (auto* text = Runtime::GetDynamicInterface<ICaptureString>(objects.Find(entry.name.c_str())))
+    for (const CCurveEntry& entry : curves) {
+        auto* curve = FindTypedObject<ICaptureCurve>(objects, entry.name.c_str(), true);
+        if (curve != nullptr && entry.Get() != nullptr)
+            curve->SetValue(*entry.Get());
+    }
+    for (const CSurfaceEntry& entry : surfaces) {
+        auto* surface = FindTypedObject<ICaptureSurface>(objects, entry.name.c_str(), true);
+        if (surface != nullptr && entry.Get() != nullptr)
+            surface->SetValue(*entry.Get());
+    }
+    for (const CStringEntry& entry : strings) {
+        if (auto* text = FindTypedObject<ICaptureString>(objects, entry.name.c_str(), true))
             text->SetValue(entry.value.c_str());
+    }
+    for (const CPropertyEntry& entry : properties) {
+        auto* property = FindTypedObject<ICaptureCustomProperty>(objects, entry.name.c_str(), true);
+        if (property != nullptr && entry.Get() != nullptr)
+            property->SetValue(*entry.Get());
     }
 }
 
 bool CModelState::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    bool result = stream.WriteInt32("version", kVersion);
-    const CListWriter<double> paramsWriter(params, "p");
-    result = stream.WriteObject("params", &paramsWriter) && result;
-    const CEmptyListWriter curves("c");
-    result = stream.WriteObject("curves", &curves) && result;
-    const CEmptyListWriter surfaces("s");
-    result = stream.WriteObject("surfaces", &surfaces) && result;
-    const CListWriter<std::string> stringsWriter(strings, "s");
-    result = stream.WriteObject("strings", &stringsWriter) && result;
-    const CEmptyListWriter counts("c");
-    result = stream.WriteObject("collectionCounts", &counts) && result;
-    const CEmptyListWriter properties("p");
-    result = stream.WriteObject("properties", &properties) && result;
-    const CEmptyListWriter groups("g");
-    result = stream.WriteObject("groups", &groups) && result;
-    return result;
+    bool ok = stream.WriteInt32("version", Version);
+    ok = WriteList(stream, "params", params, "p") && ok;
+    ok = WriteList(stream, "curves", curves, "c") && ok;
+    ok = WriteList(stream, "surfaces", surfaces, "s") && ok;
+    ok = WriteList(stream, "strings", strings, "s") && ok;
+    ok = WriteList(stream, "collectionCounts", collectionCounts, "c") && ok;
+    ok = WriteList(stream, "properties", properties, "p") && ok;
+    ok = WriteList(stream, "groups", groups, "g") && ok;
+    return ok;
 }
 
 bool CModelState::DeSerialize(Serialization::IReadDataStream& stream)
 {
+    readProblems.clear();
+    // Hostile data may nest group states without end.
+    if (readDepth >= MaxGroupDepth)
+        return stream.IsIncremental();
+    const CReadDepth nested;
+    const bool ok = Read(stream);
+    SortEntries();
+    return ok || stream.IsIncremental();
+}
+
+bool CModelState::Read(Serialization::IReadDataStream& stream)
+{
+    const bool incremental = stream.IsIncremental();
     int32_t version = 0;
     stream.ReadInt32("version", &version);
-    CListReader<double> paramsReader(params, "p");
-    bool result = stream.ReadObject("params", &paramsReader);
-    CListReader<std::string> stringsReader(strings, "s");
-    result = stream.ReadObject("strings", &stringsReader) && result;
-    SortEntries();
-    return result || stream.IsIncremental();
+    bool ok = ReadList(stream, "params", params, "p", readProblems);
+    ok = ReadList(stream, "curves", curves, "c", readProblems) && ok;
+    ok = ReadList(stream, "surfaces", surfaces, "s", readProblems) && ok;
+    ok = ReadList(stream, "strings", strings, "s", readProblems) && ok;
+    if (version >= 2 || incremental)
+        ok = ReadList(stream, "collectionCounts", collectionCounts, "c", readProblems) && ok;
+    if (version >= 3 || incremental)
+        ok = ReadList(stream, "properties", properties, "p", readProblems) && ok;
+    if (version >= 4 || incremental)
+        ok = ReadList(stream, "groups", groups, "g", readProblems) && ok;
+    return ok;
+}
+
+bool CModelState::HasReadProblems() const
+{
+    if (!readProblems.empty())
+        return true;
+    return std::any_of(groups.begin(), groups.end(), [](const CGroupEntry& g) { return g.value.HasReadProblems(); });
+}
+
+void CModelState::ReportReadProblems(Core::IMessageLog& log) const { ReportReadProblems(log, Core::CCharString()); }
+
+void CModelState::ReportReadProblems(Core::IMessageLog& log, const Core::CCharString& path) const
+{
+    for (const Core::CCharString& problem : readProblems) {
+        Core::CCharString text(path);
+        text.Append(problem);
+        log.AddMessage(Core::IMessageLog::Warning, text.c_str(), 0);
+    }
+    for (const CGroupEntry& group : groups) {
+        Core::CCharString nested(path);
+        nested.Append("group ");
+        nested.Append(group.name);
+        nested.Append(": ");
+        group.value.ReportReadProblems(log, nested);
+    }
 }
 
 } // namespace Pellit::AppEngine

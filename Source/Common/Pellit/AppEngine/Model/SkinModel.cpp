@@ -1,6 +1,7 @@
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
+#include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/CoreUtilities/DestroyAdapter.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjectLink.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
@@ -209,8 +210,10 @@ bool CSkinModel::DeSerialize(Serialization::IReadDataStream& stream)
     if (incremental)
         SaveState(state);
     const bool read = stream.ReadObject("state", &state);
-    if (!read && !incremental)
-        state.Clear();
+    // A damaged entry leaves out only itself: the others are applied, and what the state no longer
+    // lists returns to its default as on any full read.
+    if (Core::IMessageLog* log = objects.GetMessageLog(); log != nullptr && state.HasReadProblems())
+        state.ReportReadProblems(*log);
     RestoreState(state, incremental);
     return read;
 }

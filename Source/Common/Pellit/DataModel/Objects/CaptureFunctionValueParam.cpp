@@ -88,9 +88,10 @@ void CCaptureCurveValueParam::SetXParam(IConstCaptureParam* newParam)
 
 double CCaptureCurveValueParam::GetValue() const
 {
-    if (curve != nullptr && param != nullptr)
-        return curve->GetValue().Evaluate(param->GetValue());
-    return description.GetDefault();
+    if (curve == nullptr || param == nullptr || evaluating)
+        return description.GetDefault();
+    const CEvaluation evaluation(evaluating);
+    return curve->GetValue().Evaluate(param->GetValue());
 }
 
 void CCaptureCurveValueParam::Disconnect()
@@ -148,9 +149,10 @@ void CCaptureSurfaceValueParam::SetYParam(IConstCaptureParam* newParam)
 
 double CCaptureSurfaceValueParam::GetValue() const
 {
-    if (surface != nullptr && xParam != nullptr && yParam != nullptr)
-        return surface->GetValue().Evaluate(xParam->GetValue(), yParam->GetValue());
-    return description.GetDefault();
+    if (surface == nullptr || xParam == nullptr || yParam == nullptr || evaluating)
+        return description.GetDefault();
+    const CEvaluation evaluation(evaluating);
+    return surface->GetValue().Evaluate(xParam->GetValue(), yParam->GetValue());
 }
 
 void CCaptureSurfaceValueParam::Disconnect()

@@ -65,10 +65,26 @@ protected:
     virtual void OnFunctionInfoChanged() = 0;
     virtual const CSource* const* GetSources(int& count) const = 0;
 
+    // Marks a read in progress for its lifetime.
+    class CEvaluation
+    {
+    public:
+        explicit CEvaluation(bool& flag) noexcept : flag(flag) { flag = true; }
+        CEvaluation(const CEvaluation&) = delete;
+        CEvaluation& operator=(const CEvaluation&) = delete;
+        ~CEvaluation() { flag = false; }
+
+    private:
+        bool& flag;
+    };
+
     Core::CEventProvider valueEvents;
     Core::CEventProvider captureEvents;
     Core::CEventProvider releaseEvents;
     CParamInfo description;
+    // A value that reaches itself through its inputs (a skin may wire one so) reads as the default there
+    // instead of recursing without end.
+    mutable bool evaluating = false;
     Core::TCommand<Core::CEventProvider> valueListener{&valueEvents, &Core::CEventProvider::Notify};
     Core::TCommand<CCaptureFunctionValueParam> infoListener{this, &CCaptureFunctionValueParam::OnFunctionInfoChanged};
 };
@@ -82,7 +98,7 @@ public:
 
     void SetCurve(IConstCaptureCurve* newCurve);
     void SetXParam(IConstCaptureParam* newParam);
-    // The description's default while a source is missing.
+    // The description's default while a source is missing or while this value is being read already.
     double GetValue() const override;
     void Disconnect() override;
 
@@ -109,7 +125,7 @@ public:
     void SetSurface(IConstCaptureSurface* newSurface);
     void SetXParam(IConstCaptureParam* newParam);
     void SetYParam(IConstCaptureParam* newParam);
-    // The description's default while a source is missing.
+    // The description's default while a source is missing or while this value is being read already.
     double GetValue() const override;
     void Disconnect() override;
 

@@ -32,8 +32,12 @@ void CCaptureObjectOverTime::SetRefreshTime(unsigned int milliseconds)
     refreshPeriod = milliseconds < 2 ? 1.0 : static_cast<double>(milliseconds);
     if (timerCommand != nullptr)
         timerProvider->RemoveTimer(timerCommand, true);
-    timerCommand = new Core::TCommand<CCaptureObjectOverTime>(this, &CCaptureObjectOverTime::Tick);
-    timerProvider->AddTimer(ToTimerPeriod(milliseconds), timerCommand);
+    timerCommand = nullptr;
+    // A model made without timers still holds recorders; they never tick.
+    if (timerProvider != nullptr) {
+        timerCommand = new Core::TCommand<CCaptureObjectOverTime>(this, &CCaptureObjectOverTime::Tick);
+        timerProvider->AddTimer(ToTimerPeriod(milliseconds), timerCommand);
+    }
     ResetHistory(SampleCount(std::trunc(durationSeconds * 1000.0)));
 }
 

@@ -31,7 +31,8 @@ public:
     virtual void Tick() = 0;
 
 protected:
-    // The stopwatch (not owned) is for tests; without one the precise counter is used.
+    // The stopwatch (not owned) is for tests; without one the precise counter is used. Without a timer
+    // provider the object never ticks.
     CCaptureObjectOverTime(System::ITimerProvider* timerProvider, IStopwatch* clock, uint32_t maxSamples);
     ~CCaptureObjectOverTime() override;
 

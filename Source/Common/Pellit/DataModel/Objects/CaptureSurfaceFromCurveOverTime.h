@@ -37,6 +37,8 @@ public:
     bool IsCaptured() const override { return false; }
     const IConstSurfaceInfo& GetInfo() const override { return description; }
     const IConstSurfaceInfo& GetInfo() override { return description; }
+    // The description, for the creator's name and comment.
+    CSurfaceInfo& GetSurfaceInfo() noexcept { return description; }
 
     const Math::CSweptCurvesFunction& GetHistory() const noexcept { return history; }
 

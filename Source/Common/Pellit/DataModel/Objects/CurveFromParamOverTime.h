@@ -38,6 +38,8 @@ public:
     bool IsCaptured() const override { return false; }
     const IConstCurveInfo& GetInfo() const override { return description; }
     const IConstCurveInfo& GetInfo() override { return description; }
+    // The description, for the creator's name and comment.
+    CCurveInfo& GetCurveInfo() noexcept { return description; }
 
     const Math::CSweptValues& GetHistory() const noexcept { return history; }
 

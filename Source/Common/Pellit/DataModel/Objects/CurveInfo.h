@@ -56,6 +56,10 @@ public:
     const IConstParamInfo& GetYInfo() const override { return Axis(1); }
     const IConstParamInfo& GetYParamInfo() const override { return Axis(1); }
 
+    // The axis descriptions in place, for the creator to fill; they stay valid as long as the description.
+    CParamInfo& EditXInfo() noexcept { return EditAxis(0); }
+    CParamInfo& EditYInfo() noexcept { return EditAxis(1); }
+
     void SetXInfo(const IConstParamInfo& info) { SetAxis(0, info); }
     void SetYInfo(const IConstParamInfo& info) { SetAxis(1, info); }
     // Sends exactly one notification.

@@ -76,6 +76,8 @@ protected:
     }
 
     const CParamInfo& Axis(int index) const noexcept { return axes[index]; }
+    // A change made through it notifies as SetAxis does.
+    CParamInfo& EditAxis(int index) noexcept { return axes[index]; }
     // The axis notifies, which drops a built default and notifies this description.
     void SetAxis(int index, const IConstParamInfo& info) { axes[index].CopyFrom(info); }
     Function* CloneExplicitDefault() const { return explicitDefault ? explicitDefault->Clone() : nullptr; }

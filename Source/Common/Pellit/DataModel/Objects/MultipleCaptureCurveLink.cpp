@@ -23,6 +23,8 @@ void CMultipleCaptureCurveLink::SetCombination(const Combination& prototype)
 
 void CMultipleCaptureCurveLink::Update(IConstCaptureCurve* changedSource)
 {
+    if (!combination)
+        return;
     const int32_t n = static_cast<int32_t>(sources.size());
     if (targets.empty()) {
         combination->SetCount(0);

@@ -21,6 +21,10 @@ public:
 
     // Holds a clone of the prototype (the caller keeps its own) and combines with it from now on.
     void SetCombination(const Combination& prototype);
+    // Holds no combination: from now on the link writes nothing until SetCombination.
+    void ClearCombination() noexcept { combination.reset(); }
+    bool HasCombination() const noexcept { return combination != nullptr; }
+    // Only while the link holds one.
     const Combination& GetCombination() const noexcept { return *combination; }
 
 protected:

@@ -17,6 +17,9 @@ template <class S, class T>
 class TMultipleCaptureObjectLink : public virtual Core::IEnable, public virtual IDisconnectAndPause
 {
 public:
+    using SourceType = S;
+    using TargetType = T;
+
     // A source with the three listeners that pass it along to the link.
     class CItem
     {
@@ -141,6 +144,10 @@ public:
         sources.clear();
         OnSourcesRemoved();
     }
+
+    // Modify-only: adding ends and re-enabling apply nothing; only source changes update the targets.
+    void SetTriggerOnModify(bool modifyOnly) noexcept { triggerOnModify = modifyOnly; }
+    bool IsTriggerOnModify() const noexcept { return triggerOnModify; }
 
     bool triggerOnModify = false;
 

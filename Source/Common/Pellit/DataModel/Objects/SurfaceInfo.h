@@ -60,6 +60,11 @@ public:
     const IConstParamInfo& GetZInfo() const override { return Axis(2); }
     const IConstParamInfo& GetZParamInfo() const override { return Axis(2); }
 
+    // The axis descriptions in place, for the creator to fill; they stay valid as long as the description.
+    CParamInfo& EditXInfo() noexcept { return EditAxis(0); }
+    CParamInfo& EditYInfo() noexcept { return EditAxis(1); }
+    CParamInfo& EditZInfo() noexcept { return EditAxis(2); }
+
     void SetXInfo(const IConstParamInfo& info) { SetAxis(0, info); }
     void SetYInfo(const IConstParamInfo& info) { SetAxis(1, info); }
     void SetZInfo(const IConstParamInfo& info) { SetAxis(2, info); }
