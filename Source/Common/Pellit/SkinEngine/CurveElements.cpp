@@ -1,5 +1,5 @@
-// The curve and surface elements of the MODEL vocabulary, with the description reader and the
-// persistence flags they share with the parameter elements.
+// The curve and surface elements of the MODEL vocabulary; their axes are described by the reader the
+// parameter elements use.
 
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
@@ -12,12 +12,9 @@
 #include "Common/Pellit/DataModel/Objects/CaptureSurfaceFromCurveOverTime.h"
 #include "Common/Pellit/DataModel/Objects/CurveFromParamOverTime.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
-#include "Common/Pellit/DataModel/Objects/ParamTextEnumValueBuilderString.h"
-#include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/Formula.h"
-#include "Common/Pellit/SkinEngine/Keywords.h"
 #include "Common/Pellit/SkinEngine/ParametrizedCaptureObject.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 
@@ -42,8 +39,6 @@ public:
     using Object::Object;
 };
 
-using CEnumValuesString =
-    TAsWrapper<CParamTextEnumValueBuilderString, DataModel::TICaptureObjectWrapper<const char*, IConstStringInfo>>;
 using CCurveValueParamObject =
     TAsWrapper<CCaptureCurveValueParam, DataModel::TIConstCaptureObjectWrapper<double, IConstParamInfo>>;
 using CSurfaceValueParamObject =
@@ -138,72 +133,6 @@ void CSkinModelFactory::RegisterCurveHandlers()
     AddOpenHandler("SURFACE_VALUE_PARAM", &CSkinModelFactory::OnSurfaceValueParam);
 }
 
-bool CSkinModelFactory::ReadParamInfo(IParamInfo* info, const Containers::IConstNamedAttributes& attributes,
-                                      const char* prefix)
-{
-    if (info == nullptr)
-        return true;
-    const std::string p = Text(prefix);
-    auto name = [&p](const char* attribute) { return p + attribute; };
-
-    const int32_t type = ParseParamTypeKeyword(attributes, name("type").c_str());
-    info->SetType(type);
-    if (type == ParamTypeBoolean) {
-        info->SetMin(0.0);
-        info->SetMax(1.0);
-    }
-    const bool hasMax = attributes.GetValue(name("max").c_str()) != nullptr;
-    info->SetMax(GetDouble(attributes, name("max").c_str(), info->GetMax()));
-    info->SetMin(GetDouble(attributes, name("min").c_str(), info->GetMin()));
-    info->SetDefault(GetDouble(attributes, name("default").c_str(), info->GetDefault()));
-    info->SetUnit(attributes.GetValue(name("unit").c_str()));
-    bool result = BindNameAndComment(info, attributes, prefix);
-
-    auto* valueToText = new CParamValueToText("%.1f", false, "{value}");
-    ParseValueFormat(valueToText, attributes);
-    // The builder owns the value-to-text and lends it to the description.
-    auto* builder = new CEnumValuesString(info, valueToText);
-    builder->SetCaseSensitive(GetBool(attributes, "case_sensitive", "true"));
-
-    const char* list = attributes.GetValue(name("enum_values").c_str());
-    const char* typeText = attributes.GetValue(name("type").c_str());
-    if (list != nullptr && typeText != nullptr && std::string(typeText) == "enumeration") {
-        const std::string items(list);
-        const auto separators = static_cast<double>(std::count(items.begin(), items.end(), ';'));
-        if (hasMax && info->GetMax() - info->GetMin() != separators)
-            Message(Core::IMessageLog::Warning,
-                    "the number of values in the enumeration list is different from specified min/max range");
-        info->SetMax(info->GetMin() + separators);
-        builder->GetStringInfo().SetDefault(list);
-        builder->SetValue(list);
-    }
-    builder->GetStringInfo().SetName("Enum Values");
-
-    const std::string id = IdOf(attributes);
-    const std::string published = id + "." + p + "enum_values";
-    if (!id.empty() && requiredSet->IsExposed(published.c_str())) {
-        const bool registered = model->AddStringWrapper(published.c_str(), builder, requiredSet, 1);
-        // A refused string is still the model's, destroyed after the description it points into: cut it
-        // loose with the connections instead.
-        if (!registered)
-            model->AddConnection(builder, 0);
-        result = registered && result;
-    } else {
-        model->AddConnection(builder, 1);
-    }
-    return result;
-}
-
-void CSkinModelFactory::ReadPersistenceFlags(const char* id, const Containers::IConstNamedAttributes& attributes)
-{
-    if (id == nullptr)
-        return;
-    if (GetBool(attributes, "persistent", "true"))
-        persistentSet.Expose(id);
-    if (GetBool(attributes, "exposed", "true"))
-        exposedSet->Expose(id);
-}
-
 bool CSkinModelFactory::OnCurve(const Containers::IConstNamedAttributes& attributes)
 {
     const std::string id = IdOf(attributes);
@@ -215,8 +144,8 @@ bool CSkinModelFactory::OnCurve(const Containers::IConstNamedAttributes& attribu
         return true;
     auto* curve = new CCaptureCurve();
     CCurveInfo& info = curve->GetCurveInfo();
-    bool result = ReadParamInfo(&info.EditXInfo(), attributes, "x_");
-    result = ReadParamInfo(&info.EditYInfo(), attributes, "y_") && result;
+    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
     curve->SetValue(Math::CConstantFunction(info.GetYInfo().GetDefault()));
     const bool registered = model->AddCurve(id.c_str(), curve, requiredSet, 1);
     ReadPersistenceFlags(id.c_str(), attributes);
@@ -234,9 +163,9 @@ bool CSkinModelFactory::OnSurface(const Containers::IConstNamedAttributes& attri
         return true;
     auto* surface = new CCaptureSurface();
     CSurfaceInfo& info = surface->GetSurfaceInfo();
-    bool result = ReadParamInfo(&info.EditXInfo(), attributes, "x_");
-    result = ReadParamInfo(&info.EditYInfo(), attributes, "y_") && result;
-    result = ReadParamInfo(&info.EditZInfo(), attributes, "z_") && result;
+    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
+    result = ReadParamInfo(info.EditZInfo(), attributes, "z_") && result;
     surface->SetValue(Math::CConstantBinaryFunction(info.GetZInfo().GetDefault()));
     const bool registered = model->AddSurface(id.c_str(), surface, requiredSet, 1);
     ReadPersistenceFlags(id.c_str(), attributes);
@@ -261,8 +190,8 @@ bool CSkinModelFactory::OnFormulaCurve(const Containers::IConstNamedAttributes& 
         return true;
     auto* curve = new CParametrizedCaptureCurve(formula.release());
     CCurveInfo& info = curve->GetCurveInfo();
-    bool result = ReadParamInfo(&info.EditXInfo(), attributes, "x_");
-    result = ReadParamInfo(&info.EditYInfo(), attributes, "y_") && result;
+    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
     const bool registered = model->AddConstCurveWrapper(id.c_str(), curve, requiredSet, 1);
     if (registered) {
         ReadPersistenceFlags(id.c_str(), attributes);
@@ -290,9 +219,9 @@ bool CSkinModelFactory::OnFormulaSurface(const Containers::IConstNamedAttributes
         return true;
     auto* surface = new CParametrizedCaptureSurface(formula.release());
     CSurfaceInfo& info = surface->GetSurfaceInfo();
-    bool result = ReadParamInfo(&info.EditXInfo(), attributes, "x_");
-    result = ReadParamInfo(&info.EditYInfo(), attributes, "y_") && result;
-    result = ReadParamInfo(&info.EditZInfo(), attributes, "z_") && result;
+    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
+    result = ReadParamInfo(info.EditZInfo(), attributes, "z_") && result;
     const bool registered = model->AddConstSurfaceWrapper(id.c_str(), surface, requiredSet, 1);
     if (registered) {
         ReadPersistenceFlags(id.c_str(), attributes);

@@ -197,13 +197,7 @@ private:
     bool OnSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
     bool OnCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes);
     bool OnSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes);
-    // Fills a description from the attributes named prefix + type, min, max, default, unit, name,
-    // comment and enum_values (case_sensitive and the value format unprefixed); false only when the
-    // model refused the enumeration string published under id.prefix enum_values.
-    bool ReadParamInfo(DataModel::Objects::IParamInfo* info, const Containers::IConstNamedAttributes& attributes,
-                       const char* prefix);
-    // persistent and exposed.
-    void ReadPersistenceFlags(const char* id, const Containers::IConstNamedAttributes& attributes);
+    // Their axes are described with ReadParamInfo and their flags read with ReadPersistenceFlags (above).
 
     // STRING, PROPERTY, GROUP and the id lists.
 
