@@ -1,5 +1,5 @@
-// The curve and surface elements of the MODEL vocabulary, with the description reader and the
-// persistence flags they share with the parameter elements.
+// The curve and surface elements of the MODEL vocabulary; their axes are described by the reader the
+// parameter elements use.
 
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
@@ -12,12 +12,9 @@
 #include "Common/Pellit/DataModel/Objects/CaptureSurfaceFromCurveOverTime.h"
 #include "Common/Pellit/DataModel/Objects/CurveFromParamOverTime.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
-#include "Common/Pellit/DataModel/Objects/ParamTextEnumValueBuilderString.h"
-#include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/Formula.h"
-#include "Common/Pellit/SkinEngine/Keywords.h"
 #include "Common/Pellit/SkinEngine/ParametrizedCaptureObject.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 
@@ -42,8 +39,6 @@ public:
     using Object::Object;
 };
 
-using CEnumValuesString =
-    TAsWrapper<CParamTextEnumValueBuilderString, DataModel::TICaptureObjectWrapper<const char*, IConstStringInfo>>;
 using CCurveValueParamObject =
     TAsWrapper<CCaptureCurveValueParam, DataModel::TIConstCaptureObjectWrapper<double, IConstParamInfo>>;
 using CSurfaceValueParamObject =

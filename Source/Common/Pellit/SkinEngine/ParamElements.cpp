@@ -12,6 +12,7 @@
 #include "Common/Pellit/SkinEngine/ParametrizedCaptureObject.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Common/Pellit/System/TimerProvider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,24 @@ public:
 private:
     std::unique_ptr<Core::ICommand> command;
 };
+
+// Stands in for the timers of a model that has none: nothing ticks, so an animator there writes at once.
+class CNoTimers final : public System::ITimerProvider
+{
+public:
+    void AddTimer(int32_t, Core::ICommand*) override {}
+    void RemoveTimer(Core::ICommand* command, bool destroy) override
+    {
+        if (destroy)
+            delete command;
+    }
+};
+
+System::ITimerProvider& NoTimers()
+{
+    static CNoTimers none;
+    return none;
+}
 
 // Connects the animation to the parameter that param_id names once every object exists; a missing or
 // read-only parameter is reported by the look-up. Run at the close of MODEL on the model's thread.
@@ -241,7 +260,8 @@ bool CSkinModelFactory::OnParamAnimator(const Containers::IConstNamedAttributes&
     }
     if (!requiredSet->IsExposed(id))
         return true;
-    auto* animation = new CCaptureParamAnimation(model->GetTimerProvider());
+    System::ITimerProvider* timers = model->GetTimerProvider();
+    auto* animation = new CCaptureParamAnimation(timers != nullptr ? timers : &NoTimers());
     if (!model->AddParamWrapper(id, animation, requiredSet, 1))
         return false;
     ReadPersistenceFlags(id, attributes);
@@ -251,7 +271,9 @@ bool CSkinModelFactory::OnParamAnimator(const Containers::IConstNamedAttributes&
     const bool enabled = BindEnabledAttribute(animation, attributes);
     const int32_t duration = GetInt(attributes, "duration_ms", -1);
     // Below zero the glide ends at once, as a duration of 0 does; the unsigned duration would wrap to weeks.
-    if (duration != -1)
+    if (timers == nullptr)
+        animation->SetDuration(0);
+    else if (duration != -1)
         animation->SetDuration(static_cast<uint32_t>(std::max(duration, 0)));
     return refresh && enabled;
 }

@@ -191,6 +191,7 @@ private:
     bool OnSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
     bool OnCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes);
     bool OnSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes);
+    // Their axes are described with ReadParamInfo and their flags read with ReadPersistenceFlags (above).
 
     // STRING, PROPERTY, GROUP and the id lists.
     bool OnString(const Containers::IConstNamedAttributes& attributes);

@@ -363,6 +363,22 @@ TEST_F(ParamElementsTest, AValueChangedScriptRunsOnEveryChangeOfTheValue)
     EXPECT_EQ(2, engines.last->runs);
 }
 
+TEST_F(ParamElementsTest, TheCollectionPreCompileItemGetsNoValueChangedScript)
+{
+    CRecordingScriptEngineFactory engines;
+    factory.SetScriptEngineFactory(&engines);
+    // The content of an item, handed to the factory as a collection does: its model opened with the item flag.
+    parser.Reset();
+    parser.SetRootElementName("ITEM");
+    factory.RegisterHandlers();
+    factory.OpenModel(Containers::CNamedAttributes(), true);
+    model.GetRequiredSet().Expose("*");
+    EXPECT_TRUE(parser.ParseBuffer("<ITEM><PARAM id='p' max='10' on_value_changed_script='Changed();'/></ITEM>"));
+    ASSERT_NE(nullptr, Param("p"));
+    const bool noRequests = engines.last == nullptr || engines.last->requests.empty();
+    EXPECT_TRUE(noRequests);
+}
+
 TEST_F(ParamElementsTest, WithoutAScriptEngineTheScriptIsIgnored)
 {
     ASSERT_TRUE(Parse("<PARAM id='p' max='10' on_value_changed_script='Changed();'/>"));
@@ -538,6 +554,22 @@ TEST_F(ParamAnimatorTest, AnAnimatorOfItselfOrOfAnotherAnimatorSettles)
         timers.Tick();
     EXPECT_EQ(4.0, Animation("self")->GetValue());
     EXPECT_TRUE(std::isfinite(Animation("loopB")->GetValue()));
+}
+
+TEST_F(ParamAnimatorTest, InAModelWithoutTimersTheAnimatorWritesAtOnce)
+{
+    CSkinModel untimed(nullptr, nullptr, &log);
+    CSkinModelFactory untimedFactory(&log, &parser, &untimed);
+    auto* target = new CCaptureParam();
+    target->GetParamInfo().SetMax(10.0);
+    ASSERT_TRUE(untimed.AddCaptureParam("target", target, nullptr, 1));
+    ASSERT_TRUE(untimedFactory.ParseModelBuffer(
+        "<MODEL><PARAM_ANIMATOR id='anim' param_id='target' duration_ms='500'/></MODEL>", false));
+    auto* anim = dynamic_cast<CCaptureParamAnimation*>(
+        Runtime::GetDynamicInterface<ICaptureParam>(untimed.GetObjects().Find("anim")));
+    ASSERT_NE(nullptr, anim);
+    anim->SetValue(6.0);
+    EXPECT_EQ(6.0, target->GetValue());
 }
 
 } // namespace
