@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,10 +17,41 @@ class CParamValueToText;
 class IParamInfo;
 } // namespace Pellit::DataModel::Objects
 
+namespace Pellit::System {
+class IThreadInvoker;
+class ITimerProvider;
+} // namespace Pellit::System
+
 namespace Pellit::AppEngine {
 
 class CSkinParser;
-class ICustomAction;
+
+// What a custom action sees of the model when it connects. Lives for one Connect call, on the parsing
+// thread.
+class IAppModelConnect
+{
+public:
+    // The object under the id, or null.
+    virtual Runtime::IDynamicObject* FindObject(const char* id) = 0;
+    virtual System::IThreadInvoker* GetThreadInvoker() = 0;
+    virtual System::ITimerProvider* GetTimerProvider() = 0;
+    virtual ~IAppModelConnect() = default;
+};
+
+// An action of a custom ACTION type: connected to the model once it is built, run on the GUI thread.
+class ICustomAction
+{
+public:
+    // Parsing thread. Returns the previous log.
+    virtual Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) = 0;
+    // Parsing thread: looks up the objects the action needs; false when one is missing.
+    virtual bool Connect(IAppModelConnect& model) = 0;
+    // Model thread.
+    virtual void Disconnect() = 0;
+    // GUI thread.
+    virtual void Execute() = 0;
+    virtual ~ICustomAction() = default;
+};
 
 // Makes the actions of one custom ACTION type. Called on the parsing thread.
 class ICustomActionFactory
@@ -115,6 +147,9 @@ public:
     // either is empty (to, resp. id2, named first).
     bool ReadLinkIds(const Containers::IConstNamedAttributes& attributes, std::string& from, std::string& to);
     bool ReadConnectionIds(const Containers::IConstNamedAttributes& attributes, std::string& id1, std::string& id2);
+    // Reads the whole file as bytes into text (empty for an empty file); false with an Error when it cannot
+    // be opened or read.
+    bool LoadScriptFile(const char* path, std::string& text, Core::IMessageLog* log);
 
     // Queues for the close of MODEL; the factory owns the commands. Called by the element handlers.
     void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
@@ -173,6 +208,22 @@ private:
     // COLLECTION and FOREACH.
 
     // ACTION, FUNCTION_INVOKE_ACTION, SCRIPT, ACTION_TRIGGER, TIMER.
+    bool OnAction(const Containers::IConstNamedAttributes& attributes);
+    bool OnFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
+    bool OnScript(const Containers::IConstNamedAttributes& attributes);
+    bool OnActionTrigger(const Containers::IConstNamedAttributes& attributes);
+    bool OnTimer(const Containers::IConstNamedAttributes& attributes);
+    // An ACTION of a registered custom type: made through its factory, registered under its id and
+    // connected when the model links.
+    bool CreateCustomAction(const char* type, const ICustomActionFactory& factory,
+                            const Containers::IConstNamedAttributes& attributes);
+    // persistent and exposed "true" add the id to the persistent and the exposed set.
+    void ReadPersistenceFlags(const char* id, const Containers::IConstNamedAttributes& attributes);
+    // The effective model's script loader (made on first use, with the skin's folder for its file
+    // access), or null.
+    IAppScriptEngine* TakeScriptEngine();
+    // How often each SCRIPT source path was included in this parse.
+    std::map<std::string, int> scriptSourceCounts;
 
     // The pre-parse pass (PreParseHandlers.cpp).
 
