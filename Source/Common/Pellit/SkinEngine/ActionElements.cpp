@@ -13,6 +13,7 @@
 #include "Common/Pellit/System/Path.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ std::vector<std::string> SplitIds(const std::string& list)
         start = end + 1;
     }
 }
+
+// Larger script files are refused: the whole file is held in memory twice while it is preprocessed.
+constexpr long kMaxScriptFileBytes = 16L << 20;
 
 bool IsQuotedLiteral(const std::string& text)
 {
@@ -274,9 +278,11 @@ bool CSkinModelFactory::LoadScriptFile(const char* path, std::string& text, Core
         Report(messageLog, Core::IMessageLog::Error, "Failed to open file '" + shown + "'");
         return false;
     }
-    bool ok = std::fseek(file.get(), 0, SEEK_END) == 0;
+    // A folder opens but has nothing to read.
+    std::error_code error;
+    bool ok = std::filesystem::is_regular_file(osPath.get(), error) && std::fseek(file.get(), 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(file.get()) : -1;
-    ok = ok && size >= 0 && std::fseek(file.get(), 0, SEEK_SET) == 0;
+    ok = ok && size >= 0 && size <= kMaxScriptFileBytes && std::fseek(file.get(), 0, SEEK_SET) == 0;
     if (ok && size > 0) {
         text.resize(static_cast<size_t>(size));
         ok = std::fread(text.data(), 1, text.size(), file.get()) == text.size();

@@ -322,6 +322,65 @@ TEST_F(ActionElementsTest, ATimerNothingRefersToIsStillMadeAndRuns)
     EXPECT_NE(model.GetObjects().Find("u.elapsed"), nullptr);
 }
 
+// A custom action that records what it found when connected and counts its runs.
+class CRecordingCustomAction : public ICustomAction
+{
+public:
+    explicit CRecordingCustomAction(Journal& journal) : journal(journal) {}
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* newLog) override
+    {
+        Core::IMessageLog* previous = log;
+        log = newLog;
+        return previous;
+    }
+    bool Connect(IAppModelConnect& connect) override
+    {
+        const bool found = connect.FindObject("p") != nullptr;
+        journal.push_back(found ? "connected" : "missing");
+        return found;
+    }
+    void Disconnect() override { journal.push_back("disconnected"); }
+    void Execute() override { journal.push_back("custom"); }
+
+private:
+    Journal& journal;
+    Core::IMessageLog* log = nullptr;
+};
+
+class CRecordingCustomFactory : public ICustomActionFactory
+{
+public:
+    explicit CRecordingCustomFactory(Journal& journal) : journal(journal) {}
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog*) override { return nullptr; }
+    ICustomAction* Create(const Containers::IConstNamedAttributes&) const override
+    {
+        return new CRecordingCustomAction(journal);
+    }
+    Journal& journal;
+};
+
+TEST_F(ActionElementsTest, ACustomActionTypeMakesItsActionThroughTheRegisteredFactory)
+{
+    ASSERT_TRUE(factory.RegisterCustomActionFactory("dialog", new CRecordingCustomFactory(journal), true));
+    ASSERT_TRUE(Parse("<ACTION type='dialog' id='open' name='Open' persistent='true' exposed='true'/>"));
+    EXPECT_EQ(journal, Journal{"connected"});
+    EXPECT_NE(model.GetExposedObjects().Find("open"), nullptr);
+    journal.clear();
+    ASSERT_TRUE(Run("open"));
+    EXPECT_EQ(journal, Journal{"custom"});
+    EXPECT_STREQ(Find<DataModel::Objects::IConstAction>("open")->GetInfo().GetName(), "Open");
+
+    EXPECT_FALSE(Parse("<ACTION type='dialog'/>"));
+    const auto errors = Messages(Core::IMessageLog::Error);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "Cannot create action of type dialog: id field is empty."),
+              errors.end());
+    model.Clear();
+    journal.clear();
+    ASSERT_TRUE(factory.ParseModelBuffer("<MODEL><ACTION type='dialog' id='unused'/></MODEL>", true));
+    EXPECT_EQ(model.GetObjects().Find("unused"), nullptr);
+    EXPECT_EQ(journal, Journal{"disconnected"});
+}
+
 // A model file with its scripts beside it, parsed from disk.
 class ScriptElementTest : public ActionElementsTest
 {
@@ -371,6 +430,11 @@ TEST_F(ScriptElementTest, AMissingPreprocessedSourceIsReportedButDoesNotFail)
     EXPECT_TRUE(ParseFile("<SCRIPT src='gone.as' preprocess='true'/>"));
     const auto errors = Messages(Core::IMessageLog::Error);
     EXPECT_EQ(errors, std::vector<std::string>{"Failed to open file '" + Path("gone.as") + "'"});
+    std::filesystem::create_directories(folder / "sub.as");
+    EXPECT_TRUE(ParseFile("<SCRIPT src='sub.as' preprocess='true'/>"));
+    const auto loadErrors = Messages(Core::IMessageLog::Error);
+    EXPECT_NE(std::find(loadErrors.begin(), loadErrors.end(), "Failed to load file '" + Path("sub.as") + "'"),
+              loadErrors.end());
     std::ofstream(folder / "empty.as").flush();
     EXPECT_TRUE(ParseFile("<SCRIPT src='empty.as' preprocess='true'/>"));
     EXPECT_EQ(engines.last->sections, std::vector<std::string>{Path("empty.as") + "#1="});
