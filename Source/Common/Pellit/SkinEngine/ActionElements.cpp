@@ -175,12 +175,10 @@ bool CSkinModelFactory::OnAction(const Containers::IConstNamedAttributes& attrib
         return true;
     }
     const ICustomActionFactory* custom = FindCustomActionFactory(type);
-    if (custom == nullptr) {
-        Message(Core::IMessageLog::Error, Text(type) + ": unkown action type");
-        return false;
-    }
-    const bool result = CreateCustomAction(type, *custom, attributes);
+    const bool result = custom != nullptr && CreateCustomAction(type, *custom, attributes);
     ReadPersistenceFlags(id.c_str(), attributes);
+    if (custom == nullptr)
+        Message(Core::IMessageLog::Error, Text(type) + ": unkown action type");
     return result;
 }
 

@@ -159,6 +159,7 @@ TEST_F(SkinScriptWiringTest, ClearingTheModelTearsTheScriptsDownBeforeTheEngine)
     EXPECT_EQ(gain->GetValue(), 1.0);
     model.Clear();
     EXPECT_EQ(model.GetExistingScriptEngine(), nullptr);
+    EXPECT_STREQ(model.GetSkinFolder(), "");
 
     // The same model builds and runs scripts again.
     gain = AddParam("gain", 1.0);

@@ -194,6 +194,9 @@ TEST_F(ActionElementsTest, EachRefusedElementLogsItsOwnTextAndFailsThePass)
         const auto texts = Messages(c.level);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end()) << c.content;
     }
+    // An action of no known type still applies its persistence flags.
+    EXPECT_FALSE(Parse("<ACTION id='kept' exposed='true'/>"));
+    EXPECT_TRUE(model.GetExposedSet().IsExposed("kept"));
 }
 
 TEST_F(ActionElementsTest, AScriptActionRunsTheEngineCommandForItsIdAndCarriesItsAttributes)

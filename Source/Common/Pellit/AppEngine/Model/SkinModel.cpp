@@ -275,6 +275,8 @@ void CSkinModel::ClearHere()
     requiredSet.Clear();
     exposedSet.Clear();
     scriptEngine = nullptr;
+    // The next skin brings its own folder; the user data folder stays the owner's.
+    skinFolder.clear();
 }
 
 } // namespace Pellit::AppEngine

@@ -247,7 +247,8 @@ public:
     // Model thread. Disabled and unwired: listeners, connections and links are cut loose and the lists
     // emptied; registered objects stay findable.
     virtual void DisconnectAll();
-    // Model thread. Back to the constructed state except for the name and the script engine factory.
+    // Model thread. Back to the constructed state except for the name, the script engine factory and the
+    // user data folder of the scripts.
     virtual void Clear();
 
     const char* GetName() const override { return name.c_str(); }
