@@ -1,9 +1,13 @@
 #include "Common/Pellit/AppEngineAngelScript/ASAppScriptEngine.h"
 
 #include "Common/Pellit/AngelScriptEngine/ASCommand.h"
+#include "Common/Pellit/AppEngine/Model/ModelObjectKinds.h"
 #include "Common/Pellit/AppEngineAngelScript/ASProxies.h"
+#include "Common/Pellit/Runtime/StaticFactory.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Pellit::AppEngineAngelScript {
 
@@ -116,6 +120,41 @@ bool CASAppScriptEngine::CompileScripts(Core::IMessageLog* log)
     return result;
 }
 
+void CASAppScriptEngine::CDictionarySource::GetEntries(CScriptObjectEntries& entries) const
+{
+    entries.clear();
+    if (dictionary == nullptr)
+        return;
+    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject*>> objects(dictionary->GetIterator());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(dictionary->GetIdsIterator());
+    if (!objects || !ids)
+        return;
+    objects->First();
+    ids->First();
+    for (; !objects->IsDone() && !ids->IsDone(); objects->Next(), ids->Next())
+        entries.emplace_back(ids->GetValue(), objects->GetCurrent());
+}
+
+bool CASAppScriptEngine::PrepareScriptModel(AppEngine::IConstSkinDynamicObjectsDictionary& objects)
+{
+    CDictionarySource source;
+    source.dictionary = &objects;
+    return PrepareScriptModel(source);
+}
+
+bool CASAppScriptEngine::BuildScriptModel(AppEngine::IConstSkinDynamicObjectsDictionary& objects)
+{
+    builtSource.dictionary = &objects;
+    return BuildScriptModel(builtSource);
+}
+
+void CASAppScriptEngine::SetFileFolders(std::vector<std::string> folders)
+{
+    for (std::string& folder : folders)
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+    engine.SetFileFolders(std::move(folders));
+}
+
 bool CASAppScriptEngine::PrepareScriptModel(const IScriptObjectSource& objects)
 {
     return objectModel.Prepare(engine.GetEngine(), objects);
@@ -138,6 +177,7 @@ void CASAppScriptEngine::Disconnect()
     pending.clear();
     // Proxies go before the engine; the engine's variables point into their blocks until it is reset.
     objectModel.Disconnect();
+    builtSource.dictionary = nullptr;
     engine.Reset();
     objectModel.ReleaseRetired();
 }
@@ -152,4 +192,19 @@ AppEngine::IAppScriptEngine* CASAppScriptEngineFactory::Create()
     return scriptEngine;
 }
 
+CASAppScriptEngineFactory& CASAppScriptEngineFactory::GetInstance()
+{
+    static CASAppScriptEngineFactory factory;
+    return factory;
+}
+
+namespace {
+
+[[maybe_unused]] const bool installed =
+    (AppEngine::SetDefaultScriptEngineFactory(&CASAppScriptEngineFactory::GetInstance()), true);
+
+} // namespace
+
 } // namespace Pellit::AppEngineAngelScript
+
+PELLIT_REGISTRATIONS_ANCHOR(ZMAppEngineAngelScript)

@@ -15,7 +15,7 @@ class CASPendingCommand;
 
 // The script engine of one skin model: script files and snippets while the skin loads, the script
 // object model when the model is complete, and commands that run compiled snippets. GUI thread only.
-class CASAppScriptEngine : public virtual AppEngine::IAppScriptEngine
+class CASAppScriptEngine : public virtual AppEngine::IAppScriptEngine, public virtual AppEngine::IScriptFileFolders
 {
 public:
     // log (borrowed, may be null) receives what commands raise between the loader's calls.
@@ -33,13 +33,19 @@ public:
     Core::ICommand* CreateScriptCommand(const char* code, const char* thisName, const char* sectionName,
                                         int line) override;
     bool CompileScripts(Core::IMessageLog* log) override;
-    bool PrepareScriptModel(const IScriptObjectSource& objects) override;
-    bool BuildScriptModel(const IScriptObjectSource& objects) override;
+    // GUI thread: the skin model's dictionaries; the one given to BuildScriptModel is read again whenever a
+    // collection changes its count, until Disconnect.
+    bool PrepareScriptModel(AppEngine::IConstSkinDynamicObjectsDictionary& objects) override;
+    bool BuildScriptModel(AppEngine::IConstSkinDynamicObjectsDictionary& objects) override;
+    // GUI thread: the same over any source (borrowed likewise).
+    bool PrepareScriptModel(const IScriptObjectSource& objects);
+    bool BuildScriptModel(const IScriptObjectSource& objects);
     // GUI thread: pending commands lose their code, proxies are detached, then the engine is reset.
     void Disconnect() override;
 
-    // GUI thread: the folders the skin's scripts may open files in (its own folder, the user data folder).
-    void SetFileFolders(std::vector<std::string> folders) { engine.SetFileFolders(std::move(folders)); }
+    // GUI thread: the folders the skin's scripts may open files in (its own folder, the user data folder),
+    // in the skin's path form or the system's.
+    void SetFileFolders(std::vector<std::string> folders) override;
     // GUI thread: the line budget of one script call (0: unbounded).
     void SetExecutionBudget(uint64_t lines) { engine.SetExecutionBudget(lines); }
 
@@ -57,18 +63,34 @@ private:
 
     void Forget(CASPendingCommand* command) noexcept;
 
+    // Reads a skin model's dictionary as an object source.
+    class CDictionarySource : public IScriptObjectSource
+    {
+    public:
+        // GUI thread.
+        void GetEntries(CScriptObjectEntries& entries) const override;
+        AppEngine::IConstSkinDynamicObjectsDictionary* dictionary = nullptr;
+    };
+
     AngelScriptEngine::CASEngine engine;
     CASScriptObjectModel objectModel;
+    CDictionarySource builtSource;
     std::list<SPending> pending;
     bool built = false;
 };
 
-// The factory that skin models use: one new engine per top-level model.
-class CASAppScriptEngineFactory
+// The factory that skin models use: one new engine per top-level model. Its one process-wide instance is
+// installed as the skin models' default factory when the module loads.
+class CASAppScriptEngineFactory : public virtual AppEngine::IAppScriptEngineFactory
 {
 public:
     // GUI thread: a new engine owned by the caller, or null when it cannot be set up.
     static AppEngine::IAppScriptEngine* Create();
+    // GUI thread: the same, for the skin model.
+    AppEngine::IAppScriptEngine* CreateScriptEngine() override { return Create(); }
+
+    // Any thread: the process-wide instance, made on first use.
+    static CASAppScriptEngineFactory& GetInstance();
 };
 
 // Replaces every whole-word "this" of code by thisName; identifier characters are letters, digits

@@ -1,5 +1,5 @@
 #include "Common/Pellit/AppEngine/Model/ModelRuntimeObjects.h"
-#include "Common/Pellit/AppEngine/Model/ModelScriptLoader.h"
+#include "Common/Pellit/AppEngine/Model/ScriptEngine.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
@@ -185,16 +185,14 @@ void CSkinModelFactory::ReadPersistenceFlags(const char* id, const Containers::I
 
 void CSkinModelFactory::AddValueChangedScript(const char* id, Core::IEventProvider& valueChanged, const char* script)
 {
-    ISkinModel* effective = GetEffectiveModel();
-    IAppScriptEngine* engine = effective != nullptr ? effective->GetScriptEngine() : nullptr;
-    if (engine == nullptr || itemFlag)
+    if (itemFlag)
         return;
-    auto* loader = dynamic_cast<IScriptLoader*>(engine);
-    if (loader == nullptr)
+    IAppScriptEngine* engine = TakeScriptEngine();
+    if (engine == nullptr)
         return;
     const char* path = parser != nullptr ? parser->GetCurrentFilePath() : "";
     const int32_t line = parser != nullptr ? std::max(parser->GetCurrentLine() - 1, 0) : 0;
-    Core::ICommand* command = loader->CreateCommand(script, id, path, line);
+    Core::ICommand* command = engine->CreateScriptCommand(script, id, path, line);
     if (command == nullptr)
         return;
     auto* runner = new CScriptNotify(command);

@@ -62,6 +62,10 @@ CSkinModelFactory::CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser
       model(model)
 {
     SetParentModel(parentModel);
+    // Root models make their script engine through the one the script layer installed, if any.
+    if (parentModel == nullptr && model != nullptr)
+        if (IAppScriptEngineFactory* scripts = GetDefaultScriptEngineFactory())
+            model->SetScriptEngineFactory(scripts);
     if (parser != nullptr) {
         Containers::INamedAttributes& parserDefines = parser->GetDefines();
         std::unique_ptr<Containers::IConstValueIterator<const char*>> names(parserDefines.GetNames());
@@ -367,6 +371,7 @@ bool CSkinModelFactory::CloseModel()
     Info("Cleaning...");
     persistentSet.Clear();
     preParsed = false;
+    scriptSourceCounts.clear();
     Destroy(preLinkCommands);
     Destroy(collectionCountCommands);
     Destroy(linkCommands);

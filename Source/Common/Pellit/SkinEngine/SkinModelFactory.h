@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,11 @@ namespace Pellit::DataModel::Objects {
 class CParamValueToText;
 class IParamInfo;
 } // namespace Pellit::DataModel::Objects
+
+namespace Pellit::System {
+class IThreadInvoker;
+class ITimerProvider;
+} // namespace Pellit::System
 
 namespace Pellit::AppEngine {
 
@@ -118,6 +124,9 @@ public:
     // either is empty (to, resp. id2, named first).
     bool ReadLinkIds(const Containers::IConstNamedAttributes& attributes, std::string& from, std::string& to);
     bool ReadConnectionIds(const Containers::IConstNamedAttributes& attributes, std::string& id1, std::string& id2);
+    // Reads the whole file as bytes into text (empty for an empty file); false with an Error when it cannot
+    // be opened or read.
+    bool LoadScriptFile(const char* path, std::string& text, Core::IMessageLog* log);
 
     // Queues for the close of MODEL; the factory owns the commands. Called by the element handlers.
     void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
@@ -235,6 +244,16 @@ private:
     // COLLECTION and FOREACH.
 
     // ACTION, FUNCTION_INVOKE_ACTION, SCRIPT, ACTION_TRIGGER, TIMER.
+    bool OnAction(const Containers::IConstNamedAttributes& attributes);
+    bool OnFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
+    bool OnScript(const Containers::IConstNamedAttributes& attributes);
+    bool OnActionTrigger(const Containers::IConstNamedAttributes& attributes);
+    bool OnTimer(const Containers::IConstNamedAttributes& attributes);
+    // The effective model's script loader (made on first use, with the skin's folder for its file
+    // access), or null.
+    IAppScriptEngine* TakeScriptEngine();
+    // How often each SCRIPT source path was included in this parse.
+    std::map<std::string, int> scriptSourceCounts;
 
     // The pre-parse pass (PreParseHandlers.cpp).
     bool PreParseObject(const Containers::IConstNamedAttributes& attributes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/Pellit/AppEngine/Model/ScriptEngine.h"
 #include "Common/Pellit/Core/ArgEventProvider.h"
 #include "Common/Pellit/Core/Capture.h"
 #include "Common/Pellit/Core/EventProvider.h"
@@ -110,30 +111,3 @@ public:
 };
 
 } // namespace Pellit::DataModel
-
-namespace Pellit::AppEngine {
-
-// A model's script engine as the model and its factory use it: cut loose at DisconnectAll, destroyed at
-// Clear. Called on the model's thread.
-class IAppScriptEngine : public virtual Core::IDisconnect
-{
-public:
-    // Before the objects are stored: the objects the scripts may see, by id (borrowed for the call).
-    virtual bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary& objects) = 0;
-    // After: the model's exposed objects.
-    virtual bool BuildScriptModel(IConstSkinDynamicObjectsDictionary& objects) = 0;
-    // Model thread, once the model is complete: compiles every script loaded before the call, reporting into
-    // the log.
-    virtual bool CompileScripts(Core::IMessageLog* log) = 0;
-};
-
-// Makes script engines. Called on the model's thread.
-class IAppScriptEngineFactory
-{
-public:
-    // A new engine owned by the caller, or null.
-    virtual IAppScriptEngine* CreateScriptEngine() = 0;
-    virtual ~IAppScriptEngineFactory() = default;
-};
-
-} // namespace Pellit::AppEngine

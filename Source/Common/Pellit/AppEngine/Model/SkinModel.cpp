@@ -74,9 +74,30 @@ IAppScriptEngine* CSkinModel::GetScriptEngine()
     if (scriptEngineFactory == nullptr)
         return nullptr;
     scriptEngine = scriptEngineFactory->CreateScriptEngine();
-    if (scriptEngine != nullptr)
+    if (scriptEngine != nullptr) {
         AddConnection(scriptEngine, 1);
+        HandScriptFolders();
+    }
     return scriptEngine;
+}
+
+void CSkinModel::SetScriptFolders(const char* skin, const char* userData)
+{
+    skinFolder = skin != nullptr ? skin : "";
+    userDataFolder = userData != nullptr ? userData : "";
+    HandScriptFolders();
+}
+
+void CSkinModel::HandScriptFolders()
+{
+    auto* folders = dynamic_cast<IScriptFileFolders*>(scriptEngine);
+    if (folders == nullptr)
+        return;
+    std::vector<std::string> list;
+    for (const std::string* folder : {&skinFolder, &userDataFolder})
+        if (!folder->empty())
+            list.push_back(*folder);
+    folders->SetFileFolders(std::move(list));
 }
 
 void CSkinModel::SaveState(CModelState& state) { state.CaptureFrom(persistentObjects); }
@@ -257,6 +278,8 @@ void CSkinModel::ClearHere()
     requiredSet.Clear();
     exposedSet.Clear();
     scriptEngine = nullptr;
+    // The next skin brings its own folder; the user data folder stays the owner's.
+    skinFolder.clear();
 }
 
 } // namespace Pellit::AppEngine

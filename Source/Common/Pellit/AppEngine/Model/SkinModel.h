@@ -12,6 +12,8 @@
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 
 #include <list>
+#include <string>
+#include <vector>
 #include "Common/Pellit/Containers/Iterator.h"
 #include "Common/Pellit/Core/ArgEventProvider.h"
 #include "Common/Pellit/Core/Enable.h"
@@ -97,6 +99,11 @@ public:
     // Made on the first call (null without a factory); owned by the model.
     virtual IAppScriptEngine* GetScriptEngine() = 0;
     virtual IAppScriptEngine* GetExistingScriptEngine() = 0;
+    // The only folders the scripts may open files in: the skin's own and the user data folder (either ""
+    // for none). Handed to the engine now and whenever it is made.
+    virtual void SetScriptFolders(const char* skinFolder, const char* userDataFolder) = 0;
+    virtual const char* GetSkinFolder() const = 0;
+    virtual const char* GetUserDataFolder() const = 0;
 
     // The values of the persistent objects.
     virtual void SaveState(CModelState& state) = 0;
@@ -240,7 +247,8 @@ public:
     // Model thread. Disabled and unwired: listeners, connections and links are cut loose and the lists
     // emptied; registered objects stay findable.
     virtual void DisconnectAll();
-    // Model thread. Back to the constructed state except for the name and the script engine factory.
+    // Model thread. Back to the constructed state except for the name, the script engine factory and the
+    // user data folder of the scripts.
     virtual void Clear();
 
     const char* GetName() const override { return name.c_str(); }
@@ -255,6 +263,9 @@ public:
     IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory) override;
     IAppScriptEngine* GetScriptEngine() override;
     IAppScriptEngine* GetExistingScriptEngine() override { return scriptEngine; }
+    void SetScriptFolders(const char* skinFolder, const char* userDataFolder) override;
+    const char* GetSkinFolder() const override { return skinFolder.c_str(); }
+    const char* GetUserDataFolder() const override { return userDataFolder.c_str(); }
     void SaveState(CModelState& state) override;
     void RestoreState(const CModelState& state, bool keepUnlisted) override;
 
@@ -371,6 +382,8 @@ private:
     void NotifyTrackedValue() { trackedValueEvents.Notify(); }
     void DisconnectAllHere();
     void ClearHere();
+    // Gives the script folders to the engine, when it reaches files.
+    void HandScriptFolders();
 
     std::list<DataModel::IDisconnectAndPause*> links;
     std::list<Core::IDisconnect*> connections;
@@ -397,6 +410,8 @@ private:
     CModelIdSet exposedSet;
     IAppScriptEngineFactory* scriptEngineFactory = nullptr;
     IAppScriptEngine* scriptEngine = nullptr;
+    std::string skinFolder;
+    std::string userDataFolder;
 };
 
 } // namespace Pellit::AppEngine

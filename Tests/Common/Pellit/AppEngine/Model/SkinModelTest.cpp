@@ -53,6 +53,10 @@ public:
     bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool CompileScripts(Core::IMessageLog*) override { return true; }
+    bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
+    bool AddScriptSection(const char*, const char*, Core::IMessageLog*) override { return true; }
+    bool RequireLibrary(const char*) override { return true; }
+    Core::ICommand* CreateScriptCommand(const char*, const char*, const char*, int) override { return nullptr; }
     int& live;
     int disconnects = 0;
 };

@@ -1,0 +1,172 @@
+// Skin model documents whose scripts run in the real script engine that the model makes through the
+// installed default factory.
+
+#include "Common/Pellit/AppEngineAngelScript/ASAppScriptEngine.h"
+
+#include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/Runtime/DynamicObject.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace Pellit;
+using AppEngine::CSkinModel;
+using AppEngine::CSkinModelFactory;
+using AppEngine::CSkinParser;
+using AppEngineAngelScript::CASAppScriptEngine;
+
+class SkinScriptWiringTest : public ::testing::Test
+{
+protected:
+    SkinScriptWiringTest() : root(ZMTest::MakePrivateFolder("wiring")), skin(root / "skin"), user(root / "user")
+    {
+        std::filesystem::create_directories(skin);
+        std::filesystem::create_directories(user);
+        std::ofstream(root / "outside.txt") << "secret";
+        std::ofstream(skin / "data.txt") << "skin data";
+        std::ofstream(user / "settings.txt") << "user data";
+        gain = AddParam("gain", 1.0);
+        level = AddParam("level", 0.0);
+        model.AddEvent("tick", &tick, nullptr, 0);
+    }
+
+    DataModel::Objects::CCaptureParam* AddParam(const char* id, double value)
+    {
+        auto* param = new DataModel::Objects::CCaptureParam();
+        param->GetParamInfo().SetMin(0.0);
+        param->GetParamInfo().SetMax(10.0);
+        param->SetValue(value);
+        model.AddCaptureParam(id, param, nullptr, 1);
+        return param;
+    }
+
+    // Writes the document into the skin folder and parses it from there.
+    bool Parse(const std::string& content)
+    {
+        std::ofstream(skin / "model.xml") << "<MODEL>\n" << content << "\n</MODEL>";
+        return factory.ParseModelFile(ZMTest::SystemPath(skin / "model.xml").c_str(), false);
+    }
+
+    CASAppScriptEngine* Engine() { return dynamic_cast<CASAppScriptEngine*>(model.GetExistingScriptEngine()); }
+
+    void Run(const char* id)
+    {
+        auto* action = Runtime::GetDynamicInterface<DataModel::Objects::IConstAction>(model.GetObjects().Find(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->Execute();
+    }
+
+    bool HasErrors() const
+    {
+        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
+            if (log.GetRecord(i).level == Core::IMessageLog::Error)
+                return true;
+        return false;
+    }
+
+    std::string All() const
+    {
+        std::string text;
+        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
+            text += std::string(log.GetRecord(i).text.c_str()) + "\n";
+        return text;
+    }
+
+    std::filesystem::path root, skin, user;
+    CoreUtilities::CMemMessageLog log;
+    Core::CEventProvider tick;
+    CSkinParser parser{&log};
+    CSkinModel model{nullptr, nullptr, &log};
+    CSkinModelFactory factory{&log, &parser, &model};
+    DataModel::Objects::CCaptureParam* gain = nullptr;
+    DataModel::Objects::CCaptureParam* level = nullptr;
+};
+
+TEST_F(SkinScriptWiringTest, ScriptsOfTheDocumentDriveParametersAndReactToEvents)
+{
+    std::ofstream(skin / "lib.as") << "void Boost(double by) { gain = gain + by; }\n";
+    ASSERT_TRUE(Parse("<SCRIPT src='lib.as' requires='gain;level'/>\n"
+                      "<ACTION type='Script' id='boost' script='Boost(2);'/>\n"
+                      "<ACTION_TRIGGER event_id='tick' script='level = gain * 2;'/>"))
+        << All();
+    ASSERT_NE(Engine(), nullptr);
+    EXPECT_FALSE(HasErrors()) << All();
+    Run("boost");
+    EXPECT_EQ(gain->GetValue(), 3.0);
+    tick.Notify();
+    EXPECT_EQ(level->GetValue(), 6.0);
+}
+
+TEST_F(SkinScriptWiringTest, AScriptThatDoesNotCompileIsReportedWithItsPlaceAndDoesNothing)
+{
+    EXPECT_FALSE(Parse("<ACTION type='Script' id='bad' script='gain = ;' requires='gain'/>"));
+    EXPECT_NE(All().find("Error: "), std::string::npos) << All();
+    EXPECT_NE(All().find("model.xml(2:"), std::string::npos) << All();
+    Run("bad");
+    EXPECT_EQ(gain->GetValue(), 1.0);
+}
+
+TEST_F(SkinScriptWiringTest, HostileScriptsEndAndReachOnlyTheSkinAndUserDataFolders)
+{
+    model.SetScriptFolders("", ZMTest::SystemPath(user).c_str());
+    const std::string userFile = (user / "settings.txt").string();
+    const std::string outside = (root / "outside.txt").string();
+    ASSERT_TRUE(
+        Parse("<ACTION type='Script' id='hang' script='while (true) { gain += 0; }' requires='gain;level'/>\n"
+              "<ACTION type='Script' id='steal' script='file f; if (f.open(\"" +
+              outside +
+              "\", \"r\") >= 0) gain = 9; else gain = 8;'/>\n"
+              "<ACTION type='Script' id='climb' script='file f; f.open(\"../outside.txt\", \"r\"); gain = 7;'/>\n"
+              "<ACTION type='Script' id='own' script='file f; if (f.open(\"data.txt\", \"r\") >= 0) gain = 4;'/>\n"
+              "<ACTION type='Script' id='user' script='file f; if (f.open(\"" +
+              userFile +
+              "\", \"r\") >= 0) level = 5;'/>\n"
+              "<ACTION type='Script' id='fine' script='level = level + 1;'/>"))
+        << All();
+    ASSERT_NE(Engine(), nullptr);
+    EXPECT_EQ(std::string(model.GetSkinFolder()), ZMTest::SystemPath(skin) + "\\");
+    Engine()->SetExecutionBudget(200000);
+
+    Run("hang");
+    Run("fine");
+    EXPECT_EQ(level->GetValue(), 1.0);
+    Run("steal");
+    Run("climb");
+    EXPECT_EQ(gain->GetValue(), 1.0); // both ended at the refused open
+    Run("own");
+    EXPECT_EQ(gain->GetValue(), 4.0);
+    Run("user");
+    EXPECT_EQ(level->GetValue(), 5.0);
+}
+
+TEST_F(SkinScriptWiringTest, ClearingTheModelTearsTheScriptsDownBeforeTheEngine)
+{
+    ASSERT_TRUE(Parse("<ACTION type='Script' id='set' script='gain = 2;' requires='gain'/>"));
+    auto* action = Runtime::GetDynamicInterface<DataModel::Objects::IConstAction>(model.GetObjects().Find("set"));
+    ASSERT_NE(action, nullptr);
+    model.DisconnectAll();
+    action->Execute(); // the engine is reset: the command has no script left
+    EXPECT_EQ(gain->GetValue(), 1.0);
+    model.Clear();
+    EXPECT_EQ(model.GetExistingScriptEngine(), nullptr);
+    EXPECT_STREQ(model.GetSkinFolder(), "");
+
+    // The same model builds and runs scripts again.
+    gain = AddParam("gain", 1.0);
+    level = AddParam("level", 0.0);
+    ASSERT_TRUE(Parse("<ACTION type='Script' id='set' script='gain = 2;' requires='gain'/>")) << All();
+    Run("set");
+    EXPECT_EQ(gain->GetValue(), 2.0);
+}
+
+} // namespace
