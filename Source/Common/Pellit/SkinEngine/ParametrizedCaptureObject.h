@@ -138,14 +138,29 @@ private:
     }
 
     void Push(const char* id, double value) { Signal(formula->SetParamValue(id, value)); }
-    void Push(const char* id, const Math::IFunction& value) { Signal(formula->SetCurve(id, value)); }
-    void Push(const char* id, const Math::IBinaryFunction& value) { Signal(formula->SetSurface(id, value)); }
+    // A curve or surface that comes back while this object announces its own change (the object named
+    // in its own formula, or two formulas naming each other) is dropped: the formula keeps a copy of
+    // what it is given, so taking it would nest one more copy of the formula in itself at every change.
+    void Push(const char* id, const Math::IFunction& value)
+    {
+        if (!announcing)
+            Signal(formula->SetCurve(id, value));
+    }
+    void Push(const char* id, const Math::IBinaryFunction& value)
+    {
+        if (!announcing)
+            Signal(formula->SetSurface(id, value));
+    }
 
     // A formula bound to itself settles: the event provider never re-enters a listener it is calling.
     void Signal(bool named)
     {
-        if (named)
-            this->notifiers.valueChanged.Notify();
+        if (!named)
+            return;
+        const bool outer = announcing;
+        announcing = true;
+        this->notifiers.valueChanged.Notify();
+        announcing = outer;
     }
 
     void OnCapture()
@@ -164,6 +179,7 @@ private:
     Map<IConstCaptureCurve> curves;
     Map<IConstCaptureSurface> surfaces;
     int captures = 0;
+    bool announcing = false;
 };
 
 // A deferred binding of one formula id: looks the id up as a read-only object of its kind (reporting

@@ -272,6 +272,19 @@ TEST_F(CurveElementsTest, AFormulaSurfaceTakesTwoVariablesAndReportsUnknownIdsAt
     EXPECT_NE(nullptr, Runtime::GetDynamicInterface<IConstCaptureSurface>(other.GetObjects().Find("s")));
 }
 
+TEST_F(CurveElementsTest, AFormulaCurveNamingItselfKeepsOneCopyOfItselfWhateverTheChanges)
+{
+    CCaptureParam* g = AddParam("g", 0.0, 1000.0, 1.0);
+    ASSERT_TRUE(Parse("<FORMULA_CURVE id='f' formula='f(x) + g'/>"));
+    auto* f = Find<IConstCaptureCurve>("f");
+    // Bound to itself once, as it stood then: x + 1.
+    EXPECT_DOUBLE_EQ(3.0, f->GetValue().Evaluate(1.0));
+    for (int i = 0; i <= 200; ++i)
+        g->SetValue(i);
+    // Not a copy more per change (which would sum every value g took).
+    EXPECT_DOUBLE_EQ(202.0, f->GetValue().Evaluate(1.0));
+}
+
 TEST_F(CurveElementsTest, ElementsWhoseIdNothingRequiresAreNotCreated)
 {
     // The parse runs its own pre-parse, which leaves the required set empty here.
