@@ -120,47 +120,30 @@ bool StrMatchWildcard(const char* text, const char* pattern, bool caseSensitive,
     auto ended = [terminator](const char* s, int32_t i) { return s[i] == '\0' || s[i] == terminator; };
     int32_t t = 0;
     int32_t p = 0;
-    int32_t resumeT = -1;
-    int32_t resumeP = -1;
-    for (;;) {
-        if (ended(text, t)) {
-            if (ended(pattern, p))
-                return true;
-            if (pattern[p] == '*') {
-                ++p;
-                continue;
-            }
-            if (resumeT < 0 || ended(text, resumeT))
-                return false;
-            t = resumeT;
-            p = resumeP;
-            ++resumeT;
+    // After the last '*': where its run resumes in the pattern, and where it began in the text.
+    int32_t starP = -1;
+    int32_t starT = -1;
+    while (!ended(text, t)) {
+        // A '*' is a wildcard even where the text holds a '*' too.
+        if (!ended(pattern, p) && pattern[p] == '*') {
+            starP = ++p;
+            starT = t;
             continue;
         }
-        const char tc = Fold(text[t], caseSensitive);
-        const char pc = Fold(pattern[p], caseSensitive);
-        if (!ended(pattern, p) && tc == pc) {
+        if (!ended(pattern, p) && Fold(text[t], caseSensitive) == Fold(pattern[p], caseSensitive)) {
             ++t;
             ++p;
             continue;
         }
-        if (pc == '*') {
-            ++p;
-            resumeT = t;
-            resumeP = p;
-            if (ended(pattern, p))
-                return true;
-            continue;
-        }
-        if (resumeT < 0)
+        if (starP < 0)
             return false;
-        if (p != resumeP) {
-            p = resumeP;
-            if (!ended(pattern, p) && tc == Fold(pattern[p], caseSensitive))
-                ++p;
-        }
-        ++t;
+        // The last '*' takes one more character.
+        p = starP;
+        t = ++starT;
     }
+    while (!ended(pattern, p) && pattern[p] == '*')
+        ++p;
+    return ended(pattern, p);
 }
 
 bool ContainsWildcard(const char* s) noexcept { return s && std::strchr(s, '*') != nullptr; }

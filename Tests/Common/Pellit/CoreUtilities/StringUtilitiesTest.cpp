@@ -102,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WildcardCase{"a", "", true, 0, false}, WildcardCase{"abc", "abc", true, 0, true},
                     WildcardCase{"abcd", "abc", true, 0, false}, WildcardCase{"dsp.input3", "dsp.*3", true, 0, true},
                     WildcardCase{"dsp.input3.cc", "dsp.*", true, '.', true}, WildcardCase{"a*c", "a*c", true, 0, true},
-                    WildcardCase{"xay", "*a*", true, 0, true}));
+                    WildcardCase{"xay", "*a*", true, 0, true},
+                    // A '*' of the pattern stays a wildcard where the text holds a '*'.
+                    WildcardCase{"bands[*]", "bands[*", true, 0, true}, WildcardCase{"a*b", "a*", true, 0, true},
+                    WildcardCase{"aaab", "*aab", true, 0, true}, WildcardCase{"abcbd", "*bd", true, 0, true},
+                    WildcardCase{"mississippi", "*sip*", true, 0, true}, WildcardCase{"abcb", "*bd", true, 0, false}));
 
 TEST(StringUtilities, WildcardPresence)
 {

@@ -538,6 +538,29 @@ TEST_F(ModelStateTest, ACopyOwnsItsOwnObjects)
     EXPECT_EQ(3.0, state.GetCurves()[0].Get()->Evaluate(0));
 }
 
+TEST_F(ModelStateTest, ASkinModelsStateRoundTripsThroughAPresetFileByteForByte)
+{
+    for (const char* id : {"gain", "label", "shape", "field", "slot", "bands", "preset"})
+        ASSERT_TRUE(model.AddPersistentObject(id, nullptr, false)) << id;
+    gain.SetValue(0.1);
+    label.SetValue("\xC3\xA9t\xC3\xA9");
+    curve.SetValue(Math::CConstantFunction(1e-300));
+    Serialization::CXmlDataObject first("plugin");
+    ASSERT_TRUE(model.Serialize(first));
+    const std::string printed = PrintXml(first);
+
+    gain.SetValue(5);
+    label.SetValue("changed");
+    curve.SetValue(Math::CConstantFunction(2));
+    bands.SetCount(7);
+    EXPECT_TRUE(model.DeSerialize(*ParseXml(printed)));
+    EXPECT_EQ(0.1, gain.GetValue());
+    EXPECT_EQ(3, bands.GetCount());
+    Serialization::CXmlDataObject second("plugin");
+    ASSERT_TRUE(model.Serialize(second));
+    EXPECT_EQ(printed, PrintXml(second));
+}
+
 TEST_F(ModelStateTest, ASkinModelKeepsTheReadableEntriesOfADamagedStateAndWarns)
 {
     model.SetMessageLog(&log);
