@@ -1,0 +1,72 @@
+// One crossover of a bank per frame, as the multiband core runs it once per crossover and block: the
+// split alone (the first crossover) or the split with the compensation of the accumulated output
+// fused in (every later one), slopes 4, 8 and 16, blocks of 32, 512 and 4096 frames at 44.1 kHz, in
+// the vector kernels and in the per-sample form. It isolates the crossover passes from the channels,
+// meters and analyser of the chain. Counter "per_frame" is the time per frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "PluginsFilters/BandCrossover.h"
+
+namespace {
+
+using namespace Pellit::Audio::DSP::Algorithm;
+
+void RunSplit(benchmark::State& state, bool fast)
+{
+    const int32_t order = static_cast<int32_t>(state.range(0));
+    const int32_t frames = static_cast<int32_t>(state.range(1));
+    const bool fused = state.range(2) != 0;
+    CCrossoverBank bank(1, 16, 3);
+    bank.SetCrossoverCount(3);
+    for (int32_t c = 0; c < 2; ++c) {
+        bank.SetCrossoverOrder(c, order);
+        bank.ComputeCoefficients(c, 2.0 * M_PI * 300.0 * (c + 1) / 44100.0);
+    }
+    bank.SetUseFastKernels(fast);
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    const size_t n = static_cast<size_t>(frames);
+    std::vector<float> remainder(n), accumulator(n), band(n), rest(n);
+    std::vector<double> compensated(n);
+    for (size_t s = 0; s < n; ++s) {
+        remainder[s] = d(rng);
+        accumulator[s] = d(rng);
+    }
+    // The second crossover takes the accumulator; the first has no compensation.
+    const int32_t c = fused ? 1 : 0;
+    for (auto _ : state) {
+        bank.Split(c, 0, remainder.data(), 1, band.data(), 1, rest.data(), 1, frames,
+                   fused ? accumulator.data() : nullptr, 1, fused ? compensated.data() : nullptr);
+        benchmark::DoNotOptimize(band.data());
+        benchmark::DoNotOptimize(rest.data());
+        benchmark::DoNotOptimize(compensated.data());
+    }
+    // Seconds per frame, printed with its prefix ("20n" is 20 ns).
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_CrossoverSplit(benchmark::State& state) { RunSplit(state, true); }
+
+void BM_CrossoverSplitPerSampleForm(benchmark::State& state) { RunSplit(state, false); }
+
+void Grid(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"slope", "frames", "fused"});
+    for (int64_t slope : {4, 8, 16})
+        for (int64_t frames : {32, 512, 4096})
+            for (int64_t fused : {0, 1})
+                b->Args({slope, frames, fused});
+}
+
+} // namespace
+
+BENCHMARK(BM_CrossoverSplit)->Apply(Grid);
+BENCHMARK(BM_CrossoverSplitPerSampleForm)
+    ->ArgNames({"slope", "frames", "fused"})
+    ->Args({16, 512, 0})
+    ->Args({16, 512, 1});
