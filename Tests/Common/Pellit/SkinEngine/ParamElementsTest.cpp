@@ -250,8 +250,8 @@ TEST_F(ParamElementsTest, TheEnumerationStringChangesTheTextsAtRunTime)
 
 TEST_F(ParamElementsTest, OnlyRequiredParametersAreMadeAfterTheParseRanItsOwnPrePass)
 {
-    model.GetRequiredSet().Expose("kept");
-    ASSERT_TRUE(factory.ParseModelBuffer("<MODEL><PARAM id='kept' type='enumeration' enum_values='A;B'/>"
+    ASSERT_TRUE(factory.ParseModelBuffer("<MODEL><PARAM id='kept' persistent='true' type='enumeration'"
+                                         " enum_values='A;B'/>"
                                          "<PARAM id='unused'/></MODEL>",
                                          true));
     ASSERT_NE(nullptr, Param("kept"));
@@ -444,15 +444,21 @@ TEST_F(ParamElementsTest, AFormulaParamReportsMissingPartsAndUnknownIdsAtTheClos
     EXPECT_LT(linking, unknown);
 }
 
-TEST_F(ParamElementsTest, AFormulaParamNobodyNeedsIsNotMadeButABadFormulaIsStillReported)
+TEST_F(ParamElementsTest, AFormulaParamNobodyNeedsIsNotMadeAndABadFormulaStopsThePrePass)
 {
-    model.GetRequiredSet().Expose("x");
     EXPECT_TRUE(factory.ParseModelBuffer("<MODEL><FORMULA_PARAM id='unused' formula='2'/></MODEL>", true));
     EXPECT_EQ(nullptr, model.GetObjects().Find("unused"));
+    EXPECT_TRUE(Problems().empty());
+
+    // The pre-parse already refuses the formula, so the parse pass never sees the element.
+    log.Clear();
     EXPECT_FALSE(factory.ParseModelBuffer("<MODEL><FORMULA_PARAM id='unused2' formula='('/></MODEL>", true));
-    const std::vector<std::string> errors = Messages(Core::IMessageLog::Error);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ("Cannot create param, invalid formula.", errors.front());
+    const std::vector<std::string> expected = {
+        "unused2: cannot create object (invalid formula)",
+        "Fatal error: model parsing failed",
+    };
+    EXPECT_EQ(expected, Messages(Core::IMessageLog::Error));
+    EXPECT_EQ(nullptr, model.GetObjects().Find("unused2"));
 }
 
 // A cycle has no solution; each change only runs once around it.
