@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/Pellit/AppEngine/Model/ScriptEngine.h"
+#include "Common/Pellit/AppEngine/Model/ModelScriptLoader.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParamAnimation.h"
@@ -29,7 +29,7 @@ using DataModel::Objects::IConstParamInfo;
 namespace {
 
 // A script engine that records the value-changed commands it is asked for; each command counts its runs.
-class CRecordingScriptEngine : public virtual IAppScriptEngine
+class CRecordingScriptEngine : public IAppScriptEngine, public IScriptLoader
 {
 public:
     struct Request
@@ -51,10 +51,9 @@ public:
     bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool CompileScripts(Core::IMessageLog*) override { return true; }
     void Disconnect() override {}
-    bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
-    bool AddScriptSection(const char*, const char*, Core::IMessageLog*) override { return true; }
-    bool RequireLibrary(const char*) override { return true; }
-    Core::ICommand* CreateScriptCommand(const char* text, const char* name, const char* path, int line) override
+    bool LoadScriptFile(const char*, Core::IMessageLog*) override { return true; }
+    bool LoadScriptText(const char*, const char*, Core::IMessageLog*) override { return true; }
+    Core::ICommand* CreateCommand(const char* text, const char* name, const char* path, int32_t line) override
     {
         requests.push_back(Request{text, name != nullptr ? name : "", path != nullptr ? path : "", line});
         return new CCountingCommand(runs);
@@ -251,8 +250,8 @@ TEST_F(ParamElementsTest, TheEnumerationStringChangesTheTextsAtRunTime)
 
 TEST_F(ParamElementsTest, OnlyRequiredParametersAreMadeAfterTheParseRanItsOwnPrePass)
 {
-    model.GetRequiredSet().Expose("kept");
-    ASSERT_TRUE(factory.ParseModelBuffer("<MODEL><PARAM id='kept' type='enumeration' enum_values='A;B'/>"
+    ASSERT_TRUE(factory.ParseModelBuffer("<MODEL><PARAM id='kept' persistent='true' type='enumeration'"
+                                         " enum_values='A;B'/>"
                                          "<PARAM id='unused'/></MODEL>",
                                          true));
     ASSERT_NE(nullptr, Param("kept"));
@@ -445,16 +444,21 @@ TEST_F(ParamElementsTest, AFormulaParamReportsMissingPartsAndUnknownIdsAtTheClos
     EXPECT_LT(linking, unknown);
 }
 
-TEST_F(ParamElementsTest, AFormulaParamNobodyNeedsIsNotMadeButABadFormulaIsStillReported)
+TEST_F(ParamElementsTest, AFormulaParamNobodyNeedsIsNotMadeAndABadFormulaStopsThePrePass)
 {
-    model.GetRequiredSet().Expose("x");
     EXPECT_TRUE(factory.ParseModelBuffer("<MODEL><FORMULA_PARAM id='unused' formula='2'/></MODEL>", true));
     EXPECT_EQ(nullptr, model.GetObjects().Find("unused"));
+    EXPECT_TRUE(Problems().empty());
+
+    // The pre-parse already refuses the formula, so the parse pass never sees the element.
+    log.Clear();
     EXPECT_FALSE(factory.ParseModelBuffer("<MODEL><FORMULA_PARAM id='unused2' formula='('/></MODEL>", true));
-    const std::vector<std::string> errors = Messages(Core::IMessageLog::Error);
-    ASSERT_FALSE(errors.empty());
-    // The pre-parse compiles the formula to find its references and stops there.
-    EXPECT_EQ("unused2: cannot create object (invalid formula)", errors.front());
+    const std::vector<std::string> expected = {
+        "unused2: cannot create object (invalid formula)",
+        "Fatal error: model parsing failed",
+    };
+    EXPECT_EQ(expected, Messages(Core::IMessageLog::Error));
+    EXPECT_EQ(nullptr, model.GetObjects().Find("unused2"));
 }
 
 // A cycle has no solution; each change only runs once around it.
