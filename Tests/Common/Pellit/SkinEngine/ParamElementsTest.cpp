@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/Pellit/AppEngine/Model/ModelScriptLoader.h"
+#include "Common/Pellit/AppEngine/Model/ScriptEngine.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParamAnimation.h"
@@ -29,7 +29,7 @@ using DataModel::Objects::IConstParamInfo;
 namespace {
 
 // A script engine that records the value-changed commands it is asked for; each command counts its runs.
-class CRecordingScriptEngine : public IAppScriptEngine, public IScriptLoader
+class CRecordingScriptEngine : public virtual IAppScriptEngine
 {
 public:
     struct Request
@@ -51,9 +51,10 @@ public:
     bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool CompileScripts(Core::IMessageLog*) override { return true; }
     void Disconnect() override {}
-    bool LoadScriptFile(const char*, Core::IMessageLog*) override { return true; }
-    bool LoadScriptText(const char*, const char*, Core::IMessageLog*) override { return true; }
-    Core::ICommand* CreateCommand(const char* text, const char* name, const char* path, int32_t line) override
+    bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
+    bool AddScriptSection(const char*, const char*, Core::IMessageLog*) override { return true; }
+    bool RequireLibrary(const char*) override { return true; }
+    Core::ICommand* CreateScriptCommand(const char* text, const char* name, const char* path, int line) override
     {
         requests.push_back(Request{text, name != nullptr ? name : "", path != nullptr ? path : "", line});
         return new CCountingCommand(runs);
