@@ -297,6 +297,37 @@ TEST_F(CollectionElementsTest, NestedCollectionsPublishIntoTheTopModelAndLeaveWi
     EXPECT_TRUE(Has("outer[0].inner[1].p"));
 }
 
+TEST_F(CollectionElementsTest, AForEachInAnItemThatFollowsAnotherItemsCollectionGoesBeforeIt)
+{
+    ASSERT_TRUE(Parse("<COLLECTION id='a' count='1'><COLLECTION id='$item_id$.inner' count='2'/></COLLECTION>"
+                      "<COLLECTION id='b' count='1'><FOREACH id='$item_id$.f' collection_id='a[0].inner' "
+                      "item_name='row'><TEST_PARAM id='$row$.p'/></FOREACH></COLLECTION>"));
+    EXPECT_EQ(2.0, Count("b[0].f"));
+    EXPECT_TRUE(Has("b[0].f[1].p"));
+    SetCount("a[0].inner", 1);
+    EXPECT_FALSE(Has("b[0].f[1].p"));
+    SetCount("a", 0);
+    EXPECT_EQ(0.0, Count("b[0].f"));
+    EXPECT_FALSE(Has("b[0].f[0].p"));
+    SetCount("a", 1);
+    EXPECT_EQ(0.0, Count("b[0].f")) << "a new collection under the same id is another source";
+}
+
+TEST_F(CollectionElementsTest, AnItemMayFollowItsOwnCollection)
+{
+    ASSERT_TRUE(Parse("<COLLECTION id='a' count='2'><FOREACH id='$item_id$.f' collection_id='a' item_name='row'>"
+                      "<TEST_PARAM id='$row$.p'/></FOREACH></COLLECTION>"));
+    EXPECT_EQ(2.0, Count("a[0].f"));
+    EXPECT_TRUE(Has("a[1].f[1].p"));
+    SetCount("a", 3);
+    EXPECT_EQ(3.0, Count("a[0].f"));
+    EXPECT_TRUE(Has("a[2].f[2].p"));
+    SetCount("a", 1);
+    EXPECT_EQ(1.0, Count("a[0].f"));
+    EXPECT_FALSE(Has("a[0].f[1].p"));
+    EXPECT_FALSE(Has("a[1].f"));
+}
+
 TEST_F(CollectionElementsTest, AContentErrorFailsThePreCompilationAndHoldsTheCounts)
 {
     EXPECT_FALSE(Parse("<COLLECTION id='bands' count='2'><TEST_PARAM id='$item_id$.gain'/><COLLECTION/>"
