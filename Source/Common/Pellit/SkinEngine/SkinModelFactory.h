@@ -180,6 +180,18 @@ private:
     void RegisterActionHandlers();     // ActionElements.cpp
 
     // PARAM, FORMULA_PARAM, PARAM_ANIMATOR.
+    bool OnParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnFormulaParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamAnimator(const Containers::IConstNamedAttributes& attributes);
+    // Fills a description from the attributes whose names begin with the prefix (null: none), with an
+    // enumeration builder published as "<id>.<prefix>enum_values" when that id is required; false only
+    // when the model refused that string. The curve and surface elements describe their axes with it.
+    bool ReadParamInfo(DataModel::Objects::IParamInfo& info, const Containers::IConstNamedAttributes& attributes,
+                       const char* prefix);
+    // persistent="true" puts the id into the persistent set, exposed="true" into the exposed set.
+    void ReadPersistenceFlags(const char* id, const Containers::IConstNamedAttributes& attributes);
+    // on_value_changed_script: a script command run on each change of the parameter's value.
+    void AddValueChangedScript(const char* id, Core::IEventProvider& valueChanged, const char* script);
 
     // CURVE, SURFACE and their formula, over-time and value-param forms.
 
