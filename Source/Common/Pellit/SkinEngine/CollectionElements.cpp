@@ -102,12 +102,9 @@ bool CSkinModelFactory::OnCollectionOpen(const Containers::IConstNamedAttributes
     // A collection whose id was refused is still cut loose with the model, before its items' objects go.
     if (!model->AddCollection(id.c_str(), collection, nullptr, 1))
         model->AddConnection(collection, 0);
-    if (GetBool(attributes, "persistent", "true"))
-        ExposePersistent(id.c_str());
-    if (GetBool(attributes, "exposed", "true")) {
-        exposedSet->Expose(id.c_str());
+    ReadPersistenceFlags(id.c_str(), attributes);
+    if (GetBool(attributes, "exposed", "true"))
         exposedSet->Expose((id + ".count").c_str());
-    }
 
     const int32_t minCount = std::clamp(GetInt(attributes, "min_count", 0), 0, CSkinCollectionBase::MaxItemCount);
     const int32_t maxCount = std::clamp(GetInt(attributes, "max_count", CSkinCollectionBase::MaxItemCount), 0,

@@ -27,29 +27,20 @@ using DataModel::Objects::IConstCaptureParam;
 
 namespace {
 
-// A stand-in for a model element that makes one parameter: <TEST_PARAM id="..." value="..."
-// persistent="true"/>, registered in the model of the factory whose parser reads it.
-class TestParamHandler : public Core::TIArgReturnCommand<bool, const Containers::IConstNamedAttributes&>
+// <MARK id="..."/>: records the id, so that a test sees which items replayed their content. Registered
+// through the factory's item setup, it also shows that the setup reaches every item's factory.
+class MarkHandler : public Core::TIArgReturnCommand<bool, const Containers::IConstNamedAttributes&>
 {
 public:
-    TestParamHandler(CSkinModelFactory& factory, std::vector<std::string>& made) : factory(factory), made(made) {}
+    explicit MarkHandler(std::vector<std::string>& made) : made(made) {}
     bool Execute(const Containers::IConstNamedAttributes& attributes) override
     {
         const char* id = attributes.GetValue("id");
-        if (id == nullptr)
-            return false;
-        made.emplace_back(id);
-        auto* param = new CCaptureParam();
-        param->GetParamInfo().SetMax(100.0);
-        const char* value = attributes.GetValue("value");
-        param->SetValue(value != nullptr ? std::atof(value) : 0.0);
-        if (const char* persistent = attributes.GetValue("persistent"); persistent && std::string(persistent) == "true")
-            factory.ExposePersistent(id);
-        return factory.GetModel()->AddCaptureParam(id, param, &factory.GetRequiredSet(), 1);
+        made.emplace_back(id != nullptr ? id : "");
+        return true;
     }
 
 private:
-    CSkinModelFactory& factory;
     std::vector<std::string>& made;
 };
 
@@ -58,9 +49,8 @@ class CollectionElementsTest : public ::testing::Test
 public:
     CollectionElementsTest()
     {
-        factory.SetItemFactorySetup([this](CSkinModelFactory& item) {
-            item.GetParser()->RegisterOpenHandler("TEST_PARAM", new TestParamHandler(item, made));
-        });
+        factory.SetItemFactorySetup(
+            [this](CSkinModelFactory& item) { item.GetParser()->RegisterOpenHandler("MARK", new MarkHandler(made)); });
     }
     ~CollectionElementsTest() override { model.Clear(); }
 
@@ -102,7 +92,7 @@ public:
 };
 
 const char* const kBands = "<COLLECTION id='bands' count='%s' min_count='%s' max_count='%s'>"
-                           "<TEST_PARAM id='$item_id$.gain' value='1'/></COLLECTION>";
+                           "<PARAM id='$item_id$.gain' default='1'/></COLLECTION>";
 
 std::string Bands(const char* count, const char* min, const char* max)
 {
@@ -134,7 +124,7 @@ TEST_F(CollectionElementsTest, TheInitialCountIsRaisedToMinCountThenLoweredToMax
 
 TEST_F(CollectionElementsTest, TheCountParameterSpansTheRangeAndDrivesTheItems)
 {
-    ASSERT_TRUE(Parse("<COLLECTION id='bands'><TEST_PARAM id='$item_id$.gain'/></COLLECTION>"));
+    ASSERT_TRUE(Parse("<COLLECTION id='bands'><PARAM id='$item_id$.gain'/></COLLECTION>"));
     auto* count = Find<ICaptureParam>("bands.count");
     ASSERT_NE(nullptr, count);
     EXPECT_EQ(0.0, count->GetValue());
@@ -159,7 +149,8 @@ TEST_F(CollectionElementsTest, TheCountParameterSpansTheRangeAndDrivesTheItems)
 
 TEST_F(CollectionElementsTest, ItemsAreBuiltAfreshAndNeverShareAnObject)
 {
-    ASSERT_TRUE(Parse("<COLLECTION id='bands' count='2'><TEST_PARAM id='$item_id$.gain'/></COLLECTION>"));
+    ASSERT_TRUE(Parse("<COLLECTION id='bands' count='2'><PARAM id='$item_id$.gain'/><MARK id='$item_id$.gain'/>"
+                      "</COLLECTION>"));
     auto* first = Find<ICaptureParam>("bands[0].gain");
     auto* second = Find<ICaptureParam>("bands[1].gain");
     ASSERT_NE(nullptr, first);
@@ -183,7 +174,7 @@ TEST_F(CollectionElementsTest, RemovingAnItemLeavesAnotherObjectUnderTheSameIdIn
     ASSERT_TRUE(model.AddCaptureParam("bands[1].gain", &own, nullptr, 0));
     Runtime::IDynamicObject* ownEntry = model.GetObjects().Find("bands[1].gain");
 
-    ASSERT_TRUE(Parse("<COLLECTION id='bands' count='2'><TEST_PARAM id='$item_id$.gain' persistent='true'/>"
+    ASSERT_TRUE(Parse("<COLLECTION id='bands' count='2'><PARAM id='$item_id$.gain' persistent='true'/>"
                       "</COLLECTION>"));
     const auto errors = Errors();
     EXPECT_NE(std::find(errors.begin(), errors.end(),
@@ -207,7 +198,7 @@ TEST_F(CollectionElementsTest, ForEachFollowsItsSourcesWithTheirItemIds)
 {
     ASSERT_TRUE(Parse("<COLLECTION id='a' count='4'/><COLLECTION id='b' count='2'/>"
                       "<FOREACH id='rows' collection_id='a;b' item_name='row'>"
-                      "<TEST_PARAM id='$row$.x'/><TEST_PARAM id='$a_row$.y'/><TEST_PARAM id='$b_row$.z'/>"
+                      "<PARAM id='$row$.x'/><PARAM id='$a_row$.y'/><PARAM id='$b_row$.z'/><MARK id='$a_row$.y'/>"
                       "</FOREACH>"));
     EXPECT_EQ(2.0, Count("rows"));
     for (const char* id : {"rows[0].x", "rows[1].x", "a[1].y", "b[1].z"})
@@ -228,7 +219,7 @@ TEST_F(CollectionElementsTest, ForEachFollowsItsSourcesWithTheirItemIds)
 
 TEST_F(CollectionElementsTest, ForEachWithoutIdStillBuildsItsItems)
 {
-    ASSERT_TRUE(Parse("<COLLECTION id='a' count='2'/><FOREACH collection_id='a'><TEST_PARAM id='$a_item_id$.p'/>"
+    ASSERT_TRUE(Parse("<COLLECTION id='a' count='2'/><FOREACH collection_id='a'><PARAM id='$a_item_id$.p'/>"
                       "</FOREACH>"));
     EXPECT_TRUE(Has("a[0].p"));
     EXPECT_TRUE(Has("a[1].p"));
@@ -239,7 +230,7 @@ TEST_F(CollectionElementsTest, ForEachWithoutIdStillBuildsItsItems)
 
 TEST_F(CollectionElementsTest, ForEachSourcesThatAreMissingOrOfAnotherKindFailTheModel)
 {
-    EXPECT_FALSE(Parse("<COLLECTION id='a' count='2'><TEST_PARAM id='$item_id$.p'/></COLLECTION>"
+    EXPECT_FALSE(Parse("<COLLECTION id='a' count='2'><PARAM id='$item_id$.p'/></COLLECTION>"
                        "<FOREACH id='f' collection_id='nosuch;a.count;a'/>"));
     const auto errors = Errors();
     ASSERT_GE(errors.size(), 2u);
@@ -250,7 +241,7 @@ TEST_F(CollectionElementsTest, ForEachSourcesThatAreMissingOrOfAnotherKindFailTh
 
 TEST_F(CollectionElementsTest, MissingIdsFailTheirElementAndMakeNoCollection)
 {
-    EXPECT_FALSE(Parse("<COLLECTION count='2'><TEST_PARAM id='x'/></COLLECTION>"));
+    EXPECT_FALSE(Parse("<COLLECTION count='2'><MARK id='x'/></COLLECTION>"));
     EXPECT_EQ(
         (std::vector<std::string>{"Cannot create collection, id field is empty.", "Fatal error: model parsing failed"}),
         Errors());
@@ -258,7 +249,7 @@ TEST_F(CollectionElementsTest, MissingIdsFailTheirElementAndMakeNoCollection)
 
     log.Clear();
     model.Clear();
-    EXPECT_FALSE(Parse("<FOREACH id='f'><TEST_PARAM id='y'/></FOREACH>"));
+    EXPECT_FALSE(Parse("<FOREACH id='f'><MARK id='y'/></FOREACH>"));
     EXPECT_EQ((std::vector<std::string>{"Cannot create \"foreach\" collection, collection_id field is empty.",
                                         "Fatal error: model parsing failed"}),
               Errors());
@@ -283,7 +274,7 @@ TEST_F(CollectionElementsTest, ExposedAndPersistentFlagsReachTheirSets)
 TEST_F(CollectionElementsTest, NestedCollectionsPublishIntoTheTopModelAndLeaveWithTheirItem)
 {
     ASSERT_TRUE(Parse("<COLLECTION id='outer' count='2'>"
-                      "<COLLECTION id='$item_id$.inner' item_name='sub' count='2'><TEST_PARAM id='$sub$.p'/>"
+                      "<COLLECTION id='$item_id$.inner' item_name='sub' count='2'><PARAM id='$sub$.p'/>"
                       "</COLLECTION>"
                       "</COLLECTION>"));
     for (const char* id : {"outer[0].inner", "outer[1].inner.count", "outer[0].inner[1].p", "outer[1].inner[0].p"})
@@ -301,7 +292,7 @@ TEST_F(CollectionElementsTest, AForEachInAnItemThatFollowsAnotherItemsCollection
 {
     ASSERT_TRUE(Parse("<COLLECTION id='a' count='1'><COLLECTION id='$item_id$.inner' count='2'/></COLLECTION>"
                       "<COLLECTION id='b' count='1'><FOREACH id='$item_id$.f' collection_id='a[0].inner' "
-                      "item_name='row'><TEST_PARAM id='$row$.p'/></FOREACH></COLLECTION>"));
+                      "item_name='row'><PARAM id='$row$.p'/></FOREACH></COLLECTION>"));
     EXPECT_EQ(2.0, Count("b[0].f"));
     EXPECT_TRUE(Has("b[0].f[1].p"));
     SetCount("a[0].inner", 1);
@@ -316,7 +307,7 @@ TEST_F(CollectionElementsTest, AForEachInAnItemThatFollowsAnotherItemsCollection
 TEST_F(CollectionElementsTest, AnItemMayFollowItsOwnCollection)
 {
     ASSERT_TRUE(Parse("<COLLECTION id='a' count='2'><FOREACH id='$item_id$.f' collection_id='a' item_name='row'>"
-                      "<TEST_PARAM id='$row$.p'/></FOREACH></COLLECTION>"));
+                      "<PARAM id='$row$.p'/></FOREACH></COLLECTION>"));
     EXPECT_EQ(2.0, Count("a[0].f"));
     EXPECT_TRUE(Has("a[1].f[1].p"));
     SetCount("a", 3);
@@ -330,7 +321,7 @@ TEST_F(CollectionElementsTest, AnItemMayFollowItsOwnCollection)
 
 TEST_F(CollectionElementsTest, AContentErrorFailsThePreCompilationAndHoldsTheCounts)
 {
-    EXPECT_FALSE(Parse("<COLLECTION id='bands' count='2'><TEST_PARAM id='$item_id$.gain'/><COLLECTION/>"
+    EXPECT_FALSE(Parse("<COLLECTION id='bands' count='2'><MARK id='$item_id$.gain'/><COLLECTION/>"
                        "</COLLECTION>"));
     EXPECT_FALSE(Has("bands[0].gain"));
     EXPECT_EQ((std::vector<std::string>{"bands[].gain"}), made);
@@ -339,11 +330,12 @@ TEST_F(CollectionElementsTest, AContentErrorFailsThePreCompilationAndHoldsTheCou
 TEST_F(CollectionElementsTest, ItemsResolveFilesAgainstTheDocumentsFolder)
 {
     const std::filesystem::path folder = ZMTest::MakePrivateFolder("collection-files");
-    std::ofstream(folder / "included.xml") << "<TEST_PARAM id='included'/>";
+    std::ofstream(folder / "included.xml") << "<BODY><PARAM id='included'/><MARK id='included'/></BODY>";
     std::ofstream(folder / "model.xml") << "<MODEL><COLLECTION id='c' count='1'><INCLUDE file='included.xml'/>"
                                            "</COLLECTION></MODEL>";
     EXPECT_TRUE(factory.ParseModelFile((folder / "model.xml").string().c_str(), false));
     EXPECT_TRUE(Has("included"));
+    EXPECT_EQ((std::vector<std::string>{"included", "included"}), made) << "the pre-compilation item, then item 0";
     EXPECT_TRUE(Errors().empty());
 
     model.Clear();
