@@ -122,9 +122,9 @@ bool CSkinModelFactory::OnCollectionOpen(const Containers::IConstNamedAttributes
                                                   collection->SetCount(count);
                                           },
                                           &collection->GetCountChangedEvents());
-        wrapper->GetDescription().CopyFrom(DataModel::Objects::CParamInfo(
-            DataModel::Objects::ParamTypeInteger, collection->GetMinCount(),
-            std::max(collection->GetMinCount(), collection->GetMaxCount()), initial, countId.c_str()));
+        wrapper->GetDescription().CopyFrom(
+            DataModel::Objects::CParamInfo(DataModel::Objects::ParamTypeInteger, collection->GetMinCount(),
+                                           collection->GetMaxCount(), initial, countId.c_str()));
         result = model->AddParamWrapper(countId.c_str(), wrapper, requiredSet, 1);
     }
     AddCollection(collection);

@@ -160,8 +160,8 @@ int32_t CSkinCollection::ClampCount(int32_t value) const noexcept
 
 void CSkinCollection::SetCountRange(int32_t min, int32_t max)
 {
-    minCount = std::clamp(min, 0, MaxItemCount);
     maxCount = std::clamp(max, 0, MaxItemCount);
+    minCount = std::min(std::clamp(min, 0, MaxItemCount), maxCount);
 }
 
 void CSkinCollection::SetCount(int32_t newCount)

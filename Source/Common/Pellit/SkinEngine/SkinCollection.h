@@ -111,7 +111,8 @@ public:
 
     // Clamped into the range, then the items follow.
     void SetCount(int32_t newCount) override;
-    // Bounds of later counts; min above max gives max. Applied to the next SetCount.
+    // Bounds of later counts, inside [0, MaxItemCount]; a min above max becomes max. Applied to the next
+    // SetCount.
     void SetCountRange(int32_t min, int32_t max);
     int32_t GetMinCount() const noexcept { return minCount; }
     int32_t GetMaxCount() const noexcept { return maxCount; }

@@ -115,6 +115,10 @@ TEST_F(CollectionElementsTest, TheInitialCountIsRaisedToMinCountThenLoweredToMax
         SCOPED_TRACE(std::string(c.count) + " " + c.min + " " + c.max);
         ASSERT_TRUE(Parse(Bands(c.count, c.min, c.max)));
         EXPECT_EQ(c.items, Count("bands"));
+        auto* count = Find<IConstCaptureParam>("bands.count");
+        ASSERT_NE(nullptr, count);
+        EXPECT_LE(count->GetInfo().GetMin(), c.items);
+        EXPECT_GE(count->GetInfo().GetMax(), c.items);
         for (int i = 0; i <= c.items; ++i)
             EXPECT_EQ(i < c.items, Has(("bands[" + std::to_string(i) + "].gain").c_str())) << i;
         EXPECT_FALSE(Has("bands[].gain")) << "the pre-compilation item is gone";
