@@ -107,11 +107,7 @@ bool CSkinModelCollectionItemFactory::Build(int32_t index, const Containers::ICo
             context->setup(factory);
         const Containers::CNamedAttributes none;
         factory.OpenModel(none, preCompile);
-        CReplayLimit limit;
-        std::unique_ptr<IParsedTemplateInstance> instance(content->CreateInstance(attributes, parser, &limit));
-        if (instance != nullptr)
-            instance->Continue();
-        instance.reset();
+        parser.ReplayContent(*content, attributes);
         factory.CloseModel();
     }
     // A count change run by the content may have dropped the slot.

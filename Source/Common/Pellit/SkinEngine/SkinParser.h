@@ -104,6 +104,11 @@ public:
     void PreprocessText(const char* text, char** result);
     // A new public state over this parser (the caller owns it).
     Serialization::ISerializable* SaveState(uint32_t mask) { return new CPublicState(*this, mask); }
+    // Replays recorded content (a collection item's) with the parameters into this parser's handlers as
+    // a parse of its own runs a document: the XML engine up for its INCLUDEs, the "C" locale, the parse
+    // state fresh before and emptied after. True when nothing failed; false with an error when called
+    // from inside this parser's own parse.
+    bool ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters);
 
     const char* GetCurrentElementName() const noexcept { return currentElementName.c_str(); }
     const char* GetCurrentFilePath() const noexcept { return currentFilePath.c_str(); }

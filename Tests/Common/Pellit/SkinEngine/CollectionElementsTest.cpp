@@ -341,6 +341,11 @@ TEST_F(CollectionElementsTest, ItemsResolveFilesAgainstTheDocumentsFolder)
     EXPECT_TRUE(Has("included"));
     EXPECT_EQ((std::vector<std::string>{"included", "included"}), made) << "the pre-compilation item, then item 0";
     EXPECT_TRUE(Errors().empty());
+    // Once the document's parse is over, an item still reads its files.
+    SetCount("c", 0);
+    SetCount("c", 1);
+    EXPECT_TRUE(Has("included"));
+    EXPECT_EQ(3u, made.size());
 
     model.Clear();
     std::filesystem::remove_all(folder);
