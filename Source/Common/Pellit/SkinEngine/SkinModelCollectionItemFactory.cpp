@@ -50,12 +50,16 @@ CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory()
 
 void CSkinModelCollectionItemFactory::BeginCountChange(int32_t delta)
 {
-    if (delta >= 1)
-        items.resize(items.size() + static_cast<size_t>(delta));
+    if (delta < 1)
+        return;
+    items.resize(items.size() + static_cast<size_t>(delta));
+    if (engineHold == nullptr)
+        engineHold = std::make_unique<CSkinParser::CEngineHold>();
 }
 
 void CSkinModelCollectionItemFactory::EndCountChange(int32_t delta)
 {
+    engineHold.reset();
     for (int32_t i = delta; i < 0 && !items.empty(); ++i)
         items.pop_back();
 }

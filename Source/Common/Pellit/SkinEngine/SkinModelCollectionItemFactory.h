@@ -3,6 +3,7 @@
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/SkinEngine/SkinCollection.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Common/Pellit/SkinEngine/TemplateParser.h"
 
 #include <cstdint>
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<IParsedTemplate> content;
     Serialization::CMemDataObject parserContext;
     std::shared_ptr<CCollectionItemContext> context;
+    // From BeginCountChange to EndCountChange: the items of one change start the XML engine once.
+    std::unique_ptr<CSkinParser::CEngineHold> engineHold;
 };
 
 } // namespace Pellit::AppEngine

@@ -922,6 +922,22 @@ bool CSkinParser::ParseFile(const char* path)
     return result;
 }
 
+CSkinParser::CEngineHold::CEngineHold()
+{
+    try {
+        X::XMLPlatformUtils::Initialize("en_US");
+        started = true;
+    } catch (const X::XMLException&) {
+        started = false;
+    }
+}
+
+CSkinParser::CEngineHold::~CEngineHold()
+{
+    if (started)
+        X::XMLPlatformUtils::Terminate();
+}
+
 bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters)
 {
     if (parsing) {

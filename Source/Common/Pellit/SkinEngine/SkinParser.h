@@ -57,6 +57,20 @@ public:
         uint32_t mask;
     };
 
+    // Keeps the XML engine up while it lives, so that a run of parses or replays (the items of one count
+    // change) starts it once. Used on the parsing thread.
+    class CEngineHold
+    {
+    public:
+        CEngineHold();
+        ~CEngineHold();
+        CEngineHold(const CEngineHold&) = delete;
+        CEngineHold& operator=(const CEngineHold&) = delete;
+
+    private:
+        bool started = false;
+    };
+
     // log is borrowed and must outlive the parser.
     explicit CSkinParser(Core::IMessageLog* log);
     ~CSkinParser() override;
