@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/AppEngine/Model/SkinModelExposure.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/SkinEngine/CustomActionFactoryEntry.h"
-#include "Common/Pellit/SkinEngine/SkinModelExposure.h"
 #include "Common/Pellit/SkinEngine/TemplateParser.h"
 
 #include <functional>

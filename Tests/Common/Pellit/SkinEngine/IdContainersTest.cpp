@@ -1,7 +1,6 @@
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/DynamicObjectsDictionary.h"
-#include "Common/Pellit/SkinEngine/SkinModelExposure.h"
 
 #include <gtest/gtest.h>
 
@@ -140,100 +139,4 @@ TEST_F(DictionaryTest, AMuxFindsInBothAndRepeatsTheirEvents)
     EXPECT_EQ(all, (Lines{"x"}));
     EXPECT_EQ(muxTrace, (Lines{"mux added x"}));
     dictionary->Clear();
-}
-
-TEST(ExposureTest, ExposingAnIdExposesItsPrefixes)
-{
-    CSkinModelExposure set;
-    set.Expose("a.b.c");
-    set.Expose("x[1][2]");
-    set.Expose("m.n[3].o");
-    set.Expose("");
-    set.Expose(nullptr);
-    set.Expose("[0]");
-    const struct
-    {
-        const char* id;
-        bool exposed;
-    } cases[] = {
-        {"a", true},        {"a.b", true},  {"a.b.c", true},   {"a.b.c.d", false}, {"b", false},  {"A", false},
-        {"x", true},        {"x[1]", true}, {"x[1][2]", true}, {"x[1][2", false},  {"m.n", true}, {"m.n[3]", true},
-        {"m.n[3].o", true}, {"m", true},    {"", false},       {"[0]", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(set.IsExposed(c.id), c.exposed) << c.id;
-    set.Clear();
-    EXPECT_FALSE(set.IsExposed("a"));
-}
-
-TEST(ExposureTest, StarEntriesArePatternsOverWholeIds)
-{
-    // Exposing *.min would also add its prefix "*"; the patterns alone go in with AddId.
-    CSkinModelExposure set;
-    set.Expose("p.*");
-    set.AddId("*.min");
-    set.AddId("gain*");
-    const struct
-    {
-        const char* id;
-        bool exposed;
-    } cases[] = {
-        {"p", true},     {"p.min", true},    {"p.min.value_changed", true},
-        {"q.min", true}, {"q.max", false},   {"q.min.value_changed", false},
-        {"gain", true},  {"gain.max", true}, {"Gain", false},
-        {"", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(set.IsExposed(c.id), c.exposed) << c.id;
-    CSkinModelExposure all;
-    all.Expose("*");
-    EXPECT_TRUE(all.IsExposed(""));
-    EXPECT_TRUE(all.IsExposed("anything.at.all"));
-    all.Clear();
-    EXPECT_FALSE(all.IsExposed("anything"));
-}
-
-TEST(ExposureTest, AnIdBringsABoundedNumberOfPrefixes)
-{
-    CSkinModelExposure set;
-    std::string deep = "a";
-    for (int level = 1; level <= 100; ++level)
-        deep += "." + std::to_string(level);
-    set.Expose(deep.c_str());
-    EXPECT_TRUE(set.IsExposed(deep.c_str()));
-    std::string prefix = "a";
-    for (int level = 1; level <= 100; ++level) {
-        EXPECT_EQ(level <= CSkinModelExposure::MaxPrefixes, set.IsExposed(prefix.c_str())) << level;
-        prefix += "." + std::to_string(level);
-    }
-    const std::string longId = "x." + std::string(CSkinModelExposure::MaxPrefixedLength, 'y');
-    set.Expose(longId.c_str());
-    EXPECT_TRUE(set.IsExposed(longId.c_str()));
-    EXPECT_FALSE(set.IsExposed("x"));
-}
-
-TEST(ExposureTest, ExposeIntoReRootsEntriesUnderAPrefix)
-{
-    CSkinModelExposure source;
-    source.Expose("sub.gain");
-    source.Expose("other");
-    source.AddId("sub.x*");
-
-    CSkinModelExposure plain;
-    source.ExposeInto(plain, "sub", nullptr);
-    for (const char* id : {"gain", "other", "sub", "x1"})
-        EXPECT_TRUE(plain.IsExposed(id)) << id;
-    EXPECT_FALSE(plain.IsExposed("sub.gain"));
-
-    CSkinModelExposure renamed;
-    source.ExposeInto(renamed, "sub", "top");
-    for (const char* id : {"top", "top.gain", "other", "sub", "top.x2"})
-        EXPECT_TRUE(renamed.IsExposed(id)) << id;
-    EXPECT_FALSE(renamed.IsExposed("gain"));
-
-    CSkinModelExposure copy;
-    source.ExposeInto(copy, "", "ignored");
-    EXPECT_TRUE(copy.IsExposed("sub.gain"));
-    EXPECT_TRUE(copy.IsExposed("sub.x3"));
-    EXPECT_FALSE(copy.IsExposed("x3"));
 }

@@ -138,7 +138,7 @@ TEST_F(ObjectsGroupTest, AnOwnedGroupUnderADuplicateIdLetsGoOfItsMembersBeforeTh
     auto* duplicate = new CObjectsGroup;
     duplicate->AddObject("x", Find("a"));
     EXPECT_FALSE(model.AddObjectsGroup("g", duplicate, nullptr, 1));
-    CModelIdSet nothing;
+    CSkinModelExposure nothing;
     auto* filtered = new CObjectsGroup;
     filtered->AddObject("y", Find("b"));
     EXPECT_TRUE(model.AddObjectsGroup("h", filtered, &nothing, 1));

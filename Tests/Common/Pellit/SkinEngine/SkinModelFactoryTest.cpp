@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,21 @@ TEST_F(SkinModelFactoryTest, ACustomActionTypeKeepsItsFirstFactory)
     EXPECT_TRUE(factory.UnregisterCustomActionFactory("Kept"));
     EXPECT_EQ(1, live); // only the owned one went
     EXPECT_EQ(nullptr, factory.FindCustomActionFactory("OpenUrl"));
+}
+
+TEST_F(SkinModelFactoryTest, AStarDotMinListKeepsAndExposesEveryMinButNoOwner)
+{
+    auto param = std::make_unique<DataModel::Objects::CCaptureParam>();
+    ASSERT_TRUE(model.AddConstParam("p", param.get(), nullptr, 0));
+    EXPECT_TRUE(factory.ParseModelBuffer(
+        "<MODEL id='m'><PERSISTENT_OBJECTS object_ids='*.min'/><EXPOSED_OBJECTS object_ids='*.max'/></MODEL>", true));
+    EXPECT_NE(nullptr, model.GetPersistentObjects().Find("p.min"));
+    EXPECT_EQ(nullptr, model.GetPersistentObjects().Find("p"));
+    EXPECT_EQ(nullptr, model.GetPersistentObjects().Find("p.max"));
+    EXPECT_NE(nullptr, model.GetExposedObjects().Find("p.max"));
+    EXPECT_EQ(nullptr, model.GetExposedObjects().Find("p"));
+    EXPECT_EQ(nullptr, model.GetExposedObjects().Find("p.min"));
+    model.Clear();
 }
 
 TEST(LoadSkinModelFileTest, AMissingFileFailsWithTheFatalMessage)

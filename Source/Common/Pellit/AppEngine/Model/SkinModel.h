@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Common/Pellit/AppEngine/Model/ModelIdSet.h"
 #include "Common/Pellit/AppEngine/Model/ModelObjectKinds.h"
 #include "Common/Pellit/AppEngine/Model/ModelObjectsDictionary.h"
+#include "Common/Pellit/AppEngine/Model/SkinModelExposure.h"
 #include "Common/Pellit/Core/CharString.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
@@ -410,8 +410,8 @@ private:
     Core::TCommand<CSkinModel> persistentValueListener{this, &CSkinModel::NotifyPersistentValue};
     Core::TCommand<CSkinModel> trackedValueListener{this, &CSkinModel::NotifyTrackedValue};
     bool enabled = false;
-    CModelIdSet requiredSet;
-    CModelIdSet exposedSet;
+    CSkinModelExposure requiredSet;
+    CSkinModelExposure exposedSet;
     IAppScriptEngineFactory* scriptEngineFactory = nullptr;
     IAppScriptEngine* scriptEngine = nullptr;
     std::string skinFolder;

@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SkinModelPublishTest,
 TEST_F(SkinModelTest, TheFilterDecidesEveryIdOnItsOwn)
 {
     auto param = MakeParam(0, 10, 0);
-    CModelIdSet required;
+    CSkinModelExposure required;
     required.Expose("p.max");
     EXPECT_TRUE(model.AddConstParam("p", param.get(), &required, 0));
     EXPECT_NE(nullptr, model.GetObjects().Find("p"));
@@ -458,7 +458,7 @@ TEST_F(SkinModelTest, ClearDestroysWhatWasMadeOverAnOwnedObjectBeforeTheObject)
 {
     // Under ASan: the capture mux and the wrappers over an owned parameter or string must let go of it
     // before it is freed.
-    CModelIdSet everything;
+    CSkinModelExposure everything;
     everything.Expose("*");
     ASSERT_TRUE(model.AddCaptureParam("p", MakeParam(0, 1, 0).release(), &everything, 1));
     ASSERT_TRUE(model.AddString("s", new CCaptureString(), &everything, 1));
@@ -467,39 +467,6 @@ TEST_F(SkinModelTest, ClearDestroysWhatWasMadeOverAnOwnedObjectBeforeTheObject)
     model.Clear();
     EXPECT_EQ(nullptr, model.GetObjects().Find("p"));
     ASSERT_TRUE(model.AddConstParam("p", MakeParam(0, 1, 0).release(), nullptr, 1)); // destroyed with the model
-}
-
-TEST(ModelIdSetTest, ExposingAnIdExposesItsPrefixesAndStarsArePatterns)
-{
-    CModelIdSet set;
-    set.Expose("a.b[1][2].c");
-    set.Expose("*.min");
-    for (const char* id : {"a", "a.b", "a.b[1]", "a.b[1][2]", "a.b[1][2].c", "p.min"})
-        EXPECT_TRUE(set.IsExposed(id)) << id;
-    for (const char* id : {"a.b[1][2].c.d", "a.c", "p.min.value_changed", "", "A"})
-        EXPECT_FALSE(set.IsExposed(id)) << id;
-    EXPECT_FALSE(set.IsExposed(nullptr));
-    set.Clear();
-    EXPECT_FALSE(set.IsExposed("a"));
-}
-
-TEST(ModelIdSetTest, AnIdBringsABoundedNumberOfPrefixes)
-{
-    CModelIdSet set;
-    std::string deep = "a";
-    for (int level = 1; level <= 100; ++level)
-        deep += "[" + std::to_string(level) + "]";
-    set.Expose(deep.c_str());
-    EXPECT_TRUE(set.IsExposed(deep.c_str()));
-    std::string prefix = "a";
-    for (int level = 1; level <= 100; ++level) {
-        EXPECT_EQ(level <= CModelIdSet::MaxPrefixes, set.IsExposed(prefix.c_str())) << level;
-        prefix += "[" + std::to_string(level) + "]";
-    }
-    const std::string longId = "x." + std::string(CModelIdSet::MaxPrefixedLength, 'y');
-    set.Expose(longId.c_str());
-    EXPECT_TRUE(set.IsExposed(longId.c_str()));
-    EXPECT_FALSE(set.IsExposed("x"));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Common/Pellit/AppEngine/Model/ModelObjectKinds.h"
-#include "Common/Pellit/Core/CharString.h"
 
 #include <set>
 #include <string>
@@ -9,9 +8,10 @@
 
 namespace Pellit::AppEngine {
 
-// The model's exposure set (ISkinModelExposure): an id brings every shorter id that leads to it (a.b.c
-// brings a and a.b; x[1][2] brings x and x[1]), and an id holding "*" is a pattern matching many ids. Used
-// on the thread that reads the skin and fills its model.
+// The model's id sets (required, exposed, persistent): an id brings every shorter id that leads to it
+// (a.b.c brings a and a.b; x[1][2] brings x and x[1]), and an id holding "*" is a pattern matching many
+// ids. A shorter id made of stars alone is not brought: "*.min" would otherwise bring "*", which matches
+// every id. Used on the thread that reads the skin and fills its model.
 class CSkinModelExposure : public virtual ISkinModelExposure
 {
 public:
@@ -31,6 +31,8 @@ public:
     void AddId(const char* id);
 
 private:
+    void AddPrefix(const std::string& text, size_t length);
+
     std::unordered_set<std::string> ids;
     std::set<std::string> patterns;
 };

@@ -2,7 +2,7 @@
 // exposes, "Q id" asks, "X prefix [replacement]" re-roots everything into a second set. Every answer must
 // equal the reference's (exact ids and "*" patterns over the prefix closure of what was exposed), every
 // exposed id must bring its shorter ids, and a re-rooted set must hold each entry re-rooted.
-#include "Common/Pellit/SkinEngine/SkinModelExposure.h"
+#include "Common/Pellit/AppEngine/Model/SkinModelExposure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,16 +34,26 @@ bool Glob(const std::string& text, const std::string& pattern)
     return row[text.size()] != 0;
 }
 
-// The entries an exposed id brings: the whole id and every run up to a "." or a "[".
+// The entries an exposed id brings: the whole id and its first MaxPrefixes runs up to a "." and then up
+// to a "[" (none past MaxPrefixedLength), leaving out empty runs and runs of stars alone.
 std::vector<std::string> Closure(const std::string& id)
 {
     std::vector<std::string> entries;
     if (id.empty())
         return entries;
     entries.push_back(id);
-    for (size_t i = 0; i < id.size(); ++i)
-        if ((id[i] == '.' || id[i] == '[') && i > 0)
-            entries.push_back(id.substr(0, i));
+    if (id.size() > CSkinModelExposure::MaxPrefixedLength)
+        return entries;
+    int prefixes = 0;
+    for (char separator : {'.', '['}) {
+        for (size_t i = 0; i < id.size() && prefixes < CSkinModelExposure::MaxPrefixes; ++i) {
+            if (id[i] != separator)
+                continue;
+            ++prefixes;
+            if (id.find_first_not_of('*') < i)
+                entries.push_back(id.substr(0, i));
+        }
+    }
     return entries;
 }
 

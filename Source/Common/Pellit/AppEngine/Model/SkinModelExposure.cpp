@@ -1,4 +1,4 @@
-#include "Common/Pellit/SkinEngine/SkinModelExposure.h"
+#include "Common/Pellit/AppEngine/Model/SkinModelExposure.h"
 
 #include "Common/Pellit/CoreUtilities/StringUtilities.h"
 
@@ -22,6 +22,14 @@ void CSkinModelExposure::Clear()
     patterns.clear();
 }
 
+void CSkinModelExposure::AddPrefix(const std::string& text, size_t length)
+{
+    // A run of stars alone would match every id.
+    if (text.find_first_not_of('*') >= length)
+        return;
+    AddId(text.substr(0, length).c_str());
+}
+
 void CSkinModelExposure::Expose(const char* id)
 {
     if (id == nullptr || id[0] == '\0')
@@ -35,10 +43,10 @@ void CSkinModelExposure::Expose(const char* id)
     // Every run up to a ".", then every run up to a "[".
     for (size_t dot = text.find('.'); dot != std::string::npos && prefixes < MaxPrefixes;
          dot = text.find('.', dot + 1), ++prefixes)
-        AddId(text.substr(0, dot).c_str());
+        AddPrefix(text, dot);
     for (size_t bracket = text.find('['); bracket != std::string::npos && prefixes < MaxPrefixes;
          bracket = text.find('[', bracket + 1), ++prefixes)
-        AddId(text.substr(0, bracket).c_str());
+        AddPrefix(text, bracket);
 }
 
 bool CSkinModelExposure::IsExposed(const char* id) const
