@@ -34,16 +34,24 @@ bool Glob(const std::string& text, const std::string& pattern)
     return row[text.size()] != 0;
 }
 
-// The entries an exposed id brings: the whole id and every run up to a "." or a "[".
+// The entries an exposed id brings: the whole id and every run up to a "." then every run up to a "[",
+// the first CSkinModelExposure::MaxPrefixes of them, none for an id longer than MaxPrefixedLength.
 std::vector<std::string> Closure(const std::string& id)
 {
     std::vector<std::string> entries;
     if (id.empty())
         return entries;
     entries.push_back(id);
-    for (size_t i = 0; i < id.size(); ++i)
-        if ((id[i] == '.' || id[i] == '[') && i > 0)
-            entries.push_back(id.substr(0, i));
+    if (id.size() > CSkinModelExposure::MaxPrefixedLength)
+        return entries;
+    int prefixes = 0;
+    for (char separator : {'.', '['})
+        for (size_t i = 0; i < id.size() && prefixes < CSkinModelExposure::MaxPrefixes; ++i)
+            if (id[i] == separator) {
+                ++prefixes;
+                if (i > 0)
+                    entries.push_back(id.substr(0, i));
+            }
     return entries;
 }
 
