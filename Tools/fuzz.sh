@@ -5,6 +5,7 @@
 #   Tools/fuzz.sh [seconds per target]    (default 5; ZM_FUZZ_BUILD_DIR and ZM_JOBS override the folder
 #                                          and the number of builds and runs at once)
 # New inputs a run finds go to a scratch folder; to keep one, copy it into the target's corpus by hand.
+# A target with a <corpus>.dict file beside its corpus runs with that libFuzzer dictionary.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/Tools/setup.sh"
@@ -28,10 +29,12 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/artifacts"
 
 run() {
-    local binary=$1 corpus=$2 name
+    local binary=$1 corpus=$2 name dict=()
     name=$(basename "$binary")
     mkdir -p "$scratch/$name"
-    if "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    # A target's dictionary of tokens, if it has one, lies beside its corpus as <corpus>.dict.
+    [ -f "$corpus.dict" ] && dict=(-dict="$corpus.dict")
+    if "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 "${dict[@]}" \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "$scratch/$name" "$corpus" \
         >"$scratch/$name.log" 2>&1; then
         echo "fuzz: $name $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$name.log" | grep -o '[0-9]*$') runs"

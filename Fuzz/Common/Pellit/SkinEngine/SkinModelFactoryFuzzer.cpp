@@ -5,6 +5,7 @@
 // back and written again (the same bytes), and applied. Never a crash, a leak or unbounded time.
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
@@ -106,6 +107,14 @@ class CFuzzEngine : public IAppScriptEngine
 public:
     bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
+    bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
+    bool AddScriptSection(const char*, const char*, Core::IMessageLog*) override { return true; }
+    bool RequireLibrary(const char*) override { return true; }
+    // Snippets do nothing when run, so that the timers and triggers that run them still fire.
+    Core::ICommand* CreateScriptCommand(const char*, const char*, const char*, int) override
+    {
+        return new Core::TCallCommand([] {});
+    }
     bool CompileScripts(Core::IMessageLog*) override { return true; }
     void Disconnect() override {}
 };

@@ -315,10 +315,12 @@ bool CSkinModelFactory::OnTimer(const Containers::IConstNamedAttributes& attribu
         return false;
     }
     auto* timer = new CAppEngineTimer(model->GetTimerProvider());
+    // Handed over before its published flags, which the model may keep (even when it refuses their
+    // id) and destroys first: they let go of the timer while it still exists.
+    AddOwnedToModel(*model, timer);
     BindEnabledAttribute(timer, attributes);
     BindRefreshTimeAttribute(timer, attributes);
     model->AddEvent((id + ".elapsed").c_str(), &timer->GetElapsedEvent(), requiredSet, 0);
-    AddOwnedToModel(*model, timer);
     return true;
 }
 

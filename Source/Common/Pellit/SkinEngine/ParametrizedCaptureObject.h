@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace Pellit::DataModel::Objects {
 
@@ -42,17 +43,32 @@ struct TParametrizedCaptureTraits<Math::IBinaryFunction>
     using Wrapper = TIConstCaptureObjectWrapper<const Math::IBinaryFunction&, IConstSurfaceInfo>;
 };
 
+// How many formula objects' values a formula object's value holds copies of, its own included. Formulas
+// that name each other take copies of each other's values, so each change of one in turn would nest one
+// more level; this count bounds the growth. Model thread.
+class IFormulaCopies
+{
+public:
+    virtual int GetFormulaCopies() const noexcept = 0;
+    virtual ~IFormulaCopies() = default;
+};
+
 // A read-only model object whose value is a formula over other model objects. Every new value of a
 // bound object is pushed into the formula and signalled as the object's own change; edit gestures of
 // the bound objects show as its capture (first one opened) and release (last one closed) events.
 // No lock: binding, pushing and reading run on the model's thread.
 template <class F>
 class TParametrizedCaptureObject : public TParametrizedCaptureTraits<F>::Base,
-                                   public virtual TParametrizedCaptureTraits<F>::Wrapper
+                                   public virtual TParametrizedCaptureTraits<F>::Wrapper,
+                                   public virtual IFormulaCopies
 {
     using Base = typename TParametrizedCaptureTraits<F>::Base;
 
 public:
+    // A bound curve or surface whose value would take the count above this is not taken: the formula
+    // keeps its earlier value of the id.
+    static constexpr int MaxFormulaCopies = 64;
+
     // Takes the formula, which must not be null; the description is the creator's to fill.
     explicit TParametrizedCaptureObject(Math::TIParametrizedFunction<F>* formula)
         : Base(formula->GetFunction(), false),
@@ -83,6 +99,17 @@ public:
 
     Math::TIParametrizedFunction<F>& GetFormula() noexcept { return *formula; }
 
+    // Model thread.
+    int GetFormulaCopies() const noexcept override
+    {
+        int count = 1;
+        for (const auto& [id, handler] : curves)
+            count += handler->held;
+        for (const auto& [id, handler] : surfaces)
+            count += handler->held;
+        return count;
+    }
+
 private:
     template <class T>
     class THandler
@@ -104,8 +131,19 @@ private:
             object->GetValueChangedEventProvider().RemoveNotify(&valueListener);
         }
 
+        // The formula copies in the value last taken from the object.
+        int held = 0;
+
     private:
-        void OnValueChanged() { owner->Push(id.c_str(), object->GetValue()); }
+        void OnValueChanged()
+        {
+            if constexpr (std::is_same_v<T, IConstCaptureParam>) {
+                owner->Push(id.c_str(), object->GetValue());
+            } else {
+                const auto* copies = dynamic_cast<const IFormulaCopies*>(object);
+                owner->Push(id.c_str(), object->GetValue(), held, copies != nullptr ? copies->GetFormulaCopies() : 0);
+            }
+        }
         void OnCapture() { owner->OnCapture(); }
         void OnRelease() { owner->OnRelease(); }
 
@@ -141,15 +179,21 @@ private:
     // A curve or surface that comes back while this object announces its own change (the object named
     // in its own formula, or two formulas naming each other) is dropped: the formula keeps a copy of
     // what it is given, so taking it would nest one more copy of the formula in itself at every change.
-    void Push(const char* id, const Math::IFunction& value)
+    // A value that would hold more than MaxFormulaCopies copies is dropped too; held is the count of
+    // the id's current value and becomes offered's when the value is taken.
+    template <class V>
+    void Push(const char* id, const V& value, int& held, int offered)
     {
-        if (!announcing)
-            Signal(formula->SetCurve(id, value));
-    }
-    void Push(const char* id, const Math::IBinaryFunction& value)
-    {
-        if (!announcing)
-            Signal(formula->SetSurface(id, value));
+        if (announcing || GetFormulaCopies() - held + offered > MaxFormulaCopies)
+            return;
+        bool named;
+        if constexpr (std::is_same_v<V, Math::IFunction>)
+            named = formula->SetCurve(id, value);
+        else
+            named = formula->SetSurface(id, value);
+        if (named)
+            held = offered;
+        Signal(named);
     }
 
     // A formula bound to itself settles: the event provider never re-enters a listener it is calling.

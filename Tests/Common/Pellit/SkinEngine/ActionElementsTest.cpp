@@ -317,6 +317,17 @@ TEST_F(ActionElementsTest, ADisabledTimerTicksOnlyOnceItsPublishedFlagTurnsItOn)
     EXPECT_EQ(journal, (Journal{"act", "act"}));
 }
 
+TEST_F(ActionElementsTest, ATimerUnderADuplicateIdOutlivesItsRefusedFlagsAtClear)
+{
+    // Under ASan: the refused "t.enabled" of the second timer is kept by the model and must let go of
+    // its timer before the timer goes.
+    Parse("<TIMER id='t' refresh_time_ms='25'/><TIMER id='t' refresh_time_ms='30' enabled='true'/>");
+    EXPECT_FALSE(Messages(Core::IMessageLog::Error).empty());
+    EXPECT_EQ(timers.timers.size(), 2u);
+    model.Clear();
+    EXPECT_TRUE(timers.timers.empty());
+}
+
 TEST_F(ActionElementsTest, ATimerNothingRefersToIsStillMadeAndRuns)
 {
     ASSERT_TRUE(factory.ParseModelBuffer("<MODEL><TIMER id='u' refresh_time_ms='30'/></MODEL>", true));

@@ -1,5 +1,7 @@
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/Formula.h"
+#include "Common/Pellit/SkinEngine/ParametrizedCaptureObject.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Support/ManualTimerProvider.h"
 
@@ -283,6 +286,23 @@ TEST_F(CurveElementsTest, AFormulaCurveNamingItselfKeepsOneCopyOfItselfWhateverT
         g->SetValue(i);
     // Not a copy more per change (which would sum every value g took).
     EXPECT_DOUBLE_EQ(202.0, f->GetValue().Evaluate(1.0));
+}
+
+TEST_F(CurveElementsTest, FormulaCurvesNamingEachOtherStopNestingCopiesWhateverTheChanges)
+{
+    CCaptureParam* p = AddParam("p", 0.0, 1.0, 0.0);
+    CCaptureParam* q = AddParam("q", 0.0, 1.0, 1.0);
+    ASSERT_TRUE(Parse("<FORMULA_CURVE id='a' formula='b(x) + p'/><FORMULA_CURVE id='b' formula='a(x) * q'/>"));
+    auto* a = dynamic_cast<IFormulaCopies*>(Find<IConstCaptureCurve>("a"));
+    auto* b = dynamic_cast<IFormulaCopies*>(Find<IConstCaptureCurve>("b"));
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    for (int i = 0; i < 200; ++i) {
+        p->SetValue(i % 2);
+        q->SetValue(i % 2 == 0 ? 0.5 : 1.0);
+    }
+    EXPECT_EQ(CParametrizedCaptureCurve::MaxFormulaCopies, std::max(a->GetFormulaCopies(), b->GetFormulaCopies()));
+    EXPECT_TRUE(std::isfinite(Find<IConstCaptureCurve>("a")->GetValue().Evaluate(1.0)));
 }
 
 TEST_F(CurveElementsTest, ElementsWhoseIdNothingRequiresAreNotCreated)

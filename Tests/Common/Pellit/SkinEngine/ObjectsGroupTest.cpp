@@ -130,6 +130,28 @@ TEST_F(ObjectsGroupTest, AGroupInsideItselfFailsInsteadOfRecursing)
     model.Clear();
 }
 
+TEST_F(ObjectsGroupTest, AGroupHoldingItselfTwiceIsReadAndWrittenWithBoundedWork)
+{
+    // Without a bound on the groups visited, 32 levels of two aliases each make 2^32 visits.
+    CObjectsGroup group;
+    ASSERT_TRUE(model.AddObjectsGroup("g", &group, nullptr, 0));
+    group.AddObject("x", Find("a"));
+    group.AddObject("self", Find("g"));
+    group.AddObject("again", Find("g"));
+    ZMTest::CCountingNotify writes;
+    a->GetSetEventProvider().AddNotify(&writes);
+    Serialization::CMemDataObject saved;
+    EXPECT_FALSE(SerializeModelObject(saved, "group", Find("g")));
+    Serialization::CMemDataObject empty;
+    EXPECT_FALSE(DeSerializeModelObject(empty, "group", Find("g")));
+    const int count = writes.Take();
+    EXPECT_GT(count, 0);
+    EXPECT_LE(count, 4 * (1 << 14));
+    EXPECT_EQ(1.0, a->GetValue());
+    a->GetSetEventProvider().RemoveNotify(&writes);
+    model.Clear();
+}
+
 TEST_F(ObjectsGroupTest, AnOwnedGroupUnderADuplicateIdLetsGoOfItsMembersBeforeTheyGo)
 {
     // Under ASan: the refused group must still be cut loose at Clear, before the entries it observes

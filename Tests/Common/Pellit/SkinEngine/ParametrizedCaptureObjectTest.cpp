@@ -6,6 +6,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/Math/LibraryFunction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <vector>
@@ -113,6 +114,42 @@ TEST(ParametrizedCaptureObject, FormulasBoundToThemselvesOrEachOtherSettle)
     a.SetValue(2.0);
     EXPECT_TRUE(std::isfinite(self.GetValue()));
     EXPECT_EQ(peer.GetValue(), 2.0 * self.GetValue());
+}
+
+TEST(ParametrizedCaptureObject, CurveFormulasNamingEachOtherStopNestingCopiesAndKeepFollowingTheirParams)
+{
+    CCaptureParam p, q;
+    CParametrizedCaptureCurve a(AppEngine::ParseParametrizedFunctionFormula("b(x) + p", "x"));
+    CParametrizedCaptureCurve b(AppEngine::ParseParametrizedFunctionFormula("a(x) * q", "x"));
+    a.BindParam("p", Param(p, 0.0));
+    b.BindParam("q", Param(q, 1.0));
+    a.BindCurve("b", &b);
+    b.BindCurve("a", &a);
+    // Each change in turn would otherwise nest one more copy of the other formula.
+    for (int i = 0; i < 200; ++i) {
+        p.SetValue(i % 2 == 0 ? 1.0 : 0.0);
+        q.SetValue(i % 2 == 0 ? 1.0 : 0.5);
+    }
+    EXPECT_EQ(std::max(a.GetFormulaCopies(), b.GetFormulaCopies()), CParametrizedCaptureCurve::MaxFormulaCopies);
+    const double before = a.GetValue().Evaluate(2.0);
+    p.SetValue(p.GetValue() + 3.0);
+    EXPECT_DOUBLE_EQ(a.GetValue().Evaluate(2.0), before + 3.0);
+
+    CParametrizedCaptureSurface s(AppEngine::ParseParametrizedBinaryFunctionFormula("t(x, y) + p", "x", "y"));
+    CParametrizedCaptureSurface t(AppEngine::ParseParametrizedBinaryFunctionFormula("s(y, x) * q", "x", "y"));
+    s.BindSurface("t", &t);
+    s.BindParam("p", &p);
+    t.BindSurface("s", &s);
+    t.BindParam("q", &q);
+    for (int i = 0; i < 200; ++i) {
+        p.SetValue(i % 2 == 0 ? 1.0 : 0.0);
+        q.SetValue(i % 2 == 0 ? 1.0 : 0.5);
+    }
+    EXPECT_EQ(std::max(s.GetFormulaCopies(), t.GetFormulaCopies()), CParametrizedCaptureSurface::MaxFormulaCopies);
+    EXPECT_TRUE(std::isfinite(s.GetValue().Evaluate(1.0, 2.0)));
+    // Bound both ways, so neither may outlive the other's bindings.
+    for (auto* object : std::initializer_list<Core::IDisconnect*>{&a, &b, &s, &t})
+        object->Disconnect();
 }
 
 TEST(ParametrizedCaptureObject, CurveAndSurfaceFormulasUseClonesOfTheBoundFunctions)

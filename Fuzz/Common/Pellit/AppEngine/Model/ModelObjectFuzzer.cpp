@@ -1,5 +1,5 @@
 // libFuzzer target for DeSerializeModelObject: any XML document read into a parameter, a string, a
-// curve, a surface and two nested groups (one holding itself), then written back. Never a crash, a
+// curve, a surface and two nested groups (one holding itself twice), then written back. Never a crash, a
 // leak or a value outside the parameter's range.
 #include "Common/Pellit/AppEngine/Model/ModelObjectSerialization.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     outer.AddObject("inner", objects.Find("inner"));
     outer.AddObject("c", objects.Find("c"));
     outer.AddObject("self", objects.Find("outer"));
+    outer.AddObject("again", objects.Find("outer"));
 
     for (const char* key : {"p", "s", "c", "f", "inner", "outer"})
         DeSerializeModelObject(document, key, objects.Find(key));

@@ -65,16 +65,31 @@ bool ForEachMember(const IConstSkinDynamicObjectsDictionary& members, Visit visi
 
 // Groups may hold groups, also themselves: nesting deeper than this fails instead of recursing on.
 constexpr int kMaxGroupDepth = 32;
+// Bounds the groups one outermost read or write visits, since a group may hold the same group under
+// several aliases (or itself), which would otherwise multiply the work at every level.
+constexpr int kMaxGroupVisits = 1 << 14;
 thread_local int groupDepth = 0;
+thread_local int groupVisits = 0;
 
-class CGroupDepth
+// One group's content being read or written; the outermost one starts a new count of visits.
+class CGroupVisit
 {
 public:
-    CGroupDepth() noexcept { ++groupDepth; }
-    ~CGroupDepth() { --groupDepth; }
-    CGroupDepth(const CGroupDepth&) = delete;
-    CGroupDepth& operator=(const CGroupDepth&) = delete;
-    static bool TooDeep() noexcept { return groupDepth >= kMaxGroupDepth; }
+    CGroupVisit() noexcept
+    {
+        if (groupDepth == 0)
+            groupVisits = 0;
+        allowed = groupDepth < kMaxGroupDepth && groupVisits < kMaxGroupVisits;
+        ++groupDepth;
+        ++groupVisits;
+    }
+    ~CGroupVisit() { --groupDepth; }
+    CGroupVisit(const CGroupVisit&) = delete;
+    CGroupVisit& operator=(const CGroupVisit&) = delete;
+    bool Allowed() const noexcept { return allowed; }
+
+private:
+    bool allowed;
 };
 
 } // namespace
@@ -166,9 +181,9 @@ bool CObjectsGroupContentSerializer::Serialize(Serialization::IWriteDataStream& 
 {
     if (group == nullptr)
         return true;
-    if (CGroupDepth::TooDeep())
+    const CGroupVisit visit;
+    if (!visit.Allowed())
         return false;
-    const CGroupDepth nested;
     return ForEachMember(group->GetObjects(), [&stream](const char* alias, Runtime::IDynamicObject* member) {
         return SerializeModelObject(stream, alias, member);
     });
@@ -178,9 +193,9 @@ bool CObjectsGroupContentDeSerializer::DeSerialize(Serialization::IReadDataStrea
 {
     if (group == nullptr)
         return true;
-    if (CGroupDepth::TooDeep())
+    const CGroupVisit visit;
+    if (!visit.Allowed())
         return false;
-    const CGroupDepth nested;
     return ForEachMember(group->GetObjects(), [&stream](const char* alias, Runtime::IDynamicObject* member) {
         return DeSerializeModelObject(stream, alias, member);
     });

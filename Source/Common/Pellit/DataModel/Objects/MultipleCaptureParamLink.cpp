@@ -48,11 +48,14 @@ double Extreme(ValueIterator& values, Better better)
     return r;
 }
 
-// 1.0 when every value stands in the relation to the one before it; stops at the first failing pair.
+// 1.0 when every value stands in the relation to the one before it (also for none, as no pair fails);
+// stops at the first failing pair.
 template <class Relation>
 double Ordered(ValueIterator& values, Relation holds)
 {
     values.First();
+    if (values.IsDone())
+        return 1.0;
     double previous = values.GetCurrent().GetValue();
     for (values.Next(); !values.IsDone(); values.Next()) {
         const double v = values.GetCurrent().GetValue();

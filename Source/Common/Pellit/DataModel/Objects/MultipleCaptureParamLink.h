@@ -18,7 +18,7 @@ class CMultipleCaptureParamLink : public TMultipleCaptureObjectLink<IConstCaptur
 
 public:
     using ValueIterator = Containers::IConstIterator<Core::TIConstValue<double>>;
-    // Reads the values in source order; called only with at least one value for the order tests.
+    // Reads the values in source order. With no values the order tests give 1.0, the others 0.0.
     using CombiningFunction = double (*)(ValueIterator& values);
 
     // The combination keywords of skins: "max", "min", "mean", "-max", "-min", "-mean", "<", "<=", ">",

@@ -95,6 +95,39 @@ INSTANTIATE_TEST_SUITE_P(
                       CombineCase{">=", {3, 3, 4}, false, 0.0}, CombineCase{"=", {2}, false, 1.0},
                       CombineCase{"=", {2, 2, 2.5}, false, 0.0}));
 
+// No values at all; counts the reads of a current value, which a done iterator does not have.
+class CNoValues : public CMultipleCaptureParamLink::ValueIterator
+{
+public:
+    bool IsDone() const override { return true; }
+    void Close() override {}
+    void First() override {}
+    void Next() override {}
+    const Pellit::Core::TIConstValue<double>& GetCurrent() const override
+    {
+        ++reads;
+        return value;
+    }
+
+    mutable int reads = 0;
+    Pellit::Core::TValue<double, Pellit::Core::CEventProvider> value;
+};
+
+TEST(MultipleParamLink, EveryCombinationOfNoValuesIsDefinedWithoutReadingOne)
+{
+    const struct
+    {
+        const char* keyword;
+        double expected;
+    } cases[] = {{"max", 0.0}, {"min", 0.0}, {"mean", 0.0}, {"-max", 0.0}, {"-min", 0.0}, {"-mean", 0.0},
+                 {"<", 1.0},   {"<=", 1.0},  {">", 1.0},    {">=", 1.0},   {"=", 1.0}};
+    for (const auto& c : cases) {
+        CNoValues none;
+        EXPECT_EQ(c.expected, CMultipleCaptureParamLink::GetCombiningFunction(c.keyword)(none)) << c.keyword;
+        EXPECT_EQ(0, none.reads) << c.keyword;
+    }
+}
+
 TEST(MultipleParamLink, ANewLinkUsesMax)
 {
     Params sources = MakeParams({0.2, 0.7, 0.4});
