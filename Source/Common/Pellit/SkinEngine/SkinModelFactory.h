@@ -39,7 +39,11 @@ class ITimerProvider;
 
 namespace Pellit::AppEngine {
 
+class CForEachSkinCollection;
+class CSkinCollection;
 class CSkinParser;
+class ISkinCollectionItemFactory;
+struct CCollectionItemContext;
 
 // A collection as the close of MODEL pre-compiles it. Called on the parsing thread.
 class IModelCollectionPreCompile
@@ -148,6 +152,19 @@ public:
     // The registry entry of the type, or null; the ACTION handlers drive custom actions through it.
     CCustomActionFactoryEntry* FindCustomActionEntry(const char* type) const;
 
+    // COLLECTION and FOREACH of the parse pass; the skin UI calls them from its own handlers of both.
+    bool OnCollectionOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnForEachOpen(const Containers::IConstNamedAttributes& attributes);
+    // Takes ownership: handed to the element's collection, or destroyed when it has none. True.
+    bool SetCollectionItemFactory(ISkinCollectionItemFactory* factory);
+    bool SetForEachItemFactory(ISkinCollectionItemFactory* factory);
+    // Runs on the model factory of every collection item built from this factory's documents (nested
+    // items too) before the item's content replays: the owner extends the items' vocabulary there.
+    void SetItemFactorySetup(std::function<void(CSkinModelFactory&)> setup);
+    // What the items of this factory's collections share; the item factories hand it on to the items.
+    void SetCollectionItemContext(std::shared_ptr<CCollectionItemContext> context);
+    std::shared_ptr<CCollectionItemContext> GetCollectionItemContext();
+
 private:
     using CommandList = std::list<Core::TIReturnCommand<bool>*>;
 
@@ -242,6 +259,14 @@ private:
     ParseCurveMuxFunction(const Containers::IConstNamedAttributes& attributes);
 
     // COLLECTION and FOREACH.
+    bool OnCollectionClose();
+    bool OnForEachClose();
+    // The element's recorded content as an item factory over the effective model; null without content.
+    ISkinCollectionItemFactory* MakeCollectionItemFactory();
+    // The collection whose element is open; cleared when its item factory is handed over.
+    CSkinCollection* currentCollection = nullptr;
+    CForEachSkinCollection* currentForEach = nullptr;
+    std::shared_ptr<CCollectionItemContext> collectionItemContext;
 
     // ACTION, FUNCTION_INVOKE_ACTION, SCRIPT, ACTION_TRIGGER, TIMER.
     bool OnAction(const Containers::IConstNamedAttributes& attributes);

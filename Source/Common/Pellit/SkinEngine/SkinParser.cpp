@@ -922,6 +922,41 @@ bool CSkinParser::ParseFile(const char* path)
     return result;
 }
 
+CSkinParser::CEngineHold::CEngineHold()
+{
+    try {
+        X::XMLPlatformUtils::Initialize("en_US");
+        started = true;
+    } catch (const X::XMLException&) {
+        started = false;
+    }
+}
+
+CSkinParser::CEngineHold::~CEngineHold()
+{
+    if (started)
+        X::XMLPlatformUtils::Terminate();
+}
+
+bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters)
+{
+    if (parsing) {
+        Log(kError, "Internal error");
+        return false;
+    }
+    EngineState engine;
+    bool result = InitEngine(engine);
+    if (result) {
+        std::unique_ptr<IParsedTemplateInstance> instance(content.CreateInstance(parameters, *this, &replayLimit));
+        if (instance != nullptr)
+            instance->Continue();
+        instance.reset();
+        result = success;
+    }
+    EndParse(engine);
+    return result;
+}
+
 void CSkinParser::ResetParseState()
 {
     // Instances refer to recorded nodes: they go before the templates.

@@ -57,6 +57,20 @@ public:
         uint32_t mask;
     };
 
+    // Keeps the XML engine up while it lives, so that a run of parses or replays (the items of one count
+    // change) starts it once. Used on the parsing thread.
+    class CEngineHold
+    {
+    public:
+        CEngineHold();
+        ~CEngineHold();
+        CEngineHold(const CEngineHold&) = delete;
+        CEngineHold& operator=(const CEngineHold&) = delete;
+
+    private:
+        bool started = false;
+    };
+
     // log is borrowed and must outlive the parser.
     explicit CSkinParser(Core::IMessageLog* log);
     ~CSkinParser() override;
@@ -104,6 +118,11 @@ public:
     void PreprocessText(const char* text, char** result);
     // A new public state over this parser (the caller owns it).
     Serialization::ISerializable* SaveState(uint32_t mask) { return new CPublicState(*this, mask); }
+    // Replays recorded content (a collection item's) with the parameters into this parser's handlers as
+    // a parse of its own runs a document: the XML engine up for its INCLUDEs, the "C" locale, the parse
+    // state fresh before and emptied after. True when nothing failed; false with an error when called
+    // from inside this parser's own parse.
+    bool ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters);
 
     const char* GetCurrentElementName() const noexcept { return currentElementName.c_str(); }
     const char* GetCurrentFilePath() const noexcept { return currentFilePath.c_str(); }

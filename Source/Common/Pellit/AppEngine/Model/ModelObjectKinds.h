@@ -5,39 +5,17 @@
 #include "Common/Pellit/Core/Capture.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/Core/Value.h"
+#include "Common/Pellit/DataModel/Objects/Collection.h"
 #include "Common/Pellit/Runtime/DynamicObjectsDictionary.h"
 #include "Common/Pellit/Runtime/RuntimeIds.h"
 
 #include <cstdint>
 
-// The kinds of model objects that a skin model registers besides the live values: collections, object
-// groups and the script engine, as far as the model itself uses them.
+// The kinds of model objects that a skin model registers besides the live values: object groups and the
+// script engine, as far as the model itself uses them; collections are those of Collection.h.
 
 namespace Pellit::DataModel {
-
 class IObjectInfo;
-
-// A counted list of skin items. Model thread only.
-class IConstCollection : public virtual Core::IDisconnect
-{
-public:
-    static constexpr const char* InterfaceName = Runtime::InterfaceNames::IConstCollection;
-    static constexpr const char* InterfaceId = Runtime::InterfaceIds::IConstCollection;
-
-    virtual int32_t GetCount() const = 0;
-    // Fired after the item count changed.
-    virtual Core::IEventProvider& GetCountChangedEvents() = 0;
-};
-
-class ICollection : public virtual IConstCollection
-{
-public:
-    static constexpr const char* InterfaceName = Runtime::InterfaceNames::ICollection;
-    static constexpr const char* InterfaceId = Runtime::InterfaceIds::ICollection;
-
-    virtual void SetCount(int32_t count) = 0;
-};
-
 } // namespace Pellit::DataModel
 
 namespace Pellit::Core {

@@ -197,6 +197,20 @@ void CSkinModel::RemoveObject(const char* id)
     objects.Remove(id);
 }
 
+void CSkinModel::WithdrawObject(const char* id, const Runtime::IDynamicObject* object)
+{
+    if (id == nullptr || object == nullptr)
+        return;
+    if (persistentObjects.Find(id) == object) {
+        DisconnectChangeEvents(persistentObjects.Find(id));
+        persistentObjects.Remove(id);
+    }
+    if (exposedObjects.Find(id) == object)
+        exposedObjects.Remove(id);
+    if (objects.Find(id) == object)
+        objects.Remove(id);
+}
+
 void CSkinModel::SetEnabled(bool enable)
 {
     if (enable == enabled)
@@ -280,6 +294,17 @@ void CSkinModel::ClearHere()
     scriptEngine = nullptr;
     // The next skin brings its own folder; the user data folder stays the owner's.
     skinFolder.clear();
+}
+
+void RemoveModelObjects(ISkinModel& target, ISkinModel& source)
+{
+    ISkinDynamicObjectsDictionary& objects = source.GetObjects();
+    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject*>> entries(objects.GetIterator());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(objects.GetIdsIterator());
+    entries->First();
+    ids->First();
+    for (; !entries->IsDone() && !ids->IsDone(); entries->Next(), ids->Next())
+        target.WithdrawObject(ids->GetValue(), entries->GetCurrent());
 }
 
 } // namespace Pellit::AppEngine

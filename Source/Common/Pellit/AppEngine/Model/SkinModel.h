@@ -220,6 +220,9 @@ public:
     virtual ISkinDynamicObjectsDictionary& GetObjects() = 0;
     // Drops the id from the three dictionaries; the object and its sub-objects stay alive until Clear.
     virtual void RemoveObject(const char* id) = 0;
+    // Drops the id from each of the three dictionaries where it names this very object, so that an
+    // entry another object holds under the same id stays.
+    virtual void WithdrawObject(const char* id, const Runtime::IDynamicObject* object) = 0;
 
     // Fired whenever the value of a persistent object changes.
     virtual Core::IEventProvider& GetPersistentValueEvents() = 0;
@@ -364,6 +367,7 @@ public:
     const ISkinDynamicObjectsDictionary& GetObjects() const override { return objects; }
     ISkinDynamicObjectsDictionary& GetObjects() override { return objects; }
     void RemoveObject(const char* id) override;
+    void WithdrawObject(const char* id, const Runtime::IDynamicObject* object) override;
     Core::IEventProvider& GetPersistentValueEvents() override { return persistentValueEvents; }
     Core::IEventProvider& GetTrackedValueEvents() override { return trackedValueEvents; }
 
@@ -413,5 +417,9 @@ private:
     std::string skinFolder;
     std::string userDataFolder;
 };
+
+// Withdraws every id of the source's objects from the target, from each of its dictionaries where the id
+// names the source's own object (an entry the target holds for another object stays). Model thread.
+void RemoveModelObjects(ISkinModel& target, ISkinModel& source);
 
 } // namespace Pellit::AppEngine

@@ -289,9 +289,12 @@ TEST_P(SkinModelPublishTest, UnfilteredRegistrationPublishesTheKindsIds)
     struct CCollection : DataModel::ICollection
     {
         int32_t GetCount() const override { return 0; }
+        Core::TIArgEventProvider<int>& GetCountChangingEvents() override { return changing; }
         Core::IEventProvider& GetCountChangedEvents() override { return events; }
+        bool PreCompile() override { return true; }
         void SetCount(int32_t) override {}
         void Disconnect() override {}
+        Core::TArgEventProvider<int> changing;
         Core::CEventProvider events;
     } collection;
     const std::string kind = GetParam().kind;
