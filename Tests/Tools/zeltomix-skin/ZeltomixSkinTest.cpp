@@ -249,6 +249,9 @@ const char* const kObjectsDocument = R"(<MODEL id='tool'>
   <FUNCTION_INVOKE_ACTION id='help' function='OpenUrl' arg_url='title'/>
   <TIMER id='tick' refresh_time_ms='100'/>
   <ACTION_TRIGGER action_id='help' event_id='tick.elapsed' condition_formula='mode &gt; 1'/>
+  <COLLECTION id='bands' count='2' max_count='4' persistent='true'>
+    <PARAM id='$item_id$.gain' max='10' default='1' persistent='true'/>
+  </COLLECTION>
 </MODEL>
 )";
 
@@ -260,7 +263,11 @@ const std::string kObjectsLog = "info: Pre-Parsing the model...\ninfo: Skipping 
 std::string ObjectLines(const std::string& gain, const std::string& gainText, const std::string& twice,
                         const std::string& title)
 {
-    return "object bundle group -\n"
+    return "object bands collection 2\n"
+           "object bands.count param 2\n"
+           "object bands[0].gain param 1\n"
+           "object bands[1].gain param 1\n"
+           "object bundle group -\n"
            "object copy string " +
            title +
            "\n"
@@ -306,9 +313,9 @@ TEST(SkinToolCheck, ListsTheReferencedObjectsAndRoundTripsTheirState)
     EXPECT_EQ(built.out, kObjectsLog + ObjectLines("2", "2.0 dB", "4", "Band one"));
     EXPECT_EQ(built.code, 0);
     const std::string saved = ReadFile(out);
-    for (const char* entry : {"<p0 name=\"gain\" value=\"2\"/>", "<p1 name=\"mode\" value=\"0\"/>",
-                              "<c0 name=\"shape\">", "<s0 name=\"title\" value=\"Band one\"/>", "<p0 name=\"slot\">",
-                              "<g0 name=\"bundle\">", "<surfaces sCount=\"0\"/>"})
+    for (const char* entry : {"<p2 name=\"gain\" value=\"2\"/>", "name=\"mode\" value=\"0\"/>", "<c0 name=\"shape\">",
+                              "<s0 name=\"title\" value=\"Band one\"/>", "<p0 name=\"slot\">", "<g0 name=\"bundle\">",
+                              "<surfaces sCount=\"0\"/>"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
     EXPECT_EQ(saved.find("mirror"), std::string::npos) << saved;
 
@@ -327,7 +334,7 @@ TEST(SkinToolCheck, ListsTheReferencedObjectsAndRoundTripsTheirState)
     const std::string damaged = Replaced(edited, "name=\"mode\" value=\"0\"", "name=\"mode\" value=\"junk\"");
     const ToolRun partial = RunTool({"check", model, "--objects", "--state-in", folder.Write("damaged.xml", damaged)});
     EXPECT_EQ(partial.out,
-              kObjectsLog + "warning: mode: the saved value could not be read; it is skipped (\"params\", item p1).\n" +
+              kObjectsLog + "warning: mode: the saved value could not be read; it is skipped (\"params\", item p3).\n" +
                   ObjectLines("7.5", "7.5 dB", "15", "Saved & back"));
     EXPECT_EQ(partial.code, 0);
 }

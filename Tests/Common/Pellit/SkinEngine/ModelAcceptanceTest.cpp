@@ -78,6 +78,19 @@ const char* const kDocument = R"(<MODEL id='acceptance'>
   <ACTION type='Script' id='bump' script='Bump();'/>
   <FUNCTION_INVOKE_ACTION id='help' function='OpenUrl' arg_url='title'/>
   <TIMER id='tick' refresh_time_ms='25'/>
+  <COLLECTION id='bands' count='2' min_count='1' max_count='4' persistent='true'>
+    <PARAM id='$item_id$.gain' max='10' default='1' persistent='true'/>
+    <PARAM id='$item_id$.shown' max='10'/>
+    <PARAM id='$item_id$.master' max='10'/>
+    <PARAM_LINK from='$item_id$.gain' to='$item_id$.shown'/>
+    <PARAM_LINK from='gain' to='$item_id$.master'/>
+  </COLLECTION>
+  <FOREACH id='rows' collection_id='bands' item_name='row'>
+    <STRING id='$row$.label'/>
+    <STRING_LINK from='title' to='$row$.label'/>
+    <PARAM_LINK from='$bands_row$.gain' to='$row$.echo'/>
+    <PARAM id='$row$.echo' max='10'/>
+  </FOREACH>
   <ACTION_TRIGGER action_id='bump' event_id='tick.elapsed' condition_formula='mode &gt; 1'/>
 </MODEL>
 )";
@@ -235,10 +248,13 @@ protected:
 };
 
 // The ids every load makes: what the document refers to, and what is saved or exposed.
-const char* const kReferenced[] = {"gain",       "mode",   "mirror",    "smooth",     "loudest",   "left",
-                                   "right",      "target", "shape",     "shape_copy", "shape_sum", "field",
-                                   "field_copy", "ramp",   "plane",     "title",      "copy",      "joined",
-                                   "gain_text",  "slot",   "slot_copy", "bundle",     "bump",      "tick.elapsed"};
+const char* const kReferenced[] = {"gain",        "mode",          "mirror",        "smooth",         "loudest",
+                                   "left",        "right",         "target",        "shape",          "shape_copy",
+                                   "shape_sum",   "field",         "field_copy",    "ramp",           "plane",
+                                   "title",       "copy",          "joined",        "gain_text",      "slot",
+                                   "slot_copy",   "bundle",        "bump",          "tick.elapsed",   "bands",
+                                   "bands.count", "bands[0].gain", "bands[1].gain", "bands[1].shown", "bands[1].master",
+                                   "rows",        "rows[0].label", "rows[1].label", "rows[1].echo"};
 // The ids only a full load makes: nothing refers to them.
 const char* const kUnreferenced[] = {"help",    "unused",    "double_gain", "glide",     "ramp_at", "plane_at",
                                      "history", "waterfall", "follow.mode", "pair.mode", "gain.min"};
@@ -256,6 +272,8 @@ TEST_F(ModelAcceptanceTest, AFullLoadMakesEveryObjectAndLogsOnlyTheBuildSequence
         EXPECT_NE(nullptr, loaded.model.GetObjects().Find(id)) << id;
     for (const char* id : kUnreferenced)
         EXPECT_NE(nullptr, loaded.model.GetObjects().Find(id)) << id;
+    for (const char* id : {"bands[].gain", "bands[2].gain", "rows[].label", "rows[2].label"})
+        EXPECT_EQ(nullptr, loaded.model.GetObjects().Find(id)) << id;
     EXPECT_TRUE(loaded.model.IsEnabled());
     EXPECT_STREQ("acceptance", loaded.model.GetName());
     ASSERT_NE(nullptr, loaded.engines.last);
@@ -333,6 +351,24 @@ TEST_F(ModelAcceptanceTest, SetValuesReachEveryLinkedObjectAndTheTimerRunsTheTri
     loaded.Find<ICaptureSurface>("field")->SetValue(Math::CConstantBinaryFunction(0.125));
     EXPECT_EQ(0.125, loaded.SurfaceAt("field_copy", 0.0, 1.0));
 
+    // A new item links inside itself and to the model; the FOREACH follows with its own items.
+    loaded.Set("bands.count", 3.0);
+    EXPECT_EQ(3.0, loaded.Value("rows.count"));
+    loaded.Set("bands[2].gain", 5.0);
+    EXPECT_EQ(5.0, loaded.Value("bands[2].shown"));
+    EXPECT_EQ(5.0, loaded.Value("rows[2].echo"));
+    EXPECT_EQ(1.0, loaded.Value("bands[1].shown"));
+    EXPECT_EQ(4.0, loaded.Value("bands[2].master"));
+    EXPECT_EQ("Low band", loaded.Text("rows[2].label"));
+    loaded.Set("gain", 3.0);
+    for (const char* id : {"bands[0].master", "bands[1].master", "bands[2].master"})
+        EXPECT_EQ(3.0, loaded.Value(id)) << id;
+    loaded.Set("bands.count", 1.0);
+    for (const char* id : {"bands[1].gain", "bands[2].shown", "rows[1].label", "rows[2].echo"})
+        EXPECT_EQ(nullptr, loaded.model.GetObjects().Find(id)) << id;
+    loaded.Set("gain", 4.0);
+    EXPECT_EQ(4.0, loaded.Value("bands[0].master"));
+
     // The timer fires its event on every tick; the trigger runs the script action while mode > 1.
     loaded.timers.Tick();
     EXPECT_EQ(4.0, loaded.Value("smooth"));
@@ -356,11 +392,14 @@ TEST_F(ModelAcceptanceTest, ThePersistentObjectsComeBackByteExactInAFreshlyBuilt
         first.Find<ICaptureString>("title")->SetValue("a <b> & \"c\"");
         first.Find<ICaptureCurve>("shape")->SetValue(Math::CConstantFunction(0.1));
         first.Find<ICaptureSurface>("field")->SetValue(Math::CConstantBinaryFunction(0.7));
+        first.Set("bands.count", 3.0);
+        first.Set("bands[2].gain", 5.0);
         saved = first.SavedState();
     }
     for (const char* expected : {"name=\"gain\" value=\"0.33333333333333331483\"", "name=\"mode\" value=\"2\"",
                                  "name=\"title\" value=\"a &lt;b&gt; &amp; &quot;c&quot;\"", "name=\"bundle\"",
-                                 "name=\"slot\"", "name=\"level\"", "name=\"mirror\""})
+                                 "name=\"slot\"", "name=\"level\"", "name=\"mirror\"",
+                                 "name=\"bands.count\" value=\"3\"", "name=\"bands[2].gain\" value=\"5\""})
         EXPECT_NE(std::string::npos, saved.find(expected)) << expected << "\n" << saved;
     EXPECT_EQ(std::string::npos, saved.find("name=\"copy\"")) << saved;
 
@@ -378,7 +417,35 @@ TEST_F(ModelAcceptanceTest, ThePersistentObjectsComeBackByteExactInAFreshlyBuilt
     EXPECT_EQ(0.1, second.CurveAt("shape", 5.0));
     EXPECT_EQ(0.1, second.CurveAt("shape_copy", 5.0));
     EXPECT_EQ(0.7, second.SurfaceAt("field", 5.0, 6.0));
+    EXPECT_EQ(3.0, second.Value("bands.count")); // counts go first, so the item's value has its object
+    EXPECT_EQ(5.0, second.Value("bands[2].gain"));
+    EXPECT_EQ(5.0, second.Value("bands[2].shown"));
+    EXPECT_EQ(5.0, second.Value("rows[2].echo"));
+    EXPECT_EQ(1.0, second.Value("bands[1].gain"));
     EXPECT_EQ(saved, second.SavedState());
+}
+
+TEST_F(ModelAcceptanceTest, AStoredCountOutsideTheCollectionRangeIsClampedToIt)
+{
+    std::string saved;
+    {
+        CLoadedModel first(folder);
+        ASSERT_TRUE(first.Load(true));
+        saved = first.SavedState();
+    }
+    const std::string stored = "name=\"bands.count\" value=\"2\"";
+    const size_t at = saved.find(stored);
+    ASSERT_NE(std::string::npos, at) << saved;
+    for (auto [count, items] : {std::pair{"99", 4.0}, std::pair{"-3", 1.0}}) {
+        std::string edited = saved;
+        edited.replace(at, stored.size(), std::string("name=\"bands.count\" value=\"") + count + "\"");
+        CLoadedModel second(folder);
+        ASSERT_TRUE(second.Load(true));
+        ASSERT_TRUE(second.RestoreSaved(edited)) << count;
+        EXPECT_EQ(items, second.Value("bands.count")) << count;
+        EXPECT_EQ(items == 4.0, second.model.GetObjects().Find("bands[3].gain") != nullptr) << count;
+        EXPECT_EQ(nullptr, second.model.GetObjects().Find("bands[4].gain")) << count;
+    }
 }
 
 TEST_F(ModelAcceptanceTest, ParsingAgainIntoTheSameModelReplacesTheAliveFlagWithItsSubObjects)
