@@ -315,7 +315,8 @@ TEST(SkinToolCheck, ListsTheReferencedObjectsAndRoundTripsTheirState)
     const std::string saved = ReadFile(out);
     for (const char* entry : {"<p2 name=\"gain\" value=\"2\"/>", "name=\"mode\" value=\"0\"/>", "<c0 name=\"shape\">",
                               "<s0 name=\"title\" value=\"Band one\"/>", "<p0 name=\"slot\">", "<g0 name=\"bundle\">",
-                              "<surfaces sCount=\"0\"/>"})
+                              "<surfaces sCount=\"0\"/>", "<c0 name=\"bands.count\" value=\"2\"/>",
+                              "<p1 name=\"bands[1].gain\" value=\"1\"/>"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
     EXPECT_EQ(saved.find("mirror"), std::string::npos) << saved;
 
