@@ -225,3 +225,117 @@ TEST(SkinToolCheck, ReadsReportsAndWritesTheModelState)
     EXPECT_NE(unwritable.out.find(": cannot write the model state\n"), std::string::npos) << unwritable.out;
     EXPECT_EQ(unwritable.code, 1);
 }
+
+namespace {
+
+// Real objects of most kinds; "unused" is referenced by nothing, so the check (which pre-parses) leaves it out.
+const char* const kObjectsDocument = R"(<MODEL id='tool'>
+  <PARAM id='gain' min='0' max='10' default='2' unit='dB' persistent='true'/>
+  <PARAM id='mode' type='enumeration' max='2' enum_values='Low;Mid;High' persistent='true'/>
+  <PARAM id='unused' max='5'/>
+  <PARAM id='mirror' max='10'/>
+  <FORMULA_PARAM id='twice' formula='gain*2' max='20' exposed='true'/>
+  <CURVE id='shape' y_default='0.5' persistent='true'/>
+  <SURFACE id='field' z_default='0.25' exposed='true'/>
+  <FORMULA_CURVE id='ramp' formula='x*gain' exposed='true'/>
+  <STRING id='title' default='Band one' persistent='true'/>
+  <STRING id='copy'/>
+  <STRING id='gain_text'/>
+  <PROPERTY id='slot' persistent='true'/>
+  <GROUP id='bundle' object_ids='gain;title' persistent='true'/>
+  <PARAM_LINK from='gain' to='mirror'/>
+  <PARAM_TO_STRING_LINK from='gain' to='gain_text'/>
+  <STRING_LINK from='title' to='copy'/>
+  <FUNCTION_INVOKE_ACTION id='help' function='OpenUrl' arg_url='title'/>
+  <TIMER id='tick' refresh_time_ms='100'/>
+  <ACTION_TRIGGER action_id='help' event_id='tick.elapsed' condition_formula='mode &gt; 1'/>
+  <COLLECTION id='bands' count='2' max_count='4' persistent='true'>
+    <PARAM id='$item_id$.gain' max='10' default='1' persistent='true'/>
+  </COLLECTION>
+</MODEL>
+)";
+
+const std::string kObjectsLog = "info: Pre-Parsing the model...\ninfo: Skipping 'TIMER': unknown tag\n"
+                                "info: Parsing the model...\n" +
+                                kBuildSequence;
+
+// The "object" lines of kObjectsDocument with gain, the title and the values that follow them.
+std::string ObjectLines(const std::string& gain, const std::string& gainText, const std::string& twice,
+                        const std::string& title)
+{
+    return "object bands collection 2\n"
+           "object bands.count param 2\n"
+           "object bands[0].gain param 1\n"
+           "object bands[1].gain param 1\n"
+           "object bundle group -\n"
+           "object copy string " +
+           title +
+           "\n"
+           "object field surface -\n"
+           "object gain param " +
+           gain +
+           "\n"
+           "object gain_text string " +
+           gainText +
+           "\n"
+           "object help action -\n"
+           "object mirror param " +
+           gain +
+           "\n"
+           "object mode param 0\n"
+           "object ramp curve -\n"
+           "object shape curve -\n"
+           "object slot property -\n"
+           "object title string " +
+           title +
+           "\n"
+           "object twice param " +
+           twice + "\n";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+TEST(SkinToolCheck, ListsTheReferencedObjectsAndRoundTripsTheirState)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string model = folder.Write("model.xml", kObjectsDocument);
+    const std::string out = folder.path + "/out.xml";
+
+    const ToolRun built = RunTool({"check", model, "--objects", "--state-out", out});
+    EXPECT_EQ(built.out, kObjectsLog + ObjectLines("2", "2.0 dB", "4", "Band one"));
+    EXPECT_EQ(built.code, 0);
+    const std::string saved = ReadFile(out);
+    for (const char* entry : {"<p2 name=\"gain\" value=\"2\"/>", "name=\"mode\" value=\"0\"/>", "<c0 name=\"shape\">",
+                              "<s0 name=\"title\" value=\"Band one\"/>", "<p0 name=\"slot\">", "<g0 name=\"bundle\">",
+                              "<surfaces sCount=\"0\"/>", "<c0 name=\"bands.count\" value=\"2\"/>",
+                              "<p1 name=\"bands[1].gain\" value=\"1\"/>"})
+        EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
+    EXPECT_EQ(saved.find("mirror"), std::string::npos) << saved;
+
+    // An edited state comes back into the objects, the linked ones follow, and it is written out unchanged.
+    const std::string edited = Replaced(Replaced(saved, "name=\"gain\" value=\"2\"", "name=\"gain\" value=\"7.5\""),
+                                        "value=\"Band one\"", "value=\"Saved &amp; back\"");
+    ASSERT_NE(edited, saved);
+    const std::string again = folder.path + "/again.xml";
+    const ToolRun restored =
+        RunTool({"check", model, "--objects", "--state-in", folder.Write("edited.xml", edited), "--state-out", again});
+    EXPECT_EQ(restored.out, kObjectsLog + ObjectLines("7.5", "7.5 dB", "15", "Saved & back"));
+    EXPECT_EQ(restored.code, 0);
+    EXPECT_EQ(ReadFile(again), edited);
+
+    // A value the parameter cannot hold is skipped with a warning, and the rest is still applied.
+    const std::string damaged = Replaced(edited, "name=\"mode\" value=\"0\"", "name=\"mode\" value=\"junk\"");
+    const ToolRun partial = RunTool({"check", model, "--objects", "--state-in", folder.Write("damaged.xml", damaged)});
+    EXPECT_EQ(partial.out,
+              kObjectsLog + "warning: mode: the saved value could not be read; it is skipped (\"params\", item p3).\n" +
+                  ObjectLines("7.5", "7.5 dB", "15", "Saved & back"));
+    EXPECT_EQ(partial.code, 0);
+}

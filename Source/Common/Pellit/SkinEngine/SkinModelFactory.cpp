@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Pellit::AppEngine {
 
@@ -282,7 +283,20 @@ bool CSkinModelFactory::PublishFlag(const std::string& id, const char* texts, do
 
 void CSkinModelFactory::PublishAlive()
 {
-    model->RemoveObject("alive");
+    // A model parsed again still holds the flag of the previous parse, and with it the sub-objects it
+    // published as "alive.<name>"; they all go, or the new flag's sub-objects clash with them.
+    std::vector<std::string> previous;
+    {
+        ISkinDynamicObjectsDictionary& own = model->GetObjects();
+        std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(own.GetIdsIterator());
+        for (ids->First(); !ids->IsDone(); ids->Next()) {
+            const std::string id = Text(ids->GetValue());
+            if (id == "alive" || id.rfind("alive.", 0) == 0)
+                previous.push_back(id);
+        }
+    }
+    for (const std::string& id : previous)
+        model->RemoveObject(id.c_str());
     ISkinModel* target = model;
     PublishFlag(
         "alive", "asleep;alive", 1.0, &target->GetEventProvider(), [target] { return target->IsEnabled() ? 1.0 : 0.0; },
