@@ -1,7 +1,7 @@
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
+#include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
 #include "Common/Pellit/AppEngine/Model/ModelRuntimeObjects.h"
-#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,33 +53,6 @@ bool IsQuotedLiteral(const std::string& text)
 {
     return text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
 }
-
-// A deferred look-up at the close of MODEL: finds the id as a T (reporting a miss into the dictionary's
-// log) and hands it on. Runs on the parsing thread.
-template <class T>
-class TLookupCommand : public Core::TIReturnCommand<bool>
-{
-public:
-    TLookupCommand(const IConstSkinDynamicObjectsDictionary& dictionary, std::string id, std::function<void(T&)> use)
-        : dictionary(dictionary),
-          id(std::move(id)),
-          use(std::move(use))
-    {}
-
-    bool Execute() override
-    {
-        T* found = FindTypedObject<T>(dictionary, id.c_str(), true);
-        if (found == nullptr)
-            return false;
-        use(*found);
-        return true;
-    }
-
-private:
-    const IConstSkinDynamicObjectsDictionary& dictionary;
-    std::string id;
-    std::function<void(T&)> use;
-};
 
 } // namespace
 
@@ -174,8 +146,8 @@ bool CSkinModelFactory::OnFunctionInvokeAction(const Containers::IConstNamedAttr
         AddOwnedToModel(*model, literal);
         command->Connect(*literal);
     } else {
-        AddLinkCommand(new TLookupCommand<DataModel::Objects::IConstCaptureString>(
-            *objectDictionary, target,
+        AddLinkCommand(MakeLookupCommand<DataModel::Objects::IConstCaptureString>(
+            *objectDictionary, target.c_str(),
             [command](DataModel::Objects::IConstCaptureString& string) { command->Connect(string); }));
     }
     model->AddAction(id.c_str(), new CAction(command, true), requiredSet, 1);
@@ -297,12 +269,13 @@ bool CSkinModelFactory::OnActionTrigger(const Containers::IConstNamedAttributes&
         if (scriptAction != nullptr) {
             trigger->SetAction(scriptAction);
         } else {
-            AddLinkCommand(new TLookupCommand<DataModel::Objects::IConstAction>(
-                *objectDictionary, actionId,
+            AddLinkCommand(MakeLookupCommand<DataModel::Objects::IConstAction>(
+                *objectDictionary, actionId.c_str(),
                 [trigger](DataModel::Objects::IConstAction& action) { trigger->SetAction(&action); }));
         }
-        AddLinkCommand(new TLookupCommand<Core::IEventProvider>(
-            *objectDictionary, entry, [trigger](Core::IEventProvider& events) { trigger->SetEventProvider(&events); }));
+        AddLinkCommand(MakeLookupCommand<Core::IEventProvider>(
+            *objectDictionary, entry.c_str(),
+            [trigger](Core::IEventProvider& events) { trigger->SetEventProvider(&events); }));
     }
     return result;
 }

@@ -3,7 +3,7 @@
 
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
-#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
@@ -48,47 +48,6 @@ using CCurveRecorder = TAsWrapper<CCurveFromParamOverTime,
 using CSurfaceRecorder =
     TAsWrapper<CCaptureSurfaceFromCurveOverTime,
                DataModel::TIConstCaptureObjectWrapper<const Math::IBinaryFunction&, IConstSurfaceInfo>>;
-
-// A deferred input of a model object: at the close of MODEL, looks the id up as Kind (reporting an
-// unknown id or a wrong type, also for a missing id) and hands what it found to the target. True when
-// found. Neither the target nor the dictionary is owned. Run on the parsing thread.
-template <class Target, class Kind>
-class TConnectCommand : public virtual Core::TIReturnCommand<bool>
-{
-public:
-    using Connect = void (Target::*)(Kind*);
-
-    TConnectCommand(const IConstSkinDynamicObjectsDictionary& lookup, Target* target, Connect connect, const char* id)
-        : lookup(lookup),
-          target(target),
-          connect(connect),
-          hasId(id != nullptr),
-          id(Text(id))
-    {}
-
-    bool Execute() override
-    {
-        Kind* found = FindTypedObject<Kind>(lookup, hasId ? id.c_str() : nullptr, true);
-        if (found == nullptr)
-            return false;
-        (target->*connect)(found);
-        return true;
-    }
-
-private:
-    const IConstSkinDynamicObjectsDictionary& lookup;
-    Target* target;
-    Connect connect;
-    bool hasId;
-    std::string id;
-};
-
-template <class Target, class Kind>
-Core::TIReturnCommand<bool>* NewConnectCommand(CSkinModelFactory& factory, Target* target,
-                                               void (Target::*connect)(Kind*), const char* id)
-{
-    return new TConnectCommand<Target, Kind>(factory.GetObjectDictionary(), target, connect, id);
-}
 
 // One link command per id the formula names: parameters, then curves, then surfaces.
 template <class F>
@@ -246,9 +205,9 @@ bool CSkinModelFactory::OnCurveValueParam(const Containers::IConstNamedAttribute
     const char* curveId = attributes.GetValue("curve_id");
     const char* xId = attributes.GetValue("x_param_id");
     if (curveId != nullptr) {
-        AddLinkCommand(NewConnectCommand(*this, target, &CCaptureCurveValueParam::SetCurve, curveId));
+        AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCaptureCurveValueParam::SetCurve, curveId));
         if (xId != nullptr) {
-            AddLinkCommand(NewConnectCommand(*this, target, &CCaptureCurveValueParam::SetXParam, xId));
+            AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCaptureCurveValueParam::SetXParam, xId));
             return true;
         }
     }
@@ -274,11 +233,13 @@ bool CSkinModelFactory::OnSurfaceValueParam(const Containers::IConstNamedAttribu
     const char* xId = attributes.GetValue("x_param_id");
     const char* yId = attributes.GetValue("y_param_id");
     if (surfaceId != nullptr) {
-        AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetSurface, surfaceId));
+        AddLinkCommand(
+            MakeConnectCommand(*objectDictionary, target, &CCaptureSurfaceValueParam::SetSurface, surfaceId));
         if (xId != nullptr) {
-            AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetXParam, xId));
+            AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCaptureSurfaceValueParam::SetXParam, xId));
             if (yId != nullptr) {
-                AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetYParam, yId));
+                AddLinkCommand(
+                    MakeConnectCommand(*objectDictionary, target, &CCaptureSurfaceValueParam::SetYParam, yId));
                 return true;
             }
         }
@@ -306,8 +267,8 @@ bool CSkinModelFactory::OnCurveFromParamOverTime(const Containers::IConstNamedAt
         return false;
     ReadPersistenceFlags(id.c_str(), attributes);
     CCurveFromParamOverTime* target = recorder;
-    AddLinkCommand(
-        NewConnectCommand(*this, target, &CCurveFromParamOverTime::SetParam, attributes.GetValue("param_id")));
+    AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCurveFromParamOverTime::SetParam,
+                                      attributes.GetValue("param_id")));
     if (!refreshBound)
         return false;
     return PublishPausedFlag(*this, id, recorder);
@@ -330,8 +291,8 @@ bool CSkinModelFactory::OnSurfaceFromCurveOverTime(const Containers::IConstNamed
         return false;
     ReadPersistenceFlags(id.c_str(), attributes);
     CCaptureSurfaceFromCurveOverTime* target = recorder;
-    AddLinkCommand(
-        NewConnectCommand(*this, target, &CCaptureSurfaceFromCurveOverTime::SetCurve, attributes.GetValue("curve_id")));
+    AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCaptureSurfaceFromCurveOverTime::SetCurve,
+                                      attributes.GetValue("curve_id")));
     if (!refreshBound)
         return false;
     return PublishPausedFlag(*this, id, recorder);
