@@ -4,6 +4,7 @@
 #include "Common/Pellit/AppEngine/Model/ModelObjectSerialization.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
+#include "Support/FuzzGroup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,31 +12,6 @@
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
-
-namespace {
-
-// A group over the model's objects, enough to drive the group readers.
-class CFuzzGroup : public virtual DataModel::IObjectsGroup
-{
-public:
-    bool AddObject(const char* alias, Runtime::IDynamicObject* object) override
-    {
-        return members.Add(alias, object, false);
-    }
-    const IConstSkinDynamicObjectsDictionary& GetObjects() const override { return members; }
-    IConstSkinDynamicObjectsDictionary& GetObjects() override { return members; }
-    const DataModel::IObjectInfo& GetInfo() const override { return info; }
-    DataModel::IObjectInfo& GetInfo() override { return info; }
-    Core::IEventProvider& GetValueChangedEventProvider() override { return changed; }
-    void Disconnect() override { members.Clear(); }
-
-private:
-    CModelObjectsDictionary members;
-    DataModel::CObjectInfo info;
-    Core::CEventProvider changed;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -48,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataModel::Objects::CCaptureString text;
     DataModel::Objects::CCaptureCurve curve;
     DataModel::Objects::CCaptureSurface surface;
-    CFuzzGroup inner;
-    CFuzzGroup outer;
+    ZMFuzz::CFuzzGroup inner;
+    ZMFuzz::CFuzzGroup outer;
     CSkinModel model(nullptr, nullptr);
     model.AddCaptureParam("p", &param, nullptr, 0);
     model.AddString("s", &text, nullptr, 0);

@@ -12,7 +12,9 @@
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
+#include "Support/FuzzGroup.h"
 #include "Support/IncrementalView.h"
+#include "Support/ModelStateText.h"
 
 #include <cmath>
 #include <cstddef>
@@ -24,27 +26,6 @@ using namespace Pellit;
 using namespace Pellit::AppEngine;
 
 namespace {
-
-// A group over the model's objects, enough to drive the state's group lists.
-class CFuzzGroup : public virtual DataModel::IObjectsGroup
-{
-public:
-    bool AddObject(const char* alias, Runtime::IDynamicObject* object) override
-    {
-        return members.Add(alias, object, false);
-    }
-    const IConstSkinDynamicObjectsDictionary& GetObjects() const override { return members; }
-    IConstSkinDynamicObjectsDictionary& GetObjects() override { return members; }
-    const DataModel::IObjectInfo& GetInfo() const override { return info; }
-    DataModel::IObjectInfo& GetInfo() override { return info; }
-    Core::IEventProvider& GetValueChangedEventProvider() override { return changed; }
-    void Disconnect() override { members.Clear(); }
-
-private:
-    CModelObjectsDictionary members;
-    DataModel::CObjectInfo info;
-    Core::CEventProvider changed;
-};
 
 // A count and nothing else; a count below zero is a finding. Written without override, so that it
 // fits every form of the collection interface.
@@ -69,29 +50,13 @@ private:
     Core::TArgEventProvider<int> changing;
 };
 
-std::string Print(const CModelState& state)
-{
-    Serialization::CXmlDataObject written("state");
-    state.Serialize(written);
-    char* text = nullptr;
-    if (!written.PrintToString(&text))
-        std::abort();
-    std::string printed(text);
-    delete[] text;
-    return printed;
-}
-
 // What a state writes reads back whole and writes the same bytes again.
 void CheckRoundTrip(const CModelState& state)
 {
-    const std::string first = Print(state);
-    Serialization::CXmlDataObject parsed("state");
-    if (!parsed.Parse(first.data(), first.size()))
-        std::abort();
+    const std::string first = ZMFuzz::PrintState(state);
     CModelState read;
-    if (!read.DeSerialize(parsed) || Print(read) != first)
-        std::abort();
-    if (Print(CModelState(state)) != first)
+    ZMFuzz::ReadBackState(first, read);
+    if (ZMFuzz::PrintState(CModelState(state)) != first)
         std::abort();
 }
 
@@ -110,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataModel::Objects::CCaptureSurface surface;
     DataModel::Objects::CCaptureCustomProperty property;
     CFuzzCollection bands;
-    CFuzzGroup group;
+    ZMFuzz::CFuzzGroup group;
     CoreUtilities::CMemMessageLog log;
     CSkinModel model(nullptr, nullptr);
     model.AddCaptureParam("p", &param, nullptr, 0);
