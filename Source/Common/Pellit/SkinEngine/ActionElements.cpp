@@ -32,20 +32,6 @@ void Report(Core::IMessageLog* log, uint32_t level, const std::string& text)
         log->AddMessage(level, text.c_str(), 0);
 }
 
-// ';'-separated fields, empty ones kept.
-std::vector<std::string> SplitIds(const std::string& list)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t end = list.find(';', start);
-        fields.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
 // Larger script files are refused: the whole file is held in memory twice while it is preprocessed.
 constexpr long kMaxScriptFileBytes = 16L << 20;
 
@@ -260,7 +246,7 @@ bool CSkinModelFactory::OnActionTrigger(const Containers::IConstNamedAttributes&
 
     const bool async = Text(attributes.GetValue("async")) == "true";
     ISkinModel* effective = GetEffectiveModel();
-    for (const std::string& entry : SplitIds(!eventIds.empty() ? eventIds : eventId)) {
+    for (const std::string& entry : SplitIdList((!eventIds.empty() ? eventIds : eventId).c_str())) {
         auto* trigger = new CActionTrigger(effective->GetThreadInvoker(), skinCapture);
         model->AddLink(trigger, 1);
         trigger->SetAsync(async);

@@ -15,23 +15,6 @@ namespace Pellit::AppEngine {
 
 namespace {
 
-// The fields of a ';' list: none for an empty text, an empty field around every extra separator.
-std::vector<std::string> SplitIdList(const char* text)
-{
-    std::vector<std::string> fields;
-    const std::string list = text != nullptr ? text : "";
-    if (list.empty())
-        return fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = list.find(';', start);
-        fields.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
 bool HasId(const char* id) { return id != nullptr && id[0] != '\0'; }
 
 } // namespace
