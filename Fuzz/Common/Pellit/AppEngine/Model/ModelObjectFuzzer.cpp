@@ -5,6 +5,7 @@
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Support/FuzzGroup.h"
+#include "Support/FuzzObjects.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,19 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Serialization::CXmlDataObject document("Root");
     if (!document.Parse(reinterpret_cast<const char*>(data), size))
         return 0;
-    DataModel::Objects::CCaptureParam param;
-    param.GetParamInfo().SetMin(-1.0);
-    param.GetParamInfo().SetMax(1.0);
-    DataModel::Objects::CCaptureString text;
-    DataModel::Objects::CCaptureCurve curve;
-    DataModel::Objects::CCaptureSurface surface;
+    ZMFuzz::CFuzzObjects plain;
     ZMFuzz::CFuzzGroup inner;
     ZMFuzz::CFuzzGroup outer;
     CSkinModel model(nullptr, nullptr);
-    model.AddCaptureParam("p", &param, nullptr, 0);
-    model.AddString("s", &text, nullptr, 0);
-    model.AddCurve("c", &curve, nullptr, 0);
-    model.AddSurface("f", &surface, nullptr, 0);
+    plain.AddTo(model);
     model.AddObjectsGroup("inner", &inner, nullptr, 0);
     model.AddObjectsGroup("outer", &outer, nullptr, 0);
     ISkinDynamicObjectsDictionary& objects = model.GetObjects();
@@ -42,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const char* key : {"p", "s", "c", "f", "inner", "outer"})
         DeSerializeModelObject(document, key, objects.Find(key));
-    const double value = param.GetValue();
-    if (!(value >= -1.0 && value <= 1.0))
+    if (!plain.ParamInRange())
         std::abort();
     Serialization::CXmlDataObject written("Root");
     for (const char* key : {"p", "s", "c", "f", "inner", "outer"})

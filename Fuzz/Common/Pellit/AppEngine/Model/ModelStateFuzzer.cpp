@@ -6,17 +6,13 @@
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
-#include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCustomProperty.h"
-#include "Common/Pellit/DataModel/Objects/CaptureParam.h"
-#include "Common/Pellit/DataModel/Objects/CaptureString.h"
-#include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Support/FuzzGroup.h"
+#include "Support/FuzzObjects.h"
 #include "Support/IncrementalView.h"
 #include "Support/ModelStateText.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -67,21 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Serialization::CXmlDataObject document("state");
     if (!document.Parse(reinterpret_cast<const char*>(data), size))
         return 0;
-    DataModel::Objects::CCaptureParam param;
-    param.GetParamInfo().SetMin(-1.0);
-    param.GetParamInfo().SetMax(1.0);
-    DataModel::Objects::CCaptureString text;
-    DataModel::Objects::CCaptureCurve curve;
-    DataModel::Objects::CCaptureSurface surface;
+    ZMFuzz::CFuzzObjects plain;
     DataModel::Objects::CCaptureCustomProperty property;
     CFuzzCollection bands;
     ZMFuzz::CFuzzGroup group;
     CoreUtilities::CMemMessageLog log;
     CSkinModel model(nullptr, nullptr);
-    model.AddCaptureParam("p", &param, nullptr, 0);
-    model.AddString("s", &text, nullptr, 0);
-    model.AddCurve("c", &curve, nullptr, 0);
-    model.AddSurface("f", &surface, nullptr, 0);
+    plain.AddTo(model);
     model.AddCustomProperty("prop", &property, nullptr, 0);
     model.AddCollection("bands", &bands, nullptr, 0);
     model.AddObjectsGroup("g", &group, nullptr, 0);
@@ -105,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckRoundTrip(incremental);
     incremental.ApplyTo(persistent, true);
 
-    const double value = param.GetValue();
-    if (!std::isfinite(value) || value < -1.0 || value > 1.0)
+    if (!plain.ParamInRange())
         std::abort();
     group.Disconnect();
     model.Clear();
