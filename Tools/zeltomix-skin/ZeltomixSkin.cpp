@@ -2,6 +2,7 @@
 // main thread.
 //   zeltomix-skin eval FORMULA [--vars NAME=VALUE,...]
 //   zeltomix-skin check FILE [--objects] [--state-in F] [--state-out F]
+#include "Common/Pellit/AppEngine/Model/DictionaryEntries.h"
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Core/CLocale.h"
@@ -202,19 +203,12 @@ bool DescribeObject(Runtime::IDynamicObject* object, const char*& kind, std::str
 void PrintObjects(AppEngine::ISkinModel& model)
 {
     std::vector<std::pair<std::string, std::string>> lines;
-    AppEngine::ISkinDynamicObjectsDictionary& objects = model.GetObjects();
-    std::unique_ptr<Containers::IConstIterator<Runtime::IDynamicObject*>> values(objects.GetConstIterator());
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(objects.GetIdsIterator());
-    if (!values || !ids)
-        return;
-    values->First();
-    ids->First();
-    for (; !values->IsDone() && !ids->IsDone(); values->Next(), ids->Next()) {
+    AppEngine::ForEachEntry(model.GetObjects(), [&lines](const char* id, Runtime::IDynamicObject* object) {
         const char* kind = nullptr;
         std::string value;
-        if (DescribeObject(values->GetCurrent(), kind, value))
-            lines.emplace_back(ids->GetValue(), std::string(kind) + " " + value);
-    }
+        if (DescribeObject(object, kind, value))
+            lines.emplace_back(id, std::string(kind) + " " + value);
+    });
     // std::string orders bytes as unsigned values.
     std::sort(lines.begin(), lines.end());
     for (const auto& [id, rest] : lines)

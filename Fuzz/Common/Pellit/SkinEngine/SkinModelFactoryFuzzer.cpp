@@ -7,11 +7,11 @@
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
-#include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Common/Pellit/System/ThreadInvoker.h"
 #include "Common/Pellit/System/TimerProvider.h"
+#include "Support/ModelStateText.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -102,9 +102,23 @@ private:
     std::deque<std::pair<Core::ICommand*, bool>> queue;
 };
 
+// Accepts every script and hands out commands that do nothing.
 class CFuzzEngine : public IAppScriptEngine
 {
 public:
+    class CIdleCommand : public Core::ICommand
+    {
+    public:
+        void Execute() override {}
+    };
+
+    bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
+    bool AddScriptSection(const char*, const char*, Core::IMessageLog*) override { return true; }
+    bool RequireLibrary(const char*) override { return true; }
+    Core::ICommand* CreateScriptCommand(const char*, const char*, const char*, int) override
+    {
+        return new CIdleCommand();
+    }
     bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
@@ -125,28 +139,13 @@ public:
     IAppScriptEngine* CreateScriptEngine() override { return new CFuzzEngine(); }
 };
 
-std::string Print(const CModelState& state)
-{
-    Serialization::CXmlDataObject written("state");
-    state.Serialize(written);
-    char* text = nullptr;
-    if (!written.PrintToString(&text))
-        std::abort();
-    std::string printed(text);
-    delete[] text;
-    return printed;
-}
-
 // The persistent objects' state reads back whole, writes the same bytes again and applies.
 void CheckState(ISkinModel& model)
 {
     CModelState saved;
     model.SaveState(saved);
-    const std::string first = Print(saved);
-    Serialization::CXmlDataObject parsed("state");
     CModelState read;
-    if (!parsed.Parse(first.data(), first.size()) || !read.DeSerialize(parsed) || Print(read) != first)
-        std::abort();
+    ZMFuzz::ReadBackState(ZMFuzz::PrintState(saved), read);
     model.RestoreState(read, false);
 }
 

@@ -1,7 +1,7 @@
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
+#include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
 #include "Common/Pellit/AppEngine/Model/ModelRuntimeObjects.h"
-#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,20 +32,6 @@ void Report(Core::IMessageLog* log, uint32_t level, const std::string& text)
         log->AddMessage(level, text.c_str(), 0);
 }
 
-// ';'-separated fields, empty ones kept.
-std::vector<std::string> SplitIds(const std::string& list)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t end = list.find(';', start);
-        fields.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
 // Larger script files are refused: the whole file is held in memory twice while it is preprocessed.
 constexpr long kMaxScriptFileBytes = 16L << 20;
 
@@ -54,33 +39,6 @@ bool IsQuotedLiteral(const std::string& text)
 {
     return text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
 }
-
-// A deferred look-up at the close of MODEL: finds the id as a T (reporting a miss into the dictionary's
-// log) and hands it on. Runs on the parsing thread.
-template <class T>
-class TLookupCommand : public Core::TIReturnCommand<bool>
-{
-public:
-    TLookupCommand(const IConstSkinDynamicObjectsDictionary& dictionary, std::string id, std::function<void(T&)> use)
-        : dictionary(dictionary),
-          id(std::move(id)),
-          use(std::move(use))
-    {}
-
-    bool Execute() override
-    {
-        T* found = FindTypedObject<T>(dictionary, id.c_str(), true);
-        if (found == nullptr)
-            return false;
-        use(*found);
-        return true;
-    }
-
-private:
-    const IConstSkinDynamicObjectsDictionary& dictionary;
-    std::string id;
-    std::function<void(T&)> use;
-};
 
 } // namespace
 
@@ -174,8 +132,8 @@ bool CSkinModelFactory::OnFunctionInvokeAction(const Containers::IConstNamedAttr
         AddOwnedToModel(*model, literal);
         command->Connect(*literal);
     } else {
-        AddLinkCommand(new TLookupCommand<DataModel::Objects::IConstCaptureString>(
-            *objectDictionary, target,
+        AddLinkCommand(MakeLookupCommand<DataModel::Objects::IConstCaptureString>(
+            *objectDictionary, target.c_str(),
             [command](DataModel::Objects::IConstCaptureString& string) { command->Connect(string); }));
     }
     model->AddAction(id.c_str(), new CAction(command, true), requiredSet, 1);
@@ -288,7 +246,7 @@ bool CSkinModelFactory::OnActionTrigger(const Containers::IConstNamedAttributes&
 
     const bool async = Text(attributes.GetValue("async")) == "true";
     ISkinModel* effective = GetEffectiveModel();
-    for (const std::string& entry : SplitIds(!eventIds.empty() ? eventIds : eventId)) {
+    for (const std::string& entry : SplitIdList((!eventIds.empty() ? eventIds : eventId).c_str())) {
         auto* trigger = new CActionTrigger(effective->GetThreadInvoker(), skinCapture);
         model->AddLink(trigger, 1);
         trigger->SetAsync(async);
@@ -297,12 +255,13 @@ bool CSkinModelFactory::OnActionTrigger(const Containers::IConstNamedAttributes&
         if (scriptAction != nullptr) {
             trigger->SetAction(scriptAction);
         } else {
-            AddLinkCommand(new TLookupCommand<DataModel::Objects::IConstAction>(
-                *objectDictionary, actionId,
+            AddLinkCommand(MakeLookupCommand<DataModel::Objects::IConstAction>(
+                *objectDictionary, actionId.c_str(),
                 [trigger](DataModel::Objects::IConstAction& action) { trigger->SetAction(&action); }));
         }
-        AddLinkCommand(new TLookupCommand<Core::IEventProvider>(
-            *objectDictionary, entry, [trigger](Core::IEventProvider& events) { trigger->SetEventProvider(&events); }));
+        AddLinkCommand(MakeLookupCommand<Core::IEventProvider>(
+            *objectDictionary, entry.c_str(),
+            [trigger](Core::IEventProvider& events) { trigger->SetEventProvider(&events); }));
     }
     return result;
 }

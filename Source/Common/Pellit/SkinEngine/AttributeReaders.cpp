@@ -78,6 +78,22 @@ bool IsAbsolutePath(const std::string& p)
 
 } // namespace
 
+std::vector<std::string> SplitIdList(const char* text)
+{
+    std::vector<std::string> fields;
+    const std::string list = text != nullptr ? text : "";
+    if (list.empty())
+        return fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = list.find(';', start);
+        fields.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
 Core::CCharString NormalizeFilePath(const char* path)
 {
     std::string p = path != nullptr ? path : "";

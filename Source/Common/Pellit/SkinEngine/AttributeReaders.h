@@ -4,6 +4,8 @@
 #include "Common/Pellit/Graphics/Color.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Typed readers of element attributes. A missing or unreadable value gives the caller's default (null for
 // paths); nothing is reported. Stateless: called on the thread that runs the parse, numbers read in the
@@ -23,6 +25,9 @@ Graphics::CColor GetColor(const Containers::IConstNamedAttributes& attributes, c
 // The attribute as a normalised path (backslashes, "." and ".." resolved), joined to baseFolder unless
 // absolute; a new[] text the caller frees, or null when the attribute is missing.
 char* GetFilePath(const Containers::IConstNamedAttributes& attributes, const char* name, const char* baseFolder);
+
+// The fields of a ';' id list with the empty ones kept: "a;;b" has three, "" and null have none.
+std::vector<std::string> SplitIdList(const char* text);
 
 // path with '/' turned into '\', runs of separators collapsed (a leading "\\" stays), "." and ".."
 // resolved; ".." never climbs above an absolute path's root.

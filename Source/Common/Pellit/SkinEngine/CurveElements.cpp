@@ -3,7 +3,7 @@
 
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
-#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
@@ -49,47 +49,6 @@ using CSurfaceRecorder =
     TAsWrapper<CCaptureSurfaceFromCurveOverTime,
                DataModel::TIConstCaptureObjectWrapper<const Math::IBinaryFunction&, IConstSurfaceInfo>>;
 
-// A deferred input of a model object: at the close of MODEL, looks the id up as Kind (reporting an
-// unknown id or a wrong type, also for a missing id) and hands what it found to the target. True when
-// found. Neither the target nor the dictionary is owned. Run on the parsing thread.
-template <class Target, class Kind>
-class TConnectCommand : public virtual Core::TIReturnCommand<bool>
-{
-public:
-    using Connect = void (Target::*)(Kind*);
-
-    TConnectCommand(const IConstSkinDynamicObjectsDictionary& lookup, Target* target, Connect connect, const char* id)
-        : lookup(lookup),
-          target(target),
-          connect(connect),
-          hasId(id != nullptr),
-          id(Text(id))
-    {}
-
-    bool Execute() override
-    {
-        Kind* found = FindTypedObject<Kind>(lookup, hasId ? id.c_str() : nullptr, true);
-        if (found == nullptr)
-            return false;
-        (target->*connect)(found);
-        return true;
-    }
-
-private:
-    const IConstSkinDynamicObjectsDictionary& lookup;
-    Target* target;
-    Connect connect;
-    bool hasId;
-    std::string id;
-};
-
-template <class Target, class Kind>
-Core::TIReturnCommand<bool>* NewConnectCommand(CSkinModelFactory& factory, Target* target,
-                                               void (Target::*connect)(Kind*), const char* id)
-{
-    return new TConnectCommand<Target, Kind>(factory.GetObjectDictionary(), target, connect, id);
-}
-
 // One link command per id the formula names: parameters, then curves, then surfaces.
 template <class F>
 void QueueFormulaBindings(CSkinModelFactory& factory, TParametrizedCaptureObject<F>& object)
@@ -119,7 +78,38 @@ bool PublishPausedFlag(CSkinModelFactory& factory, const std::string& id, CCaptu
 // The id attribute, or empty.
 std::string IdOf(const Containers::IConstNamedAttributes& attributes) { return Text(attributes.GetValue("id")); }
 
+// The attributes both over-time recorders read; false when refresh_time_ms was refused.
+template <class Recorder, class Info>
+bool ReadRecorderAttributes(CSkinModelFactory& factory, Recorder& recorder, Info& info,
+                            const Containers::IConstNamedAttributes& attributes)
+{
+    recorder.SetDuration(GetInt(attributes, "duration_ms", 5000));
+    const bool refreshBound = factory.BindRefreshTimeAttribute(&recorder, attributes);
+    info.SetComment(attributes.GetValue("comment"));
+    info.SetName(attributes.GetValue("name"));
+    recorder.SetPaused(GetBool(attributes, "paused", "true"));
+    return refreshBound;
+}
+
 } // namespace
+
+std::string CSkinModelFactory::CurveElementId(const Containers::IConstNamedAttributes& attributes, const char* kind)
+{
+    std::string id = IdOf(attributes);
+    if (id.empty())
+        Message(Core::IMessageLog::Error, std::string("Cannot create ") + kind + ", id field is empty.");
+    return id;
+}
+
+template <class Description>
+bool CSkinModelFactory::ReadAxes(Description& info, const Containers::IConstNamedAttributes& attributes)
+{
+    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
+    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
+    if constexpr (requires { info.EditZInfo(); })
+        result = ReadParamInfo(info.EditZInfo(), attributes, "z_") && result;
+    return result;
+}
 
 void CSkinModelFactory::RegisterCurveHandlers()
 {
@@ -135,17 +125,14 @@ void CSkinModelFactory::RegisterCurveHandlers()
 
 bool CSkinModelFactory::OnCurve(const Containers::IConstNamedAttributes& attributes)
 {
-    const std::string id = IdOf(attributes);
-    if (id.empty()) {
-        Message(Core::IMessageLog::Error, "Cannot create curve, id field is empty.");
+    const std::string id = CurveElementId(attributes, "curve");
+    if (id.empty())
         return false;
-    }
     if (!requiredSet->IsExposed(id.c_str()))
         return true;
     auto* curve = new CCaptureCurve();
     CCurveInfo& info = curve->GetCurveInfo();
-    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
-    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
+    bool result = ReadAxes(info, attributes);
     curve->SetValue(Math::CConstantFunction(info.GetYInfo().GetDefault()));
     const bool registered = model->AddCurve(id.c_str(), curve, requiredSet, 1);
     ReadPersistenceFlags(id.c_str(), attributes);
@@ -154,18 +141,14 @@ bool CSkinModelFactory::OnCurve(const Containers::IConstNamedAttributes& attribu
 
 bool CSkinModelFactory::OnSurface(const Containers::IConstNamedAttributes& attributes)
 {
-    const std::string id = IdOf(attributes);
-    if (id.empty()) {
-        Message(Core::IMessageLog::Error, "Cannot create surface, id field is empty.");
+    const std::string id = CurveElementId(attributes, "surface");
+    if (id.empty())
         return false;
-    }
     if (!requiredSet->IsExposed(id.c_str()))
         return true;
     auto* surface = new CCaptureSurface();
     CSurfaceInfo& info = surface->GetSurfaceInfo();
-    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
-    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
-    result = ReadParamInfo(info.EditZInfo(), attributes, "z_") && result;
+    bool result = ReadAxes(info, attributes);
     surface->SetValue(Math::CConstantBinaryFunction(info.GetZInfo().GetDefault()));
     const bool registered = model->AddSurface(id.c_str(), surface, requiredSet, 1);
     ReadPersistenceFlags(id.c_str(), attributes);
@@ -174,11 +157,9 @@ bool CSkinModelFactory::OnSurface(const Containers::IConstNamedAttributes& attri
 
 bool CSkinModelFactory::OnFormulaCurve(const Containers::IConstNamedAttributes& attributes)
 {
-    const std::string id = IdOf(attributes);
-    if (id.empty()) {
-        Message(Core::IMessageLog::Error, "Cannot create curve, id field is empty.");
+    const std::string id = CurveElementId(attributes, "curve");
+    if (id.empty())
         return false;
-    }
     const char* variable = attributes.GetValue("variable");
     std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> formula(
         ParseParametrizedFunctionFormula(attributes.GetValue("formula"), variable != nullptr ? variable : "x"));
@@ -190,8 +171,7 @@ bool CSkinModelFactory::OnFormulaCurve(const Containers::IConstNamedAttributes& 
         return true;
     auto* curve = new CParametrizedCaptureCurve(formula.release());
     CCurveInfo& info = curve->GetCurveInfo();
-    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
-    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
+    bool result = ReadAxes(info, attributes);
     const bool registered = model->AddConstCurveWrapper(id.c_str(), curve, requiredSet, 1);
     if (registered) {
         ReadPersistenceFlags(id.c_str(), attributes);
@@ -202,11 +182,9 @@ bool CSkinModelFactory::OnFormulaCurve(const Containers::IConstNamedAttributes& 
 
 bool CSkinModelFactory::OnFormulaSurface(const Containers::IConstNamedAttributes& attributes)
 {
-    const std::string id = IdOf(attributes);
-    if (id.empty()) {
-        Message(Core::IMessageLog::Error, "Cannot create surface, id field is empty.");
+    const std::string id = CurveElementId(attributes, "surface");
+    if (id.empty())
         return false;
-    }
     const char* x = attributes.GetValue("x_variable");
     const char* y = attributes.GetValue("y_variable");
     std::unique_ptr<Math::TIParametrizedFunction<Math::IBinaryFunction>> formula(ParseParametrizedBinaryFunctionFormula(
@@ -219,9 +197,7 @@ bool CSkinModelFactory::OnFormulaSurface(const Containers::IConstNamedAttributes
         return true;
     auto* surface = new CParametrizedCaptureSurface(formula.release());
     CSurfaceInfo& info = surface->GetSurfaceInfo();
-    bool result = ReadParamInfo(info.EditXInfo(), attributes, "x_");
-    result = ReadParamInfo(info.EditYInfo(), attributes, "y_") && result;
-    result = ReadParamInfo(info.EditZInfo(), attributes, "z_") && result;
+    bool result = ReadAxes(info, attributes);
     const bool registered = model->AddConstSurfaceWrapper(id.c_str(), surface, requiredSet, 1);
     if (registered) {
         ReadPersistenceFlags(id.c_str(), attributes);
@@ -232,11 +208,9 @@ bool CSkinModelFactory::OnFormulaSurface(const Containers::IConstNamedAttributes
 
 bool CSkinModelFactory::OnCurveValueParam(const Containers::IConstNamedAttributes& attributes)
 {
-    const std::string id = IdOf(attributes);
-    if (id.empty()) {
-        Message(Core::IMessageLog::Error, "Cannot create curve, id field is empty.");
+    const std::string id = CurveElementId(attributes, "curve");
+    if (id.empty())
         return false;
-    }
     if (!requiredSet->IsExposed(id.c_str()))
         return true;
     auto* value = new CCurveValueParamObject(model->GetCurvePlaceholder(), model->GetParamPlaceholder());
@@ -246,9 +220,9 @@ bool CSkinModelFactory::OnCurveValueParam(const Containers::IConstNamedAttribute
     const char* curveId = attributes.GetValue("curve_id");
     const char* xId = attributes.GetValue("x_param_id");
     if (curveId != nullptr) {
-        AddLinkCommand(NewConnectCommand(*this, target, &CCaptureCurveValueParam::SetCurve, curveId));
+        AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCaptureCurveValueParam::SetCurve, curveId));
         if (xId != nullptr) {
-            AddLinkCommand(NewConnectCommand(*this, target, &CCaptureCurveValueParam::SetXParam, xId));
+            AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCaptureCurveValueParam::SetXParam, xId));
             return true;
         }
     }
@@ -258,11 +232,9 @@ bool CSkinModelFactory::OnCurveValueParam(const Containers::IConstNamedAttribute
 
 bool CSkinModelFactory::OnSurfaceValueParam(const Containers::IConstNamedAttributes& attributes)
 {
-    const std::string id = IdOf(attributes);
-    if (id.empty()) {
-        Message(Core::IMessageLog::Error, "Cannot create surface, id field is empty.");
+    const std::string id = CurveElementId(attributes, "surface");
+    if (id.empty())
         return false;
-    }
     if (!requiredSet->IsExposed(id.c_str()))
         return true;
     auto* value = new CSurfaceValueParamObject(model->GetSurfacePlaceholder(), model->GetParamPlaceholder(),
@@ -274,11 +246,13 @@ bool CSkinModelFactory::OnSurfaceValueParam(const Containers::IConstNamedAttribu
     const char* xId = attributes.GetValue("x_param_id");
     const char* yId = attributes.GetValue("y_param_id");
     if (surfaceId != nullptr) {
-        AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetSurface, surfaceId));
+        AddLinkCommand(
+            MakeConnectCommand(*objectDictionary, target, &CCaptureSurfaceValueParam::SetSurface, surfaceId));
         if (xId != nullptr) {
-            AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetXParam, xId));
+            AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCaptureSurfaceValueParam::SetXParam, xId));
             if (yId != nullptr) {
-                AddLinkCommand(NewConnectCommand(*this, target, &CCaptureSurfaceValueParam::SetYParam, yId));
+                AddLinkCommand(
+                    MakeConnectCommand(*objectDictionary, target, &CCaptureSurfaceValueParam::SetYParam, yId));
                 return true;
             }
         }
@@ -289,25 +263,19 @@ bool CSkinModelFactory::OnSurfaceValueParam(const Containers::IConstNamedAttribu
 
 bool CSkinModelFactory::OnCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes)
 {
-    const std::string id = IdOf(attributes);
-    if (id.empty()) {
-        Message(Core::IMessageLog::Error, "Cannot create curve, id field is empty.");
+    const std::string id = CurveElementId(attributes, "curve");
+    if (id.empty())
         return false;
-    }
     if (!requiredSet->IsExposed(id.c_str()))
         return true;
     auto* recorder = new CCurveRecorder(model->GetParamPlaceholder(), model->GetTimerProvider());
-    recorder->SetDuration(GetInt(attributes, "duration_ms", 5000));
-    const bool refreshBound = BindRefreshTimeAttribute(recorder, attributes);
-    recorder->GetCurveInfo().SetComment(attributes.GetValue("comment"));
-    recorder->GetCurveInfo().SetName(attributes.GetValue("name"));
-    recorder->SetPaused(GetBool(attributes, "paused", "true"));
+    const bool refreshBound = ReadRecorderAttributes(*this, *recorder, recorder->GetCurveInfo(), attributes);
     if (!model->AddConstCurveWrapper(id.c_str(), recorder, requiredSet, 1))
         return false;
     ReadPersistenceFlags(id.c_str(), attributes);
     CCurveFromParamOverTime* target = recorder;
-    AddLinkCommand(
-        NewConnectCommand(*this, target, &CCurveFromParamOverTime::SetParam, attributes.GetValue("param_id")));
+    AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCurveFromParamOverTime::SetParam,
+                                      attributes.GetValue("param_id")));
     if (!refreshBound)
         return false;
     return PublishPausedFlag(*this, id, recorder);
@@ -321,17 +289,13 @@ bool CSkinModelFactory::OnSurfaceFromCurveOverTime(const Containers::IConstNamed
     if (!requiredSet->IsExposed(id.c_str()))
         return true;
     auto* recorder = new CSurfaceRecorder(model->GetCurvePlaceholder(), model->GetTimerProvider());
-    recorder->SetDuration(GetInt(attributes, "duration_ms", 5000));
-    const bool refreshBound = BindRefreshTimeAttribute(recorder, attributes);
-    recorder->GetSurfaceInfo().SetComment(attributes.GetValue("comment"));
-    recorder->GetSurfaceInfo().SetName(attributes.GetValue("name"));
-    recorder->SetPaused(GetBool(attributes, "paused", "true"));
+    const bool refreshBound = ReadRecorderAttributes(*this, *recorder, recorder->GetSurfaceInfo(), attributes);
     if (!model->AddConstSurfaceWrapper(id.c_str(), recorder, requiredSet, 1))
         return false;
     ReadPersistenceFlags(id.c_str(), attributes);
     CCaptureSurfaceFromCurveOverTime* target = recorder;
-    AddLinkCommand(
-        NewConnectCommand(*this, target, &CCaptureSurfaceFromCurveOverTime::SetCurve, attributes.GetValue("curve_id")));
+    AddLinkCommand(MakeConnectCommand(*objectDictionary, target, &CCaptureSurfaceFromCurveOverTime::SetCurve,
+                                      attributes.GetValue("curve_id")));
     if (!refreshBound)
         return false;
     return PublishPausedFlag(*this, id, recorder);

@@ -29,22 +29,6 @@ using namespace DataModel::Objects;
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
-// The fields of an id list, split at ';' with the empty ones kept ("a;;b" has three, "" none).
-std::vector<std::string> SplitIdList(const std::string& list)
-{
-    std::vector<std::string> fields;
-    if (list.empty())
-        return fields;
-    size_t start = 0;
-    while (true) {
-        const size_t end = list.find(';', start);
-        fields.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
 bool IsModifyOnly(const Containers::IConstNamedAttributes& attributes)
 {
     return GetBool(attributes, "trigger_condition", "modify");
@@ -231,10 +215,10 @@ bool CSkinModelFactory::ConnectMultiLinkEnds(const Containers::IConstNamedAttrib
     std::string from, to;
     if (!ReadLinkIds(attributes, from, to))
         return false;
-    for (const std::string& id : SplitIdList(from))
+    for (const std::string& id : SplitIdList(from.c_str()))
         AddLinkCommand(
             MakeConnectCommand<typename Link::SourceType>(*objectDictionary, link, &Base::AddSource, id.c_str()));
-    for (const std::string& id : SplitIdList(to))
+    for (const std::string& id : SplitIdList(to.c_str()))
         AddLinkCommand(
             MakeConnectCommand<typename Link::TargetType>(*objectDictionary, link, &Base::AddTarget, id.c_str()));
     return BindEnabledAttribute(link, attributes);

@@ -1,6 +1,6 @@
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 
-#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCustomProperty.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
@@ -14,54 +14,6 @@
 namespace Pellit::AppEngine {
 
 namespace {
-
-// The fields of a ';' list: none for an empty text, an empty field around every extra separator.
-std::vector<std::string> SplitIdList(const char* text)
-{
-    std::vector<std::string> fields;
-    const std::string list = text != nullptr ? text : "";
-    if (list.empty())
-        return fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = list.find(';', start);
-        fields.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
-// Adds one object to a group under its alias (its id without one) once the MODEL element closes, when
-// every object of the document exists.
-class CAddGroupMember : public Core::TIReturnCommand<bool>
-{
-public:
-    // The group belongs to the model; the dictionary is the effective model's. Both borrowed.
-    CAddGroupMember(const IConstSkinDynamicObjectsDictionary& lookup, DataModel::IObjectsGroup& group, std::string id,
-                    std::optional<std::string> alias)
-        : lookup(lookup),
-          group(group),
-          id(std::move(id)),
-          alias(std::move(alias))
-    {}
-
-    // Called on the parsing thread at MODEL close; an unknown id is reported and gives false.
-    bool Execute() override
-    {
-        Runtime::IDynamicObject* found = FindTypedObject<Runtime::IDynamicObject>(lookup, id.c_str(), true);
-        if (found == nullptr)
-            return false;
-        group.AddObject(alias.has_value() ? alias->c_str() : id.c_str(), found);
-        return true;
-    }
-
-private:
-    const IConstSkinDynamicObjectsDictionary& lookup;
-    DataModel::IObjectsGroup& group;
-    std::string id;
-    std::optional<std::string> alias;
-};
 
 bool HasId(const char* id) { return id != nullptr && id[0] != '\0'; }
 
@@ -136,7 +88,12 @@ bool CSkinModelFactory::OnGroup(const Containers::IConstNamedAttributes& attribu
                 alias = aliases[i];
             }
         }
-        AddLinkCommand(new CAddGroupMember(*objectDictionary, *group, members[i], std::move(alias)));
+        // Added at the close of MODEL, when every object of the document exists; the group belongs to the model.
+        AddLinkCommand(MakeLookupCommand<Runtime::IDynamicObject>(
+            *objectDictionary, members[i].c_str(),
+            [group, name = alias.value_or(members[i])](Runtime::IDynamicObject& found) {
+                group->AddObject(name.c_str(), &found);
+            }));
     }
     // Owned by the model also when its id is refused, so the queued members always find it alive.
     model->AddObjectsGroup(id, group, requiredSet, 1);

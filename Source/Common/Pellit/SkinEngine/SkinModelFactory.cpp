@@ -493,19 +493,9 @@ void CSkinModelFactory::ExposeAttributeValue(const Containers::IConstNamedAttrib
 void CSkinModelFactory::ExposeIdList(const char* text, ISkinModelExposure* exposure)
 {
     ISkinModelExposure* target = exposure != nullptr ? exposure : requiredSet;
-    const std::string list = Text(text);
-    if (list.empty())
-        return;
-    size_t start = 0;
-    while (true) {
-        const size_t end = list.find(';', start);
-        const std::string field = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (const std::string& field : SplitIdList(text))
         if (!field.empty())
             target->Expose(field.c_str());
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
 }
 
 void CSkinModelFactory::AddPreLinkCommand(Core::TIReturnCommand<bool>* command)

@@ -218,6 +218,11 @@ private:
     bool OnCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes);
     bool OnSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes);
     // Their axes are described with ReadParamInfo and their flags read with ReadPersistenceFlags (above).
+    // The element's id; empty after "Cannot create <kind>, id field is empty.".
+    std::string CurveElementId(const Containers::IConstNamedAttributes& attributes, const char* kind);
+    // The x_ and y_ axes (and a surface's z_); every axis is read even after one fails.
+    template <class Description>
+    bool ReadAxes(Description& info, const Containers::IConstNamedAttributes& attributes);
 
     // STRING, PROPERTY, GROUP and the id lists.
     bool OnString(const Containers::IConstNamedAttributes& attributes);

@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/AppEngine/Model/ModelRuntimeObjects.h"
-#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
-#include "Common/Pellit/SkinEngine/SkinParser.h"
-#include "Support/ManualTimerProvider.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 #include "Support/TestPaths.h"
 
 using namespace Pellit;
@@ -91,7 +89,17 @@ public:
     CRecordingEngine* last = nullptr;
 };
 
-class ActionElementsTest : public ::testing::Test
+// The engine and the objects the elements refer to; a base of the fixture so that they outlive the model.
+struct ActionElementsObjects
+{
+    Journal journal;
+    CRecordingFactory engines{journal};
+    Core::CEventProvider a, b, c;
+    DataModel::Objects::CCaptureParam* p = nullptr;
+    DataModel::Objects::CCaptureString* url = nullptr;
+};
+
+class ActionElementsTest : public ActionElementsObjects, public ZMTest::SkinModelFactoryFixture
 {
 protected:
     ActionElementsTest()
@@ -99,15 +107,8 @@ protected:
         for (auto [id, events] : {std::pair{"a", &a}, std::pair{"b", &b}, std::pair{"c", &c}})
             model.AddEvent(id, events, nullptr, 0);
         model.AddAction("act", new CAction(new CJournalCommand(journal, "act"), true), nullptr, 1);
-        auto* param = new DataModel::Objects::CCaptureParam();
-        param->GetParamInfo().SetMin(-10.0);
-        param->GetParamInfo().SetMax(10.0);
-        param->SetValue(1.0);
-        p = param;
-        model.AddCaptureParam("p", param, nullptr, 1);
-        url = new DataModel::Objects::CCaptureString();
-        url->SetValue("ftp://from.string");
-        model.AddString("url", url, nullptr, 1);
+        p = AddParam("p", -10.0, 10.0, 1.0);
+        url = AddString("url", "ftp://from.string");
     }
 
     void UseRecordingEngine() { factory.SetScriptEngineFactory(&engines); }
@@ -115,22 +116,7 @@ protected:
     bool Parse(const std::string& content)
     {
         log.Clear();
-        return factory.ParseModelBuffer(("<MODEL>" + content + "</MODEL>").c_str(), false);
-    }
-
-    std::vector<std::string> Messages(uint32_t level) const
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == level)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
-        return texts;
-    }
-
-    template <class T>
-    T* Find(const char* id)
-    {
-        return Runtime::GetDynamicInterface<T>(model.GetObjects().Find(id));
+        return TSkinModelFactoryFixture::Parse(content);
     }
 
     bool Run(const char* id)
@@ -141,17 +127,6 @@ protected:
         action->Execute();
         return true;
     }
-
-    Journal journal;
-    CRecordingFactory engines{journal};
-    Core::CEventProvider a, b, c;
-    DataModel::Objects::CCaptureParam* p = nullptr;
-    DataModel::Objects::CCaptureString* url = nullptr;
-    CoreUtilities::CMemMessageLog log;
-    ZMTest::ManualTimerProvider timers;
-    CSkinParser parser{&log};
-    CSkinModel model{&timers, nullptr, &log};
-    CSkinModelFactory factory{&log, &parser, &model};
 };
 
 TEST_F(ActionElementsTest, EachRefusedElementLogsItsOwnTextAndFailsThePass)

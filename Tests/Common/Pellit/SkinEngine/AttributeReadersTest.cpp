@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
@@ -72,6 +73,17 @@ TEST(AttributeReadersTest, FlagsAndColoursFollowTheirExactRules)
     EXPECT_EQ(GetColor(One(nullptr), "v", fallback), fallback);
     // The text after the first character is read, wherever the '#' stands.
     EXPECT_EQ(GetColor(One("x#12"), "v", fallback), Graphics::CColor(0, 0, 0));
+}
+
+TEST(AttributeReadersTest, IdListsKeepEmptyFieldsButAnEmptyListHasNone)
+{
+    using Fields = std::vector<std::string>;
+    EXPECT_EQ(Fields{}, SplitIdList(nullptr));
+    EXPECT_EQ(Fields{}, SplitIdList(""));
+    EXPECT_EQ((Fields{"a"}), SplitIdList("a"));
+    EXPECT_EQ((Fields{"a", "", "b"}), SplitIdList("a;;b"));
+    EXPECT_EQ((Fields{"", ""}), SplitIdList(";"));
+    EXPECT_EQ((Fields{"a.b", "c[2]", ""}), SplitIdList("a.b;c[2];"));
 }
 
 TEST(AttributeReadersTest, FilePathsAreNormalisedAndJoinedToTheBaseUnlessAbsolute)

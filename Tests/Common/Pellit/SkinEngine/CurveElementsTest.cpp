@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
@@ -17,8 +16,7 @@
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/Formula.h"
 #include "Common/Pellit/SkinEngine/ParametrizedCaptureObject.h"
-#include "Common/Pellit/SkinEngine/SkinParser.h"
-#include "Support/ManualTimerProvider.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
@@ -35,47 +33,10 @@ std::string Shown(const IConstParamInfo& info, double value)
     return shown;
 }
 
-class CurveElementsTest : public ::testing::Test
+class CurveElementsTest : public ZMTest::SkinModelFactoryFixture
 {
 public:
-    std::vector<std::string> Messages(uint32_t level) const
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == level)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
-        return texts;
-    }
-    // The elements' and the look-ups' errors, without the parse driver's closing one.
-    std::vector<std::string> Errors() const
-    {
-        std::vector<std::string> errors = Messages(Core::IMessageLog::Error);
-        if (!errors.empty() && errors.back() == "Fatal error: model parsing failed")
-            errors.pop_back();
-        return errors;
-    }
-
-    bool Parse(const std::string& body)
-    {
-        return factory.ParseModelBuffer(("<MODEL>" + body + "</MODEL>").c_str(), false);
-    }
-
-    template <class T>
-    T* Find(const char* id)
-    {
-        return Runtime::GetDynamicInterface<T>(model.GetObjects().Find(id));
-    }
-
-    // Objects the skin refers to, put into the model as the parameter and curve elements would.
-    CCaptureParam* AddParam(const char* id, double min, double max, double value)
-    {
-        auto* param = new CCaptureParam();
-        param->GetParamInfo().SetMax(max);
-        param->GetParamInfo().SetMin(min);
-        param->SetValue(value);
-        EXPECT_TRUE(model.AddCaptureParam(id, param, nullptr, 1));
-        return param;
-    }
+    // Curves and surfaces the skin refers to, put into the model as the curve elements would.
     CCaptureCurve* AddCurve(const char* id, const char* formula)
     {
         auto* curve = new CCaptureCurve();
@@ -92,12 +53,6 @@ public:
         EXPECT_TRUE(model.AddSurface(id, surface, nullptr, 1));
         return surface;
     }
-
-    CoreUtilities::CMemMessageLog log;
-    ZMTest::ManualTimerProvider timers;
-    CSkinParser parser{&log};
-    CSkinModel model{&timers, nullptr, &log};
-    CSkinModelFactory factory{&log, &parser, &model};
 };
 
 TEST_F(CurveElementsTest, CurvesAndSurfacesStartAsTheConstantValueAxisDefault)
@@ -115,7 +70,7 @@ TEST_F(CurveElementsTest, CurvesAndSurfacesStartAsTheConstantValueAxisDefault)
         EXPECT_DOUBLE_EQ(0.0, plain->GetValue().Evaluate(x));
         EXPECT_DOUBLE_EQ(2.0, surface->GetValue().Evaluate(x, -x));
     }
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(ElementErrors().empty());
 }
 
 TEST_F(CurveElementsTest, AxesReadTheirPrefixedAttributesAndShareTheValueFormat)
@@ -183,7 +138,7 @@ TEST_F(CurveElementsTest, ARefusedEnumerationStringLeavesTheAxisItsTextsUntilThe
     auto* taken = new CCaptureString();
     ASSERT_TRUE(model.AddString("c.x_enum_values", taken, nullptr, 1));
     EXPECT_FALSE(Parse("<CURVE id='c' x_type='enumeration' x_enum_values='Lo;Hi'/>"));
-    EXPECT_FALSE(Errors().empty());
+    EXPECT_FALSE(ElementErrors().empty());
     const IConstParamInfo& x = Find<IConstCaptureCurve>("c")->GetInfo().GetXInfo();
     EXPECT_EQ("Hi", Shown(x, 1.0));
     // The refused string points into the curve's axis, which goes first: the sanitizers watch this.
@@ -230,7 +185,7 @@ TEST_F(CurveElementsTest, AnElementWithoutIdIsRefusedWithItsOwnMessage)
         EXPECT_FALSE(otherFactory.ParseModelBuffer((std::string("<MODEL>") + c.element + "</MODEL>").c_str(), false));
         const std::vector<std::string> expected =
             c.error != nullptr ? std::vector<std::string>{c.error} : std::vector<std::string>{};
-        EXPECT_EQ(expected, Errors());
+        EXPECT_EQ(expected, ElementErrors());
         std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(other.GetObjects().GetIdsIterator());
         std::vector<std::string> made;
         for (ids->First(); !ids->IsDone(); ids->Next())
@@ -256,7 +211,7 @@ TEST_F(CurveElementsTest, AFormulaCurveFollowsTheObjectsItNamesInItsOwnVariable)
     gain->SetValue(3.0);
     EXPECT_DOUBLE_EQ(10.0, scaled->GetValue().Evaluate(3.0));
     EXPECT_DOUBLE_EQ(4.0, shifted->GetValue().Evaluate(3.0));
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(ElementErrors().empty());
 }
 
 TEST_F(CurveElementsTest, AFormulaSurfaceTakesTwoVariablesAndReportsUnknownIdsAtClose)
@@ -271,7 +226,7 @@ TEST_F(CurveElementsTest, AFormulaSurfaceTakesTwoVariablesAndReportsUnknownIdsAt
     CSkinModel other(&timers, nullptr, &log);
     CSkinModelFactory otherFactory(&log, &parser, &other);
     EXPECT_FALSE(otherFactory.ParseModelBuffer("<MODEL><FORMULA_SURFACE id='s' formula='x*missing'/></MODEL>", false));
-    EXPECT_EQ(std::vector<std::string>{"missing: Unknown identifier (object does not exist)."}, Errors());
+    EXPECT_EQ(std::vector<std::string>{"missing: Unknown identifier (object does not exist)."}, ElementErrors());
     EXPECT_NE(nullptr, Runtime::GetDynamicInterface<IConstCaptureSurface>(other.GetObjects().Find("s")));
 }
 
@@ -314,7 +269,7 @@ TEST_F(CurveElementsTest, ElementsWhoseIdNothingRequiresAreNotCreated)
                                          true));
     for (const char* id : {"f", "c", "r", "v"})
         EXPECT_EQ(nullptr, model.GetObjects().Find(id)) << id;
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(ElementErrors().empty());
     EXPECT_TRUE(timers.timers.empty());
 }
 
@@ -342,7 +297,7 @@ TEST_F(CurveElementsTest, AValueParamWithAMissingInputIdReportsItAndStillConnect
     EXPECT_EQ((std::vector<std::string>{"Cannot create curve, an id field is missing.",
                                         "Cannot create surface, an id field is missing.",
                                         "Cannot create curve, an id field is missing."}),
-              Errors());
+              ElementErrors());
     // The curve is connected at close; the input stays the placeholder (0).
     EXPECT_DOUBLE_EQ(1.0, Find<IConstCaptureParam>("c")->GetValue());
     // x connected, y still the placeholder: 2 * 0 + 5.
@@ -360,7 +315,7 @@ TEST_F(CurveElementsTest, ASurfaceValueParamEvaluatesItsSurfaceAndReportsWrongKi
     EXPECT_DOUBLE_EQ(7.0, Find<IConstCaptureParam>("v")->GetValue());
     EXPECT_EQ((std::vector<std::string>{"x: Unknown read only surface identifier (wrong object type).",
                                         "plane: Unknown read only parameter identifier (wrong object type)."}),
-              Errors());
+              ElementErrors());
     // The placeholder surface (the average) at the placeholder x (0) and y = 3.
     EXPECT_DOUBLE_EQ(1.5, Find<IConstCaptureParam>("w")->GetValue());
 }
@@ -451,7 +406,7 @@ TEST_F(CurveElementsTest, ARecorderWithoutItsSourceIdFailsAtCloseAndKeepsThePlac
     EXPECT_FALSE(Parse("<CURVE_FROM_PARAM_OVER_TIME id='r'/><SURFACE_FROM_CURVE_OVER_TIME id='s' curve_id='nope'/>"));
     EXPECT_EQ((std::vector<std::string>{": Unknown identifier (object does not exist).",
                                         "nope: Unknown identifier (object does not exist)."}),
-              Errors());
+              ElementErrors());
     EXPECT_NE(nullptr, Find<IConstCaptureCurve>("r"));
     EXPECT_NE(nullptr, Find<IConstCaptureSurface>("s"));
 }

@@ -5,15 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/CustomActionWrapper.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
-#include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 #include "Support/CountingNotify.h"
-#include "Support/ManualThreadInvoker.h"
-#include "Support/ManualTimerProvider.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
@@ -124,20 +121,21 @@ private:
     CProbe& probe;
 };
 
-class CustomActionPassesTest : public ::testing::Test
+// What the probe actions record; a base of the fixture so that it outlives the factory and the model.
+struct CustomActionProbe
+{
+    CProbe probe;
+};
+
+class CustomActionPassesTest : public CustomActionProbe, public ZMTest::SkinModelFactoryFixture
 {
 public:
-    CustomActionPassesTest() { factory.RegisterCustomActionFactory("Probe", new CProbeFactory(probe), true); }
+    CustomActionPassesTest() : TSkinModelFactoryFixture(Services{.invoker = true})
+    {
+        factory.RegisterCustomActionFactory("Probe", new CProbeFactory(probe), true);
+    }
     ~CustomActionPassesTest() override { model.Clear(); }
 
-    std::vector<std::string> Errors() const
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == Core::IMessageLog::Error)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
-        return texts;
-    }
     static Containers::CNamedAttributes Attributes(std::initializer_list<std::pair<const char*, const char*>> values)
     {
         Containers::CNamedAttributes attributes;
@@ -146,18 +144,7 @@ public:
         return attributes;
     }
     CCustomActionFactoryEntry& Entry() { return *factory.FindCustomActionEntry("Probe"); }
-    DataModel::Objects::IConstAction* Action(const char* id)
-    {
-        return Runtime::GetDynamicInterface<DataModel::Objects::IConstAction>(model.GetObjects().Find(id));
-    }
-
-    CProbe probe;
-    CoreUtilities::CMemMessageLog log;
-    ZMTest::ManualTimerProvider timers;
-    ZMTest::ManualThreadInvoker invoker;
-    CSkinParser parser{&log};
-    CSkinModel model{&timers, &invoker, &log};
-    CSkinModelFactory factory{&log, &parser, &model};
+    DataModel::Objects::IConstAction* Action(const char* id) { return Find<DataModel::Objects::IConstAction>(id); }
 };
 
 TEST_F(CustomActionPassesTest, ThePreParseRequiresWhatASilencedTemporaryActionLooksUp)

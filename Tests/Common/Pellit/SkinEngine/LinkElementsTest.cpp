@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
-#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCustomProperty.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
@@ -20,9 +19,8 @@
 #include "Common/Pellit/DataModel/Objects/MultipleCaptureParamLink.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
-#include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 #include "Support/CountingNotify.h"
-#include "Support/ManualTimerProvider.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
@@ -43,25 +41,12 @@ public:
     std::vector<DataModel::IDisconnectAndPause*> links;
 };
 
-class LinkElementsTest : public ::testing::Test
+class LinkElementsTest : public ZMTest::TSkinModelFactoryFixture<CLinkRecordingModel>
 {
 public:
     CCaptureParam* AddParam(const char* id, double min, double max, double value, const char* unit = "")
     {
-        auto* param = new CCaptureParam();
-        param->GetParamInfo().SetMin(min);
-        param->GetParamInfo().SetMax(max);
-        param->GetParamInfo().SetUnit(unit);
-        param->SetValue(value);
-        EXPECT_TRUE(model.AddCaptureParam(id, param, nullptr, 1));
-        return param;
-    }
-    CCaptureString* AddString(const char* id, const char* text = "")
-    {
-        auto* string = new CCaptureString();
-        string->SetValue(text);
-        EXPECT_TRUE(model.AddString(id, string, nullptr, 1));
-        return string;
+        return TSkinModelFactoryFixture::AddParam(id, min, max, value, unit);
     }
     CCaptureCurve* AddCurve(const char* id, double level)
     {
@@ -70,42 +55,13 @@ public:
         EXPECT_TRUE(model.AddCurve(id, curve, nullptr, 1));
         return curve;
     }
-    bool Parse(const std::string& content)
-    {
-        return factory.ParseModelBuffer(("<MODEL>" + content + "</MODEL>").c_str(), false);
-    }
-    std::vector<std::string> Errors() const
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == Core::IMessageLog::Error)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
-        return texts;
-    }
-    // The errors without the closing "Fatal error" line.
-    std::vector<std::string> ElementErrors() const
-    {
-        std::vector<std::string> texts = Errors();
-        if (!texts.empty() && texts.back() == "Fatal error: model parsing failed")
-            texts.pop_back();
-        return texts;
-    }
     template <class Link>
     Link* OnlyLink()
     {
         EXPECT_EQ(1u, model.links.size());
         return model.links.empty() ? nullptr : dynamic_cast<Link*>(model.links.front());
     }
-    ICaptureParam* Published(const char* id)
-    {
-        return Runtime::GetDynamicInterface<ICaptureParam>(model.GetObjects().Find(id));
-    }
-
-    CoreUtilities::CMemMessageLog log;
-    ZMTest::ManualTimerProvider timers;
-    CSkinParser parser{&log};
-    CLinkRecordingModel model{&timers, nullptr, &log};
-    CSkinModelFactory factory{&log, &parser, &model};
+    ICaptureParam* Published(const char* id) { return Find<ICaptureParam>(id); }
 };
 
 TEST_F(LinkElementsTest, MissingEndsAreReportedByElementAndNothingIsLinked)

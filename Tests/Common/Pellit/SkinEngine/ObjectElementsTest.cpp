@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCustomProperty.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
-#include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 #include "Support/CountingNotify.h"
 
 using namespace Pellit;
@@ -20,29 +19,12 @@ using DataModel::Objects::ICaptureString;
 
 namespace {
 
-class ObjectElementsTest : public ::testing::Test
+class ObjectElementsTest : public ZMTest::SkinModelFactoryFixture
 {
 public:
+    ObjectElementsTest() : TSkinModelFactoryFixture(Services{.timers = false}) {}
     ~ObjectElementsTest() override { model.Clear(); }
 
-    std::vector<std::string> Errors() const
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == Core::IMessageLog::Error)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
-        return texts;
-    }
-    // Every id required, as in a parse without its own pre-parse.
-    bool Parse(const std::string& content)
-    {
-        return factory.ParseModelBuffer(("<MODEL>" + content + "</MODEL>").c_str(), false);
-    }
-    template <class T>
-    T* Find(const char* id)
-    {
-        return Runtime::GetDynamicInterface<T>(model.GetObjects().Find(id));
-    }
     DataModel::IObjectsGroup* Group(const char* id) { return Find<DataModel::IObjectsGroup>(id); }
     // The member ids of a group, each with the object it stands for.
     std::vector<std::pair<std::string, Runtime::IDynamicObject*>> Members(const char* id)
@@ -55,11 +37,6 @@ public:
         std::sort(members.begin(), members.end());
         return members;
     }
-
-    CoreUtilities::CMemMessageLog log;
-    CSkinParser parser{&log};
-    CSkinModel model{nullptr, nullptr, &log};
-    CSkinModelFactory factory{&log, &parser, &model};
 };
 
 TEST_F(ObjectElementsTest, AStringStartsAtItsDefaultText)

@@ -9,13 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/AppEngine/Model/ScriptEngine.h"
-#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParamAnimation.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
-#include "Common/Pellit/SkinEngine/SkinParser.h"
-#include "Support/ManualTimerProvider.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
@@ -75,28 +73,15 @@ public:
     CRecordingScriptEngine* last = nullptr;
 };
 
-class ParamElementsTest : public ::testing::Test
+class ParamElementsTest : public ZMTest::SkinModelFactoryFixture
 {
 public:
-    std::vector<std::string> Messages(uint32_t level) const
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == level)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
-        return texts;
-    }
     std::vector<std::string> Problems() const
     {
         std::vector<std::string> texts = Messages(Core::IMessageLog::Error);
         for (const std::string& warning : Messages(Core::IMessageLog::Warning))
             texts.push_back(warning);
         return texts;
-    }
-    template <class T>
-    T* Find(const char* id)
-    {
-        return Runtime::GetDynamicInterface<T>(model.GetObjects().Find(id));
     }
     ICaptureParam* Param(const char* id) { return Find<ICaptureParam>(id); }
     std::string TextOf(const IConstCaptureParam& param, double value)
@@ -107,10 +92,6 @@ public:
         delete[] text;
         return result;
     }
-    bool Parse(const std::string& content)
-    {
-        return factory.ParseModelBuffer(("<MODEL>" + content + "</MODEL>").c_str(), false);
-    }
     // A new document into the emptied model.
     bool Reparse(const std::string& content)
     {
@@ -118,22 +99,6 @@ public:
         log.Clear();
         return Parse(content);
     }
-    // An existing parameter of the given range, as another element would have made it.
-    CCaptureParam* AddParam(const char* id, double min, double max, double value)
-    {
-        auto* param = new CCaptureParam();
-        param->GetParamInfo().SetMax(max);
-        param->GetParamInfo().SetMin(min);
-        param->SetValue(value);
-        EXPECT_TRUE(model.AddCaptureParam(id, param, nullptr, 1));
-        return param;
-    }
-
-    CoreUtilities::CMemMessageLog log;
-    ZMTest::ManualTimerProvider timers;
-    CSkinParser parser{&log};
-    CSkinModel model{&timers, nullptr, &log};
-    CSkinModelFactory factory{&log, &parser, &model};
 };
 
 TEST_F(ParamElementsTest, DescriptionsFollowTypeRangeAndDefaultAttributes)

@@ -5,36 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
-#include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
 
 namespace {
 
-class PreParseTest : public ::testing::Test
+class PreParseTest : public ZMTest::SkinModelFactoryFixture
 {
 public:
-    std::vector<std::string> Messages(uint32_t level) const
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == level)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
-        return texts;
-    }
+    PreParseTest() : TSkinModelFactoryFixture(Services{.timers = false}) {}
+
     bool PreParse(const std::string& content)
     {
         return factory.PreParseModelBuffer(("<MODEL id='m'>" + content + "</MODEL>").c_str());
     }
     bool Required(const char* id) { return model.GetRequiredSet().IsExposed(id); }
-
-    CoreUtilities::CMemMessageLog log;
-    CSkinParser parser{&log};
-    CSkinModel model{nullptr, nullptr, &log};
-    CSkinModelFactory factory{&log, &parser, &model};
 };
 
 struct RequiredCase

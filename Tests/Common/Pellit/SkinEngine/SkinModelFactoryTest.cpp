@@ -8,37 +8,25 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
-#include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
 
 namespace {
 
-class SkinModelFactoryTest : public ::testing::Test
+class SkinModelFactoryTest : public ZMTest::SkinModelFactoryFixture
 {
 public:
-    std::vector<std::string> Messages(uint32_t level) const
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == level)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
-        return texts;
-    }
+    SkinModelFactoryTest() : TSkinModelFactoryFixture(Services{.timers = false}) {}
+
     double Value(const char* id)
     {
-        auto* param = Runtime::GetDynamicInterface<DataModel::Objects::ICaptureParam>(model.GetObjects().Find(id));
+        auto* param = Find<DataModel::Objects::ICaptureParam>(id);
         return param != nullptr ? param->GetValue() : -1.0;
     }
-
-    CoreUtilities::CMemMessageLog log;
-    CSkinParser parser{&log};
-    CSkinModel model{nullptr, nullptr, &log};
-    CSkinModelFactory factory{&log, &parser, &model};
 };
 
 const std::vector<std::string> kCloseSequence = {

@@ -4,6 +4,8 @@
 #include "Common/Pellit/AppEngine/Model/ModelObjectSerialization.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
+#include "Support/FuzzGroup.h"
+#include "Support/FuzzObjects.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,49 +14,16 @@
 using namespace Pellit;
 using namespace Pellit::AppEngine;
 
-namespace {
-
-// A group over the model's objects, enough to drive the group readers.
-class CFuzzGroup : public virtual DataModel::IObjectsGroup
-{
-public:
-    bool AddObject(const char* alias, Runtime::IDynamicObject* object) override
-    {
-        return members.Add(alias, object, false);
-    }
-    const IConstSkinDynamicObjectsDictionary& GetObjects() const override { return members; }
-    IConstSkinDynamicObjectsDictionary& GetObjects() override { return members; }
-    const DataModel::IObjectInfo& GetInfo() const override { return info; }
-    DataModel::IObjectInfo& GetInfo() override { return info; }
-    Core::IEventProvider& GetValueChangedEventProvider() override { return changed; }
-    void Disconnect() override { members.Clear(); }
-
-private:
-    CModelObjectsDictionary members;
-    DataModel::CObjectInfo info;
-    Core::CEventProvider changed;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Serialization::CXmlDataObject document("Root");
     if (!document.Parse(reinterpret_cast<const char*>(data), size))
         return 0;
-    DataModel::Objects::CCaptureParam param;
-    param.GetParamInfo().SetMin(-1.0);
-    param.GetParamInfo().SetMax(1.0);
-    DataModel::Objects::CCaptureString text;
-    DataModel::Objects::CCaptureCurve curve;
-    DataModel::Objects::CCaptureSurface surface;
-    CFuzzGroup inner;
-    CFuzzGroup outer;
+    ZMFuzz::CFuzzObjects plain;
+    ZMFuzz::CFuzzGroup inner;
+    ZMFuzz::CFuzzGroup outer;
     CSkinModel model(nullptr, nullptr);
-    model.AddCaptureParam("p", &param, nullptr, 0);
-    model.AddString("s", &text, nullptr, 0);
-    model.AddCurve("c", &curve, nullptr, 0);
-    model.AddSurface("f", &surface, nullptr, 0);
+    plain.AddTo(model);
     model.AddObjectsGroup("inner", &inner, nullptr, 0);
     model.AddObjectsGroup("outer", &outer, nullptr, 0);
     ISkinDynamicObjectsDictionary& objects = model.GetObjects();
@@ -67,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const char* key : {"p", "s", "c", "f", "inner", "outer"})
         DeSerializeModelObject(document, key, objects.Find(key));
-    const double value = param.GetValue();
-    if (!(value >= -1.0 && value <= 1.0))
+    if (!plain.ParamInRange())
         std::abort();
     Serialization::CXmlDataObject written("Root");
     for (const char* key : {"p", "s", "c", "f", "inner", "outer"})

@@ -1,5 +1,6 @@
 #include "Common/Pellit/AppEngine/Model/ModelObjectSerialization.h"
 
+#include "Common/Pellit/AppEngine/Model/DictionaryEntries.h"
 #include "Common/Pellit/AppEngine/Model/ModelObjectKinds.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
 #include "Common/Pellit/DataModel/Objects/CurveInfo.h"
@@ -46,20 +47,13 @@ void ReadTyped(Serialization::IReadDataStream& stream, const char* key, Face& fa
         reset();
 }
 
-// Walks a members dictionary's objects and ids in lockstep.
+// Visits every member, also after one fails; true when every visit was.
 template <class Visit>
 bool ForEachMember(const IConstSkinDynamicObjectsDictionary& members, Visit visit)
 {
-    auto& dictionary = const_cast<IConstSkinDynamicObjectsDictionary&>(members);
-    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject*>> objects(dictionary.GetIterator());
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(dictionary.GetIdsIterator());
-    if (!objects || !ids)
-        return true;
     bool result = true;
-    objects->First();
-    ids->First();
-    for (; !objects->IsDone() && !ids->IsDone(); objects->Next(), ids->Next())
-        result = visit(ids->GetValue(), objects->GetCurrent()) && result;
+    ForEachEntry(members,
+                 [&](const char* alias, Runtime::IDynamicObject* member) { result = visit(alias, member) && result; });
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
 
+#include "Common/Pellit/AppEngine/Model/DictionaryEntries.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
@@ -46,20 +47,6 @@ public:
     CReadDepth(const CReadDepth&) = delete;
     CReadDepth& operator=(const CReadDepth&) = delete;
 };
-
-// Walks the objects and ids of a dictionary in step until either ends.
-template <class Visit>
-void ForEachEntry(const IConstSkinDynamicObjectsDictionary& objects, Visit visit)
-{
-    std::unique_ptr<Containers::IConstIterator<Runtime::IDynamicObject*>> values(objects.GetConstIterator());
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(objects.GetIdsIterator());
-    if (!values || !ids)
-        return;
-    values->First();
-    ids->First();
-    for (; !values->IsDone() && !ids->IsDone(); values->Next(), ids->Next())
-        visit(ids->GetValue(), values->GetCurrent());
-}
 
 template <class C>
 void SortByName(C& list)
