@@ -106,19 +106,6 @@ private:
 class CFuzzEngine : public IAppScriptEngine
 {
 public:
-    class CIdleCommand : public Core::ICommand
-    {
-    public:
-        void Execute() override {}
-    };
-
-    bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
-    bool AddScriptSection(const char*, const char*, Core::IMessageLog*) override { return true; }
-    bool RequireLibrary(const char*) override { return true; }
-    Core::ICommand* CreateScriptCommand(const char*, const char*, const char*, int) override
-    {
-        return new CIdleCommand();
-    }
     bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
     bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
