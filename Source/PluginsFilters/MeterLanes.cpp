@@ -163,7 +163,7 @@ __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, in
 
 void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcept
 {
-    constexpr int32_t MaxLanes = 8;
+    constexpr int32_t MaxLanes = 16;
     for (int32_t first = 0; first < n; first += MaxLanes) {
         const int32_t count = std::min(MaxLanes, n - first);
         CMeterLane* const* group = lanes + first;
@@ -175,8 +175,10 @@ void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcep
                 padded[j] = j < count ? group[j] : &spare;
             if (count <= 4)
                 StepMetersAVX2<1>(padded, frames);
-            else
+            else if (count <= 8)
                 StepMetersAVX2<2>(padded, frames);
+            else
+                StepMetersAVX2<4>(padded, frames);
         } else {
             for (int32_t j = 0; j < count; ++j)
                 StepMeters(*group[j], frames);

@@ -88,6 +88,10 @@ public:
     const CBandResponses& GetBandResponses() const noexcept { return responses; }
     // The base's hook for plain values stays reachable beside the overload for whole properties.
     using CBaseCoreDSPFilter::UpdateParams;
+    // With byOwner, the channels' pending meters wait for the owner, which steps them together with
+    // meters of its own once its whole block has run (before anything reads them); without, the core
+    // steps them at the end of each block, and what is pending runs now. Audio thread.
+    void SetMetersSteppedByOwner(bool byOwner) noexcept;
 
 protected:
     void UpdateParams(const IConstFilterProperties& values) noexcept;
@@ -135,6 +139,8 @@ private:
     std::vector<double> rampD1;
     std::vector<double> rampD2;
     bool sounding = false;
+    // Not copied: a copy steps its own meters until its owner says otherwise.
+    bool metersByOwner = false;
     CStreams remainder;
     CStreams bandStreams;
     CStreams channelOutputs;
@@ -283,6 +289,14 @@ void TMultibandFromFilterBase<Channel>::RunPendingMeters() noexcept
             Channel::RunPendingMeters(group, n);
         }
     }
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SetMetersSteppedByOwner(bool byOwner) noexcept
+{
+    if (!byOwner)
+        RunPendingMeters();
+    metersByOwner = byOwner;
 }
 
 template <class Channel>
@@ -623,7 +637,8 @@ void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) 
     block.framesCount = frames;
     for (int32_t k = 0; k < activeBands; ++k)
         RunBand(k, block, latency, false, sounded);
-    RunPendingMeters();
+    if (!metersByOwner)
+        RunPendingMeters();
     if (end) {
         SetInactiveBandsValues(*end);
         UpdateParams(*end);
@@ -668,7 +683,8 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
         if (!sounding && context.outputs)
             AudioStreamsClear(*context.outputs);
     }
-    RunPendingMeters();
+    if (!metersByOwner)
+        RunPendingMeters();
     if (end)
         UpdateParams(*end);
     return result;

@@ -85,6 +85,33 @@ void CStereoZeltoMixer::SetUp()
     AddOutputCurve(0, nullptr);
     AddOutputCurve(2, nullptr);
     SetProcessInfo(*core->GetIOConfigurations());
+    // The master's two meter lanes fill the vector the bands' fourteen leave open.
+    core->SetMetersSteppedByOwner(true);
+    master->SetMetersDeferred(true);
+}
+
+void CStereoZeltoMixer::RunPendingMeters() noexcept
+{
+    constexpr int32_t MaxMembers = 16;
+    CStereoMixerChannel* group[MaxMembers];
+    int32_t n = 0;
+    for (int32_t b = 0; b < core->GetBandsCount() && n < MaxMembers - 1; ++b)
+        group[n++] = &core->GetChannel(b);
+    group[n++] = master;
+    CStereoMixerChannel::RunPendingMeters(group, n);
+}
+
+void CStereoZeltoMixer::Process(const CProcessContext& context) noexcept
+{
+    CFilterChain::Process(context);
+    RunPendingMeters();
+}
+
+bool CStereoZeltoMixer::ProcessSilence(const CProcessContext& context) noexcept
+{
+    const bool result = CFilterChain::ProcessSilence(context);
+    RunPendingMeters();
+    return result;
 }
 
 IFilter* CStereoZeltoMixer::CreateInstance() noexcept

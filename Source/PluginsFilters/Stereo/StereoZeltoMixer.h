@@ -32,12 +32,17 @@ public:
     static IFilter* CreateInstance() noexcept;
 
     IFilter* Clone() const override;
+    // The members in order, then every channel's meters of the block stepped together. Audio thread.
+    void Process(const Pellit::Audio::DSP::CProcessContext& context) noexcept override;
+    bool ProcessSilence(const Pellit::Audio::DSP::CProcessContext& context) noexcept override;
 
     CCore& GetCore() noexcept { return *core; }
     CStereoMixerChannel& GetMaster() noexcept { return *master; }
 
 private:
     void SetUp();
+    // The band channels' and the master's pending meters, as one group. Audio thread.
+    void RunPendingMeters() noexcept;
 
     CCore* core;
     CStereoMixerChannel* master;

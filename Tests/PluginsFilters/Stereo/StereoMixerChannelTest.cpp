@@ -576,54 +576,57 @@ TEST(StereoMixerChannel, ASideDelayedByAPlugInIsMatchedOnTheOtherSide)
 // Max" edge met between a block and the stepping of its levels.
 TEST(StereoMixerChannel, GroupedMetersMatchEachChannelAlone)
 {
-    constexpr int32_t Channels = 5;
-    std::vector<std::unique_ptr<CStereoRig>> alone, grouped;
-    CStereoMixerChannel* group[Channels];
-    for (int32_t c = 0; c < Channels; ++c) {
-        alone.push_back(std::make_unique<CStereoRig>(1000.0, 1024));
-        grouped.push_back(std::make_unique<CStereoRig>(1000.0, 1024));
-        for (auto* rig : {alone.back().get(), grouped.back().get()}) {
-            rig->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0);
-            rig->variations.GetStart().CopyFrom(rig->values);
-            rig->variations.GetEnd().CopyFrom(rig->values);
-            rig->variations.GetEnd().SetChangedParam(CStereoMixerChannel::InputPan, 50.0);
-        }
-        grouped.back()->channel.SetMetersDeferred(true);
-        group[c] = &grouped.back()->channel;
-    }
-    uint32_t seed = 9;
-    std::vector<float> la, ra, lb, rb;
-    for (int32_t block = 0; block < 12; ++block) {
-        const size_t frames = block % 3 == 0 ? 1021 : (block % 3 == 1 ? 3 : 1024);
+    // 6 lanes, 10 (the last vector half padding) and 16 (four full vectors).
+    for (const int32_t Channels : {3, 5, 8}) {
+        SCOPED_TRACE(testing::Message() << Channels << " channels");
+        std::vector<std::unique_ptr<CStereoRig>> alone, grouped;
+        CStereoMixerChannel* group[8];
         for (int32_t c = 0; c < Channels; ++c) {
-            const float amplitude = (block + c) % 4 == 0 ? 3.0f : 1e-30f;
-            std::vector<float> l = Noise(frames, seed++), r = Noise(frames, seed++);
-            for (size_t t = 0; t < frames; ++t) {
-                l[t] *= amplitude;
-                r[t] *= (block + c) % 3 == 0 ? 1.0f : 1e-31f;
+            alone.push_back(std::make_unique<CStereoRig>(1000.0, 1024));
+            grouped.push_back(std::make_unique<CStereoRig>(1000.0, 1024));
+            for (auto* rig : {alone.back().get(), grouped.back().get()}) {
+                rig->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0);
+                rig->variations.GetStart().CopyFrom(rig->values);
+                rig->variations.GetEnd().CopyFrom(rig->values);
+                rig->variations.GetEnd().SetChangedParam(CStereoMixerChannel::InputPan, 50.0);
             }
-            const bool ramp = block % 4 == 2;
-            for (auto* rig : {alone[c].get(), grouped[c].get()})
-                rig->variations.ComputeVariations(static_cast<int32_t>(frames));
-            alone[c]->Block(l, r, la, ra, ramp ? &alone[c]->variations : nullptr);
-            grouped[c]->Block(l, r, lb, rb, ramp ? &grouped[c]->variations : nullptr);
-            ASSERT_EQ(la, lb) << block << " channel " << c;
-            ASSERT_EQ(ra, rb) << block << " channel " << c;
-            ASSERT_TRUE(grouped[c]->channel.HasPendingMeters());
-            if (block == 5 && c == 1) {
-                alone[c]->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0, 1.0);
-                grouped[c]->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0, 1.0);
-            }
+            grouped.back()->channel.SetMetersDeferred(true);
+            group[c] = &grouped.back()->channel;
         }
-        CStereoMixerChannel::RunPendingMeters(group, Channels);
-        for (int32_t c = 0; c < Channels; ++c) {
-            const CStereoMixerChannel& x = alone[c]->channel;
-            const CStereoMixerChannel& y = grouped[c]->channel;
-            ASSERT_FALSE(y.HasPendingMeters());
-            for (int32_t side = 0; side < 2; ++side) {
-                ASSERT_EQ(y.GetPeakLevel(side), x.GetPeakLevel(side)) << block << " channel " << c;
-                ASSERT_EQ(y.GetHoldLevel(side), x.GetHoldLevel(side)) << block << " channel " << c;
-                ASSERT_EQ(y.GetMaximum(side), x.GetMaximum(side)) << block << " channel " << c;
+        uint32_t seed = 9;
+        std::vector<float> la, ra, lb, rb;
+        for (int32_t block = 0; block < 12; ++block) {
+            const size_t frames = block % 3 == 0 ? 1021 : (block % 3 == 1 ? 3 : 1024);
+            for (int32_t c = 0; c < Channels; ++c) {
+                const float amplitude = (block + c) % 4 == 0 ? 3.0f : 1e-30f;
+                std::vector<float> l = Noise(frames, seed++), r = Noise(frames, seed++);
+                for (size_t t = 0; t < frames; ++t) {
+                    l[t] *= amplitude;
+                    r[t] *= (block + c) % 3 == 0 ? 1.0f : 1e-31f;
+                }
+                const bool ramp = block % 4 == 2;
+                for (auto* rig : {alone[c].get(), grouped[c].get()})
+                    rig->variations.ComputeVariations(static_cast<int32_t>(frames));
+                alone[c]->Block(l, r, la, ra, ramp ? &alone[c]->variations : nullptr);
+                grouped[c]->Block(l, r, lb, rb, ramp ? &grouped[c]->variations : nullptr);
+                ASSERT_EQ(la, lb) << block << " channel " << c;
+                ASSERT_EQ(ra, rb) << block << " channel " << c;
+                ASSERT_TRUE(grouped[c]->channel.HasPendingMeters());
+                if (block == 5 && c == 1) {
+                    alone[c]->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0, 1.0);
+                    grouped[c]->Set(c - 2.0, 20.0 * c - 40.0, 15.0 * c - 30.0, 1.0);
+                }
+            }
+            CStereoMixerChannel::RunPendingMeters(group, Channels);
+            for (int32_t c = 0; c < Channels; ++c) {
+                const CStereoMixerChannel& x = alone[c]->channel;
+                const CStereoMixerChannel& y = grouped[c]->channel;
+                ASSERT_FALSE(y.HasPendingMeters());
+                for (int32_t side = 0; side < 2; ++side) {
+                    ASSERT_EQ(y.GetPeakLevel(side), x.GetPeakLevel(side)) << block << " channel " << c;
+                    ASSERT_EQ(y.GetHoldLevel(side), x.GetHoldLevel(side)) << block << " channel " << c;
+                    ASSERT_EQ(y.GetMaximum(side), x.GetMaximum(side)) << block << " channel " << c;
+                }
             }
         }
     }

@@ -303,6 +303,47 @@ TEST(StereoZeltoMixer, BlocksAllocateNothingUnderAutomation)
     EXPECT_EQ(counter.GetCount(), 0);
 }
 
+// The chain steps the bands' and the master's meters together after its block; each reads as the
+// same channel metered alone (a core stepping its own meters, a master metering as it plays).
+TEST(StereoZeltoMixer, BandAndMasterMetersReadAsEachChannelMeteredAlone)
+{
+    const std::vector<std::vector<float>> stereo = {Noise(5000, 15), Noise(5000, 16)};
+    for (int32_t bands : {7, 3}) {
+        for (int32_t block : {1, 517, 4096}) {
+            SCOPED_TRACE(testing::Message() << "bands " << bands << " block " << block);
+            CStereoZeltoMixer chain;
+            CStereoCore core(PluginsFilters::StereoCoreConfig());
+            CStereoMixerChannel master;
+            CFilterRun c(chain, 2, 4096), k(core, 2, 4096), m(master, 2, 4096);
+            const int32_t coreParams = chain.GetCore().GetInputParamsInfo().GetCount();
+            for (CFilterRun* run : {&c, &k}) {
+                run->Set(CMultibandIndices::Bands, bands);
+                run->Set(FindParam(run->filter, "B2 Pan"), -40.0);
+                run->Set(FindParam(run->filter, "B2 Gain"), 9.0);
+                run->Set(FindParam(run->filter, "B1 Spread"), 50.0);
+            }
+            // Loud enough that the maxima pass 0 dB.
+            c.Set(coreParams, 12.0);
+            m.Set(CStereoMixerChannel::InputGain, 12.0);
+            const auto out = c.Run(stereo, block);
+            EXPECT_EQ(out, m.Run(k.Run(stereo, block), block));
+            auto expectSame = [](const CStereoMixerChannel& a, const CStereoMixerChannel& b) {
+                for (int32_t side = 0; side < 2; ++side) {
+                    EXPECT_EQ(a.GetPeakLevel(side), b.GetPeakLevel(side)) << "side " << side;
+                    EXPECT_EQ(a.GetHoldLevel(side), b.GetHoldLevel(side)) << "side " << side;
+                    EXPECT_EQ(a.GetMaximum(side), b.GetMaximum(side)) << "side " << side;
+                }
+            };
+            EXPECT_GT(master.GetMaximum(0), 1.0);
+            expectSame(chain.GetMaster(), master);
+            for (int32_t b = 0; b < 7; ++b) {
+                SCOPED_TRACE(testing::Message() << "band " << b);
+                expectSame(chain.GetCore().GetChannel(b), core.GetChannel(b));
+            }
+        }
+    }
+}
+
 // The vector crossovers against their straightforward per-sample form, in the stereo core.
 TEST(StereoZeltoMixer, OutputEqualsThePerSampleFormOfTheCrossovers)
 {
