@@ -14,6 +14,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
+#include "Common/Pellit/SkinEngine/RecordingScriptEngine.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 #include "Support/TestPaths.h"
 
@@ -23,71 +24,10 @@ using DataModel::Objects::CAction;
 
 namespace {
 
-// What the recording engine's commands ran, in order.
-using Journal = std::vector<std::string>;
-
-class CJournalCommand : public Core::ICommand
-{
-public:
-    CJournalCommand(Journal& journal, std::string code) : journal(journal), code(std::move(code)) {}
-    void Execute() override { journal.push_back(code); }
-
-private:
-    Journal& journal;
-    std::string code;
-};
-
-// A script engine that records what the elements hand it; its commands write their code into the journal.
-class CRecordingEngine : public virtual IAppScriptEngine
-{
-public:
-    struct Snippet
-    {
-        std::string code, thisName, section;
-        int line;
-    };
-
-    explicit CRecordingEngine(Journal& journal) : journal(journal) {}
-    bool AddScriptFile(const char* path, Core::IMessageLog*) override
-    {
-        files.emplace_back(path);
-        return fileResult;
-    }
-    bool AddScriptSection(const char* name, const char* code, Core::IMessageLog*) override
-    {
-        sections.emplace_back(std::string(name) + "=" + code);
-        return true;
-    }
-    bool RequireLibrary(const char*) override { return true; }
-    Core::ICommand* CreateScriptCommand(const char* code, const char* thisName, const char* section, int line) override
-    {
-        snippets.push_back({code, thisName != nullptr ? thisName : "(null)", section, line});
-        return new CJournalCommand(journal, code);
-    }
-    bool CompileScripts(Core::IMessageLog*) override
-    {
-        ++compiles;
-        return true;
-    }
-    bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary&) override { return ++prepares > 0; }
-    bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return ++builds > 0; }
-    void Disconnect() override {}
-
-    Journal& journal;
-    std::vector<std::string> files, sections;
-    std::vector<Snippet> snippets;
-    bool fileResult = true;
-    int compiles = 0, prepares = 0, builds = 0;
-};
-
-class CRecordingFactory : public IAppScriptEngineFactory
-{
-public:
-    explicit CRecordingFactory(Journal& journal) : journal(journal) {}
-    IAppScriptEngine* CreateScriptEngine() override { return last = new CRecordingEngine(journal); }
-    Journal& journal;
-    CRecordingEngine* last = nullptr;
-};
+using ZMTest::CJournalCommand;
+using ZMTest::CRecordingEngine;
+using ZMTest::CRecordingFactory;
+using ZMTest::Journal;
 
 // The engine and the objects the elements refer to; a base of the fixture so that they outlive the model.
 struct ActionElementsObjects

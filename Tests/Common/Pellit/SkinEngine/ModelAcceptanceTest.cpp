@@ -18,6 +18,7 @@
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
+#include "Common/Pellit/SkinEngine/RecordingScriptEngine.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Support/ManualTimerProvider.h"
 #include "Support/ManualThreadInvoker.h"
@@ -95,52 +96,7 @@ const char* const kDocument = R"(<MODEL id='acceptance'>
 </MODEL>
 )";
 
-using Journal = std::vector<std::string>;
-
-class CJournalCommand : public Core::ICommand
-{
-public:
-    CJournalCommand(Journal& journal, std::string code) : journal(journal), code(std::move(code)) {}
-    void Execute() override { journal.push_back(code); }
-
-private:
-    Journal& journal;
-    std::string code;
-};
-
-// A script engine whose commands write their code into the journal, and which keeps the files it is given.
-class CJournalEngine : public virtual IAppScriptEngine
-{
-public:
-    explicit CJournalEngine(Journal& journal) : journal(journal) {}
-    bool AddScriptFile(const char* path, Core::IMessageLog*) override
-    {
-        files.emplace_back(path);
-        return true;
-    }
-    bool AddScriptSection(const char*, const char*, Core::IMessageLog*) override { return true; }
-    bool RequireLibrary(const char*) override { return true; }
-    Core::ICommand* CreateScriptCommand(const char* code, const char*, const char*, int) override
-    {
-        return new CJournalCommand(journal, code);
-    }
-    bool CompileScripts(Core::IMessageLog*) override { return true; }
-    bool PrepareScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
-    bool BuildScriptModel(IConstSkinDynamicObjectsDictionary&) override { return true; }
-    void Disconnect() override {}
-
-    Journal& journal;
-    std::vector<std::string> files;
-};
-
-class CJournalEngines : public IAppScriptEngineFactory
-{
-public:
-    explicit CJournalEngines(Journal& journal) : journal(journal) {}
-    IAppScriptEngine* CreateScriptEngine() override { return last = new CJournalEngine(journal); }
-    Journal& journal;
-    CJournalEngine* last = nullptr;
-};
+using ZMTest::Journal;
 
 // The close of a model with a script engine.
 const std::vector<std::string> kBuildSequence = {
@@ -226,7 +182,7 @@ struct CLoadedModel
 
     std::filesystem::path folder;
     Journal journal;
-    CJournalEngines engines{journal};
+    ZMTest::CRecordingFactory engines{journal};
     CoreUtilities::CMemMessageLog log;
     ZMTest::ManualTimerProvider timers;
     ZMTest::ManualThreadInvoker invoker;
