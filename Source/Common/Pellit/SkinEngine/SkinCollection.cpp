@@ -269,6 +269,29 @@ void CForEachSkinCollection::AddItemAttributes(Containers::INamedAttributes& att
     }
 }
 
+void CForEachSkinCollection::DisconnectPreCompileItem()
+{
+    CSkinCollectionBase::DisconnectPreCompileItem();
+    std::vector<CSkinCollectionBase*> skinSources;
+    for (const Source& source : sources)
+        if (source.skinCollection != nullptr)
+            skinSources.push_back(source.skinCollection);
+    for (CSkinCollectionBase* source : skinSources)
+        source->DisconnectPreCompileItem();
+}
+
+void CForEachSkinCollection::DestroyPreCompileItem()
+{
+    CSkinCollectionBase::DestroyPreCompileItem();
+    // Taken first: a source's count change reaches this collection while it runs.
+    std::vector<CSkinCollectionBase*> skinSources;
+    for (const Source& source : sources)
+        if (source.skinCollection != nullptr)
+            skinSources.push_back(source.skinCollection);
+    for (CSkinCollectionBase* source : skinSources)
+        source->DestroyPreCompileItem();
+}
+
 bool CForEachSkinCollection::PreCompileSources()
 {
     bool result = true;

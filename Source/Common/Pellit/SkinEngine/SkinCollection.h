@@ -141,6 +141,10 @@ public:
     void UpdateFromSources();
     size_t GetSourceCount() const noexcept { return sources.size(); }
     void Disconnect() override;
+    // The throw-away items of the sources go with this one: a source pre-compiled for it may belong to no
+    // pass that would take its item away (a model parsed again over the same collections).
+    void DisconnectPreCompileItem() override;
+    void DestroyPreCompileItem() override;
 
 protected:
     void AddItemAttributes(Containers::INamedAttributes& attributes, int32_t index) override;

@@ -352,3 +352,27 @@ TEST_F(CollectionElementsTest, ItemsResolveFilesAgainstTheDocumentsFolder)
 }
 
 } // namespace
+
+// The second parse's FOREACH pre-compiles the first parse's collection, which no pass of the second parse
+// owns: its throw-away item, with a link into the second parse's throw-away item, must go with the
+// FOREACH's, or the link reaches a destroyed object when the model is cleared.
+TEST_F(CollectionElementsTest, ASourceFromAnEarlierParseKeepsNoThrowAwayItem)
+{
+    const char* const document = "<MODEL><PARAM id='master'/>"
+                                 "<COLLECTION id='bands' count='3' min_count='1' max_count='8'>"
+                                 "<PARAM id='$item_id$.gain'/><PARAM_LINK from='master' to='$item_id$.gain'/>"
+                                 "</COLLECTION>"
+                                 "<FOREACH collection_id='bands' id='meters'>"
+                                 "<FORMULA_PARAM id='$item_id$.level' formula='$bands_item_id$.gain+1'/>"
+                                 "</FOREACH></MODEL>";
+    factory.ParseModelBuffer(document, false);
+    auto* first = dynamic_cast<CSkinCollectionBase*>(Find<DataModel::IConstCollection>("bands"));
+    ASSERT_NE(nullptr, first);
+    ASSERT_FALSE(first->IsPreCompiled());
+
+    CSkinModelFactory again(&log, &parser, &model);
+    again.ParseModelBuffer(document, false);
+    EXPECT_EQ(first, dynamic_cast<CSkinCollectionBase*>(Find<DataModel::IConstCollection>("bands")));
+    EXPECT_FALSE(first->IsPreCompiled());
+    EXPECT_EQ(nullptr, model.GetObjects().Find("bands[].gain"));
+}
