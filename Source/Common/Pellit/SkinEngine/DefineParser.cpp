@@ -119,30 +119,16 @@ void CDefineParser::Undefine(const char* name)
 
 bool CDefineParser::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    if (!stream.WriteInt32("itemsCount", static_cast<int32_t>(definitions.size())))
-        return false;
-    int32_t i = 0;
-    for (const auto& [name, value] : definitions) {
-        CItemWriter item(name, *value);
-        if (!stream.WriteObject(("item" + std::to_string(i++)).c_str(), &item))
-            return false;
-    }
-    return true;
+    return Serialization::WriteItemsList(stream, definitions,
+                                         [](const auto& name, const auto& value) { return CItemWriter(name, value); });
 }
 
 bool CDefineParser::DeSerialize(Serialization::IReadDataStream& stream)
 {
-    int32_t count = 0;
-    if (!stream.ReadInt32("itemsCount", &count) || count < 0 || count > kMaxStoredItems)
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        CItemReader item;
-        if (!stream.ReadObject(("item" + std::to_string(i)).c_str(), &item))
-            return false;
+    return Serialization::ReadItemsList<CItemReader>(stream, kMaxStoredItems, [this](CItemReader& item) {
         if (!item.name.empty() && definitions.count(item.name) == 0)
             definitions.emplace(item.name, std::make_unique<Containers::CNamedAttributes>(item.value));
-    }
-    return true;
+    });
 }
 
 } // namespace Pellit::AppEngine

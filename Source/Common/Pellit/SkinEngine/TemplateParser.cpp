@@ -319,34 +319,20 @@ public:
 
 bool CTemplatesMap::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    if (!stream.WriteInt32("itemsCount", static_cast<int32_t>(map.size())))
-        return false;
-    int32_t i = 0;
-    for (const auto& [name, root] : map) {
-        CItemWriter item(name, *root);
-        if (!stream.WriteObject(("item" + std::to_string(i++)).c_str(), &item))
-            return false;
-    }
-    return true;
+    return Serialization::WriteItemsList(stream, map,
+                                         [](const auto& name, const auto& root) { return CItemWriter(name, root); });
 }
 
 bool CTemplatesMap::DeSerialize(Serialization::IReadDataStream& stream)
 {
-    int32_t count = 0;
-    if (!stream.ReadInt32("itemsCount", &count) || count < 0 || count > kMaxStoredChildren)
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        CItemReader item;
-        if (!stream.ReadObject(("item" + std::to_string(i)).c_str(), &item))
-            return false;
+    return Serialization::ReadItemsList<CItemReader>(stream, kMaxStoredChildren, [this](CItemReader& item) {
         if (item.name.empty() || map.count(item.name) != 0)
-            continue;
+            return;
         // The stored root's children move under a root node named by the item.
         auto root = std::make_unique<CTemplateRootNode>(item.name.c_str(), item.node.GetAttributes());
         item.node.MoveChildrenTo(*root);
         map.emplace(item.name, std::move(root));
-    }
-    return true;
+    });
 }
 
 // ---- recorder
