@@ -113,6 +113,24 @@ TEST(MIDICCSettingTest, SettersNotifyOnlyOnChangeAndNaNNeverReplaces)
     EXPECT_EQ(copy.GetDefaultAutomationEnabled(), false);
 }
 
+TEST(MIDICCSettingTest, ANaNBoundInStoredDataKeepsTheValueAndFailsTheRead)
+{
+    // Host state is outside input: a NaN range would reach the parameters through incoming CCs.
+    for (const char* key : {"min", "max"}) {
+        CMIDICCSetting setting;
+        setting.SetMin(1.0);
+        setting.SetMax(2.0);
+        Serialization::CMemDataObject stream;
+        ASSERT_TRUE(setting.Serialize(stream));
+        stream.WriteDouble(key, std::numeric_limits<double>::quiet_NaN());
+        stream.WriteInt32("number", 12);
+        EXPECT_FALSE(setting.DeSerialize(stream)) << key;
+        EXPECT_EQ(setting.GetMin(), 1.0) << key;
+        EXPECT_EQ(setting.GetMax(), 2.0) << key;
+        EXPECT_EQ(setting.GetNumber(), 12) << key; // the other values are taken
+    }
+}
+
 TEST(MIDICCSettingTest, CopyAndAssignLists)
 {
     CInputMIDICCSettings source(3), destination(5);
