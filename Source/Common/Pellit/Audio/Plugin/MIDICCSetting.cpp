@@ -77,6 +77,20 @@ bool ReadBound(Serialization::IReadDataStream& stream, const char* key, double& 
     return true;
 }
 
+// Channels 0 to 16 and numbers 0 to 127 are the only ones a message carries; a stored value outside them
+// would go out as a data byte of the wrong kind. It never replaces the value, and the read fails.
+bool ReadInRange(Serialization::IReadDataStream& stream, const char* key, int32_t lowest, int32_t highest,
+                 int32_t& field)
+{
+    int32_t value = field;
+    if (!stream.ReadInt32(key, &value))
+        return false;
+    if (value < lowest || value > highest)
+        return false;
+    field = value;
+    return true;
+}
+
 // The values a read works on, taken from and given back to the atomics.
 struct CValues
 {
@@ -194,8 +208,8 @@ bool CMIDICCSetting::DeSerialize(Serialization::IReadDataStream& stream)
     CValues read = before;
     int32_t version = 0;
     stream.ReadInt32("version", &version);
-    bool ok = stream.ReadInt32("channel", &read.channel);
-    ok = stream.ReadInt32("number", &read.number) && ok;
+    bool ok = ReadInRange(stream, "channel", 0, 16, read.channel);
+    ok = ReadInRange(stream, "number", 0, 127, read.number) && ok;
     const bool incremental = stream.IsIncremental();
     if (version >= 3 || incremental) {
         ok = stream.ReadBool("midiEnabled", &read.midiEnabled) && ok;
