@@ -15,6 +15,7 @@
 #include "Common/Pellit/AppEngine/UI/CustomActions.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
+#include "Common/Pellit/System/Clipboard.h"
 #include "Platform/Controls/CommonDialogTesting.h"
 #include "Platform/Kernel/Clipboard.h"
 #include "Platform/Shell/ShellExecute.h"
@@ -46,6 +47,7 @@ protected:
         Controls::Testing::ResetCommonDialogs();
         User::Testing::ResetDialogs();
         ZMSetClipboardHeldByOtherProcess(false);
+        Pellit::System::CClipboard::GetInstance().Clear();
     }
 
     // Parses a MODEL of the content with every id required.

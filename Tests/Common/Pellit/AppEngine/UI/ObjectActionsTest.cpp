@@ -291,6 +291,7 @@ TEST_F(ObjectActionsTest, LoadingAndPastingPutTheModelToSleepWhileTheyWrite)
     target->GetValueChangedEventProvider().AddNotify(&listener);
     Run("load");
     Run("copy");
+    timers.Tick();
     Run("paste");
     target->GetValueChangedEventProvider().RemoveNotify(&listener);
     EXPECT_EQ(seen, (std::vector<double>{0.0, 0.0}));
