@@ -57,6 +57,35 @@ const CCollectedIds kCollectedIds[] = {
     {{"FILE_SELECT_MENU"}, {"file_path_string_id", "file_name_string_id"}},
 };
 
+// A host element's handlers over the handler they belong to.
+class CHostOpenCommand : public Core::TIArgReturnCommand<bool, const IConstNamedAttributes&>
+{
+public:
+    CHostOpenCommand(CSkinUIElementsHandler& handler, CSkinUIElementsHandler::HostOpen open)
+        : handler(handler),
+          open(std::move(open))
+    {}
+    bool Execute(const IConstNamedAttributes& attributes) override { return open(handler, attributes); }
+
+private:
+    CSkinUIElementsHandler& handler;
+    CSkinUIElementsHandler::HostOpen open;
+};
+
+class CHostCloseCommand : public Core::TIReturnCommand<bool>
+{
+public:
+    CHostCloseCommand(CSkinUIElementsHandler& handler, CSkinUIElementsHandler::HostClose close)
+        : handler(handler),
+          close(std::move(close))
+    {}
+    bool Execute() override { return close ? close(handler) : handler.CloseElement(); }
+
+private:
+    CSkinUIElementsHandler& handler;
+    CSkinUIElementsHandler::HostClose close;
+};
+
 using CCellVisibility = DataModel::TCaptureValueWrapper<Layout::ILayoutCell, IConstParamInfo, CParamInfo, bool>;
 
 } // namespace
@@ -152,6 +181,17 @@ void CSkinUIElementsHandler::RegisterHandlers()
         return;
     modelFactory.RegisterHandlers();
     RegisterElementGroups();
+    for (const CHostElement& element : hostElements) {
+        if (element.open)
+            parser->RegisterOpenHandler(element.name.c_str(), new CHostOpenCommand(*this, element.open));
+        parser->RegisterCloseHandler(element.name.c_str(), new CHostCloseCommand(*this, element.close));
+    }
+}
+
+void CSkinUIElementsHandler::RegisterHostElement(const char* name, HostOpen open, HostClose close)
+{
+    if (name != nullptr && *name != '\0')
+        hostElements.push_back(CHostElement{name, std::move(open), std::move(close)});
 }
 
 void CSkinUIElementsHandler::RegisterElementGroups() {}

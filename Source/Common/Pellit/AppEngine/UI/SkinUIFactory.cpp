@@ -215,6 +215,9 @@ bool CSkinUIFactory::ParseSkinBuffer(const char* text, const CModelState* contex
 
 bool CSkinUIFactory::OnSkinPreOpen(const IConstNamedAttributes& attributes)
 {
+    // The right-click action is looked up after the parse: it must be made like any object referred to.
+    if (const char* action = attributes.GetValue("right_click_action"); action != nullptr && *action != '\0')
+        GetModelFactory().GetRequiredSet().Expose(action);
     return GetModelFactory().OnModelPreOpen(attributes);
 }
 
