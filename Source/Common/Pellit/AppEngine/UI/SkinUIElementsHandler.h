@@ -240,6 +240,8 @@ private:
     // ids. True.
     bool CollectReferencedIds(const Containers::IConstNamedAttributes& attributes);
     bool CollectView3DIds(const Containers::IConstNamedAttributes& attributes);
+    // The pre-parse of an element that refers to no id.
+    bool PreParseNothing(const Containers::IConstNamedAttributes&) { return true; }
     // The published "<id>.visible" of a widget cell, when referenced.
     bool PublishCellVisibility(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
     bool FinishWidgetCell(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes,
