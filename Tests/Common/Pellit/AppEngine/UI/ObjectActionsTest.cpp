@@ -60,7 +60,7 @@ TEST_F(ObjectActionsTest, ASavedParameterIsAnExportDocumentThatLoadsBackUnderThe
 TEST_F(ObjectActionsTest, StringsAndCurvesRoundTripAndTheIndexParameterPicksTheRoot)
 {
     auto* s = AddString("s", "first text");
-    auto* root = AddParam("root", 0, 3, 1);
+    AddParam("root", 0, 3, 1);
     std::filesystem::create_directories(folder / "a");
     std::filesystem::create_directories(folder / "b");
     const std::string common =
@@ -201,9 +201,8 @@ TEST_F(ObjectActionsTest, TheLoadDialogTellsThatAFileWasChosenEvenWhenItDoesNotL
 
 TEST_F(ObjectActionsTest, APasteTakesOnlyEntriesOfItsDataAndApplicativeType)
 {
-    auto* from = AddString("from", "copied");
-    auto* to = AddString("to", "kept");
-    auto* number = AddParam("number", 0, 1, 0.5);
+    DataModel::Objects::CCaptureString* to = nullptr;
+    DataModel::Objects::CCaptureParam* number = nullptr;
     struct Case
     {
         const char* copyType;
@@ -216,7 +215,7 @@ TEST_F(ObjectActionsTest, APasteTakesOnlyEntriesOfItsDataAndApplicativeType)
     };
     for (const Case& c : cases) {
         model.Clear();
-        from = AddString("from", "copied");
+        AddString("from", "copied");
         to = AddString("to", "kept");
         number = AddParam("number", 0, 1, 0.5);
         ASSERT_TRUE(Load(std::string("<ACTION id='copy' type='CopyObject' object_id='from' applicative_type='") +
