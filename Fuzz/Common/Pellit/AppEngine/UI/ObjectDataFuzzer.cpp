@@ -2,8 +2,9 @@
 // file or the payload of an object clipboard entry, read into a parameter, a string, a curve, a surface or
 // a group. Never a crash, a leak, a parameter outside its range, or a refused read that changed a
 // parameter or a string.
+#include "Common/Pellit/AppEngine/Model/ModelObjectSerialization.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
-#include "Common/Pellit/AppEngine/UI/ObjectActions.h"
+#include "Common/Pellit/AppEngine/UI/ObjectData.h"
 #include "Common/Pellit/Serialization/ObjectClipboard.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Common/Pellit/System/Clipboard.h"
