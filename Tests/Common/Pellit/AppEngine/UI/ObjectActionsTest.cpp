@@ -98,6 +98,11 @@ TEST_F(ObjectActionsTest, ALoadChecksTypesAndContentAndLeavesTheObjectAsItWasWhe
         {"no element", "<?xml version=\"1.0\"?>", false, 0.5},
         {"no file", "", false, 0.5},
     };
+    // A device never names an object file: reading it would not end.
+    ASSERT_TRUE(Load("<ACTION id='device' type='LoadObject' object_id='p' file_path='/dev/zero'/>"));
+    Run("device");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Load File Error: Could not load data from file."});
+    User::Testing::ResetDialogs();
     ASSERT_TRUE(Load("<ACTION id='load' type='LoadObject' object_id='p' applicative_type='Mine' file_path='" +
                      In("in.xml") + "'/>"));
     auto* p = Find<DataModel::Objects::ICaptureParam>("p");
