@@ -353,3 +353,18 @@ TEST_F(SkinUIFixture, APreParseAnswersTheReferencedIdsOrNullOnFailure)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SkinUIFixture, AMinimalSkinLooksAsItsReferencePicture)
+{
+    ASSERT_TRUE(Open(R"(<SKIN background_color="#303840" layout_type="row" margin="6" spacing="4">
+      <BOX color="#E04020" width="24" height="24"/>
+      <BOX color="#20A040" width="16" height="32"/>
+      <BOX color="#2060E0" width="24" height="12"/>
+    </SKIN>)"));
+    EXPECT_EQ(widget->GetSize(), Pellit::Core::C2DSize(6 + 24 + 4 + 16 + 4 + 24 + 6, 6 + 32 + 6));
+    EXPECT_EQ(MatchReference("MinimalSkin"), 0);
+}
+
+} // namespace
