@@ -365,6 +365,7 @@ void CSkinUIElementsHandler::Reset()
     cellsToLayOut.clear();
     currentParentContext = baseState.currentParentContext;
     restoreState = nullptr;
+    nestingReported = false;
     modelFactory.Reset();
 }
 
@@ -469,8 +470,26 @@ void CSkinUIElementsHandler::PopCellLevel()
         cells.pop_back();
 }
 
+bool CSkinUIElementsHandler::RefuseNested()
+{
+    if (!nestingReported) {
+        nestingReported = true;
+        const std::string text = "Cannot place '" + Text(parser->GetCurrentElementName()) +
+                                 "': elements are nested more than 256 levels deep.";
+        Message(Core::IMessageLog::Error, text.c_str());
+    }
+    PushCellLevel(nullptr);
+    PushParentContext(GetParentContext());
+    return false;
+}
+
 bool CSkinUIElementsHandler::AddWindow(GUI::IWindow* window, const IConstNamedAttributes& attributes)
 {
+    if (IsNestingTooDeep()) {
+        if (window != nullptr && window->GetHandle() == nullptr)
+            skinUI->AddWindowRoot(window);
+        return RefuseNested();
+    }
     const bool bound = BindWindowAttributes(window, attributes);
     PushCell(nullptr, attributes);
     if (window != nullptr && window->GetHandle() == nullptr) {
@@ -485,6 +504,11 @@ bool CSkinUIElementsHandler::AddNativeWidget(GUI::IWidget* widget, const IConstN
                                              const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
                                              bool applySize)
 {
+    if (IsNestingTooDeep()) {
+        if (widget != nullptr && widget->GetHandle() == nullptr)
+            skinUI->AddWidgetRoot(widget);
+        return RefuseNested();
+    }
     Layout::CGroupLayoutCell* cell =
         CreateWidgetCell(widget, attributes, requestedSize, fitWidth, fitHeight, applySize);
     if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
@@ -502,6 +526,8 @@ bool CSkinUIElementsHandler::AddWidgetAdapter(GUI::IWidget* adapter, GUI::ILight
                                               const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
                                               bool applySize)
 {
+    if (IsNestingTooDeep())
+        return RefuseNested();
     Layout::CGroupLayoutCell* cell =
         CreateWidgetCell(adapter, attributes, requestedSize, fitWidth, fitHeight, applySize);
     if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
@@ -517,6 +543,10 @@ bool CSkinUIElementsHandler::AddLightWidget(GUI::ILightWidget* widget, const ICo
 {
     if (widget == nullptr)
         return false;
+    if (IsNestingTooDeep()) {
+        skinUI->AddOwnedLightWidget(widget);
+        return RefuseNested();
+    }
     const bool sensitive = mouseSensitiveByDefault ? !Equals(attributes, "mouse_sensitive", "false")
                                                    : Equals(attributes, "mouse_sensitive", "true");
     widget->SetMouseSensitive(sensitive);

@@ -190,6 +190,13 @@ public:
     // Makes the innermost cell the root cell of the base state when it has none.
     void TakeRootCell();
 
+    // Windows and widgets nested deeper are refused: the trees that lay them out and draw them recurse.
+    static constexpr std::size_t kMaxNesting = 256;
+    bool IsNestingTooDeep() const noexcept
+    {
+        return parentContexts.size() >= kMaxNesting || cells.size() >= kMaxNesting;
+    }
+
     // The id is referenced by the skin (some element or script names it).
     bool IsReferenced(const char* id) const;
     bool IsCollectionItem() const noexcept { return parentSkinUI != nullptr; }
@@ -248,6 +255,9 @@ private:
                           const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight, bool applySize);
     void PopStyle();
     void PopCellLevel();
+    // The levels a refused element's close pops (an empty cell level, the parent context again), with an
+    // error the first time in a build. False.
+    bool RefuseNested();
 
     Core::IMessageLog* log;
     CSkinParser* parser;
@@ -269,6 +279,7 @@ private:
     std::list<Core::TIReturnCommand<bool>*> postOpenCommands;
     std::list<Layout::ILayoutCell*> cellsToLayOut;
     const CModelState* restoreState = nullptr;
+    bool nestingReported = false;
     struct CHostElement
     {
         std::string name;
