@@ -9,6 +9,8 @@
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
 
 #include "Support/ManualTimerProvider.h"
 
@@ -42,6 +44,7 @@ public:
     {
         context.model = &model;
         context.referenced = &referenced;
+        context.modelFactory = &factory;
         context.log = &log;
     }
 
@@ -92,7 +95,10 @@ public:
     Pellit::CoreUtilities::CMemMessageLog log;
     ManualTimerProvider timers;
     Pellit::AppEngine::CSkinModel model{&timers, nullptr, &log};
-    Pellit::AppEngine::CSkinModelExposure referenced;
+    // The skin's referenced ids are the model's required set, which the model factory's binders read too.
+    Pellit::AppEngine::ISkinModelExposure& referenced{model.GetRequiredSet()};
+    Pellit::AppEngine::CSkinParser parser{&log};
+    Pellit::AppEngine::CSkinModelFactory factory{&log, &parser, &model};
     Pellit::AppEngine::Binders::CBinderContext context;
 };
 
