@@ -1,5 +1,7 @@
 #include "Common/Pellit/AppEngine/UI/AttributeBinders.h"
 #include "Common/Pellit/AppEngine/UI/PropertyPublisher.h"
+#include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
+#include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/AppEngine/UI/UIHelpers.h"
 
 #include "Common/Pellit/Core/MessageLog.h"
@@ -12,9 +14,11 @@
 #include "Common/Pellit/Graphics/Font.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Platform/Paint/WinPaint.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -201,3 +205,62 @@ bool PublishPushedState(const CBinderContext& context, DataModel::GUIWidgets::CP
 }
 
 } // namespace Pellit::AppEngine::Binders
+
+namespace Pellit::AppEngine {
+
+Binders::CBinderContext CSkinUIElementsHandler::MakeBinderContext()
+{
+    Binders::CBinderContext context;
+    context.model = skinUI != nullptr ? &skinUI->GetModel() : modelFactory.GetModel();
+    context.referenced = &modelFactory.GetRequiredSet();
+    context.modelFactory = &modelFactory;
+    context.log = log;
+    context.skinFolder = parser != nullptr ? parser->GetRootFilePath() : nullptr;
+    const uint32_t priority = skinUI != nullptr ? skinUI->GetRefreshPriority() : 0;
+    context.refreshPriority = static_cast<int32_t>(std::min<uint32_t>(priority, INT32_MAX));
+    return context;
+}
+
+bool CSkinUIElementsHandler::BindWindowAttributes(GUI::IWindow*, const Containers::IConstNamedAttributes&)
+{
+    return true;
+}
+
+bool CSkinUIElementsHandler::BindWidgetAttributes(GUI::IWidget* widget,
+                                                  const Containers::IConstNamedAttributes& attributes)
+{
+    return widget == nullptr || Binders::BindWidgetAttributes(MakeBinderContext(), *widget, attributes);
+}
+
+bool CSkinUIElementsHandler::BindLightWidgetAttributes(GUI::ILightWidget* widget,
+                                                       const Containers::IConstNamedAttributes& attributes)
+{
+    return widget == nullptr || Binders::BindLightWidgetAttributes(MakeBinderContext(), *widget, attributes);
+}
+
+GUI::CCursor* CSkinUIElementsHandler::ReadCursorAttribute(const Containers::IConstNamedAttributes& attributes)
+{
+    return Binders::ReadCursorAttribute(MakeBinderContext(), attributes);
+}
+
+void CSkinUIElementsHandler::BindTooltipAttributes(GUI::Widgets::CTooltipBase* tooltip,
+                                                   const Containers::IConstNamedAttributes& attributes)
+{
+    if (tooltip != nullptr)
+        Binders::BindTooltipAttributes(*tooltip, GetSystemTooltipFont(), attributes);
+}
+
+const Graphics::IFont& CSkinUIElementsHandler::GetSystemTooltipFont()
+{
+    if (!systemTooltipFont)
+        systemTooltipFont.reset(Binders::CreateSystemTooltipFont());
+    return *systemTooltipFont;
+}
+
+bool CSkinUIElementsHandler::PublishPushedState(DataModel::GUIWidgets::CPushableWidgetState* state,
+                                                const Containers::IConstNamedAttributes& attributes)
+{
+    return state == nullptr || Binders::PublishPushedState(MakeBinderContext(), *state, attributes);
+}
+
+} // namespace Pellit::AppEngine

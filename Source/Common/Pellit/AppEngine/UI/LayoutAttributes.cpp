@@ -1,5 +1,7 @@
 #include "Common/Pellit/AppEngine/UI/AttributeBinders.h"
 #include "Common/Pellit/AppEngine/UI/PropertyPublisher.h"
+#include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
+#include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 
 #include "Common/Pellit/Layout/GroupLayoutCell.h"
 #include "Common/Pellit/Layout/LayoutOptions.h"
@@ -273,3 +275,44 @@ bool BindLayoutOptions(const CBinderContext& context, Layout::ILayoutOptions* op
 }
 
 } // namespace Pellit::AppEngine::Binders
+
+namespace Pellit::AppEngine {
+
+bool CSkinUIElementsHandler::BindCellAttributes(Layout::IGroupLayoutCell* cell,
+                                                const Containers::IConstNamedAttributes& attributes)
+{
+    return cell == nullptr || Binders::BindCellAttributes(MakeBinderContext(), *cell, attributes);
+}
+
+bool CSkinUIElementsHandler::BindGroupAttributes(Layout::CGroupLayoutCell* cell,
+                                                 const Containers::IConstNamedAttributes& attributes)
+{
+    return cell == nullptr || Binders::BindGroupAttributes(MakeBinderContext(), *cell, attributes);
+}
+
+bool CSkinUIElementsHandler::BindLayoutOptions(Layout::ILayoutOptions* options,
+                                               const Containers::IConstNamedAttributes& attributes)
+{
+    return Binders::BindLayoutOptions(MakeBinderContext(), options, attributes);
+}
+
+bool CSkinUIElementsHandler::PushCell(Layout::ILayoutCell* cell, const Containers::IConstNamedAttributes& attributes)
+{
+    Layout::IGroupLayoutCell* group = GetCurrentCell();
+    bool result = true;
+    bool adopted = false;
+    if (group != nullptr) {
+        Layout::ILayoutOptions* stored = group->AddChild(cell, Layout::CLayoutOptions(), 1);
+        adopted = stored != nullptr;
+        result = BindLayoutOptions(stored, attributes);
+    }
+    // A cell no group took (the root of a tree, or one its group refused) belongs to the skin.
+    if (cell != nullptr && (group == nullptr || group == GetBaseState().rootCell || !adopted))
+        GetSkinUI()->AddRootCell(cell);
+    if (cell != nullptr && group == nullptr)
+        AddCellToLayOut(cell);
+    PushCellLevel(dynamic_cast<Layout::IGroupLayoutCell*>(cell));
+    return result;
+}
+
+} // namespace Pellit::AppEngine
