@@ -19,6 +19,29 @@
 #include "Common/Pellit/Graphics/Font.h"
 #include "Common/Pellit/Layout/LayoutOptions.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+// For the model-object binders.
+#include "Common/Pellit/Core/Capture.h"
+#include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include <vector>
+
+namespace Pellit::DataModel::Controls {
+class CParamViewerConfig;
+class ICurveViewer;
+class IParamControl;
+class IParamViewer;
+class IParamViewerConfig;
+class ISurfaceViewer;
+} // namespace Pellit::DataModel::Controls
+
+namespace Pellit::Graphics {
+class CTextDrawer;
+}
+
+namespace Pellit::GUI::OpenGL {
+class I3DObject;
+}
 
 namespace Pellit::Graphics {
 class I2DGraphics;
@@ -244,6 +267,55 @@ public:
     // open list.
     void QueueOpenWidget(GUI::IWidget* widget);
     void QueueOpenWindow(GUI::IChildCreate* child);
+
+    // Model-object and control binders
+    // The connection binders queue a deferred link from the id attribute (prefix + word) to the widget,
+    // run once the document is parsed, and leave an unload command that hands the widget the model's
+    // placeholder of the same kind. The widgets are borrowed and must outlive the skin.
+    void ConnectParam(Core::TIConnect<DataModel::Objects::ICaptureParam>* widget,
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectConstParam(Core::TIConnect<DataModel::Objects::IConstCaptureParam>* widget,
+                           const Containers::IConstNamedAttributes& attributes);
+    void ConnectCurve(Core::TIConnect<DataModel::Objects::IConstCaptureCurve>* widget,
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectSurface(Core::TIConnect<DataModel::Objects::IConstCaptureSurface>* widget,
+                        const Containers::IConstNamedAttributes& attributes);
+    void ConnectConstString(Core::TIConnect<DataModel::Objects::IConstCaptureString>* widget,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectString(Core::TIConnect<DataModel::Objects::ICaptureString>* widget,
+                       const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectParamInfo(DataModel::Controls::CParamViewerConfig* config,
+                          const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // "action", else "action_id".
+    void ConnectAction(Core::TIConnect<DataModel::Objects::IConstAction>* widget,
+                       const Containers::IConstNamedAttributes& attributes);
+    // The attribute groups of viewers and controls; false when a published property was refused.
+    bool BindViewAttributes(DataModel::Controls::IParamViewerConfig* config,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindControlAttributes(DataModel::Controls::IParamControl* control,
+                               const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool PublishControlValue(DataModel::Controls::IParamControl* control,
+                             const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindMeterAttributes(DataModel::Controls::IParamViewer* viewer,
+                             const Containers::IConstNamedAttributes& attributes);
+    bool BindCurveViewerAttributes(DataModel::Controls::ICurveViewer* viewer,
+                                   const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindSurfaceViewerAttributes(DataModel::Controls::ISurfaceViewer* viewer,
+                                     const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // The current font and text colour, fit_text and the text format record. True.
+    bool BindTextAttributes(Graphics::CTextDrawer* drawer, const Containers::IConstNamedAttributes& attributes);
+    // An image with its transparency and mouse masks, through the resources manager's cache.
+    struct CLoadedImage
+    {
+        std::unique_ptr<Graphics::ISharedImage> image;
+        std::unique_ptr<Graphics::ISharedBitmap> mouseMask;
+        bool hasAlpha = false;
+    };
+    CLoadedImage LoadImageWithMasks(const Containers::IConstNamedAttributes& attributes,
+                                    const std::vector<const char*>& parts);
+    CLoadedImage LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
+    // opacity, visible, the position, then "<id>.opacity" and "<id>.visible".
+    bool Bind3DObjectAttributes(GUI::OpenGL::I3DObject* object, const Containers::IConstNamedAttributes& attributes);
 
 protected:
     using OpenHandler = bool (CSkinUIElementsHandler::*)(const Containers::IConstNamedAttributes&);
