@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
+#include "Common/Pellit/AppEngine/UI/CustomActions.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
@@ -211,6 +212,7 @@ CSkinUIElementsHandler::CSkinUIElementsHandler(Core::IMessageLog* log, CSkinPars
     if (auto* capture = dynamic_cast<Core::ICapture*>(skinUI))
         modelFactory.SetSkinCapture(capture);
     Reset();
+    RegisterBuiltInCustomActions(modelFactory);
     RegisterHandlers();
 }
 
