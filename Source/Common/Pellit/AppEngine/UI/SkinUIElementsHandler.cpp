@@ -373,13 +373,12 @@ void CSkinUIElementsHandler::Reset()
 
 CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetState() const
 {
+    // A nested build places its cells in the innermost cell of this one.
     CHandlerState state;
-    state.rootCell = baseState.rootCell;
-    state.rootCellAutoLayout = baseState.rootCell != nullptr ? baseState.rootCell->AreUpdatesEnabled() : true;
+    state.rootCell = GetCurrentCell();
+    state.rootCellAutoLayout = state.rootCell != nullptr ? state.rootCell->AreUpdatesEnabled() : true;
     state.currentTable = GetCurrentTable();
     state.currentTableAutoLayout = state.currentTable != nullptr ? state.currentTable->AreUpdatesEnabled() : true;
-    if (Layout::IGroupLayoutCell* cell = GetCurrentCell(); cell != nullptr && state.rootCell == nullptr)
-        state.rootCell = cell;
     state.parentContext = GetParentContext();
     state.currentParentContext = currentParentContext;
     state.current3DContainer = GetCurrent3DContainer();

@@ -84,16 +84,16 @@ namespace Binders {
 struct CBinderContext;
 }
 
-// The keyed list of commands that open windows and widgets once a skin is built. GUI thread, while the
-// skin is built and when its windows open.
+// The keyed list of commands that open windows and widgets once a skin is built.
 class ISkinWidgetOpenList
 {
 public:
-    // Takes ownership of the command.
+    // GUI thread, while the skin is built: takes ownership of the command.
     virtual void Add(const void* key, Core::ICommand* command) = 0;
-    // Deletes the command of the first entry with the key and removes the entry.
+    // GUI thread, while the skin is built: deletes the command of the first entry with the key and removes
+    // the entry.
     virtual void Remove(const void* key) = 0;
-    // True for the elements handler's own list, false for a window's.
+    // GUI thread: true for the elements handler's own list, false for a window's.
     virtual bool IsHandlerList() const = 0;
     virtual ~ISkinWidgetOpenList() = default;
 };
