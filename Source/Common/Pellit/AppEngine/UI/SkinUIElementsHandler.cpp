@@ -367,18 +367,18 @@ void CSkinUIElementsHandler::Reset()
     cellsToLayOut.clear();
     currentParentContext = baseState.currentParentContext;
     restoreState = nullptr;
+    nestingReported = false;
     modelFactory.Reset();
 }
 
 CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetState() const
 {
+    // A nested build places its cells in the innermost cell of this one.
     CHandlerState state;
-    state.rootCell = baseState.rootCell;
-    state.rootCellAutoLayout = baseState.rootCell != nullptr ? baseState.rootCell->AreUpdatesEnabled() : true;
+    state.rootCell = GetCurrentCell();
+    state.rootCellAutoLayout = state.rootCell != nullptr ? state.rootCell->AreUpdatesEnabled() : true;
     state.currentTable = GetCurrentTable();
     state.currentTableAutoLayout = state.currentTable != nullptr ? state.currentTable->AreUpdatesEnabled() : true;
-    if (Layout::IGroupLayoutCell* cell = GetCurrentCell(); cell != nullptr && state.rootCell == nullptr)
-        state.rootCell = cell;
     state.parentContext = GetParentContext();
     state.currentParentContext = currentParentContext;
     state.current3DContainer = GetCurrent3DContainer();
@@ -440,6 +440,14 @@ Graphics::CColor CSkinUIElementsHandler::GetCurrentTextColor() const
 
 void CSkinUIElementsHandler::PushParentContext(const CParentContext& context) { parentContexts.push_back(context); }
 
+void CSkinUIElementsHandler::AddCellToLayOut(Layout::ILayoutCell* cell)
+{
+    if (cell == nullptr)
+        return;
+    cell->SetUpdatesEnabled(false);
+    cellsToLayOut.push_back(cell);
+}
+
 void CSkinUIElementsHandler::TakeRootCell()
 {
     if (baseState.rootCell == nullptr && !cells.empty() && cells.back() != nullptr)
@@ -471,8 +479,26 @@ void CSkinUIElementsHandler::PopCellLevel()
         cells.pop_back();
 }
 
+bool CSkinUIElementsHandler::RefuseNested()
+{
+    if (!nestingReported) {
+        nestingReported = true;
+        const std::string text = "Cannot place '" + Text(parser->GetCurrentElementName()) +
+                                 "': elements are nested more than 256 levels deep.";
+        Message(Core::IMessageLog::Error, text.c_str());
+    }
+    PushCellLevel(nullptr);
+    PushParentContext(GetParentContext());
+    return false;
+}
+
 bool CSkinUIElementsHandler::AddWindow(GUI::IWindow* window, const IConstNamedAttributes& attributes)
 {
+    if (IsNestingTooDeep()) {
+        if (window != nullptr && window->GetHandle() == nullptr)
+            skinUI->AddWindowRoot(window);
+        return RefuseNested();
+    }
     const bool bound = BindWindowAttributes(window, attributes);
     PushCell(nullptr, attributes);
     if (window != nullptr && window->GetHandle() == nullptr) {
@@ -487,6 +513,11 @@ bool CSkinUIElementsHandler::AddNativeWidget(GUI::IWidget* widget, const IConstN
                                              const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
                                              bool applySize)
 {
+    if (IsNestingTooDeep()) {
+        if (widget != nullptr && widget->GetHandle() == nullptr)
+            skinUI->AddWidgetRoot(widget);
+        return RefuseNested();
+    }
     Layout::CGroupLayoutCell* cell =
         CreateWidgetCell(widget, attributes, requestedSize, fitWidth, fitHeight, applySize);
     if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
@@ -504,6 +535,8 @@ bool CSkinUIElementsHandler::AddWidgetAdapter(GUI::IWidget* adapter, GUI::ILight
                                               const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
                                               bool applySize)
 {
+    if (IsNestingTooDeep())
+        return RefuseNested();
     Layout::CGroupLayoutCell* cell =
         CreateWidgetCell(adapter, attributes, requestedSize, fitWidth, fitHeight, applySize);
     if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
@@ -519,6 +552,10 @@ bool CSkinUIElementsHandler::AddLightWidget(GUI::ILightWidget* widget, const ICo
 {
     if (widget == nullptr)
         return false;
+    if (IsNestingTooDeep()) {
+        skinUI->AddOwnedLightWidget(widget);
+        return RefuseNested();
+    }
     const bool sensitive = mouseSensitiveByDefault ? !Equals(attributes, "mouse_sensitive", "false")
                                                    : Equals(attributes, "mouse_sensitive", "true");
     widget->SetMouseSensitive(sensitive);
