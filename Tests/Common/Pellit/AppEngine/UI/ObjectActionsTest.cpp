@@ -244,6 +244,32 @@ TEST_F(ObjectActionsTest, APasteTakesOnlyEntriesOfItsDataAndApplicativeType)
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Paste Error: Could not paste data from clipboard."});
 }
 
+TEST_F(ObjectActionsTest, AFailedCopySaysSoAndLeavesNoEntry)
+{
+    AddString("text", "copied");
+    model.AddAction("act", new DataModel::Objects::CAction(), nullptr, 1);
+    struct Case
+    {
+        const char* object;
+        bool held; // another program holds the clipboard
+        bool copies;
+    } cases[] = {{"text", false, true}, {"text", true, false}, {"act", false, false}};
+    ASSERT_TRUE(Load("<ACTION id='copyText' type='CopyObject' object_id='text'/>"
+                     "<ACTION id='copyAct' type='CopyObject' object_id='act'/>"));
+    for (const Case& c : cases) {
+        System::CClipboard::GetInstance().Clear();
+        User::Testing::ResetDialogs();
+        ZMSetClipboardHeldByOtherProcess(c.held);
+        Run(std::string(c.object) == "text" ? "copyText" : "copyAct");
+        ZMSetClipboardHeldByOtherProcess(false);
+        Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+        EXPECT_EQ(clipboard.IsDataAvailable(nullptr, nullptr), c.copies) << c.object << c.held;
+        EXPECT_EQ(Boxes(), c.copies ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"Copy Error: Could not copy data to clipboard."})
+            << c.object << c.held;
+    }
+}
+
 TEST_F(ObjectActionsTest, APasteKeepsItsEnabledParameterInStepWithTheClipboard)
 {
     AddString("from", "copied");
