@@ -291,6 +291,13 @@ TEST_F(ObjectActionsTest, APasteKeepsItsEnabledParameterInStepWithTheClipboard)
     EXPECT_EQ(text->GetValue(), 1.0);
     EXPECT_EQ(value->GetValue(), 0.0);
     EXPECT_FALSE(text->IsCaptured());
+    // Only a change of the clipboard is looked at.
+    text->SetValue(0.0);
+    timers.Tick();
+    EXPECT_EQ(text->GetValue(), 0.0);
+    Run("copy");
+    timers.Tick();
+    EXPECT_EQ(text->GetValue(), 1.0);
     // A disabled paste action does not run.
     Find<DataModel::Objects::ICaptureString>("to")->SetValue("before");
     Run("value");
