@@ -235,3 +235,47 @@ TEST_F(FFTAnalyzerTest, ReservedEngineReconfiguresAndProcessesWithoutAllocating)
     engine.Reset();
     EXPECT_EQ(counter.GetCount(), 0);
 }
+
+// Blocks of any length, at any stride, give what the same samples one at a time give: the smoothed
+// spectrum, both tables and the moment each frame is analysed, with staggered slots and a phase.
+TEST_F(FFTAnalyzerTest, BlocksGiveWhatSingleSamplesGive)
+{
+    struct CCase
+    {
+        int32_t size, slots, stride;
+        double phase;
+        std::vector<int32_t> blocks;
+    };
+    const CCase cases[] = {
+        {16, 1, 1, 0.0, {1, 5, 16, 17, 3, 40}},
+        {64, 3, 1, 0.37, {63, 1, 64, 65, 128, 7}},
+        {32, 5, 2, 0.5, {31, 33, 2, 96, 1}},
+        {8, 8, 3, 0.9, {8, 1, 1, 9, 24, 5}},
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    for (const CCase& c : cases) {
+        CFFTAnalyzer single, blocked;
+        for (CFFTAnalyzer* e : {&single, &blocked}) {
+            e->phase = c.phase;
+            e->Configure(kRate, c.size, 3.0, 40.0, c.slots, 22000.0);
+            e->Reset();
+        }
+        for (int32_t length : c.blocks) {
+            std::vector<float> x(static_cast<size_t>(length * c.stride), 99.0f);
+            for (int32_t i = 0; i < length; ++i)
+                x[static_cast<size_t>(i * c.stride)] = d(random);
+            for (int32_t i = 0; i < length; ++i)
+                single.ProcessSample(x[static_cast<size_t>(i * c.stride)]);
+            blocked.ProcessSamples(x.data(), c.stride, length);
+            const bool updated = single.UpdateOutputs();
+            ASSERT_EQ(blocked.UpdateOutputs(), updated) << "size " << c.size << " block " << length;
+            const int32_t bins = single.GetInstantTable().GetCount();
+            for (int32_t i = 0; i < bins; ++i) {
+                ASSERT_EQ(blocked.GetSpectrumValue(i), single.GetSpectrumValue(i)) << "size " << c.size << " bin " << i;
+                ASSERT_EQ(blocked.GetInstantTable().GetSample(i), single.GetInstantTable().GetSample(i));
+                ASSERT_EQ(blocked.GetMaxTable().GetSample(i), single.GetMaxTable().GetSample(i));
+            }
+        }
+    }
+}
