@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -62,6 +63,27 @@ TEST(RealDFTTest, MatchesTheDefinitionForEverySize)
         a = x;
         RealDFT(n, 1, a.data(), ip.data(), w.data());
         EXPECT_NEAR(a[0], expected[0], 1e-9 * n);
+    }
+}
+
+// The vector butterflies give the scalar ones' bits, signed zeros and subnormal products included.
+TEST(RealDFTTest, VectorButterfliesGiveTheScalarBits)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int32_t n = 2; n <= 8192; n *= 2) {
+        std::vector<double> x(n);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t kind = i % 7;
+            x[i] = kind == 0 ? -0.0 : (kind == 1 ? d(random) * 1e-310 : (kind == 2 ? d(random) * 1e300 : d(random)));
+        }
+        std::vector<double> a = x, b = x;
+        std::vector<double> wa(n), wb(n);
+        std::vector<int32_t> ipa(static_cast<size_t>(std::sqrt(float(n))) + 2, 0), ipb = ipa;
+        RealDFT(n, 1, a.data(), ipa.data(), wa.data(), true);
+        RealDFT(n, 1, b.data(), ipb.data(), wb.data(), false);
+        for (int32_t i = 0; i < n; ++i)
+            ASSERT_EQ(std::bit_cast<uint64_t>(a[i]), std::bit_cast<uint64_t>(b[i])) << "n " << n << " index " << i;
     }
 }
 
