@@ -1,0 +1,265 @@
+#pragma once
+// The SKIN vocabulary: the element handlers of both passes, registered with the skin parser, and the
+// state of one build of a widget tree (the stacks of open cells, parents, fonts and colours, the queued
+// opening and post-open commands). The handler owns the model factory of the same document. GUI thread
+// only: the parser calls the handlers on the thread that loads the skin, and nothing here is locked.
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <utility>
+
+#include "Common/Pellit/Containers/NamedAttributes.h"
+#include "Common/Pellit/Core/Command.h"
+#include "Common/Pellit/Core/MessageLog.h"
+#include "Common/Pellit/Graphics/Color.h"
+#include "Common/Pellit/Graphics/Font.h"
+#include "Common/Pellit/Layout/LayoutOptions.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+
+namespace Pellit::Graphics {
+class I2DGraphics;
+}
+
+namespace Pellit::GUI {
+class CResourcesManager;
+class ICreatableWidget;
+class ILightWidget;
+class IWidget;
+class IWindow;
+class IChildCreate;
+namespace OpenGL {
+class C3DCompositeObject;
+}
+} // namespace Pellit::GUI
+
+namespace Pellit::Layout {
+class CGroupLayoutCell;
+class CTableLayoutCell;
+class IGroupLayoutCell;
+class ILayoutCell;
+class ILayoutOptions;
+} // namespace Pellit::Layout
+
+namespace Pellit::AppEngine {
+
+class CModelState;
+class CSkinParser;
+class ISkinUI;
+
+// The keyed list of commands that open windows and widgets once a skin is built. GUI thread, while the
+// skin is built and when its windows open.
+class ISkinWidgetOpenList
+{
+public:
+    // Takes ownership of the command.
+    virtual void Add(const void* key, Core::ICommand* command) = 0;
+    // Deletes the command of the first entry with the key and removes the entry.
+    virtual void Remove(const void* key) = 0;
+    // True for the elements handler's own list, false for a window's.
+    virtual bool IsHandlerList() const = 0;
+    virtual ~ISkinWidgetOpenList() = default;
+};
+
+class CSkinUIElementsHandler : public virtual ISkinWidgetOpenList
+{
+public:
+    // Where the widgets of the next elements go: the window, the native parent widget and the light parent.
+    struct CParentContext
+    {
+        GUI::IWindow* window = nullptr;
+        GUI::IWidget* widget = nullptr;
+        GUI::ILightWidget* lightParent = nullptr;
+
+        bool operator==(const CParentContext& other) const noexcept
+        {
+            return window == other.window && widget == other.widget && lightParent == other.lightParent;
+        }
+    };
+
+    // The inherited build context of a skin user interface, copied into nested builds. The font is owned.
+    class CHandlerState
+    {
+    public:
+        CHandlerState();
+        CHandlerState(const CHandlerState& other);
+        CHandlerState& operator=(const CHandlerState& other);
+        ~CHandlerState();
+
+        Layout::IGroupLayoutCell* rootCell = nullptr;
+        // The root cell's automatic layout when the state was taken.
+        bool rootCellAutoLayout = true;
+        Layout::CTableLayoutCell* currentTable = nullptr;
+        bool currentTableAutoLayout = true;
+        CParentContext parentContext;
+        CParentContext currentParentContext;
+        GUI::OpenGL::C3DCompositeObject* current3DContainer = nullptr;
+        ISkinWidgetOpenList* currentOpenList = nullptr;
+        std::unique_ptr<Graphics::CSharedFont> font;
+        Graphics::CColor textColor;
+        bool lightWidgetsAllowed = true;
+    };
+
+    // All borrowed; the log, parser, skin UI and resources manager must outlive the handler. A parent skin
+    // UI makes this a nested build (a collection item's).
+    CSkinUIElementsHandler(Core::IMessageLog* log, CSkinParser* parser, ISkinUI* skinUI,
+                           GUI::CResourcesManager* resources, ISkinUI* parentSkinUI);
+    CSkinUIElementsHandler(const CSkinUIElementsHandler&) = delete;
+    CSkinUIElementsHandler& operator=(const CSkinUIElementsHandler&) = delete;
+    ~CSkinUIElementsHandler() override;
+
+    // ISkinWidgetOpenList: the commands that BuildWidgets runs.
+    void Add(const void* key, Core::ICommand* command) override;
+    void Remove(const void* key) override;
+    bool IsHandlerList() const override { return true; }
+
+    // Drops the queued commands and the build stacks and resets the model factory; the base state stays.
+    void Reset();
+    // The UI elements of the parse pass, after the model's.
+    void RegisterHandlers();
+    // The model's pre-parse handlers and the id collectors of the UI elements.
+    void RegisterPreParseHandlers();
+    // Closes the model, lays the root cells out, opens what was queued and runs the post-open commands.
+    bool BuildWidgets();
+
+    // Nested builds.
+    CHandlerState GetState() const;
+    void SetBaseState(const CHandlerState& state);
+    const CHandlerState& GetBaseState() const noexcept { return baseState; }
+    void PushOpenList(ISkinWidgetOpenList* list) { openLists.push_back(list); }
+    void PopOpenList();
+    void SetShowFlag(bool show) noexcept { showFlag = show; }
+    // The collection-item form of the SKIN root: the refresh attributes and the parent's refresh priority.
+    bool OpenItemRoot(const Containers::IConstNamedAttributes& attributes);
+    // Model values restored once the model is closed (borrowed, null for none), for the skin widget's
+    // reopening.
+    void SetRestoreState(const CModelState* state) noexcept { restoreState = state; }
+
+    // The build operations that the element handlers share.
+    // Copies the current font and text colour, applies the element's to the copies and pushes them;
+    // resetFont starts from the default GUI font (windows).
+    void PushInheritedStyle(const Containers::IConstNamedAttributes& attributes, bool resetFont);
+    bool AddWindow(GUI::IWindow* window, const Containers::IConstNamedAttributes& attributes);
+    bool AddNativeWidget(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                         const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight, bool applySize);
+    bool AddWidgetAdapter(GUI::IWidget* adapter, GUI::ILightWidget* root,
+                          const Containers::IConstNamedAttributes& attributes, const Core::C2DSize& requestedSize,
+                          bool fitWidth, bool fitHeight, bool applySize);
+    bool AddLightWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                        bool mouseSensitiveByDefault, const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
+                        bool applySize, bool topLevel);
+    // The cell, pushed, or null when it could not be made.
+    Layout::CGroupLayoutCell* CreateWidgetCell(GUI::IWidget* widget,
+                                               const Containers::IConstNamedAttributes& attributes,
+                                               const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
+                                               bool applySize);
+    Layout::CGroupLayoutCell* CreateLightWidgetCell(GUI::ILightWidget* widget,
+                                                    const Containers::IConstNamedAttributes& attributes,
+                                                    const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
+                                                    bool applySize);
+    // The generic close: the parent context restored, then the style and the cell popped.
+    bool CloseElement();
+    bool CloseWindow();
+    // The close of the cell elements: the style and the cell popped (no parent context was pushed).
+    bool CloseCell();
+
+    // Stack tops, else the base state's.
+    Layout::IGroupLayoutCell* GetCurrentCell() const;
+    Layout::CTableLayoutCell* GetCurrentTable() const;
+    const CParentContext& GetParentContext() const;
+    const CParentContext& GetCurrentParentContext() const noexcept { return currentParentContext; }
+    GUI::OpenGL::C3DCompositeObject* GetCurrent3DContainer() const;
+    ISkinWidgetOpenList* GetCurrentOpenList();
+    const Graphics::CSharedFont& GetCurrentFont() const;
+    Graphics::CColor GetCurrentTextColor() const;
+    // Pushes a cell (none for an empty level) on the cells stack.
+    void PushCellLevel(Layout::IGroupLayoutCell* cell) { cells.push_back(cell); }
+    void PushParentContext(const CParentContext& context);
+    // Queued for BuildWidgets after the open commands; takes ownership.
+    void AddPostOpenCommand(Core::TIReturnCommand<bool>* command) { postOpenCommands.push_back(command); }
+    // A top-level cell that BuildWidgets lays out; borrowed.
+    void AddCellToLayOut(Layout::ILayoutCell* cell) { cellsToLayOut.push_back(cell); }
+    // Makes the innermost cell the root cell of the base state when it has none.
+    void TakeRootCell();
+
+    // The id is referenced by the skin (some element or script names it).
+    bool IsReferenced(const char* id) const;
+    bool IsCollectionItem() const noexcept { return parentSkinUI != nullptr; }
+    CSkinModelFactory& GetModelFactory() noexcept { return modelFactory; }
+    Core::IMessageLog* GetMessageLog() const noexcept { return log; }
+    CSkinParser* GetParser() const noexcept { return parser; }
+    ISkinUI* GetSkinUI() const noexcept { return skinUI; }
+    ISkinUI* GetParentSkinUI() const noexcept { return parentSkinUI; }
+    GUI::CResourcesManager* GetResourcesManager() const noexcept { return resources; }
+    std::size_t GetOpenCommandCount() const noexcept { return openCommands.size(); }
+    std::size_t GetCellDepth() const noexcept { return cells.size(); }
+    std::size_t GetParentContextDepth() const noexcept { return parentContexts.size(); }
+    std::size_t GetFontDepth() const noexcept { return fonts.size(); }
+    std::size_t GetTextColorDepth() const noexcept { return textColors.size(); }
+
+    // Common widget attributes
+    bool BindWindowAttributes(GUI::IWindow* window, const Containers::IConstNamedAttributes& attributes);
+    bool BindWidgetAttributes(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    bool BindLightWidgetAttributes(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+
+    // Layout attributes
+    bool BindCellAttributes(Layout::IGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    bool BindGroupAttributes(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    // Inserts the cell (null: an empty level) into the current group and makes it the current cell.
+    bool PushCell(Layout::ILayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    bool BindLayoutOptions(Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes);
+
+    // Window controller
+    // Queue the opening of a native widget, or of a window or another late-created child, in the current
+    // open list.
+    void QueueOpenWidget(GUI::IWidget* widget);
+    void QueueOpenWindow(GUI::IChildCreate* child);
+
+protected:
+    using OpenHandler = bool (CSkinUIElementsHandler::*)(const Containers::IConstNamedAttributes&);
+    using CloseHandler = bool (CSkinUIElementsHandler::*)();
+    // The parser owns the commands that wrap the members.
+    void AddOpenHandler(const char* element, OpenHandler member);
+    void AddCloseHandler(const char* element, CloseHandler member);
+    void AddPreParseHandler(const char* element, OpenHandler member);
+    void Message(uint32_t level, const char* text);
+
+private:
+    // Each group of elements registers its parse-pass handlers from its own source file, in the order of
+    // the SKIN vocabulary; later registrations of a name replace earlier ones.
+    void RegisterElementGroups();
+    // The ids an element names through the attributes of the collector table, added to the referenced
+    // ids. True.
+    bool CollectReferencedIds(const Containers::IConstNamedAttributes& attributes);
+    bool CollectView3DIds(const Containers::IConstNamedAttributes& attributes);
+    // The published "<id>.visible" of a widget cell, when referenced.
+    bool PublishCellVisibility(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    bool FinishWidgetCell(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes,
+                          const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight, bool applySize);
+    void PopStyle();
+    void PopCellLevel();
+
+    Core::IMessageLog* log;
+    CSkinParser* parser;
+    GUI::CResourcesManager* resources;
+    ISkinUI* skinUI;
+    ISkinUI* parentSkinUI;
+    bool showFlag = true;
+    CSkinModelFactory modelFactory;
+    std::deque<Layout::IGroupLayoutCell*> cells;
+    std::deque<Layout::CTableLayoutCell*> tables;
+    std::deque<GUI::OpenGL::C3DCompositeObject*> containers3D;
+    std::deque<CParentContext> parentContexts;
+    std::deque<std::unique_ptr<Graphics::CSharedFont>> fonts;
+    std::deque<Graphics::CColor> textColors;
+    std::deque<ISkinWidgetOpenList*> openLists;
+    CParentContext currentParentContext;
+    CHandlerState baseState;
+    std::list<std::pair<const void*, Core::ICommand*>> openCommands;
+    std::list<Core::TIReturnCommand<bool>*> postOpenCommands;
+    std::list<Layout::ILayoutCell*> cellsToLayOut;
+    const CModelState* restoreState = nullptr;
+};
+
+} // namespace Pellit::AppEngine
