@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Platform/GDI/Gdi.h"
 
 using namespace Pellit::AppEngine;
@@ -62,5 +64,36 @@ TEST(PrivateFonts, FilesWithoutFontsAreRefusedAndRemovedHarmlessly)
     }
     EXPECT_FALSE(AddPrivateFontFile(nullptr));
     RemovePrivateFontFile(nullptr);
+    EXPECT_NE(ResolvedFace(), FontFamily);
+}
+
+TEST(PrivateFonts, ASkinLoadingAFontTwiceInstallsItOnceAndClearingRemovesIt)
+{
+    Pellit::CoreUtilities::CMemMessageLog log;
+    CGUISkinData skin(nullptr, nullptr, &log);
+
+    EXPECT_TRUE(LoadPrivateFont(FontFile, skin, &log));
+    EXPECT_TRUE(LoadPrivateFont(FontFile, skin, &log));
+    EXPECT_EQ(ResolvedFace(), FontFamily);
+    EXPECT_EQ(log.GetRecordCount(), 0);
+
+    // One removal per registration: a second installation would survive the first.
+    skin.Clear();
+    EXPECT_NE(ResolvedFace(), FontFamily);
+}
+
+TEST(PrivateFonts, AFontThatCannotBeInstalledIsLoggedAndStillCleared)
+{
+    Pellit::CoreUtilities::CMemMessageLog log;
+    CGUISkinData skin(nullptr, nullptr, &log);
+    const std::string path = "/nonexistent/skin/font.ttf";
+
+    EXPECT_FALSE(LoadPrivateFont(path.c_str(), skin, &log));
+    EXPECT_FALSE(LoadPrivateFont(path.c_str(), skin, nullptr));
+
+    ASSERT_EQ(log.GetRecordCount(), 1);
+    EXPECT_EQ(log.GetRecord(0).level, Pellit::Core::IMessageLog::Error);
+    EXPECT_STREQ(log.GetRecord(0).text.c_str(), ("Could not load font " + path).c_str());
+    skin.Clear();
     EXPECT_NE(ResolvedFace(), FontFamily);
 }

@@ -1,7 +1,9 @@
 #include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +27,26 @@ using Pellit::Audio::Plugin::CAudioPluginSkinGUI;
 
 constexpr const char* kBlueSkin = R"(<SKIN width="120" height="80" background_color="#336699"></SKIN>)";
 constexpr const char* kWideSkin = R"(<SKIN width="200" height="50" background_color="#CC8800"></SKIN>)";
+
+struct CImage
+{
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    std::vector<png_byte> rgb;
+};
+
+bool ReadPng(const std::string& path, CImage& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+}
 
 class AudioPluginSkinGUITest : public GUITest::GUIFixture
 {
@@ -503,6 +525,33 @@ TEST_F(AudioPluginSkinGUITest, SkinDefinesOfTheEditorReachEveryLoad)
     editor->SetSkinDefine("EDITOR_WIDTH", "90");
     ASSERT_TRUE(editor->Open(top));
     EXPECT_EQ(EditorSize(), Core::C2DSize(90, 40));
+}
+
+TEST_F(AudioPluginSkinGUITest, TheOpenEditorLooksAsItsReference)
+{
+    editor->SetSkinFile(
+        WriteSkin(R"(<SKIN width="140" height="70" background_color="#2A5C8F"></SKIN>)", "shown.xml").c_str());
+    ASSERT_TRUE(editor->Open(top));
+    editor->SetBounds(0, 0, 140, 70);
+    editor->SetVisible(true);
+    User::Testing::PumpUntilIdle();
+    UpdateWindow(editor->GetWindowHandle());
+
+    const std::string shot = (folder / "Editor.png").string();
+    ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(editor->GetWindowHandle(), shot.c_str()));
+    const std::string reference = std::string(ZM_PLUGINGUI_REFERENCE_DIR) + "/Editor.png";
+    if (const char* update = std::getenv("ZM_UPDATE_REFERENCE_IMAGES"); update && std::string(update) == "1") {
+        std::filesystem::create_directories(ZM_PLUGINGUI_REFERENCE_DIR);
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+    }
+    CImage seen, expected;
+    ASSERT_TRUE(ReadPng(shot, seen));
+    ASSERT_TRUE(ReadPng(reference, expected)) << reference;
+    EXPECT_EQ(seen.width, 140u);
+    EXPECT_EQ(seen.height, 70u);
+    EXPECT_EQ(seen.width, expected.width);
+    EXPECT_EQ(seen.height, expected.height);
+    EXPECT_TRUE(seen.rgb == expected.rgb) << "the editor differs from " << reference;
 }
 
 } // namespace
