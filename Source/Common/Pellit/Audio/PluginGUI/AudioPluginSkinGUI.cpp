@@ -8,6 +8,7 @@
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
 #include "Common/Pellit/Audio/DSP/PluginCreationInfo.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
+#include "Common/Pellit/Audio/Plugin/MIDIController.h"
 #include "Common/Pellit/Audio/Plugin/PresetsManager.h"
 #include "Common/Pellit/Core/Lock.h"
 #include "Common/Pellit/Runtime/StaticFactory.h"
@@ -252,6 +253,7 @@ void CAudioPluginSkinGUI::SetConnections(const CGUIConnections* newConnections)
     }
     undoAction.reset();
     redoAction.reset();
+    midiMessageProxy.reset();
     if (guiRefreshRunning)
         isolation.GetTimerProvider().RemoveTimer(&guiRefreshCommand, false);
     guiRefreshRunning = false;
@@ -269,6 +271,9 @@ void CAudioPluginSkinGUI::SetConnections(const CGUIConnections* newConnections)
         history->GetUndoEvents().AddNotify(&undoStateListener);
         history->GetRedoEvents().AddNotify(&redoStateListener);
     }
+    if (connections.midiController != nullptr)
+        midiMessageProxy = std::make_unique<CConstMIDICCMessageTimerProxy>(
+            connections.midiController->GetLastCCMessage(), skinWidget.GetTimerProvider());
     if (connections.presetsManager != nullptr) {
         connections.presetsManager->GetPresetsEventProvider().AddNotify(&presetEventListener);
         RefreshCurrentPreset();
@@ -283,6 +288,18 @@ void CAudioPluginSkinGUI::SetConnections(const CGUIConnections* newConnections)
         connections.defaultSettings->GetSkinFile(&global);
         skinFilePath = TakeText(global).c_str();
     }
+}
+
+void CAudioPluginSkinGUI::UseOwnInputMIDISettings()
+{
+    if (connections.midiInputDefault != nullptr)
+        connections.midiInputDefault->SetValue(false);
+}
+
+void CAudioPluginSkinGUI::UseOwnOutputMIDISettings()
+{
+    if (connections.midiOutputDefault != nullptr)
+        connections.midiOutputDefault->SetValue(false);
 }
 
 void CAudioPluginSkinGUI::RunGUIRefresh()

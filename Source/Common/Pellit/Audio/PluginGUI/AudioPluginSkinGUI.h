@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/Audio/PluginGUI/MIDICCMessageTimerProxy.h"
 #include "Common/Pellit/Audio/PluginGUI/CustomPluginGUI.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/Core/CharString.h"
@@ -121,6 +122,13 @@ public:
     // Called on the window thread.
     void StoreStateInHistory();
 
+    // Called on the GUI thread: the last MIDI CC message on the GUI thread, null without a MIDI controller.
+    IConstMIDICCMessage* GetMIDICCMessage() noexcept { return midiMessageProxy.get(); }
+    // Called on the GUI thread when a skin edits a MIDI setting of the preset: the preset keeps its own
+    // input (output) MIDI settings from then on instead of the global defaults.
+    void UseOwnInputMIDISettings();
+    void UseOwnOutputMIDISettings();
+
     // Called on the GUI thread: the skin widget, for the objects that publish into its skins.
     AppEngine::CGUISkinWidget& GetSkinWidget() noexcept { return skinWidget; }
     const CGUIConnections& GetConnections() const noexcept { return connections; }
@@ -216,6 +224,7 @@ private:
     std::unique_ptr<DataModel::Objects::CAction> actions[ActionCount];
     std::unique_ptr<DataModel::Objects::CAction> undoAction;
     std::unique_ptr<DataModel::Objects::CAction> redoAction;
+    std::unique_ptr<CConstMIDICCMessageTimerProxy> midiMessageProxy;
     mutable System::CCriticalSection lock;
     Serialization::CMemDataObject presetSettingsDialogState;
     Serialization::CMemDataObject globalSettingsDialogState;

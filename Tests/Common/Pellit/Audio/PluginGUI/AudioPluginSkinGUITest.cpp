@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
+#include "Common/Pellit/Audio/Plugin/MIDIController.h"
 #include "Common/Pellit/GUI/GUIFixture.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "EditorDoubles.h"
@@ -525,6 +526,46 @@ TEST_F(AudioPluginSkinGUITest, SkinDefinesOfTheEditorReachEveryLoad)
     editor->SetSkinDefine("EDITOR_WIDTH", "90");
     ASSERT_TRUE(editor->Open(top));
     EXPECT_EQ(EditorSize(), Core::C2DSize(90, 40));
+}
+
+TEST_F(AudioPluginSkinGUITest, TheLastMIDIMessageReachesTheEditorOnItsTimer)
+{
+    EXPECT_EQ(editor->GetMIDICCMessage(), nullptr);
+    Audio::Plugin::CMIDIController midi(2, 1);
+    connections.midiController = &midi;
+    editor->SetConnections(&connections);
+    ASSERT_TRUE(editor->Open(top));
+    Audio::Plugin::IConstMIDICCMessage* message = editor->GetMIDICCMessage();
+    ASSERT_NE(message, nullptr);
+    ZMTest::CCountingNotify changes;
+    message->GetChangedEvents().AddNotify(&changes);
+
+    OnOtherThread([&] { midi.GetLastCCMessage().SetNumber(74); });
+    EXPECT_EQ(changes.Take(), 0);
+    User::Testing::AdvanceAndPump(50);
+    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(message->GetNumber(), 74);
+    message->GetChangedEvents().RemoveNotify(&changes);
+
+    connections.midiController = nullptr;
+    editor->SetConnections(&connections);
+    EXPECT_EQ(editor->GetMIDICCMessage(), nullptr);
+}
+
+TEST_F(AudioPluginSkinGUITest, EditingMIDISettingsGivesThePresetItsOwn)
+{
+    Audio::Plugin::CMTBoolValue inputDefault(true);
+    Audio::Plugin::CMTBoolValue outputDefault(true);
+    editor->UseOwnInputMIDISettings(); // without the flags: nothing to change
+    connections.midiInputDefault = &inputDefault;
+    connections.midiOutputDefault = &outputDefault;
+    editor->SetConnections(&connections);
+
+    editor->UseOwnInputMIDISettings();
+    EXPECT_FALSE(inputDefault.GetValue());
+    EXPECT_TRUE(outputDefault.GetValue());
+    editor->UseOwnOutputMIDISettings();
+    EXPECT_FALSE(outputDefault.GetValue());
 }
 
 TEST_F(AudioPluginSkinGUITest, TheOpenEditorLooksAsItsReference)
