@@ -51,28 +51,28 @@ void NotifyEnabledChange(DataModel::Objects::CAction& action)
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
-// path relative to folder when it lies inside it (separators of either kind, letters compared without
-// case, as the stored forms were made); null otherwise.
-const char* InsideFolder(const char* path, const char* folder)
+// A skins folder as the stored form knows it: normalised, without a trailing separator.
+std::string SkinsFolder(const char* folder)
 {
-    if (IsEmpty(path) || IsEmpty(folder))
-        return nullptr;
-    const size_t length = std::strlen(folder);
-    auto same = [](char a, char b) {
-        if (a == '\\')
-            a = '/';
-        if (b == '\\')
-            b = '/';
-        return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-    };
-    for (size_t i = 0; i < length; ++i)
-        if (path[i] == '\0' || !same(path[i], folder[i]))
-            return nullptr;
-    const char* rest = path + length;
-    if (*rest == '\\' || *rest == '/')
-        return rest + 1;
-    const char last = folder[length - 1];
-    return last == '\\' || last == '/' ? rest : nullptr;
+    if (IsEmpty(folder))
+        return {};
+    System::CPath path(folder);
+    path.Normalize();
+    path.RemoveTrailingSeparators();
+    return path.c_str();
+}
+
+// Replaces every occurrence of what (when not empty); the number replaced.
+size_t ReplaceAll(std::string& text, const std::string& what, const std::string& with)
+{
+    if (what.empty())
+        return 0;
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+        ++count;
+    }
+    return count;
 }
 
 std::string Slashed(std::string text)
@@ -428,9 +428,12 @@ void CAudioPluginSkinGUI::RefreshCurrentPreset()
         return;
     currentUserPresetPath = "";
     const char* path = presets->GetCurrentPresetPath();
-    if (!IsEmpty(path) && connections.dataPath != nullptr &&
-        InsideFolder(path, connections.dataPath->GetFactoryPresetsFolder()) == nullptr)
-        currentUserPresetPath = path;
+    if (!IsEmpty(path) && connections.dataPath != nullptr) {
+        const char* factory = connections.dataPath->GetFactoryPresetsFolder();
+        System::CPath relative(path);
+        if (IsEmpty(factory) || !relative.MakeRelative(factory))
+            currentUserPresetPath = path;
+    }
     UpdateSaveActions();
     const char* name = presets->GetCurrentPresetName();
     const char* text = name != nullptr ? name : "";
@@ -604,28 +607,28 @@ void CAudioPluginSkinGUI::SaveSkinState(Serialization::IWriteDataStream& stream)
 bool CAudioPluginSkinGUI::ReadSkinState(Serialization::IReadDataStream& stream)
 {
     const std::string before = skinFilePath.c_str();
+    const bool usedDefault = useDefault;
     int32_t version = 0;
     stream.ReadInt32("version", &version);
-    stream.ReadBool("useDefault", &useDefault);
-    if (useDefault) {
-        std::string global;
-        if (connections.defaultSettings != nullptr) {
-            char* text = nullptr;
-            connections.defaultSettings->GetSkinFile(&text);
-            global = TakeText(text);
-            skinFilePath = global.c_str();
-        }
-    } else {
+    const bool named = stream.ReadBool("useDefault", &useDefault);
+    if (named || stream.IsIncremental()) {
         char* stored = nullptr;
-        if (stream.ReadString("skinFile", &stored))
+        if (!useDefault && stream.ReadString("skinFile", &stored))
             skinFilePath = ExpandedSkinFile(TakeText(stored)).c_str();
+        else
+            delete[] stored;
+    }
+    if (useDefault && connections.defaultSettings != nullptr) {
+        char* global = nullptr;
+        connections.defaultSettings->GetSkinFile(&global);
+        skinFilePath = TakeText(global).c_str();
     }
     if (version >= 1 || stream.IsIncremental()) {
         bool changed = changedSincePresetLoaded;
         if (stream.ReadBool("changedSincePresetLoaded", &changed))
             SetChanged(changed);
     }
-    return skinWidget.GetHandle() != nullptr && before != skinFilePath.c_str();
+    return skinWidget.GetHandle() != nullptr && (usedDefault != useDefault || before != skinFilePath.c_str());
 }
 
 void CAudioPluginSkinGUI::LoadSkinState(Serialization::IReadDataStream& stream)
@@ -638,35 +641,32 @@ void CAudioPluginSkinGUI::LoadSkinState(Serialization::IReadDataStream& stream)
 
 std::string CAudioPluginSkinGUI::StoredSkinFile() const
 {
-    const char* path = skinFilePath.c_str();
-    if (connections.dataPath != nullptr) {
-        if (const char* rest = InsideFolder(path, connections.dataPath->GetFactorySkinsFolder()))
-            return Slashed(std::string(kFactorySkinsMarker) + rest);
-        if (const char* rest = InsideFolder(path, connections.dataPath->GetUserSkinsFolder()))
-            return Slashed(std::string(kUserSkinsMarker) + rest);
+    System::CPath path(skinFilePath);
+    path.Normalize();
+    std::string stored = path.c_str();
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        if (ReplaceAll(stored, SkinsFolder(paths->GetFactorySkinsFolder()), kFactorySkinsMarker) == 0)
+            ReplaceAll(stored, SkinsFolder(paths->GetUserSkinsFolder()), kUserSkinsMarker);
+    } else if (!dataFolder.IsEmpty() && path.MakeRelative(dataFolder.c_str())) {
+        stored = path.c_str();
     }
-    return Slashed(path);
+    return Slashed(stored);
 }
 
 std::string CAudioPluginSkinGUI::ExpandedSkinFile(const std::string& stored) const
 {
-    auto expand = [&](const char* marker, const char* folder) -> std::string {
-        const size_t length = std::strlen(marker);
-        if (stored.compare(0, length, marker) != 0 || IsEmpty(folder))
-            return {};
-        std::string base = folder;
-        if (base.back() != '\\' && base.back() != '/')
-            base += '\\';
-        return base + stored.substr(length);
-    };
-    if (connections.dataPath != nullptr) {
-        std::string path = expand(kFactorySkinsMarker, connections.dataPath->GetFactorySkinsFolder());
-        if (path.empty())
-            path = expand(kUserSkinsMarker, connections.dataPath->GetUserSkinsFolder());
-        if (!path.empty())
-            return path;
+    std::string text = stored;
+    size_t replaced = 0;
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        replaced = ReplaceAll(text, kFactorySkinsMarker, SkinsFolder(paths->GetFactorySkinsFolder()));
+        if (replaced == 0)
+            replaced = ReplaceAll(text, kUserSkinsMarker, SkinsFolder(paths->GetUserSkinsFolder()));
     }
-    return stored;
+    System::CPath path(text.c_str());
+    path.Normalize();
+    if (replaced == 0 && !dataFolder.IsEmpty())
+        path.MakeAbsolute(dataFolder.c_str());
+    return path.c_str();
 }
 
 System::CPath CAudioPluginSkinGUI::ResolvedSkinFile() const

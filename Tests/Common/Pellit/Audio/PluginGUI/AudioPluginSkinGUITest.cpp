@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
+#include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
 #include "Common/Pellit/GUI/GUIFixture.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
@@ -275,8 +276,8 @@ TEST_F(AudioPluginSkinGUITest, SkinStateNamesTheSkinFileWithItsFolderMarker)
         const char* stored;
     };
     const Case cases[] = {
-        {blueSkin, "%FACTORY_SKINS_PATH%/blue.xml"},
-        {wideSkin, "%USER_SKINS_PATH%/wide.xml"},
+        {blueSkin, "%FACTORY_SKINS_PATH%//blue.xml"},
+        {wideSkin, "%USER_SKINS_PATH%//wide.xml"},
     };
     ASSERT_TRUE(editor->Open(top));
     for (const Case& c : cases) {
@@ -305,6 +306,63 @@ TEST_F(AudioPluginSkinGUITest, SkinStateNamesTheSkinFileWithItsFolderMarker)
     }
 }
 
+TEST_F(AudioPluginSkinGUITest, ReadingASkinStateReloadsOnlyWhenTheChoiceChanged)
+{
+    Audio::Plugin::CAudioPluginDefaultSettings defaults(&paths, folder.string().c_str());
+    defaults.SetSkinFile(blueSkin.c_str());
+    connections.defaultSettings = &defaults;
+    editor->SetConnections(&connections);
+    ASSERT_TRUE(editor->Open(top));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> texts;
+        std::vector<std::pair<const char*, bool>> flags;
+        int32_t version;
+        const char* skin; // null: the global skin
+        bool changed;
+    };
+    const Case cases[] = {
+        {"an empty state keeps the choice", {}, {}, -1, nullptr, false},
+        {"an own skin", {{"skinFile", "%USER_SKINS_PATH%//wide.xml"}}, {{"useDefault", false}}, 1, "wide", false},
+        {"back to the global skin",
+         {{"skinFile", "%USER_SKINS_PATH%//wide.xml"}},
+         {{"useDefault", true}},
+         1,
+         nullptr,
+         false},
+        {"the changed flag", {}, {{"useDefault", true}, {"changedSincePresetLoaded", true}}, 1, nullptr, true},
+        {"a state before version 1 has no changed flag",
+         {},
+         {{"useDefault", true}, {"changedSincePresetLoaded", true}},
+         0,
+         nullptr,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->SetChanged(false);
+        const Core::C2DSize before = EditorSize();
+        Serialization::CMemDataObject state;
+        if (c.version >= 0)
+            state.WriteInt32("version", c.version);
+        for (const auto& [key, text] : c.texts)
+            state.WriteString(key, text);
+        for (const auto& [key, flag] : c.flags)
+            state.WriteBool(key, flag);
+        loadedEvents.Take();
+
+        ASSERT_TRUE(editor->DeSerialize(state));
+
+        const std::string expected = c.skin == nullptr ? blueSkin : wideSkin;
+        EXPECT_EQ(ZMTest::SystemPath(editor->GetSkinFile()), ZMTest::SystemPath(expected));
+        EXPECT_EQ(EditorSize(), c.skin == nullptr ? Core::C2DSize(120, 80) : Core::C2DSize(200, 50));
+        EXPECT_EQ(loadedEvents.Take(), EditorSize() == before ? 0 : 2);
+        EXPECT_EQ(editor->IsChanged(), c.changed);
+    }
+}
+
 TEST_F(AudioPluginSkinGUITest, StateFromAnotherThreadIsAppliedLaterOnTheWindowThread)
 {
     ASSERT_TRUE(editor->Open(top));
@@ -312,7 +370,7 @@ TEST_F(AudioPluginSkinGUITest, StateFromAnotherThreadIsAppliedLaterOnTheWindowTh
     Serialization::CMemDataObject state;
     state.WriteInt32("version", 1);
     state.WriteBool("useDefault", false);
-    state.WriteString("skinFile", "%USER_SKINS_PATH%/wide.xml");
+    state.WriteString("skinFile", "%USER_SKINS_PATH%//wide.xml");
     state.WriteBool("changedSincePresetLoaded", true);
 
     bool result = false;
@@ -332,7 +390,7 @@ TEST_F(AudioPluginSkinGUITest, StateWhileClosedIsAppliedAtOnceAndLoadedByTheNext
     Serialization::CMemDataObject state;
     state.WriteInt32("version", 1);
     state.WriteBool("useDefault", false);
-    state.WriteString("skinFile", "%USER_SKINS_PATH%/wide.xml");
+    state.WriteString("skinFile", "%USER_SKINS_PATH%//wide.xml");
     OnOtherThread([&] { EXPECT_TRUE(editor->DeSerialize(state)); });
     EXPECT_EQ(ZMTest::SystemPath(editor->GetSkinFile()), ZMTest::SystemPath(wideSkin));
 
