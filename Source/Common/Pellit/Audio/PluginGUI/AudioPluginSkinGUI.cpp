@@ -575,7 +575,7 @@ bool CAudioPluginSkinGUI::DeSerialize(Serialization::IReadDataStream& stream)
     const Core::CAutoLock hold(lock);
     if (skinWidget.GetHandle() != nullptr && !OnWindowThread()) {
         auto state = std::make_unique<CTempState>();
-        state->reload = ReadSkinState(stream);
+        state->reload = ReadSkinState(stream, state.get());
         state->incremental = stream.IsIncremental();
         stream.ReadObject("skin", &state->skinState);
         CTempState* record = state.release();
@@ -589,6 +589,8 @@ bool CAudioPluginSkinGUI::DeSerialize(Serialization::IReadDataStream& stream)
 void CAudioPluginSkinGUI::ApplyTempState(CTempState& state)
 {
     const Core::CAutoLock hold(lock);
+    if (state.hasChanged)
+        SetChanged(state.changed);
     if (skinWidget.GetHandle() != nullptr && state.reload)
         LoadSkin();
     RestoreSkinWidgetState(state.skinState, state.incremental);
@@ -604,7 +606,7 @@ void CAudioPluginSkinGUI::SaveSkinState(Serialization::IWriteDataStream& stream)
     stream.WriteObject("skin", &skinWidget);
 }
 
-bool CAudioPluginSkinGUI::ReadSkinState(Serialization::IReadDataStream& stream)
+bool CAudioPluginSkinGUI::ReadSkinState(Serialization::IReadDataStream& stream, CTempState* record)
 {
     const std::string before = skinFilePath.c_str();
     const bool usedDefault = useDefault;
@@ -625,8 +627,14 @@ bool CAudioPluginSkinGUI::ReadSkinState(Serialization::IReadDataStream& stream)
     }
     if (version >= 1 || stream.IsIncremental()) {
         bool changed = changedSincePresetLoaded;
-        if (stream.ReadBool("changedSincePresetLoaded", &changed))
-            SetChanged(changed);
+        if (stream.ReadBool("changedSincePresetLoaded", &changed)) {
+            if (record != nullptr) {
+                record->hasChanged = true;
+                record->changed = changed;
+            } else {
+                SetChanged(changed);
+            }
+        }
     }
     return skinWidget.GetHandle() != nullptr && (usedDefault != useDefault || before != skinFilePath.c_str());
 }

@@ -161,6 +161,9 @@ private:
     {
         bool reload = false;
         bool incremental = false;
+        // The changed flag the state holds, set on the window thread, where its listeners live.
+        bool hasChanged = false;
+        bool changed = false;
         Serialization::CMemDataObject skinState;
     };
 
@@ -199,7 +202,8 @@ private:
     // "changedSincePresetLoaded" and the skin widget's state as "skin".
     void SaveSkinState(Serialization::IWriteDataStream& stream) const;
     // True when the skin must be reloaded for the state read.
-    bool ReadSkinState(Serialization::IReadDataStream& stream);
+    // With a record, the changed flag goes into it instead of being set at once.
+    bool ReadSkinState(Serialization::IReadDataStream& stream, CTempState* record = nullptr);
     void LoadSkinState(Serialization::IReadDataStream& stream);
     // The skin file as stored: inside the factory or user skins folder it starts with that folder's
     // marker, and every separator is a slash.

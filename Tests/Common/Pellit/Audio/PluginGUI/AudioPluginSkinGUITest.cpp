@@ -143,6 +143,8 @@ protected:
 TEST_F(AudioPluginSkinGUITest, OpenWithoutParentCreatesNothing)
 {
     EXPECT_FALSE(editor->Open(nullptr));
+    // A handle that is no window, as a confused host might pass.
+    EXPECT_FALSE(editor->Open(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7654321))));
     EXPECT_EQ(editor->GetWindowHandle(), nullptr);
     EXPECT_EQ(loadedEvents.Take(), 0);
     EXPECT_STREQ(editor->GetName(), "");
@@ -379,6 +381,7 @@ TEST_F(AudioPluginSkinGUITest, StateFromAnotherThreadIsAppliedLaterOnTheWindowTh
     EXPECT_TRUE(result);
     EXPECT_EQ(EditorSize(), Core::C2DSize(120, 80)); // still the old skin
     EXPECT_EQ(loadedEvents.Take(), 0);
+    EXPECT_FALSE(editor->IsChanged()); // its listeners live on the window thread
     User::Testing::PumpUntilIdle();
     EXPECT_EQ(EditorSize(), Core::C2DSize(200, 50));
     EXPECT_EQ(loadedEvents.Take(), 2); // the old one torn down, the new one loaded
