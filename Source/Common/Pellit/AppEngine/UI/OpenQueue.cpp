@@ -1,49 +1,62 @@
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
+#include "Common/Pellit/AppEngine/UI/UICommands.h"
 #include "Common/Pellit/GUI/Object.h"
 
 namespace Pellit::AppEngine {
 
+namespace {
+
+template <class Parent>
+Core::ICommand* MakeOpenWidget(GUI::IWidget& widget, GUI::IChildCreate& creator, Parent& parent,
+                               GUI::IWidget* reference)
+{
+    return new TOpenWidgetCommand<Parent>(widget, creator, parent, reference);
+}
+
+} // namespace
+
 void CSkinUIElementsHandler::QueueOpenWidget(GUI::IWidget* widget)
 {
-    auto* child = dynamic_cast<GUI::IChildCreate*>(widget);
-    if (IsCollectionItem() || child == nullptr)
+    if (widget == nullptr || IsCollectionItem())
         return;
-    const CParentContext parent = GetParentContext();
+    auto* creator = dynamic_cast<GUI::IChildCreate*>(widget);
+    if (creator == nullptr)
+        return;
+    const CParentContext& parent = GetParentContext();
     GUI::IWidget* reference = GetCurrentParentContext().widget;
-    if (reference == parent.widget || reference == widget)
-        reference = nullptr;
     Core::ICommand* command = nullptr;
-    if (parent.lightParent != nullptr) {
-        command = new Core::TCallCommand([child, widget, reference, light = parent.lightParent] {
-            if (child->CreateInLightWidget(*light) && reference != nullptr)
-                widget->PlaceAbove(*reference);
-        });
-    } else if (parent.widget != nullptr) {
-        command = new Core::TCallCommand([child, widget, reference, native = parent.widget] {
-            if (child->CreateInWidget(*native) && reference != nullptr)
-                widget->PlaceAbove(*reference);
-        });
-    } else if (parent.window != nullptr) {
-        command = new Core::TCallCommand([child, window = parent.window] { child->CreateInWindow(*window); });
-    }
-    if (command != nullptr)
-        GetCurrentOpenList()->Add(widget, command);
+    if (parent.lightParent != nullptr)
+        command = MakeOpenWidget(*widget, *creator, *parent.lightParent, reference);
+    else if (parent.widget != nullptr)
+        command = MakeOpenWidget(*widget, *creator, *parent.widget, reference);
+    else if (parent.window != nullptr)
+        command = MakeOpenWidget(*widget, *creator, *parent.window, reference);
+    if (command == nullptr)
+        return;
+    if (ISkinWidgetOpenList* list = GetCurrentOpenList())
+        list->Add(static_cast<const void*>(widget), command);
+    else
+        delete command;
 }
 
 void CSkinUIElementsHandler::QueueOpenWindow(GUI::IChildCreate* child)
 {
-    if (IsCollectionItem() || child == nullptr)
+    if (child == nullptr || IsCollectionItem())
         return;
-    const CParentContext parent = GetParentContext();
+    const CParentContext& parent = GetParentContext();
     Core::ICommand* command = nullptr;
     if (parent.lightParent != nullptr)
-        command = new Core::TCallCommand([child, light = parent.lightParent] { child->CreateInLightWidget(*light); });
+        command = new TOpenWindowCommand<GUI::ILightWidget>(*child, *parent.lightParent);
     else if (parent.widget != nullptr)
-        command = new Core::TCallCommand([child, native = parent.widget] { child->CreateInWidget(*native); });
+        command = new TOpenWindowCommand<GUI::IWidget>(*child, *parent.widget);
     else if (parent.window != nullptr)
-        command = new Core::TCallCommand([child, window = parent.window] { child->CreateInWindow(*window); });
-    if (command != nullptr)
-        GetCurrentOpenList()->Add(child, command);
+        command = new TOpenWindowCommand<GUI::IWindow>(*child, *parent.window);
+    if (command == nullptr)
+        return;
+    if (ISkinWidgetOpenList* list = GetCurrentOpenList())
+        list->Add(static_cast<const void*>(child), command);
+    else
+        delete command;
 }
 
 } // namespace Pellit::AppEngine

@@ -19,18 +19,49 @@
 #include "Common/Pellit/Graphics/Font.h"
 #include "Common/Pellit/Layout/LayoutOptions.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+// For the model-object binders.
+#include "Common/Pellit/Core/Capture.h"
+#include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include <vector>
+
+namespace Pellit::DataModel::Controls {
+class CParamViewerConfig;
+class ICurveViewer;
+class IParamControl;
+class IParamViewer;
+class IParamViewerConfig;
+class ISurfaceViewer;
+} // namespace Pellit::DataModel::Controls
+
+namespace Pellit::Graphics {
+class CTextDrawer;
+}
+
+namespace Pellit::GUI::OpenGL {
+class I3DObject;
+}
 
 namespace Pellit::Graphics {
 class I2DGraphics;
 }
 
+namespace Pellit::DataModel::GUIWidgets {
+class CPushableWidgetState;
+}
+
 namespace Pellit::GUI {
+class CCursor;
 class CResourcesManager;
 class ICreatableWidget;
 class ILightWidget;
 class IWidget;
 class IWindow;
 class IChildCreate;
+namespace Widgets {
+class CTooltipBase;
+}
 namespace OpenGL {
 class C3DCompositeObject;
 }
@@ -49,17 +80,20 @@ namespace Pellit::AppEngine {
 class CModelState;
 class CSkinParser;
 class ISkinUI;
+namespace Binders {
+struct CBinderContext;
+}
 
-// The keyed list of commands that open windows and widgets once a skin is built. GUI thread, while the
-// skin is built and when its windows open.
+// The keyed list of commands that open windows and widgets once a skin is built.
 class ISkinWidgetOpenList
 {
 public:
-    // Takes ownership of the command.
+    // GUI thread, while the skin is built: takes ownership of the command.
     virtual void Add(const void* key, Core::ICommand* command) = 0;
-    // Deletes the command of the first entry with the key and removes the entry.
+    // GUI thread, while the skin is built: deletes the command of the first entry with the key and removes
+    // the entry.
     virtual void Remove(const void* key) = 0;
-    // True for the elements handler's own list, false for a window's.
+    // GUI thread: true for the elements handler's own list, false for a window's.
     virtual bool IsHandlerList() const = 0;
     virtual ~ISkinWidgetOpenList() = default;
 };
@@ -190,6 +224,13 @@ public:
     // Makes the innermost cell the root cell of the base state when it has none.
     void TakeRootCell();
 
+    // Windows and widgets nested deeper are refused: the trees that lay them out and draw them recurse.
+    static constexpr std::size_t kMaxNesting = 256;
+    bool IsNestingTooDeep() const noexcept
+    {
+        return parentContexts.size() >= kMaxNesting || cells.size() >= kMaxNesting;
+    }
+
     // The id is referenced by the skin (some element or script names it).
     bool IsReferenced(const char* id) const;
     bool IsCollectionItem() const noexcept { return parentSkinUI != nullptr; }
@@ -205,10 +246,21 @@ public:
     std::size_t GetFontDepth() const noexcept { return fonts.size(); }
     std::size_t GetTextColorDepth() const noexcept { return textColors.size(); }
 
-    // Common widget attributes
+    // Common widget attributes (parse pass, GUI thread): false when a published property could not be
+    // registered.
     bool BindWindowAttributes(GUI::IWindow* window, const Containers::IConstNamedAttributes& attributes);
     bool BindWidgetAttributes(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes);
     bool BindLightWidgetAttributes(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    // The element's cursor, owned by the caller, or null.
+    GUI::CCursor* ReadCursorAttribute(const Containers::IConstNamedAttributes& attributes);
+    // Colours, timing and font of a TOOLTIP or PARAM_TOOLTIP.
+    void BindTooltipAttributes(GUI::Widgets::CTooltipBase* tooltip,
+                               const Containers::IConstNamedAttributes& attributes);
+    // The font native tooltips use: made on first use, kept for the handler's life.
+    const Graphics::IFont& GetSystemTooltipFont();
+    // "<id>.pushed" of a pushable widget.
+    bool PublishPushedState(DataModel::GUIWidgets::CPushableWidgetState* state,
+                            const Containers::IConstNamedAttributes& attributes);
 
     // Layout attributes
     bool BindCellAttributes(Layout::IGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
@@ -222,6 +274,55 @@ public:
     // open list.
     void QueueOpenWidget(GUI::IWidget* widget);
     void QueueOpenWindow(GUI::IChildCreate* child);
+
+    // Model-object and control binders
+    // The connection binders queue a deferred link from the id attribute (prefix + word) to the widget,
+    // run once the document is parsed, and leave an unload command that hands the widget the model's
+    // placeholder of the same kind. The widgets are borrowed and must outlive the skin.
+    void ConnectParam(Core::TIConnect<DataModel::Objects::ICaptureParam>* widget,
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectConstParam(Core::TIConnect<DataModel::Objects::IConstCaptureParam>* widget,
+                           const Containers::IConstNamedAttributes& attributes);
+    void ConnectCurve(Core::TIConnect<DataModel::Objects::IConstCaptureCurve>* widget,
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectSurface(Core::TIConnect<DataModel::Objects::IConstCaptureSurface>* widget,
+                        const Containers::IConstNamedAttributes& attributes);
+    void ConnectConstString(Core::TIConnect<DataModel::Objects::IConstCaptureString>* widget,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectString(Core::TIConnect<DataModel::Objects::ICaptureString>* widget,
+                       const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectParamInfo(DataModel::Controls::CParamViewerConfig* config,
+                          const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // "action", else "action_id".
+    void ConnectAction(Core::TIConnect<DataModel::Objects::IConstAction>* widget,
+                       const Containers::IConstNamedAttributes& attributes);
+    // The attribute groups of viewers and controls; false when a published property was refused.
+    bool BindViewAttributes(DataModel::Controls::IParamViewerConfig* config,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindControlAttributes(DataModel::Controls::IParamControl* control,
+                               const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool PublishControlValue(DataModel::Controls::IParamControl* control,
+                             const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindMeterAttributes(DataModel::Controls::IParamViewer* viewer,
+                             const Containers::IConstNamedAttributes& attributes);
+    bool BindCurveViewerAttributes(DataModel::Controls::ICurveViewer* viewer,
+                                   const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindSurfaceViewerAttributes(DataModel::Controls::ISurfaceViewer* viewer,
+                                     const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // The current font and text colour, fit_text and the text format record. True.
+    bool BindTextAttributes(Graphics::CTextDrawer* drawer, const Containers::IConstNamedAttributes& attributes);
+    // An image with its transparency and mouse masks, through the resources manager's cache.
+    struct CLoadedImage
+    {
+        std::unique_ptr<Graphics::ISharedImage> image;
+        std::unique_ptr<Graphics::ISharedBitmap> mouseMask;
+        bool hasAlpha = false;
+    };
+    CLoadedImage LoadImageWithMasks(const Containers::IConstNamedAttributes& attributes,
+                                    const std::vector<const char*>& parts);
+    CLoadedImage LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
+    // opacity, visible, the position, then "<id>.opacity" and "<id>.visible".
+    bool Bind3DObjectAttributes(GUI::OpenGL::I3DObject* object, const Containers::IConstNamedAttributes& attributes);
 
 protected:
     using OpenHandler = bool (CSkinUIElementsHandler::*)(const Containers::IConstNamedAttributes&);
@@ -248,6 +349,9 @@ private:
                           const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight, bool applySize);
     void PopStyle();
     void PopCellLevel();
+    // The levels a refused element's close pops (an empty cell level, the parent context again), with an
+    // error the first time in a build. False.
+    bool RefuseNested();
 
     Core::IMessageLog* log;
     CSkinParser* parser;
@@ -269,6 +373,7 @@ private:
     std::list<Core::TIReturnCommand<bool>*> postOpenCommands;
     std::list<Layout::ILayoutCell*> cellsToLayOut;
     const CModelState* restoreState = nullptr;
+    bool nestingReported = false;
     struct CHostElement
     {
         std::string name;
@@ -276,6 +381,11 @@ private:
         HostClose close;
     };
     std::list<CHostElement> hostElements;
+
+    // Common widget attributes
+    // What the shared binders need of this build.
+    Binders::CBinderContext MakeBinderContext();
+    std::unique_ptr<Graphics::IFont> systemTooltipFont;
 };
 
 } // namespace Pellit::AppEngine
