@@ -725,6 +725,13 @@ void CAudioPluginSkinGUI::RegisterModelActionFactory(const char* type, AppEngine
     skinWidget.GetUIFactory().GetModelFactory().RegisterCustomActionFactory(type, factory, owned);
 }
 
+void CAudioPluginSkinGUI::RegisterUIActionFactory(const char* type, AppEngine::ICustomActionFactory* factory,
+                                                  bool owned)
+{
+    // The elements handler keeps its custom action types in the model factory it owns.
+    RegisterModelActionFactory(type, factory, owned);
+}
+
 void CAudioPluginSkinGUI::SetSkinDefine(const char* name, const char* value)
 {
     if (!IsEmpty(name))

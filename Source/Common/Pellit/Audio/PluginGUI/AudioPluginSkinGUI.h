@@ -86,6 +86,7 @@ public:
     void BeginStateLoad() override;
     void EndStateLoad() override;
     void RegisterModelActionFactory(const char* type, AppEngine::ICustomActionFactory* factory, bool owned) override;
+    void RegisterUIActionFactory(const char* type, AppEngine::ICustomActionFactory* factory, bool owned) override;
     void SetSkinDefine(const char* name, const char* value) override;
 
     // Called on the window thread: disables the skin model while a state load runs, and enables it again.

@@ -37,6 +37,9 @@ public:
     // Called on the GUI thread, also before the editor is opened: a custom ACTION type for the MODEL part
     // of every skin this editor loads. owned: the factory goes with the editor.
     virtual void RegisterModelActionFactory(const char* type, AppEngine::ICustomActionFactory* factory, bool owned) = 0;
+    // Called on the GUI thread, also before the editor is opened: a custom action type that the skin UI
+    // elements handler offers to every skin this editor loads. owned: the factory goes with the editor.
+    virtual void RegisterUIActionFactory(const char* type, AppEngine::ICustomActionFactory* factory, bool owned) = 0;
     // Called on the GUI thread, also before the editor is opened: inserts or replaces a define that every
     // skin this editor loads sees.
     virtual void SetSkinDefine(const char* name, const char* value) = 0;

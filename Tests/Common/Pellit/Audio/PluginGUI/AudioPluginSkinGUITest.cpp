@@ -14,6 +14,7 @@
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
+#include "Common/Pellit/SkinEngine/CustomAction.h"
 #include "Common/Pellit/GUI/GUIFixture.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "EditorDoubles.h"
@@ -587,6 +588,39 @@ TEST_F(AudioPluginSkinGUITest, SkinDefinesOfTheEditorReachEveryLoad)
     editor->SetSkinDefine("EDITOR_WIDTH", "90");
     ASSERT_TRUE(editor->Open(top));
     EXPECT_EQ(EditorSize(), Core::C2DSize(90, 40));
+}
+
+// Counts the actions it is asked for; makes none.
+class CCountingActionFactory : public AppEngine::ICustomActionFactory
+{
+public:
+    explicit CCountingActionFactory(int& requests) : requests(requests) {}
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override { return log; }
+    AppEngine::ICustomAction* Create(const Containers::IConstNamedAttributes&) const override
+    {
+        ++requests;
+        return nullptr;
+    }
+
+private:
+    int& requests;
+};
+
+TEST_F(AudioPluginSkinGUITest, ActionTypesRegisteredBeforeOpeningReachTheSkin)
+{
+    int modelRequests = 0;
+    int uiRequests = 0;
+    editor->RegisterModelActionFactory("ModelProbe", new CCountingActionFactory(modelRequests), true);
+    editor->RegisterUIActionFactory("UIProbe", new CCountingActionFactory(uiRequests), true);
+    editor->RegisterModelActionFactory("", new CCountingActionFactory(modelRequests), true); // refused, freed
+    editor->RegisterModelActionFactory(nullptr, nullptr, false);
+    editor->SetSkinFile(WriteSkin(R"(<SKIN width="30" height="20"><ACTION id="a" type="ModelProbe"/>)"
+                                  R"(<ACTION id="b" type="UIProbe"/></SKIN>)",
+                                  "actions.xml")
+                            .c_str());
+    editor->Open(top);
+    EXPECT_GT(modelRequests, 0);
+    EXPECT_GT(uiRequests, 0);
 }
 
 TEST_F(AudioPluginSkinGUITest, TheLastMIDIMessageReachesTheEditorOnItsTimer)
