@@ -1,5 +1,7 @@
 #include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -24,6 +26,8 @@ namespace Pellit::Audio::Plugin {
 namespace {
 
 constexpr int32_t kGUIRefreshPeriodMs = 100;
+// The largest window coordinate and size a host may ask for.
+constexpr int64_t kWindowCoordinateLimit = 32767;
 constexpr int32_t kSkinStateVersion = 1;
 constexpr const char* kFactorySkinsMarker = "%FACTORY_SKINS_PATH%/";
 constexpr const char* kUserSkinsMarker = "%USER_SKINS_PATH%/";
@@ -375,8 +379,16 @@ void CAudioPluginSkinGUI::SetVisible(bool visible)
 
 void CAudioPluginSkinGUI::SetBounds(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    const Core::C2DSize size{right - left, bottom - top};
-    isolation.SetPosition(Core::C2DPoint{left, top});
+    // A host's rectangle may be inverted or far outside any screen: the window keeps to the coordinates a
+    // window system takes, and its sides are never negative.
+    auto coordinate = [](int32_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, -kWindowCoordinateLimit, kWindowCoordinateLimit));
+    };
+    auto side = [](int32_t from, int32_t to) {
+        return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(to) - from, 0, kWindowCoordinateLimit));
+    };
+    const Core::C2DSize size{side(left, right), side(top, bottom)};
+    isolation.SetPosition(Core::C2DPoint{coordinate(left), coordinate(top)});
     isolation.SetSize(size);
     skinWidget.SetSize(size);
 }

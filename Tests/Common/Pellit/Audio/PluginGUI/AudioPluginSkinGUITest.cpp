@@ -14,6 +14,8 @@
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/CustomAction.h"
 #include "Common/Pellit/GUI/GUIFixture.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
@@ -173,6 +175,25 @@ TEST_F(AudioPluginSkinGUITest, OpenShowsTheSkinInOneHiddenChildOfTheParent)
     editor->SetBounds(5, 6, 105, 56);
     EXPECT_EQ(WindowSize(window), Core::C2DSize(100, 50));
     EXPECT_EQ(EditorSize(), Core::C2DSize(100, 50));
+}
+
+TEST_F(AudioPluginSkinGUITest, BoundsFromAHostAreKeptToWindowCoordinates)
+{
+    ASSERT_TRUE(editor->Open(top));
+    struct Case
+    {
+        int32_t left, top, right, bottom;
+        Core::C2DSize size;
+    };
+    const Case cases[] = {
+        {10, 10, 0, 0, {0, 0}},
+        {5, 5, 45, 25, {40, 20}},
+        {-2, INT32_MIN, 3, INT32_MAX, {5, 32767}},
+    };
+    for (const Case& c : cases) {
+        editor->SetBounds(c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(EditorSize(), c.size) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+    }
 }
 
 TEST_F(AudioPluginSkinGUITest, OpeningAgainMovesTheWindowWithoutReloading)
@@ -605,6 +626,35 @@ public:
 private:
     int& requests;
 };
+
+TEST_F(AudioPluginSkinGUITest, EditsInTheSkinMarkThePluginModifiedAndGesturesThePresetChanged)
+{
+    editor->SetSkinFile(WriteSkin(R"(<SKIN width="30" height="30">)"
+                                  R"(<PARAM id="p" min="0" max="1" default="0.25" persistent="true"/></SKIN>)",
+                                  "edits.xml")
+                            .c_str());
+    ASSERT_TRUE(editor->Open(top));
+    auto* p = Runtime::GetDynamicInterface<DataModel::Objects::ICaptureParam>(Model().GetObjects().Find("p"));
+    ASSERT_NE(p, nullptr);
+    ZMTest::CCountingNotify modified;
+    editor->GetModifiedEvents().AddNotify(&modified);
+    AppEngine::CGUISkinData& data = editor->GetSkinWidget().GetSkinData();
+
+    // A change outside an edit gesture (automation, a preset) modifies the plug-in, not the preset.
+    p->SetValue(0.5);
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(modified.Take(), 1);
+    EXPECT_FALSE(editor->IsChanged());
+
+    // A gesture that changes a persistent value changes the preset.
+    data.Capture();
+    p->SetValue(0.75);
+    data.Release();
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(modified.Take(), 1);
+    EXPECT_TRUE(editor->IsChanged());
+    editor->GetModifiedEvents().RemoveNotify(&modified);
+}
 
 TEST_F(AudioPluginSkinGUITest, ActionTypesRegisteredBeforeOpeningReachTheSkin)
 {
