@@ -220,7 +220,6 @@ void CAudioPluginSkinGUI::MakeActions()
         const CEditorAction::Test test = i == PasteAction ? &CAudioPluginSkinGUI::CanPastePreset : nullptr;
         actions[i] = std::make_unique<CEditorAction>(*this, entry.member, entry.queued, entry.label, test);
     }
-    // Nothing may be saved before connections allow it.
     UpdateSaveActions();
 }
 
@@ -238,7 +237,7 @@ bool CAudioPluginSkinGUI::Post(Core::ICommand* command)
 
 void CAudioPluginSkinGUI::UpdateSaveActions()
 {
-    const bool allowed = IsPresetSavingAllowed() && connections.presetsManager != nullptr;
+    const bool allowed = IsPresetSavingAllowed();
     actions[SaveAsAction]->SetEnabled(allowed);
     actions[SaveAsUserDefaultAction]->SetEnabled(allowed);
     actions[SaveAction]->SetEnabled(allowed && !currentUserPresetPath.IsEmpty());
