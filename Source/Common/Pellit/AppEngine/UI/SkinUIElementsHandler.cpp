@@ -37,6 +37,69 @@ struct CCollectedIds
     const char* attributes[7];
 };
 
+// The elements of the parse pass; the pre-parse knows them too, so that it calls none of them unknown.
+const char* const kVocabulary[] = {
+    "LOAD_FONT",
+    "COLUMN",
+    "ROW",
+    "CELL",
+    "LAYER_STACK",
+    "TABLE",
+    "TABLE_ROW",
+    "IMAGE_GROUP_BOX",
+    "WINDOW",
+    "WIDGET",
+    "PSML_WINDOW",
+    "PSML_WIDGET",
+    "TEXT",
+    "TEXT_FIELD",
+    "TEXT_EDIT_BOX",
+    "IMAGE",
+    "IMAGE_PARAM_BUTTON",
+    "IMAGE_PARAM_TOGGLE_SWITCH",
+    "INVISIBLE_PARAM_TOGGLE_SWITCH",
+    "IMAGE_PARAM_SLIDER",
+    "IMAGE_PARAM_METER",
+    "IMAGE_PARAM_LINEAR_METER",
+    "IMAGE_PARAM_KNOB",
+    "IMAGE_PARAM_MENU_BUTTON",
+    "INVISIBLE_PARAM_MENU_BUTTON",
+    "XYZ_PARAM_SCRATCH_PAD",
+    "XYZ_IMAGE_PARAM_JOYSTICK",
+    "XY_PARAM_PAD",
+    "XY_ZOOM_SELECT_PAD",
+    "PARAM_TEXT",
+    "PARAM_TEXT_EDIT_BOX",
+    "INVISIBLE_PARAM_BUTTON",
+    "PARAM_TEXT_CONTROL",
+    "PARAM_TOOLTIP",
+    "TOOLTIP",
+    "RULER",
+    "COLOR_SCALE",
+    "GRID",
+    "CURVE_GRAPH",
+    "XY_CURVES_GRAPH",
+    "CURVE_GRID",
+    "CURVE_XSCALE",
+    "CURVE_YSCALE",
+    "CURVE_OVER_TIME_COLOR_MAP",
+    "SURFACE_COLORMAP_2DPLOT",
+    "IMAGE_ACTION_BUTTON",
+    "INVISIBLE_ACTION_BUTTON",
+    "POPUP_MENU",
+    "MENU_ITEM",
+    "MENU_SEPARATOR",
+    "FILE_SELECT_MENU",
+    "VIEW_3D",
+    "XY_CURVES_3D",
+    "COLOR_SURFACE_3D",
+    "GRID_3D",
+    "GL_OBJECT_3D",
+    "SYSTEM_PARAM_CHECKBOX",
+    "SYSTEM_PARAM_DROPDOWN_LIST",
+    "SYSTEM_ACTION_BUTTON",
+};
+
 const CCollectedIds kCollectedIds[] = {
     {{"TEXT", "TEXT_FIELD", "TEXT_EDIT_BOX", "TOOLTIP"}, {"string_id"}},
     {{"IMAGE_PARAM_BUTTON", "IMAGE_PARAM_TOGGLE_SWITCH", "INVISIBLE_PARAM_TOGGLE_SWITCH", "IMAGE_PARAM_SLIDER",
@@ -200,6 +263,11 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
 {
     if (parser == nullptr)
         return;
+    // The model's own pre-parse handlers (COLLECTION and FOREACH among them) come after, and win.
+    for (const char* element : kVocabulary)
+        AddPreParseHandler(element, &CSkinUIElementsHandler::PreParseNothing);
+    for (const CHostElement& element : hostElements)
+        AddPreParseHandler(element.name.c_str(), &CSkinUIElementsHandler::PreParseNothing);
     modelFactory.RegisterPreParseHandlers();
     for (const CCollectedIds& group : kCollectedIds) {
         for (const char* element : group.elements) {
@@ -297,6 +365,7 @@ void CSkinUIElementsHandler::Reset()
     cellsToLayOut.clear();
     currentParentContext = baseState.currentParentContext;
     restoreState = nullptr;
+    nestingReported = false;
     modelFactory.Reset();
 }
 
@@ -401,8 +470,26 @@ void CSkinUIElementsHandler::PopCellLevel()
         cells.pop_back();
 }
 
+bool CSkinUIElementsHandler::RefuseNested()
+{
+    if (!nestingReported) {
+        nestingReported = true;
+        const std::string text = "Cannot place '" + Text(parser->GetCurrentElementName()) +
+                                 "': elements are nested more than 256 levels deep.";
+        Message(Core::IMessageLog::Error, text.c_str());
+    }
+    PushCellLevel(nullptr);
+    PushParentContext(GetParentContext());
+    return false;
+}
+
 bool CSkinUIElementsHandler::AddWindow(GUI::IWindow* window, const IConstNamedAttributes& attributes)
 {
+    if (IsNestingTooDeep()) {
+        if (window != nullptr && window->GetHandle() == nullptr)
+            skinUI->AddWindowRoot(window);
+        return RefuseNested();
+    }
     const bool bound = BindWindowAttributes(window, attributes);
     PushCell(nullptr, attributes);
     if (window != nullptr && window->GetHandle() == nullptr) {
@@ -417,6 +504,11 @@ bool CSkinUIElementsHandler::AddNativeWidget(GUI::IWidget* widget, const IConstN
                                              const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
                                              bool applySize)
 {
+    if (IsNestingTooDeep()) {
+        if (widget != nullptr && widget->GetHandle() == nullptr)
+            skinUI->AddWidgetRoot(widget);
+        return RefuseNested();
+    }
     Layout::CGroupLayoutCell* cell =
         CreateWidgetCell(widget, attributes, requestedSize, fitWidth, fitHeight, applySize);
     if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
@@ -434,6 +526,8 @@ bool CSkinUIElementsHandler::AddWidgetAdapter(GUI::IWidget* adapter, GUI::ILight
                                               const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
                                               bool applySize)
 {
+    if (IsNestingTooDeep())
+        return RefuseNested();
     Layout::CGroupLayoutCell* cell =
         CreateWidgetCell(adapter, attributes, requestedSize, fitWidth, fitHeight, applySize);
     if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
@@ -449,6 +543,10 @@ bool CSkinUIElementsHandler::AddLightWidget(GUI::ILightWidget* widget, const ICo
 {
     if (widget == nullptr)
         return false;
+    if (IsNestingTooDeep()) {
+        skinUI->AddOwnedLightWidget(widget);
+        return RefuseNested();
+    }
     const bool sensitive = mouseSensitiveByDefault ? !Equals(attributes, "mouse_sensitive", "false")
                                                    : Equals(attributes, "mouse_sensitive", "true");
     widget->SetMouseSensitive(sensitive);

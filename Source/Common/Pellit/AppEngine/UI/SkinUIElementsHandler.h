@@ -225,6 +225,13 @@ public:
     // Makes the innermost cell the root cell of the base state when it has none.
     void TakeRootCell();
 
+    // Windows and widgets nested deeper are refused: the trees that lay them out and draw them recurse.
+    static constexpr std::size_t kMaxNesting = 256;
+    bool IsNestingTooDeep() const noexcept
+    {
+        return parentContexts.size() >= kMaxNesting || cells.size() >= kMaxNesting;
+    }
+
     // The id is referenced by the skin (some element or script names it).
     bool IsReferenced(const char* id) const;
     bool IsCollectionItem() const noexcept { return parentSkinUI != nullptr; }
@@ -371,12 +378,17 @@ private:
     // ids. True.
     bool CollectReferencedIds(const Containers::IConstNamedAttributes& attributes);
     bool CollectView3DIds(const Containers::IConstNamedAttributes& attributes);
+    // The pre-parse of an element that refers to no id.
+    bool PreParseNothing(const Containers::IConstNamedAttributes&) { return true; }
     // The published "<id>.visible" of a widget cell, when referenced.
     bool PublishCellVisibility(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
     bool FinishWidgetCell(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes,
                           const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight, bool applySize);
     void PopStyle();
     void PopCellLevel();
+    // The levels a refused element's close pops (an empty cell level, the parent context again), with an
+    // error the first time in a build. False.
+    bool RefuseNested();
 
     Core::IMessageLog* log;
     CSkinParser* parser;
@@ -398,6 +410,7 @@ private:
     std::list<Core::TIReturnCommand<bool>*> postOpenCommands;
     std::list<Layout::ILayoutCell*> cellsToLayOut;
     const CModelState* restoreState = nullptr;
+    bool nestingReported = false;
     struct CHostElement
     {
         std::string name;
