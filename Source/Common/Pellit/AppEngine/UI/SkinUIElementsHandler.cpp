@@ -37,6 +37,69 @@ struct CCollectedIds
     const char* attributes[7];
 };
 
+// The elements of the parse pass; the pre-parse knows them too, so that it calls none of them unknown.
+const char* const kVocabulary[] = {
+    "LOAD_FONT",
+    "COLUMN",
+    "ROW",
+    "CELL",
+    "LAYER_STACK",
+    "TABLE",
+    "TABLE_ROW",
+    "IMAGE_GROUP_BOX",
+    "WINDOW",
+    "WIDGET",
+    "PSML_WINDOW",
+    "PSML_WIDGET",
+    "TEXT",
+    "TEXT_FIELD",
+    "TEXT_EDIT_BOX",
+    "IMAGE",
+    "IMAGE_PARAM_BUTTON",
+    "IMAGE_PARAM_TOGGLE_SWITCH",
+    "INVISIBLE_PARAM_TOGGLE_SWITCH",
+    "IMAGE_PARAM_SLIDER",
+    "IMAGE_PARAM_METER",
+    "IMAGE_PARAM_LINEAR_METER",
+    "IMAGE_PARAM_KNOB",
+    "IMAGE_PARAM_MENU_BUTTON",
+    "INVISIBLE_PARAM_MENU_BUTTON",
+    "XYZ_PARAM_SCRATCH_PAD",
+    "XYZ_IMAGE_PARAM_JOYSTICK",
+    "XY_PARAM_PAD",
+    "XY_ZOOM_SELECT_PAD",
+    "PARAM_TEXT",
+    "PARAM_TEXT_EDIT_BOX",
+    "INVISIBLE_PARAM_BUTTON",
+    "PARAM_TEXT_CONTROL",
+    "PARAM_TOOLTIP",
+    "TOOLTIP",
+    "RULER",
+    "COLOR_SCALE",
+    "GRID",
+    "CURVE_GRAPH",
+    "XY_CURVES_GRAPH",
+    "CURVE_GRID",
+    "CURVE_XSCALE",
+    "CURVE_YSCALE",
+    "CURVE_OVER_TIME_COLOR_MAP",
+    "SURFACE_COLORMAP_2DPLOT",
+    "IMAGE_ACTION_BUTTON",
+    "INVISIBLE_ACTION_BUTTON",
+    "POPUP_MENU",
+    "MENU_ITEM",
+    "MENU_SEPARATOR",
+    "FILE_SELECT_MENU",
+    "VIEW_3D",
+    "XY_CURVES_3D",
+    "COLOR_SURFACE_3D",
+    "GRID_3D",
+    "GL_OBJECT_3D",
+    "SYSTEM_PARAM_CHECKBOX",
+    "SYSTEM_PARAM_DROPDOWN_LIST",
+    "SYSTEM_ACTION_BUTTON",
+};
+
 const CCollectedIds kCollectedIds[] = {
     {{"TEXT", "TEXT_FIELD", "TEXT_EDIT_BOX", "TOOLTIP"}, {"string_id"}},
     {{"IMAGE_PARAM_BUTTON", "IMAGE_PARAM_TOGGLE_SWITCH", "INVISIBLE_PARAM_TOGGLE_SWITCH", "IMAGE_PARAM_SLIDER",
@@ -55,6 +118,35 @@ const CCollectedIds kCollectedIds[] = {
     {{"IMAGE_ACTION_BUTTON", "INVISIBLE_ACTION_BUTTON", "SYSTEM_ACTION_BUTTON"}, {"action_id", "action"}},
     {{"MENU_ITEM"}, {"action_id", "action", "checked_param_id"}},
     {{"FILE_SELECT_MENU"}, {"file_path_string_id", "file_name_string_id"}},
+};
+
+// A host element's handlers over the handler they belong to.
+class CHostOpenCommand : public Core::TIArgReturnCommand<bool, const IConstNamedAttributes&>
+{
+public:
+    CHostOpenCommand(CSkinUIElementsHandler& handler, CSkinUIElementsHandler::HostOpen open)
+        : handler(handler),
+          open(std::move(open))
+    {}
+    bool Execute(const IConstNamedAttributes& attributes) override { return open(handler, attributes); }
+
+private:
+    CSkinUIElementsHandler& handler;
+    CSkinUIElementsHandler::HostOpen open;
+};
+
+class CHostCloseCommand : public Core::TIReturnCommand<bool>
+{
+public:
+    CHostCloseCommand(CSkinUIElementsHandler& handler, CSkinUIElementsHandler::HostClose close)
+        : handler(handler),
+          close(std::move(close))
+    {}
+    bool Execute() override { return close ? close(handler) : handler.CloseElement(); }
+
+private:
+    CSkinUIElementsHandler& handler;
+    CSkinUIElementsHandler::HostClose close;
 };
 
 using CCellVisibility = DataModel::TCaptureValueWrapper<Layout::ILayoutCell, IConstParamInfo, CParamInfo, bool>;
@@ -152,6 +244,17 @@ void CSkinUIElementsHandler::RegisterHandlers()
         return;
     modelFactory.RegisterHandlers();
     RegisterElementGroups();
+    for (const CHostElement& element : hostElements) {
+        if (element.open)
+            parser->RegisterOpenHandler(element.name.c_str(), new CHostOpenCommand(*this, element.open));
+        parser->RegisterCloseHandler(element.name.c_str(), new CHostCloseCommand(*this, element.close));
+    }
+}
+
+void CSkinUIElementsHandler::RegisterHostElement(const char* name, HostOpen open, HostClose close)
+{
+    if (name != nullptr && *name != '\0')
+        hostElements.push_back(CHostElement{name, std::move(open), std::move(close)});
 }
 
 void CSkinUIElementsHandler::RegisterElementGroups() {}
@@ -160,6 +263,11 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
 {
     if (parser == nullptr)
         return;
+    // The model's own pre-parse handlers (COLLECTION and FOREACH among them) come after, and win.
+    for (const char* element : kVocabulary)
+        AddPreParseHandler(element, &CSkinUIElementsHandler::PreParseNothing);
+    for (const CHostElement& element : hostElements)
+        AddPreParseHandler(element.name.c_str(), &CSkinUIElementsHandler::PreParseNothing);
     modelFactory.RegisterPreParseHandlers();
     for (const CCollectedIds& group : kCollectedIds) {
         for (const char* element : group.elements) {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
+#include <string>
 #include <memory>
 #include <utility>
 
@@ -145,6 +147,11 @@ public:
     void RegisterPreParseHandlers();
     // Closes the model, lays the root cells out, opens what was queued and runs the post-open commands.
     bool BuildWidgets();
+    // An element of the host's own, registered again at every parse pass after the SKIN vocabulary (and
+    // so replacing an element of that name). A null close gives the generic close.
+    using HostOpen = std::function<bool(CSkinUIElementsHandler&, const Containers::IConstNamedAttributes&)>;
+    using HostClose = std::function<bool(CSkinUIElementsHandler&)>;
+    void RegisterHostElement(const char* name, HostOpen open, HostClose close);
 
     // Nested builds.
     CHandlerState GetState() const;
@@ -305,6 +312,8 @@ private:
     // ids. True.
     bool CollectReferencedIds(const Containers::IConstNamedAttributes& attributes);
     bool CollectView3DIds(const Containers::IConstNamedAttributes& attributes);
+    // The pre-parse of an element that refers to no id.
+    bool PreParseNothing(const Containers::IConstNamedAttributes&) { return true; }
     // The published "<id>.visible" of a widget cell, when referenced.
     bool PublishCellVisibility(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
     bool FinishWidgetCell(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes,
@@ -332,6 +341,13 @@ private:
     std::list<Core::TIReturnCommand<bool>*> postOpenCommands;
     std::list<Layout::ILayoutCell*> cellsToLayOut;
     const CModelState* restoreState = nullptr;
+    struct CHostElement
+    {
+        std::string name;
+        HostOpen open;
+        HostClose close;
+    };
+    std::list<CHostElement> hostElements;
 };
 
 } // namespace Pellit::AppEngine

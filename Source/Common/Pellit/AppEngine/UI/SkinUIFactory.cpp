@@ -215,6 +215,9 @@ bool CSkinUIFactory::ParseSkinBuffer(const char* text, const CModelState* contex
 
 bool CSkinUIFactory::OnSkinPreOpen(const IConstNamedAttributes& attributes)
 {
+    // The right-click action is looked up after the parse: it must be made like any object referred to.
+    if (const char* action = attributes.GetValue("right_click_action"); action != nullptr && *action != '\0')
+        GetModelFactory().GetRequiredSet().Expose(action);
     return GetModelFactory().OnModelPreOpen(attributes);
 }
 
@@ -297,13 +300,16 @@ bool CSkinUIFactory::OnSkinOpen(const IConstNamedAttributes& attributes)
     const int32_t height = GetInt(attributes, "height", -1);
     Core::C2DSize requested = naturalSize;
     bool applySize = naturalSize.width >= 0 && naturalSize.height >= 0;
+    // A side the host gives keeps the host's size: fitting would throw it away.
+    bool sizedByHost = false;
     if ((nativeHost != nullptr || lightHost != nullptr) && (width != -1 || height != -1)) {
         const Core::C2DSize hostSize = nativeHost != nullptr ? nativeHost->GetSize() : lightHost->GetSize();
         requested = Core::C2DSize(width != -1 ? width : hostSize.width, height != -1 ? height : hostSize.height);
         applySize = true;
+        sizedByHost = true;
     }
-    const bool fitWidth = width == -1 && !fixedImage;
-    const bool fitHeight = height == -1 && !fixedImage;
+    const bool fitWidth = width == -1 && !fixedImage && !sizedByHost;
+    const bool fitHeight = height == -1 && !fixedImage && !sizedByHost;
 
     const bool lightMode = !Equals(attributes, "light_mode", "false");
     if (lightMode && !Equals(attributes, "system_widget", "true") && nativeHost != nullptr) {

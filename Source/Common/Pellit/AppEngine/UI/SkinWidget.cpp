@@ -258,6 +258,20 @@ const ISkinModelExposure* CGUISkinWidget::PreParseSkin(const char* path)
 bool CGUISkinWidget::OpenSkin(GUI::IWidget& parent, const char* path, bool visible)
 {
     skinFile = path;
+    fromText = false;
+    skinText = "";
+    SetVisible(visible);
+    const bool created = CreateInWidget(parent);
+    if (!created)
+        TearDown();
+    return created;
+}
+
+bool CGUISkinWidget::OpenSkinBuffer(GUI::IWidget& parent, const char* text, bool visible)
+{
+    skinFile = "";
+    skinText = text;
+    fromText = true;
     SetVisible(visible);
     const bool created = CreateInWidget(parent);
     if (!created)
@@ -282,7 +296,13 @@ bool CGUISkinWidget::OnCreate(const GUI::IWindowCreateEvent& event)
     widgetObject->AddObject(new Core::TOwnership<GUI::IWidget>(this, 0), kWidgetInterfaceId);
     objects.Add("pellitUI.widget", widgetObject, true);
 
-    const bool parsed = uiFactory.ParseSkinFile(skinFile.c_str(), &modelState);
+    bool parsed = false;
+    if (fromText) {
+        uiFactory.PreParseSkinBuffer(skinText.c_str());
+        parsed = uiFactory.ParseSkinBuffer(skinText.c_str(), &modelState);
+    } else {
+        parsed = uiFactory.ParseSkinFile(skinFile.c_str(), &modelState);
+    }
     const bool ok = parsed && log.CountLevel(Core::IMessageLog::Error) == 0;
     ShowReport(layeredWindow);
     const Core::C2DSize size = GetSize();

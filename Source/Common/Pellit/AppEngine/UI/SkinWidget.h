@@ -261,6 +261,8 @@ public:
     // Stores the path, shows or hides the widget and creates its window in the parent, which builds the
     // skin; false when the build failed (no window then).
     bool OpenSkin(GUI::IWidget& parent, const char* path, bool visible);
+    // The same for a skin held in memory (copied); its files resolve against the current folder.
+    bool OpenSkinBuffer(GUI::IWidget& parent, const char* text, bool visible);
     // The two halves of DeSerialize.
     void ReadModelState(Serialization::IReadDataStream& stream, CModelState& state);
     void ApplyModelState(const CModelState& state, bool incremental);
@@ -316,6 +318,8 @@ private:
     Core::TCommand<CGUISkinWidget> gestureEndedListener;
     bool stateDirty = false;
     Core::CCharString skinFile;
+    Core::CCharString skinText;
+    bool fromText = false;
     CSkinInformation information;
     bool loaded = false;
     Core::CEventProvider loadedEvents;

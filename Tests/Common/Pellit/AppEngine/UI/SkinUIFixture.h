@@ -12,6 +12,13 @@
 #include <vector>
 
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/GUI/LightWidgets/GraphicsLightWidget.h"
+#include "Common/Pellit/Graphics/Drawers.h"
+#include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Common/Pellit/SkinEngine/CustomAction.h"
+#include "Common/Pellit/Runtime/DynamicObject.h"
+#include "Platform/User/DialogTesting.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
 #include "Common/Pellit/GUI/WidgetAdapter.h"
@@ -24,41 +31,50 @@
 
 namespace SkinUITest {
 
-// One message of a load: level and text.
-struct CMessage
-{
-    uint32_t level;
-    std::string text;
-    bool operator==(const CMessage& other) const { return level == other.level && text == other.text; }
-};
-
-// Copies every message a log receives, so that a test sees what a load reported after the widget has
-// cleared its own log.
-class CRecordingLog : public Pellit::CoreUtilities::CMemMessageLog
+// A custom ACTION type whose actions count their runs.
+class CCountingActionFactory : public Pellit::AppEngine::ICustomActionFactory
 {
 public:
-    void AddMessage(uint32_t level, const char* text, uint32_t depth) override
+    class CAction : public Pellit::AppEngine::ICustomAction
     {
-        messages.push_back({level, text != nullptr ? text : ""});
-        CMemMessageLog::AddMessage(level, text, depth);
-    }
-    bool Has(uint32_t level, const std::string& text) const
+    public:
+        explicit CAction(int& runs) : runs(runs) {}
+        Pellit::Core::IMessageLog* SetMessageLog(Pellit::Core::IMessageLog*) override { return nullptr; }
+        bool Connect(Pellit::AppEngine::IAppModelConnect&) override { return true; }
+        void Disconnect() override {}
+        void Execute() override { ++runs; }
+
+    private:
+        int& runs;
+    };
+
+    explicit CCountingActionFactory(int& runs) : runs(runs) {}
+    Pellit::Core::IMessageLog* SetMessageLog(Pellit::Core::IMessageLog*) override { return nullptr; }
+    Pellit::AppEngine::ICustomAction* Create(const Pellit::Containers::IConstNamedAttributes&) const override
     {
-        for (const CMessage& message : messages)
-            if (message.level == level && message.text == text)
-                return true;
-        return false;
-    }
-    std::size_t CountOf(const std::string& text) const
-    {
-        std::size_t count = 0;
-        for (const CMessage& message : messages)
-            count += message.text == text ? 1 : 0;
-        return count;
+        return new CAction(runs);
     }
 
-    std::vector<CMessage> messages;
+private:
+    int& runs;
 };
+
+// BOX, an element of the tests' own: a light widget of one "color" (default black), "width" x "height"
+// (default 10 x 10), placed like any widget element; fail="true" makes its open handler fail after its
+// pushes.
+inline bool OpenBox(Pellit::AppEngine::CSkinUIElementsHandler& handler,
+                    const Pellit::Containers::IConstNamedAttributes& attributes)
+{
+    using namespace Pellit;
+    handler.PushInheritedStyle(attributes, false);
+    const Core::C2DSize size(AppEngine::GetInt(attributes, "width", 10), AppEngine::GetInt(attributes, "height", 10));
+    auto* drawer =
+        new Graphics::CColorDrawer(AppEngine::GetColor(attributes, "color", Graphics::CColor(0, 0, 0)), false);
+    drawer->SetSize(size);
+    auto* box = new GUI::LightWidgets::CGraphicsLightWidget(drawer, 1);
+    const bool added = handler.AddLightWidget(box, attributes, false, size, false, false, true, false);
+    return added && !AppEngine::GetBool(attributes, "fail", "true");
+}
 
 class SkinUIFixture : public GUITest::GUIFixture
 {
@@ -66,17 +82,21 @@ protected:
     void SetUp() override
     {
         GUIFixture::SetUp();
+        User::Testing::ResetDialogs();
         top = Top(100, 100, 400, 300);
         host = Pellit::GUI::Win32::GetObjectFromHandle(top);
         ASSERT_NE(host, nullptr);
         folder = ZMTest::MakePrivateFolder("skinui");
         widget = std::make_unique<Pellit::AppEngine::CGUISkinWidget>();
-        widget->SetShowReport(false);
+        widget->GetUIFactory().GetElementsHandler().RegisterHostElement("BOX", &OpenBox, nullptr);
+        widget->GetUIFactory().GetModelFactory().RegisterCustomActionFactory(
+            "Count", new CCountingActionFactory(actionRuns), true);
     }
 
     void TearDown() override
     {
         widget.reset();
+        User::Testing::ResetDialogs();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
         GUIFixture::TearDown();
@@ -105,11 +125,54 @@ protected:
 
     Pellit::AppEngine::ISkinModel& Model() { return widget->GetSkinUI().GetModel(); }
     Pellit::Runtime::IDynamicObject* Find(const char* id) { return Model().GetObjects().Find(id); }
+    // The model parameter of the id, or null.
+    Pellit::DataModel::Objects::ICaptureParam* Param(const char* id)
+    {
+        Pellit::Runtime::IDynamicObject* object = Find(id);
+        return object != nullptr
+                   ? Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::ICaptureParam>(object)
+                   : nullptr;
+    }
+
+    // The lines of the last loading report box with its caption, empty without one.
+    struct CReport
+    {
+        std::string caption;
+        std::vector<std::string> lines;
+    };
+    static CReport LastReport()
+    {
+        const std::vector<User::Testing::MessageBoxCall> calls = User::Testing::MessageBoxCalls();
+        CReport report;
+        if (calls.empty())
+            return report;
+        report.caption = calls.back().caption;
+        std::string line;
+        for (char c : calls.back().text) {
+            if (c == '\n') {
+                report.lines.push_back(line);
+                line.clear();
+            } else {
+                line += c;
+            }
+        }
+        report.lines.push_back(line);
+        return report;
+    }
+    // How many lines of the report read exactly so.
+    static std::size_t CountLines(const CReport& report, const std::string& text)
+    {
+        std::size_t count = 0;
+        for (const std::string& line : report.lines)
+            count += line == text ? 1 : 0;
+        return count;
+    }
 
     HWND top = nullptr;
     Pellit::GUI::IWidget* host = nullptr;
     std::filesystem::path folder;
     std::unique_ptr<Pellit::AppEngine::CGUISkinWidget> widget;
+    int actionRuns = 0;
 };
 
 } // namespace SkinUITest
