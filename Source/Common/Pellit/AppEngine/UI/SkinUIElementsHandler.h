@@ -47,13 +47,21 @@ namespace Pellit::Graphics {
 class I2DGraphics;
 }
 
+namespace Pellit::DataModel::GUIWidgets {
+class CPushableWidgetState;
+}
+
 namespace Pellit::GUI {
+class CCursor;
 class CResourcesManager;
 class ICreatableWidget;
 class ILightWidget;
 class IWidget;
 class IWindow;
 class IChildCreate;
+namespace Widgets {
+class CTooltipBase;
+}
 namespace OpenGL {
 class C3DCompositeObject;
 }
@@ -72,6 +80,9 @@ namespace Pellit::AppEngine {
 class CModelState;
 class CSkinParser;
 class ISkinUI;
+namespace Binders {
+struct CBinderContext;
+}
 
 // The keyed list of commands that open windows and widgets once a skin is built. GUI thread, while the
 // skin is built and when its windows open.
@@ -228,10 +239,21 @@ public:
     std::size_t GetFontDepth() const noexcept { return fonts.size(); }
     std::size_t GetTextColorDepth() const noexcept { return textColors.size(); }
 
-    // Common widget attributes
+    // Common widget attributes (parse pass, GUI thread): false when a published property could not be
+    // registered.
     bool BindWindowAttributes(GUI::IWindow* window, const Containers::IConstNamedAttributes& attributes);
     bool BindWidgetAttributes(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes);
     bool BindLightWidgetAttributes(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    // The element's cursor, owned by the caller, or null.
+    GUI::CCursor* ReadCursorAttribute(const Containers::IConstNamedAttributes& attributes);
+    // Colours, timing and font of a TOOLTIP or PARAM_TOOLTIP.
+    void BindTooltipAttributes(GUI::Widgets::CTooltipBase* tooltip,
+                               const Containers::IConstNamedAttributes& attributes);
+    // The font native tooltips use: made on first use, kept for the handler's life.
+    const Graphics::IFont& GetSystemTooltipFont();
+    // "<id>.pushed" of a pushable widget.
+    bool PublishPushedState(DataModel::GUIWidgets::CPushableWidgetState* state,
+                            const Containers::IConstNamedAttributes& attributes);
 
     // Layout attributes
     bool BindCellAttributes(Layout::IGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
@@ -348,6 +370,11 @@ private:
         HostClose close;
     };
     std::list<CHostElement> hostElements;
+
+    // Common widget attributes
+    // What the shared binders need of this build.
+    Binders::CBinderContext MakeBinderContext();
+    std::unique_ptr<Graphics::IFont> systemTooltipFont;
 };
 
 } // namespace Pellit::AppEngine
