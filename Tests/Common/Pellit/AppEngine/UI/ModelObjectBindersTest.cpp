@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "Common/Pellit/Graphics/ResourcesManager.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
 #include "Common/Pellit/GUI/OpenGL/3DObject.h"
+#include "Common/Pellit/GUI/Widgets/TextEditBox.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
@@ -465,6 +467,55 @@ TEST_F(ModelObjectBinders, A3DObjectKeepsPublishingAfterARefusedRegistration)
     EXPECT_FALSE(object.visible);
     // The skin goes before its widgets, as at an unload.
     skin.Clear();
+}
+
+TEST_F(ModelObjectBinders, AnEditBoxWithOnlyABackgroundColourUsesItWhileEditingToo)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char*, const char*>> attributes;
+        Graphics::CColor background;
+        Graphics::CColor editing;
+        bool edges;
+        bool changeOnType;
+    };
+    const GUI::Widgets::CTextEditBox plain;
+    const Graphics::CColor dark(0x10, 0x20, 0x30);
+    const Graphics::CColor light(0x40, 0x50, 0x60);
+    const Case cases[] = {
+        {{}, plain.GetBackgroundColor(), plain.GetTextBackgroundColor(), true, false},
+        {{{"background_color", "#102030"}}, dark, dark, true, false},
+        {{{"background_color", "#102030"}, {"background_edit_color", "#405060"}}, dark, light, true, false},
+        {{{"background_edit_color", "#405060"}, {"show_edges", "false"}, {"change_on_type", "true"}},
+         plain.GetBackgroundColor(),
+         light,
+         false,
+         true},
+        {{{"show_edges", "no"}, {"change_on_type", "True"}},
+         plain.GetBackgroundColor(),
+         plain.GetTextBackgroundColor(),
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        Containers::CNamedAttributes attributes;
+        for (const auto& [name, value] : c.attributes)
+            attributes.SetValue(name, value);
+        // Not open yet: the skin takes it over as one of its native widgets.
+        auto& box = *new GUI::Widgets::CTextEditBox();
+        const std::size_t contexts = handler.GetParentContextDepth();
+        EXPECT_TRUE(handler.BindEditBoxAttributes(&box, attributes));
+        EXPECT_EQ(box.GetBackgroundColor(), c.background);
+        EXPECT_EQ(box.GetTextBackgroundColor(), c.editing);
+        EXPECT_EQ(box.HasClientEdge(), c.edges);
+        EXPECT_EQ(box.GetFlag(), c.changeOnType);
+        EXPECT_EQ(box.GetTextColor(), handler.GetCurrentTextColor());
+        EXPECT_EQ(handler.GetParentContextDepth(), contexts + 1);
+        EXPECT_EQ(handler.GetParentContext().widget, &box);
+        EXPECT_TRUE(handler.CloseElement());
+        EXPECT_EQ(handler.GetParentContextDepth(), contexts);
+    }
+    EXPECT_EQ(skin.GetWidgetRootCount(), std::size(cases));
 }
 
 // ---- images ----
