@@ -39,6 +39,7 @@ class CPushableWidgetState;
 namespace Pellit::AppEngine {
 
 class CSkinModelFactory;
+class CWindowController;
 
 namespace Binders {
 
@@ -78,6 +79,11 @@ void BindTooltipAttributes(GUI::Widgets::CTooltipBase& tooltip, const Graphics::
 // The font native tooltips use, read from a tooltip control in a hidden frame window that is destroyed
 // again; an empty description when the window offers no widget. The caller owns the font.
 Graphics::IFont* CreateSystemTooltipFont();
+
+// "<id>.focus", "<id>.opacity", "<id>.visible", "<id>.modal", "<id>.title", "<id>.h_position" and
+// "<id>.v_position" of the controller's window.
+bool PublishWindowProperties(const CBinderContext& context, CWindowController& controller,
+                             const Containers::IConstNamedAttributes& attributes);
 
 // "<id>.pushed", read-only, "up;down".
 bool PublishPushedState(const CBinderContext& context, DataModel::GUIWidgets::CPushableWidgetState& state,

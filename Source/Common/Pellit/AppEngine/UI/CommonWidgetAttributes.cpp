@@ -3,6 +3,7 @@
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/AppEngine/UI/UIHelpers.h"
+#include "Common/Pellit/AppEngine/UI/WindowController.h"
 
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Pellit::AppEngine::Binders {
@@ -192,6 +194,81 @@ Graphics::IFont* CreateSystemTooltipFont()
     return font != nullptr ? font : new Graphics::CFont(static_cast<HFONT>(nullptr));
 }
 
+bool PublishWindowProperties(const CBinderContext& context, CWindowController& controller,
+                             const Containers::IConstNamedAttributes& attributes)
+{
+    GUI::IWindow* window = controller.GetWindow();
+    if (window == nullptr || context.model == nullptr || context.referenced == nullptr)
+        return true;
+    CPropertyPublisher publish(*context.model, *context.referenced, attributes);
+    CWindowController* target = &controller;
+    // The controller lets go of the window when the model disconnects it; the window may be gone then.
+    auto live = [target] { return target->GetWindow(); };
+    publish.Param(
+        "focus", publish.Info("focus", ParamTypeBoolean, 0, 1, 0),
+        [live] { return live() != nullptr && live()->HasFocus() ? 1.0 : 0.0; },
+        [live](double v) {
+            if (GUI::IWindow* w = live())
+                w->SetFocus(!std::isnan(v) && v != 0.0);
+        },
+        &window->GetFocusEvents());
+    publish.Param(
+        "opacity", publish.Info("opacity", ParamTypeReal, 0, 1, window->GetOpacity()),
+        [live] { return live() != nullptr ? static_cast<double>(live()->GetOpacity()) : 1.0; },
+        [live](double v) {
+            if (GUI::IWindow* w = live(); w != nullptr && !std::isnan(v))
+                w->SetOpacity(static_cast<float>(std::clamp(v, 0.0, 1.0)));
+        },
+        &window->GetOpacityEvents());
+    publish.Param(
+        "visible", publish.Info("visible", ParamTypeBoolean, 0, 1, window->IsVisible() ? 1.0 : 0.0),
+        [target] { return target->IsVisible() ? 1.0 : 0.0; },
+        [target](double v) { target->SetVisible(!std::isnan(v) && v != 0.0); }, &window->GetVisibleEvents());
+    publish.Param(
+        "modal", publish.Info("modal", ParamTypeBoolean, 0, 1, controller.IsModal() ? 1.0 : 0.0),
+        [target] { return target->IsModal() ? 1.0 : 0.0; },
+        [target](double v) { target->SetModal(!std::isnan(v) && v != 0.0); }, nullptr);
+    if (publish.IsOk()) {
+        publish.String(
+            "title",
+            [live] {
+                const char* title = live() != nullptr ? live()->GetTitle() : nullptr;
+                return std::string(title != nullptr ? title : "");
+            },
+            [live](const char* text) {
+                if (GUI::IWindow* w = live())
+                    w->SetTitle(text);
+            },
+            nullptr);
+    }
+    auto position = [live] {
+        Core::C2DPoint at;
+        if (GUI::IWindow* w = live())
+            w->GetPosition(at);
+        return at;
+    };
+    auto moveTo = [live, position](std::optional<int32_t> x, std::optional<int32_t> y) {
+        GUI::IWindow* w = live();
+        if (w == nullptr)
+            return;
+        Core::C2DPoint at = position();
+        w->SetPosition(Core::C2DPoint(x.value_or(at.x), y.value_or(at.y)));
+    };
+    publish.Param(
+        "h_position",
+        publish.NumberInfo("h_position", DataModel::Objects::ParamTypeInteger, 0, 2147483647.0, position().x,
+                           "H Position"),
+        [position] { return static_cast<double>(position().x); },
+        [moveTo](double v) { moveTo(ToInt(v, INT32_MIN, INT32_MAX, 0), std::nullopt); }, nullptr);
+    publish.Param(
+        "v_position",
+        publish.NumberInfo("v_position", DataModel::Objects::ParamTypeInteger, 0, 2147483647.0, position().y,
+                           "V Position"),
+        [position] { return static_cast<double>(position().y); },
+        [moveTo](double v) { moveTo(std::nullopt, ToInt(v, INT32_MIN, INT32_MAX, 0)); }, nullptr);
+    return publish.IsOk();
+}
+
 bool PublishPushedState(const CBinderContext& context, DataModel::GUIWidgets::CPushableWidgetState& state,
                         const Containers::IConstNamedAttributes& attributes)
 {
@@ -221,9 +298,64 @@ Binders::CBinderContext CSkinUIElementsHandler::MakeBinderContext()
     return context;
 }
 
-bool CSkinUIElementsHandler::BindWindowAttributes(GUI::IWindow*, const Containers::IConstNamedAttributes&)
+bool CSkinUIElementsHandler::BindWindowAttributes(GUI::IWindow* window,
+                                                  const Containers::IConstNamedAttributes& attributes)
 {
-    return true;
+    if (window == nullptr) {
+        // CloseWindow pops a level whatever happened here.
+        if (!IsCollectionItem())
+            PushOpenList(GetCurrentOpenList());
+        return true;
+    }
+    const Binders::CBinderContext context = MakeBinderContext();
+    auto* controller = new CWindowController(window);
+    context.model->AddConnection(controller, 1);
+
+    if (attributes.GetValue("visible") != nullptr) {
+        const bool visible = !GetBool(attributes, "visible", "false");
+        if (controller->GetWindow() != nullptr) {
+            if (visible)
+                controller->Open();
+            window->SetVisible(visible);
+            window->SetOwnerDisabled(visible && controller->IsModal());
+        }
+    }
+    if (attributes.GetValue("modal") != nullptr) {
+        const bool modal = GetBool(attributes, "modal", "true");
+        // A modal window starts hidden: showing it disables its owner.
+        if (modal && controller->GetWindow() != nullptr) {
+            window->SetVisible(false);
+            window->SetOwnerDisabled(false);
+        }
+        controller->SetModal(modal);
+    }
+    const bool enabled = modelFactory.BindEnabledAttribute(window, attributes);
+    float opacity = 1.0f;
+    if (ReadOpacity(attributes, "opacity", opacity))
+        window->SetOpacity(opacity);
+    window->SetTitle(attributes.GetValue("title"));
+    if (window->IsVisible())
+        AddPostOpenCommand(new Core::TReturnCommand<CWindowController, bool>(controller, &CWindowController::Show));
+
+    Core::C2DPoint position;
+    window->GetPosition(position);
+    const char* h = attributes.GetValue("h_position");
+    const char* v = attributes.GetValue("v_position");
+    const bool hSet = h != nullptr && *h != '\0';
+    const bool vSet = v != nullptr && *v != '\0';
+    if (hSet)
+        position.x = GetInt(attributes, "h_position", 0);
+    if (vSet)
+        position.y = GetInt(attributes, "v_position", 0);
+    window->SetPosition(position);
+    controller->GetCenterCommand().SetHorizontal(!hSet);
+    controller->GetCenterCommand().SetVertical(!vSet);
+
+    if (!IsCollectionItem())
+        PushOpenList(controller);
+    if (!enabled)
+        return false;
+    return Binders::PublishWindowProperties(context, *controller, attributes);
 }
 
 bool CSkinUIElementsHandler::BindWidgetAttributes(GUI::IWidget* widget,

@@ -1,6 +1,8 @@
 #include "BinderTestKit.h"
+#include "SkinUIFixture.h"
 
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
+#include "Common/Pellit/GUI/FrameWindow.h"
 #include "Common/Pellit/GUI/Widget.h"
 #include "Common/Pellit/GUI/Widgets/Tooltip.h"
 #include "Common/Pellit/Graphics/Cursor.h"
@@ -238,6 +240,133 @@ TEST_F(CommonWidgetAttributesTest, TooltipFontIsTheSystemFontChangedByTheElement
     EXPECT_EQ(tooltip.GetFont()->GetHeight(), 14);
     EXPECT_EQ(tooltip.GetFont()->GetWeight(), 700);
     EXPECT_EQ(system->GetHeight(), 11);
+}
+
+} // namespace
+
+namespace {
+
+using SkinUITest::SkinUIFixture;
+
+TEST_F(SkinUIFixture, APublishedOpacityShowsTheBoxHalfAndThenFullyOverTheBackground)
+{
+    ASSERT_TRUE(Open(R"(<SKIN width="40" height="20" background_color="#000000">
+  <EXPOSED_OBJECTS object_ids="k.opacity"/>
+  <BOX id="k" color="#FF0000" width="40" height="20" opacity="50%"/>
+</SKIN>)"));
+    Pellit::DataModel::Objects::ICaptureParam* opacity = Param("k.opacity");
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_DOUBLE_EQ(opacity->GetValue(), 0.5);
+    const COLORREF half = Pixel(20, 10);
+    EXPECT_NEAR(GetRValue(half), 128, 1);
+    EXPECT_EQ(GetGValue(half), 0);
+
+    opacity->SetValue(1.0);
+    EXPECT_EQ(Pixel(20, 10), RGB(255, 0, 0));
+    EXPECT_EQ(Find("k.focus"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// WIN, an element of these tests: a framed window placed like a WINDOW element, which the skin owns.
+Pellit::GUI::CFrameWindow* lastWindow = nullptr;
+
+bool OpenWin(Pellit::AppEngine::CSkinUIElementsHandler& handler,
+             const Pellit::Containers::IConstNamedAttributes& attributes)
+{
+    handler.PushInheritedStyle(attributes, true);
+    lastWindow = new Pellit::GUI::CFrameWindow();
+    lastWindow->SetSize(Pellit::Core::C2DSize(60, 40));
+    return handler.AddWindow(lastWindow, attributes);
+}
+
+bool CloseWin(Pellit::AppEngine::CSkinUIElementsHandler& handler) { return handler.CloseWindow(); }
+
+class WindowAttributesTest : public SkinUITest::SkinUIFixture
+{
+protected:
+    void SetUp() override
+    {
+        SkinUIFixture::SetUp();
+        lastWindow = nullptr;
+        widget->GetUIFactory().GetElementsHandler().RegisterHostElement("WIN", &OpenWin, &CloseWin);
+    }
+
+    bool OpenWindowSkin(const std::string& objects, const std::string& window)
+    {
+        return Open("<SKIN width=\"20\" height=\"20\"><EXPOSED_OBJECTS object_ids=\"" + objects + "\"/><WIN " + window +
+                    "/></SKIN>");
+    }
+};
+
+TEST_F(WindowAttributesTest, AModalWindowStartsHiddenAndDisablesItsOwnerOnlyWhileShown)
+{
+    ASSERT_TRUE(OpenWindowSkin("w.visible;w.modal", R"(id="w" visible="true" modal="true")"));
+    ASSERT_NE(lastWindow, nullptr);
+    EXPECT_FALSE(lastWindow->IsVisible());
+    EXPECT_TRUE(IsWindowEnabled(top));
+
+    Pellit::DataModel::Objects::ICaptureParam* visible = Param("w.visible");
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->GetValue(), 0.0);
+    EXPECT_EQ(Param("w.modal")->GetValue(), 1.0);
+    visible->SetValue(1.0);
+    EXPECT_TRUE(lastWindow->IsVisible());
+    ASSERT_NE(lastWindow->GetHandle(), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(top));
+    visible->SetValue(0.0);
+    EXPECT_TRUE(IsWindowEnabled(top));
+}
+
+TEST_F(WindowAttributesTest, AVisibleWindowOpensAfterTheBuildWithItsTitleAndPosition)
+{
+    ASSERT_TRUE(OpenWindowSkin("w.title;w.h_position;w.v_position",
+                               R"(id="w" visible="true" title="Mixer" h_position="40" v_position="x")"));
+    ASSERT_NE(lastWindow, nullptr);
+    EXPECT_TRUE(lastWindow->IsVisible());
+    ASSERT_NE(lastWindow->GetHandle(), nullptr);
+    EXPECT_STREQ(lastWindow->GetTitle(), "Mixer");
+    Pellit::Core::C2DPoint position;
+    lastWindow->GetPosition(position);
+    EXPECT_EQ(position.x, 40);
+    EXPECT_EQ(position.y, 0);
+
+    auto* title = Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::ICaptureString>(Find("w.title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title->GetValue(), "Mixer");
+    title->SetValue("Other");
+    EXPECT_STREQ(lastWindow->GetTitle(), "Other");
+    ASSERT_NE(Param("w.h_position"), nullptr);
+    EXPECT_STREQ(Param("w.h_position")->GetInfo().GetName(), "H Position");
+    Param("w.h_position")->SetValue(70.0);
+    lastWindow->GetPosition(position);
+    EXPECT_EQ(position.x, 70);
+}
+
+TEST_F(WindowAttributesTest, OnlyTheReferencedWindowPropertiesArePublished)
+{
+    ASSERT_TRUE(OpenWindowSkin("w.opacity", R"(id="w" opacity="0.5")"));
+    ASSERT_NE(Param("w.opacity"), nullptr);
+    EXPECT_DOUBLE_EQ(Param("w.opacity")->GetValue(), lastWindow->GetOpacity());
+    for (const char* id : {"w.focus", "w.visible", "w.modal", "w.title", "w.h_position", "w.v_position"})
+        EXPECT_EQ(Find(id), nullptr) << id;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowAttributesTest, AWindowWithOnlyAnHorizontalPositionIsCentredVertically)
+{
+    ASSERT_TRUE(OpenWindowSkin("w.v_position", R"(id="w" visible="true" h_position="40")"));
+    ASSERT_NE(lastWindow, nullptr);
+    Pellit::Core::C2DPoint position;
+    lastWindow->GetPosition(position);
+    EXPECT_EQ(position.x, 40);
+    EXPECT_GT(position.y, 0);
+    EXPECT_EQ(Param("w.v_position")->GetValue(), static_cast<double>(position.y));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "BinderTestKit.h"
+#include "SkinUIFixture.h"
 
 #include "Support/CountingNotify.h"
 
@@ -261,6 +262,41 @@ TEST_F(LayoutAttributesTest, LayoutOptionsPublishAlignmentAndFlexNotifiedByTheOp
     flex->SetValue(1000.0);
     EXPECT_FLOAT_EQ(options.GetFlex(), 100.0f);
     EXPECT_FALSE(Has("c.v_align"));
+}
+
+} // namespace
+
+namespace {
+
+using SkinUITest::SkinUIFixture;
+
+// A red box at a fixed place of a black skin's column, stretched down by its flex; its position, width
+// and flex are referenced, its v_position is not.
+constexpr const char* kPlacedBox = R"(<SKIN width="100" height="40" background_color="#000000">
+  <EXPOSED_OBJECTS object_ids="b.h_position;b.width;b.flex"/>
+  <BOX id="b" color="#FF0000" width="20" height="10" h_position="30" v_position="5" flex="2"/>
+</SKIN>)";
+
+TEST_F(SkinUIFixture, AFixedPositionPlacesTheCellAndItsPublishedPositionIsTheLayoutsOne)
+{
+    ASSERT_TRUE(Open(kPlacedBox));
+    EXPECT_EQ(Pixel(35, 8), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(35, 38), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(10, 8), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(35, 2), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(55, 8), RGB(0, 0, 0));
+
+    Pellit::Runtime::IDynamicObject* position = Find("b.h_position");
+    ASSERT_NE(position, nullptr);
+    auto* readable = Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstCaptureParam>(position);
+    ASSERT_NE(readable, nullptr);
+    EXPECT_EQ(readable->GetValue(), 30.0);
+    EXPECT_EQ(Param("b.h_position"), nullptr);
+    ASSERT_NE(Param("b.width"), nullptr);
+    EXPECT_EQ(Param("b.width")->GetValue(), 20.0);
+    ASSERT_NE(Param("b.flex"), nullptr);
+    EXPECT_EQ(Param("b.flex")->GetValue(), 2.0);
+    EXPECT_EQ(Find("b.v_position"), nullptr);
 }
 
 } // namespace
