@@ -14,6 +14,7 @@
 #include "Common/Pellit/Graphics/ResourcesManager.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
 #include "Common/Pellit/GUI/OpenGL/3DObject.h"
+#include "Common/Pellit/GUI/Widgets/TextEditBox.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/Keywords.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
@@ -416,6 +417,25 @@ bool CSkinUIElementsHandler::BindTextAttributes(Graphics::CTextDrawer* drawer,
     format.verticalAlignment = vertical == "top" ? 0 : vertical == "bottom" ? 2 : 1;
     drawer->SetTextFormat(format);
     return true;
+}
+
+bool CSkinUIElementsHandler::BindEditBoxAttributes(GUI::Widgets::CTextEditBoxBase* box,
+                                                   const Containers::IConstNamedAttributes& attributes)
+{
+    if (box == nullptr)
+        return true;
+    box->SetTextColor(GetCurrentTextColor());
+    box->SetBackgroundColor(GetColor(attributes, "background_color", box->GetBackgroundColor()));
+    // "background_color" alone colours the box while editing too.
+    const Graphics::CColor editing = GetColor(attributes, "background_color", box->GetTextBackgroundColor());
+    box->SetTextBackgroundColor(GetColor(attributes, "background_edit_color", editing));
+    box->SetClientEdge(!GetBool(attributes, "show_edges", "false"));
+    box->SetFont(GetCurrentFont());
+    box->SetFlag(GetBool(attributes, "change_on_type", "true"));
+    const bool bound = BindWidgetAttributes(box, attributes);
+    const Core::C2DSize size(GetInt(attributes, "width", 100), GetInt(attributes, "height", 20));
+    const bool added = AddNativeWidget(box, attributes, size, false, false, true);
+    return bound && added;
 }
 
 // ---- images -----------------------------------------------------------------------------------------

@@ -43,6 +43,10 @@ namespace Pellit::GUI::OpenGL {
 class I3DObject;
 }
 
+namespace Pellit::GUI::Widgets {
+class CTextEditBoxBase;
+}
+
 namespace Pellit::Graphics {
 class I2DGraphics;
 }
@@ -312,6 +316,10 @@ public:
                                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
     // The current font and text colour, fit_text and the text format record. True.
     bool BindTextAttributes(Graphics::CTextDrawer* drawer, const Containers::IConstNamedAttributes& attributes);
+    // Colours, edges, font, change_on_type and the native widget attributes, then the box is added as a
+    // native widget of its requested size; its close handler pops what that pushed.
+    bool BindEditBoxAttributes(GUI::Widgets::CTextEditBoxBase* box,
+                               const Containers::IConstNamedAttributes& attributes);
     // An image with its transparency and mouse masks, through the resources manager's cache.
     struct CLoadedImage
     {
