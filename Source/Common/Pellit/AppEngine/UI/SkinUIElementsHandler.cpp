@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
+#include "Common/Pellit/AppEngine/UI/CustomActions.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
@@ -211,6 +212,7 @@ CSkinUIElementsHandler::CSkinUIElementsHandler(Core::IMessageLog* log, CSkinPars
     if (auto* capture = dynamic_cast<Core::ICapture*>(skinUI))
         modelFactory.SetSkinCapture(capture);
     Reset();
+    RegisterBuiltInCustomActions(modelFactory);
     RegisterHandlers();
 }
 
@@ -371,13 +373,12 @@ void CSkinUIElementsHandler::Reset()
 
 CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetState() const
 {
+    // A nested build places its cells in the innermost cell of this one.
     CHandlerState state;
-    state.rootCell = baseState.rootCell;
-    state.rootCellAutoLayout = baseState.rootCell != nullptr ? baseState.rootCell->AreUpdatesEnabled() : true;
+    state.rootCell = GetCurrentCell();
+    state.rootCellAutoLayout = state.rootCell != nullptr ? state.rootCell->AreUpdatesEnabled() : true;
     state.currentTable = GetCurrentTable();
     state.currentTableAutoLayout = state.currentTable != nullptr ? state.currentTable->AreUpdatesEnabled() : true;
-    if (Layout::IGroupLayoutCell* cell = GetCurrentCell(); cell != nullptr && state.rootCell == nullptr)
-        state.rootCell = cell;
     state.parentContext = GetParentContext();
     state.currentParentContext = currentParentContext;
     state.current3DContainer = GetCurrent3DContainer();
@@ -438,6 +439,14 @@ Graphics::CColor CSkinUIElementsHandler::GetCurrentTextColor() const
 }
 
 void CSkinUIElementsHandler::PushParentContext(const CParentContext& context) { parentContexts.push_back(context); }
+
+void CSkinUIElementsHandler::AddCellToLayOut(Layout::ILayoutCell* cell)
+{
+    if (cell == nullptr)
+        return;
+    cell->SetUpdatesEnabled(false);
+    cellsToLayOut.push_back(cell);
+}
 
 void CSkinUIElementsHandler::TakeRootCell()
 {

@@ -89,16 +89,16 @@ namespace Binders {
 struct CBinderContext;
 }
 
-// The keyed list of commands that open windows and widgets once a skin is built. GUI thread, while the
-// skin is built and when its windows open.
+// The keyed list of commands that open windows and widgets once a skin is built.
 class ISkinWidgetOpenList
 {
 public:
-    // Takes ownership of the command.
+    // GUI thread, while the skin is built: takes ownership of the command.
     virtual void Add(const void* key, Core::ICommand* command) = 0;
-    // Deletes the command of the first entry with the key and removes the entry.
+    // GUI thread, while the skin is built: deletes the command of the first entry with the key and removes
+    // the entry.
     virtual void Remove(const void* key) = 0;
-    // True for the elements handler's own list, false for a window's.
+    // GUI thread: true for the elements handler's own list, false for a window's.
     virtual bool IsHandlerList() const = 0;
     virtual ~ISkinWidgetOpenList() = default;
 };
@@ -224,8 +224,9 @@ public:
     void PushParentContext(const CParentContext& context);
     // Queued for BuildWidgets after the open commands; takes ownership.
     void AddPostOpenCommand(Core::TIReturnCommand<bool>* command) { postOpenCommands.push_back(command); }
-    // A top-level cell that BuildWidgets lays out; borrowed.
-    void AddCellToLayOut(Layout::ILayoutCell* cell) { cellsToLayOut.push_back(cell); }
+    // A top-level cell that BuildWidgets lays out, once: until then it does not lay itself out at every
+    // child added. Borrowed.
+    void AddCellToLayOut(Layout::ILayoutCell* cell);
     // Makes the innermost cell the root cell of the base state when it has none.
     void TakeRootCell();
 
