@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
+#include "Common/Pellit/AppEngine/UI/CustomActions.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
@@ -211,6 +212,7 @@ CSkinUIElementsHandler::CSkinUIElementsHandler(Core::IMessageLog* log, CSkinPars
     if (auto* capture = dynamic_cast<Core::ICapture*>(skinUI))
         modelFactory.SetSkinCapture(capture);
     Reset();
+    RegisterBuiltInCustomActions(modelFactory);
     RegisterHandlers();
 }
 
@@ -365,18 +367,18 @@ void CSkinUIElementsHandler::Reset()
     cellsToLayOut.clear();
     currentParentContext = baseState.currentParentContext;
     restoreState = nullptr;
+    nestingReported = false;
     modelFactory.Reset();
 }
 
 CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetState() const
 {
+    // A nested build places its cells in the innermost cell of this one.
     CHandlerState state;
-    state.rootCell = baseState.rootCell;
-    state.rootCellAutoLayout = baseState.rootCell != nullptr ? baseState.rootCell->AreUpdatesEnabled() : true;
+    state.rootCell = GetCurrentCell();
+    state.rootCellAutoLayout = state.rootCell != nullptr ? state.rootCell->AreUpdatesEnabled() : true;
     state.currentTable = GetCurrentTable();
     state.currentTableAutoLayout = state.currentTable != nullptr ? state.currentTable->AreUpdatesEnabled() : true;
-    if (Layout::IGroupLayoutCell* cell = GetCurrentCell(); cell != nullptr && state.rootCell == nullptr)
-        state.rootCell = cell;
     state.parentContext = GetParentContext();
     state.currentParentContext = currentParentContext;
     state.current3DContainer = GetCurrent3DContainer();
@@ -469,8 +471,26 @@ void CSkinUIElementsHandler::PopCellLevel()
         cells.pop_back();
 }
 
+bool CSkinUIElementsHandler::RefuseNested()
+{
+    if (!nestingReported) {
+        nestingReported = true;
+        const std::string text = "Cannot place '" + Text(parser->GetCurrentElementName()) +
+                                 "': elements are nested more than 256 levels deep.";
+        Message(Core::IMessageLog::Error, text.c_str());
+    }
+    PushCellLevel(nullptr);
+    PushParentContext(GetParentContext());
+    return false;
+}
+
 bool CSkinUIElementsHandler::AddWindow(GUI::IWindow* window, const IConstNamedAttributes& attributes)
 {
+    if (IsNestingTooDeep()) {
+        if (window != nullptr && window->GetHandle() == nullptr)
+            skinUI->AddWindowRoot(window);
+        return RefuseNested();
+    }
     const bool bound = BindWindowAttributes(window, attributes);
     PushCell(nullptr, attributes);
     if (window != nullptr && window->GetHandle() == nullptr) {
@@ -485,6 +505,11 @@ bool CSkinUIElementsHandler::AddNativeWidget(GUI::IWidget* widget, const IConstN
                                              const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
                                              bool applySize)
 {
+    if (IsNestingTooDeep()) {
+        if (widget != nullptr && widget->GetHandle() == nullptr)
+            skinUI->AddWidgetRoot(widget);
+        return RefuseNested();
+    }
     Layout::CGroupLayoutCell* cell =
         CreateWidgetCell(widget, attributes, requestedSize, fitWidth, fitHeight, applySize);
     if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
@@ -502,6 +527,8 @@ bool CSkinUIElementsHandler::AddWidgetAdapter(GUI::IWidget* adapter, GUI::ILight
                                               const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
                                               bool applySize)
 {
+    if (IsNestingTooDeep())
+        return RefuseNested();
     Layout::CGroupLayoutCell* cell =
         CreateWidgetCell(adapter, attributes, requestedSize, fitWidth, fitHeight, applySize);
     if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
@@ -517,6 +544,10 @@ bool CSkinUIElementsHandler::AddLightWidget(GUI::ILightWidget* widget, const ICo
 {
     if (widget == nullptr)
         return false;
+    if (IsNestingTooDeep()) {
+        skinUI->AddOwnedLightWidget(widget);
+        return RefuseNested();
+    }
     const bool sensitive = mouseSensitiveByDefault ? !Equals(attributes, "mouse_sensitive", "false")
                                                    : Equals(attributes, "mouse_sensitive", "true");
     widget->SetMouseSensitive(sensitive);

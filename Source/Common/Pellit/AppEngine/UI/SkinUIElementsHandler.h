@@ -92,16 +92,16 @@ namespace Binders {
 struct CBinderContext;
 }
 
-// The keyed list of commands that open windows and widgets once a skin is built. GUI thread, while the
-// skin is built and when its windows open.
+// The keyed list of commands that open windows and widgets once a skin is built.
 class ISkinWidgetOpenList
 {
 public:
-    // Takes ownership of the command.
+    // GUI thread, while the skin is built: takes ownership of the command.
     virtual void Add(const void* key, Core::ICommand* command) = 0;
-    // Deletes the command of the first entry with the key and removes the entry.
+    // GUI thread, while the skin is built: deletes the command of the first entry with the key and removes
+    // the entry.
     virtual void Remove(const void* key) = 0;
-    // True for the elements handler's own list, false for a window's.
+    // GUI thread: true for the elements handler's own list, false for a window's.
     virtual bool IsHandlerList() const = 0;
     virtual ~ISkinWidgetOpenList() = default;
 };
@@ -232,6 +232,13 @@ public:
     // Makes the innermost cell the root cell of the base state when it has none.
     void TakeRootCell();
 
+    // Windows and widgets nested deeper are refused: the trees that lay them out and draw them recurse.
+    static constexpr std::size_t kMaxNesting = 256;
+    bool IsNestingTooDeep() const noexcept
+    {
+        return parentContexts.size() >= kMaxNesting || cells.size() >= kMaxNesting;
+    }
+
     // The id is referenced by the skin (some element or script names it).
     bool IsReferenced(const char* id) const;
     bool IsCollectionItem() const noexcept { return parentSkinUI != nullptr; }
@@ -358,6 +365,9 @@ private:
                           const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight, bool applySize);
     void PopStyle();
     void PopCellLevel();
+    // The levels a refused element's close pops (an empty cell level, the parent context again), with an
+    // error the first time in a build. False.
+    bool RefuseNested();
 
     Core::IMessageLog* log;
     CSkinParser* parser;
@@ -379,6 +389,7 @@ private:
     std::list<Core::TIReturnCommand<bool>*> postOpenCommands;
     std::list<Layout::ILayoutCell*> cellsToLayOut;
     const CModelState* restoreState = nullptr;
+    bool nestingReported = false;
     struct CHostElement
     {
         std::string name;

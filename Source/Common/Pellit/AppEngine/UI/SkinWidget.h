@@ -42,64 +42,82 @@ public:
     virtual ~ISkinReleasedObject() = default;
 };
 
-// One loaded skin: its model and the registrations of what its elements created. The element handlers
-// call every operation on the GUI thread while the skin is built.
+// One loaded skin: its model and the registrations of what its elements created.
 class ISkinUI
 {
 public:
-    // The file is removed from the process fonts at unload.
+    // GUI thread, while the skin is built: the file is removed from the process fonts at unload.
     virtual void AddPrivateFont(const char* path) = 0;
-    // Takes ownership; the top-level windows of the skin.
+    // GUI thread, while the skin is built: takes ownership of a top-level window of the skin.
     virtual void AddWindowRoot(GUI::IWindow* window) = 0;
-    // Takes ownership; native widgets (and light-widget adapters) without a parent of the skin's own.
+    // GUI thread, while the skin is built: takes ownership of a native widget (or light-widget adapter)
+    // without a parent of the skin's own.
     virtual void AddWidgetRoot(GUI::IWidget* widget) = 0;
-    // Takes ownership; detached from its parent at disconnect.
+    // GUI thread, while the skin is built: takes ownership; detached from its parent at disconnect.
     virtual void AddOwnedLightWidget(GUI::ILightWidget* widget) = 0;
-    // Takes ownership; cells without a parent, or directly in the skin's root cell.
+    // GUI thread, while the skin is built: takes ownership of a cell without a parent, or directly in the
+    // skin's root cell.
     virtual void AddRootCell(Layout::ILayoutCell* cell) = 0;
-    // Borrowed; released at unload.
+    // GUI thread, while the skin is built: borrowed; released at unload.
     virtual void AddReleasedObject(ISkinReleasedObject* object) = 0;
-    // Takes ownership; run, then deleted, at disconnect.
+    // GUI thread, while the skin is built: takes ownership; run, then deleted, at disconnect.
     virtual void AddUnloadCommand(Core::ICommand* command) = 0;
-    // Borrowed; its gestures become the skin's gestures.
+    // GUI thread: borrowed; its gestures become the skin's gestures.
     virtual void AddCapture(Core::IConstCapture* capture) = 0;
+    // GUI thread.
     virtual void RemoveCapture(Core::IConstCapture* capture) = 0;
-    // 0 idle, 1 normal, 2 high.
+    // GUI thread: 0 idle, 1 normal, 2 high.
     virtual uint32_t GetRefreshPriority() const = 0;
+    // GUI thread: stores the value, nothing more.
     virtual void SetRefreshPriority(uint32_t priority) = 0;
+    // GUI thread (the model's thread).
     virtual const ISkinModel& GetModel() const = 0;
+    // GUI thread (the model's thread).
     virtual ISkinModel& GetModel() = 0;
     virtual ~ISkinUI() = default;
 };
 
-// The widget that shows a skin, as the element handlers see it. GUI thread, while the skin is built.
+// The widget that shows a skin, as the element handlers see it.
 class ISkinWidget
 {
 public:
-    // The widget as a native widget, or null for a skin shown in a light widget.
+    // GUI thread: the widget as a native widget, or null for a skin shown in a light widget.
     virtual GUI::ICreatableWidget* GetWidget() = 0;
+    // GUI thread: the light widget of a skin shown in one, else null.
     virtual GUI::ILightWidget* GetLightWidget() = 0;
+    // GUI thread, while the skin is built.
     virtual void SetAuthor(const char* author) = 0;
+    // GUI thread, while the skin is built.
     virtual void SetComment(const char* comment) = 0;
+    // GUI thread, while the skin is built.
     virtual void SetName(const char* name) = 0;
+    // GUI thread, while the skin is built: the version the skin declares.
     virtual void SetLanguageVersion(const char* version) = 0;
+    // GUI thread, while the skin is built: the version this engine implements.
     virtual void SetEngineLanguageVersion(const char* version) = 0;
+    // GUI thread, while the skin is built: the loading report shows info messages.
     virtual void SetShowInfo(bool show) = 0;
+    // GUI thread, while the skin is built: the loading report shows warnings.
     virtual void SetShowWarnings(bool show) = 0;
+    // GUI thread.
     virtual const ISkinUI& GetSkinUI() const = 0;
+    // GUI thread.
     virtual ISkinUI& GetSkinUI() = 0;
-    // 0 idle (the widget's window timer), 1 normal and 2 high (a timer thread).
+    // GUI thread: 0 idle (the widget's window timer), 1 normal and 2 high (a timer thread).
     virtual void SetRefreshPriority(uint32_t priority) = 0;
+    // GUI thread.
     virtual bool IsLoaded() const = 0;
-    // Notified when the skin becomes loaded and when it is torn down.
+    // GUI thread: notified when the skin becomes loaded and when it is torn down.
     virtual Core::IEventProvider& GetLoadedEvents() = 0;
-    // Takes ownership; the previous background is deleted.
+    // GUI thread: takes ownership; the previous background is deleted.
     virtual void SetBackground(Graphics::I2DGraphics* background) = 0;
-    // 0..1; 1 is opaque.
+    // GUI thread: 0..1, 1 opaque; other values are clamped.
     virtual void SetSkinOpacity(double opacity) = 0;
+    // GUI thread: 1 while the top-level window is not layered.
     virtual double GetSkinOpacity() const = 0;
-    // Borrowed; null clears it.
+    // GUI thread: borrowed; null clears it.
     virtual void SetRightClickAction(const DataModel::Objects::IConstAction* action) = 0;
+    // GUI thread: the skin's action, else the default one, else null.
     virtual const DataModel::Objects::IConstAction* GetRightClickAction() const = 0;
     virtual ~ISkinWidget() = default;
 };
@@ -246,7 +264,7 @@ public:
     void SetRightClickAction(const DataModel::Objects::IConstAction* action) override;
     const DataModel::Objects::IConstAction* GetRightClickAction() const override;
 
-    // Texts, never null.
+    // GUI thread, as every operation of the widget: texts, never null.
     virtual const char* GetAuthor() const { return information.author.c_str(); }
     virtual const char* GetComment() const { return information.comment.c_str(); }
     virtual const char* GetName() const { return information.name.c_str(); }

@@ -187,6 +187,61 @@ TEST_F(SkinUIElementsHandlerTest, ALaterRegistrationOfANameReplacesTheEarlierOne
     EXPECT_EQ(Pixel(5, 5), RGB(0, 0, 0)) << "no red box was made";
 }
 
+// A collection item's build: a handler of its own over a skin UI of its own, started from the state of
+// the outer build at the element, its open commands dropped.
+struct CNestedBuild
+{
+    CNestedBuild(CSkinUIElementsHandler& outer, std::vector<std::string>& ran)
+        : data(outer.GetSkinUI()->GetModel().GetTimerProvider(), outer.GetSkinUI()->GetModel().GetThreadInvoker(),
+               &log),
+          parser(&log),
+          handler(&log, &parser, &data, outer.GetResourcesManager(), outer.GetSkinUI())
+    {
+        handler.RegisterHostElement("BOX", &SkinUITest::OpenBox, nullptr);
+        handler.RegisterHostElement(
+            "QUEUE",
+            [&ran](CSkinUIElementsHandler& h, const IConstNamedAttributes&) {
+                h.Add(&ran, new Core::TCallCommand([&ran] { ran.push_back("nested"); }));
+                return true;
+            },
+            [](CSkinUIElementsHandler&) { return true; });
+        handler.RegisterHandlers();
+        using Open = Core::TArgReturnCommand<CNestedBuild, bool, const IConstNamedAttributes&>;
+        parser.RegisterOpenHandler("ITEM", new Open(this, &CNestedBuild::OpenRoot));
+        parser.RegisterCloseHandler("ITEM", new Core::TReturnCommand<CNestedBuild, bool>(this, &CNestedBuild::Close));
+        handler.SetBaseState(outer.GetState());
+    }
+    bool OpenRoot(const IConstNamedAttributes& attributes) { return handler.OpenItemRoot(attributes); }
+    bool Close() { return handler.BuildWidgets(); }
+
+    CoreUtilities::CMemMessageLog log;
+    AppEngine::CGUISkinData data;
+    AppEngine::CSkinParser parser;
+    CSkinUIElementsHandler handler;
+};
+
+TEST_F(SkinUIElementsHandlerTest, ANestedBuildPlacesItsWidgetsInTheOuterSkinAndDropsItsOpenings)
+{
+    std::unique_ptr<CNestedBuild> nested;
+    widget->GetUIFactory().GetElementsHandler().RegisterHostElement(
+        "NEST",
+        [this, &nested](CSkinUIElementsHandler& outer, const IConstNamedAttributes&) {
+            nested = std::make_unique<CNestedBuild>(outer, ran);
+            // The item goes with the outer skin, before the cells it sits in.
+            outer.GetSkinUI()->AddUnloadCommand(new Core::TCallCommand([&nested] { nested->data.Clear(); }));
+            return nested->parser.ParseBuffer(R"(<ITEM><BOX color="#00FF00" width="20" height="20"/><QUEUE/></ITEM>)");
+        },
+        [](CSkinUIElementsHandler&) { return true; });
+    ASSERT_TRUE(Open(R"(<SKIN background_color="#000000" refresh_priority="normal"><NEST/></SKIN>)"));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(widget->GetSize(), Core::C2DSize(20, 20));
+    EXPECT_EQ(Pixel(10, 10), RGB(0, 255, 0));
+    EXPECT_TRUE(ran.empty()) << "an item's openings are its owner's";
+    EXPECT_EQ(nested->data.GetRefreshPriority(), 1u) << "the item runs at its parent's priority";
+    widget->Destroy();
+    widget->SetRefreshPriority(0);
+}
+
 // The shown top-level windows of the framework's frame class.
 std::size_t FrameWindows()
 {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -121,6 +122,53 @@ protected:
     {
         User::Testing::PumpUntilIdle();
         return Paint::Testing::GetComposedPixel(widget->GetHandle(), x, y);
+    }
+
+    // Saves what the widget shows as a PNG for a person to look at (in the build's test data folder) and
+    // compares it with the reference of that name, which ZM_UPDATE_REFERENCES=1 rewrites. Answers the
+    // number of differing pixels, -1 without a reference.
+    int MatchReference(const std::string& name)
+    {
+        User::Testing::PumpUntilIdle();
+        HBITMAP picture = Paint::Testing::ComposeWindow(widget->GetHandle());
+        if (picture == nullptr)
+            return -1;
+        if (const char* root = std::getenv("ZM_TEST_ROOT")) {
+            const std::filesystem::path shown = std::filesystem::path(root) / "SkinUI";
+            std::filesystem::create_directories(shown);
+            GdiSaveBitmapAsPng(picture, (shown / (name + ".png")).string().c_str(), FALSE);
+        }
+        const std::filesystem::path reference = std::filesystem::path(ZM_SKINUI_REFERENCES) / (name + ".png");
+        const char* update = std::getenv("ZM_UPDATE_REFERENCES");
+        if (update != nullptr && std::string(update) == "1")
+            GdiSaveBitmapAsPng(picture, reference.string().c_str(), FALSE);
+        HBITMAP loaded = Pellit::Graphics::LoadPNGFile(reference.string().c_str(), nullptr);
+        int differing = -1;
+        if (loaded != nullptr) {
+            BITMAP shown{};
+            BITMAP expected{};
+            GetObjectA(picture, sizeof shown, &shown);
+            GetObjectA(loaded, sizeof expected, &expected);
+            if (shown.bmWidth != expected.bmWidth || shown.bmHeight != expected.bmHeight) {
+                differing = shown.bmWidth * shown.bmHeight;
+            } else {
+                differing = 0;
+                HDC first = CreateCompatibleDC(nullptr);
+                HDC second = CreateCompatibleDC(nullptr);
+                HGDIOBJ oldFirst = SelectObject(first, picture);
+                HGDIOBJ oldSecond = SelectObject(second, loaded);
+                for (int y = 0; y < shown.bmHeight; ++y)
+                    for (int x = 0; x < shown.bmWidth; ++x)
+                        differing += GetPixel(first, x, y) != GetPixel(second, x, y) ? 1 : 0;
+                SelectObject(first, oldFirst);
+                SelectObject(second, oldSecond);
+                DeleteDC(first);
+                DeleteDC(second);
+            }
+            DeleteObject(loaded);
+        }
+        DeleteObject(picture);
+        return differing;
     }
 
     Pellit::AppEngine::ISkinModel& Model() { return widget->GetSkinUI().GetModel(); }

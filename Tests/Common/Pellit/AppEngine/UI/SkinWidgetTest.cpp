@@ -253,6 +253,46 @@ TEST_F(SkinUIFixture, TheStateChangesAtAGesturesEndOnlyWhenAPersistentValueChang
     widget->GetStateChangedEvents().RemoveNotify(&changed);
 }
 
+TEST_F(SkinUIFixture, AWatchedValueChangeIsToldOnTheWidgetsThreadAfterwards)
+{
+    ASSERT_TRUE(Open(kPersistent));
+    ZMTest::CCountingNotify watch;
+    widget->GetModelWatchEvents().AddNotify(&watch);
+    Param("p")->SetValue(0.5);
+    EXPECT_EQ(watch.Take(), 0) << "posted, not told at once";
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(watch.Take(), 1);
+    widget->GetModelWatchEvents().RemoveNotify(&watch);
+}
+
+TEST_F(SkinUIFixture, AHiddenOpeningBuildsTheSkinWithoutShowingIt)
+{
+    ASSERT_TRUE(widget->OpenSkin(*host, WriteSkin(kMinimal).c_str(), false));
+    EXPECT_TRUE(widget->IsLoaded());
+    EXPECT_FALSE(IsWindowVisible(widget->GetHandle()));
+}
+
+TEST_F(SkinUIFixture, WidgetsNestedTooDeeplyAreRefusedOnceWithoutExhaustingTheStack)
+{
+    // Far deeper than the stack would take if the trees were built.
+    std::string text = "<SKIN>";
+    for (int i = 0; i < 20000; ++i)
+        text += "<BOX width=\"1\" height=\"1\">";
+    for (int i = 0; i < 20000; ++i)
+        text += "</BOX>";
+    text += "<BOX/></SKIN>";
+    EXPECT_FALSE(Open(text));
+    const CReport report = LastReport();
+    EXPECT_EQ(CountLines(report, "- error: Cannot place 'BOX': elements are nested more than 256 levels deep."), 1u);
+
+    std::string deepest = "<SKIN>";
+    for (int i = 0; i < 200; ++i)
+        deepest += "<BOX width=\"1\" height=\"1\">";
+    for (int i = 0; i < 200; ++i)
+        deepest += "</BOX>";
+    EXPECT_TRUE(Open(deepest + "</SKIN>")) << "200 levels are fine";
+}
+
 TEST_F(SkinUIFixture, TheSerializedStateRestoresPersistentValues)
 {
     ASSERT_TRUE(Open(kPersistent));
@@ -350,6 +390,21 @@ TEST_F(SkinUIFixture, APreParseAnswersTheReferencedIdsOrNullOnFailure)
     EXPECT_TRUE(ids->IsExposed("b.visible"));
     EXPECT_FALSE(ids->IsExposed("c"));
     EXPECT_EQ(widget->PreParseSkin(WriteSkin("<MODEL/>").c_str()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SkinUIFixture, AMinimalSkinLooksAsItsReferencePicture)
+{
+    ASSERT_TRUE(Open(R"(<SKIN background_color="#303840" layout_type="row" margin="6" spacing="4">
+      <BOX color="#E04020" width="24" height="24"/>
+      <BOX color="#20A040" width="16" height="32"/>
+      <BOX color="#2060E0" width="24" height="12"/>
+    </SKIN>)"));
+    EXPECT_EQ(widget->GetSize(), Pellit::Core::C2DSize(6 + 24 + 4 + 16 + 4 + 24 + 6, 6 + 32 + 6));
+    EXPECT_EQ(MatchReference("MinimalSkin"), 0);
 }
 
 } // namespace
