@@ -7,6 +7,7 @@
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
+#include "Common/Pellit/GUI/Widgets/TextEditBox.h"
 
 namespace {
 
@@ -53,6 +54,15 @@ protected:
                 return handler.BindControlAttributes(control, attributes);
             },
             nullptr);
+        // TEXT_EDIT_BOX without its string: the box and the binder.
+        widget->GetUIFactory().GetElementsHandler().RegisterHostElement(
+            "TEXT_EDIT_BOX",
+            [](Pellit::AppEngine::CSkinUIElementsHandler& handler,
+               const Pellit::Containers::IConstNamedAttributes& attributes) {
+                handler.PushInheritedStyle(attributes, false);
+                return handler.BindEditBoxAttributes(new Pellit::GUI::Widgets::CTextEditBox(), attributes);
+            },
+            [](Pellit::AppEngine::CSkinUIElementsHandler& handler) { return handler.CloseElement(); });
     }
     // Borrowed from the skin's model.
     std::list<CParamControl*> knobs;
@@ -97,6 +107,32 @@ TEST_F(ModelObjectBindersSkin, AKnobOnAStringFailsTheLoadWithTheWrongTypeMessage
     // Never connected to the string; the refused skin, torn down at once, handed it the placeholder again.
     EXPECT_FALSE(widget->IsLoaded());
     EXPECT_EQ(connected, std::vector<const void*>{placeholder});
+}
+
+TEST_F(ModelObjectBindersSkin, EditBoxesAreCreatedInTheSkinInOrderWithTheirColours)
+{
+    ASSERT_TRUE(Open(R"(<SKIN background_color="#303840" layout_type="row" margin="6" spacing="4">
+        <TEXT_EDIT_BOX background_color="#F0E0A0" width="40" height="20"/>
+        <TEXT_EDIT_BOX background_color="#A0E0F0" show_edges="false" width="30" height="12"/>
+    </SKIN>)"));
+    // The boxes are children of the skin's content, the later one placed directly above the earlier.
+    HWND content = GetWindow(widget->GetHandle(), GW_CHILD);
+    ASSERT_NE(content, nullptr);
+    HWND later = GetWindow(content, GW_CHILD);
+    ASSERT_NE(later, nullptr);
+    HWND earlier = GetWindow(later, GW_HWNDNEXT);
+    ASSERT_NE(earlier, nullptr);
+    EXPECT_EQ(GetWindow(earlier, GW_HWNDNEXT), nullptr);
+    RECT a;
+    RECT b;
+    GetWindowRect(earlier, &a);
+    GetWindowRect(later, &b);
+    EXPECT_EQ(a.right - a.left, 40);
+    EXPECT_EQ(b.right - b.left, 30);
+    // Inside their edges the boxes show their background colours.
+    EXPECT_EQ(Pixel(6 + 20, 6 + 10), RGB(0xF0, 0xE0, 0xA0));
+    EXPECT_EQ(Pixel(6 + 40 + 4 + 15, 6 + 10), RGB(0xA0, 0xE0, 0xF0));
+    EXPECT_EQ(MatchReference("EditBoxes"), 0);
 }
 
 } // namespace
