@@ -6,10 +6,12 @@
 #include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
 #include "Common/Pellit/AppEngine/Model/DerivedModelValues.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/AppEngine/UI/ImageSets.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 #include "Common/Pellit/Graphics/ResourcesManager.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
@@ -470,6 +472,21 @@ CSkinUIElementsHandler::CLoadedImage
 CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name)
 {
     return LoadImageWithMasks(attributes, {name});
+}
+
+bool CSkinUIElementsHandler::LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics* widget,
+                                             const Containers::IConstNamedAttributes& attributes)
+{
+    if (widget == nullptr)
+        return true;
+    using namespace DataModel::GUIWidgets::PushableWidget;
+    SetImageFromAttributes(*this, *widget, attributes, {"image"}, StateNormal);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_disabled"}, StateDisabled);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_hover"}, StateHover);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_focus"}, StateFocus);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_pushed"}, StatePushed);
+    widget->UpdateSize();
+    return true;
 }
 
 // ---- 3D objects -------------------------------------------------------------------------------------

@@ -35,6 +35,10 @@ class IParamViewerConfig;
 class ISurfaceViewer;
 } // namespace Pellit::DataModel::Controls
 
+namespace Pellit::DataModel::GUIWidgets {
+class CPushableImageWidgetGraphics;
+}
+
 namespace Pellit::Graphics {
 class CTextDrawer;
 }
@@ -331,6 +335,10 @@ public:
     CLoadedImage LoadImageWithMasks(const Containers::IConstNamedAttributes& attributes,
                                     const std::vector<const char*>& parts);
     CLoadedImage LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
+    // The five state images ("image" and its "_disabled", "_hover", "_focus", "_pushed" forms), then the
+    // widget takes the size of the largest. True.
+    bool LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics* widget,
+                         const Containers::IConstNamedAttributes& attributes);
     // opacity, visible, the position, then "<id>.opacity" and "<id>.visible".
     bool Bind3DObjectAttributes(GUI::OpenGL::I3DObject* object, const Containers::IConstNamedAttributes& attributes);
 

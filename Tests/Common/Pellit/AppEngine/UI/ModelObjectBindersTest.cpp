@@ -16,6 +16,9 @@
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
+#include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
+#include "Common/Pellit/Graphics/ImageCatalog.h"
 #include "Common/Pellit/Graphics/ResourcesManager.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
 #include "Common/Pellit/GUI/OpenGL/3DObject.h"
@@ -32,6 +35,7 @@ namespace {
 
 using namespace Pellit;
 using AppEngine::CSkinUIElementsHandler;
+using Core::C2DSize;
 using DataModel::Objects::ICaptureParam;
 using DataModel::Objects::IConstCaptureParam;
 
@@ -520,13 +524,13 @@ TEST_F(ModelObjectBinders, AnEditBoxWithOnlyABackgroundColourUsesItWhileEditingT
 
 // ---- images ----
 
-// A 4 x 2 RGBA (or opaque RGB) PNG.
-void WriteImage(const std::filesystem::path& path, bool alpha)
+// A red PNG, RGBA with every other pixel transparent or opaque RGB, 4 x 2 unless sized.
+void WriteImage(const std::filesystem::path& path, bool alpha, int32_t width = 4, int32_t height = 2)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 4;
-    info.bmiHeader.biHeight = -2;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -534,7 +538,7 @@ void WriteImage(const std::filesystem::path& path, bool alpha)
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(bitmap, nullptr);
     auto* pixels = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < 8; ++i)
+    for (int32_t i = 0; i < width * height; ++i)
         pixels[i] = (i % 2 == 0 ? 0xFF000000u : 0x00000000u) | 0x00FF0000u;
     ASSERT_TRUE(GdiSaveBitmapAsPng(bitmap, path.string().c_str(), alpha ? TRUE : FALSE));
     DeleteObject(bitmap);
@@ -584,6 +588,40 @@ TEST_F(ModelObjectBinders, ImageMasksComeFromTheirFilesOrFromTheAlphaChannel)
     EXPECT_FALSE(missing.mouseMask);
     auto absent = handler.LoadImageAttribute(Attributes({}), "image");
     EXPECT_FALSE(absent.image);
+}
+
+TEST_F(ModelObjectBinders, StateImagesFillTheirStatesAndTheWidgetTakesTheLargestSize)
+{
+    folder = ZMTest::MakePrivateFolder("binders-states");
+    WriteImage(folder / "button.png", true);
+    WriteImage(folder / "button_hover.png", false, 6, 3);
+    WriteImage(folder / "button_pushed.png", true, 5, 1);
+    const std::string button = (folder / "button.png").string();
+    using namespace DataModel::GUIWidgets::PushableWidget;
+    Core::TValue<EStateValue, Core::CEventProvider> state(StateNormal);
+    DataModel::GUIWidgets::CPushableImageWidgetGraphics widget(state);
+    EXPECT_TRUE(handler.LoadStateImages(&widget, Attributes({{"image", button.c_str()}})));
+    const Graphics::CDynamicImageCatalog& images = widget.GetImages().GetCatalog();
+    ASSERT_GE(images.GetCount(), 5);
+    ASSERT_NE(images.GetElement(StateNormal), nullptr);
+    EXPECT_TRUE(images.UsesAlpha(StateNormal));
+    // No file of their own for disabled and focus: the lookup falls back to the normal image.
+    for (int32_t fallback : {StateDisabled, StateFocus}) {
+        ASSERT_NE(images.GetElement(fallback), nullptr);
+        EXPECT_EQ(images.GetImage(fallback).GetNativeHandle(), images.GetImage(StateNormal).GetNativeHandle());
+    }
+    EXPECT_EQ(images.GetImageSize(StateHover), C2DSize(6, 3));
+    EXPECT_FALSE(images.UsesAlpha(StateHover));
+    EXPECT_EQ(images.GetImageSize(StatePushed), C2DSize(5, 1));
+    EXPECT_EQ(widget.GetSize(), C2DSize(6, 3));
+
+    // Without the base file no state gets an image.
+    Core::TValue<EStateValue, Core::CEventProvider> otherState(StateNormal);
+    DataModel::GUIWidgets::CPushableImageWidgetGraphics empty(otherState);
+    EXPECT_TRUE(handler.LoadStateImages(&empty, Attributes({{"image", (folder / "none.png").string().c_str()}})));
+    for (int32_t i = 0; i < empty.GetImages().GetCatalog().GetCount(); ++i)
+        EXPECT_EQ(empty.GetImages().GetCatalog().GetElement(i), nullptr);
+    EXPECT_EQ(empty.GetSize(), C2DSize(0, 0));
 }
 
 } // namespace
