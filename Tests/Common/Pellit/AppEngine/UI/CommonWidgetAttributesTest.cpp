@@ -281,6 +281,7 @@ namespace {
 
 // WIN, an element of these tests: a framed window placed like a WINDOW element, which the skin owns.
 Pellit::GUI::CFrameWindow* lastWindow = nullptr;
+bool windowLevelEmpty = false;
 
 bool OpenWin(Pellit::AppEngine::CSkinUIElementsHandler& handler,
              const Pellit::Containers::IConstNamedAttributes& attributes)
@@ -288,7 +289,11 @@ bool OpenWin(Pellit::AppEngine::CSkinUIElementsHandler& handler,
     handler.PushInheritedStyle(attributes, true);
     lastWindow = new Pellit::GUI::CFrameWindow();
     lastWindow->SetSize(Pellit::Core::C2DSize(60, 40));
-    return handler.AddWindow(lastWindow, attributes);
+    const std::size_t depth = handler.GetCellDepth();
+    const bool added = handler.AddWindow(lastWindow, attributes);
+    // A window takes no cell: its content starts a tree of its own.
+    windowLevelEmpty = handler.GetCellDepth() == depth + 1 && handler.GetCurrentCell() == nullptr;
+    return added;
 }
 
 bool CloseWin(Pellit::AppEngine::CSkinUIElementsHandler& handler) { return handler.CloseWindow(); }
@@ -300,6 +305,7 @@ protected:
     {
         SkinUIFixture::SetUp();
         lastWindow = nullptr;
+        windowLevelEmpty = false;
         widget->GetUIFactory().GetElementsHandler().RegisterHostElement("WIN", &OpenWin, &CloseWin);
     }
 
@@ -314,6 +320,7 @@ TEST_F(WindowAttributesTest, AModalWindowStartsHiddenAndDisablesItsOwnerOnlyWhil
 {
     ASSERT_TRUE(OpenWindowSkin("w.visible;w.modal", R"(id="w" visible="true" modal="true")"));
     ASSERT_NE(lastWindow, nullptr);
+    EXPECT_TRUE(windowLevelEmpty);
     EXPECT_FALSE(lastWindow->IsVisible());
     EXPECT_TRUE(IsWindowEnabled(top));
 
