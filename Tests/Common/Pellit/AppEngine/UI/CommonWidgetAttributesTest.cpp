@@ -5,6 +5,7 @@
 #include "Common/Pellit/GUI/FrameWindow.h"
 #include "Common/Pellit/GUI/Widget.h"
 #include "Common/Pellit/GUI/Widgets/Tooltip.h"
+#include "Platform/Controls/WinControls.h"
 #include "Common/Pellit/Graphics/Cursor.h"
 #include "Common/Pellit/Graphics/Font.h"
 #include "GUIFixture.h"
@@ -383,6 +384,34 @@ TEST_F(WindowAttributesTest, AWindowWithOnlyAnHorizontalPositionIsCentredVertica
     EXPECT_EQ(position.x, 40);
     EXPECT_GT(position.y, 0);
     EXPECT_EQ(Param("w.v_position")->GetValue(), static_cast<double>(position.y));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SkinUIFixture, TooltipAttributesReachTheTipControlAndTheSystemFontIsMadeOnce)
+{
+    ASSERT_TRUE(Open(R"(<SKIN width="20" height="20"/>)"));
+    Pellit::AppEngine::CSkinUIElementsHandler& handler = widget->GetUIFactory().GetElementsHandler();
+    const Pellit::Graphics::IFont& font = handler.GetSystemTooltipFont();
+    EXPECT_EQ(&handler.GetSystemTooltipFont(), &font);
+
+    Pellit::GUI::Widgets::CTooltip tooltip(0);
+    ASSERT_TRUE(tooltip.CreateInWidget(*host));
+    handler.BindTooltipAttributes(&tooltip, Attributes({{"background_color", "#102030"}, {"delay_ms", "250"}}));
+    const HWND tip = tooltip.GetHandle();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip, TTM_GETTIPBKCOLOR, 0, 0)), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip, TTM_GETTIPTEXTCOLOR, 0, 0)), GetSysColor(COLOR_INFOTEXT));
+    EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 250);
+
+    // Without a time the control keeps its own.
+    const LRESULT shown = SendMessageA(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0);
+    handler.BindTooltipAttributes(&tooltip, Attributes({{"show_time_ms", "-1"}}));
+    EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), shown);
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip, TTM_GETTIPBKCOLOR, 0, 0)), GetSysColor(COLOR_INFOBK));
+    tooltip.Destroy();
 }
 
 } // namespace
