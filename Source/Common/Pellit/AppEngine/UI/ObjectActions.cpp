@@ -149,7 +149,7 @@ void CLoadObjectAction::Disconnect()
 bool CLoadObjectAction::Load(const System::CPath& path)
 {
     Serialization::CXmlDataObject document("Export");
-    bool loaded = document.LoadFile(path.c_str());
+    bool loaded = LoadObjectFile(document, path.c_str());
     if (loaded && object != nullptr) {
         const CAsleep asleep(alive);
         loaded = ReadObjectDocument(document, applicativeType.c_str(), object);

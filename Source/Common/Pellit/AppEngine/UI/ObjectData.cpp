@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "Common/Pellit/Serialization/ObjectClipboard.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Common/Pellit/System/Files.h"
+#include "Common/Pellit/System/Path.h"
 
 namespace Pellit::AppEngine {
 
@@ -150,6 +153,20 @@ bool SaveObjectFile(const char* path, const char* applicativeType, Runtime::IDyn
         return false;
     const std::string text = Take(printed);
     return System::WriteFileReplacing(path, text.data(), text.size());
+}
+
+bool LoadObjectFile(Serialization::CXmlDataObject& document, const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    const std::string os = Take(System::CPath(path).ToOSPath());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(os, error) || error)
+        return false;
+    const auto size = std::filesystem::file_size(os, error);
+    if (error || size > MaxObjectFileSize)
+        return false;
+    return document.LoadFile(path);
 }
 
 bool ReadObjectDocument(Serialization::IReadDataStream& document, const char* applicativeType,

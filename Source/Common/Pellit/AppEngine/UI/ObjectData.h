@@ -10,6 +10,7 @@ class IDynamicObject;
 }
 
 namespace Pellit::Serialization {
+class CXmlDataObject;
 class IObjectClipboard;
 class IReadDataStream;
 } // namespace Pellit::Serialization
@@ -26,6 +27,10 @@ std::string MakeObjectClipboardType(Runtime::IDynamicObject* object);
 // Writes the object's document at the path, replacing a file there only once the whole text is written.
 // False for an object of no transferable kind or when the file cannot be written.
 bool SaveObjectFile(const char* path, const char* applicativeType, Runtime::IDynamicObject* object);
+// Reads the file into the document when it is a regular file of at most MaxObjectFileSize bytes, so that
+// a device or a pipe named by a skin is never read.
+inline constexpr unsigned long long MaxObjectFileSize = 64ull << 20;
+bool LoadObjectFile(Serialization::CXmlDataObject& document, const char* path);
 // Checks a read document's types against the action's applicative type and the object's data type, then
 // reads "content" into the object. False, with the object unchanged, when a type differs or the content is
 // missing, unreadable or (for a parameter) not a finite number.

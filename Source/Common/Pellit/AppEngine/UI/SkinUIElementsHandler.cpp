@@ -440,6 +440,14 @@ Graphics::CColor CSkinUIElementsHandler::GetCurrentTextColor() const
 
 void CSkinUIElementsHandler::PushParentContext(const CParentContext& context) { parentContexts.push_back(context); }
 
+void CSkinUIElementsHandler::AddCellToLayOut(Layout::ILayoutCell* cell)
+{
+    if (cell == nullptr)
+        return;
+    cell->SetUpdatesEnabled(false);
+    cellsToLayOut.push_back(cell);
+}
+
 void CSkinUIElementsHandler::TakeRootCell()
 {
     if (baseState.rootCell == nullptr && !cells.empty() && cells.back() != nullptr)

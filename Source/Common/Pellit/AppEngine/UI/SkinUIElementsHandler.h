@@ -228,8 +228,9 @@ public:
     void PushParentContext(const CParentContext& context);
     // Queued for BuildWidgets after the open commands; takes ownership.
     void AddPostOpenCommand(Core::TIReturnCommand<bool>* command) { postOpenCommands.push_back(command); }
-    // A top-level cell that BuildWidgets lays out; borrowed.
-    void AddCellToLayOut(Layout::ILayoutCell* cell) { cellsToLayOut.push_back(cell); }
+    // A top-level cell that BuildWidgets lays out, once: until then it does not lay itself out at every
+    // child added. Borrowed.
+    void AddCellToLayOut(Layout::ILayoutCell* cell);
     // Makes the innermost cell the root cell of the base state when it has none.
     void TakeRootCell();
 

@@ -225,20 +225,17 @@ Graphics::I2DGraphics* CSkinUIFactory::MakeBackground(const IConstNamedAttribute
                                                       Core::C2DSize& naturalSize, bool& fixedImage)
 {
     fixedImage = false;
-    if (attributes.GetValue("background_image") != nullptr) {
-        std::unique_ptr<char[]> path(parser->ResolveFilePath(attributes, "background_image", nullptr, nullptr));
-        GUI::CResourcesManager* resources = handler.GetResourcesManager();
-        std::unique_ptr<Graphics::ISharedImage> image;
-        if (path != nullptr && resources != nullptr)
-            image.reset(resources->GetGraphics().GetImage(path.get(), nullptr, nullptr));
-        if (image == nullptr) {
-            const std::string text =
-                std::string("Could not load background image '") + attributes.GetValue("background_image") + "'.";
-            Error(text.c_str());
+    if (const char* name = attributes.GetValue("background_image")) {
+        CSkinUIElementsHandler::CLoadedImage loaded = handler.LoadImageAttribute(attributes, "background_image");
+        if (loaded.image == nullptr) {
+            // The skin still loads, without its picture.
+            const std::string text = std::string("Could not load background image '") + name + "'.";
+            if (log != nullptr)
+                log->AddMessage(Core::IMessageLog::Warning, text.c_str(), 0);
             return new Graphics::C2DEmptyGraphics(true, mouseSensitive);
         }
         auto* drawer = new Graphics::CImageGraphics(mouseSensitive);
-        drawer->SetImage(*image, nullptr);
+        drawer->SetImage(*loaded.image, loaded.mouseMask.get());
         const bool repeat = Equals(attributes, "repeat", "true");
         if (repeat)
             drawer->SetDrawMode(Graphics::CImageGraphics::Repeat);

@@ -252,6 +252,35 @@ TEST_F(CustomActionsTest, TheMessageBoxWritesThePressedOrClosingButtonAndRunsIts
     }
 }
 
+TEST_F(CustomActionsTest, ABoxWhoseButtonRunsItsOwnActionRunsNestedWithOneStartAndOneEnd)
+{
+    auto* result = AddParam("result", -1, 3, 3);
+    ASSERT_TRUE(Load("<ACTION id='box' type='DisplayMessageBox' button0='Again' button0_action_id='box' "
+                     "result_param_id='result'/>"));
+    int boxes = 0;
+    User::Testing::SetDialogCreatedHook([&boxes](HWND dialog) {
+        // The first box asks again; the nested one is closed.
+        if (++boxes == 1)
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(23, BN_CLICKED), 0);
+        else
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    auto* action = Find<DataModel::Objects::IConstAction>("box");
+    ASSERT_NE(action, nullptr);
+    struct CCount : Core::INotify
+    {
+        int count = 0;
+        void Notify() override { ++count; }
+    } signals;
+    action->GetExecuteEventProvider().AddNotify(&signals);
+    action->Execute();
+    action->GetExecuteEventProvider().RemoveNotify(&signals);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(signals.count, 2);
+    // The outer box wrote its answer before it ran the nested one.
+    EXPECT_EQ(result->GetValue(), -1.0);
+}
+
 TEST_F(CustomActionsTest, OnlyTheExactStyleWordsGiveTheMessageBoxAnIcon)
 {
     struct Case

@@ -98,6 +98,11 @@ TEST_F(ObjectActionsTest, ALoadChecksTypesAndContentAndLeavesTheObjectAsItWasWhe
         {"no element", "<?xml version=\"1.0\"?>", false, 0.5},
         {"no file", "", false, 0.5},
     };
+    // A device never names an object file: reading it would not end.
+    ASSERT_TRUE(Load("<ACTION id='device' type='LoadObject' object_id='p' file_path='/dev/zero'/>"));
+    Run("device");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Load File Error: Could not load data from file."});
+    User::Testing::ResetDialogs();
     ASSERT_TRUE(Load("<ACTION id='load' type='LoadObject' object_id='p' applicative_type='Mine' file_path='" +
                      In("in.xml") + "'/>"));
     auto* p = Find<DataModel::Objects::ICaptureParam>("p");
@@ -239,6 +244,32 @@ TEST_F(ObjectActionsTest, APasteTakesOnlyEntriesOfItsDataAndApplicativeType)
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Paste Error: Could not paste data from clipboard."});
 }
 
+TEST_F(ObjectActionsTest, AFailedCopySaysSoAndLeavesNoEntry)
+{
+    AddString("text", "copied");
+    model.AddAction("act", new DataModel::Objects::CAction(), nullptr, 1);
+    struct Case
+    {
+        const char* object;
+        bool held; // another program holds the clipboard
+        bool copies;
+    } cases[] = {{"text", false, true}, {"text", true, false}, {"act", false, false}};
+    ASSERT_TRUE(Load("<ACTION id='copyText' type='CopyObject' object_id='text'/>"
+                     "<ACTION id='copyAct' type='CopyObject' object_id='act'/>"));
+    for (const Case& c : cases) {
+        System::CClipboard::GetInstance().Clear();
+        User::Testing::ResetDialogs();
+        ZMSetClipboardHeldByOtherProcess(c.held);
+        Run(std::string(c.object) == "text" ? "copyText" : "copyAct");
+        ZMSetClipboardHeldByOtherProcess(false);
+        Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+        EXPECT_EQ(clipboard.IsDataAvailable(nullptr, nullptr), c.copies) << c.object << c.held;
+        EXPECT_EQ(Boxes(), c.copies ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"Copy Error: Could not copy data to clipboard."})
+            << c.object << c.held;
+    }
+}
+
 TEST_F(ObjectActionsTest, APasteKeepsItsEnabledParameterInStepWithTheClipboard)
 {
     AddString("from", "copied");
@@ -260,6 +291,13 @@ TEST_F(ObjectActionsTest, APasteKeepsItsEnabledParameterInStepWithTheClipboard)
     EXPECT_EQ(text->GetValue(), 1.0);
     EXPECT_EQ(value->GetValue(), 0.0);
     EXPECT_FALSE(text->IsCaptured());
+    // Only a change of the clipboard is looked at.
+    text->SetValue(0.0);
+    timers.Tick();
+    EXPECT_EQ(text->GetValue(), 0.0);
+    Run("copy");
+    timers.Tick();
+    EXPECT_EQ(text->GetValue(), 1.0);
     // A disabled paste action does not run.
     Find<DataModel::Objects::ICaptureString>("to")->SetValue("before");
     Run("value");

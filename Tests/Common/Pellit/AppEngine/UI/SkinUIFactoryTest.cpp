@@ -138,6 +138,19 @@ TEST_F(SkinUIFixture, TheBackgroundColourFillsTheSkin)
     EXPECT_EQ(Pixel(5, 5), RGB(0, 0, 0)) << "black by default";
 }
 
+TEST_F(SkinUIFixture, WithoutLightModeTheSkinWidgetDrawsTheBackgroundItself)
+{
+    for (const char* mode : {R"(light_mode="false")", R"(system_widget="true")"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Open(std::string("<SKIN ") + mode +
+                         R"( width="30" height="20" background_color="#00FF00"><BOX color="#FF0000"/></SKIN>)"));
+        EXPECT_EQ(widget->GetSize(), Core::C2DSize(30, 20));
+        EXPECT_EQ(Pixel(1, 1), RGB(0, 255, 0));
+        EXPECT_EQ(Pixel(15, 10), RGB(255, 0, 0)) << "the content is placed in the skin widget";
+        widget->Destroy();
+    }
+}
+
 TEST_F(SkinUIFixture, AFixedBackgroundImageSizesTheSkinAndARepeatedOneLetsItFitItsContent)
 {
     // A 24 x 16 green picture.
@@ -165,7 +178,8 @@ TEST_F(SkinUIFixture, AFixedBackgroundImageSizesTheSkinAndARepeatedOneLetsItFitI
     EXPECT_EQ(widget->GetSize(), Core::C2DSize(50, 30));
     widget->Destroy();
 
-    EXPECT_FALSE(Open(R"(<SKIN background_image="missing.png"></SKIN>)"));
+    EXPECT_TRUE(Open(R"(<SKIN background_image="missing.png"></SKIN>)"));
+    EXPECT_EQ(CountLines(LastReport(), "- warning: Could not load background image 'missing.png'."), 1u);
 }
 
 TEST_F(SkinUIFixture, ASkinWithOnlyAWidthTakesItsHeightFromTheHost)
