@@ -443,6 +443,11 @@ private:
     // What the shared binders need of this build.
     Binders::CBinderContext MakeBinderContext();
     std::unique_ptr<Graphics::IFont> systemTooltipFont;
+
+    // Private font elements
+    void RegisterFontElementHandlers();
+    // LOAD_FONT: installs the "file" for the process until the skin is cleared.
+    bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Common/Pellit/Core/EventProvider.h"
@@ -7,6 +8,9 @@
 
 namespace Pellit::Audio::Plugin {
 
+// The last MIDI CC message. The frame's message is set on the frame's threads and read on any thread; its
+// events fire on the setting thread (the GUI reaches them through a timer proxy, which fires on its timer's
+// thread). Listeners are added and removed on any thread.
 class IConstMIDICCMessage
 {
 public:
@@ -20,6 +24,7 @@ public:
     virtual ~IConstMIDICCMessage() = default;
 };
 
+// The frame's threads set it.
 class IMIDICCMessage : public virtual IConstMIDICCMessage
 {
 public:
@@ -29,8 +34,9 @@ public:
     virtual void CopyFrom(const IConstMIDICCMessage& other, bool force) = 0;
 };
 
-// One MIDI controller message (channel, controller number, value). The fields are plain values; the
-// notifiers have their own locks.
+// One MIDI controller message (channel, controller number, value). The frame sets it on its threads (the
+// audio thread included) while the GUI thread reads it: each field is an atomic, read and written whole
+// without a lock. The notifiers have their own locks.
 class CMIDICCMessage : public virtual IMIDICCMessage
 {
 public:
@@ -39,9 +45,9 @@ public:
     CMIDICCMessage(const CMIDICCMessage&) = delete;
     CMIDICCMessage& operator=(const CMIDICCMessage&) = delete;
 
-    int32_t GetChannel() const override { return channel; }
-    int32_t GetNumber() const override { return number; }
-    int32_t GetValue() const override { return value; }
+    int32_t GetChannel() const override { return channel.load(std::memory_order_relaxed); }
+    int32_t GetNumber() const override { return number.load(std::memory_order_relaxed); }
+    int32_t GetValue() const override { return value.load(std::memory_order_relaxed); }
     Core::IEventProvider& GetChangedEvents() override { return changedEvents; }
     Core::IEventProvider& GetMessageEvents() override { return messageEvents; }
 
@@ -51,11 +57,11 @@ public:
     void CopyFrom(const IConstMIDICCMessage& other, bool force) override;
 
 private:
-    void Set(int32_t& field, int32_t newValue);
+    void Set(std::atomic<int32_t>& field, int32_t newValue);
 
-    int32_t channel = 0;
-    int32_t number = 0;
-    int32_t value = 0;
+    std::atomic<int32_t> channel{0};
+    std::atomic<int32_t> number{0};
+    std::atomic<int32_t> value{0};
     System::CMTEventProvider changedEvents;
     System::CMTEventProvider messageEvents;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Common/Pellit/Containers/Vector.h"
@@ -10,7 +11,8 @@
 
 namespace Pellit::Audio::Plugin {
 
-// How one parameter is tied to MIDI and to host automation.
+// How one parameter is tied to MIDI and to host automation. Any thread: the GUI thread (skin objects, dialogs,
+// the learner) and the frame's threads (state, incoming and outgoing MIDI) call every operation.
 class IMIDICCSetting
 {
 public:
@@ -49,8 +51,9 @@ public:
 const char* GetMIDICCCurveName(int32_t curve);
 const char* GetMIDICCTypeName(int32_t type);
 
-// The values are plain fields (GUI thread and the frame under its own locks); the event provider has its
-// own lock.
+// The GUI thread and the frame's threads (the audio thread included) read and write the values at once:
+// each is an atomic, read and written whole without a lock, so a reader sees every value as one writer
+// stored it (the eight values of a setting are not one snapshot). The event provider has its own lock.
 class CMIDICCSetting : public virtual IMIDICCSetting, public virtual Serialization::ISerializable
 {
 public:
@@ -69,25 +72,25 @@ public:
     bool operator!=(const CMIDICCSetting& other) const { return !(*this == other); }
 
     void SetMIDIEnabled(bool enabled) override;
-    bool IsMIDIEnabled() const override { return midiEnabled; }
-    int32_t GetType() const override { return type; }
+    bool IsMIDIEnabled() const override { return midiEnabled.load(std::memory_order_relaxed); }
+    int32_t GetType() const override { return type.load(std::memory_order_relaxed); }
     void SetType(int32_t value) override;
-    int32_t GetChannel() const override { return channel; }
+    int32_t GetChannel() const override { return channel.load(std::memory_order_relaxed); }
     void SetChannel(int32_t value) override;
-    int32_t GetNumber() const override { return number; }
+    int32_t GetNumber() const override { return number.load(std::memory_order_relaxed); }
     void SetNumber(int32_t value) override;
     void SetAutomationEnabled(bool enabled) override;
-    bool IsAutomationEnabled() const override { return automationEnabled; }
-    int32_t GetCurve() const override { return curve; }
+    bool IsAutomationEnabled() const override { return automationEnabled.load(std::memory_order_relaxed); }
+    int32_t GetCurve() const override { return curve.load(std::memory_order_relaxed); }
     void SetCurve(int32_t value) override;
-    double GetMin() const override { return min; }
+    double GetMin() const override { return min.load(std::memory_order_relaxed); }
     // Only a strictly smaller or larger value replaces the stored one: a NaN never does.
     void SetMin(double value) override;
-    double GetMax() const override { return max; }
+    double GetMax() const override { return max.load(std::memory_order_relaxed); }
     void SetMax(double value) override;
     Core::IEventProvider& GetEventProvider() override { return events; }
 
-    bool GetDefaultAutomationEnabled() const { return defaultAutomationEnabled; }
+    bool GetDefaultAutomationEnabled() const { return defaultAutomationEnabled.load(std::memory_order_relaxed); }
 
     // "channel", "version" (3), "number", "midiEnabled", "automationEnabled", "curve" (its name), "min",
     // "max", "type" (its name). False when a key could not be written (a curve or type out of range).
@@ -98,15 +101,15 @@ public:
 private:
     void CopyValues(const CMIDICCSetting& source);
 
-    int32_t channel = 0;
-    int32_t number = 0;
-    bool midiEnabled = false;
-    bool automationEnabled;
-    bool defaultAutomationEnabled;
-    double min = 0.0;
-    double max = 0.0;
-    int32_t curve = kLinearCurve;
-    int32_t type = TypeCC;
+    std::atomic<int32_t> channel{0};
+    std::atomic<int32_t> number{0};
+    std::atomic<bool> midiEnabled{false};
+    std::atomic<bool> automationEnabled;
+    std::atomic<bool> defaultAutomationEnabled;
+    std::atomic<double> min{0.0};
+    std::atomic<double> max{0.0};
+    std::atomic<int32_t> curve{kLinearCurve};
+    std::atomic<int32_t> type{TypeCC};
     System::CMTEventProvider events;
 };
 

@@ -113,6 +113,50 @@ TEST(MIDICCSettingTest, SettersNotifyOnlyOnChangeAndNaNNeverReplaces)
     EXPECT_EQ(copy.GetDefaultAutomationEnabled(), false);
 }
 
+TEST(MIDICCSettingTest, StoredValuesNoMessageCanCarryKeepTheValueAndFailTheRead)
+{
+    // Host state is outside input: a NaN range would reach the parameters through incoming CCs, a number
+    // or channel out of range would go out as malformed MIDI.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* key;
+        bool isDouble;
+        double value;
+    } cases[] = {{"min", true, nan},    {"max", true, nan},     {"number", false, 128},
+                 {"number", false, -1}, {"channel", false, 17}, {"channel", false, -1}};
+    for (const Case& c : cases) {
+        CMIDICCSetting setting;
+        setting.SetMin(1.0);
+        setting.SetMax(2.0);
+        setting.SetNumber(5);
+        setting.SetChannel(3);
+        Serialization::CMemDataObject stream;
+        ASSERT_TRUE(setting.Serialize(stream));
+        if (c.isDouble)
+            stream.WriteDouble(c.key, c.value);
+        else
+            stream.WriteInt32(c.key, static_cast<int32_t>(c.value));
+        stream.WriteString("curve", "Exp");
+        EXPECT_FALSE(setting.DeSerialize(stream)) << c.key << " " << c.value;
+        EXPECT_EQ(setting.GetMin(), 1.0) << c.key;
+        EXPECT_EQ(setting.GetMax(), 2.0) << c.key;
+        EXPECT_EQ(setting.GetNumber(), 5) << c.key;
+        EXPECT_EQ(setting.GetChannel(), 3) << c.key;
+        EXPECT_EQ(setting.GetCurve(), 7) << c.key; // the other values are taken
+    }
+
+    // The edges of the ranges are read.
+    Serialization::CMemDataObject edges;
+    CMIDICCSetting setting;
+    ASSERT_TRUE(setting.Serialize(edges));
+    edges.WriteInt32("number", 127);
+    edges.WriteInt32("channel", 16);
+    EXPECT_TRUE(setting.DeSerialize(edges));
+    EXPECT_EQ(setting.GetNumber(), 127);
+    EXPECT_EQ(setting.GetChannel(), 16);
+}
+
 TEST(MIDICCSettingTest, CopyAndAssignLists)
 {
     CInputMIDICCSettings source(3), destination(5);
