@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,9 +16,11 @@
 #include "Common/Pellit/Audio/Plugin/MIDICCSetting.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/System/ThreadInvoker.h"
+#include "Platform/Controls/CommonDialogTesting.h"
 #include "Platform/Controls/WinControls.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/UserTesting.h"
+#include "Support/TestPaths.h"
 
 using namespace Pellit;
 using namespace Pellit::Audio::Plugin;
@@ -167,6 +171,41 @@ TEST_F(SettingsDialogTest, UseGlobalSkinDisablesThePathUntilCleared)
     ASSERT_NE(nullptr, general.GetRateField());
     EXPECT_STREQ("20", general.GetRateField()->GetCaptureValue()->GetValue());
     EXPECT_STREQ("/skins/dark.xml", general.GetPathField().GetCaptureValue()->GetValue());
+}
+
+TEST_F(SettingsDialogTest, BrowseStartsOnAnExistingFileOnlyAndKeepsThePathWhenCancelled)
+{
+    const std::filesystem::path folder = ZMTest::MakePrivateFolder("zm-settings-browse");
+    const std::string existing = ZMTest::SystemPath(folder / "mine.xml");
+    std::ofstream(folder / "mine.xml") << "<SKIN/>";
+    struct Case
+    {
+        std::string path;
+        bool startsOnFile;
+        std::optional<std::string> chosen;
+        std::string after;
+    };
+    const Case cases[] = {
+        {existing, true, std::string("/skins/other.xml"), "/skins/other.xml"},
+        {"/nonexistent/zm/skin.xml", false, std::nullopt, "/nonexistent/zm/skin.xml"},
+        {"", false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        Controls::Testing::ResetCommonDialogs();
+        Controls::Testing::SetFileDialogScript([&c](const Controls::Testing::FileDialogCall&) { return c.chosen; });
+        skinPath.SetValue(c.path.c_str());
+        auto dialog = Make(false);
+        ASSERT_TRUE(dialog->Create(nullptr));
+        dialog->GetGeneralPane().Browse();
+        const auto calls = Controls::Testing::FileDialogCalls();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_FALSE(calls[0].save);
+        EXPECT_NE(std::string::npos, calls[0].filter.find("Skin Files (*.xml)")) << c.path;
+        EXPECT_EQ(c.startsOnFile, !calls[0].file.empty()) << c.path;
+        EXPECT_EQ(c.after, skinPath.GetValue());
+    }
+    Controls::Testing::ResetCommonDialogs();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SettingsDialogTest, TheGridHasOneRowPerSettingWithAParameterAndItsDirectionsColumns)
