@@ -40,6 +40,8 @@ public:
     bool Create(HWND owner) override { return CreateWithDialogClass(owner, 0); }
     GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
 
+    // The window's own modal loop stays reachable.
+    using CWindow::RunModal;
     // GUI thread. Runs the modal loop with the owner disabled until the window is gone; true only after
     // "Ok".
     virtual bool RunModal();
