@@ -53,7 +53,7 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
-// An http or https URL with a host and no blanks or control characters.
+// An http or https URL with a host, or a mailto URL with an address, without blanks or control characters.
 bool IsWebUrl(const std::string& text)
 {
     std::size_t rest;
@@ -61,9 +61,12 @@ bool IsWebUrl(const std::string& text)
         rest = 7;
     else if (StartsWithNoCase(text, "https://"))
         rest = 8;
+    else if (StartsWithNoCase(text, "mailto:"))
+        rest = 7;
     else
         return false;
-    if (text.size() <= rest || text[rest] == '/')
+    // Nothing after the scheme may read as an option of the opener.
+    if (text.size() <= rest || text[rest] == '/' || text[rest] == '-')
         return false;
     for (unsigned char c : text)
         if (c <= 0x20 || c == 0x7F)

@@ -1,5 +1,5 @@
 #pragma once
-// The launch service. It opens only http(s) URLs and existing folders, with the desktop's opener and without
+// The launch service. It opens only http(s) and mailto URLs and existing folders, with the desktop's opener and without
 // a shell; anything else is refused. "explorer.exe" with "/select,<path>" opens the folder that holds the
 // path. The opener can be replaced, so that tests see what would be started.
 #include "Platform/Win32/WinTypes.h"

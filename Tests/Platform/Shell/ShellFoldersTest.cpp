@@ -29,7 +29,7 @@ TEST(ShellFoldersTest, ProgramFoldersFollowTheirOverrides)
     fs::remove_all(dir);
 }
 
-TEST(ShellExecuteTest, RefusesEverythingButWebPagesAndFolders)
+TEST(ShellExecuteTest, RefusesEverythingButWebPagesMailFormsAndFolders)
 {
     struct Recorder
     {
@@ -53,6 +53,11 @@ TEST(ShellExecuteTest, RefusesEverythingButWebPagesAndFolders)
     EXPECT_EQ(code("open", folder.c_str(), "--extra"), SE_ERR_ACCESSDENIED);
     EXPECT_EQ(code("print", "https://example.com", nullptr), SE_ERR_NOASSOC);
     EXPECT_EQ(code("open", nullptr, nullptr), SE_ERR_FNF);
-    EXPECT_EQ(recorder.count, 2);
+    EXPECT_GT(code("open", "mailto:someone@example.com", nullptr), 32);
+    EXPECT_EQ(code("open", "mailto:", nullptr), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(code("open", "mailto:-x", nullptr), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(code("open", "mailto:a@b.c --x", nullptr), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(code("open", "file:///etc/passwd", nullptr), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(recorder.count, 3);
     ZMSetShellLauncher(nullptr, nullptr);
 }

@@ -1,0 +1,62 @@
+// Loading a skin of many widgets from memory into a headless skin widget: both passes, the build and the
+// one layout of the tree at its end, then the teardown.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/GUI/LightWidgets/GraphicsLightWidget.h"
+#include "Common/Pellit/GUI/WidgetAdapter.h"
+#include "Common/Pellit/Graphics/Drawers.h"
+#include "Platform/User/UserTesting.h"
+#include "Platform/User/WinUser.h"
+
+namespace {
+
+using namespace Pellit;
+
+LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A 4 x 4 light widget, as simple as a widget element gets.
+bool OpenBox(AppEngine::CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes)
+{
+    handler.PushInheritedStyle(attributes, false);
+    auto* drawer = new Graphics::CColorDrawer(Graphics::CColor(200, 80, 40), false);
+    drawer->SetSize(Core::C2DSize(4, 4));
+    return handler.AddLightWidget(new GUI::LightWidgets::CGraphicsLightWidget(drawer, 1), attributes, false,
+                                  Core::C2DSize(4, 4), false, false, true, false);
+}
+
+void BM_LoadSkinOfBoxes(benchmark::State& state)
+{
+    User::Testing::Reset();
+    User::Testing::UseManualClock(true);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &Proc;
+    wc.lpszClassName = "SkinLoadBenchmarkTop";
+    RegisterClassExA(&wc);
+    HWND top = CreateWindowExA(0, wc.lpszClassName, "top", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                               nullptr, nullptr);
+    GUI::IWidget* host = GUI::Win32::GetObjectFromHandle(top);
+    std::string text = R"(<SKIN background_color="#202020" layout_type="row">)";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += "<BOX/>";
+    text += "</SKIN>";
+    AppEngine::CGUISkinWidget widget;
+    widget.SetShowReport(false);
+    widget.GetUIFactory().GetElementsHandler().RegisterHostElement("BOX", &OpenBox, nullptr);
+    for (auto _ : state) {
+        if (!widget.OpenSkinBuffer(*host, text.c_str(), true))
+            state.SkipWithError("the skin did not load");
+        widget.Destroy();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    User::Testing::Reset();
+}
+BENCHMARK(BM_LoadSkinOfBoxes)->Arg(10)->Arg(100)->Arg(1000);
+
+} // namespace

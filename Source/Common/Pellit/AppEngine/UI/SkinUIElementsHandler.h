@@ -1,0 +1,397 @@
+#pragma once
+// The SKIN vocabulary: the element handlers of both passes, registered with the skin parser, and the
+// state of one build of a widget tree (the stacks of open cells, parents, fonts and colours, the queued
+// opening and post-open commands). The handler owns the model factory of the same document. GUI thread
+// only: the parser calls the handlers on the thread that loads the skin, and nothing here is locked.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <string>
+#include <memory>
+#include <utility>
+
+#include "Common/Pellit/Containers/NamedAttributes.h"
+#include "Common/Pellit/Core/Command.h"
+#include "Common/Pellit/Core/MessageLog.h"
+#include "Common/Pellit/Graphics/Color.h"
+#include "Common/Pellit/Graphics/Font.h"
+#include "Common/Pellit/Layout/LayoutOptions.h"
+#include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+// For the model-object binders.
+#include "Common/Pellit/Core/Capture.h"
+#include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
+#include "Common/Pellit/Graphics/Bitmap.h"
+#include <vector>
+
+namespace Pellit::DataModel::Controls {
+class CParamViewerConfig;
+class ICurveViewer;
+class IParamControl;
+class IParamViewer;
+class IParamViewerConfig;
+class ISurfaceViewer;
+} // namespace Pellit::DataModel::Controls
+
+namespace Pellit::Graphics {
+class CTextDrawer;
+}
+
+namespace Pellit::GUI::OpenGL {
+class I3DObject;
+}
+
+namespace Pellit::Graphics {
+class I2DGraphics;
+}
+
+namespace Pellit::DataModel::GUIWidgets {
+class CPushableWidgetState;
+}
+
+namespace Pellit::GUI {
+class CCursor;
+class CResourcesManager;
+class ICreatableWidget;
+class ILightWidget;
+class IWidget;
+class IWindow;
+class IChildCreate;
+namespace Widgets {
+class CTooltipBase;
+}
+namespace OpenGL {
+class C3DCompositeObject;
+}
+} // namespace Pellit::GUI
+
+namespace Pellit::Layout {
+class CGroupLayoutCell;
+class CTableLayoutCell;
+class IGroupLayoutCell;
+class ILayoutCell;
+class ILayoutOptions;
+} // namespace Pellit::Layout
+
+namespace Pellit::AppEngine {
+
+class CModelState;
+class CSkinParser;
+class ISkinUI;
+namespace Binders {
+struct CBinderContext;
+}
+
+// The keyed list of commands that open windows and widgets once a skin is built.
+class ISkinWidgetOpenList
+{
+public:
+    // GUI thread, while the skin is built: takes ownership of the command.
+    virtual void Add(const void* key, Core::ICommand* command) = 0;
+    // GUI thread, while the skin is built: deletes the command of the first entry with the key and removes
+    // the entry.
+    virtual void Remove(const void* key) = 0;
+    // GUI thread: true for the elements handler's own list, false for a window's.
+    virtual bool IsHandlerList() const = 0;
+    virtual ~ISkinWidgetOpenList() = default;
+};
+
+class CSkinUIElementsHandler : public virtual ISkinWidgetOpenList
+{
+public:
+    // Where the widgets of the next elements go: the window, the native parent widget and the light parent.
+    struct CParentContext
+    {
+        GUI::IWindow* window = nullptr;
+        GUI::IWidget* widget = nullptr;
+        GUI::ILightWidget* lightParent = nullptr;
+
+        bool operator==(const CParentContext& other) const noexcept
+        {
+            return window == other.window && widget == other.widget && lightParent == other.lightParent;
+        }
+    };
+
+    // The inherited build context of a skin user interface, copied into nested builds. The font is owned.
+    class CHandlerState
+    {
+    public:
+        CHandlerState();
+        CHandlerState(const CHandlerState& other);
+        CHandlerState& operator=(const CHandlerState& other);
+        ~CHandlerState();
+
+        Layout::IGroupLayoutCell* rootCell = nullptr;
+        // The root cell's automatic layout when the state was taken.
+        bool rootCellAutoLayout = true;
+        Layout::CTableLayoutCell* currentTable = nullptr;
+        bool currentTableAutoLayout = true;
+        CParentContext parentContext;
+        CParentContext currentParentContext;
+        GUI::OpenGL::C3DCompositeObject* current3DContainer = nullptr;
+        ISkinWidgetOpenList* currentOpenList = nullptr;
+        std::unique_ptr<Graphics::CSharedFont> font;
+        Graphics::CColor textColor;
+        bool lightWidgetsAllowed = true;
+    };
+
+    // All borrowed; the log, parser, skin UI and resources manager must outlive the handler. A parent skin
+    // UI makes this a nested build (a collection item's).
+    CSkinUIElementsHandler(Core::IMessageLog* log, CSkinParser* parser, ISkinUI* skinUI,
+                           GUI::CResourcesManager* resources, ISkinUI* parentSkinUI);
+    CSkinUIElementsHandler(const CSkinUIElementsHandler&) = delete;
+    CSkinUIElementsHandler& operator=(const CSkinUIElementsHandler&) = delete;
+    ~CSkinUIElementsHandler() override;
+
+    // ISkinWidgetOpenList: the commands that BuildWidgets runs.
+    void Add(const void* key, Core::ICommand* command) override;
+    void Remove(const void* key) override;
+    bool IsHandlerList() const override { return true; }
+
+    // Drops the queued commands and the build stacks and resets the model factory; the base state stays.
+    void Reset();
+    // The UI elements of the parse pass, after the model's.
+    void RegisterHandlers();
+    // The model's pre-parse handlers and the id collectors of the UI elements.
+    void RegisterPreParseHandlers();
+    // Closes the model, lays the root cells out, opens what was queued and runs the post-open commands.
+    bool BuildWidgets();
+    // An element of the host's own, registered again at every parse pass after the SKIN vocabulary (and
+    // so replacing an element of that name). A null close gives the generic close.
+    using HostOpen = std::function<bool(CSkinUIElementsHandler&, const Containers::IConstNamedAttributes&)>;
+    using HostClose = std::function<bool(CSkinUIElementsHandler&)>;
+    void RegisterHostElement(const char* name, HostOpen open, HostClose close);
+
+    // Nested builds.
+    CHandlerState GetState() const;
+    void SetBaseState(const CHandlerState& state);
+    const CHandlerState& GetBaseState() const noexcept { return baseState; }
+    void PushOpenList(ISkinWidgetOpenList* list) { openLists.push_back(list); }
+    void PopOpenList();
+    void SetShowFlag(bool show) noexcept { showFlag = show; }
+    // The collection-item form of the SKIN root: the refresh attributes and the parent's refresh priority.
+    bool OpenItemRoot(const Containers::IConstNamedAttributes& attributes);
+    // Model values restored once the model is closed (borrowed, null for none), for the skin widget's
+    // reopening.
+    void SetRestoreState(const CModelState* state) noexcept { restoreState = state; }
+
+    // The build operations that the element handlers share.
+    // Copies the current font and text colour, applies the element's to the copies and pushes them;
+    // resetFont starts from the default GUI font (windows).
+    void PushInheritedStyle(const Containers::IConstNamedAttributes& attributes, bool resetFont);
+    bool AddWindow(GUI::IWindow* window, const Containers::IConstNamedAttributes& attributes);
+    bool AddNativeWidget(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                         const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight, bool applySize);
+    bool AddWidgetAdapter(GUI::IWidget* adapter, GUI::ILightWidget* root,
+                          const Containers::IConstNamedAttributes& attributes, const Core::C2DSize& requestedSize,
+                          bool fitWidth, bool fitHeight, bool applySize);
+    bool AddLightWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                        bool mouseSensitiveByDefault, const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
+                        bool applySize, bool topLevel);
+    // The cell, pushed, or null when it could not be made.
+    Layout::CGroupLayoutCell* CreateWidgetCell(GUI::IWidget* widget,
+                                               const Containers::IConstNamedAttributes& attributes,
+                                               const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
+                                               bool applySize);
+    Layout::CGroupLayoutCell* CreateLightWidgetCell(GUI::ILightWidget* widget,
+                                                    const Containers::IConstNamedAttributes& attributes,
+                                                    const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight,
+                                                    bool applySize);
+    // The generic close: the parent context restored, then the style and the cell popped.
+    bool CloseElement();
+    bool CloseWindow();
+    // The close of the cell elements: the style and the cell popped (no parent context was pushed).
+    bool CloseCell();
+
+    // Stack tops, else the base state's.
+    Layout::IGroupLayoutCell* GetCurrentCell() const;
+    Layout::CTableLayoutCell* GetCurrentTable() const;
+    const CParentContext& GetParentContext() const;
+    const CParentContext& GetCurrentParentContext() const noexcept { return currentParentContext; }
+    GUI::OpenGL::C3DCompositeObject* GetCurrent3DContainer() const;
+    ISkinWidgetOpenList* GetCurrentOpenList();
+    const Graphics::CSharedFont& GetCurrentFont() const;
+    Graphics::CColor GetCurrentTextColor() const;
+    // Pushes a cell (none for an empty level) on the cells stack.
+    void PushCellLevel(Layout::IGroupLayoutCell* cell) { cells.push_back(cell); }
+    void PushParentContext(const CParentContext& context);
+    // Queued for BuildWidgets after the open commands; takes ownership.
+    void AddPostOpenCommand(Core::TIReturnCommand<bool>* command) { postOpenCommands.push_back(command); }
+    // A top-level cell that BuildWidgets lays out, once: until then it does not lay itself out at every
+    // child added. Borrowed.
+    void AddCellToLayOut(Layout::ILayoutCell* cell);
+    // Makes the innermost cell the root cell of the base state when it has none.
+    void TakeRootCell();
+
+    // Windows and widgets nested deeper are refused: the trees that lay them out and draw them recurse.
+    static constexpr std::size_t kMaxNesting = 256;
+    bool IsNestingTooDeep() const noexcept
+    {
+        return parentContexts.size() >= kMaxNesting || cells.size() >= kMaxNesting;
+    }
+
+    // The id is referenced by the skin (some element or script names it).
+    bool IsReferenced(const char* id) const;
+    bool IsCollectionItem() const noexcept { return parentSkinUI != nullptr; }
+    CSkinModelFactory& GetModelFactory() noexcept { return modelFactory; }
+    Core::IMessageLog* GetMessageLog() const noexcept { return log; }
+    CSkinParser* GetParser() const noexcept { return parser; }
+    ISkinUI* GetSkinUI() const noexcept { return skinUI; }
+    ISkinUI* GetParentSkinUI() const noexcept { return parentSkinUI; }
+    GUI::CResourcesManager* GetResourcesManager() const noexcept { return resources; }
+    std::size_t GetOpenCommandCount() const noexcept { return openCommands.size(); }
+    std::size_t GetCellDepth() const noexcept { return cells.size(); }
+    std::size_t GetParentContextDepth() const noexcept { return parentContexts.size(); }
+    std::size_t GetFontDepth() const noexcept { return fonts.size(); }
+    std::size_t GetTextColorDepth() const noexcept { return textColors.size(); }
+
+    // Common widget attributes (parse pass, GUI thread): false when a published property could not be
+    // registered.
+    bool BindWindowAttributes(GUI::IWindow* window, const Containers::IConstNamedAttributes& attributes);
+    bool BindWidgetAttributes(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    bool BindLightWidgetAttributes(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    // The element's cursor, owned by the caller, or null.
+    GUI::CCursor* ReadCursorAttribute(const Containers::IConstNamedAttributes& attributes);
+    // Colours, timing and font of a TOOLTIP or PARAM_TOOLTIP.
+    void BindTooltipAttributes(GUI::Widgets::CTooltipBase* tooltip,
+                               const Containers::IConstNamedAttributes& attributes);
+    // The font native tooltips use: made on first use, kept for the handler's life.
+    const Graphics::IFont& GetSystemTooltipFont();
+    // "<id>.pushed" of a pushable widget.
+    bool PublishPushedState(DataModel::GUIWidgets::CPushableWidgetState* state,
+                            const Containers::IConstNamedAttributes& attributes);
+
+    // Layout attributes
+    bool BindCellAttributes(Layout::IGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    bool BindGroupAttributes(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    // Inserts the cell (null: an empty level) into the current group and makes it the current cell.
+    bool PushCell(Layout::ILayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    bool BindLayoutOptions(Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes);
+
+    // Window controller
+    // Queue the opening of a native widget, or of a window or another late-created child, in the current
+    // open list.
+    void QueueOpenWidget(GUI::IWidget* widget);
+    void QueueOpenWindow(GUI::IChildCreate* child);
+
+    // Model-object and control binders
+    // The connection binders queue a deferred link from the id attribute (prefix + word) to the widget,
+    // run once the document is parsed, and leave an unload command that hands the widget the model's
+    // placeholder of the same kind. The widgets are borrowed and must outlive the skin.
+    void ConnectParam(Core::TIConnect<DataModel::Objects::ICaptureParam>* widget,
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectConstParam(Core::TIConnect<DataModel::Objects::IConstCaptureParam>* widget,
+                           const Containers::IConstNamedAttributes& attributes);
+    void ConnectCurve(Core::TIConnect<DataModel::Objects::IConstCaptureCurve>* widget,
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectSurface(Core::TIConnect<DataModel::Objects::IConstCaptureSurface>* widget,
+                        const Containers::IConstNamedAttributes& attributes);
+    void ConnectConstString(Core::TIConnect<DataModel::Objects::IConstCaptureString>* widget,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectString(Core::TIConnect<DataModel::Objects::ICaptureString>* widget,
+                       const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void ConnectParamInfo(DataModel::Controls::CParamViewerConfig* config,
+                          const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // "action", else "action_id".
+    void ConnectAction(Core::TIConnect<DataModel::Objects::IConstAction>* widget,
+                       const Containers::IConstNamedAttributes& attributes);
+    // The attribute groups of viewers and controls; false when a published property was refused.
+    bool BindViewAttributes(DataModel::Controls::IParamViewerConfig* config,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindControlAttributes(DataModel::Controls::IParamControl* control,
+                               const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool PublishControlValue(DataModel::Controls::IParamControl* control,
+                             const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindMeterAttributes(DataModel::Controls::IParamViewer* viewer,
+                             const Containers::IConstNamedAttributes& attributes);
+    bool BindCurveViewerAttributes(DataModel::Controls::ICurveViewer* viewer,
+                                   const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    bool BindSurfaceViewerAttributes(DataModel::Controls::ISurfaceViewer* viewer,
+                                     const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // The current font and text colour, fit_text and the text format record. True.
+    bool BindTextAttributes(Graphics::CTextDrawer* drawer, const Containers::IConstNamedAttributes& attributes);
+    // An image with its transparency and mouse masks, through the resources manager's cache.
+    struct CLoadedImage
+    {
+        std::unique_ptr<Graphics::ISharedImage> image;
+        std::unique_ptr<Graphics::ISharedBitmap> mouseMask;
+        bool hasAlpha = false;
+    };
+    CLoadedImage LoadImageWithMasks(const Containers::IConstNamedAttributes& attributes,
+                                    const std::vector<const char*>& parts);
+    CLoadedImage LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
+    // opacity, visible, the position, then "<id>.opacity" and "<id>.visible".
+    bool Bind3DObjectAttributes(GUI::OpenGL::I3DObject* object, const Containers::IConstNamedAttributes& attributes);
+
+protected:
+    using OpenHandler = bool (CSkinUIElementsHandler::*)(const Containers::IConstNamedAttributes&);
+    using CloseHandler = bool (CSkinUIElementsHandler::*)();
+    // The parser owns the commands that wrap the members.
+    void AddOpenHandler(const char* element, OpenHandler member);
+    void AddCloseHandler(const char* element, CloseHandler member);
+    void AddPreParseHandler(const char* element, OpenHandler member);
+    void Message(uint32_t level, const char* text);
+
+private:
+    // Each group of elements registers its parse-pass handlers from its own source file, in the order of
+    // the SKIN vocabulary; later registrations of a name replace earlier ones.
+    void RegisterElementGroups();
+    // The ids an element names through the attributes of the collector table, added to the referenced
+    // ids. True.
+    bool CollectReferencedIds(const Containers::IConstNamedAttributes& attributes);
+    bool CollectView3DIds(const Containers::IConstNamedAttributes& attributes);
+    // The pre-parse of an element that refers to no id.
+    bool PreParseNothing(const Containers::IConstNamedAttributes&) { return true; }
+    // The published "<id>.visible" of a widget cell, when referenced.
+    bool PublishCellVisibility(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    bool FinishWidgetCell(Layout::CGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes,
+                          const Core::C2DSize& requestedSize, bool fitWidth, bool fitHeight, bool applySize);
+    void PopStyle();
+    void PopCellLevel();
+    // The levels a refused element's close pops (an empty cell level, the parent context again), with an
+    // error the first time in a build. False.
+    bool RefuseNested();
+
+    Core::IMessageLog* log;
+    CSkinParser* parser;
+    GUI::CResourcesManager* resources;
+    ISkinUI* skinUI;
+    ISkinUI* parentSkinUI;
+    bool showFlag = true;
+    CSkinModelFactory modelFactory;
+    std::deque<Layout::IGroupLayoutCell*> cells;
+    std::deque<Layout::CTableLayoutCell*> tables;
+    std::deque<GUI::OpenGL::C3DCompositeObject*> containers3D;
+    std::deque<CParentContext> parentContexts;
+    std::deque<std::unique_ptr<Graphics::CSharedFont>> fonts;
+    std::deque<Graphics::CColor> textColors;
+    std::deque<ISkinWidgetOpenList*> openLists;
+    CParentContext currentParentContext;
+    CHandlerState baseState;
+    std::list<std::pair<const void*, Core::ICommand*>> openCommands;
+    std::list<Core::TIReturnCommand<bool>*> postOpenCommands;
+    std::list<Layout::ILayoutCell*> cellsToLayOut;
+    const CModelState* restoreState = nullptr;
+    bool nestingReported = false;
+    struct CHostElement
+    {
+        std::string name;
+        HostOpen open;
+        HostClose close;
+    };
+    std::list<CHostElement> hostElements;
+
+    // Common widget attributes
+    // What the shared binders need of this build.
+    Binders::CBinderContext MakeBinderContext();
+    std::unique_ptr<Graphics::IFont> systemTooltipFont;
+
+    // Private font elements
+    void RegisterFontElementHandlers();
+    // LOAD_FONT: installs the "file" for the process until the skin is cleared.
+    bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
+};
+
+} // namespace Pellit::AppEngine
