@@ -1,5 +1,6 @@
 #include "Common/Pellit/Audio/PluginGUI/PluginSettingsDialog.h"
 
+#include "Common/Pellit/Core/SettingsDialogSizes.h"
 #include "Common/Pellit/Layout/GroupLayoutCell.h"
 #include "Common/Pellit/Layout/LayoutOptions.h"
 #include "Common/Pellit/Layout/WidgetLayoutCells.h"
@@ -71,7 +72,7 @@ bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
 
     tabCount = 0;
     auto addPane = [this](GUI::Widgets::CScrollablePane& pane, const char* caption) {
-        pane.SetSize(Core::C2DSize(685, 510));
+        pane.SetSize(Core::SettingsDialogPageSize);
         pane.SetPosition(Core::C2DPoint(5, 24));
         tabs.AddTab(&pane, caption, false);
         ++tabCount;
@@ -81,7 +82,7 @@ bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
         addPane(inputPane, "Control Input");
     if (outputPane.GetSettingsCount() > 0)
         addPane(outputPane, "Control Output");
-    tabs.SetSize(Core::C2DSize(700, 540));
+    tabs.SetSize(Core::SettingsDialogSize);
 
     okButton.SetText("Ok");
     cancelButton.SetText("Cancel");
