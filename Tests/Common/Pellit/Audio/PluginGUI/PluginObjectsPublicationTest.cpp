@@ -16,6 +16,7 @@
 #include "Common/Pellit/AppEngine/Model/SkinModelExposure.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 #include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
+#include "Common/Pellit/Audio/DSP/IOConfiguration.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/Core/Capture.h"
@@ -238,6 +239,36 @@ TEST_F(PublicationTest, DescriptionsAndCountLimits)
     Find<Objects::IConstCaptureParam>("midi.input0.enabled")->GetInfo().GetValueToText()->ValueToText(1.0, &text);
     EXPECT_STREQ("On", text);
     delete[] text;
+}
+
+TEST_F(PublicationTest, CountLimitsAndAudioDefinesFollowTheCurrentAndTheLargestConfiguration)
+{
+    using Audio::DSP::CBusInfo;
+    const CBusInfo inputs[] = {CBusInfo(2, "Main"), CBusInfo(2, "Side"), CBusInfo(1, "Key")};
+    const CBusInfo outputs[] = {CBusInfo(2, "Out")};
+    const Audio::DSP::CIOConfiguration sideChain(3, 1, inputs, outputs, "Side chain");
+    const Audio::DSP::CProcessInfo plain(2, 2, nullptr, nullptr);
+    struct Case
+    {
+        int32_t current;
+        double inputChannels, inputBuses;
+        const char* inputsDefine;
+    };
+    for (const Case& c : {Case{0, 5, 3, "5"}, Case{-1, 2, 3, "2"}}) {
+        const Audio::DSP::CProcessInfo info(plain, 1, &sideChain, c.current);
+        connections.ioConfigurations = &info;
+        Publish(nullptr);
+        EXPECT_EQ(c.inputChannels, Find<Objects::IConstCaptureParam>("dsp.connected_inputs_count")->GetInfo().GetMax());
+        EXPECT_EQ(2.0, Find<Objects::IConstCaptureParam>("dsp.connected_outputs_count")->GetInfo().GetMax());
+        EXPECT_EQ(c.inputBuses, Find<Objects::IConstCaptureParam>("dsp.input_busses_count")->GetInfo().GetMax());
+        EXPECT_EQ(1.0, Find<Objects::IConstCaptureParam>("dsp.output_busses_count")->GetInfo().GetMax());
+        Containers::CNamedAttributes defines;
+        SetSkinDefines(connections, defines);
+        EXPECT_STREQ(c.inputsDefine, defines.GetValue("PLUGIN_AUDIO_INPUTS_COUNT"));
+        EXPECT_STREQ("2", defines.GetValue("PLUGIN_AUDIO_OUTPUTS_COUNT"));
+        model.Clear();
+        connections.ioConfigurations = nullptr;
+    }
 }
 
 TEST_F(PublicationTest, ATriggerParameterFiresTheChangeListenerButNotTheStateListener)
