@@ -109,6 +109,8 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
     const double allBits = std::bit_cast<double>(~uint64_t{0});
     p.odd = lp.odd;
     ForEachLane(p, [&](int32_t v, int32_t j, int32_t copy, int32_t stage, int32_t) {
+        p.lanes[p.laneCount++] = {static_cast<int8_t>(v), static_cast<int8_t>(j), static_cast<int8_t>(copy),
+                                  static_cast<int8_t>(stage)};
         SetCoefficients(p, v, j, copy < 2 ? lp : ap, stage);
         p.live[v][j] = allBits;
         if (stage < lp.sectionsCount)
@@ -123,10 +125,11 @@ void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState
 {
     lanes = CLaneStates{};
     const CCascadeState* copies[4] = {&lp1, &lp2, &ap, compensation};
-    ForEachLane(p, [&](int32_t v, int32_t j, int32_t copy, int32_t stage, int32_t) {
-        const CCascadeState* s = copies[copy];
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
+        const CCascadeState* s = copies[p.lanes[i].copy];
         if (s == nullptr)
-            return;
+            continue;
         const int32_t sectionCount = s->order / 2;
         if (stage < sectionCount) {
             lanes.s[X1][v][j] = s->sections[stage].x1;
@@ -137,17 +140,18 @@ void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState
             lanes.s[X1][v][j] = s->x1;
             lanes.s[Y1][v][j] = s->y1;
         }
-    });
+    }
 }
 
 void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2, CCascadeState& ap,
                 CCascadeState* compensation) noexcept
 {
     CCascadeState* copies[4] = {&lp1, &lp2, &ap, compensation};
-    ForEachLane(p, [&](int32_t v, int32_t j, int32_t copy, int32_t stage, int32_t) {
-        CCascadeState* s = copies[copy];
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
+        CCascadeState* s = copies[p.lanes[i].copy];
         if (s == nullptr)
-            return;
+            continue;
         if (stage < s->order / 2) {
             s->sections[stage].x1 = lanes.s[X1][v][j];
             s->sections[stage].x2 = lanes.s[X2][v][j];
@@ -157,7 +161,7 @@ void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1
             s->x1 = lanes.s[X1][v][j];
             s->y1 = lanes.s[Y1][v][j];
         }
-    });
+    }
 }
 
 namespace {

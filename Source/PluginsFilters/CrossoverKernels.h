@@ -69,6 +69,14 @@ struct alignas(32) CPipeline
     int32_t firstCompensation = 0;
     int32_t vectors = 0;
     bool usable = false;
+    // Every section's place, for loading and storing the lane states: vector, lane, cascade copy (0, 1:
+    // low-pass passes, 2: allpass, 3: compensation) and stage.
+    struct CLane
+    {
+        int8_t v, j, copy, stage;
+    };
+    CLane lanes[4 * MaxVectors] = {};
+    int32_t laneCount = 0;
 };
 
 struct alignas(32) CLaneStates

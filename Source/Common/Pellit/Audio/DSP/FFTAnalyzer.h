@@ -226,6 +226,53 @@ public:
         }
     }
 
+    // count samples at a stride, as many calls of ProcessSample would take them: each run up to the
+    // next full frame goes slot by slot, the frames that fill at its last sample analysed in slot order.
+    // Audio thread.
+    void ProcessSamples(const S* x, int32_t stride, int32_t count) noexcept
+    {
+        int32_t t = 0;
+        while (t < count) {
+            int32_t run = count - t;
+            for (int32_t k = 0; k < slots.count; ++k)
+                run = std::min(run, size - slots.data[k].position);
+            if (run < 1) {
+                ProcessSample(x[static_cast<ptrdiff_t>(t) * stride]);
+                ++t;
+                continue;
+            }
+            samplesSinceUpdate += run;
+            const D* w = window.data;
+            for (int32_t k = 0; k < slots.count; ++k) {
+                CFFTLocalData& slot = slots.data[k];
+                D* samples = slot.samples.data;
+                int32_t position = slot.position;
+                const S* from = x + static_cast<ptrdiff_t>(t) * stride;
+                int32_t i = 0;
+                // A slot still waiting for its start skips its first samples.
+                for (; i < run && position < 0; ++i)
+                    ++position;
+                if (stride == 1) {
+                    for (; i < run; ++i, ++position)
+                        samples[position] = static_cast<D>(from[i]) * w[position];
+                } else {
+                    for (; i < run; ++i, ++position)
+                        samples[position] = static_cast<D>(from[static_cast<ptrdiff_t>(i) * stride]) * w[position];
+                }
+                slot.position = position;
+            }
+            t += run;
+            for (int32_t k = 0; k < slots.count; ++k) {
+                CFFTLocalData& slot = slots.data[k];
+                if (slot.position == size) {
+                    newData = true;
+                    slot.position = 0;
+                    Analyse(slot.samples.data);
+                }
+            }
+        }
+    }
+
     void Advance(int32_t frames) noexcept
     {
         samplesSinceUpdate += frames;

@@ -5,6 +5,7 @@
 #include "Common/Pellit/Math/FunctionsLibrary.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Pellit::Audio::DSP::Filters {
 
@@ -77,21 +78,43 @@ void CFrameProcessor::Process(CGain& gain, const CProcessContext& context) noexc
         outputPositions[c] = 0;
         frames = std::min(frames, stream.GetSamplesCount());
     }
-    float* const f = frame.data();
-    for (int32_t t = 0; t < frames; ++t) {
-        for (int32_t c = 0; c < inputs; ++c) {
-            f[c] = inputBuffers[c][inputPositions[c]];
-            inputPositions[c] += inputStrides[c];
+    if (inputs == 1 && outputs == 1) {
+        // One channel needs no frame: the same products, with the gains in registers.
+        const float* in = inputBuffers[0];
+        float* out = outputBuffers[0];
+        const ptrdiff_t inStride = inputStrides[0];
+        const ptrdiff_t outStride = outputStrides[0];
+        float g[CGain::MaxRampOrder + 1];
+        std::copy(std::begin(gain.gains), std::end(gain.gains), g);
+        if (m == 0 && inStride == 1 && outStride == 1) {
+            const float g0 = g[0];
+            for (int32_t t = 0; t < frames; ++t)
+                out[t] = FlushSubnormal(in[t] * g0);
+        } else {
+            for (int32_t t = 0; t < frames; ++t) {
+                out[t * outStride] = FlushSubnormal(in[t * inStride] * g[0]);
+                for (int32_t k = m - 1; k >= 0; --k)
+                    g[k] *= g[k + 1];
+            }
         }
-        for (int32_t c = inputs; c < outputs; ++c)
-            f[c] = 0.0f;
-        gain.ProcessFrame(f, outputs);
-        for (int32_t c = 0; c < outputs; ++c) {
-            outputBuffers[c][outputPositions[c]] = f[c];
-            outputPositions[c] += outputStrides[c];
+        std::copy(std::begin(g), std::end(g), gain.gains);
+    } else {
+        float* const f = frame.data();
+        for (int32_t t = 0; t < frames; ++t) {
+            for (int32_t c = 0; c < inputs; ++c) {
+                f[c] = inputBuffers[c][inputPositions[c]];
+                inputPositions[c] += inputStrides[c];
+            }
+            for (int32_t c = inputs; c < outputs; ++c)
+                f[c] = 0.0f;
+            gain.ProcessFrame(f, outputs);
+            for (int32_t c = 0; c < outputs; ++c) {
+                outputBuffers[c][outputPositions[c]] = f[c];
+                outputPositions[c] += outputStrides[c];
+            }
+            for (int32_t k = m - 1; k >= 0; --k)
+                gain.StepRamp(k);
         }
-        for (int32_t k = m - 1; k >= 0; --k)
-            gain.StepRamp(k);
     }
     if (context.variations) {
         if (const IConstFilterProperties* end = context.variations->GetEndProperties())

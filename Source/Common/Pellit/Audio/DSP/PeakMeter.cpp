@@ -101,25 +101,6 @@ void CPeakFollower::SetHoldAndDecay(uint32_t holdSamples, double decay) noexcept
     attackCoefficient = 0.0;
 }
 
-bool CPeakFollower::Process(CPeakFollowerState& state, double input) const noexcept
-{
-    const double a = std::fabs(input);
-    if (a > state.level) {
-        state.holdCounter = 0;
-        state.level = (state.level - a) * attackCoefficient + a;
-    } else if (state.holdCounter < hold) {
-        ++state.holdCounter;
-    } else {
-        state.level = (state.level - a) * releaseCoefficient + a;
-    }
-    const bool clipped = a > 1.0;
-    state.clip = state.clip || clipped;
-    // Exponents below 2^-1021 (the top ten of the eleven bits clear): denormals and their neighbours.
-    if ((std::bit_cast<uint64_t>(state.level) & 0x7FE0000000000000ull) == 0)
-        state.level = 0.0;
-    return clipped;
-}
-
 void ComputeMeterCoefficient(CPeakFollower& follower, double attackSamples, uint32_t holdSamples,
                              double releaseSamples) noexcept
 {
@@ -221,12 +202,19 @@ void CPeakMeter::ProcessContext(const CProcessContext& context) noexcept
         const float* samples = stream.GetConstBuffer();
         const int32_t stride = stream.GetStride();
         const int32_t frames = std::min(context.framesCount, stream.GetSamplesCount());
+        // Locals for the loop: through the members every sample's level would go through memory.
+        const CPeakFollower peak = peakFollower;
+        const CPeakFollower hold = holdFollower;
+        CChannelState c0 = channel;
+        CPeakFollowerState h0 = held;
         for (int32_t t = 0; t < frames; ++t) {
-            peakFollower.Process(channel, samples[t * stride]);
-            if (channel.level > channel.maximum)
-                channel.maximum = channel.level;
-            holdFollower.Process(held, channel.level);
+            peak.Process(c0, samples[t * stride]);
+            if (c0.level > c0.maximum)
+                c0.maximum = c0.level;
+            hold.Process(h0, c0.level);
         }
+        channel = c0;
+        held = h0;
     }
     if (context.variations) {
         if (const IConstFilterProperties* end = context.variations->GetEndProperties())

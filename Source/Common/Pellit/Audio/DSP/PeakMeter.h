@@ -3,6 +3,8 @@
 #include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Common/Pellit/Audio/DSP/ParamsValues.h"
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +33,26 @@ struct CPeakFollower
     // Audio thread: one input sample; true when it clipped (|x| > 1 strictly).
     bool Process(CPeakFollowerState& state, double input) const noexcept;
 };
+
+// Inline: the meter's loop keeps the state in registers.
+inline bool CPeakFollower::Process(CPeakFollowerState& state, double input) const noexcept
+{
+    const double a = std::fabs(input);
+    if (a > state.level) {
+        state.holdCounter = 0;
+        state.level = (state.level - a) * attackCoefficient + a;
+    } else if (state.holdCounter < hold) {
+        ++state.holdCounter;
+    } else {
+        state.level = (state.level - a) * releaseCoefficient + a;
+    }
+    const bool clipped = a > 1.0;
+    state.clip = state.clip || clipped;
+    // Exponents below 2^-1021 (the top ten of the eleven bits clear): denormals and their neighbours.
+    if ((std::bit_cast<uint64_t>(state.level) & 0x7FE0000000000000ull) == 0)
+        state.level = 0.0;
+    return clipped;
+}
 
 // Coefficients 10^(-1/t): after t samples the distance to a steady input is a tenth of what it was. A
 // time of 0 gives 0, that is an immediate move.

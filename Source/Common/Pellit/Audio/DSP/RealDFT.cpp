@@ -1,5 +1,7 @@
 #include "Common/Pellit/Audio/DSP/RealDFT.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <utility>
 
@@ -35,8 +37,42 @@ void MakeSplit(int32_t n, double* w) noexcept
     }
 }
 
+// Butterflies of the passes from length `from` on, two at a time in vectors: the same products and
+// sums as the scalar loop (ti's sum taken in the other order, which addition does not care about).
+__attribute__((target("avx2"))) void ButterfliesAVX2(int32_t m, int32_t from, double* z, const double* w) noexcept
+{
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    for (int32_t length = from; length <= m; length <<= 1) {
+        const int32_t halfLength = length >> 1;
+        const int32_t stride = m / length;
+        for (int32_t start = 0; start < m; start += length) {
+            for (int32_t k = 0; k < halfLength; k += 2) {
+                const __m256d t = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(w + 2 * k * stride)),
+                                                       _mm_loadu_pd(w + 2 * (k + 1) * stride), 1);
+                const __m256d wr = _mm256_movedup_pd(t);
+                const __m256d wi = _mm256_xor_pd(_mm256_permute_pd(t, 0xF), sign);
+                double* p = z + 2 * (start + k);
+                double* q = z + 2 * (start + k + halfLength);
+                const __m256d pv = _mm256_loadu_pd(p);
+                const __m256d qv = _mm256_loadu_pd(q);
+                // (q0 wr - q1 wi, q1 wr + q0 wi) for both butterflies.
+                const __m256d tv =
+                    _mm256_addsub_pd(_mm256_mul_pd(qv, wr), _mm256_mul_pd(_mm256_permute_pd(qv, 0x5), wi));
+                _mm256_storeu_pd(q, _mm256_sub_pd(pv, tv));
+                _mm256_storeu_pd(p, _mm256_add_pd(pv, tv));
+            }
+        }
+    }
+}
+
+bool HasAVX2() noexcept
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 // In-place radix-2 complex transform (exp (-i ...)) of m points stored as (re, im) pairs.
-void ComplexForward(int32_t m, double* z, const double* w) noexcept
+void ComplexForward(int32_t m, double* z, const double* w, bool vectorised) noexcept
 {
     for (int32_t i = 1, j = 0; i < m; ++i) {
         int32_t bit = m >> 1;
@@ -49,6 +85,10 @@ void ComplexForward(int32_t m, double* z, const double* w) noexcept
         }
     }
     for (int32_t length = 2; length <= m; length <<= 1) {
+        if (length >= 4 && vectorised && HasAVX2()) {
+            ButterfliesAVX2(m, length, z, w);
+            return;
+        }
         const int32_t halfLength = length >> 1;
         const int32_t stride = m / length; // twiddle index step within the table of m / 2 entries
         for (int32_t start = 0; start < m; start += length) {
@@ -70,7 +110,7 @@ void ComplexForward(int32_t m, double* z, const double* w) noexcept
 
 } // namespace
 
-void RealDFT(int32_t n, int32_t direction, double* a, int32_t* ip, double* w) noexcept
+void RealDFT(int32_t n, int32_t direction, double* a, int32_t* ip, double* w, bool vectorised) noexcept
 {
     if (direction < 0 || !IsPowerOfTwo(n) || a == nullptr || ip == nullptr || w == nullptr)
         return;
@@ -86,7 +126,7 @@ void RealDFT(int32_t n, int32_t direction, double* a, int32_t* ip, double* w) no
     }
 
     const int32_t m = n / 2;
-    ComplexForward(m, a, w);
+    ComplexForward(m, a, w, vectorised);
 
     // Z = FFT of the pairs (x[2j], x[2j + 1]); the real spectrum is
     // X[k] = (Z[k] + conj Z[m - k]) / 2 - i e^(-2 pi i k / n) (Z[k] - conj Z[m - k]) / 2.

@@ -249,8 +249,7 @@ void CSpectrumAnalyzer::ProcessStreams(const IConstAudioStreams& inputs, IAudioS
             const int32_t stride = stream.GetStride();
             const int32_t count = std::min(frames, stream.GetSamplesCount());
             CEngine& engine = engines[static_cast<size_t>(k)];
-            for (int32_t t = 0; t < count; ++t)
-                engine.ProcessSample(samples[t * stride]);
+            engine.ProcessSamples(samples, stride, count);
         }
     }
     if (variations) {

@@ -505,7 +505,7 @@ TEST_F(ModelObjectBinders, AnEditBoxWithOnlyABackgroundColourUsesItWhileEditingT
         Containers::CNamedAttributes attributes;
         for (const auto& [name, value] : c.attributes)
             attributes.SetValue(name, value);
-        // Not open yet: the skin takes it over as one of its native widgets.
+        // Without a native handle, the skin takes it over as one of its native widgets.
         auto& box = *new GUI::Widgets::CTextEditBox();
         const std::size_t contexts = handler.GetParentContextDepth();
         EXPECT_TRUE(handler.BindEditBoxAttributes(&box, attributes));

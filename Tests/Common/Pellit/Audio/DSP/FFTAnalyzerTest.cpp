@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -62,6 +63,27 @@ TEST(RealDFTTest, MatchesTheDefinitionForEverySize)
         a = x;
         RealDFT(n, 1, a.data(), ip.data(), w.data());
         EXPECT_NEAR(a[0], expected[0], 1e-9 * n);
+    }
+}
+
+// The vector butterflies give the scalar ones' bits, signed zeros and subnormal products included.
+TEST(RealDFTTest, VectorButterfliesGiveTheScalarBits)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int32_t n = 2; n <= 8192; n *= 2) {
+        std::vector<double> x(n);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t kind = i % 7;
+            x[i] = kind == 0 ? -0.0 : (kind == 1 ? d(random) * 1e-310 : (kind == 2 ? d(random) * 1e300 : d(random)));
+        }
+        std::vector<double> a = x, b = x;
+        std::vector<double> wa(n), wb(n);
+        std::vector<int32_t> ipa(static_cast<size_t>(std::sqrt(float(n))) + 2, 0), ipb = ipa;
+        RealDFT(n, 1, a.data(), ipa.data(), wa.data(), true);
+        RealDFT(n, 1, b.data(), ipb.data(), wb.data(), false);
+        for (int32_t i = 0; i < n; ++i)
+            ASSERT_EQ(std::bit_cast<uint64_t>(a[i]), std::bit_cast<uint64_t>(b[i])) << "n " << n << " index " << i;
     }
 }
 
@@ -234,4 +256,48 @@ TEST_F(FFTAnalyzerTest, ReservedEngineReconfiguresAndProcessesWithoutAllocating)
     engine.Advance(5000);
     engine.Reset();
     EXPECT_EQ(counter.GetCount(), 0);
+}
+
+// Blocks of any length, at any stride, give what the same samples one at a time give: the smoothed
+// spectrum, both tables and the moment each frame is analysed, with staggered slots and a phase.
+TEST_F(FFTAnalyzerTest, BlocksGiveWhatSingleSamplesGive)
+{
+    struct CCase
+    {
+        int32_t size, slots, stride;
+        double phase;
+        std::vector<int32_t> blocks;
+    };
+    const CCase cases[] = {
+        {16, 1, 1, 0.0, {1, 5, 16, 17, 3, 40}},
+        {64, 3, 1, 0.37, {63, 1, 64, 65, 128, 7}},
+        {32, 5, 2, 0.5, {31, 33, 2, 96, 1}},
+        {8, 8, 3, 0.9, {8, 1, 1, 9, 24, 5}},
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    for (const CCase& c : cases) {
+        CFFTAnalyzer single, blocked;
+        for (CFFTAnalyzer* e : {&single, &blocked}) {
+            e->phase = c.phase;
+            e->Configure(kRate, c.size, 3.0, 40.0, c.slots, 22000.0);
+            e->Reset();
+        }
+        for (int32_t length : c.blocks) {
+            std::vector<float> x(static_cast<size_t>(length * c.stride), 99.0f);
+            for (int32_t i = 0; i < length; ++i)
+                x[static_cast<size_t>(i * c.stride)] = d(random);
+            for (int32_t i = 0; i < length; ++i)
+                single.ProcessSample(x[static_cast<size_t>(i * c.stride)]);
+            blocked.ProcessSamples(x.data(), c.stride, length);
+            const bool updated = single.UpdateOutputs();
+            ASSERT_EQ(blocked.UpdateOutputs(), updated) << "size " << c.size << " block " << length;
+            const int32_t bins = single.GetInstantTable().GetCount();
+            for (int32_t i = 0; i < bins; ++i) {
+                ASSERT_EQ(blocked.GetSpectrumValue(i), single.GetSpectrumValue(i)) << "size " << c.size << " bin " << i;
+                ASSERT_EQ(blocked.GetInstantTable().GetSample(i), single.GetInstantTable().GetSample(i));
+                ASSERT_EQ(blocked.GetMaxTable().GetSample(i), single.GetMaxTable().GetSample(i));
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -147,4 +148,39 @@ TEST_F(GainFixture, CloneReportsTheSameConfigurationAndProductInfo)
     EXPECT_STREQ(copy->GetOutputCurvesInfo().GetItem(0)->GetName(), "Frequency Response (Gain)");
     EXPECT_EQ(dynamic_cast<CGain*>(copy.get())->GetCurrentGain(), gain->GetCurrentGain());
     EXPECT_STREQ(copy->GetInputParamsInfo().GetItem(0)->GetUnit(), "dB");
+}
+
+// A single channel takes its own path; it gives the samples of the frame path that several channels
+// take, bit for bit, still and with one or two ramp rows, subnormal products flushed.
+TEST_F(GainFixture, OneChannelGivesTheSamplesOfTheFramePath)
+{
+    const int32_t frames = 37;
+    for (int32_t rows = 0; rows <= 2; ++rows) {
+        std::unique_ptr<CGain> gains[2];
+        CFilterPropertiesVariations v[2];
+        for (int32_t k = 0; k < 2; ++k) {
+            Make(static_cast<uint32_t>(k + 1));
+            SetGain(3.7);
+            v[k].ResetToDefaults(*gain, 2);
+            v[k].SetVariationsCount(rows);
+            for (int32_t r = 0; r < rows; ++r) {
+                v[k].GetVariationRows(0)[r].SetCount(1);
+                v[k].GetVariationRows(0)[r].SetValue(0, r == 0 ? 0.3 : -0.02);
+            }
+            gains[k] = std::move(gain);
+        }
+        for (int32_t block = 0; block < 2; ++block) {
+            CTestStreams in1(1, frames), in2(2, frames), out1(1, frames), out2(2, frames);
+            for (int32_t t = 0; t < frames; ++t)
+                in1[0][t] = in2[0][t] = in2[1][t] = (t % 5 == 0 ? 1e-38f : 0.37f) * static_cast<float>(t - 11);
+            for (int32_t k = 0; k < 2; ++k) {
+                gain = std::move(gains[k]);
+                Run(k == 0 ? in1 : in2, k == 0 ? out1 : out2, frames, rows > 0 ? &v[k] : nullptr);
+                gains[k] = std::move(gain);
+            }
+            for (int32_t t = 0; t < frames; ++t)
+                ASSERT_EQ(std::bit_cast<uint32_t>(out1[0][t]), std::bit_cast<uint32_t>(out2[0][t]))
+                    << "rows " << rows << " block " << block << " frame " << t;
+        }
+    }
 }
