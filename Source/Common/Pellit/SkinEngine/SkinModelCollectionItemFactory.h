@@ -22,10 +22,17 @@ struct CCollectionItemContext
 {
     // The most items alive at once over all collections of one document: nesting multiplies counts.
     static constexpr int32_t MaxLiveItems = 16384;
+    // The most item errors and warnings passed on over the document's life; one more line says the
+    // rest were left out.
+    static constexpr int32_t MaxPassedOnMessages = 1000;
 
     // Run on each item's model factory before the content replays (to register further elements).
     std::function<void(CSkinModelFactory&)> setup;
     int32_t liveItems = 0;
+    // The log of the model factory whose close sequence builds items at the moment (the document's, or
+    // an enclosing item's); null outside it, when the items report into the effective model's log.
+    Core::IMessageLog* log = nullptr;
+    int32_t passedOnMessages = 0;
 };
 
 // An item of a MODEL collection: a skin model of its own, whose objects the item publishes into the

@@ -9,6 +9,7 @@
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Common/Pellit/SkinEngine/SkinModelCollectionItemFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 
 #include <cerrno>
@@ -305,6 +306,17 @@ void CSkinModelFactory::PublishAlive()
 
 bool CSkinModelFactory::CloseModel()
 {
+    // The items this sequence builds report into this factory's log.
+    const std::shared_ptr<CCollectionItemContext> items = GetCollectionItemContext();
+    Core::IMessageLog* const itemsLog = items->log;
+    items->log = log;
+    struct CRestore
+    {
+        CCollectionItemContext& context;
+        Core::IMessageLog* log;
+        ~CRestore() { context.log = log; }
+    } restore{*items, itemsLog};
+
     ISkinModel* effective = GetEffectiveModel();
     const bool hasParent = parentModel != nullptr;
     const bool item = itemFlag;

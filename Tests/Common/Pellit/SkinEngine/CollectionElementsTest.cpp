@@ -16,6 +16,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/SkinCollection.h"
+#include "Common/Pellit/SkinEngine/SkinModelCollectionItemFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Support/TestPaths.h"
 
@@ -58,14 +59,15 @@ public:
     {
         return factory.ParseModelBuffer(("<MODEL>" + content + "</MODEL>").c_str(), false);
     }
-    std::vector<std::string> Errors() const
+    static std::vector<std::string> Messages(const CoreUtilities::CMemMessageLog& from, uint32_t level)
     {
         std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == Core::IMessageLog::Error)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
+        for (int32_t i = 0; i < from.GetRecordCount(); ++i)
+            if (from.GetRecord(i).level == level)
+                texts.emplace_back(from.GetRecord(i).text.c_str());
         return texts;
     }
+    std::vector<std::string> Errors() const { return Messages(log, Core::IMessageLog::Error); }
     bool Has(const char* id) const { return model.GetObjects().Find(id) != nullptr; }
     template <class T>
     T* Find(const char* id)
@@ -329,6 +331,53 @@ TEST_F(CollectionElementsTest, AContentErrorFailsThePreCompilationAndHoldsTheCou
                        "</COLLECTION>"));
     EXPECT_FALSE(Has("bands[0].gain"));
     EXPECT_EQ((std::vector<std::string>{"bands[].gain"}), made);
+}
+
+TEST_F(CollectionElementsTest, AnItemsErrorsReachTheDocumentsLogFromAnyDepth)
+{
+    const std::vector<std::string> expected{"Cannot create collection, id field is empty.",
+                                            "Fatal error: model parsing failed"};
+    for (const char* content : {"<COLLECTION id='c' count='2'><COLLECTION/></COLLECTION>",
+                                "<COLLECTION id='outer' count='1'><COLLECTION id='$item_id$.inner' count='1'>"
+                                "<COLLECTION/></COLLECTION></COLLECTION>"}) {
+        SCOPED_TRACE(content);
+        log.Clear();
+        EXPECT_FALSE(Parse(content));
+        EXPECT_EQ(expected, Errors());
+        model.Clear();
+    }
+}
+
+TEST_F(CollectionElementsTest, ItemWarningsReachTheDocumentsLogThenTheModelsOnceTheParseIsOver)
+{
+    CoreUtilities::CMemMessageLog modelLog;
+    model.SetMessageLog(&modelLog);
+    ASSERT_TRUE(Parse("<COLLECTION id='bands' count='2'>"
+                      "<PARAM id='$item_id$.mode' type='enumeration' enum_values='A;B;C' min='1' max='10'/>"
+                      "</COLLECTION>"));
+    const std::string warning =
+        "the number of values in the enumeration list is different from specified min/max range";
+    // The pre-compilation item and the two items; their infos stay behind.
+    EXPECT_EQ(std::vector<std::string>(3, warning), Messages(log, Core::IMessageLog::Warning));
+    const std::vector<std::string> infos = Messages(log, Core::IMessageLog::Info);
+    EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "Cleaning..."));
+    EXPECT_EQ(0, modelLog.GetRecordCount());
+    SetCount("bands", 3);
+    EXPECT_EQ(std::vector<std::string>{warning}, Messages(modelLog, Core::IMessageLog::Warning));
+    EXPECT_EQ(3u, Messages(log, Core::IMessageLog::Warning).size());
+    model.SetMessageLog(&log);
+}
+
+TEST_F(CollectionElementsTest, ItemMessagesPassedOnStopAtTheirBoundWithOneLine)
+{
+    // 400 warnings from each of the pre-compilation item and the three items.
+    ASSERT_TRUE(Parse("<COLLECTION id='bands' count='3'><REPEAT count='400'>"
+                      "<PARAM id='$item_id$.m$index$' type='enumeration' enum_values='A;B' max='10'/>"
+                      "</REPEAT></COLLECTION>"));
+    const std::vector<std::string> warnings = Messages(log, Core::IMessageLog::Warning);
+    ASSERT_EQ(size_t{CCollectionItemContext::MaxPassedOnMessages} + 1, warnings.size());
+    EXPECT_EQ("Further messages of collection items are left out.", warnings.back());
+    EXPECT_TRUE(Has("bands[2].m399"));
 }
 
 TEST_F(CollectionElementsTest, ItemsResolveFilesAgainstTheDocumentsFolder)
