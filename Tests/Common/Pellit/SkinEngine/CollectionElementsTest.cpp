@@ -277,6 +277,24 @@ TEST_F(CollectionElementsTest, ExposedAndPersistentFlagsReachTheirSets)
     EXPECT_EQ(nullptr, model.GetPersistentObjects().Find("f"));
 }
 
+TEST_F(CollectionElementsTest, AnItemObjectUnderARefusedIdIsNeitherPersistentNorExposed)
+{
+    EXPECT_TRUE(Parse("<PARAM id='x' default='1'/><PARAM id='y' default='1' persistent='true' exposed='true'/>"
+                      "<COLLECTION id='c' count='1'><PARAM id='x' default='7' persistent='true' exposed='true'/>"
+                      "<PARAM id='y' default='7' persistent='true' exposed='true'/>"
+                      "<PARAM id='$item_id$.z' persistent='true' exposed='true'/></COLLECTION>"));
+    Runtime::IDynamicObject* x = model.GetObjects().Find("x");
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(nullptr, model.GetPersistentObjects().Find("x"));
+    Runtime::IDynamicObject* exposed = model.GetExposedObjects().Find("x");
+    EXPECT_TRUE(exposed == nullptr || exposed == x);
+    EXPECT_EQ(model.GetObjects().Find("y"), model.GetPersistentObjects().Find("y"));
+    EXPECT_EQ(model.GetObjects().Find("y"), model.GetExposedObjects().Find("y"));
+    // What the parent took stays listed.
+    EXPECT_NE(nullptr, model.GetPersistentObjects().Find("c[0].z"));
+    EXPECT_NE(nullptr, model.GetExposedObjects().Find("c[0].z"));
+}
+
 TEST_F(CollectionElementsTest, NestedCollectionsPublishIntoTheTopModelAndLeaveWithTheirItem)
 {
     ASSERT_TRUE(Parse("<COLLECTION id='outer' count='2'>"
