@@ -246,6 +246,7 @@ bool CSkinModelFactory::ReplayRecordedContent(bool forEach)
             start = end + 1;
         }
     }
+    const CSkinParser::CReplayDefines items(*parser, parameters);
     std::unique_ptr<IParsedTemplateInstance> instance(recorded->CreateInstance(parameters, *parser, &preParseReplays));
     instance->Continue();
     if (!preParseReplays.IsExhausted())

@@ -938,6 +938,33 @@ CSkinParser::CEngineHold::~CEngineHold()
         X::XMLPlatformUtils::Terminate();
 }
 
+CSkinParser::CReplayDefines::CReplayDefines(CSkinParser& parser, const Containers::IConstNamedAttributes& parameters)
+    : parser(parser)
+{
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(parameters.GetNames());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> values(parameters.GetValues());
+    names->First();
+    values->First();
+    for (; !names->IsDone() && !values->IsDone(); names->Next(), values->Next()) {
+        const char* name = names->GetValue();
+        if (name == nullptr || *name == '\0')
+            continue;
+        const char* earlier = parser.defines.GetValue(name);
+        saved.push_back(Saved{name, earlier != nullptr, earlier != nullptr ? earlier : ""});
+        parser.defines.SetValue(name, values->GetValue());
+    }
+}
+
+CSkinParser::CReplayDefines::~CReplayDefines()
+{
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->held)
+            parser.defines.SetValue(it->name.c_str(), it->value.c_str());
+        else
+            parser.defines.Remove(it->name.c_str());
+    }
+}
+
 bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters)
 {
     if (parsing) {
@@ -947,6 +974,7 @@ bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::ICon
     EngineState engine;
     bool result = InitEngine(engine);
     if (result) {
+        const CReplayDefines items(*this, parameters);
         std::unique_ptr<IParsedTemplateInstance> instance(content.CreateInstance(parameters, *this, &replayLimit));
         if (instance != nullptr)
             instance->Continue();

@@ -71,6 +71,28 @@ public:
         bool started = false;
     };
 
+    // Makes each parameter of a content replay a define while it lives, so that the files the content
+    // includes read $name$ as the content itself does; the earlier defines come back at its end. Used on
+    // the parser's thread.
+    class CReplayDefines
+    {
+    public:
+        CReplayDefines(CSkinParser& parser, const Containers::IConstNamedAttributes& parameters);
+        ~CReplayDefines();
+        CReplayDefines(const CReplayDefines&) = delete;
+        CReplayDefines& operator=(const CReplayDefines&) = delete;
+
+    private:
+        struct Saved
+        {
+            std::string name;
+            bool held;
+            std::string value;
+        };
+        CSkinParser& parser;
+        std::vector<Saved> saved;
+    };
+
     // log is borrowed and must outlive the parser.
     explicit CSkinParser(Core::IMessageLog* log);
     ~CSkinParser() override;

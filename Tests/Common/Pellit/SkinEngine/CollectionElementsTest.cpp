@@ -418,6 +418,32 @@ TEST_F(CollectionElementsTest, ItemsResolveFilesAgainstTheDocumentsFolder)
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(CollectionElementsTest, FilesIncludedByItemsReadTheItemIds)
+{
+    const std::filesystem::path folder = ZMTest::MakePrivateFolder("collection-item-ids");
+    std::ofstream(folder / "band.xml")
+        << "<BODY><PARAM id='$item_id$.gain' exposed='true'/><MARK id='$item_id$'/></BODY>";
+    std::ofstream(folder / "meter.xml")
+        << "<BODY><PARAM id='$item_id$.level' exposed='true'/><MARK id='$c_item_id$'/></BODY>";
+    std::ofstream(folder / "model.xml") << "<MODEL><COLLECTION id='c' count='2'><INCLUDE file='band.xml'/>"
+                                           "</COLLECTION><FOREACH id='m' collection_id='c'>"
+                                           "<INCLUDE file='meter.xml'/></FOREACH></MODEL>";
+    for (const bool preParse : {false, true}) {
+        SCOPED_TRACE(preParse ? "with the pre-parse" : "without the pre-parse");
+        made.clear();
+        log.Clear();
+        EXPECT_TRUE(factory.ParseModelFile((folder / "model.xml").string().c_str(), preParse));
+        EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+        for (const char* id : {"c[0].gain", "c[1].gain", "m[0].level", "m[1].level"})
+            EXPECT_TRUE(Has(id)) << id;
+        EXPECT_FALSE(Has("$item_id$.gain"));
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ((std::vector<std::string>{"c[0]", "c[0]", "c[1]", "c[1]", "c[]", "c[]"}), made);
+        model.Clear();
+    }
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
 // The second parse's FOREACH pre-compiles the first parse's collection, which no pass of the second parse
