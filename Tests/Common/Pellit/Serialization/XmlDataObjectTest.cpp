@@ -365,6 +365,51 @@ TEST(XmlDataObject, RemoveKeyAndClear)
     EXPECT_EQ(kDeclaration + "<R/>", Print(xml));
 }
 
+TEST(XmlDataObject, ChildrenUnderOneKeyAreFoundReplacedAndRemovedInDocumentOrder)
+{
+    struct Case
+    {
+        uint32_t mode;
+        const char* document;
+        const char* afterRemove;
+        const char* afterWrite;
+    };
+    const Case cases[] = {
+        {0, "<R><k a=\"1\" s=\"\"/><x/><k a=\"2\" s=\"\"/></R>", "<R><x/><k a=\"2\" s=\"\"/></R>",
+         "<R><x/><k a=\"3\" s=\"\"/></R>"},
+        {2,
+         "<R><OBJECT name=\"k\"><INTEGER name=\"a\">1</INTEGER><STRING name=\"s\"></STRING></OBJECT><OBJECT/>"
+         "<OBJECT name=\"k\"><INTEGER name=\"a\">2</INTEGER><STRING name=\"s\"></STRING></OBJECT></R>",
+         "<R><OBJECT/><OBJECT name=\"k\"><INTEGER name=\"a\">2</INTEGER><STRING name=\"s\"/></OBJECT></R>",
+         "<R><OBJECT/><OBJECT name=\"k\"><INTEGER name=\"a\">3</INTEGER><STRING name=\"s\"></STRING></OBJECT></R>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        CXmlDataObject xml("R", c.mode);
+        ASSERT_TRUE(xml.Parse(c.document, std::strlen(c.document)));
+        CPair read;
+        ASSERT_TRUE(xml.ReadObject("k", &read));
+        EXPECT_EQ(1, read.a);
+        EXPECT_TRUE(xml.RemoveKey("k"));
+        EXPECT_EQ(c.afterRemove, Print(xml));
+        ASSERT_TRUE(xml.ReadObject("k", &read));
+        EXPECT_EQ(2, read.a);
+        CPair pair;
+        pair.a = 3;
+        ASSERT_TRUE(xml.WriteObject("k", &pair));
+        EXPECT_EQ(c.afterWrite, Print(xml));
+        // A document loaded again is looked up afresh.
+        ASSERT_TRUE(xml.Parse(c.document, std::strlen(c.document)));
+        ASSERT_TRUE(xml.ReadObject("k", &read));
+        EXPECT_EQ(1, read.a);
+        xml.Clear();
+        EXPECT_FALSE(xml.HasKey("k"));
+        ASSERT_TRUE(xml.WriteObject("k", &pair));
+        ASSERT_TRUE(xml.ReadObject("k", &read));
+        EXPECT_EQ(3, read.a);
+    }
+}
+
 TEST(XmlDataObject, ModesOneAndTwoUseChildElements)
 {
     CXmlDataObject one("R", 1);
