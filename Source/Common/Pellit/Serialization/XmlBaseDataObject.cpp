@@ -203,8 +203,21 @@ bool ParseText(const char* text, int32_t* value)
     return true;
 }
 
+// The writer's 1 and 0, and the words true and false that other writers of XML use, white space around
+// each allowed.
 bool ParseText(const char* text, bool* value)
 {
+    const char* p = text;
+    while (IsSpace(*p))
+        ++p;
+    for (const bool word : {true, false}) {
+        const char* spelled = word ? "true" : "false";
+        const size_t length = std::strlen(spelled);
+        if (std::strncmp(p, spelled, length) == 0 && OnlySpaceFrom(p + length)) {
+            *value = word;
+            return true;
+        }
+    }
     int64_t wide = 0;
     if (!ParseText(text, &wide) || (wide != 0 && wide != 1))
         return false;

@@ -177,6 +177,37 @@ TEST(XmlDataObject, MalformedNumbersAndBlocksFail)
     ReleaseData(data);
 }
 
+TEST(XmlDataObject, BooleansReadAsDigitsOrWordsAndAreWrittenAsDigits)
+{
+    struct Case
+    {
+        const char* text;
+        bool readable;
+        bool value;
+    };
+    const Case cases[] = {{"1", true, true},      {"0", true, false},      {"true", true, true},
+                          {"false", true, false}, {" true ", true, true},  {"\tfalse\n", true, false},
+                          {"True", false, false}, {"truex", false, false}, {"tru", false, false},
+                          {"yes", false, false},  {"2", false, false},     {"", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        for (const uint32_t mode : {0u, 1u}) {
+            const std::string document =
+                mode == 0 ? std::string("<R b=\"") + c.text + "\"/>" : std::string("<R><b>") + c.text + "</b></R>";
+            CXmlDataObject xml("R", mode);
+            ASSERT_TRUE(xml.Parse(document.c_str(), document.size()));
+            bool flag = !c.value;
+            EXPECT_EQ(c.readable, xml.ReadBool("b", &flag)) << mode;
+            if (c.readable)
+                EXPECT_EQ(c.value, flag) << mode;
+        }
+    }
+    CXmlDataObject written("R");
+    ASSERT_TRUE(written.WriteBool("t", true));
+    ASSERT_TRUE(written.WriteBool("f", false));
+    EXPECT_EQ(kDeclaration + "<R t=\"1\" f=\"0\"/>", Print(written));
+}
+
 TEST(XmlDataObject, FloatingSpecialsRoundTrip)
 {
     CXmlDataObject xml("R");
