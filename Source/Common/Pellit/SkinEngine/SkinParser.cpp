@@ -116,9 +116,19 @@ public:
 
     void setDocumentLocator(const X::Locator* const locator) override { parser.locator = locator; }
 
+    // Thrown out of the reader to end a document that nests too deep.
+    struct CTooDeep
+    {};
+
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const X::Attributes& attributes) override
     {
+        // The reader's work per element grows with the nesting, so a deep document would take time that
+        // grows with the square of its size.
+        if (++depth > MaxNesting) {
+            Refuse("elements nest more than " + std::to_string(MaxNesting) + " levels deep");
+            throw CTooDeep{};
+        }
         const std::string name = TranscodeXML(qname);
         parser.currentElementName = name.c_str();
         CXMLNamedAttributes set;
@@ -129,8 +139,12 @@ public:
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override
     {
+        --depth;
         parser.OnElementClose(TranscodeXML(qname).c_str());
     }
+
+    // The element nesting of the document being read; each reader (an included file's too) starts at 0.
+    int32_t depth = 0;
 
     void warning(const X::SAXParseException& e) override { Report(kWarning, "", e); }
     void error(const X::SAXParseException& e) override { Report(kError, "line ", e); }
@@ -1047,6 +1061,8 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
 {
     bool result = false;
     const void* savedLocator = locator;
+    const int32_t savedDepth = sax->depth;
+    sax->depth = 0;
     try {
         X::SecurityManager security; // outlives the reader that points at it
         security.setEntityExpansionLimit(kEntityExpansionLimit);
@@ -1065,6 +1081,8 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
             reader->parse(systemId);
         }
         result = success;
+    } catch (const CSaxHandler::CTooDeep&) {
+        // Reported where it was found.
     } catch (const X::OutOfMemoryException&) {
         Log(kError, "Out of memory");
     } catch (...) {
@@ -1073,6 +1091,7 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
     if (!result)
         success = false;
     locator = savedLocator;
+    sax->depth = savedDepth;
     return result;
 }
 

@@ -187,6 +187,8 @@ public:
     static constexpr int32_t MaxRepeatCount = 100000;
     static constexpr int32_t MaxIncludeDepth = 32;
     static constexpr int32_t MaxAliasChain = 64;
+    // Elements of one file nested deeper than this end the file's parse with an error.
+    static constexpr int32_t MaxNesting = 1024;
 
     // The SAX side; the reader calls these during a parse.
     class CSaxHandler;
