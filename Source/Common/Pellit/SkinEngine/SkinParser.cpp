@@ -336,8 +336,12 @@ bool CSkinParser::OpenTemplateInstance(const char* name, IParsedTemplate& tmpl,
                                        Containers::INamedAttributes& attributes)
 {
     if (tmpl.GetInstanceCount() >= MaxTemplateInstances) {
-        Log(kWarning, std::string("Recursion detected: '") + name + " has been recursively instantiated more than " +
-                          std::to_string(MaxTemplateInstances) + " times.");
+        // Once per template and parse: a body that uses its template twice meets the bound at every leaf
+        // of its tree, tens of thousands of times before the replay limit ends it.
+        if (recursionReported.insert(name).second)
+            Log(kWarning, std::string("Recursion detected: '") + name +
+                              " has been recursively instantiated more than " + std::to_string(MaxTemplateInstances) +
+                              " times.");
         pendingInstances.emplace_back();
         return false;
     }
@@ -1021,6 +1025,7 @@ void CSkinParser::ResetParseState()
     aliasChain = 0;
     replayLimit.Reset();
     limitReported = false;
+    recursionReported.clear();
 }
 
 bool CSkinParser::InitEngine(EngineState& state)

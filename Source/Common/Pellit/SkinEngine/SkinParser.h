@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Pellit::AppEngine {
@@ -267,6 +268,8 @@ private:
     bool parsing = false;
     CReplayLimit replayLimit;
     bool limitReported = false;
+    // The templates whose recursion bound this parse has reported.
+    std::unordered_set<std::string> recursionReported;
 };
 
 } // namespace Pellit::AppEngine

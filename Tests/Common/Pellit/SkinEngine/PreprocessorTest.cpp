@@ -249,9 +249,16 @@ TEST_F(PreprocessorTest, ATemplateThatUsesItselfStopsAt128InstancesAndOneThatDou
     EXPECT_LE(opens, CReplayLimit::MaxElements);
     EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "/E"), opens);
     const Lines messages = Messages();
-    EXPECT_NE(std::find(messages.begin(), messages.end(),
-                        "Error: Template and REPEAT expansion stopped: more than 200000 elements or 256 nested levels"),
-              messages.end());
+    // The bound is reported once however many leaves of the tree meet it.
+    EXPECT_EQ(messages,
+              (Lines{"Warning: Recursion detected: 'T has been recursively instantiated more than 128 times.",
+                     "Error: Template and REPEAT expansion stopped: more than 200000 elements or 256 nested levels"}));
+
+    // Each parse reports it again.
+    log.Clear();
+    EXPECT_FALSE(parser.ParseBuffer("<R><TEMPLATE id='T'><E/><T/></TEMPLATE><T/></R>"));
+    EXPECT_EQ(Messages(),
+              (Lines{"Warning: Recursion detected: 'T has been recursively instantiated more than 128 times."}));
 }
 
 TEST_F(PreprocessorTest, RepeatReplaysOverCountsAndListsWithClampedNumbers)
