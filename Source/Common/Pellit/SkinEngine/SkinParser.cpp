@@ -382,7 +382,8 @@ void CSkinParser::ReportLimit()
         return;
     limitReported = true;
     Log(kError, "Template and REPEAT expansion stopped: more than " + std::to_string(CReplayLimit::MaxElements) +
-                    " elements or " + std::to_string(CReplayLimit::MaxDepth) + " nested levels");
+                    " elements, " + std::to_string(CReplayLimit::MaxValues) + " attribute values or " +
+                    std::to_string(CReplayLimit::MaxDepth) + " nested levels");
 }
 
 bool CSkinParser::OnElementClose(const char* name)

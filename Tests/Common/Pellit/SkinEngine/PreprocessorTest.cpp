@@ -250,15 +250,42 @@ TEST_F(PreprocessorTest, ATemplateThatUsesItselfStopsAt128InstancesAndOneThatDou
     EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "/E"), opens);
     const Lines messages = Messages();
     // The bound is reported once however many leaves of the tree meet it.
-    EXPECT_EQ(messages,
-              (Lines{"Warning: Recursion detected: 'T has been recursively instantiated more than 128 times.",
-                     "Error: Template and REPEAT expansion stopped: more than 200000 elements or 256 nested levels"}));
+    EXPECT_EQ(messages, (Lines{"Warning: Recursion detected: 'T has been recursively instantiated more than 128 times.",
+                               "Error: Template and REPEAT expansion stopped: more than 200000 elements, 1000000 "
+                               "attribute values or 256 nested levels"}));
 
     // Each parse reports it again.
     log.Clear();
     EXPECT_FALSE(parser.ParseBuffer("<R><TEMPLATE id='T'><E/><T/></TEMPLATE><T/></R>"));
     EXPECT_EQ(Messages(),
               (Lines{"Warning: Recursion detected: 'T has been recursively instantiated more than 128 times."}));
+}
+
+TEST_F(PreprocessorTest, TheValuesCopiedForReplaysCountTowardsTheLimit)
+{
+    std::string values;
+    for (int i = 0; i < 250; ++i)
+        values += " p" + std::to_string(i) + "='v'";
+    // Each replayed element copies 250 values: the template's defaults, or its own attributes (G has no
+    // handler, so each one replayed logs that it is skipped).
+    const std::string parameters =
+        "<R><TEMPLATE id='T'" + values + "><E/></TEMPLATE>" + "<REPEAT count='100000'><T/></REPEAT></R>";
+    const std::string attributes = "<R><REPEAT count='100000'><G" + values + "/></REPEAT></R>";
+    const std::string stopped =
+        "Error: Template and REPEAT expansion stopped: more than 200000 elements, 1000000 attribute values or 256 "
+        "nested levels";
+    for (const std::string* document : {&parameters, &attributes}) {
+        log.Clear();
+        trace.lines.clear();
+        EXPECT_FALSE(parser.ParseBuffer(document->c_str()));
+        const Lines messages = Messages();
+        const auto replayed = document == &parameters
+                                  ? std::count(trace.lines.begin(), trace.lines.end(), "E()")
+                                  : std::count(messages.begin(), messages.end(), "Info: Skipping 'G': unknown tag");
+        EXPECT_GT(replayed, CReplayLimit::MaxValues / 260);
+        EXPECT_LE(replayed, CReplayLimit::MaxValues / 250);
+        EXPECT_EQ(messages.back(), stopped);
+    }
 }
 
 TEST_F(PreprocessorTest, RepeatReplaysOverCountsAndListsWithClampedNumbers)
