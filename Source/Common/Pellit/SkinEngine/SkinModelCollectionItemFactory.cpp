@@ -48,8 +48,17 @@ CSkinModelCollectionItem::~CSkinModelCollectionItem()
 {
     Disconnect();
     model.reset();
-    if (context != nullptr)
+    if (context != nullptr) {
         --context->liveItems;
+        context->liveReplayedElements -= replayedElements;
+    }
+}
+
+void CSkinModelCollectionItem::SetReplayedElements(int64_t count) noexcept
+{
+    if (context != nullptr)
+        context->liveReplayedElements += count - replayedElements;
+    replayedElements = count;
 }
 
 void CSkinModelCollectionItem::Disconnect()
@@ -123,8 +132,9 @@ bool CSkinModelCollectionItemFactory::Build(int32_t index, const Containers::ICo
 {
     if (index < 0 || index >= GetCount() || model == nullptr || content == nullptr)
         return false;
-    // The slot stays empty past the bound.
-    if (context != nullptr && context->liveItems >= CCollectionItemContext::MaxLiveItems)
+    // The slot stays empty past the bounds.
+    if (context != nullptr && (context->liveItems >= CCollectionItemContext::MaxLiveItems ||
+                               context->liveReplayedElements >= CCollectionItemContext::MaxLiveReplayedElements))
         return false;
     auto item = std::make_unique<CSkinModelCollectionItem>(*model, context);
     CoreUtilities::CMemMessageLog log;
@@ -138,7 +148,9 @@ bool CSkinModelCollectionItemFactory::Build(int32_t index, const Containers::ICo
             context->setup(factory);
         const Containers::CNamedAttributes none;
         factory.OpenModel(none, preCompile);
-        parser.ReplayContent(*content, attributes);
+        int64_t replayed = 0;
+        parser.ReplayContent(*content, attributes, &replayed);
+        item->SetReplayedElements(replayed);
         factory.CloseModel();
     }
     PassOnProblems(log, *model, context.get());

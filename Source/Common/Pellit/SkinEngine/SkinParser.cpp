@@ -381,8 +381,8 @@ void CSkinParser::ReportLimit()
     if (limitReported)
         return;
     limitReported = true;
-    Log(kError, "Template and REPEAT expansion stopped: more than " + std::to_string(CReplayLimit::MaxElements) +
-                    " elements, " + std::to_string(CReplayLimit::MaxValues) + " attribute values or " +
+    Log(kError, "Template and REPEAT expansion stopped: more than " + std::to_string(replayLimit.GetMaxElements()) +
+                    " elements, " + std::to_string(replayLimit.GetMaxValues()) + " attribute values or " +
                     std::to_string(CReplayLimit::MaxDepth) + " nested levels");
 }
 
@@ -551,7 +551,14 @@ bool CSkinParser::ParseIncludedFile(const char* path)
         Log(kError, ToOSPath(path) + ": file includes itself");
     } else if (static_cast<int32_t>(includeChain.size()) >= MaxIncludeDepth) {
         Log(kError, ToOSPath(path) + ": includes nested more than " + std::to_string(MaxIncludeDepth) + " deep");
+    } else if (includedFiles >= MaxIncludedFiles) {
+        // Once per parse: a REPEAT around an INCLUDE would report each of its iterations.
+        if (!includeLimitReported)
+            Log(kError, ToOSPath(path) + ": not included, the parse has read " + std::to_string(MaxIncludedFiles) +
+                            " included files");
+        includeLimitReported = true;
     } else {
+        ++includedFiles;
         currentFilePath = normalized.c_str();
         SetFileDefines();
         includeChain.push_back(normalized);
@@ -984,8 +991,11 @@ CSkinParser::CReplayDefines::~CReplayDefines()
     }
 }
 
-bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters)
+bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters,
+                                int64_t* replayed)
 {
+    if (replayed != nullptr)
+        *replayed = 0;
     if (parsing) {
         Log(kError, "Internal error");
         return false;
@@ -999,6 +1009,8 @@ bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::ICon
             instance->Continue();
         instance.reset();
         result = success;
+        if (replayed != nullptr)
+            *replayed = replayLimit.GetElements();
     }
     EndParse(engine);
     return result;
@@ -1027,6 +1039,8 @@ void CSkinParser::ResetParseState()
     replayLimit.Reset();
     limitReported = false;
     recursionReported.clear();
+    includedFiles = 0;
+    includeLimitReported = false;
 }
 
 bool CSkinParser::InitEngine(EngineState& state)

@@ -39,9 +39,14 @@ bool ReadNode(CTemplateNode& node, Serialization::IReadDataStream& stream, int32
 
 } // namespace
 
+CReplayLimit::CReplayLimit(int64_t maxElements, int64_t maxValues) noexcept
+    : maxElements(maxElements >= 0 && maxElements < MaxElements ? maxElements : MaxElements),
+      maxValues(maxValues >= 0 && maxValues < MaxValues ? maxValues : MaxValues)
+{}
+
 bool CReplayLimit::Enter(int64_t count) noexcept
 {
-    if (exhausted || elements >= MaxElements || depth >= MaxDepth || !Charge(count)) {
+    if (exhausted || elements >= maxElements || depth >= MaxDepth || !Charge(count)) {
         exhausted = true;
         return false;
     }
@@ -52,7 +57,7 @@ bool CReplayLimit::Enter(int64_t count) noexcept
 
 bool CReplayLimit::Charge(int64_t count) noexcept
 {
-    if (exhausted || count > MaxValues - values) {
+    if (exhausted || count > maxValues - values) {
         exhausted = true;
         return false;
     }

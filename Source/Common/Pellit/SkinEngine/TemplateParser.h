@@ -28,6 +28,10 @@ public:
     static constexpr int64_t MaxValues = 1000000;
     static constexpr int32_t MaxDepth = 256;
 
+    CReplayLimit() = default;
+    // Bounds below the defaults, for a caller that allows less work (values above them are the defaults).
+    CReplayLimit(int64_t maxElements, int64_t maxValues) noexcept;
+
     // Takes one element with its attribute values and one level of nesting; false (and exhausted from
     // then on) past a limit.
     bool Enter(int64_t values = 0) noexcept;
@@ -35,9 +39,15 @@ public:
     // Takes attribute values copied outside an element; false (and exhausted from then on) past the limit.
     bool Charge(int64_t count) noexcept;
     bool IsExhausted() const noexcept { return exhausted; }
-    void Reset() noexcept { *this = CReplayLimit(); }
+    int64_t GetElements() const noexcept { return elements; }
+    int64_t GetMaxElements() const noexcept { return maxElements; }
+    int64_t GetMaxValues() const noexcept { return maxValues; }
+    // Back to no work done; the bounds stay.
+    void Reset() noexcept { *this = CReplayLimit(maxElements, maxValues); }
 
 private:
+    int64_t maxElements = MaxElements;
+    int64_t maxValues = MaxValues;
     int64_t elements = 0;
     int64_t values = 0;
     int32_t depth = 0;

@@ -398,6 +398,27 @@ TEST_F(CollectionElementsTest, ItemMessagesPassedOnStopAtTheirBoundWithOneLine)
     EXPECT_TRUE(Has("bands[2].m399"));
 }
 
+TEST_F(CollectionElementsTest, ItemsPastTheLiveReplayBoundStayEmptyUntilOthersGo)
+{
+    // Items of other collections of the document are taken to hold nearly all of the bound.
+    const std::shared_ptr<CCollectionItemContext> context = factory.GetCollectionItemContext();
+    context->liveReplayedElements = CCollectionItemContext::MaxLiveReplayedElements - 5;
+    ASSERT_TRUE(Parse("<COLLECTION id='c' count='4'><PARAM id='$item_id$.p'/><REPEAT count='2'><MARK/></REPEAT>"
+                      "</COLLECTION>"));
+    // An item's replay takes 5 elements (PARAM, REPEAT, the REPEAT's body and its two MARKs). The
+    // throw-away item took them and went; item 0 takes them again and fills the bound.
+    EXPECT_TRUE(Has("c[0].p"));
+    for (const char* id : {"c[1].p", "c[2].p", "c[3].p"})
+        EXPECT_FALSE(Has(id)) << id;
+    EXPECT_EQ(CCollectionItemContext::MaxLiveReplayedElements, context->liveReplayedElements);
+    SetCount("c", 0);
+    EXPECT_EQ(CCollectionItemContext::MaxLiveReplayedElements - 5, context->liveReplayedElements);
+    context->liveReplayedElements = 0;
+    SetCount("c", 4);
+    EXPECT_TRUE(Has("c[3].p"));
+    EXPECT_EQ(20, context->liveReplayedElements);
+}
+
 TEST_F(CollectionElementsTest, ItemsResolveFilesAgainstTheDocumentsFolder)
 {
     const std::filesystem::path folder = ZMTest::MakePrivateFolder("collection-files");
