@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CoreUtilities::CMemMessageLog log;
     Handlers handlers;
     CSkinParser parser(&log);
+    // A tenth of a skin load's replay bounds: inputs that reach them (a template using itself twice, a
+    // REPEAT of many attributes) take the same paths at a tenth of the work.
+    parser.SetReplayBounds(CReplayLimit::MaxElements / 10, CReplayLimit::MaxValues / 10);
     parser.SetRootElementName("MODEL");
     parser.RegisterOpenHandler("PARAM",
                                new Core::TArgReturnCommand<Handlers, bool, const Containers::IConstNamedAttributes&>(
