@@ -198,8 +198,9 @@ TEST(XmlDataObject, BooleansReadAsDigitsOrWordsAndAreWrittenAsDigits)
             ASSERT_TRUE(xml.Parse(document.c_str(), document.size()));
             bool flag = !c.value;
             EXPECT_EQ(c.readable, xml.ReadBool("b", &flag)) << mode;
-            if (c.readable)
+            if (c.readable) {
                 EXPECT_EQ(c.value, flag) << mode;
+            }
         }
     }
     CXmlDataObject written("R");
