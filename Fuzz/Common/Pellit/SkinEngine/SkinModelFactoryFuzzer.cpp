@@ -148,6 +148,9 @@ void Parse(const std::string& text, CSkinParser& parser, CSkinModel& model, CFuz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The XML engine stays up between inputs, as a skin load keeps it for its passes and items: starting
+    // and ending it for each of the three parses costs far more than parsing a small input.
+    static const CSkinParser::CEngineHold engine;
     const std::string text(reinterpret_cast<const char*>(data), size);
     CoreUtilities::CMemMessageLog log;
     CFuzzTimers timers;

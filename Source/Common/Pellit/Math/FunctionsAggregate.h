@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/Containers/Count.h"
 #include "Common/Pellit/Core/DynamicVector.h"
+#include "Common/Pellit/Math/FormulaCopies.h"
 #include "Common/Pellit/Math/Function.h"
 #include "Common/Pellit/Serialization/DataStream.h"
 #include "Common/Pellit/Serialization/RuntimeDeSerializer.h"
@@ -15,8 +16,9 @@ namespace Pellit::Math {
 // A counted list of functions (null entries allowed) with an owned flag: when the flag is 1 the
 // aggregate destroys its functions, otherwise they belong to someone else and must outlive it.
 // Stored as the nested object "functions" holding "itemCount" and the typed records "item0", ...
+// It carries the formula copies its functions carry.
 template <class I = IFunction>
-class TNFunctionsAggregate : public virtual I, public virtual Containers::ICount
+class TNFunctionsAggregate : public virtual I, public virtual Containers::ICount, public virtual IFormulaCopies
 {
 public:
     using FunctionList =
@@ -82,6 +84,14 @@ public:
     const I* GetFunction(int32_t index) const noexcept
     {
         return index >= 0 && index < functions.count ? functions.data[index] : nullptr;
+    }
+
+    int GetFormulaCopies() const noexcept override
+    {
+        int copies = 0;
+        for (int32_t i = 0; i < functions.count; ++i)
+            copies = AddFormulaCopies(copies, CountFormulaCopies(functions.data[i]));
+        return copies;
     }
 
     int32_t GetOwned() const noexcept { return owned; }

@@ -203,8 +203,21 @@ bool ParseText(const char* text, int32_t* value)
     return true;
 }
 
+// The writer's 1 and 0, and the words true and false that other writers of XML use, white space around
+// each allowed.
 bool ParseText(const char* text, bool* value)
 {
+    const char* p = text;
+    while (IsSpace(*p))
+        ++p;
+    for (const bool word : {true, false}) {
+        const char* spelled = word ? "true" : "false";
+        const size_t length = std::strlen(spelled);
+        if (std::strncmp(p, spelled, length) == 0 && OnlySpaceFrom(p + length)) {
+            *value = word;
+            return true;
+        }
+    }
     int64_t wide = 0;
     if (!ParseText(text, &wide) || (wide != 0 && wide != 1))
         return false;
@@ -270,19 +283,41 @@ CXmlBaseDataObject::CXmlBaseDataObject(tinyxml2::XMLElement* element, uint32_t m
 
 CXmlBaseDataObject::~CXmlBaseDataObject() = default;
 
+const char* CXmlBaseDataObject::LookupName(const tinyxml2::XMLElement* child) const
+{
+    return mode != 2 ? child->Name() : child->Attribute("name");
+}
+
+void CXmlBaseDataObject::BuildIndex() const
+{
+    children.clear();
+    indexed = true;
+    if (element == nullptr)
+        return;
+    for (tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        if (const char* name = LookupName(child))
+            children[name].push_back(child);
+    }
+}
+
+void CXmlBaseDataObject::AddChild(tinyxml2::XMLElement* child)
+{
+    element->InsertEndChild(child);
+    if (!indexed)
+        return;
+    if (const char* name = LookupName(child))
+        children[name].push_back(child);
+}
+
 tinyxml2::XMLElement* CXmlBaseDataObject::FindChild(const char* key) const
 {
     if (element == nullptr || key == nullptr)
         return nullptr;
-    if (mode != 2)
-        return element->FirstChildElement(NameOfKey(key).c_str());
-    for (tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement()) {
-        const char* name = child->Attribute("name");
-        if (name != nullptr && std::strcmp(name, key) == 0)
-            return child;
-    }
-    return nullptr;
+    if (!indexed)
+        BuildIndex();
+    const auto found = children.find(mode != 2 ? NameOfKey(key) : std::string(key));
+    return found != children.end() ? found->second.front() : nullptr;
 }
 
 const char* CXmlBaseDataObject::FindText(const char* key) const
@@ -310,8 +345,15 @@ bool CXmlBaseDataObject::RemoveKey(const char* key)
         return false;
     if (mode == 0)
         element->DeleteAttribute(NameOfKey(key).c_str());
-    if (tinyxml2::XMLElement* child = FindChild(key))
-        element->DeleteChild(child);
+    if (!indexed)
+        BuildIndex();
+    const auto found = children.find(mode != 2 ? NameOfKey(key) : std::string(key));
+    if (found != children.end()) {
+        element->DeleteChild(found->second.front());
+        found->second.pop_front();
+        if (found->second.empty())
+            children.erase(found);
+    }
     return true;
 }
 
@@ -320,6 +362,8 @@ void CXmlBaseDataObject::Clear()
     if (element == nullptr)
         return;
     element->DeleteChildren();
+    children.clear();
+    indexed = true;
     if (mode == 0) {
         while (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute())
             element->DeleteAttribute(attribute->Name());
@@ -355,7 +399,7 @@ bool CXmlBaseDataObject::StoreText(const char* key, const char* kindName, const 
     if (mode == 2)
         child->SetAttribute("name", key);
     child->InsertEndChild(document->NewText(text));
-    element->InsertEndChild(child);
+    AddChild(child);
     return true;
 }
 
@@ -487,7 +531,7 @@ bool CXmlBaseDataObject::WriteObject(const char* key, const ISerialize* object)
     tinyxml2::XMLElement* child = element->GetDocument()->NewElement(mode == 2 ? "OBJECT" : NameOfKey(key).c_str());
     if (mode == 2)
         child->SetAttribute("name", key);
-    element->InsertEndChild(child);
+    AddChild(child);
     if (object == nullptr)
         return true;
     CXmlBaseDataObject nested(child, mode, context);

@@ -4,6 +4,9 @@
 #include "Common/Pellit/Serialization/Serializable.h"
 
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
 
 namespace tinyxml2 {
 class XMLElement;
@@ -62,10 +65,21 @@ public:
     const Containers::IConstNamedAttributes* GetContext() const override { return context; }
 
 protected:
-    void SetElement(tinyxml2::XMLElement* newElement) noexcept { element = newElement; }
+    void SetElement(tinyxml2::XMLElement* newElement) noexcept
+    {
+        element = newElement;
+        children.clear();
+        indexed = false;
+    }
     tinyxml2::XMLElement* GetElement() const noexcept { return element; }
 
 private:
+    // The name a key finds a child under: its element name, or in mode 2 its "name" attribute (null
+    // when it has none).
+    const char* LookupName(const tinyxml2::XMLElement* child) const;
+    void BuildIndex() const;
+    // Appends a new child (its lookup name set) at the end.
+    void AddChild(tinyxml2::XMLElement* child);
     tinyxml2::XMLElement* FindChild(const char* key) const;
     // The value text under the key, or null.
     const char* FindText(const char* key) const;
@@ -78,6 +92,11 @@ private:
     tinyxml2::XMLElement* element;
     uint32_t mode;
     const Containers::IConstNamedAttributes* context;
+    // The element's children by lookup name, each list in document order, so that a key is found and
+    // replaced without walking the other children; built at the first look-up and kept in step with
+    // every change made through this object (the element is changed through it alone).
+    mutable std::unordered_map<std::string, std::deque<tinyxml2::XMLElement*>> children;
+    mutable bool indexed = false;
 };
 
 } // namespace Pellit::Serialization

@@ -6,10 +6,12 @@
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 #include "Common/Pellit/DataModel/Objects/ConstantToCaptureParamAdapter.h"
 #include "Common/Pellit/DataModel/Objects/Capture.h"
+#include "Common/Pellit/Math/FormulaCopies.h"
 #include "Common/Pellit/SkinEngine/ParametrizedFunction.h"
 
 #include <boost/unordered_map.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -18,7 +20,12 @@
 
 namespace Pellit::DataModel::Objects {
 
-// What a formula object of one result kind is built over.
+// How many formula objects' values a formula object's value holds copies of, its own included; its
+// curve and surface values carry the count to whoever copies or combines them. Model thread.
+using IFormulaCopies = Math::IFormulaCopies;
+
+// What a formula object of one result kind is built over, and the value it shows: the function itself
+// for a constant, which holds no copies, else the function under a face that carries the count.
 template <class F>
 struct TParametrizedCaptureTraits;
 
@@ -27,6 +34,8 @@ struct TParametrizedCaptureTraits<Math::IConstant>
 {
     using Base = CConstantToCaptureParamAdapter;
     using Wrapper = TIConstCaptureObjectWrapper<double, IConstParamInfo>;
+    static constexpr bool ownsValue = false;
+    static Math::IConstant* MakeValue(Math::IConstant* function, const IFormulaCopies*) noexcept { return function; }
 };
 
 template <>
@@ -34,6 +43,11 @@ struct TParametrizedCaptureTraits<Math::IFunction>
 {
     using Base = CConstCaptureCurve;
     using Wrapper = TIConstCaptureObjectWrapper<const Math::IFunction&, IConstCurveInfo>;
+    static constexpr bool ownsValue = true;
+    static Math::IFunction* MakeValue(Math::IFunction* function, const IFormulaCopies* owner)
+    {
+        return new Math::CFormulaFunctionValue(function, owner);
+    }
 };
 
 template <>
@@ -41,16 +55,11 @@ struct TParametrizedCaptureTraits<Math::IBinaryFunction>
 {
     using Base = CConstCaptureSurface;
     using Wrapper = TIConstCaptureObjectWrapper<const Math::IBinaryFunction&, IConstSurfaceInfo>;
-};
-
-// How many formula objects' values a formula object's value holds copies of, its own included. Formulas
-// that name each other take copies of each other's values, so each change of one in turn would nest one
-// more level; this count bounds the growth. Model thread.
-class IFormulaCopies
-{
-public:
-    virtual int GetFormulaCopies() const noexcept = 0;
-    virtual ~IFormulaCopies() = default;
+    static constexpr bool ownsValue = true;
+    static Math::IBinaryFunction* MakeValue(Math::IBinaryFunction* function, const IFormulaCopies* owner)
+    {
+        return new Math::CFormulaBinaryFunctionValue(function, owner);
+    }
 };
 
 // A read-only model object whose value is a formula over other model objects. Every new value of a
@@ -62,7 +71,8 @@ class TParametrizedCaptureObject : public TParametrizedCaptureTraits<F>::Base,
                                    public virtual TParametrizedCaptureTraits<F>::Wrapper,
                                    public virtual IFormulaCopies
 {
-    using Base = typename TParametrizedCaptureTraits<F>::Base;
+    using Traits = TParametrizedCaptureTraits<F>;
+    using Base = typename Traits::Base;
 
 public:
     // A bound curve or surface whose value would take the count above this is not taken: the formula
@@ -71,7 +81,7 @@ public:
 
     // Takes the formula, which must not be null; the description is the creator's to fill.
     explicit TParametrizedCaptureObject(Math::TIParametrizedFunction<F>* formula)
-        : Base(formula->GetFunction(), false),
+        : Base(Traits::MakeValue(formula->GetFunction(), &copiesFace), Traits::ownsValue),
           formula(formula)
     {
         Prepare(params);
@@ -104,13 +114,25 @@ public:
     {
         int count = 1;
         for (const auto& [id, handler] : curves)
-            count += handler->held;
+            count = Math::AddFormulaCopies(count, handler->held);
         for (const auto& [id, handler] : surfaces)
-            count += handler->held;
+            count = Math::AddFormulaCopies(count, handler->held);
         return count;
     }
 
 private:
+    // The count as the shown value reads it. The value is made before this object's virtual bases can
+    // be reached from its initializers, so it holds this face instead.
+    class CCopiesFace final : public IFormulaCopies
+    {
+    public:
+        explicit CCopiesFace(const TParametrizedCaptureObject* owner) noexcept : owner(owner) {}
+        int GetFormulaCopies() const noexcept override { return owner->GetFormulaCopies(); }
+
+    private:
+        const TParametrizedCaptureObject* owner;
+    };
+
     template <class T>
     class THandler
     {
@@ -140,8 +162,8 @@ private:
             if constexpr (std::is_same_v<T, IConstCaptureParam>) {
                 owner->Push(id.c_str(), object->GetValue());
             } else {
-                const auto* copies = dynamic_cast<const IFormulaCopies*>(object);
-                owner->Push(id.c_str(), object->GetValue(), held, copies != nullptr ? copies->GetFormulaCopies() : 0);
+                const auto& value = object->GetValue();
+                owner->Push(id.c_str(), value, held, Math::CountFormulaCopies(value));
             }
         }
         void OnCapture() { owner->OnCapture(); }
@@ -184,7 +206,7 @@ private:
     template <class V>
     void Push(const char* id, const V& value, int& held, int offered)
     {
-        if (announcing || GetFormulaCopies() - held + offered > MaxFormulaCopies)
+        if (announcing || static_cast<int64_t>(GetFormulaCopies()) - held + offered > MaxFormulaCopies)
             return;
         bool named;
         if constexpr (std::is_same_v<V, Math::IFunction>)
@@ -218,6 +240,7 @@ private:
             this->notifiers.release.Notify();
     }
 
+    CCopiesFace copiesFace{this};
     std::unique_ptr<Math::TIParametrizedFunction<F>> formula;
     Map<IConstCaptureParam> params;
     Map<IConstCaptureCurve> curves;

@@ -246,6 +246,7 @@ bool CSkinModelFactory::ReplayRecordedContent(bool forEach)
             start = end + 1;
         }
     }
+    const CSkinParser::CReplayDefines items(*parser, parameters);
     std::unique_ptr<IParsedTemplateInstance> instance(recorded->CreateInstance(parameters, *parser, &preParseReplays));
     instance->Continue();
     if (!preParseReplays.IsExhausted())
@@ -254,7 +255,8 @@ bool CSkinModelFactory::ReplayRecordedContent(bool forEach)
     if (!preParseLimitReported)
         Message(Core::IMessageLog::Error, std::string(forEach ? "FOREACH" : "COLLECTION") +
                                               ": content replay stopped: more than " +
-                                              std::to_string(CReplayLimit::MaxElements) + " elements or " +
+                                              std::to_string(CReplayLimit::MaxElements) + " elements, " +
+                                              std::to_string(CReplayLimit::MaxValues) + " attribute values or " +
                                               std::to_string(CReplayLimit::MaxDepth) + " nested levels");
     preParseLimitReported = true;
     return false;

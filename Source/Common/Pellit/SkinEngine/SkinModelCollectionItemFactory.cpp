@@ -8,6 +8,33 @@
 
 namespace Pellit::AppEngine {
 
+namespace {
+
+// The errors and warnings of an item's log, in order, to where its builder reports.
+void PassOnProblems(const CoreUtilities::CMemMessageLog& from, ISkinModel& model, CCollectionItemContext* context)
+{
+    Core::IMessageLog* to =
+        context != nullptr && context->log != nullptr ? context->log : model.GetObjects().GetMessageLog();
+    if (to == nullptr)
+        return;
+    for (int32_t i = 0; i < from.GetRecordCount(); ++i) {
+        const CoreUtilities::CMemMessageLog::Record& record = from.GetRecord(i);
+        if (record.level != Core::IMessageLog::Error && record.level != Core::IMessageLog::Warning)
+            continue;
+        if (context != nullptr) {
+            if (context->passedOnMessages > CCollectionItemContext::MaxPassedOnMessages)
+                return;
+            if (++context->passedOnMessages > CCollectionItemContext::MaxPassedOnMessages) {
+                to->AddMessage(Core::IMessageLog::Warning, "Further messages of collection items are left out.", 0);
+                return;
+            }
+        }
+        to->AddMessage(record.level, record.text.c_str(), 0);
+    }
+}
+
+} // namespace
+
 CSkinModelCollectionItem::CSkinModelCollectionItem(ISkinModel& parent, std::shared_ptr<CCollectionItemContext> context)
     : parent(parent),
       model(std::make_unique<CSkinModel>(parent.GetTimerProvider(), parent.GetThreadInvoker())),
@@ -21,8 +48,17 @@ CSkinModelCollectionItem::~CSkinModelCollectionItem()
 {
     Disconnect();
     model.reset();
-    if (context != nullptr)
+    if (context != nullptr) {
         --context->liveItems;
+        context->liveReplayedElements -= replayedElements;
+    }
+}
+
+void CSkinModelCollectionItem::SetReplayedElements(int64_t count) noexcept
+{
+    if (context != nullptr)
+        context->liveReplayedElements += count - replayedElements;
+    replayedElements = count;
 }
 
 void CSkinModelCollectionItem::Disconnect()
@@ -96,8 +132,9 @@ bool CSkinModelCollectionItemFactory::Build(int32_t index, const Containers::ICo
 {
     if (index < 0 || index >= GetCount() || model == nullptr || content == nullptr)
         return false;
-    // The slot stays empty past the bound.
-    if (context != nullptr && context->liveItems >= CCollectionItemContext::MaxLiveItems)
+    // The slot stays empty past the bounds.
+    if (context != nullptr && (context->liveItems >= CCollectionItemContext::MaxLiveItems ||
+                               context->liveReplayedElements >= CCollectionItemContext::MaxLiveReplayedElements))
         return false;
     auto item = std::make_unique<CSkinModelCollectionItem>(*model, context);
     CoreUtilities::CMemMessageLog log;
@@ -111,9 +148,12 @@ bool CSkinModelCollectionItemFactory::Build(int32_t index, const Containers::ICo
             context->setup(factory);
         const Containers::CNamedAttributes none;
         factory.OpenModel(none, preCompile);
-        parser.ReplayContent(*content, attributes);
+        int64_t replayed = 0;
+        parser.ReplayContent(*content, attributes, &replayed);
+        item->SetReplayedElements(replayed);
         factory.CloseModel();
     }
+    PassOnProblems(log, *model, context.get());
     // A count change run by the content may have dropped the slot.
     if (index >= GetCount())
         return false;

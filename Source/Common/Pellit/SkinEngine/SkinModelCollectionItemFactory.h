@@ -22,10 +22,21 @@ struct CCollectionItemContext
 {
     // The most items alive at once over all collections of one document: nesting multiplies counts.
     static constexpr int32_t MaxLiveItems = 16384;
+    // The most elements the content replays of the items alive at once may take, nested ones included:
+    // each item's replay has the bound of a parse of its own, and nesting multiplies it.
+    static constexpr int64_t MaxLiveReplayedElements = 400000;
+    // The most item errors and warnings passed on over the document's life; one more line says the
+    // rest were left out.
+    static constexpr int32_t MaxPassedOnMessages = 1000;
 
     // Run on each item's model factory before the content replays (to register further elements).
     std::function<void(CSkinModelFactory&)> setup;
     int32_t liveItems = 0;
+    int64_t liveReplayedElements = 0;
+    // The log of the model factory whose close sequence builds items at the moment (the document's, or
+    // an enclosing item's); null outside it, when the items report into the effective model's log.
+    Core::IMessageLog* log = nullptr;
+    int32_t passedOnMessages = 0;
 };
 
 // An item of a MODEL collection: a skin model of its own, whose objects the item publishes into the
@@ -44,11 +55,15 @@ public:
     // Withdraws the item's objects from the parent, then cuts the item's model loose.
     void Disconnect() override;
     CSkinModel& GetModel() noexcept { return *model; }
+    // The elements the item's content replay took; they count towards the context's bound while the
+    // item lives.
+    void SetReplayedElements(int64_t count) noexcept;
 
 private:
     ISkinModel& parent;
     std::unique_ptr<CSkinModel> model;
     std::shared_ptr<CCollectionItemContext> context;
+    int64_t replayedElements = 0;
 };
 
 // Builds the items of one MODEL collection by replaying its recorded content with a fresh parser and

@@ -9,6 +9,7 @@
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Common/Pellit/SkinEngine/SkinModelCollectionItemFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Pellit::AppEngine {
@@ -305,6 +307,17 @@ void CSkinModelFactory::PublishAlive()
 
 bool CSkinModelFactory::CloseModel()
 {
+    // The items this sequence builds report into this factory's log.
+    const std::shared_ptr<CCollectionItemContext> items = GetCollectionItemContext();
+    Core::IMessageLog* const itemsLog = items->log;
+    items->log = log;
+    struct CRestore
+    {
+        CCollectionItemContext& context;
+        Core::IMessageLog* log;
+        ~CRestore() { context.log = log; }
+    } restore{*items, itemsLog};
+
     ISkinModel* effective = GetEffectiveModel();
     const bool hasParent = parentModel != nullptr;
     const bool item = itemFlag;
@@ -319,9 +332,15 @@ bool CSkinModelFactory::CloseModel()
             visit(ids->GetValue(), objects->GetCurrent());
     };
 
+    // Ids the parent refused (it holds another object under them) are the parent's: the item's objects
+    // under them are never stored as persistent or exposed.
+    std::unordered_set<std::string> refused;
     if (hasParent) {
         forEachOwn([&](const char* id, Runtime::IDynamicObject* object) {
-            ok = parentModel->GetObjects().Add(id, object, false) && ok;
+            if (!parentModel->GetObjects().Add(id, object, false)) {
+                refused.emplace(id);
+                ok = false;
+            }
         });
     }
     Info("Pre-Linking objects (managing dynamic collections)...");
@@ -362,6 +381,8 @@ bool CSkinModelFactory::CloseModel()
     if (!item) {
         Info("Storing objects information...");
         forEachOwn([&](const char* id, Runtime::IDynamicObject* object) {
+            if (refused.count(id) != 0)
+                return;
             if (persistentSet.IsExposed(id))
                 effective->AddPersistentObject(id, object, true);
             if (exposedSet->IsExposed(id))

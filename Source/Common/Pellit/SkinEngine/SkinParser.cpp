@@ -116,9 +116,19 @@ public:
 
     void setDocumentLocator(const X::Locator* const locator) override { parser.locator = locator; }
 
+    // Thrown out of the reader to end a document that nests too deep.
+    struct CTooDeep
+    {};
+
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const X::Attributes& attributes) override
     {
+        // The reader's work per element grows with the nesting, so a deep document would take time that
+        // grows with the square of its size.
+        if (++depth > MaxNesting) {
+            Refuse("elements nest more than " + std::to_string(MaxNesting) + " levels deep");
+            throw CTooDeep{};
+        }
         const std::string name = TranscodeXML(qname);
         parser.currentElementName = name.c_str();
         CXMLNamedAttributes set;
@@ -129,8 +139,12 @@ public:
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override
     {
+        --depth;
         parser.OnElementClose(TranscodeXML(qname).c_str());
     }
+
+    // The element nesting of the document being read; each reader (an included file's too) starts at 0.
+    int32_t depth = 0;
 
     void warning(const X::SAXParseException& e) override { Report(kWarning, "", e); }
     void error(const X::SAXParseException& e) override { Report(kError, "line ", e); }
@@ -322,8 +336,12 @@ bool CSkinParser::OpenTemplateInstance(const char* name, IParsedTemplate& tmpl,
                                        Containers::INamedAttributes& attributes)
 {
     if (tmpl.GetInstanceCount() >= MaxTemplateInstances) {
-        Log(kWarning, std::string("Recursion detected: '") + name + " has been recursively instantiated more than " +
-                          std::to_string(MaxTemplateInstances) + " times.");
+        // Once per template and parse: a body that uses its template twice meets the bound at every leaf
+        // of its tree, tens of thousands of times before the replay limit ends it.
+        if (recursionReported.insert(name).second)
+            Log(kWarning, std::string("Recursion detected: '") + name +
+                              " has been recursively instantiated more than " + std::to_string(MaxTemplateInstances) +
+                              " times.");
         pendingInstances.emplace_back();
         return false;
     }
@@ -363,8 +381,9 @@ void CSkinParser::ReportLimit()
     if (limitReported)
         return;
     limitReported = true;
-    Log(kError, "Template and REPEAT expansion stopped: more than " + std::to_string(CReplayLimit::MaxElements) +
-                    " elements or " + std::to_string(CReplayLimit::MaxDepth) + " nested levels");
+    Log(kError, "Template and REPEAT expansion stopped: more than " + std::to_string(replayLimit.GetMaxElements()) +
+                    " elements, " + std::to_string(replayLimit.GetMaxValues()) + " attribute values or " +
+                    std::to_string(CReplayLimit::MaxDepth) + " nested levels");
 }
 
 bool CSkinParser::OnElementClose(const char* name)
@@ -532,7 +551,14 @@ bool CSkinParser::ParseIncludedFile(const char* path)
         Log(kError, ToOSPath(path) + ": file includes itself");
     } else if (static_cast<int32_t>(includeChain.size()) >= MaxIncludeDepth) {
         Log(kError, ToOSPath(path) + ": includes nested more than " + std::to_string(MaxIncludeDepth) + " deep");
+    } else if (includedFiles >= MaxIncludedFiles) {
+        // Once per parse: a REPEAT around an INCLUDE would report each of its iterations.
+        if (!includeLimitReported)
+            Log(kError, ToOSPath(path) + ": not included, the parse has read " + std::to_string(MaxIncludedFiles) +
+                            " included files");
+        includeLimitReported = true;
     } else {
+        ++includedFiles;
         currentFilePath = normalized.c_str();
         SetFileDefines();
         includeChain.push_back(normalized);
@@ -938,8 +964,38 @@ CSkinParser::CEngineHold::~CEngineHold()
         X::XMLPlatformUtils::Terminate();
 }
 
-bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters)
+CSkinParser::CReplayDefines::CReplayDefines(CSkinParser& parser, const Containers::IConstNamedAttributes& parameters)
+    : parser(parser)
 {
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(parameters.GetNames());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> values(parameters.GetValues());
+    names->First();
+    values->First();
+    for (; !names->IsDone() && !values->IsDone(); names->Next(), values->Next()) {
+        const char* name = names->GetValue();
+        if (name == nullptr || *name == '\0')
+            continue;
+        const char* earlier = parser.defines.GetValue(name);
+        saved.push_back(Saved{name, earlier != nullptr, earlier != nullptr ? earlier : ""});
+        parser.defines.SetValue(name, values->GetValue());
+    }
+}
+
+CSkinParser::CReplayDefines::~CReplayDefines()
+{
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->held)
+            parser.defines.SetValue(it->name.c_str(), it->value.c_str());
+        else
+            parser.defines.Remove(it->name.c_str());
+    }
+}
+
+bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters,
+                                int64_t* replayed)
+{
+    if (replayed != nullptr)
+        *replayed = 0;
     if (parsing) {
         Log(kError, "Internal error");
         return false;
@@ -947,11 +1003,14 @@ bool CSkinParser::ReplayContent(IParsedTemplate& content, const Containers::ICon
     EngineState engine;
     bool result = InitEngine(engine);
     if (result) {
+        const CReplayDefines items(*this, parameters);
         std::unique_ptr<IParsedTemplateInstance> instance(content.CreateInstance(parameters, *this, &replayLimit));
         if (instance != nullptr)
             instance->Continue();
         instance.reset();
         result = success;
+        if (replayed != nullptr)
+            *replayed = replayLimit.GetElements();
     }
     EndParse(engine);
     return result;
@@ -979,6 +1038,9 @@ void CSkinParser::ResetParseState()
     aliasChain = 0;
     replayLimit.Reset();
     limitReported = false;
+    recursionReported.clear();
+    includedFiles = 0;
+    includeLimitReported = false;
 }
 
 bool CSkinParser::InitEngine(EngineState& state)
@@ -1019,6 +1081,8 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
 {
     bool result = false;
     const void* savedLocator = locator;
+    const int32_t savedDepth = sax->depth;
+    sax->depth = 0;
     try {
         X::SecurityManager security; // outlives the reader that points at it
         security.setEntityExpansionLimit(kEntityExpansionLimit);
@@ -1037,6 +1101,8 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
             reader->parse(systemId);
         }
         result = success;
+    } catch (const CSaxHandler::CTooDeep&) {
+        // Reported where it was found.
     } catch (const X::OutOfMemoryException&) {
         Log(kError, "Out of memory");
     } catch (...) {
@@ -1045,6 +1111,7 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
     if (!result)
         success = false;
     locator = savedLocator;
+    sax->depth = savedDepth;
     return result;
 }
 

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Pellit::AppEngine {
@@ -71,6 +72,28 @@ public:
         bool started = false;
     };
 
+    // Makes each parameter of a content replay a define while it lives, so that the files the content
+    // includes read $name$ as the content itself does; the earlier defines come back at its end. Used on
+    // the parser's thread.
+    class CReplayDefines
+    {
+    public:
+        CReplayDefines(CSkinParser& parser, const Containers::IConstNamedAttributes& parameters);
+        ~CReplayDefines();
+        CReplayDefines(const CReplayDefines&) = delete;
+        CReplayDefines& operator=(const CReplayDefines&) = delete;
+
+    private:
+        struct Saved
+        {
+            std::string name;
+            bool held;
+            std::string value;
+        };
+        CSkinParser& parser;
+        std::vector<Saved> saved;
+    };
+
     // log is borrowed and must outlive the parser.
     explicit CSkinParser(Core::IMessageLog* log);
     ~CSkinParser() override;
@@ -92,6 +115,10 @@ public:
     void SetDefine(const char* name, const char* value);
     // The define table itself.
     Containers::INamedAttributes& GetDefines() noexcept { return defines; }
+
+    // Every later parse and replay of this parser stops at these bounds where they are below the
+    // defaults of CReplayLimit (a caller that allows less work per document). Parser's thread.
+    void SetReplayBounds(int64_t maxElements, int64_t maxValues) { replayLimit = CReplayLimit(maxElements, maxValues); }
 
     // An empty name accepts any root element.
     void SetRootElementName(const char* name) { rootElementName = name != nullptr ? name : ""; }
@@ -122,7 +149,9 @@ public:
     // a parse of its own runs a document: the XML engine up for its INCLUDEs, the "C" locale, the parse
     // state fresh before and emptied after. True when nothing failed; false with an error when called
     // from inside this parser's own parse.
-    bool ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters);
+    // replayed (when given) receives the number of elements the replay took.
+    bool ReplayContent(IParsedTemplate& content, const Containers::IConstNamedAttributes& parameters,
+                       int64_t* replayed = nullptr);
 
     const char* GetCurrentElementName() const noexcept { return currentElementName.c_str(); }
     const char* GetCurrentFilePath() const noexcept { return currentFilePath.c_str(); }
@@ -164,7 +193,12 @@ public:
     static constexpr int32_t MaxTemplateInstances = 128;
     static constexpr int32_t MaxRepeatCount = 100000;
     static constexpr int32_t MaxIncludeDepth = 32;
+    // Included files one parse reads at most: the elements of included files are no replays, so a REPEAT
+    // or a fan of files that include others twice would otherwise read files without end.
+    static constexpr int32_t MaxIncludedFiles = 1024;
     static constexpr int32_t MaxAliasChain = 64;
+    // Elements of one file nested deeper than this end the file's parse with an error.
+    static constexpr int32_t MaxNesting = 1024;
 
     // The SAX side; the reader calls these during a parse.
     class CSaxHandler;
@@ -243,6 +277,10 @@ private:
     bool parsing = false;
     CReplayLimit replayLimit;
     bool limitReported = false;
+    // The templates whose recursion bound this parse has reported.
+    std::unordered_set<std::string> recursionReported;
+    int32_t includedFiles = 0;
+    bool includeLimitReported = false;
 };
 
 } // namespace Pellit::AppEngine

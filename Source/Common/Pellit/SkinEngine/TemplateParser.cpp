@@ -39,14 +39,29 @@ bool ReadNode(CTemplateNode& node, Serialization::IReadDataStream& stream, int32
 
 } // namespace
 
-bool CReplayLimit::Enter() noexcept
+CReplayLimit::CReplayLimit(int64_t maxElements, int64_t maxValues) noexcept
+    : maxElements(maxElements >= 0 && maxElements < MaxElements ? maxElements : MaxElements),
+      maxValues(maxValues >= 0 && maxValues < MaxValues ? maxValues : MaxValues)
+{}
+
+bool CReplayLimit::Enter(int64_t count) noexcept
 {
-    if (exhausted || elements >= MaxElements || depth >= MaxDepth) {
+    if (exhausted || elements >= maxElements || depth >= MaxDepth || !Charge(count)) {
         exhausted = true;
         return false;
     }
     ++elements;
     ++depth;
+    return true;
+}
+
+bool CReplayLimit::Charge(int64_t count) noexcept
+{
+    if (exhausted || count > maxValues - values) {
+        exhausted = true;
+        return false;
+    }
+    values += count > 0 ? count : 0;
     return true;
 }
 
@@ -190,7 +205,7 @@ bool CParsedTemplateNodeInstance::Run(const Containers::IConstNamedAttributes& p
     if (!opened) {
         opened = true;
         // Past the limit the node is dropped whole: neither its open nor its close is dispatched.
-        if (limit != nullptr && !limit->Enter())
+        if (limit != nullptr && !limit->Enter(node.GetAttributes().GetCount()))
             return true;
         entered = limit != nullptr;
         Containers::CNamedAttributes attributes = Substituted(node.GetAttributes(), parameters);
@@ -231,10 +246,16 @@ CParsedTemplateRootNodeInstance::CParsedTemplateRootNodeInstance(IParserElementH
       root(root),
       parameters(root.GetAttributes())
 {
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(parameters.GetNames());
-    for (names->First(); !names->IsDone(); names->Next())
-        this->parameters.SetValue(names->GetValue(), parameters.GetValue(names->GetValue()));
     ++root.instanceCount;
+    // An instance past the limit replays nothing, so it needs none of the given values.
+    if (limit != nullptr && !limit->Charge(this->parameters.GetCount()))
+        return;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(parameters.GetNames());
+    for (names->First(); !names->IsDone(); names->Next()) {
+        if (limit != nullptr && !limit->Charge(1))
+            return;
+        this->parameters.SetValue(names->GetValue(), parameters.GetValue(names->GetValue()));
+    }
 }
 
 CParsedTemplateRootNodeInstance::~CParsedTemplateRootNodeInstance()

@@ -17,22 +17,39 @@
 // runs on the thread that runs the parse.
 namespace Pellit::AppEngine {
 
-// Bounds the work of every replay of one parse: the number of elements replayed and their nesting.
-// A template that uses itself twice would otherwise replay some 2^128 elements.
+// Bounds the work of every replay of one parse: the number of elements replayed, the attribute values
+// copied for them and for the template instances, and their nesting. A template that uses itself twice
+// would otherwise replay some 2^128 elements, and one with many parameters copies all of them for each
+// of its instances.
 class CReplayLimit
 {
 public:
     static constexpr int64_t MaxElements = 200000;
+    static constexpr int64_t MaxValues = 1000000;
     static constexpr int32_t MaxDepth = 256;
 
-    // Takes one element and one level of nesting; false (and exhausted from then on) past a limit.
-    bool Enter() noexcept;
+    CReplayLimit() = default;
+    // Bounds below the defaults, for a caller that allows less work (values above them are the defaults).
+    CReplayLimit(int64_t maxElements, int64_t maxValues) noexcept;
+
+    // Takes one element with its attribute values and one level of nesting; false (and exhausted from
+    // then on) past a limit.
+    bool Enter(int64_t values = 0) noexcept;
     void Leave() noexcept { --depth; }
+    // Takes attribute values copied outside an element; false (and exhausted from then on) past the limit.
+    bool Charge(int64_t count) noexcept;
     bool IsExhausted() const noexcept { return exhausted; }
-    void Reset() noexcept { *this = CReplayLimit(); }
+    int64_t GetElements() const noexcept { return elements; }
+    int64_t GetMaxElements() const noexcept { return maxElements; }
+    int64_t GetMaxValues() const noexcept { return maxValues; }
+    // Back to no work done; the bounds stay.
+    void Reset() noexcept { *this = CReplayLimit(maxElements, maxValues); }
 
 private:
+    int64_t maxElements = MaxElements;
+    int64_t maxValues = MaxValues;
     int64_t elements = 0;
+    int64_t values = 0;
     int32_t depth = 0;
     bool exhausted = false;
 };

@@ -177,6 +177,38 @@ TEST(XmlDataObject, MalformedNumbersAndBlocksFail)
     ReleaseData(data);
 }
 
+TEST(XmlDataObject, BooleansReadAsDigitsOrWordsAndAreWrittenAsDigits)
+{
+    struct Case
+    {
+        const char* text;
+        bool readable;
+        bool value;
+    };
+    const Case cases[] = {{"1", true, true},      {"0", true, false},      {"true", true, true},
+                          {"false", true, false}, {" true ", true, true},  {"\tfalse\n", true, false},
+                          {"True", false, false}, {"truex", false, false}, {"tru", false, false},
+                          {"yes", false, false},  {"2", false, false},     {"", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        for (const uint32_t mode : {0u, 1u}) {
+            const std::string document =
+                mode == 0 ? std::string("<R b=\"") + c.text + "\"/>" : std::string("<R><b>") + c.text + "</b></R>";
+            CXmlDataObject xml("R", mode);
+            ASSERT_TRUE(xml.Parse(document.c_str(), document.size()));
+            bool flag = !c.value;
+            EXPECT_EQ(c.readable, xml.ReadBool("b", &flag)) << mode;
+            if (c.readable) {
+                EXPECT_EQ(c.value, flag) << mode;
+            }
+        }
+    }
+    CXmlDataObject written("R");
+    ASSERT_TRUE(written.WriteBool("t", true));
+    ASSERT_TRUE(written.WriteBool("f", false));
+    EXPECT_EQ(kDeclaration + "<R t=\"1\" f=\"0\"/>", Print(written));
+}
+
 TEST(XmlDataObject, FloatingSpecialsRoundTrip)
 {
     CXmlDataObject xml("R");
@@ -363,6 +395,51 @@ TEST(XmlDataObject, RemoveKeyAndClear)
     EXPECT_FALSE(xml.HasKey("k2"));
     xml.Clear();
     EXPECT_EQ(kDeclaration + "<R/>", Print(xml));
+}
+
+TEST(XmlDataObject, ChildrenUnderOneKeyAreFoundReplacedAndRemovedInDocumentOrder)
+{
+    struct Case
+    {
+        uint32_t mode;
+        const char* document;
+        const char* afterRemove;
+        const char* afterWrite;
+    };
+    const Case cases[] = {
+        {0, "<R><k a=\"1\" s=\"\"/><x/><k a=\"2\" s=\"\"/></R>", "<R><x/><k a=\"2\" s=\"\"/></R>",
+         "<R><x/><k a=\"3\" s=\"\"/></R>"},
+        {2,
+         "<R><OBJECT name=\"k\"><INTEGER name=\"a\">1</INTEGER><STRING name=\"s\"></STRING></OBJECT><OBJECT/>"
+         "<OBJECT name=\"k\"><INTEGER name=\"a\">2</INTEGER><STRING name=\"s\"></STRING></OBJECT></R>",
+         "<R><OBJECT/><OBJECT name=\"k\"><INTEGER name=\"a\">2</INTEGER><STRING name=\"s\"/></OBJECT></R>",
+         "<R><OBJECT/><OBJECT name=\"k\"><INTEGER name=\"a\">3</INTEGER><STRING name=\"s\"></STRING></OBJECT></R>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        CXmlDataObject xml("R", c.mode);
+        ASSERT_TRUE(xml.Parse(c.document, std::strlen(c.document)));
+        CPair read;
+        ASSERT_TRUE(xml.ReadObject("k", &read));
+        EXPECT_EQ(1, read.a);
+        EXPECT_TRUE(xml.RemoveKey("k"));
+        EXPECT_EQ(c.afterRemove, Print(xml));
+        ASSERT_TRUE(xml.ReadObject("k", &read));
+        EXPECT_EQ(2, read.a);
+        CPair pair;
+        pair.a = 3;
+        ASSERT_TRUE(xml.WriteObject("k", &pair));
+        EXPECT_EQ(c.afterWrite, Print(xml));
+        // A document loaded again is looked up afresh.
+        ASSERT_TRUE(xml.Parse(c.document, std::strlen(c.document)));
+        ASSERT_TRUE(xml.ReadObject("k", &read));
+        EXPECT_EQ(1, read.a);
+        xml.Clear();
+        EXPECT_FALSE(xml.HasKey("k"));
+        ASSERT_TRUE(xml.WriteObject("k", &pair));
+        ASSERT_TRUE(xml.ReadObject("k", &read));
+        EXPECT_EQ(3, read.a);
+    }
 }
 
 TEST(XmlDataObject, ModesOneAndTwoUseChildElements)

@@ -16,6 +16,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/SkinCollection.h"
+#include "Common/Pellit/SkinEngine/SkinModelCollectionItemFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Support/TestPaths.h"
 
@@ -58,14 +59,15 @@ public:
     {
         return factory.ParseModelBuffer(("<MODEL>" + content + "</MODEL>").c_str(), false);
     }
-    std::vector<std::string> Errors() const
+    static std::vector<std::string> Messages(const CoreUtilities::CMemMessageLog& from, uint32_t level)
     {
         std::vector<std::string> texts;
-        for (int32_t i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).level == Core::IMessageLog::Error)
-                texts.emplace_back(log.GetRecord(i).text.c_str());
+        for (int32_t i = 0; i < from.GetRecordCount(); ++i)
+            if (from.GetRecord(i).level == level)
+                texts.emplace_back(from.GetRecord(i).text.c_str());
         return texts;
     }
+    std::vector<std::string> Errors() const { return Messages(log, Core::IMessageLog::Error); }
     bool Has(const char* id) const { return model.GetObjects().Find(id) != nullptr; }
     template <class T>
     T* Find(const char* id)
@@ -275,6 +277,24 @@ TEST_F(CollectionElementsTest, ExposedAndPersistentFlagsReachTheirSets)
     EXPECT_EQ(nullptr, model.GetPersistentObjects().Find("f"));
 }
 
+TEST_F(CollectionElementsTest, AnItemObjectUnderARefusedIdIsNeitherPersistentNorExposed)
+{
+    EXPECT_TRUE(Parse("<PARAM id='x' default='1'/><PARAM id='y' default='1' persistent='true' exposed='true'/>"
+                      "<COLLECTION id='c' count='1'><PARAM id='x' default='7' persistent='true' exposed='true'/>"
+                      "<PARAM id='y' default='7' persistent='true' exposed='true'/>"
+                      "<PARAM id='$item_id$.z' persistent='true' exposed='true'/></COLLECTION>"));
+    Runtime::IDynamicObject* x = model.GetObjects().Find("x");
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(nullptr, model.GetPersistentObjects().Find("x"));
+    Runtime::IDynamicObject* exposed = model.GetExposedObjects().Find("x");
+    EXPECT_TRUE(exposed == nullptr || exposed == x);
+    EXPECT_EQ(model.GetObjects().Find("y"), model.GetPersistentObjects().Find("y"));
+    EXPECT_EQ(model.GetObjects().Find("y"), model.GetExposedObjects().Find("y"));
+    // What the parent took stays listed.
+    EXPECT_NE(nullptr, model.GetPersistentObjects().Find("c[0].z"));
+    EXPECT_NE(nullptr, model.GetExposedObjects().Find("c[0].z"));
+}
+
 TEST_F(CollectionElementsTest, NestedCollectionsPublishIntoTheTopModelAndLeaveWithTheirItem)
 {
     ASSERT_TRUE(Parse("<COLLECTION id='outer' count='2'>"
@@ -331,6 +351,74 @@ TEST_F(CollectionElementsTest, AContentErrorFailsThePreCompilationAndHoldsTheCou
     EXPECT_EQ((std::vector<std::string>{"bands[].gain"}), made);
 }
 
+TEST_F(CollectionElementsTest, AnItemsErrorsReachTheDocumentsLogFromAnyDepth)
+{
+    const std::vector<std::string> expected{"Cannot create collection, id field is empty.",
+                                            "Fatal error: model parsing failed"};
+    for (const char* content : {"<COLLECTION id='c' count='2'><COLLECTION/></COLLECTION>",
+                                "<COLLECTION id='outer' count='1'><COLLECTION id='$item_id$.inner' count='1'>"
+                                "<COLLECTION/></COLLECTION></COLLECTION>"}) {
+        SCOPED_TRACE(content);
+        log.Clear();
+        EXPECT_FALSE(Parse(content));
+        EXPECT_EQ(expected, Errors());
+        model.Clear();
+    }
+}
+
+TEST_F(CollectionElementsTest, ItemWarningsReachTheDocumentsLogThenTheModelsOnceTheParseIsOver)
+{
+    CoreUtilities::CMemMessageLog modelLog;
+    model.SetMessageLog(&modelLog);
+    ASSERT_TRUE(Parse("<COLLECTION id='bands' count='2'>"
+                      "<PARAM id='$item_id$.mode' type='enumeration' enum_values='A;B;C' min='1' max='10'/>"
+                      "</COLLECTION>"));
+    const std::string warning =
+        "the number of values in the enumeration list is different from specified min/max range";
+    // The pre-compilation item and the two items; their infos stay behind.
+    EXPECT_EQ(std::vector<std::string>(3, warning), Messages(log, Core::IMessageLog::Warning));
+    const std::vector<std::string> infos = Messages(log, Core::IMessageLog::Info);
+    EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "Cleaning..."));
+    EXPECT_EQ(0, modelLog.GetRecordCount());
+    SetCount("bands", 3);
+    EXPECT_EQ(std::vector<std::string>{warning}, Messages(modelLog, Core::IMessageLog::Warning));
+    EXPECT_EQ(3u, Messages(log, Core::IMessageLog::Warning).size());
+    model.SetMessageLog(&log);
+}
+
+TEST_F(CollectionElementsTest, ItemMessagesPassedOnStopAtTheirBoundWithOneLine)
+{
+    // 400 warnings from each of the pre-compilation item and the three items.
+    ASSERT_TRUE(Parse("<COLLECTION id='bands' count='3'><REPEAT count='400'>"
+                      "<PARAM id='$item_id$.m$index$' type='enumeration' enum_values='A;B' max='10'/>"
+                      "</REPEAT></COLLECTION>"));
+    const std::vector<std::string> warnings = Messages(log, Core::IMessageLog::Warning);
+    ASSERT_EQ(size_t{CCollectionItemContext::MaxPassedOnMessages} + 1, warnings.size());
+    EXPECT_EQ("Further messages of collection items are left out.", warnings.back());
+    EXPECT_TRUE(Has("bands[2].m399"));
+}
+
+TEST_F(CollectionElementsTest, ItemsPastTheLiveReplayBoundStayEmptyUntilOthersGo)
+{
+    // Items of other collections of the document are taken to hold nearly all of the bound.
+    const std::shared_ptr<CCollectionItemContext> context = factory.GetCollectionItemContext();
+    context->liveReplayedElements = CCollectionItemContext::MaxLiveReplayedElements - 5;
+    ASSERT_TRUE(Parse("<COLLECTION id='c' count='4'><PARAM id='$item_id$.p'/><REPEAT count='2'><MARK/></REPEAT>"
+                      "</COLLECTION>"));
+    // An item's replay takes 5 elements (PARAM, REPEAT, the REPEAT's body and its two MARKs). The
+    // throw-away item took them and went; item 0 takes them again and fills the bound.
+    EXPECT_TRUE(Has("c[0].p"));
+    for (const char* id : {"c[1].p", "c[2].p", "c[3].p"})
+        EXPECT_FALSE(Has(id)) << id;
+    EXPECT_EQ(CCollectionItemContext::MaxLiveReplayedElements, context->liveReplayedElements);
+    SetCount("c", 0);
+    EXPECT_EQ(CCollectionItemContext::MaxLiveReplayedElements - 5, context->liveReplayedElements);
+    context->liveReplayedElements = 0;
+    SetCount("c", 4);
+    EXPECT_TRUE(Has("c[3].p"));
+    EXPECT_EQ(20, context->liveReplayedElements);
+}
+
 TEST_F(CollectionElementsTest, ItemsResolveFilesAgainstTheDocumentsFolder)
 {
     const std::filesystem::path folder = ZMTest::MakePrivateFolder("collection-files");
@@ -348,6 +436,32 @@ TEST_F(CollectionElementsTest, ItemsResolveFilesAgainstTheDocumentsFolder)
     EXPECT_EQ(3u, made.size());
 
     model.Clear();
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(CollectionElementsTest, FilesIncludedByItemsReadTheItemIds)
+{
+    const std::filesystem::path folder = ZMTest::MakePrivateFolder("collection-item-ids");
+    std::ofstream(folder / "band.xml")
+        << "<BODY><PARAM id='$item_id$.gain' exposed='true'/><MARK id='$item_id$'/></BODY>";
+    std::ofstream(folder / "meter.xml")
+        << "<BODY><PARAM id='$item_id$.level' exposed='true'/><MARK id='$c_item_id$'/></BODY>";
+    std::ofstream(folder / "model.xml") << "<MODEL><COLLECTION id='c' count='2'><INCLUDE file='band.xml'/>"
+                                           "</COLLECTION><FOREACH id='m' collection_id='c'>"
+                                           "<INCLUDE file='meter.xml'/></FOREACH></MODEL>";
+    for (const bool preParse : {false, true}) {
+        SCOPED_TRACE(preParse ? "with the pre-parse" : "without the pre-parse");
+        made.clear();
+        log.Clear();
+        EXPECT_TRUE(factory.ParseModelFile((folder / "model.xml").string().c_str(), preParse));
+        EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+        for (const char* id : {"c[0].gain", "c[1].gain", "m[0].level", "m[1].level"})
+            EXPECT_TRUE(Has(id)) << id;
+        EXPECT_FALSE(Has("$item_id$.gain"));
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ((std::vector<std::string>{"c[0]", "c[0]", "c[1]", "c[1]", "c[]", "c[]"}), made);
+        model.Clear();
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -13,6 +13,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
+#include "Common/Pellit/Math/FormulaCopies.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/Formula.h"
 #include "Common/Pellit/SkinEngine/ParametrizedCaptureObject.h"
@@ -258,6 +259,29 @@ TEST_F(CurveElementsTest, FormulaCurvesNamingEachOtherStopNestingCopiesWhateverT
     }
     EXPECT_EQ(CParametrizedCaptureCurve::MaxFormulaCopies, std::max(a->GetFormulaCopies(), b->GetFormulaCopies()));
     EXPECT_TRUE(std::isfinite(Find<IConstCaptureCurve>("a")->GetValue().Evaluate(1.0)));
+}
+
+TEST_F(CurveElementsTest, AFormulaCurveGrowingThroughAMultiLinkStopsAtTheCopyBound)
+{
+    CCaptureParam* p = AddParam("p", 0.0, 1000.0, 1.0);
+    AddCurve("k", "x");
+    CCaptureCurve* c = AddCurve("c", "0");
+    ASSERT_TRUE(Parse("<FORMULA_CURVE id='a' formula='c(x) + p'/>"
+                      "<CURVE_MULTI_LINK from='a;k' to='c' mux_function='+'/>"));
+    model.SetEnabled(true);
+    auto* k = Find<ICaptureCurve>("k");
+    auto* a = dynamic_cast<IFormulaCopies*>(Find<IConstCaptureCurve>("a"));
+    ASSERT_NE(nullptr, a);
+    std::unique_ptr<Math::IFunction> line(ParseFunctionFormula("x", "x"));
+    for (int i = 0; i < 200; ++i)
+        k->SetValue(*line);
+    // Each change of k puts one more copy of a into c, and a takes c back; the values carry their count.
+    EXPECT_EQ(CParametrizedCaptureCurve::MaxFormulaCopies, a->GetFormulaCopies());
+    EXPECT_EQ(CParametrizedCaptureCurve::MaxFormulaCopies, Math::CountFormulaCopies(c->GetValue()));
+    // a still follows its parameter.
+    const double before = Find<IConstCaptureCurve>("a")->GetValue().Evaluate(1.0);
+    p->SetValue(2.0);
+    EXPECT_DOUBLE_EQ(before + 1.0, Find<IConstCaptureCurve>("a")->GetValue().Evaluate(1.0));
 }
 
 TEST_F(CurveElementsTest, ElementsWhoseIdNothingRequiresAreNotCreated)

@@ -4,11 +4,17 @@
 
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/Math/FormulaCopies.h"
+#include "Common/Pellit/Math/FunctionsOperation.h"
 #include "Common/Pellit/Math/LibraryFunction.h"
+#include "Common/Pellit/Serialization/TypeSerializer.h"
+#include "Common/Pellit/Serialization/XmlDataObject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <memory>
+#include <string>
 #include <vector>
 #include "Common/Pellit/SkinEngine/Formula.h"
 #include "Support/CountingNotify.h"
@@ -114,6 +120,38 @@ TEST(ParametrizedCaptureObject, FormulasBoundToThemselvesOrEachOtherSettle)
     a.SetValue(2.0);
     EXPECT_TRUE(std::isfinite(self.GetValue()));
     EXPECT_EQ(peer.GetValue(), 2.0 * self.GetValue());
+}
+
+// The typed record of a value, as the model state stores a curve.
+std::string StoredForm(const Math::IFunction& value)
+{
+    Serialization::CXmlDataObject xml("Root");
+    const Serialization::CTypeSerializer record(&value);
+    EXPECT_TRUE(xml.WriteObject("value", &record));
+    char* text = nullptr;
+    EXPECT_TRUE(xml.PrintToString(&text));
+    std::string printed(text != nullptr ? text : "");
+    Serialization::ReleaseString(text);
+    return printed;
+}
+
+TEST(ParametrizedCaptureObject, ACurveFormulasValueIsStoredAsItsFunctionAndItsCopiesCarryItsCount)
+{
+    CParametrizedCaptureCurve a(AppEngine::ParseParametrizedFunctionFormula("a(x) + 1", "x"));
+    a.BindCurve("a", &a);
+    ASSERT_EQ(a.GetFormulaCopies(), 2);
+    EXPECT_EQ(StoredForm(a.GetValue()), StoredForm(*a.GetFormula().GetFunction()));
+
+    std::unique_ptr<Math::IFunction> copy(a.GetValue().Clone());
+    EXPECT_EQ(Math::CountFormulaCopies(*copy), 2);
+    EXPECT_EQ(StoredForm(*copy), StoredForm(a.GetValue()));
+    EXPECT_DOUBLE_EQ(copy->Evaluate(3.0), a.GetValue().Evaluate(3.0));
+    Math::CFunctionsSum sum(2, 1);
+    sum.SetFunction(0, copy.release());
+    sum.SetFunction(1, a.GetValue().Clone());
+    EXPECT_EQ(Math::CountFormulaCopies(sum), 4);
+    std::unique_ptr<Math::IFunction> sumCopy(sum.Clone());
+    EXPECT_EQ(Math::CountFormulaCopies(*sumCopy), 4);
 }
 
 TEST(ParametrizedCaptureObject, CurveFormulasNamingEachOtherStopNestingCopiesAndKeepFollowingTheirParams)

@@ -229,7 +229,8 @@ TEST_F(PreParseTest, ReplaysOfNestedCollectionsAreBounded)
 
     log.Clear();
     EXPECT_FALSE(PreParse(nested(300, "")));
-    const std::string message = "COLLECTION: content replay stopped: more than 200000 elements or 256 nested levels";
+    const std::string message =
+        "COLLECTION: content replay stopped: more than 200000 elements, 1000000 attribute values or 256 nested levels";
     EXPECT_EQ(std::vector<std::string>{message}, Messages(Core::IMessageLog::Error));
 
     // Each level replays what it holds, so wide content under a few levels adds up.

@@ -249,9 +249,62 @@ TEST_F(PreprocessorTest, ATemplateThatUsesItselfStopsAt128InstancesAndOneThatDou
     EXPECT_LE(opens, CReplayLimit::MaxElements);
     EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "/E"), opens);
     const Lines messages = Messages();
-    EXPECT_NE(std::find(messages.begin(), messages.end(),
-                        "Error: Template and REPEAT expansion stopped: more than 200000 elements or 256 nested levels"),
-              messages.end());
+    // The bound is reported once however many leaves of the tree meet it.
+    EXPECT_EQ(messages, (Lines{"Warning: Recursion detected: 'T has been recursively instantiated more than 128 times.",
+                               "Error: Template and REPEAT expansion stopped: more than 200000 elements, 1000000 "
+                               "attribute values or 256 nested levels"}));
+
+    // Each parse reports it again.
+    log.Clear();
+    EXPECT_FALSE(parser.ParseBuffer("<R><TEMPLATE id='T'><E/><T/></TEMPLATE><T/></R>"));
+    EXPECT_EQ(Messages(),
+              (Lines{"Warning: Recursion detected: 'T has been recursively instantiated more than 128 times."}));
+}
+
+TEST_F(PreprocessorTest, TheValuesCopiedForReplaysCountTowardsTheLimit)
+{
+    std::string values;
+    for (int i = 0; i < 250; ++i)
+        values += " p" + std::to_string(i) + "='v'";
+    // Each replayed element copies 250 values: the template's defaults, or its own attributes (G has no
+    // handler, so each one replayed logs that it is skipped).
+    const std::string parameters =
+        "<R><TEMPLATE id='T'" + values + "><E/></TEMPLATE>" + "<REPEAT count='100000'><T/></REPEAT></R>";
+    const std::string attributes = "<R><REPEAT count='100000'><G" + values + "/></REPEAT></R>";
+    const std::string stopped =
+        "Error: Template and REPEAT expansion stopped: more than 200000 elements, 1000000 attribute values or 256 "
+        "nested levels";
+    for (const std::string* document : {&parameters, &attributes}) {
+        log.Clear();
+        trace.lines.clear();
+        EXPECT_FALSE(parser.ParseBuffer(document->c_str()));
+        const Lines messages = Messages();
+        const auto replayed = document == &parameters
+                                  ? std::count(trace.lines.begin(), trace.lines.end(), "E()")
+                                  : std::count(messages.begin(), messages.end(), "Info: Skipping 'G': unknown tag");
+        EXPECT_GT(replayed, CReplayLimit::MaxValues / 260);
+        EXPECT_LE(replayed, CReplayLimit::MaxValues / 250);
+        EXPECT_EQ(messages.back(), stopped);
+    }
+}
+
+TEST_F(PreprocessorTest, AParserMayBeGivenLowerReplayBoundsForAllItsParses)
+{
+    parser.SetReplayBounds(100, 1000);
+    for (int parse = 0; parse < 2; ++parse) {
+        log.Clear();
+        trace.lines.clear();
+        EXPECT_FALSE(parser.ParseBuffer("<R><REPEAT count='1000'><E/></REPEAT></R>"));
+        EXPECT_EQ(100, std::count(trace.lines.begin(), trace.lines.end(), "E()"));
+        EXPECT_EQ(Messages(), (Lines{"Error: Template and REPEAT expansion stopped: more than 100 elements, 1000 "
+                                     "attribute values or 256 nested levels"}));
+    }
+    // Bounds above the defaults are the defaults.
+    parser.SetReplayBounds(CReplayLimit::MaxElements * 2, -1);
+    log.Clear();
+    EXPECT_FALSE(parser.ParseBuffer("<R><REPEAT count='100000'><REPEAT count='3'><E/></REPEAT></REPEAT></R>"));
+    EXPECT_EQ(Messages().back(), "Error: Template and REPEAT expansion stopped: more than 200000 elements, 1000000 "
+                                 "attribute values or 256 nested levels");
 }
 
 TEST_F(PreprocessorTest, RepeatReplaysOverCountsAndListsWithClampedNumbers)
@@ -416,6 +469,39 @@ TEST_F(IncludeTest, IncludeOnceParsesAFileOnceAndMissingOrSelfIncludesFail)
     const std::string root = dir.string();
     EXPECT_EQ(Messages(), (Lines{"Error: " + root + "/none.xml: file does not exist", "Error: : file does not exist",
                                  "Error: " + root + "/self.xml: file includes itself"}));
+}
+
+TEST_F(IncludeTest, OneParseReadsABoundedNumberOfIncludedFilesAndSaysSoOnce)
+{
+    // A REPEAT around an INCLUDE, and files that each include the next twice (2^20 reads otherwise).
+    Write("repeat.xml", "<R><REPEAT count='3000'><INCLUDE file='e.xml'/></REPEAT></R>");
+    Write("e.xml", "<E/>");
+    std::string fan;
+    for (int i = 0; i < 20; ++i) {
+        const std::string next = "f" + std::to_string(i + 1) + ".xml";
+        Write(("f" + std::to_string(i) + ".xml").c_str(),
+              ("<X><INCLUDE file='" + next + "'/><INCLUDE file='" + next + "'/></X>").c_str());
+    }
+    Write("f20.xml", "<E/>");
+    Write("fan.xml", "<R><INCLUDE file='f0.xml'/></R>");
+    for (const char* root : {"repeat.xml", "fan.xml"}) {
+        SCOPED_TRACE(root);
+        log.Clear();
+        trace.lines.clear();
+        EXPECT_FALSE(Parse(root));
+        const Lines messages = Messages();
+        const auto refusals = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+            return m.find(": not included, the parse has read 1024 included files") != std::string::npos;
+        });
+        EXPECT_EQ(1, refusals);
+        EXPECT_LE(std::count(trace.lines.begin(), trace.lines.end(), "E()"), CSkinParser::MaxIncludedFiles);
+        // The next parse reads its files again.
+        log.Clear();
+        trace.lines.clear();
+        Write("small.xml", "<R><INCLUDE file='e.xml'/></R>");
+        EXPECT_TRUE(Parse("small.xml"));
+        EXPECT_EQ(trace.lines, (Lines{"R()", "E()", "/E", "/R"}));
+    }
 }
 
 TEST_F(IncludeTest, TheFileCacheKeepsItsAnswersUntilCleared)

@@ -146,6 +146,33 @@ TEST_F(SkinParserTest, ReportsMalformedXmlWithItsLineAndFailsOnANullText)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(SkinParserTest, AFileNestedDeeperThanTheBoundEndsThereWithItsLine)
+{
+    ASSERT_TRUE(parser.RegisterOpenHandler("A", Open(&Recorder::OnOpen)));
+    auto nested = [](int levels) {
+        std::string text = "<R>\n";
+        for (int i = 1; i < levels; ++i)
+            text += "<A>";
+        for (int i = 1; i < levels; ++i)
+            text += "</A>";
+        return text + "</R>";
+    };
+    EXPECT_TRUE(parser.ParseBuffer(nested(CSkinParser::MaxNesting).c_str()));
+    EXPECT_EQ(recorder.trace.size(), size_t{CSkinParser::MaxNesting} - 1);
+
+    recorder.trace.clear();
+    log.Clear();
+    EXPECT_FALSE(parser.ParseBuffer(nested(200000).c_str()));
+    EXPECT_EQ(recorder.trace.size(), size_t{CSkinParser::MaxNesting} - 1);
+    EXPECT_EQ(Messages(),
+              (Lines{"Info: Skipping 'R': unknown tag", "Error: line 2: elements nest more than 1024 levels deep ()"}));
+
+    // The next parse starts at the top again.
+    recorder.trace.clear();
+    EXPECT_TRUE(parser.ParseBuffer("<R><A/></R>"));
+    EXPECT_EQ(recorder.trace, (Lines{"open"}));
+}
+
 TEST_F(SkinParserTest, RefusesExternalDtdsAndEntitiesAndBoundsExpansion)
 {
     const char* secret = "skin-parser-secret.txt";
