@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,11 @@ float GetFloat(const Containers::IConstNamedAttributes& attributes, const char* 
         return defaultValue;
     char* end = nullptr;
     const double parsed = Core::StrToDoubleC(value, &end);
-    return end != value ? static_cast<float>(parsed) : defaultValue;
+    if (end == value)
+        return defaultValue;
+    // A double beyond the float range has no float value to convert to.
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(parsed > largest ? largest : parsed < -largest ? -largest : parsed);
 }
 
 int32_t GetInt(const Containers::IConstNamedAttributes& attributes, const char* name, int32_t defaultValue)

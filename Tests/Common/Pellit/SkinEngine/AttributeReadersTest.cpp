@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -59,6 +60,14 @@ TEST(AttributeReadersTest, NumbersReadALeadingNumberElseTheDefault)
         EXPECT_EQ(GetDouble(One(c.text), "v", -1.0), c.real) << (c.text ? c.text : "null");
         EXPECT_EQ(GetFloat(One(c.text), "v", -1.0f), static_cast<float>(c.real)) << (c.text ? c.text : "null");
     }
+}
+
+TEST(AttributeReadersTest, FloatsBeyondTheFloatRangeSaturate)
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    EXPECT_EQ(GetFloat(One("1e300"), "v", -1.0f), largest);
+    EXPECT_EQ(GetFloat(One("-1e300"), "v", -1.0f), -largest);
+    EXPECT_EQ(GetFloat(One("3.4e38"), "v", -1.0f), 3.4e38f);
 }
 
 TEST(AttributeReadersTest, FlagsAndColoursFollowTheirExactRules)

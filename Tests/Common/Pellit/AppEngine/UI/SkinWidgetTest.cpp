@@ -4,6 +4,8 @@
 #include "Support/CountingNotify.h"
 #include "Support/IncrementalReadView.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace Pellit;
@@ -274,16 +276,26 @@ TEST_F(SkinUIFixture, AHiddenOpeningBuildsTheSkinWithoutShowingIt)
 
 TEST_F(SkinUIFixture, WidgetsNestedTooDeeplyAreRefusedOnceWithoutExhaustingTheStack)
 {
-    // Far deeper than the stack would take if the trees were built.
-    std::string text = "<SKIN>";
-    for (int i = 0; i < 20000; ++i)
-        text += "<BOX width=\"1\" height=\"1\">";
-    for (int i = 0; i < 20000; ++i)
-        text += "</BOX>";
-    text += "<BOX/></SKIN>";
-    EXPECT_FALSE(Open(text));
-    const CReport report = LastReport();
-    EXPECT_EQ(CountLines(report, "- error: Cannot place 'BOX': elements are nested more than 256 levels deep."), 1u);
+    // Deeper than the widget trees take, within what the parser reads.
+    const auto nested = [](int levels) {
+        std::string text = "<SKIN>";
+        for (int i = 0; i < levels; ++i)
+            text += "<BOX width=\"1\" height=\"1\">";
+        for (int i = 0; i < levels; ++i)
+            text += "</BOX>";
+        return text + "<BOX/></SKIN>";
+    };
+    EXPECT_FALSE(Open(nested(1000)));
+    EXPECT_EQ(CountLines(LastReport(), "- error: Cannot place 'BOX': elements are nested more than 256 levels deep."),
+              1u);
+    // Far deeper than the stack would take: the parser ends the document before any element handler.
+    EXPECT_FALSE(Open(nested(20000)));
+    const CReport deep = LastReport();
+    EXPECT_EQ(std::count_if(deep.lines.begin(), deep.lines.end(),
+                            [](const std::string& line) {
+                                return line.find("elements nest more than 1024 levels deep") != std::string::npos;
+                            }),
+              1);
 
     std::string deepest = "<SKIN>";
     for (int i = 0; i < 200; ++i)
