@@ -484,6 +484,13 @@ private:
     bool OnParamText(const Containers::IConstNamedAttributes& attributes);
     bool OnParamTextControl(const Containers::IConstNamedAttributes& attributes);
     bool OnParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
+
+    // System control elements
+    // Open handlers of the parse pass (GUI thread): native controls, inserted as native widgets.
+    void RegisterSystemControlElementHandlers();
+    bool OnSystemParamCheckBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnSystemParamDropDownList(const Containers::IConstNamedAttributes& attributes);
+    bool OnSystemActionButton(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine
