@@ -42,8 +42,8 @@ struct CTextSize
 
 CTextSize SizeText(Graphics::CTextDrawer& drawer, const IConstNamedAttributes& attributes)
 {
-    const int32_t width = GetInt(attributes, "width", -1);
-    const int32_t height = GetInt(attributes, "height", -1);
+    const int32_t width = Binders::ReadCoordinate(attributes, "width", -1);
+    const int32_t height = Binders::ReadCoordinate(attributes, "height", -1);
     if (width == -1) {
         Graphics::CTextFormat format = drawer.GetTextFormat();
         format.flags &= ~Graphics::CTextFormat::WordBreak;
@@ -58,32 +58,37 @@ CTextSize SizeText(Graphics::CTextDrawer& drawer, const IConstNamedAttributes& a
 }
 
 // Creates a tooltip in its target when the skin's widgets are opened, then gives it the element's look
-// and timing: the tip control takes them only once it exists. The skin UI owns the opener (as an unload
-// command that does nothing) until the skin is unloaded.
+// and timing: the tip control takes them only once it exists. The skin UI owns the opener as an unload
+// command, and the opener owns the tooltip: the unload deletes the tooltip while its tool still exists
+// (the tooltip's end unhooks itself from the tool).
 class CTooltipOpener : public GUI::IChildCreate, public Core::ICommand
 {
 public:
-    CTooltipOpener(GUI::Widgets::CTooltipBase& tooltip, const Graphics::IFont& systemFont,
+    CTooltipOpener(GUI::Widgets::CTooltipBase* tooltip, const Graphics::IFont& systemFont,
                    const IConstNamedAttributes& attributes)
         : tooltip(tooltip),
           systemFont(systemFont.Clone()),
           attributes(attributes)
     {}
 
-    bool CreateInWindow(GUI::IWindow& window) override { return Bind(tooltip.CreateInWindow(window)); }
-    bool CreateInWidget(GUI::IWidget& parent) override { return Bind(tooltip.CreateInWidget(parent)); }
-    bool CreateInLightWidget(GUI::ILightWidget& widget) override { return Bind(tooltip.CreateInLightWidget(widget)); }
-    void Execute() override {}
+    bool CreateInWindow(GUI::IWindow& window) override { return tooltip && Bind(tooltip->CreateInWindow(window)); }
+    bool CreateInWidget(GUI::IWidget& parent) override { return tooltip && Bind(tooltip->CreateInWidget(parent)); }
+    bool CreateInLightWidget(GUI::ILightWidget& widget) override
+    {
+        return tooltip && Bind(tooltip->CreateInLightWidget(widget));
+    }
+    // GUI thread, at the skin's unload.
+    void Execute() override { tooltip.reset(); }
 
 private:
     bool Bind(bool created)
     {
         if (created)
-            Binders::BindTooltipAttributes(tooltip, *systemFont, attributes);
+            Binders::BindTooltipAttributes(*tooltip, *systemFont, attributes);
         return created;
     }
 
-    GUI::Widgets::CTooltipBase& tooltip;
+    std::unique_ptr<GUI::Widgets::CTooltipBase> tooltip;
     std::unique_ptr<Graphics::IFont> systemFont;
     Containers::CNamedAttributes attributes;
 };
@@ -192,9 +197,8 @@ bool CSkinUIElementsHandler::OnParamTooltip(const IConstNamedAttributes& attribu
 
 void CSkinUIElementsHandler::AttachTooltip(GUI::Widgets::CTooltipBase& tooltip, const IConstNamedAttributes& attributes)
 {
-    skinUI->AddWidgetRoot(&tooltip);
     BindTooltipAttributes(&tooltip, attributes);
-    auto* opener = new CTooltipOpener(tooltip, GetSystemTooltipFont(), attributes);
+    auto* opener = new CTooltipOpener(&tooltip, GetSystemTooltipFont(), attributes);
     skinUI->AddUnloadCommand(opener);
     QueueOpenWindow(opener);
 }

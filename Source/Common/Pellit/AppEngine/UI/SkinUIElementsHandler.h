@@ -489,8 +489,8 @@ private:
     bool OnParamTooltip(const Containers::IConstNamedAttributes& attributes);
     // A tooltip's element pushes nothing, so its close pops nothing.
     bool CloseTooltip() { return true; }
-    // Registers the tooltip with the skin UI (which owns it) and queues its creation in the innermost
-    // open widget, native widget or window; outside all of them it stays unattached.
+    // Takes ownership of the tooltip, which the skin UI deletes first at unload, and queues its creation in
+    // the innermost open widget, native widget or window; outside all of them it stays unattached.
     void AttachTooltip(GUI::Widgets::CTooltipBase& tooltip, const Containers::IConstNamedAttributes& attributes);
 
     // System control elements

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Common/Pellit/AppEngine/UI/AttributeBinders.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/Core/Command.h"
@@ -27,8 +28,8 @@ bool IsExactly(const IConstNamedAttributes& attributes, const char* name, const 
 Core::C2DSize NativeSize(const GUI::IWidget& widget, const IConstNamedAttributes& attributes)
 {
     const Core::C2DSize natural = widget.GetSize();
-    return Core::C2DSize(std::max(0, GetInt(attributes, "width", natural.width)),
-                         std::max(0, GetInt(attributes, "height", natural.height)));
+    return Core::C2DSize(std::max(0, Binders::ReadCoordinate(attributes, "width", natural.width)),
+                         std::max(0, Binders::ReadCoordinate(attributes, "height", natural.height)));
 }
 
 // Takes the button out of the window's manager at unload, while both still exist, so that neither

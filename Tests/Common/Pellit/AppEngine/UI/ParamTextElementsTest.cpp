@@ -139,4 +139,16 @@ TEST_F(ParamTextElementsTest, TooltipsAttachToTheirWidgetInTheirStyleAndColours)
     }
 }
 
+// A refused skin is torn down at once: its tooltips go before the widgets they describe.
+TEST_F(ParamTextElementsTest, ARefusedSkinRemovesItsTooltipsBeforeTheirWidgets)
+{
+    EXPECT_FALSE(Open(R"(<SKIN width="60" height="60">
+        <PARAM_TOOLTIP param_id="gain"/>
+        <INVISIBLE_PARAM_BUTTON param_id="gain" width="20" height="20"><TOOLTIP text="Gain"/></INVISIBLE_PARAM_BUTTON>
+        <PARAM_TEXT param_id="nothing"/>
+        <MODEL><PARAM id="gain" min="0" max="10" default="5"/></MODEL></SKIN>)"));
+    EXPECT_EQ(CountLines(LastReport(), "- error: nothing: Unknown identifier (object does not exist)."), 1u);
+    EXPECT_TRUE(Tips().empty());
+}
+
 } // namespace
