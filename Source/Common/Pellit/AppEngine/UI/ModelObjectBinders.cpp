@@ -1,19 +1,24 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
 #include "Common/Pellit/AppEngine/Model/DerivedModelValues.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/AppEngine/UI/ImageSets.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 #include "Common/Pellit/Graphics/ResourcesManager.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
 #include "Common/Pellit/GUI/OpenGL/3DObject.h"
+#include "Common/Pellit/GUI/Widgets/TextEditBox.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/Keywords.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
@@ -47,6 +52,21 @@ bool Publish(ISkinModel& model, ISkinModelExposure& referenced, const std::strin
     if (value->IsWritable())
         return model.AddParamWrapper(id.c_str(), value, &referenced, 1);
     return model.AddConstParamWrapper(id.c_str(), value, &referenced, 1);
+}
+
+// A number attribute that is not finite reads as its default, so that "nan" or "inf" in a skin reach no
+// viewer or drawing; a float saturates at the float range.
+double ReadFinite(const Containers::IConstNamedAttributes& attributes, const char* name, double defaultValue)
+{
+    const double value = GetDouble(attributes, name, defaultValue);
+    return std::isfinite(value) ? value : defaultValue;
+}
+
+float ReadFiniteFloat(const Containers::IConstNamedAttributes& attributes, const char* name, float defaultValue)
+{
+    const double value = ReadFinite(attributes, name, defaultValue);
+    const double limit = std::numeric_limits<float>::max();
+    return static_cast<float>(value < -limit ? -limit : value > limit ? limit : value);
 }
 
 // A model value written by scripts as an int: NaN changes nothing, the rest saturates.
@@ -256,8 +276,8 @@ bool CSkinUIElementsHandler::BindViewAttributes(DataModel::Controls::IParamViewe
         config->SetPositionsCount(positions);
     config->SetResponseCurve(ParseResponseCurveKeyword(attributes, name("response_curve").c_str()));
     bool ok = modelFactory.BindReverseAttribute(config, attributes, prefix);
-    config->SetZoom(GetDouble(attributes, name("zoom").c_str(), 1.0));
-    config->SetOffset(GetDouble(attributes, name("offset").c_str(), 0.0));
+    config->SetZoom(ReadFinite(attributes, name("zoom").c_str(), 1.0));
+    config->SetOffset(ReadFinite(attributes, name("offset").c_str(), 0.0));
     config->EnablePositionsZoom(GetBool(attributes, name("enable_positions_zoom").c_str(), "true"));
     config->SetPositionsZoomBaseFactor(GetInt(attributes, name("positions_zoom_base_factor").c_str(), 1));
     config->SetMaxPositionsZoom(GetInt(attributes, name("max_positions_zoom").c_str(), -1));
@@ -285,7 +305,8 @@ bool CSkinUIElementsHandler::BindViewAttributes(DataModel::Controls::IParamViewe
              ok;
     const std::string zoomId = id + "." + name("zoom");
     if (IsReferenced(zoomId.c_str())) {
-        const double maxZoom = GetDouble(attributes, name("max_zoom").c_str(), 10.0);
+        // The range never ends below its start.
+        const double maxZoom = std::max(1.0, ReadFinite(attributes, name("max_zoom").c_str(), 10.0));
         ok = Publish(
                  model, referenced, zoomId,
                  PublishedInfo(DataModel::Objects::ParamTypeReal, 1.0, maxZoom, config->GetZoom(), zoomId),
@@ -418,6 +439,25 @@ bool CSkinUIElementsHandler::BindTextAttributes(Graphics::CTextDrawer* drawer,
     return true;
 }
 
+bool CSkinUIElementsHandler::BindEditBoxAttributes(GUI::Widgets::CTextEditBoxBase* box,
+                                                   const Containers::IConstNamedAttributes& attributes)
+{
+    if (box == nullptr)
+        return true;
+    box->SetTextColor(GetCurrentTextColor());
+    box->SetBackgroundColor(GetColor(attributes, "background_color", box->GetBackgroundColor()));
+    // "background_color" alone colours the box while editing too.
+    const Graphics::CColor editing = GetColor(attributes, "background_color", box->GetTextBackgroundColor());
+    box->SetTextBackgroundColor(GetColor(attributes, "background_edit_color", editing));
+    box->SetClientEdge(!GetBool(attributes, "show_edges", "false"));
+    box->SetFont(GetCurrentFont());
+    box->SetFlag(GetBool(attributes, "change_on_type", "true"));
+    const bool bound = BindWidgetAttributes(box, attributes);
+    const Core::C2DSize size(GetInt(attributes, "width", 100), GetInt(attributes, "height", 20));
+    const bool added = AddNativeWidget(box, attributes, size, false, false, true);
+    return bound && added;
+}
+
 // ---- images -----------------------------------------------------------------------------------------
 
 CSkinUIElementsHandler::CLoadedImage
@@ -452,6 +492,21 @@ CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttribut
     return LoadImageWithMasks(attributes, {name});
 }
 
+bool CSkinUIElementsHandler::LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics* widget,
+                                             const Containers::IConstNamedAttributes& attributes)
+{
+    if (widget == nullptr)
+        return true;
+    using namespace DataModel::GUIWidgets::PushableWidget;
+    SetImageFromAttributes(*this, *widget, attributes, {"image"}, StateNormal);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_disabled"}, StateDisabled);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_hover"}, StateHover);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_focus"}, StateFocus);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_pushed"}, StatePushed);
+    widget->UpdateSize();
+    return true;
+}
+
 // ---- 3D objects -------------------------------------------------------------------------------------
 
 bool CSkinUIElementsHandler::Bind3DObjectAttributes(GUI::OpenGL::I3DObject* object,
@@ -459,10 +514,11 @@ bool CSkinUIElementsHandler::Bind3DObjectAttributes(GUI::OpenGL::I3DObject* obje
 {
     if (object == nullptr)
         return true;
-    object->SetOpacity(GetFloat(attributes, "opacity", 1.0f));
+    object->SetOpacity(ReadFiniteFloat(attributes, "opacity", 1.0f));
     object->SetVisible(!GetBool(attributes, "visible", "false"));
-    const float position[3] = {GetFloat(attributes, "x_position", 0.0f), GetFloat(attributes, "y_position", 0.0f),
-                               GetFloat(attributes, "z_position", 0.0f)};
+    const float position[3] = {ReadFiniteFloat(attributes, "x_position", 0.0f),
+                               ReadFiniteFloat(attributes, "y_position", 0.0f),
+                               ReadFiniteFloat(attributes, "z_position", 0.0f)};
     object->SetPosition(position);
     const std::string id = Text(attributes.GetValue("id"));
     if (id.empty())
