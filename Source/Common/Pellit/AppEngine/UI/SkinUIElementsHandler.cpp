@@ -264,6 +264,7 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterFontElementHandlers();
     RegisterLayoutElementHandlers();
     RegisterTextImageElementHandlers();
+    RegisterUICollectionElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()

@@ -479,6 +479,17 @@ private:
     // "width" or "height" sets replaced.
     bool AddTextWidget(GUI::ILightWidget* widget, Graphics::CTextDrawer& drawer,
                        const Containers::IConstNamedAttributes& attributes, bool mouseSensitiveByDefault);
+
+    // UI collections
+    // COLLECTION and FOREACH of the parse pass, GUI thread: the model's handlers, with an item factory
+    // that builds the element's content as user interface for every item.
+    void RegisterUICollectionElementHandlers();
+    bool OnUICollectionOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnUICollectionClose();
+    bool OnUIForEachOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnUIForEachClose();
+    // The recorded content as an item factory over this build's state; null without content.
+    ISkinCollectionItemFactory* MakeUICollectionItemFactory();
 };
 
 } // namespace Pellit::AppEngine
