@@ -447,7 +447,8 @@ private:
 
     // Private font elements
     void RegisterFontElementHandlers();
-    // LOAD_FONT: installs the "file" for the process until the skin is cleared.
+    // LOAD_FONT, called on the GUI thread while the skin is built: installs the "file" for the process until
+    // the skin is cleared.
     bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
 
     // Layout elements

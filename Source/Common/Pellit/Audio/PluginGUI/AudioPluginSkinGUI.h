@@ -136,7 +136,8 @@ public:
 
 protected:
     // The editor's commands. Called on the window thread (the first six, queued) or on the thread that
-    // runs the action.
+    // runs the action. The empty ones (menus, dialogs, web pages and the preset clipboard) are what a
+    // derived editor supplies; here they do nothing and "Paste" stays disabled.
     virtual void OpenMenu() {}
     virtual void OpenPresetsMenu() {}
     virtual void LoadPresetFile() {}
