@@ -265,6 +265,9 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterParamControlElementHandlers();
     RegisterParamTextElementHandlers();
     RegisterSystemControlElementHandlers();
+    RegisterLayoutElementHandlers();
+    RegisterTextImageElementHandlers();
+    RegisterUICollectionElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()

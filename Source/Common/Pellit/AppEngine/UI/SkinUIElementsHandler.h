@@ -85,6 +85,7 @@ class C3DCompositeObject;
 } // namespace Pellit::GUI
 
 namespace Pellit::Layout {
+enum class ELayoutType : int32_t;
 class CGroupLayoutCell;
 class CTableLayoutCell;
 class IGroupLayoutCell;
@@ -499,6 +500,47 @@ private:
     bool OnSystemParamCheckBox(const Containers::IConstNamedAttributes& attributes);
     bool OnSystemParamDropDownList(const Containers::IConstNamedAttributes& attributes);
     bool OnSystemActionButton(const Containers::IConstNamedAttributes& attributes);
+
+    // Layout elements
+    // Parse-pass handlers, GUI thread. The cell elements close with CloseCell.
+    void RegisterLayoutElementHandlers();
+    bool OnColumn(const Containers::IConstNamedAttributes& attributes);
+    bool OnRow(const Containers::IConstNamedAttributes& attributes);
+    bool OnCell(const Containers::IConstNamedAttributes& attributes);
+    bool OnLayerStack(const Containers::IConstNamedAttributes& attributes);
+    bool OnTable(const Containers::IConstNamedAttributes& attributes);
+    bool CloseTable();
+    // Adds a row to the innermost table; the cells of the next elements go into it.
+    bool OnTableRow(const Containers::IConstNamedAttributes& attributes);
+    bool CloseTableRow();
+    bool OnImageGroupBox(const Containers::IConstNamedAttributes& attributes);
+    // COLUMN, ROW, LAYER_STACK and CELL: a group cell of the type, pushed.
+    bool OpenGroupCell(const Containers::IConstNamedAttributes& attributes, Layout::ELayoutType type);
+    // The refusal of a cell element nested too deep: an empty cell level, no parent context. False.
+    bool RefuseNestedCell();
+
+    // Text and image elements
+    // Parse-pass handlers, GUI thread; all close with CloseElement.
+    void RegisterTextImageElementHandlers();
+    bool OnText(const Containers::IConstNamedAttributes& attributes);
+    bool OnTextField(const Containers::IConstNamedAttributes& attributes);
+    bool OnTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnImage(const Containers::IConstNamedAttributes& attributes);
+    // Binds the text format to the drawer and adds the widget at the size of its text, each side that
+    // "width" or "height" sets replaced.
+    bool AddTextWidget(GUI::ILightWidget* widget, Graphics::CTextDrawer& drawer,
+                       const Containers::IConstNamedAttributes& attributes, bool mouseSensitiveByDefault);
+
+    // UI collections
+    // COLLECTION and FOREACH of the parse pass, GUI thread: the model's handlers, with an item factory
+    // that builds the element's content as user interface for every item.
+    void RegisterUICollectionElementHandlers();
+    bool OnUICollectionOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnUICollectionClose();
+    bool OnUIForEachOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnUIForEachClose();
+    // The recorded content as an item factory over this build's state; null without content.
+    ISkinCollectionItemFactory* MakeUICollectionItemFactory();
 };
 
 } // namespace Pellit::AppEngine

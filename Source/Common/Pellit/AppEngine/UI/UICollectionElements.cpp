@@ -1,0 +1,213 @@
+#include <list>
+#include <memory>
+#include <utility>
+
+#include "Common/Pellit/AppEngine/UI/UICollectionItemFactory.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
+#include "Common/Pellit/Layout/LayoutCell.h"
+#include "Common/Pellit/Layout/TableLayoutCell.h"
+
+namespace Pellit::AppEngine {
+
+// ---- items -------------------------------------------------------------------------------------------
+
+CSkinUICollectionItem::CSkinUICollectionItem(ISkinUI& parent, std::shared_ptr<CCollectionItemContext> context)
+    : parent(parent),
+      data(parent.GetModel().GetTimerProvider(), parent.GetModel().GetThreadInvoker(), nullptr),
+      context(std::move(context))
+{
+    if (this->context != nullptr)
+        ++this->context->liveItems;
+}
+
+CSkinUICollectionItem::~CSkinUICollectionItem()
+{
+    Disconnect();
+    data.Clear();
+    if (context != nullptr)
+        --context->liveItems;
+}
+
+void CSkinUICollectionItem::Disconnect()
+{
+    if (disconnected)
+        return;
+    disconnected = true;
+    RemoveModelObjects(parent.GetModel(), data.GetModel());
+    data.Disconnect();
+}
+
+// ---- the factory -------------------------------------------------------------------------------------
+
+CSkinUICollectionItemFactory::CSkinUICollectionItemFactory(IParsedTemplate* content, GUI::CResourcesManager* resources,
+                                                           const CSkinUIElementsHandler::CHandlerState& state,
+                                                           const Serialization::ISerialize& parserState,
+                                                           ISkinUI* skinUI,
+                                                           std::shared_ptr<CCollectionItemContext> context)
+    : content(content),
+      resources(resources),
+      state(state),
+      skinUI(skinUI),
+      context(std::move(context))
+{
+    parserState.Serialize(parserContext);
+    if (this->state.rootCell != nullptr)
+        anchor = this->state.rootCell->GetInsertAfter();
+}
+
+CSkinUICollectionItemFactory::~CSkinUICollectionItemFactory()
+{
+    while (!items.empty())
+        items.pop_back();
+}
+
+void CSkinUICollectionItemFactory::BeginCountChange(int32_t delta)
+{
+    if (delta < 1)
+        return;
+    items.resize(items.size() + static_cast<size_t>(delta));
+    if (engineHold == nullptr)
+        engineHold = std::make_unique<CSkinParser::CEngineHold>();
+}
+
+void CSkinUICollectionItemFactory::EndCountChange(int32_t delta)
+{
+    engineHold.reset();
+    // The last item first: the cells of the items follow each other in their group.
+    for (int32_t i = delta; i < 0 && !items.empty(); ++i)
+        items.pop_back();
+}
+
+bool CSkinUICollectionItemFactory::CreateItem(int32_t index, const Containers::IConstNamedAttributes& attributes)
+{
+    return Build(index, attributes);
+}
+
+bool CSkinUICollectionItemFactory::CreatePreCompileItem(int32_t index,
+                                                        const Containers::IConstNamedAttributes& attributes)
+{
+    return Build(index, attributes);
+}
+
+void CSkinUICollectionItemFactory::DestroyItem(int32_t index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    std::unique_ptr<CSkinUICollectionItem> item = std::move(items[static_cast<size_t>(index)]);
+    item.reset();
+}
+
+ISkinCollectionItem* CSkinUICollectionItemFactory::GetItem(int32_t index)
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return items[static_cast<size_t>(index)].get();
+}
+
+bool CSkinUICollectionItemFactory::Build(int32_t index, const Containers::IConstNamedAttributes& attributes)
+{
+    if (index < 0 || index >= GetCount() || skinUI == nullptr || content == nullptr)
+        return false;
+    if (context != nullptr && context->liveItems >= CCollectionItemContext::MaxLiveItems)
+        return false;
+    auto item = std::make_unique<CSkinUICollectionItem>(*skinUI, context);
+    CoreUtilities::CMemMessageLog log;
+    CSkinParser parser(&log);
+    CSkinParser::CPublicState parserState(parser, CSkinParser::kFilePaths);
+    parserState.DeSerialize(parserContext);
+    // The items stand in order where the element stood, whenever they are built.
+    Layout::IGroupLayoutCell* group = state.rootCell;
+    Layout::ILayoutCell* after = anchor;
+    for (int32_t previous = index - 1; previous >= 0; --previous) {
+        const CSkinUICollectionItem* before = items[static_cast<size_t>(previous)].get();
+        if (before != nullptr && before->GetLastCell() != nullptr) {
+            after = before->GetLastCell();
+            break;
+        }
+    }
+    if (group != nullptr)
+        group->SetInsertAfter(after);
+    bool built = false;
+    {
+        CSkinUIElementsHandler handler(&log, &parser, &item->GetSkinData(), resources, skinUI);
+        handler.GetModelFactory().SetCollectionItemContext(context);
+        if (context != nullptr && context->setup)
+            context->setup(handler.GetModelFactory());
+        if (handlerSetup)
+            handlerSetup(handler);
+        // The enclosing cells lay themselves out as they do now: items built once the skin is shown
+        // must not stop them.
+        if (state.rootCell != nullptr)
+            state.rootCellAutoLayout = state.rootCell->AreUpdatesEnabled();
+        if (state.currentTable != nullptr)
+            state.currentTableAutoLayout = state.currentTable->AreUpdatesEnabled();
+        handler.SetBaseState(state);
+        if (openList != nullptr)
+            handler.PushOpenList(openList);
+        bool result = handler.OpenItemRoot(attributes);
+        result = parser.ReplayContent(*content, attributes) && result;
+        result = handler.BuildWidgets() && result;
+        built = result;
+    }
+    if (group != nullptr && group->GetInsertAfter() != after)
+        item->SetLastCell(group->GetInsertAfter());
+    if (index >= GetCount())
+        return false;
+    items[static_cast<size_t>(index)] = std::move(item);
+    return built && log.CountLevel(Core::IMessageLog::Error) == 0;
+}
+
+// ---- the elements ------------------------------------------------------------------------------------
+
+void CSkinUIElementsHandler::RegisterUICollectionElementHandlers()
+{
+    AddOpenHandler("COLLECTION", &CSkinUIElementsHandler::OnUICollectionOpen);
+    AddCloseHandler("COLLECTION", &CSkinUIElementsHandler::OnUICollectionClose);
+    AddOpenHandler("FOREACH", &CSkinUIElementsHandler::OnUIForEachOpen);
+    AddCloseHandler("FOREACH", &CSkinUIElementsHandler::OnUIForEachClose);
+}
+
+bool CSkinUIElementsHandler::OnUICollectionOpen(const Containers::IConstNamedAttributes& attributes)
+{
+    return modelFactory.OnCollectionOpen(attributes);
+}
+
+bool CSkinUIElementsHandler::OnUIForEachOpen(const Containers::IConstNamedAttributes& attributes)
+{
+    return modelFactory.OnForEachOpen(attributes);
+}
+
+ISkinCollectionItemFactory* CSkinUIElementsHandler::MakeUICollectionItemFactory()
+{
+    IParsedTemplate* content = parser->EndRecording();
+    if (content == nullptr)
+        return nullptr;
+    // Items of a nested build belong to the skin that encloses it.
+    ISkinUI* owner = parentSkinUI != nullptr ? parentSkinUI : skinUI;
+    std::unique_ptr<Serialization::ISerializable> snapshot(parser->SaveState(CSkinParser::kFilePaths));
+    auto* factory = new CSkinUICollectionItemFactory(content, resources, GetState(), *snapshot, owner,
+                                                     modelFactory.GetCollectionItemContext());
+    factory->SetOpenList(GetCurrentOpenList());
+    if (!hostElements.empty()) {
+        std::list<CHostElement> elements = hostElements;
+        factory->SetHandlerSetup([elements](CSkinUIElementsHandler& item) {
+            for (const CHostElement& element : elements)
+                item.RegisterHostElement(element.name.c_str(), element.open, element.close);
+            item.RegisterHandlers();
+        });
+    }
+    return factory;
+}
+
+bool CSkinUIElementsHandler::OnUICollectionClose()
+{
+    // Without content the collection is still released from the open element (a null factory).
+    return modelFactory.SetCollectionItemFactory(MakeUICollectionItemFactory());
+}
+
+bool CSkinUIElementsHandler::OnUIForEachClose()
+{
+    return modelFactory.SetForEachItemFactory(MakeUICollectionItemFactory());
+}
+
+} // namespace Pellit::AppEngine

@@ -1,0 +1,118 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ElementTestKit.h"
+
+#include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+
+namespace {
+
+using SkinUITest::CFound;
+using SkinUITest::CShownPixels;
+using SkinUITest::SkinUIFixture;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+class UICollectionElementsTest : public SkinUIFixture
+{
+protected:
+    bool OpenContent(const std::string& content)
+    {
+        return Open(R"(<SKIN width="200" height="120" background_color="#FFFFFF">)" + content + "</SKIN>");
+    }
+    void SetUp() override
+    {
+        SkinUIFixture::SetUp();
+        WriteImage("red.png", 0xFF0000);
+        WriteImage("blue.png", 0x0000FF);
+    }
+    // A picture of 10 x 10 pixels of one colour (0x00RRGGBB) in the test's folder.
+    void WriteImage(const char* name, uint32_t colour)
+    {
+        std::vector<uint32_t> pixels(100, 0xFF000000u | colour);
+        HBITMAP bitmap = CreateBitmap(10, 10, 1, 32, pixels.data());
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_TRUE(GdiSaveBitmapAsPng(bitmap, (folder / name).string().c_str(), FALSE));
+        DeleteObject(bitmap);
+    }
+    CFound Shown(COLORREF colour) { return CShownPixels(widget->GetHandle()).Find(colour); }
+    void SetCount(const char* id, double count)
+    {
+        Pellit::DataModel::Objects::ICaptureParam* param = Param(id);
+        ASSERT_NE(param, nullptr);
+        param->SetValue(count);
+    }
+};
+
+TEST_F(UICollectionElementsTest, EveryItemBuildsTheContentWhereTheElementStands)
+{
+    struct Case
+    {
+        const char* count;
+        int width; // of the red boxes, 10 wide and 2 apart
+    };
+    const Case cases[] = {{"1", 10}, {"3", 34}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        ASSERT_TRUE(OpenContent(std::string(R"(<ROW spacing="2"><COLLECTION id="bands" count=")") + c.count +
+                                R"("><IMAGE image="red.png"/></COLLECTION><BOX color="#0000FF"/></ROW>)"));
+        const CFound red = Shown(kRed);
+        const CFound blue = Shown(kBlue);
+        EXPECT_EQ(red.Width(), c.width);
+        EXPECT_EQ(blue.left - red.right, 3);
+        widget->Destroy();
+    }
+}
+
+TEST_F(UICollectionElementsTest, ItemsFollowTheCountAndTakeTheirWidgetsAlong)
+{
+    ASSERT_TRUE(
+        OpenContent(R"(<EXPOSED_OBJECTS object_ids="bands.count"/><ROW spacing="2"><COLLECTION id="bands" count="2">)"
+                    R"(<IMAGE image="red.png"/></COLLECTION></ROW>)"));
+    EXPECT_EQ(Shown(kRed).Width(), 22);
+    SetCount("bands.count", 4);
+    EXPECT_EQ(Shown(kRed).Width(), 46);
+    SetCount("bands.count", 0);
+    EXPECT_LT(Shown(kRed).right, 0);
+}
+
+TEST_F(UICollectionElementsTest, ATableRowOfAnItemGoesWithTheItem)
+{
+    ASSERT_TRUE(OpenContent(R"(<EXPOSED_OBJECTS object_ids="rows.count"/><TABLE v_spacing="2">)"
+                            R"(<COLLECTION id="rows" count="3"><TABLE_ROW/><IMAGE image="red.png"/></COLLECTION>)"
+                            R"(</TABLE>)"));
+    EXPECT_EQ(Shown(kRed).Height(), 34);
+    SetCount("rows.count", 1);
+    EXPECT_EQ(Shown(kRed).Height(), 10);
+}
+
+TEST_F(UICollectionElementsTest, ForEachBuildsOneItemPerSourceItem)
+{
+    ASSERT_TRUE(OpenContent(R"(<COLLECTION id="bands" count="3"/><ROW spacing="2">)"
+                            R"(<FOREACH collection_id="bands" id="views"><IMAGE image="blue.png"/></FOREACH></ROW>)"));
+    EXPECT_EQ(Shown(kBlue).Width(), 34);
+}
+
+TEST_F(UICollectionElementsTest, AnEmptyElementBuildsNothingAndAnItemErrorFailsTheSkin)
+{
+    EXPECT_TRUE(OpenContent(R"(<COLLECTION id="bands" count="2"></COLLECTION>)"));
+    EXPECT_LT(Shown(kRed).right, 0);
+    widget->Destroy();
+    EXPECT_FALSE(OpenContent(R"(<TABLE><COLLECTION id="bands" count="2"><COLUMN/><TABLE_ROW/></COLLECTION></TABLE>)"
+                             R"(<COLLECTION id="more" count="1"><TABLE_ROW/></COLLECTION>)"));
+}
+
+TEST_F(UICollectionElementsTest, ASmallSkinOfCollectionsLooksAsBefore)
+{
+    ASSERT_TRUE(Open(R"(<SKIN width="100" height="50" background_color="#181818">
+        <COLUMN spacing="4"><ROW spacing="3">
+          <COLLECTION id="bands" count="4"><COLUMN spacing="1"><IMAGE image="blue.png"/>
+          <IMAGE image="red.png" width="6"/></COLUMN></COLLECTION></ROW>
+          <ROW spacing="2"><FOREACH collection_id="bands"><IMAGE image="red.png" width="4" height="4" stretch="true"/></FOREACH></ROW>
+        </COLUMN></SKIN>)"));
+    EXPECT_EQ(MatchReference("Collections"), 0);
+}
+
+} // namespace
