@@ -146,12 +146,11 @@ bool BindLightWidgetAttributes(const CBinderContext& context, GUI::ILightWidget&
                                const Containers::IConstNamedAttributes& attributes)
 {
     BindCursorVisibilityAndFocus(context, widget, attributes);
-    if (!BindEnabledAndOpacity(context, widget, attributes))
-        return false;
+    const bool enabled = BindEnabledAndOpacity(context, widget, attributes);
     const char* buffering = IsPresent(attributes, "buffered") ? "buffered" : "anti_flicker";
     if (GetBool(attributes, buffering, "true"))
         widget.SetCached(true);
-    return PublishWidgetProperties(context, widget, attributes);
+    return enabled && PublishWidgetProperties(context, widget, attributes);
 }
 
 void BindTooltipAttributes(GUI::Widgets::CTooltipBase& tooltip, const Graphics::IFont& systemFont,

@@ -6,14 +6,17 @@
 #include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
 #include "Common/Pellit/AppEngine/Model/DerivedModelValues.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/AppEngine/UI/ImageSets.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 #include "Common/Pellit/Graphics/ResourcesManager.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
 #include "Common/Pellit/GUI/OpenGL/3DObject.h"
+#include "Common/Pellit/GUI/Widgets/TextEditBox.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/Keywords.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
@@ -418,6 +421,25 @@ bool CSkinUIElementsHandler::BindTextAttributes(Graphics::CTextDrawer* drawer,
     return true;
 }
 
+bool CSkinUIElementsHandler::BindEditBoxAttributes(GUI::Widgets::CTextEditBoxBase* box,
+                                                   const Containers::IConstNamedAttributes& attributes)
+{
+    if (box == nullptr)
+        return true;
+    box->SetTextColor(GetCurrentTextColor());
+    box->SetBackgroundColor(GetColor(attributes, "background_color", box->GetBackgroundColor()));
+    // "background_color" alone colours the box while editing too.
+    const Graphics::CColor editing = GetColor(attributes, "background_color", box->GetTextBackgroundColor());
+    box->SetTextBackgroundColor(GetColor(attributes, "background_edit_color", editing));
+    box->SetClientEdge(!GetBool(attributes, "show_edges", "false"));
+    box->SetFont(GetCurrentFont());
+    box->SetFlag(GetBool(attributes, "change_on_type", "true"));
+    const bool bound = BindWidgetAttributes(box, attributes);
+    const Core::C2DSize size(GetInt(attributes, "width", 100), GetInt(attributes, "height", 20));
+    const bool added = AddNativeWidget(box, attributes, size, false, false, true);
+    return bound && added;
+}
+
 // ---- images -----------------------------------------------------------------------------------------
 
 CSkinUIElementsHandler::CLoadedImage
@@ -450,6 +472,21 @@ CSkinUIElementsHandler::CLoadedImage
 CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name)
 {
     return LoadImageWithMasks(attributes, {name});
+}
+
+bool CSkinUIElementsHandler::LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics* widget,
+                                             const Containers::IConstNamedAttributes& attributes)
+{
+    if (widget == nullptr)
+        return true;
+    using namespace DataModel::GUIWidgets::PushableWidget;
+    SetImageFromAttributes(*this, *widget, attributes, {"image"}, StateNormal);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_disabled"}, StateDisabled);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_hover"}, StateHover);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_focus"}, StateFocus);
+    SetImageFromAttributes(*this, *widget, attributes, {"image", "_pushed"}, StatePushed);
+    widget->UpdateSize();
+    return true;
 }
 
 // ---- 3D objects -------------------------------------------------------------------------------------

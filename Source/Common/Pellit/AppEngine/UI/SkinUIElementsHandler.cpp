@@ -259,7 +259,7 @@ void CSkinUIElementsHandler::RegisterHostElement(const char* name, HostOpen open
         hostElements.push_back(CHostElement{name, std::move(open), std::move(close)});
 }
 
-void CSkinUIElementsHandler::RegisterElementGroups() {}
+void CSkinUIElementsHandler::RegisterElementGroups() { RegisterFontElementHandlers(); }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()
 {

@@ -35,12 +35,20 @@ class IParamViewerConfig;
 class ISurfaceViewer;
 } // namespace Pellit::DataModel::Controls
 
+namespace Pellit::DataModel::GUIWidgets {
+class CPushableImageWidgetGraphics;
+}
+
 namespace Pellit::Graphics {
 class CTextDrawer;
 }
 
 namespace Pellit::GUI::OpenGL {
 class I3DObject;
+}
+
+namespace Pellit::GUI::Widgets {
+class CTextEditBoxBase;
 }
 
 namespace Pellit::Graphics {
@@ -54,6 +62,7 @@ class CPushableWidgetState;
 namespace Pellit::GUI {
 class CCursor;
 class CResourcesManager;
+class IMenu;
 class ICreatableWidget;
 class ILightWidget;
 class IWidget;
@@ -312,6 +321,10 @@ public:
                                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
     // The current font and text colour, fit_text and the text format record. True.
     bool BindTextAttributes(Graphics::CTextDrawer* drawer, const Containers::IConstNamedAttributes& attributes);
+    // Colours, edges, font, change_on_type and the native widget attributes, then the box is added as a
+    // native widget of its requested size; its close handler pops what that pushed.
+    bool BindEditBoxAttributes(GUI::Widgets::CTextEditBoxBase* box,
+                               const Containers::IConstNamedAttributes& attributes);
     // An image with its transparency and mouse masks, through the resources manager's cache.
     struct CLoadedImage
     {
@@ -322,8 +335,48 @@ public:
     CLoadedImage LoadImageWithMasks(const Containers::IConstNamedAttributes& attributes,
                                     const std::vector<const char*>& parts);
     CLoadedImage LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
+    // The five state images ("image" and its "_disabled", "_hover", "_focus", "_pushed" forms), then the
+    // widget takes the size of the largest. True.
+    bool LoadStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics* widget,
+                         const Containers::IConstNamedAttributes& attributes);
     // opacity, visible, the position, then "<id>.opacity" and "<id>.visible".
     bool Bind3DObjectAttributes(GUI::OpenGL::I3DObject* object, const Containers::IConstNamedAttributes& attributes);
+
+    // UI helper classes
+    // The deferred entry of a MENU_ITEM, MENU_SEPARATOR or FILE_SELECT_MENU in its menu: queued during the
+    // parse pass, run once the model objects exist (GUI thread). It adds the entry (a sub-menu, an action,
+    // a text or a separator) and keeps its check mark on the checked parameter.
+    class CMenuItemConnect : public virtual Core::TIReturnCommand<bool>
+    {
+    public:
+        // holder: the connection of the enclosing item, whose sub-menu takes this entry once made; else
+        // the parent menu does (either may be null). All borrowed; the handler and menus must outlive
+        // the run. hasChildren: the entry is a sub-menu.
+        CMenuItemConnect(CSkinUIElementsHandler& handler, CMenuItemConnect* holder, GUI::IMenu* parentMenu,
+                         bool hasChildren);
+
+        void SetText(const char* text) { this->text = text != nullptr ? text : ""; }
+        void SetActionId(const char* id) { actionId = id != nullptr ? id : ""; }
+        void SetCheckedParamId(const char* id) { checkedParamId = id != nullptr ? id : ""; }
+        void SetSeparator(bool separator) noexcept { this->separator = separator; }
+        // The sub-menu made by Execute, owned by the menu it was added to; null before.
+        GUI::IMenu* GetSubMenu() const noexcept { return subMenu; }
+
+        // False when the action or the checked parameter does not exist; the entry is added anyway
+        // ("Action Not Found" for a missing action).
+        bool Execute() override;
+
+    private:
+        std::string text;
+        std::string actionId;
+        std::string checkedParamId;
+        bool hasChildren;
+        CSkinUIElementsHandler& handler;
+        CMenuItemConnect* holder;
+        GUI::IMenu* parentMenu;
+        GUI::IMenu* subMenu = nullptr;
+        bool separator = false;
+    };
 
 protected:
     using OpenHandler = bool (CSkinUIElementsHandler::*)(const Containers::IConstNamedAttributes&);
@@ -387,6 +440,12 @@ private:
     // What the shared binders need of this build.
     Binders::CBinderContext MakeBinderContext();
     std::unique_ptr<Graphics::IFont> systemTooltipFont;
+
+    // Private font elements
+    void RegisterFontElementHandlers();
+    // LOAD_FONT, called on the GUI thread while the skin is built: installs the "file" for the process until
+    // the skin is cleared.
+    bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine

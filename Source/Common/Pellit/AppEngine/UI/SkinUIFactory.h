@@ -35,6 +35,8 @@ public:
     static const char* GetLanguageVersion() noexcept { return "2.0"; }
 
     bool IsPreParsed() const noexcept { return preParsed; }
+    // Forgets a pending pre-parse, which a parse of text leaves behind.
+    void DropPendingPreParse() noexcept { preParsed = false; }
     CSkinUIElementsHandler& GetElementsHandler() noexcept { return handler; }
     CSkinModelFactory& GetModelFactory() noexcept { return handler.GetModelFactory(); }
 

@@ -300,6 +300,8 @@ bool CGUISkinWidget::OnCreate(const GUI::IWindowCreateEvent& event)
     if (fromText) {
         uiFactory.PreParseSkinBuffer(skinText.c_str());
         parsed = uiFactory.ParseSkinBuffer(skinText.c_str(), &modelState);
+        // The next file opening must pre-parse its own file.
+        uiFactory.DropPendingPreParse();
     } else {
         parsed = uiFactory.ParseSkinFile(skinFile.c_str(), &modelState);
     }

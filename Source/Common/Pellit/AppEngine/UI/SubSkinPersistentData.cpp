@@ -1,5 +1,6 @@
 #include "Common/Pellit/AppEngine/UI/SubSkinPersistentData.h"
 
+#include "Common/Pellit/Runtime/StaticFactory.h"
 #include "Common/Pellit/Serialization/DataBuffer.h"
 
 #include <cstring>
@@ -174,3 +175,9 @@ bool CSubSkinPersistentData::IsEqual(const IDynamicPropertyValue& other) const
 }
 
 } // namespace Pellit::AppEngine
+
+// Stored custom property values are recreated by class id when a skin state is read.
+template struct PELLIT_FACTORY_EXPORT Pellit::Runtime::TStaticFactory<
+    Pellit::AppEngine::CSubSkinPersistentData, Pellit::DataModel::Objects::IDynamicPropertyValue>;
+
+PELLIT_REGISTRATIONS_ANCHOR(ZMAppEngineUI_SubSkinPersistentData)

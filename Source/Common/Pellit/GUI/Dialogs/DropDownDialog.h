@@ -31,6 +31,7 @@ public:
     // True when "Ok" (or Enter) ended the dialog; index is the list's selection when a button ended it,
     // -1 after Escape or the close box.
     bool RunModal(int32_t& index);
+    using CWindow::RunModal;
 
 private:
     bool OnCreate(const IWindowCreateEvent& event) override;

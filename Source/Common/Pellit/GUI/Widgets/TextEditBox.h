@@ -27,6 +27,7 @@ public:
 
     // Applies at the next creation.
     void SetClientEdge(bool clientEdge) { this->clientEdge = clientEdge; }
+    bool HasClientEdge() const noexcept { return clientEdge; }
     // Act on the existing control only.
     void SetLowerCase(bool lowerCase);
     void SetUpperCase(bool upperCase);
@@ -34,11 +35,16 @@ public:
     void SetTextColor(const Graphics::CColor& color);
     void SetBackgroundColor(const Graphics::CColor& color);
     void SetTextBackgroundColor(const Graphics::CColor& color);
+    Graphics::CColor GetTextColor() const noexcept { return textColor; }
+    Graphics::CColor GetBackgroundColor() const noexcept { return backgroundColor; }
+    // The colour behind the text, which the skins call the edit background.
+    Graphics::CColor GetTextBackgroundColor() const noexcept { return textBackgroundColor; }
     void SetFont(const Graphics::IFont& font);
     // The control's font; owned by the box, null when the control has none.
     Graphics::IFont* GetFont();
     // Change on type: write the text back at every change.
     void SetFlag(bool changeOnType) { this->changeOnType = changeOnType; }
+    bool GetFlag() const noexcept { return changeOnType; }
     void SelectAllText();
 
     DataModel::TICaptureValue<const char*>* GetCaptureValue() { return boundText; }

@@ -184,6 +184,15 @@ TEST_F(CommonWidgetAttributesTest, FailedRegistrationEndsTheBinderWithFalse)
     EXPECT_FALSE(Binders::BindWidgetAttributes(context, widget, Attributes({{"id", "w"}})));
     EXPECT_NE(Readable("w.mouse_over"), nullptr);
     EXPECT_FALSE(Has("w.opacity"));
+
+    // A refused "<id>.enabled" still lets the element's own settings through.
+    Refer({"l.enabled", "l.focus"});
+    ASSERT_TRUE(model.AddCaptureParam("l.enabled", new Pellit::DataModel::Objects::CCaptureParam(), nullptr, 1));
+    EXPECT_FALSE(Binders::BindLightWidgetAttributes(
+        context, light, Attributes({{"id", "l"}, {"anti_flicker", "true"}, {"opacity", "0.5"}})));
+    EXPECT_TRUE(light.IsCached());
+    EXPECT_FLOAT_EQ(light.GetOpacity(), 0.5f);
+    EXPECT_FALSE(Has("l.focus"));
 }
 
 TEST_F(CommonWidgetAttributesTest, CursorNamesSystemCursorsCaseSensitivelyAndWarnsOtherwise)

@@ -300,3 +300,21 @@ TEST_F(SkinUIFixture, AFixedPositionPlacesTheCellAndItsPublishedPositionIsTheLay
 }
 
 } // namespace
+
+namespace {
+
+// Boxes down the skin's column aligned left, right and centred, and a half-opaque one at a fixed place.
+constexpr const char* kAlignedBoxes = R"(<SKIN width="120" height="60" background_color="#000000">
+  <BOX color="#FF0000" width="20" height="10" h_align="left"/>
+  <BOX color="#00FF00" width="20" height="10" h_align="right"/>
+  <BOX color="#0000FF" width="20" height="10" h_align="middle"/>
+  <BOX color="#FFFFFF" width="10" height="10" h_position="100" v_position="45" opacity="50%"/>
+</SKIN>)";
+
+TEST_F(SkinUIFixture, AlignmentAndFixedPositionPlaceTheBoxesAsTheReferenceShows)
+{
+    ASSERT_TRUE(Open(kAlignedBoxes));
+    EXPECT_EQ(MatchReference("AlignedBoxes"), 0);
+}
+
+} // namespace

@@ -381,6 +381,14 @@ TEST_F(SkinUIFixture, ARightClickOrACtrlLeftClickRunsTheRightClickAction)
     EXPECT_EQ(widget->GetRightClickAction(), nullptr) << "unloading clears the skin's action";
 }
 
+TEST_F(SkinUIFixture, AFileOpenedAfterATextPreParsesItself)
+{
+    ASSERT_TRUE(widget->OpenSkinBuffer(*host, kMinimal, true));
+    widget->Destroy();
+    ASSERT_TRUE(Open(kPersistent));
+    EXPECT_NE(Param("p"), nullptr) << "the file's own ids were recorded";
+}
+
 TEST_F(SkinUIFixture, APreParseAnswersTheReferencedIdsOrNullOnFailure)
 {
     const AppEngine::ISkinModelExposure* ids =

@@ -1,5 +1,6 @@
 #include "Common/Pellit/AppEngine/UI/SubSkinPersistentData.h"
 
+#include "Common/Pellit/Runtime/ObjectsFactory.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 
@@ -102,6 +103,15 @@ TEST(SubSkinPersistentData, AnswersOnlyItsClassIdAndClonesDeeply)
     double knob = 0.0;
     EXPECT_TRUE(copy->GetState().ReadDouble("knob", &knob));
     EXPECT_EQ(knob, 0.25);
+}
+
+TEST(SubSkinPersistentData, IsCreatedByItsClassIdAsAPropertyValue)
+{
+    std::unique_ptr<Pellit::DataModel::Objects::IDynamicPropertyValue> value(
+        Pellit::Runtime::CreateRuntimeObjectAs<Pellit::DataModel::Objects::IDynamicPropertyValue>(
+            "{C01F507E-1AD7-494C-819F-CD269B04257B}"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value->GetClassID(), CSubSkinPersistentData::ClassId);
 }
 
 } // namespace

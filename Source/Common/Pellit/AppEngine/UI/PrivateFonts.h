@@ -1,0 +1,24 @@
+#pragma once
+
+// Font files that a skin installs for this process only; nothing is visible to other programs and the
+// skin removes them again when it is cleared. GUI thread only.
+
+namespace Pellit::Core {
+class IMessageLog;
+}
+
+namespace Pellit::AppEngine {
+
+class ISkinUI;
+
+// Installs the fonts of the file for this process; true when at least one font was added.
+bool AddPrivateFontFile(const char* path);
+// Removes one installation of the file; removing a file that is not installed is harmless.
+void RemovePrivateFontFile(const char* path);
+
+// A font file that a skin loads: installed once however often the skin loads it, and registered with the
+// skin whatever the result, so that clearing the skin removes it. A file that cannot be installed is
+// logged as an error (log may be null). True when the file's fonts were added.
+bool LoadPrivateFont(const char* path, ISkinUI& skin, Core::IMessageLog* log);
+
+} // namespace Pellit::AppEngine

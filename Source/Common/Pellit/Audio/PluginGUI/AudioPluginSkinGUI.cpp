@@ -1,0 +1,763 @@
+#include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/Audio/Plugin/DataPath.h"
+#include "Common/Pellit/Audio/DSP/PluginCreationInfo.h"
+#include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
+#include "Common/Pellit/Audio/Plugin/MIDIController.h"
+#include "Common/Pellit/Audio/Plugin/PresetsManager.h"
+#include "Common/Pellit/Core/Lock.h"
+#include "Common/Pellit/Runtime/StaticFactory.h"
+#include "Common/Pellit/Serialization/DataStream.h"
+#include "Common/Pellit/Serialization/IncrementalHistoryManager.h"
+#include "Common/Pellit/System/Files.h"
+#include "Common/Pellit/System/ModulePath.h"
+#include "Common/Pellit/System/Path.h"
+#include "Platform/User/WinUser.h"
+
+namespace Pellit::Audio::Plugin {
+
+namespace {
+
+constexpr int32_t kGUIRefreshPeriodMs = 100;
+// The largest window coordinate and size a host may ask for.
+constexpr int64_t kWindowCoordinateLimit = 32767;
+constexpr int32_t kSkinStateVersion = 1;
+constexpr const char* kFactorySkinsMarker = "%FACTORY_SKINS_PATH%/";
+constexpr const char* kUserSkinsMarker = "%USER_SKINS_PATH%/";
+
+// Runs a callable once on the thread that executes it; for handing work to the window thread.
+template <class F>
+Core::ICommand* MakeCall(F function)
+{
+    return new Core::TCallCommand<F>(std::move(function));
+}
+
+std::string TakeText(char* text)
+{
+    std::string copy = text != nullptr ? text : "";
+    delete[] text;
+    return copy;
+}
+
+// The enabled state of an action whose test answers differently now.
+void NotifyEnabledChange(DataModel::Objects::CAction& action)
+{
+    if (auto* notify = dynamic_cast<Core::INotify*>(&action.GetEventProvider()))
+        notify->Notify();
+}
+
+bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+
+// A skins folder as the stored form knows it: normalised, without a trailing separator.
+std::string SkinsFolder(const char* folder)
+{
+    if (IsEmpty(folder))
+        return {};
+    System::CPath path(folder);
+    path.Normalize();
+    path.RemoveTrailingSeparators();
+    return path.c_str();
+}
+
+// Replaces every occurrence of what (when not empty); the number replaced.
+size_t ReplaceAll(std::string& text, const std::string& what, const std::string& with)
+{
+    if (what.empty())
+        return 0;
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+        ++count;
+    }
+    return count;
+}
+
+std::string Slashed(std::string text)
+{
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    return text;
+}
+
+// A read stream that answers the incremental flag it is given and forwards everything else.
+class CReadView : public virtual Serialization::IReadDataStream
+{
+public:
+    CReadView(Serialization::IReadDataStream& stream, bool incremental) noexcept
+        : stream(stream),
+          incremental(incremental)
+    {}
+    bool IsIncremental() const override { return incremental; }
+    bool ReadObject(const char* key, Serialization::IDeSerialize* object) override
+    {
+        return stream.ReadObject(key, object);
+    }
+    bool ReadData(const char* key, void** data, size_t* size) override { return stream.ReadData(key, data, size); }
+    bool ReadData(const char* key, void** data, uint32_t* size) override { return stream.ReadData(key, data, size); }
+    bool ReadString(const char* key, char** text) override { return stream.ReadString(key, text); }
+    bool ReadDouble(const char* key, double* value) override { return stream.ReadDouble(key, value); }
+    bool ReadFloat(const char* key, float* value) override { return stream.ReadFloat(key, value); }
+    bool ReadInt64(const char* key, int64_t* value) override { return stream.ReadInt64(key, value); }
+    bool ReadInt32(const char* key, int32_t* value) override { return stream.ReadInt32(key, value); }
+    bool ReadBool(const char* key, bool* value) override { return stream.ReadBool(key, value); }
+    bool ReadDataInto(const char* key, void* buffer, size_t* size) override
+    {
+        return stream.ReadDataInto(key, buffer, size);
+    }
+    const Containers::IConstNamedAttributes* GetContext() const override { return stream.GetContext(); }
+    int64_t GetEntriesCount() const override { return stream.GetEntriesCount(); }
+
+private:
+    Serialization::IReadDataStream& stream;
+    bool incremental;
+};
+
+} // namespace
+
+// One of the editor's commands: runs its member at once, or queued on the window thread; an optional test
+// decides whether it is enabled each time its state is read.
+class CAudioPluginSkinGUI::CEditorAction : public DataModel::Objects::CAction
+{
+public:
+    using Member = void (CAudioPluginSkinGUI::*)();
+    using Test = bool (CAudioPluginSkinGUI::*)() const;
+
+    CEditorAction(CAudioPluginSkinGUI& editor, Member member, bool queued, const char* label, Test test = nullptr)
+        : CAction(nullptr, false),
+          editor(editor),
+          member(member),
+          test(test),
+          queued(queued)
+    {
+        SetCommand(&run, false);
+        if (label != nullptr)
+            GetActionInfo().SetName(label);
+    }
+
+    // Called on the thread that reads the state.
+    bool IsEnabled() const override { return CAction::IsEnabled() && (test == nullptr || (editor.*test)()); }
+
+private:
+    void Run()
+    {
+        if (!queued) {
+            (editor.*member)();
+            return;
+        }
+        CAudioPluginSkinGUI& target = editor;
+        const Member call = member;
+        editor.Post(MakeCall([&target, call] { (target.*call)(); }));
+    }
+
+    CAudioPluginSkinGUI& editor;
+    Member member;
+    Test test;
+    bool queued;
+    Core::TCommand<CEditorAction> run{this, &CEditorAction::Run};
+};
+
+CAudioPluginSkinGUI::CAudioPluginSkinGUI()
+    : presetRefreshAdapter(&isolation.GetTimerProvider(), &refreshCurrentPresetCommand, 0)
+{
+    MakeActions();
+    char* folder = nullptr;
+    System::GetDataFolderOf(System::CModulePath::FromAddress(nullptr).GetPath(), &folder);
+    dataFolder = TakeText(folder).c_str();
+    skinWidget.GetStateChangedEvents().AddNotify(&skinStateChangeHandler);
+    skinWidget.GetModelWatchEvents().AddNotify(&skinModelChangeHandler);
+    SetDefaultRightClickAction(actions[OpenMenuAction].get());
+}
+
+CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
+{
+    skinWidget.GetStateChangedEvents().RemoveNotify(&skinStateChangeHandler);
+    skinWidget.GetModelWatchEvents().RemoveNotify(&skinModelChangeHandler);
+    if (skinSizeHandlerAttached)
+        skinWidget.GetSizeEvents().RemoveNotify(&skinSizeHandler);
+    skinSizeHandlerAttached = false;
+    isolation.Destroy();
+    skinWidget.Destroy();
+    SetConnections(nullptr);
+    SetDefaultRightClickAction(nullptr);
+}
+
+void CAudioPluginSkinGUI::MakeActions()
+{
+    struct Entry
+    {
+        void (CAudioPluginSkinGUI::*member)();
+        bool queued;
+        const char* label;
+    };
+    static const Entry table[ActionCount] = {
+        {&CAudioPluginSkinGUI::OpenMenu, true, nullptr},
+        {&CAudioPluginSkinGUI::OpenPresetsMenu, true, "Presets"},
+        {&CAudioPluginSkinGUI::LoadPresetFile, true, "Load..."},
+        {&CAudioPluginSkinGUI::NextPreset, true, "Next Preset"},
+        {&CAudioPluginSkinGUI::PreviousPreset, true, "Previous Preset"},
+        {&CAudioPluginSkinGUI::DisplayAbout, true, "About"},
+        {&CAudioPluginSkinGUI::SaveCurrentPreset, false, "Save"},
+        {&CAudioPluginSkinGUI::SavePresetAs, false, "Save As..."},
+        {&CAudioPluginSkinGUI::SaveAsUserDefault, false, "Save As User Default"},
+        {&CAudioPluginSkinGUI::ClearUserDefault, false, "Clear User Default"},
+        {&CAudioPluginSkinGUI::OpenManual, false, "User Manual"},
+        {&CAudioPluginSkinGUI::OpenWebsite, false, "Check for Updates"},
+        {&CAudioPluginSkinGUI::ResetPresetMIDISettings, false, nullptr},
+        {&CAudioPluginSkinGUI::OpenLegalInformation, false, "Legal Information"},
+        {&CAudioPluginSkinGUI::CopyPreset, false, "Copy"},
+        {&CAudioPluginSkinGUI::PastePreset, false, "Paste"},
+    };
+    for (int32_t i = 0; i < ActionCount; ++i) {
+        const Entry& entry = table[i];
+        const CEditorAction::Test test = i == PasteAction ? &CAudioPluginSkinGUI::CanPastePreset : nullptr;
+        actions[i] = std::make_unique<CEditorAction>(*this, entry.member, entry.queued, entry.label, test);
+    }
+    UpdateSaveActions();
+}
+
+bool CAudioPluginSkinGUI::IsOpen() noexcept
+{
+    return isolation.GetHandle() != nullptr && skinWidget.GetHandle() != nullptr;
+}
+
+bool CAudioPluginSkinGUI::OnWindowThread() { return skinWidget.GetThreadInvoker().IsInvokerThread(); }
+
+bool CAudioPluginSkinGUI::Post(Core::ICommand* command)
+{
+    return isolation.GetThreadInvoker().InvokeAsync(command, true);
+}
+
+void CAudioPluginSkinGUI::UpdateSaveActions()
+{
+    const bool allowed = IsPresetSavingAllowed();
+    actions[SaveAsAction]->SetEnabled(allowed);
+    actions[SaveAsUserDefaultAction]->SetEnabled(allowed);
+    actions[SaveAction]->SetEnabled(allowed && !currentUserPresetPath.IsEmpty());
+}
+
+void CAudioPluginSkinGUI::SetConnections(const CGUIConnections* newConnections)
+{
+    const Core::CAutoLock hold(lock);
+    // Detach from the previous connections.
+    if (connections.presetsManager != nullptr)
+        connections.presetsManager->GetPresetsEventProvider().RemoveNotify(&presetEventListener);
+    CloseWindows();
+    if (undoAction != nullptr && connections.undoHistory != nullptr) {
+        connections.undoHistory->GetUndoEvents().RemoveNotify(&undoStateListener);
+        connections.undoHistory->GetRedoEvents().RemoveNotify(&redoStateListener);
+    }
+    undoAction.reset();
+    redoAction.reset();
+    midiMessageProxy.reset();
+    if (guiRefreshRunning)
+        isolation.GetTimerProvider().RemoveTimer(&guiRefreshCommand, false);
+    guiRefreshRunning = false;
+
+    connections.Assign(newConnections);
+    UpdateSaveActions();
+    if (newConnections == nullptr)
+        return;
+
+    if (Serialization::IHistoryManager* history = connections.undoHistory) {
+        undoAction = std::make_unique<CEditorAction>(*this, &CAudioPluginSkinGUI::Undo, true, "Undo",
+                                                     &CAudioPluginSkinGUI::CanUndo);
+        redoAction = std::make_unique<CEditorAction>(*this, &CAudioPluginSkinGUI::Redo, true, "Redo",
+                                                     &CAudioPluginSkinGUI::CanRedo);
+        history->GetUndoEvents().AddNotify(&undoStateListener);
+        history->GetRedoEvents().AddNotify(&redoStateListener);
+    }
+    if (connections.midiController != nullptr)
+        midiMessageProxy = std::make_unique<CConstMIDICCMessageTimerProxy>(
+            connections.midiController->GetLastCCMessage(), skinWidget.GetTimerProvider());
+    if (connections.presetsManager != nullptr) {
+        connections.presetsManager->GetPresetsEventProvider().AddNotify(&presetEventListener);
+        RefreshCurrentPreset();
+    }
+    UpdateSaveActions();
+    if (connections.idleCommand != nullptr) {
+        isolation.GetTimerProvider().AddTimer(kGUIRefreshPeriodMs, &guiRefreshCommand);
+        guiRefreshRunning = true;
+    }
+    if (connections.defaultSettings != nullptr) {
+        char* global = nullptr;
+        connections.defaultSettings->GetSkinFile(&global);
+        skinFilePath = TakeText(global).c_str();
+    }
+}
+
+void CAudioPluginSkinGUI::UseOwnInputMIDISettings()
+{
+    if (connections.midiInputDefault != nullptr)
+        connections.midiInputDefault->SetValue(false);
+}
+
+void CAudioPluginSkinGUI::UseOwnOutputMIDISettings()
+{
+    if (connections.midiOutputDefault != nullptr)
+        connections.midiOutputDefault->SetValue(false);
+}
+
+void CAudioPluginSkinGUI::RunGUIRefresh()
+{
+    if (connections.idleCommand != nullptr)
+        connections.idleCommand->Execute();
+}
+
+void CAudioPluginSkinGUI::CloseWindows()
+{
+    if (skinSizeHandlerAttached)
+        skinWidget.GetSizeEvents().RemoveNotify(&skinSizeHandler);
+    skinSizeHandlerAttached = false;
+    isolation.Destroy();
+    skinWidget.Destroy();
+    resizePending = false;
+}
+
+bool CAudioPluginSkinGUI::Open(HWND parent)
+{
+    const Core::CAutoLock hold(lock);
+    if (parent == nullptr || !::IsWindow(parent))
+        return false;
+    if (IsOpen()) {
+        ::SetParent(isolation.GetHandle(), parent);
+        isolation.SetSize(skinWidget.GetSize());
+        skinWidget.ApplyOpacity();
+        return true;
+    }
+    CloseWindows();
+    isolation.SetPosition(Core::C2DPoint{0, 0});
+    isolation.SetVisible(false);
+    if (!isolation.CreateInNativeParent(parent))
+        return false;
+    skinWidget.GetSizeEvents().AddNotify(&skinSizeHandler);
+    skinSizeHandlerAttached = true;
+    LoadSkin();
+    isolation.SetSize(skinWidget.GetSize());
+    ::SetWindowPos(isolation.GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (connections.undoHistory != nullptr)
+        connections.undoHistory->UpdateCurrentState();
+    return true;
+}
+
+void CAudioPluginSkinGUI::Close()
+{
+    const Core::CAutoLock hold(lock);
+    CloseWindows();
+}
+
+bool CAudioPluginSkinGUI::LoadSkin()
+{
+    if (isolation.GetHandle() == nullptr)
+        return false;
+    skinWidget.Destroy();
+    const System::CPath path = ResolvedSkinFile();
+    if (path.IsEmpty())
+        return false;
+    ApplyExtraDefines();
+    if (skinWidget.PreParseSkin(path.c_str()) == nullptr)
+        return false;
+    return skinWidget.OpenSkin(isolation, path.c_str(), true);
+}
+
+void CAudioPluginSkinGUI::SetSkinFile(const char* path) { skinFilePath = path != nullptr ? path : ""; }
+
+void CAudioPluginSkinGUI::SetVisible(bool visible)
+{
+    if (isolation.IsVisible() == visible)
+        return;
+    isolation.SetVisible(visible);
+}
+
+void CAudioPluginSkinGUI::SetBounds(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    // A host's rectangle may be inverted or far outside any screen: the window keeps to the coordinates a
+    // window system takes, and its sides are never negative.
+    auto coordinate = [](int32_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, -kWindowCoordinateLimit, kWindowCoordinateLimit));
+    };
+    auto side = [](int32_t from, int32_t to) {
+        return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(to) - from, 0, kWindowCoordinateLimit));
+    };
+    const Core::C2DSize size{side(left, right), side(top, bottom)};
+    isolation.SetPosition(Core::C2DPoint{coordinate(left), coordinate(top)});
+    isolation.SetSize(size);
+    skinWidget.SetSize(size);
+}
+
+void CAudioPluginSkinGUI::Redraw() { isolation.InvalidateAll(); }
+
+Core::C2DSize& CAudioPluginSkinGUI::GetSize(Core::C2DSize& size)
+{
+    size = skinWidget.GetSize();
+    return size;
+}
+
+void CAudioPluginSkinGUI::OnSkinSizeChanged()
+{
+    if (skinWidget.GetHandle() == nullptr || resizePending)
+        return;
+    resizePending = isolation.GetThreadInvoker().InvokeAsync(&resizeCommand, false);
+}
+
+void CAudioPluginSkinGUI::AdaptToSkinSize()
+{
+    isolation.SetSize(skinWidget.GetSize());
+    resizePending = false;
+    sizeEvents.Notify();
+}
+
+void CAudioPluginSkinGUI::OnSkinModelChanged()
+{
+    if (auto* capture = dynamic_cast<const Core::IConstCapture*>(&skinWidget.GetSkinUI());
+        capture != nullptr && capture->IsCaptured())
+        SetChanged(true);
+    modifiedEvents.Notify();
+}
+
+void CAudioPluginSkinGUI::OnSkinStateChanged() { SetChanged(true); }
+
+void CAudioPluginSkinGUI::SetChanged(bool changed)
+{
+    if (changed == changedSincePresetLoaded)
+        return;
+    changedSincePresetLoaded = changed;
+    changedEvents.Notify();
+}
+
+void CAudioPluginSkinGUI::RefreshCurrentPreset()
+{
+    IPresetsManager* presets = connections.presetsManager;
+    if (presets == nullptr)
+        return;
+    currentUserPresetPath = "";
+    const char* path = presets->GetCurrentPresetPath();
+    if (!IsEmpty(path) && connections.dataPath != nullptr) {
+        const char* factory = connections.dataPath->GetFactoryPresetsFolder();
+        System::CPath relative(path);
+        if (IsEmpty(factory) || !relative.MakeRelative(factory))
+            currentUserPresetPath = path;
+    }
+    UpdateSaveActions();
+    const char* name = presets->GetCurrentPresetName();
+    const char* text = name != nullptr ? name : "";
+    if (std::strcmp(text, currentPresetName.c_str()) != 0) {
+        currentPresetName = text;
+        presetNameEvents.Notify();
+    }
+}
+
+void CAudioPluginSkinGUI::NextPreset()
+{
+    if (connections.presetsManager != nullptr)
+        connections.presetsManager->NextPreset();
+}
+
+void CAudioPluginSkinGUI::PreviousPreset()
+{
+    if (connections.presetsManager != nullptr)
+        connections.presetsManager->PreviousPreset();
+}
+
+void CAudioPluginSkinGUI::SaveCurrentPreset()
+{
+    if (connections.presetsManager == nullptr || currentUserPresetPath.IsEmpty() || !IsPresetSavingAllowed())
+        return;
+    // The flag is cleared only by a save that worked, so a failed one leaves the preset marked changed.
+    if (connections.presetsManager->SavePreset(currentUserPresetPath.c_str()))
+        SetChanged(false);
+}
+
+void CAudioPluginSkinGUI::SaveAsUserDefault()
+{
+    if (connections.presetsManager == nullptr || !IsPresetSavingAllowed())
+        return;
+    if (connections.presetsManager->SaveDefaultPreset())
+        SetChanged(false);
+}
+
+void CAudioPluginSkinGUI::ClearUserDefault()
+{
+    if (connections.presetsManager != nullptr)
+        connections.presetsManager->DeleteDefaultPreset();
+}
+
+void CAudioPluginSkinGUI::Undo()
+{
+    if (connections.undoHistory != nullptr)
+        connections.undoHistory->Undo();
+}
+
+void CAudioPluginSkinGUI::Redo()
+{
+    if (connections.undoHistory != nullptr)
+        connections.undoHistory->Redo();
+}
+
+void CAudioPluginSkinGUI::OnUndoStateChanged()
+{
+    if (undoAction != nullptr)
+        NotifyEnabledChange(*undoAction);
+}
+
+void CAudioPluginSkinGUI::OnRedoStateChanged()
+{
+    if (redoAction != nullptr)
+        NotifyEnabledChange(*redoAction);
+}
+
+bool CAudioPluginSkinGUI::CanUndo() const
+{
+    return connections.undoHistory != nullptr && connections.undoHistory->CanUndo();
+}
+
+bool CAudioPluginSkinGUI::CanRedo() const
+{
+    return connections.undoHistory != nullptr && connections.undoHistory->CanRedo();
+}
+
+void CAudioPluginSkinGUI::RequestStoreState()
+{
+    const Core::CAutoLock hold(lock);
+    Serialization::IHistoryManager* history = connections.undoHistory;
+    if (skinWidget.GetHandle() == nullptr || history == nullptr || history->IsRestoring())
+        return;
+    Post(MakeCall([this] { StoreStateInHistory(); }));
+}
+
+void CAudioPluginSkinGUI::StoreStateInHistory()
+{
+    Serialization::IHistoryManager* history = connections.undoHistory;
+    if (history != nullptr && !history->IsRestoring())
+        history->StoreState();
+}
+
+void CAudioPluginSkinGUI::BeginStateLoad()
+{
+    const Core::CAutoLock hold(lock);
+    if (skinWidget.GetHandle() != nullptr && !OnWindowThread()) {
+        skinWidget.GetSkinUI().GetModel().SetProxyUpdatesEnabled(false);
+        Post(MakeCall([this] { SuspendSkinModel(); }));
+        return;
+    }
+    SuspendSkinModel();
+}
+
+void CAudioPluginSkinGUI::SuspendSkinModel()
+{
+    const Core::CAutoLock hold(lock);
+    AppEngine::ISkinModel& model = skinWidget.GetSkinUI().GetModel();
+    model.SetEnabled(false);
+    model.SetProxyUpdatesEnabled(true);
+}
+
+void CAudioPluginSkinGUI::EndStateLoad()
+{
+    const Core::CAutoLock hold(lock);
+    if (skinWidget.GetHandle() != nullptr && !OnWindowThread()) {
+        Post(MakeCall([this] { ResumeSkinModel(); }));
+        return;
+    }
+    ResumeSkinModel();
+}
+
+void CAudioPluginSkinGUI::ResumeSkinModel()
+{
+    const Core::CAutoLock hold(lock);
+    skinWidget.GetSkinUI().GetModel().SetEnabled(true);
+}
+
+bool CAudioPluginSkinGUI::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    const Core::CAutoLock hold(lock);
+    SaveSkinState(stream);
+    return true;
+}
+
+bool CAudioPluginSkinGUI::DeSerialize(Serialization::IReadDataStream& stream)
+{
+    const Core::CAutoLock hold(lock);
+    if (skinWidget.GetHandle() != nullptr && !OnWindowThread()) {
+        auto state = std::make_unique<CTempState>();
+        state->reload = ReadSkinState(stream, state.get());
+        state->incremental = stream.IsIncremental();
+        stream.ReadObject("skin", &state->skinState);
+        CTempState* record = state.release();
+        Post(MakeCall([this, owned = std::unique_ptr<CTempState>(record)] { ApplyTempState(*owned); }));
+        return true;
+    }
+    LoadSkinState(stream);
+    return true;
+}
+
+void CAudioPluginSkinGUI::ApplyTempState(CTempState& state)
+{
+    const Core::CAutoLock hold(lock);
+    if (state.hasChanged)
+        SetChanged(state.changed);
+    if (skinWidget.GetHandle() != nullptr && state.reload)
+        LoadSkin();
+    RestoreSkinWidgetState(state.skinState, state.incremental);
+}
+
+void CAudioPluginSkinGUI::SaveSkinState(Serialization::IWriteDataStream& stream) const
+{
+    stream.WriteInt32("version", kSkinStateVersion);
+    stream.WriteBool("useDefault", useDefault);
+    if (!useDefault)
+        stream.WriteString("skinFile", StoredSkinFile().c_str());
+    stream.WriteBool("changedSincePresetLoaded", changedSincePresetLoaded);
+    stream.WriteObject("skin", &skinWidget);
+}
+
+bool CAudioPluginSkinGUI::ReadSkinState(Serialization::IReadDataStream& stream, CTempState* record)
+{
+    const std::string before = skinFilePath.c_str();
+    const bool usedDefault = useDefault;
+    int32_t version = 0;
+    stream.ReadInt32("version", &version);
+    const bool named = stream.ReadBool("useDefault", &useDefault);
+    if (named || stream.IsIncremental()) {
+        char* stored = nullptr;
+        if (!useDefault && stream.ReadString("skinFile", &stored))
+            skinFilePath = ExpandedSkinFile(TakeText(stored)).c_str();
+        else
+            delete[] stored;
+    }
+    if (useDefault && connections.defaultSettings != nullptr) {
+        char* global = nullptr;
+        connections.defaultSettings->GetSkinFile(&global);
+        skinFilePath = TakeText(global).c_str();
+    }
+    if (version >= 1 || stream.IsIncremental()) {
+        bool changed = changedSincePresetLoaded;
+        if (stream.ReadBool("changedSincePresetLoaded", &changed)) {
+            if (record != nullptr) {
+                record->hasChanged = true;
+                record->changed = changed;
+            } else {
+                SetChanged(changed);
+            }
+        }
+    }
+    return skinWidget.GetHandle() != nullptr && (usedDefault != useDefault || before != skinFilePath.c_str());
+}
+
+void CAudioPluginSkinGUI::LoadSkinState(Serialization::IReadDataStream& stream)
+{
+    const bool reload = ReadSkinState(stream);
+    if (reload)
+        LoadSkin();
+    stream.ReadObject("skin", &skinWidget);
+}
+
+std::string CAudioPluginSkinGUI::StoredSkinFile() const
+{
+    System::CPath path(skinFilePath);
+    path.Normalize();
+    std::string stored = path.c_str();
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        if (ReplaceAll(stored, SkinsFolder(paths->GetFactorySkinsFolder()), kFactorySkinsMarker) == 0)
+            ReplaceAll(stored, SkinsFolder(paths->GetUserSkinsFolder()), kUserSkinsMarker);
+    } else if (!dataFolder.IsEmpty() && path.MakeRelative(dataFolder.c_str())) {
+        stored = path.c_str();
+    }
+    return Slashed(stored);
+}
+
+std::string CAudioPluginSkinGUI::ExpandedSkinFile(const std::string& stored) const
+{
+    std::string text = stored;
+    size_t replaced = 0;
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        replaced = ReplaceAll(text, kFactorySkinsMarker, SkinsFolder(paths->GetFactorySkinsFolder()));
+        if (replaced == 0)
+            replaced = ReplaceAll(text, kUserSkinsMarker, SkinsFolder(paths->GetUserSkinsFolder()));
+    }
+    System::CPath path(text.c_str());
+    path.Normalize();
+    if (replaced == 0 && !dataFolder.IsEmpty())
+        path.MakeAbsolute(dataFolder.c_str());
+    return path.c_str();
+}
+
+System::CPath CAudioPluginSkinGUI::ResolvedSkinFile() const
+{
+    std::string path = skinFilePath.c_str();
+    if (path.empty() && connections.dataPath != nullptr && !IsEmpty(connections.dataPath->GetDefaultSkinFilePath()))
+        path = connections.dataPath->GetDefaultSkinFilePath();
+    if (path.empty())
+        return {};
+    System::CPath resolved(path.c_str());
+    if (resolved.IsAbsolute() || dataFolder.IsEmpty())
+        return resolved;
+    System::CPath inData(dataFolder);
+    inData.Append(path.c_str());
+    return inData;
+}
+
+void CAudioPluginSkinGUI::RestoreSkinWidgetState(Serialization::IReadDataStream& skinState, bool incremental)
+{
+    CReadView view(skinState, incremental);
+    skinWidget.DeSerialize(view);
+}
+
+void CAudioPluginSkinGUI::SetDefaultRightClickAction(const DataModel::Objects::IConstAction* action)
+{
+    if (auto* target = dynamic_cast<AppEngine::CSkinWidgetMouseTarget*>(skinWidget.GetMouseTarget()))
+        target->SetDefaultRightClickAction(action);
+}
+
+void CAudioPluginSkinGUI::ApplyExtraDefines()
+{
+    Containers::INamedAttributes& defines = skinWidget.GetUIFactory().GetModelFactory().GetDefines();
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(extraDefines.GetNames());
+    if (names == nullptr)
+        return;
+    for (names->First(); !names->IsDone(); names->Next())
+        defines.SetValue(names->GetValue(), extraDefines.GetValue(names->GetValue()));
+}
+
+void CAudioPluginSkinGUI::RegisterModelActionFactory(const char* type, AppEngine::ICustomActionFactory* factory,
+                                                     bool owned)
+{
+    if (IsEmpty(type) || factory == nullptr) {
+        if (owned)
+            delete factory;
+        return;
+    }
+    skinWidget.GetUIFactory().GetModelFactory().RegisterCustomActionFactory(type, factory, owned);
+}
+
+void CAudioPluginSkinGUI::RegisterUIActionFactory(const char* type, AppEngine::ICustomActionFactory* factory,
+                                                  bool owned)
+{
+    // The elements handler keeps its custom action types in the model factory it owns.
+    RegisterModelActionFactory(type, factory, owned);
+}
+
+void CAudioPluginSkinGUI::SetSkinDefine(const char* name, const char* value)
+{
+    if (!IsEmpty(name))
+        extraDefines.SetValue(name, value != nullptr ? value : "");
+}
+
+namespace {
+
+IPluginGUI* CreateSkinGUI() { return new CAudioPluginSkinGUI(); }
+
+// Every module that links this library makes the skinned editor its product's editor.
+[[maybe_unused]] const bool skinGUIInstalled = (SetPluginSkinGUICreator(&CreateSkinGUI), true);
+
+} // namespace
+
+} // namespace Pellit::Audio::Plugin
+
+PELLIT_REGISTRATIONS_ANCHOR(ZMPluginGUIEditor)
