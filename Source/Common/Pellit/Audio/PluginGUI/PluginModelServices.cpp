@@ -1,6 +1,7 @@
 #include "Common/Pellit/Audio/PluginGUI/PluginModelServices.h"
 
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/Audio/PluginGUI/PluginObjectsPublication.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/Runtime/StaticFactory.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
@@ -35,19 +36,6 @@ private:
     Core::IMessageLog* previous = nullptr;
 };
 
-void Import(AppEngine::ISkinModel* from, AppEngine::ISkinModel& into)
-{
-    if (from == nullptr)
-        return;
-    AppEngine::ISkinDynamicObjectsDictionary& objects = from->GetObjects();
-    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject*>> values(objects.GetIterator());
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(objects.GetIdsIterator());
-    values->First();
-    ids->First();
-    for (; !values->IsDone() && !ids->IsDone(); values->Next(), ids->Next())
-        into.GetObjects().Add(ids->GetValue(), values->GetCurrent(), false);
-}
-
 // The frame's paths keep the backslash form; the file system wants slashes.
 std::string SystemPath(const char* path)
 {
@@ -74,13 +62,14 @@ void CPluginModelServices::LoadSkinModelFile(const char* path, AppEngine::ISkinM
 }
 
 void CPluginModelServices::LoadPluginModelFile(const char* path, AppEngine::ISkinModel& model,
-                                               CoreUtilities::CMemMessageLog& log, Core::ICommand&, Core::ICommand&,
-                                               AppEngine::ISkinModel* shared, AppEngine::ISkinModel* global)
+                                               CoreUtilities::CMemMessageLog& log, Core::ICommand& first,
+                                               Core::ICommand& second, AppEngine::ISkinModel* shared,
+                                               AppEngine::ISkinModel* global)
 {
     const CModelLogScope scope(model, &log);
-    Import(shared, model);
-    Import(global, model);
-    AppEngine::LoadSkinModelFile(SystemPath(path).c_str(), model, &log);
+    // The frame hands the loader no connections of its own: the file sees the defines that need none.
+    const CGUIConnections none;
+    Audio::Plugin::LoadPluginModelFile(path, model, none, &log, &first, &second, shared, global);
 }
 
 CPluginModelServices& GetPluginModelServicesInstance()

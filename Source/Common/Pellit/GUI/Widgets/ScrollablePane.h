@@ -12,7 +12,7 @@
 
 namespace Pellit::GUI::Widgets {
 
-class CScrollablePane : public CWidget, CMouseTarget, CKeyboardTarget
+class CScrollablePane : public CWidget, protected CMouseTarget, protected CKeyboardTarget
 {
 public:
     CScrollablePane();

@@ -41,12 +41,14 @@ TEST_F(PluginModelServicesTest, TheModuleInstallsItsServicesIntoTheFrame)
     EXPECT_EQ(&GetPluginModelServicesInstance(), GetPluginModelServices());
 }
 
-TEST_F(PluginModelServicesTest, APluginModelFileIsParsedWithTheSharedModelsObjectsPublished)
+TEST_F(PluginModelServicesTest, APluginModelFileIsParsedWithTheSharedModelsObjectsItNames)
 {
     AppEngine::CSkinModel shared(nullptr, nullptr);
     DataModel::Objects::CCaptureParam sharedParam;
     ASSERT_TRUE(shared.AddCaptureParam("volume", &sharedParam, nullptr, 0));
-    const std::string path = Write("model.model", "<MODEL id='plugin'/>");
+    ASSERT_TRUE(shared.AddExposedObject("volume", nullptr));
+    const std::string path =
+        Write("model.model", "<MODEL id='plugin'><PARAM id='copy'/><PARAM_LINK from='volume' to='copy'/></MODEL>");
 
     CoreUtilities::CMemMessageLog log;
     std::unique_ptr<AppEngine::ISkinModel> model(new AppEngine::CSkinModel(nullptr, nullptr));
@@ -66,12 +68,14 @@ TEST_F(PluginModelServicesTest, ABrokenOrMissingFileAndATakenIdAreErrorsInTheLog
         const char* text; // null: no file
         bool withShared;
     };
-    for (const Case& c : {Case{"<MODEL><oops></MODEL>", false}, Case{nullptr, false}, Case{"<MODEL/>", true}}) {
+    for (const Case& c : {Case{"<MODEL><oops></MODEL>", false}, Case{nullptr, false},
+                          Case{"<MODEL><PARAM id='q'/><PARAM_LINK from='p' to='q'/></MODEL>", true}}) {
         const std::string path =
             c.text != nullptr ? Write("broken.model", c.text) : std::string("/nonexistent/zm.model");
         AppEngine::CSkinModel shared(nullptr, nullptr);
         DataModel::Objects::CCaptureParam param;
         shared.AddCaptureParam("p", &param, nullptr, 0);
+        shared.AddExposedObject("p", nullptr);
         AppEngine::CSkinModel model(nullptr, nullptr);
         DataModel::Objects::CCaptureParam own;
         model.AddCaptureParam("p", &own, nullptr, 0);
