@@ -7,6 +7,15 @@
 #include <utility>
 
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/Audio/Plugin/AudioPluginModel.h"
+#include "Common/Pellit/Audio/PluginGUI/PluginObjectsPublication.h"
+#include "Common/Pellit/DataModel/Capture/ConstCaptureValueWrapper.h"
+#include "Common/Pellit/DataModel/Objects/ParamInfo.h"
+#include "Common/Pellit/DataModel/Objects/StringInfo.h"
+#include "Common/Pellit/GUI/Dialogs/FileDialogs.h"
+#include "Common/Pellit/GUI/Win32/MessageBoxes.h"
+#include "Common/Pellit/System/DirectoryWalker.h"
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
 #include "Common/Pellit/Audio/DSP/PluginCreationInfo.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
@@ -339,7 +348,7 @@ bool CAudioPluginSkinGUI::Open(HWND parent)
         return false;
     skinWidget.GetSizeEvents().AddNotify(&skinSizeHandler);
     skinSizeHandlerAttached = true;
-    LoadSkin();
+    LoadSkinWithFallback();
     isolation.SetSize(skinWidget.GetSize());
     ::SetWindowPos(isolation.GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (connections.undoHistory != nullptr)
@@ -361,13 +370,290 @@ bool CAudioPluginSkinGUI::LoadSkin()
     const System::CPath path = ResolvedSkinFile();
     if (path.IsEmpty())
         return false;
-    ApplyExtraDefines();
-    if (skinWidget.PreParseSkin(path.c_str()) == nullptr)
+    SetSkinDefines();
+    const AppEngine::ISkinModelExposure* referenced = skinWidget.PreParseSkin(path.c_str());
+    if (referenced == nullptr)
         return false;
+    // The set belongs to the skin model, which only reads it while objects are registered.
+    PublishToSkin(const_cast<AppEngine::ISkinModelExposure&>(*referenced));
     return skinWidget.OpenSkin(isolation, path.c_str(), true);
 }
 
-void CAudioPluginSkinGUI::SetSkinFile(const char* path) { skinFilePath = path != nullptr ? path : ""; }
+void CAudioPluginSkinGUI::PublishToSkin(AppEngine::ISkinModelExposure& referenced)
+{
+    AppEngine::ISkinModel& model = skinWidget.GetSkinUI().GetModel();
+    const bool presets = connections.presetsManager != nullptr;
+    const bool history = undoAction != nullptr && redoAction != nullptr;
+    struct Entry
+    {
+        const char* id;
+        DataModel::Objects::IConstAction* action;
+        bool condition;
+    };
+    const Entry table[] = {
+        {"OpenMenu", actions[OpenMenuAction].get(), true},
+        {"OpenPresetsMenu", actions[PresetsAction].get(), true},
+        {"DisplayAbout", actions[AboutAction].get(), true},
+        {"OpenManual", actions[UserManualAction].get(), true},
+        {"OpenWebsite", actions[CheckForUpdatesAction].get(), true},
+        {"Undo", undoAction.get(), history},
+        {"Redo", redoAction.get(), history},
+        {"LoadPreset", actions[LoadAction].get(), presets},
+        {"SavePreset", actions[SaveAsAction].get(), presets},
+        {"SaveCurrentPreset", actions[SaveAction].get(), presets},
+        {"SaveAsDefaultPreset", actions[SaveAsUserDefaultAction].get(), presets},
+        {"NextPreset", actions[NextPresetAction].get(), presets},
+        {"PreviousPreset", actions[PreviousPresetAction].get(), presets},
+        {"ResetPresetMIDISettings", actions[ResetPresetMIDISettingsAction].get(), true},
+    };
+
+    if (connections.midiController != nullptr && midiMessageProxy != nullptr) {
+        if (referenced.IsExposed("current_preset.name")) {
+            using CNameObject =
+                DataModel::TConstCaptureValueWrapper<CAudioPluginSkinGUI, DataModel::Objects::IConstStringInfo,
+                                                     DataModel::Objects::CStringInfo, const char*>;
+            auto* name =
+                new CNameObject(this, &CAudioPluginSkinGUI::GetCurrentPresetName, &presetNameEvents, nullptr, nullptr);
+            name->GetInfoObject().CopyFrom(DataModel::Objects::CStringInfo("Preset Name", nullptr, "No Name"));
+            model.AddConstStringWrapper("current_preset.name", name, &referenced, 1);
+        }
+        if (referenced.IsExposed("current_preset.modified")) {
+            using CModifiedObject =
+                DataModel::TConstCaptureValueWrapper<CAudioPluginSkinGUI, DataModel::Objects::IConstParamInfo,
+                                                     DataModel::Objects::CParamInfo, bool>;
+            auto* modified =
+                new CModifiedObject(this, &CAudioPluginSkinGUI::IsChanged, &changedEvents, nullptr, nullptr);
+            modified->GetInfoObject().CopyFrom(
+                DataModel::Objects::CParamInfo(DataModel::Objects::ParamTypeBoolean, 0.0, 1.0, 0.0, "Preset Modified"));
+            model.AddConstParamWrapper("current_preset.modified", modified, &referenced, 1);
+        }
+    }
+    PublishObjects(connections, model, &referenced, nullptr, nullptr, &ownInputMIDIListener, &ownOutputMIDIListener,
+                   publishPolling);
+    for (const Entry& entry : table)
+        if (entry.condition && entry.action != nullptr && referenced.IsExposed(entry.id))
+            model.AddAction(entry.id, entry.action, &referenced, 0);
+    if (IAudioPluginModel* pluginModel = connections.model) {
+        for (AppEngine::ISkinModel* source :
+             {pluginModel->GetModel(), pluginModel->GetSharedModel(), pluginModel->GetGlobalModel()})
+            if (source != nullptr)
+                CGUIConnections::CreateMTProxies(model, *source, &referenced);
+    }
+}
+
+bool CAudioPluginSkinGUI::LoadSkinWithFallback()
+{
+    if (skinFilePath.IsEmpty() || useDefault) {
+        GetGlobalSkinFile(skinFilePath);
+        useDefault = true;
+    }
+    if (LoadSkin())
+        return true;
+    ShowError("Could not load skin. Please choose a valid skin file or cancel.");
+    if (!ChooseSkinFile()) {
+        bool loaded = false;
+        if (!useDefault) {
+            useDefault = true;
+            GUI::Win32::ShowInfoMessage(isolation.GetHandle(), "Loading global skin.", "Information");
+            GetGlobalSkinFile(skinFilePath);
+            loaded = LoadSkin();
+            if (!loaded)
+                ShowError("Could not load global skin. Loading factory default skin instead.");
+        }
+        if (!loaded) {
+            GetFactoryDefaultSkinFile(skinFilePath);
+            if (!LoadSkin()) {
+                ShowError("Could not load factory default skin. Please reinstall the software.");
+                return false;
+            }
+        }
+        // The skin that finally loaded is not the user's choice: the global setting stays.
+        return true;
+    }
+    if (useDefault) {
+        Core::CCharString global;
+        GetGlobalSkinFile(global);
+        if (global != skinFilePath)
+            SetGlobalSkinFile(skinFilePath.c_str());
+    }
+    return true;
+}
+
+bool CAudioPluginSkinGUI::ChooseSkinFile()
+{
+    const Core::CCharString initial = skinFilePath;
+    const bool preselect = !initial.IsEmpty() && System::FileExists(initial.c_str());
+    for (;;) {
+        GUI::Dialogs::CFileOpenDialog dialog;
+        dialog.SetTitle(useDefault ? "Choose global skin" : "Choose skin for current preset");
+        dialog.AddFilter("Skin Files (*.xml)", "*.xml");
+        if (preselect)
+            dialog.SetFileName(initial.c_str());
+        char* chosen = nullptr;
+        if (!dialog.Run(isolation.GetHandle(), &chosen) || chosen == nullptr) {
+            delete[] chosen;
+            return false;
+        }
+        skinFilePath = TakeText(chosen).c_str();
+        if (LoadSkin())
+            return true;
+        ShowError("Could not load skin. Please choose a valid skin file or cancel.");
+    }
+}
+
+void CAudioPluginSkinGUI::SetSkinFile(const char* path)
+{
+    const char* text = path != nullptr ? path : "";
+    System::CPath normalised(text);
+    normalised.Normalize();
+    System::CPath current(skinFilePath);
+    current.Normalize();
+    if (std::strcmp(normalised.c_str(), current.c_str()) == 0 && !useDefault)
+        return;
+    skinFilePath = text;
+    useDefault = false;
+    SetChanged(true);
+    StoreStateIfHistory();
+}
+
+void CAudioPluginSkinGUI::StoreStateIfHistory()
+{
+    if (connections.undoHistory != nullptr)
+        StoreStateInHistory();
+}
+
+void CAudioPluginSkinGUI::ShowError(const char* text, const char* title)
+{
+    GUI::Win32::ShowErrorMessage(isolation.GetHandle(), text, title);
+}
+
+void CAudioPluginSkinGUI::ChoosePresetSkin(const char* path)
+{
+    Core::C2DPoint position;
+    skinWidget.GetPosition(position);
+    skinFilePath = path != nullptr ? path : "";
+    useDefault = false;
+    if (!LoadSkinWithFallback())
+        return;
+    skinWidget.SetPosition(position);
+    SetChanged(true);
+    StoreStateIfHistory();
+}
+
+void CAudioPluginSkinGUI::ChoosePresetSkinFile()
+{
+    const Core::CCharString kept = skinFilePath;
+    Core::C2DPoint position;
+    skinWidget.GetPosition(position);
+    const bool keptDefault = useDefault;
+    useDefault = false;
+    if (!ChooseSkinFile()) {
+        if (skinFilePath == kept) {
+            useDefault = keptDefault;
+            return;
+        }
+        // A chosen file failed to load: the editor shows the skin it had before, under the choice it had
+        // (the preset does not get a skin of its own from a cancelled dialog).
+        skinFilePath = kept;
+        useDefault = keptDefault;
+        LoadSkinWithFallback();
+        return;
+    }
+    useDefault = false;
+    skinWidget.SetPosition(position);
+    SetChanged(true);
+    StoreStateIfHistory();
+}
+
+void CAudioPluginSkinGUI::UseGlobalSkin()
+{
+    if (useDefault)
+        return;
+    useDefault = true;
+    const Core::CCharString before = skinFilePath;
+    GetGlobalSkinFile(skinFilePath);
+    if (before == skinFilePath)
+        return;
+    LoadSkinWithFallback();
+    SetChanged(true);
+    StoreStateIfHistory();
+}
+
+void CAudioPluginSkinGUI::SaveAsGlobalSkin()
+{
+    if (connections.defaultSettings == nullptr)
+        return;
+    SetChanged(!useDefault);
+    useDefault = true;
+    Core::CCharString global;
+    GetGlobalSkinFile(global);
+    if (global != skinFilePath)
+        SetGlobalSkinFile(skinFilePath.c_str());
+}
+
+void CAudioPluginSkinGUI::GetGlobalSkinFile(Core::CCharString& path) const
+{
+    if (connections.defaultSettings == nullptr)
+        return;
+    char* global = nullptr;
+    connections.defaultSettings->GetSkinFile(&global);
+    path = TakeText(global).c_str();
+}
+
+void CAudioPluginSkinGUI::SetGlobalSkinFile(const char* path)
+{
+    if (connections.defaultSettings == nullptr)
+        return;
+    connections.defaultSettings->SetSkinFile(path != nullptr ? path : "");
+    connections.defaultSettings->Save();
+}
+
+void CAudioPluginSkinGUI::GetFactoryDefaultSkinFile(Core::CCharString& path) const
+{
+    if (connections.defaultSettings == nullptr)
+        return;
+    char* factory = nullptr;
+    connections.defaultSettings->GetDefaultSkinFile(&factory);
+    path = TakeText(factory).c_str();
+}
+
+int32_t CAudioPluginSkinGUI::ScanSkinsFolder(const char* folder, SkinFolder& result, bool withSubfolders)
+{
+    if (IsEmpty(folder))
+        return 0;
+    System::CDirectoryWalker walker(folder);
+    walker.First();
+    if (walker.IsDone())
+        return 0;
+    int32_t count = 0;
+    for (; !walker.IsDone(); walker.Next()) {
+        const std::string name = walker.GetValue();
+        System::CPath path(folder);
+        path.Append(name.c_str());
+        if (!walker.IsFolderEntry() || !withSubfolders) {
+            if (walker.IsFolderEntry())
+                continue;
+            if (TakeText(path.GetExtension()) != ".xml")
+                continue;
+            result.AddItem(SkinFile{TakeText(path.GetTitle()).c_str(), path.c_str()});
+            ++count;
+            continue;
+        }
+        if (name == "." || name == "..")
+            continue;
+        SkinFolder sub(name.c_str());
+        const int32_t found = ScanSkinsFolder(path.c_str(), sub, false);
+        if (found > 1) {
+            SkinFolder& added = result.AddSubFolder(name.c_str());
+            for (int32_t i = 0; i < sub.GetItemsCount(); ++i)
+                added.AddItem(sub.GetItem(i));
+        } else if (found == 1) {
+            result.AddItem(SkinFile{name.c_str(), sub.GetItem(0).path});
+        }
+        count += found;
+    }
+    return count;
+}
 
 void CAudioPluginSkinGUI::SetVisible(bool visible)
 {
@@ -603,7 +889,7 @@ void CAudioPluginSkinGUI::ApplyTempState(CTempState& state)
     if (state.hasChanged)
         SetChanged(state.changed);
     if (skinWidget.GetHandle() != nullptr && state.reload)
-        LoadSkin();
+        LoadSkinWithFallback();
     RestoreSkinWidgetState(state.skinState, state.incremental);
 }
 
@@ -654,7 +940,7 @@ void CAudioPluginSkinGUI::LoadSkinState(Serialization::IReadDataStream& stream)
 {
     const bool reload = ReadSkinState(stream);
     if (reload)
-        LoadSkin();
+        LoadSkinWithFallback();
     stream.ReadObject("skin", &skinWidget);
 }
 
@@ -715,9 +1001,10 @@ void CAudioPluginSkinGUI::SetDefaultRightClickAction(const DataModel::Objects::I
         target->SetDefaultRightClickAction(action);
 }
 
-void CAudioPluginSkinGUI::ApplyExtraDefines()
+void CAudioPluginSkinGUI::SetSkinDefines()
 {
     Containers::INamedAttributes& defines = skinWidget.GetUIFactory().GetModelFactory().GetDefines();
+    Plugin::SetSkinDefines(connections, defines);
     std::unique_ptr<Containers::IConstValueIterator<const char*>> names(extraDefines.GetNames());
     if (names == nullptr)
         return;
