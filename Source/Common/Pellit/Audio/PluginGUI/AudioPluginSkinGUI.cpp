@@ -15,8 +15,14 @@
 #include "Common/Pellit/DataModel/Objects/StringInfo.h"
 #include "Common/Pellit/GUI/Dialogs/FileDialogs.h"
 #include "Common/Pellit/GUI/Win32/MessageBoxes.h"
+#include "Common/Pellit/GUI/Win32/WindowUtilities.h"
+#include "Common/Pellit/AppEngine/UI/SkinAboutDialog.h"
+#include "Common/Pellit/Serialization/ObjectClipboard.h"
+#include "Common/Pellit/System/Clipboard.h"
+#include "Platform/Shell/ShellExecute.h"
 #include "Common/Pellit/System/DirectoryWalker.h"
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
+#include "Common/Pellit/Audio/DSP/PackageInfo.h"
 #include "Common/Pellit/Audio/DSP/PluginCreationInfo.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
@@ -40,6 +46,10 @@ constexpr int64_t kWindowCoordinateLimit = 32767;
 constexpr int32_t kSkinStateVersion = 1;
 constexpr const char* kFactorySkinsMarker = "%FACTORY_SKINS_PATH%/";
 constexpr const char* kUserSkinsMarker = "%USER_SKINS_PATH%/";
+constexpr const char* kMakerName = "Quillfen Audio";
+constexpr const char* kMakerSite = "https://www.quillfenaudio.com";
+constexpr const char* kLegalNoticeLabel = "Legal notice:";
+constexpr const char* kPresetFilter = "Presets Files (*.preset)";
 
 // Runs a callable once on the thread that executes it; for handing work to the window thread.
 template <class F>
@@ -773,6 +783,228 @@ void CAudioPluginSkinGUI::ClearUserDefault()
 {
     if (connections.presetsManager != nullptr)
         connections.presetsManager->DeleteDefaultPreset();
+}
+
+void CAudioPluginSkinGUI::SelectPreset(IPreset& preset)
+{
+    if (connections.presetsManager == nullptr)
+        return;
+    preset.Load();
+    SetChanged(false);
+    RequestStoreState();
+}
+
+void CAudioPluginSkinGUI::LoadPresetFile()
+{
+    IPresetsManager* presets = connections.presetsManager;
+    if (presets == nullptr)
+        return;
+    GUI::Dialogs::CFileOpenDialog dialog;
+    dialog.SetTitle("Load Preset");
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        if (!currentUserPresetPath.IsEmpty()) {
+            dialog.SetFileName(currentUserPresetPath.c_str());
+        } else if (!IsEmpty(paths->GetUserPresetsFolder())) {
+            System::CPath file(paths->GetUserPresetsFolder());
+            file.Append("Preset File");
+            dialog.SetFileName(file.c_str());
+        }
+    }
+    dialog.AddFilter(kPresetFilter, "*.preset");
+    char* chosen = nullptr;
+    if (!dialog.Run(&skinWidget, &chosen) || chosen == nullptr) {
+        delete[] chosen;
+        return;
+    }
+    const std::string file = TakeText(chosen);
+    if (!presets->LoadPreset(file.c_str()))
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not load preset file. Invalid preset file.",
+                                     "Load Preset Error");
+    // A failed load may have changed part of the state: the preset no longer matches what was loaded.
+    SetChanged(false);
+    RequestStoreState();
+}
+
+void CAudioPluginSkinGUI::SavePresetAs()
+{
+    IPresetsManager* presets = connections.presetsManager;
+    if (presets == nullptr || !IsPresetSavingAllowed())
+        return;
+    GUI::Dialogs::CFileSaveDialog dialog;
+    dialog.SetTitle("Save Preset As");
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        if (!currentUserPresetPath.IsEmpty()) {
+            dialog.SetFileName(currentUserPresetPath.c_str());
+        } else if (!IsEmpty(paths->GetUserPresetsFolder())) {
+            System::CPath file(paths->GetUserPresetsFolder());
+            file.Append(currentPresetName.c_str());
+            dialog.SetFileName(file.c_str());
+        }
+    }
+    dialog.AddFilter(kPresetFilter, "*.preset");
+    dialog.SetDefaultExtension("preset");
+    dialog.SetFileMustExist(false);
+    char* chosen = nullptr;
+    if (!dialog.Run(&skinWidget, &chosen) || chosen == nullptr) {
+        delete[] chosen;
+        return;
+    }
+    const std::string file = TakeText(chosen);
+    // Only a save that worked makes the preset match its file.
+    if (presets->SavePreset(file.c_str()))
+        SetChanged(false);
+    else
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not save preset file.", "Save Preset Error");
+    RequestStoreState();
+}
+
+std::string CAudioPluginSkinGUI::GetPresetClipboardType() const
+{
+    auto text = [](const char* value) { return std::string(value != nullptr ? value : ""); };
+    if (const IPackageInfo* package = connections.packageInfo)
+        return "Preset_" + text(package->GetVendor()) + "_" + text(package->GetPackageName()) + "_" +
+               text(package->GetEdition());
+    if (const DSP::IConstFilterProductInfo* product = connections.productInfo)
+        return "Preset_" + text(product->GetMaker()) + "_" + text(product->GetName()) + "_";
+    return "Preset_";
+}
+
+void CAudioPluginSkinGUI::CopyPreset()
+{
+    Serialization::ISerializable* preset = connections.state;
+    if (preset == nullptr)
+        return;
+    Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+    if (!clipboard.Copy(preset, GetPresetClipboardType().c_str(), nullptr))
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Failed to copy preset to clipboard.",
+                                     "Copy Preset Error");
+}
+
+void CAudioPluginSkinGUI::PastePreset()
+{
+    Serialization::ISerializable* preset = connections.state;
+    if (preset == nullptr)
+        return;
+    // The pasted state goes through the plug-in's own state loading, which checks what it names (hosted
+    // modules load only from the allowed folders) exactly as for a preset file.
+    Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+    if (!clipboard.Paste(preset, GetPresetClipboardType().c_str(), nullptr))
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not paste preset from clipboard.",
+                                     "Paste Preset Error");
+    RequestStoreState();
+}
+
+bool CAudioPluginSkinGUI::CanPastePreset() const
+{
+    if (connections.state == nullptr)
+        return false;
+    Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+    return clipboard.IsDataAvailable(GetPresetClipboardType().c_str(), nullptr);
+}
+
+void CAudioPluginSkinGUI::ResetPresetMIDISettings()
+{
+    IAudioPluginDefaultSettings* defaults = connections.defaultSettings;
+    IMIDIController* midi = connections.midiController;
+    if (defaults != nullptr && midi != nullptr) {
+        defaults->GetInputCCSettings(midi->GetInputCCSettings());
+        defaults->GetOutputCCSettings(midi->GetOutputCCSettings());
+    }
+    if (connections.midiInputDefault != nullptr)
+        connections.midiInputDefault->SetValue(true);
+    if (connections.midiOutputDefault != nullptr)
+        connections.midiOutputDefault->SetValue(true);
+    StoreStateInHistory();
+}
+
+void CAudioPluginSkinGUI::SetProgramChangeChannel(int32_t channel)
+{
+    if (IAudioPluginDefaultSettings* defaults = connections.defaultSettings) {
+        defaults->SetProgramChangeChannel(channel);
+        defaults->Save();
+    }
+}
+
+std::string CAudioPluginSkinGUI::MakerPage(const char* path) { return std::string(kMakerSite) + path + "?plugin"; }
+
+void CAudioPluginSkinGUI::OpenWebsite()
+{
+    ::ShellExecuteA(skinWidget.GetHandle(), "open", MakerPage("/").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CAudioPluginSkinGUI::OpenSkinsWebPage()
+{
+    ::ShellExecuteA(skinWidget.GetHandle(), "open", MakerPage("/Skins/").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CAudioPluginSkinGUI::OpenManual()
+{
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    if (paths == nullptr || IsEmpty(paths->GetManualFilePath()))
+        return;
+    ::ShellExecuteA(skinWidget.GetHandle(), "open", paths->GetManualFilePath(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CAudioPluginSkinGUI::OpenLegalInformation()
+{
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    if (paths == nullptr || IsEmpty(paths->GetLegalFolder()))
+        return;
+    ::ShellExecuteA(skinWidget.GetHandle(), "open", paths->GetLegalFolder(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::string CAudioPluginSkinGUI::AboutText()
+{
+    const DSP::IConstFilterProductInfo* product = connections.productInfo;
+    auto text = [](const char* value) { return std::string(value != nullptr ? value : ""); };
+    std::string about;
+    if (product != nullptr) {
+        about = text(product->GetName());
+        if (!IsEmpty(product->GetVersion()))
+            about += " (v" + text(product->GetVersion()) + ")";
+    } else {
+        about = "This Plug-in";
+    }
+    about += "\n";
+    about += std::string("\nPowered by ") + kMakerName + "\n" + kMakerSite;
+    about += "\n";
+    if (!IsEmpty(skinWidget.GetName()))
+        about += "\nSkin: " + text(skinWidget.GetName());
+    if (!IsEmpty(skinWidget.GetAuthor()))
+        about += "\nSkin design: " + text(skinWidget.GetAuthor());
+    if (!IsEmpty(skinWidget.GetComment()))
+        about += "\nSkin comment: " + text(skinWidget.GetComment());
+    about += "\nPSML engine version: " + text(skinWidget.GetEngineLanguageVersion());
+    if (product != nullptr)
+        about += std::string("\n\n") + kLegalNoticeLabel + " " + text(product->GetLegalNotice());
+    return about;
+}
+
+void CAudioPluginSkinGUI::DisplayAbout()
+{
+    const DSP::IConstFilterProductInfo* product = connections.productInfo;
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    if (paths != nullptr && !IsEmpty(paths->GetAboutSkinFilePath()) &&
+        System::FileExists(paths->GetAboutSkinFilePath())) {
+        AppEngine::CGUISkinAboutDialog dialog(paths->GetAboutSkinFilePath());
+        if (product != nullptr)
+            dialog.SetProductInfo(*product);
+        auto orDefault = [](const char* value, const char* fallback) { return IsEmpty(value) ? fallback : value; };
+        dialog.SetSkinDefine("SKIN_NAME", orDefault(skinWidget.GetName(), "No Name"));
+        dialog.SetSkinDefine("SKIN_AUTHOR", orDefault(skinWidget.GetAuthor(), "Unknown"));
+        dialog.SetSkinDefine("SKIN_ENGINE_VERSION", skinWidget.GetEngineLanguageVersion());
+        if (dialog.Create(isolation.GetHandle())) {
+            GUI::Win32::CenterWindow(dialog);
+            dialog.SetVisible(true);
+            dialog.RunModal();
+            dialog.Destroy();
+            return;
+        }
+    }
+    const std::string title =
+        std::string("About ") +
+        (product != nullptr && product->GetName() != nullptr ? product->GetName() : "This Plug-in");
+    GUI::Win32::ShowInfoMessage(skinWidget.GetHandle(), AboutText().c_str(), title.c_str());
 }
 
 void CAudioPluginSkinGUI::Undo()

@@ -132,6 +132,17 @@ public:
     // Called on any thread: collects the ".xml" files of a folder (and, with subfolders, of its
     // subfolders: one holding a single skin gives that skin under the subfolder's name); the number found.
     static int32_t ScanSkinsFolder(const char* folder, SkinFolder& result, bool withSubfolders);
+    // Called on the window thread: makes the preset current, as the presets menu does.
+    void SelectPreset(IPreset& preset);
+    // Called on the window thread: the program change channel of the global default settings, saved.
+    void SetProgramChangeChannel(int32_t channel);
+    // Called on any thread: the clipboard data type of presets, "Preset_" followed by vendor, package name
+    // and edition (or maker and product name) joined by "_".
+    std::string GetPresetClipboardType() const;
+    // Called on the window thread: the page of the maker's site at path with the query "?plugin", and the
+    // "Get More Skins" page.
+    static std::string MakerPage(const char* path);
+    void OpenSkinsWebPage();
     // Called on the GUI thread: whether the objects published to the next skins poll their sources.
     void SetPublishOption(bool poll) noexcept { publishPolling = poll; }
 
@@ -170,29 +181,28 @@ public:
 
 protected:
     // The editor's commands. Called on the window thread (the first six, queued) or on the thread that
-    // runs the action. The empty ones (menus, dialogs, web pages and the preset clipboard) are what a
-    // derived editor supplies; here they do nothing and "Paste" stays disabled.
+    // runs the action. The menus are what a derived editor supplies; here they do nothing.
     virtual void OpenMenu() {}
     virtual void OpenPresetsMenu() {}
-    virtual void LoadPresetFile() {}
+    virtual void LoadPresetFile();
     virtual void NextPreset();
     virtual void PreviousPreset();
-    virtual void DisplayAbout() {}
+    virtual void DisplayAbout();
     virtual void SaveCurrentPreset();
-    virtual void SavePresetAs() {}
+    virtual void SavePresetAs();
     virtual void SaveAsUserDefault();
     virtual void ClearUserDefault();
-    virtual void OpenManual() {}
-    virtual void OpenWebsite() {}
-    virtual void ResetPresetMIDISettings() {}
-    virtual void OpenLegalInformation() {}
-    virtual void CopyPreset() {}
-    virtual void PastePreset() {}
+    virtual void OpenManual();
+    virtual void OpenWebsite();
+    virtual void ResetPresetMIDISettings();
+    virtual void OpenLegalInformation();
+    virtual void CopyPreset();
+    virtual void PastePreset();
     // Asked each time the "Paste" action's state is read.
-    virtual bool CanPastePreset() const { return false; }
+    virtual bool CanPastePreset() const;
 
     // Called on the window thread: the text of the about box shown when there is no about skin.
-    std::string AboutText() const;
+    std::string AboutText();
 
 private:
     // Carries a skin state from DeSerialize on another thread to the window thread.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "Common/Pellit/AppEngine/UI/SkinAboutDialog.h"
+#include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
+#include "Common/Pellit/Audio/DSP/PackageInfo.h"
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
@@ -17,7 +22,9 @@
 #include "Common/Pellit/GUI/GUIFixture.h"
 #include "EditorDoubles.h"
 #include "Platform/Controls/CommonDialogTesting.h"
+#include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/DialogTesting.h"
+#include "Platform/User/UserTesting.h"
 #include "Support/TestPaths.h"
 
 namespace {
@@ -29,11 +36,31 @@ using Pellit::Audio::Plugin::SkinFolder;
 constexpr const char* kGoodSkin = R"(<SKIN width="60" height="40" background_color="#336699"></SKIN>)";
 constexpr const char* kBrokenSkin = "<SKIN><UNCLOSED></SKIN>";
 
+// Loads answer what the test sets and count the files asked for.
+class CLoadingPresets : public EditorTest::CPresetsDouble
+{
+public:
+    bool LoadPreset(const char* file) override
+    {
+        loaded = file;
+        return loadResult;
+    }
+    std::string loaded;
+    bool loadResult = false;
+};
+
 // An editor with presets, an undo history, data paths and real global settings in a private folder; every
 // message box and file dialog is recorded and answered by the test.
-class SkinChoiceTest : public GUITest::GUIFixture
+class EditorCommandsTest : public GUITest::GUIFixture
 {
 protected:
+    // Runs one of the editor's commands the way a menu or a skin does, and lets queued ones run.
+    void Run(CAudioPluginSkinGUI::ActionIndex index)
+    {
+        editor->GetAction(index).Execute();
+        User::Testing::PumpUntilIdle();
+    }
+
     void SetUp() override
     {
         GUIFixture::SetUp();
@@ -48,11 +75,12 @@ protected:
             return answer;
         });
         top = Top(100, 100, 300, 200);
-        folder = ZMTest::MakePrivateFolder("skinchoice");
+        folder = ZMTest::MakePrivateFolder("editorcommands");
         for (const char* sub : {"Skins", "UserSkins"})
             std::filesystem::create_directories(folder / sub);
         paths.SetPath(Paths::FactorySkinsFolder, (folder / "Skins").string().c_str());
         paths.SetPath(Paths::UserSkinsFolder, (folder / "UserSkins").string().c_str());
+        paths.SetPath(Paths::UserPresetsFolder, (folder / "UserPresets").string().c_str());
         paths.SetPath(Paths::GlobalSettingsFile, (folder / "GlobalSettings").string().c_str());
         paths.SetPath(Paths::DefaultSkinFile, Write(kGoodSkin, "Skins/factory.xml").c_str());
         globalSkin = Write(kGoodSkin, "Skins/global.xml");
@@ -113,6 +141,12 @@ protected:
         return seen;
     }
 
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     bool Published(const char* id) { return editor->GetSkinWidget().GetSkinUI().GetModel().GetObjects().Find(id); }
 
     using Paths = Audio::Plugin::CAudioPluginFilePathsBase;
@@ -123,7 +157,11 @@ protected:
     std::string ownSkin;
     std::vector<std::string> answers; // file dialog answers in order; none left means Cancel
     EditorTest::CPresetsDouble presets;
+    CLoadingPresets loading;
     EditorTest::CHistoryDouble history;
+    const Audio::DSP::CFilterProductInfo product{"Maker", "Mixer", "2.5", "(c) Maker"};
+    const Audio::Plugin::CPackageInfo package{"Vendor", "Package", "Edition"};
+    Audio::Plugin::CMIDIController midi{2, 1};
     Audio::Plugin::CAudioPluginDummyFilePaths paths;
     std::unique_ptr<Audio::Plugin::CAudioPluginDefaultSettings> settings;
     Audio::Plugin::CGUIConnections connections;
@@ -132,7 +170,7 @@ protected:
 
 constexpr const char* kSkinLoadFailed = "Error: Could not load skin. Please choose a valid skin file or cancel.";
 
-TEST_F(SkinChoiceTest, AFailedSkinFallsBackStepByStepWithItsMessages)
+TEST_F(EditorCommandsTest, AFailedSkinFallsBackStepByStepWithItsMessages)
 {
     struct Case
     {
@@ -209,7 +247,7 @@ TEST_F(SkinChoiceTest, AFailedSkinFallsBackStepByStepWithItsMessages)
     }
 }
 
-TEST_F(SkinChoiceTest, TheSkinDialogAsksAgainUntilAFileLoads)
+TEST_F(EditorCommandsTest, TheSkinDialogAsksAgainUntilAFileLoads)
 {
     const std::string broken = Write(kBrokenSkin, "broken.xml");
     editor->SetSkinFile(broken.c_str());
@@ -226,7 +264,7 @@ TEST_F(SkinChoiceTest, TheSkinDialogAsksAgainUntilAFileLoads)
     EXPECT_EQ(GlobalSkin(), globalSkin); // a preset's own skin does not touch the global one
 }
 
-TEST_F(SkinChoiceTest, AGlobalSkinChosenAfterAFailureBecomesTheGlobalSkin)
+TEST_F(EditorCommandsTest, AGlobalSkinChosenAfterAFailureBecomesTheGlobalSkin)
 {
     const std::string broken = Write(kBrokenSkin, "broken.xml");
     settings->SetSkinFile(broken.c_str());
@@ -238,7 +276,7 @@ TEST_F(SkinChoiceTest, AGlobalSkinChosenAfterAFailureBecomesTheGlobalSkin)
     EXPECT_EQ(GlobalSkin(), ownSkin);
 }
 
-TEST_F(SkinChoiceTest, SkinMenuCommandsMoveBetweenTheGlobalAndTheOwnSkin)
+TEST_F(EditorCommandsTest, SkinMenuCommandsMoveBetweenTheGlobalAndTheOwnSkin)
 {
     ASSERT_TRUE(editor->Open(top));
     EXPECT_TRUE(editor->IsUsingGlobalSkin());
@@ -268,7 +306,7 @@ TEST_F(SkinChoiceTest, SkinMenuCommandsMoveBetweenTheGlobalAndTheOwnSkin)
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SkinChoiceTest, CancellingTheLoadCommandKeepsTheChoice)
+TEST_F(EditorCommandsTest, CancellingTheLoadCommandKeepsTheChoice)
 {
     ASSERT_TRUE(editor->Open(top));
     editor->ChoosePresetSkinFile(); // no answer: Cancel
@@ -290,7 +328,7 @@ TEST_F(SkinChoiceTest, CancellingTheLoadCommandKeepsTheChoice)
     EXPECT_TRUE(editor->IsChanged());
 }
 
-TEST_F(SkinChoiceTest, ScanningFindsSkinsAndFoldsSingleSkinSubfolders)
+TEST_F(EditorCommandsTest, ScanningFindsSkinsAndFoldsSingleSkinSubfolders)
 {
     Write(kGoodSkin, "Scan/a.xml");
     Write("text", "Scan/notes.txt");
@@ -321,7 +359,7 @@ TEST_F(SkinChoiceTest, ScanningFindsSkinsAndFoldsSingleSkinSubfolders)
     EXPECT_EQ(CAudioPluginSkinGUI::ScanSkinsFolder((folder / "Nowhere").string().c_str(), missing, true), 0);
 }
 
-TEST_F(SkinChoiceTest, OnlyTheActionsASkinRefersToArePublished)
+TEST_F(EditorCommandsTest, OnlyTheActionsASkinRefersToArePublished)
 {
     struct Case
     {
@@ -353,9 +391,8 @@ TEST_F(SkinChoiceTest, OnlyTheActionsASkinRefersToArePublished)
     }
 }
 
-TEST_F(SkinChoiceTest, ThePresetObjectsFollowTheEditor)
+TEST_F(EditorCommandsTest, ThePresetObjectsFollowTheEditor)
 {
-    Audio::Plugin::CMIDIController midi(2, 1);
     connections.midiController = &midi;
     editor->SetConnections(&connections);
     editor->SetSkinFile(Write(R"(<SKIN width="20" height="20"><EXPOSED_OBJECTS )"
@@ -377,10 +414,9 @@ TEST_F(SkinChoiceTest, ThePresetObjectsFollowTheEditor)
     EXPECT_EQ(modified->GetValue(), 0.0);
     editor->SetChanged(true);
     EXPECT_EQ(modified->GetValue(), 1.0);
-    editor.reset(); // before the controller it follows
 }
 
-TEST_F(SkinChoiceTest, AnExtraDefineReplacesThePluginDefine)
+TEST_F(EditorCommandsTest, AnExtraDefineReplacesThePluginDefine)
 {
     editor->SetSkinFile(
         Write(R"(<SKIN width="$PLUGIN_INPUT_PARAMS_COUNT$" height="30"></SKIN>)", "defines.xml").c_str());
@@ -391,6 +427,145 @@ TEST_F(SkinChoiceTest, AnExtraDefineReplacesThePluginDefine)
     editor->SetSkinDefine("PLUGIN_INPUT_PARAMS_COUNT", "70");
     ASSERT_TRUE(editor->Open(top));
     EXPECT_EQ(editor->GetSize(size).width, 70);
+}
+
+TEST_F(EditorCommandsTest, SaveAsClearsTheChangedFlagOnlyWhenTheSaveWorked)
+{
+    presets.name = "Warm Pad";
+    editor->SetConnections(&connections);
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works);
+        presets.saveResult = works;
+        editor->SetChanged(true);
+        answers = {(folder / "UserPresets/mine.preset").string()};
+        Run(CAudioPluginSkinGUI::SaveAsAction);
+        EXPECT_EQ(presets.saved, (folder / "UserPresets/mine.preset").string());
+        EXPECT_EQ(editor->IsChanged(), !works);
+        EXPECT_EQ(Boxes(), works ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"Save Preset Error: Could not save preset file."});
+    }
+    const auto calls = Controls::Testing::FileDialogCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_TRUE(calls[0].save);
+    EXPECT_EQ(calls[0].title, "Save Preset As");
+    EXPECT_EQ(calls[0].defaultExtension, "preset");
+    EXPECT_NE(calls[0].file.find("Warm Pad"), std::string::npos);
+    EXPECT_NE(calls[0].filter.find("Presets Files (*.preset)"), std::string::npos);
+
+    presets.saved.clear();
+    Run(CAudioPluginSkinGUI::SaveAsAction); // Cancel
+    EXPECT_TRUE(presets.saved.empty());
+}
+
+TEST_F(EditorCommandsTest, AFailedPresetLoadIsReportedAndStillClearsTheChangedFlag)
+{
+    connections.presetsManager = &loading;
+    editor->SetConnections(&connections);
+    ASSERT_TRUE(editor->Open(top)); // the command runs queued on the editor window's thread
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works);
+        loading.loadResult = works;
+        editor->SetChanged(true);
+        answers = {Write("state", "some.preset")};
+        Run(CAudioPluginSkinGUI::LoadAction);
+        EXPECT_EQ(loading.loaded, (folder / "some.preset").string());
+        EXPECT_FALSE(editor->IsChanged());
+        EXPECT_EQ(Boxes(), works ? std::vector<std::string>{}
+                                 : std::vector<std::string>{
+                                       "Load Preset Error: Could not load preset file. Invalid preset file."});
+    }
+    EXPECT_EQ(Controls::Testing::FileDialogCalls().at(0).title, "Load Preset");
+}
+
+TEST_F(EditorCommandsTest, ThePresetClipboardTypeNamesThePackage)
+{
+    EXPECT_EQ(editor->GetPresetClipboardType(), "Preset_");
+    connections.productInfo = &product;
+    editor->SetConnections(&connections);
+    EXPECT_EQ(editor->GetPresetClipboardType(), "Preset_Maker_Mixer_");
+    connections.packageInfo = &package;
+    editor->SetConnections(&connections);
+    EXPECT_EQ(editor->GetPresetClipboardType(), "Preset_Vendor_Package_Edition");
+}
+
+TEST_F(EditorCommandsTest, TheAboutBoxWithoutAnAboutSkinListsProductAndSkin)
+{
+    editor->SetSkinFile(
+        Write(R"(<SKIN width="20" height="20" name="Night" author="Ann"></SKIN>)", "named.xml").c_str());
+    ASSERT_TRUE(editor->Open(top));
+    Run(CAudioPluginSkinGUI::AboutAction);
+    std::vector<User::Testing::MessageBoxCall> calls = User::Testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, "About This Plug-in");
+    const std::string engine = editor->GetSkinWidget().GetEngineLanguageVersion();
+    EXPECT_EQ(calls[0].text, "This Plug-in\n\nPowered by Quillfen Audio\nhttps://www.quillfenaudio.com\n"
+                             "\nSkin: Night\nSkin design: Ann\nPSML engine version: " +
+                                 engine);
+
+    User::Testing::ResetDialogs();
+    connections.productInfo = &product;
+    editor->SetConnections(&connections);
+    ASSERT_TRUE(editor->Open(top));
+    Run(CAudioPluginSkinGUI::AboutAction);
+    calls = User::Testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, "About Mixer");
+    EXPECT_EQ(calls[0].text.rfind("Mixer (v2.5)\n", 0), 0u);
+    EXPECT_NE(calls[0].text.find("\n\nLegal notice: (c) Maker"), std::string::npos);
+}
+
+TEST_F(EditorCommandsTest, TheAboutSkinShowsTheProductAndClosesByItsAction)
+{
+    const std::string skin = Write(R"(<SKIN width="90" height="$SOFTWARE_VERSION$" background_color="#405060">)"
+                                   R"(</SKIN>)",
+                                   "about.xml");
+    AppEngine::CGUISkinAboutDialog dialog(skin.c_str());
+    dialog.GetSkinWidget().SetShowReport(false);
+    dialog.SetProductInfo(Audio::DSP::CFilterProductInfo("Maker", "Mixer", "50"));
+    ASSERT_TRUE(dialog.Create(top));
+    EXPECT_STREQ(dialog.GetTitle(), "About Mixer");
+    ASSERT_NE(dialog.GetContent(), nullptr);
+    EXPECT_EQ(dialog.GetSkinWidget().GetSize(), Core::C2DSize(90, 50));
+    EXPECT_EQ(dialog.GetContent()->GetSize().height, 50); // a tool window keeps its least width
+    dialog.SetVisible(true);
+    User::Testing::PumpUntilIdle();
+
+    const std::string shot = (folder / "About.png").string();
+    ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(dialog.GetSkinWidget().GetHandle(), shot.c_str()));
+    const std::string reference = std::string(ZM_PLUGINGUI_REFERENCE_DIR) + "/About.png";
+    if (const char* update = std::getenv("ZM_UPDATE_REFERENCE_IMAGES"); update && std::string(update) == "1")
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(ReadFile(shot), ReadFile(reference)) << "the about box differs from " << reference;
+
+    auto* close = Runtime::GetDynamicInterface<DataModel::Objects::IAction>(
+        dialog.GetSkinWidget().GetSkinUI().GetModel().GetObjects().Find("CloseWindow"));
+    ASSERT_NE(close, nullptr);
+    close->Execute();
+    EXPECT_NE(dialog.GetHandle(), nullptr); // not inside the action's command
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(dialog.GetHandle(), nullptr);
+
+    ASSERT_TRUE(AppEngine::CGUISkinAboutDialog((folder / "missing.xml").string().c_str()).Create(top) == false);
+}
+
+TEST_F(EditorCommandsTest, TheEditorShowsTheGlobalSkinAfterItsOwnFailed)
+{
+    settings->SetSkinFile(
+        Write(R"(<SKIN width="70" height="40" background_color="#C07020"></SKIN>)", "Skins/orange.xml").c_str());
+    editor->SetConnections(&connections);
+    editor->SetSkinFile(Write(kBrokenSkin, "broken.xml").c_str());
+    ASSERT_TRUE(editor->Open(top));
+    editor->SetBounds(0, 0, 70, 40);
+    editor->SetVisible(true);
+    User::Testing::PumpUntilIdle();
+    UpdateWindow(editor->GetWindowHandle());
+
+    const std::string shot = (folder / "EditorFallback.png").string();
+    ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(editor->GetWindowHandle(), shot.c_str()));
+    const std::string reference = std::string(ZM_PLUGINGUI_REFERENCE_DIR) + "/EditorFallback.png";
+    if (const char* update = std::getenv("ZM_UPDATE_REFERENCE_IMAGES"); update && std::string(update) == "1")
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(ReadFile(shot), ReadFile(reference)) << "the editor differs from " << reference;
 }
 
 } // namespace
