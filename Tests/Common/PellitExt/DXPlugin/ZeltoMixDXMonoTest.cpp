@@ -215,7 +215,7 @@ TEST_F(ZeltoMixDXMonoTest, DefaultParametersStreamAsTheCrossoversAllPassCascadeW
 }
 
 // Every start-up registration's flag is a symbol of the module, true after loading: the module's
-// dynamic symbol table lists all 87 (math 76, DSP 6, plain types 3, data model 1, serialization 1).
+// dynamic symbol table lists all 88 (math 76, DSP 6, plain types 3, data model 1, serialization 1, skin UI 1).
 TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
 {
     const std::string command = std::string("nm -D -C --defined-only '") + ZM_DX_MONO_MODULE + "'";
@@ -230,7 +230,7 @@ TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
             ++flags;
     }
     ASSERT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(flags, 87);
+    EXPECT_EQ(flags, 88);
 }
 
 // Blocks from the input pin through the real mixer allocate nothing on the streaming thread: with the

@@ -104,6 +104,12 @@ bool BindLayoutOptions(const CBinderContext& context, Layout::ILayoutOptions* op
 // A model value as an int32: rounded, clamped to the range; NaN gives fallback.
 int32_t ToInt(double value, int32_t min, int32_t max, int32_t fallback) noexcept;
 
+// Positions, offsets, sizes and margins that a skin gives stay within this many pixels either way, so that
+// the sums of the layout and of the drawing never overflow.
+constexpr int32_t MaxCoordinate = 1000000;
+// The attribute's leading integer (the default without one) bounded to +-MaxCoordinate.
+int32_t ReadCoordinate(const Containers::IConstNamedAttributes& attributes, const char* name, int32_t defaultValue);
+
 } // namespace Binders
 
 } // namespace Pellit::AppEngine

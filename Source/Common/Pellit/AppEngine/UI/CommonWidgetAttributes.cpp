@@ -258,13 +258,13 @@ bool PublishWindowProperties(const CBinderContext& context, CWindowController& c
         publish.NumberInfo("h_position", DataModel::Objects::ParamTypeInteger, 0, 2147483647.0, position().x,
                            "H Position"),
         [position] { return static_cast<double>(position().x); },
-        [moveTo](double v) { moveTo(ToInt(v, INT32_MIN, INT32_MAX, 0), std::nullopt); }, nullptr);
+        [moveTo](double v) { moveTo(ToInt(v, -MaxCoordinate, MaxCoordinate, 0), std::nullopt); }, nullptr);
     publish.Param(
         "v_position",
         publish.NumberInfo("v_position", DataModel::Objects::ParamTypeInteger, 0, 2147483647.0, position().y,
                            "V Position"),
         [position] { return static_cast<double>(position().y); },
-        [moveTo](double v) { moveTo(std::nullopt, ToInt(v, INT32_MIN, INT32_MAX, 0)); }, nullptr);
+        [moveTo](double v) { moveTo(std::nullopt, ToInt(v, -MaxCoordinate, MaxCoordinate, 0)); }, nullptr);
     return publish.IsOk();
 }
 
@@ -343,9 +343,9 @@ bool CSkinUIElementsHandler::BindWindowAttributes(GUI::IWindow* window,
     const bool hSet = h != nullptr && *h != '\0';
     const bool vSet = v != nullptr && *v != '\0';
     if (hSet)
-        position.x = GetInt(attributes, "h_position", 0);
+        position.x = Binders::ReadCoordinate(attributes, "h_position", 0);
     if (vSet)
-        position.y = GetInt(attributes, "v_position", 0);
+        position.y = Binders::ReadCoordinate(attributes, "v_position", 0);
     window->SetPosition(position);
     controller->GetCenterCommand().SetHorizontal(!hSet);
     controller->GetCenterCommand().SetVertical(!vSet);

@@ -7,6 +7,7 @@
 #include "Common/Pellit/Layout/LayoutOptions.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,12 @@ EVAlign ReadVAlign(const Containers::IConstNamedAttributes& attributes, const ch
     return otherwise;
 }
 
+// Sizes and limits: -1 (none) up to MaxCoordinate.
+int32_t ReadLimit(const Containers::IConstNamedAttributes& attributes, const char* name)
+{
+    return std::clamp(GetInt(attributes, name, -1), -1, MaxCoordinate);
+}
+
 EHAlign ToHAlign(double value) { return static_cast<EHAlign>(ToInt(value, 0, 2, 1)); }
 EVAlign ToVAlign(double value) { return static_cast<EVAlign>(ToInt(value, 0, 2, 1)); }
 
@@ -77,15 +84,21 @@ int32_t ToInt(double value, int32_t min, int32_t max, int32_t fallback) noexcept
     return static_cast<int32_t>(rounded);
 }
 
+int32_t ReadCoordinate(const Containers::IConstNamedAttributes& attributes, const char* name, int32_t defaultValue)
+{
+    return std::clamp(GetInt(attributes, name, defaultValue), -MaxCoordinate, MaxCoordinate);
+}
+
 bool BindCellAttributes(const CBinderContext& context, Layout::IGroupLayoutCell& cell,
                         const Containers::IConstNamedAttributes& attributes)
 {
     cell.SetInternalAlign({ReadHAlign(attributes, "internal_h_align", EHAlign::Center),
                            ReadVAlign(attributes, "internal_v_align", EVAlign::Center)});
     cell.SetVisible(!Is(attributes, "display", "false"));
-    cell.SetOffset(Core::C2DVector(GetInt(attributes, "h_offset", 0), GetInt(attributes, "v_offset", 0)));
-    cell.SetMinSize(Core::C2DSize(GetInt(attributes, "min_width", -1), GetInt(attributes, "min_height", -1)));
-    cell.SetMaxSize(Core::C2DSize(GetInt(attributes, "max_width", -1), GetInt(attributes, "max_height", -1)));
+    cell.SetOffset(
+        Core::C2DVector(ReadCoordinate(attributes, "h_offset", 0), ReadCoordinate(attributes, "v_offset", 0)));
+    cell.SetMinSize(Core::C2DSize(ReadLimit(attributes, "min_width"), ReadLimit(attributes, "min_height")));
+    cell.SetMaxSize(Core::C2DSize(ReadLimit(attributes, "max_width"), ReadLimit(attributes, "max_height")));
 
     const char* id = attributes.GetValue("id");
     if (id == nullptr || *id == '\0' || context.model == nullptr || context.referenced == nullptr)
@@ -109,8 +122,8 @@ bool BindCellAttributes(const CBinderContext& context, Layout::IGroupLayoutCell&
         Core::C2DVector out;
         return target->GetOffset(out);
     };
-    auto extent = [](double v) { return ToInt(v, INT32_MIN, INT32_MAX, 0); };
-    auto limit = [](double v) { return ToInt(v, -1, INT32_MAX, -1); };
+    auto extent = [](double v) { return ToInt(v, -MaxCoordinate, MaxCoordinate, 0); };
+    auto limit = [](double v) { return ToInt(v, -1, MaxCoordinate, -1); };
 
     const double minH = GetInt(attributes, "min_h_margin", -100);
     const double maxH = GetInt(attributes, "max_h_margin", 100);
@@ -211,7 +224,7 @@ bool BindGroupAttributes(const CBinderContext& context, Layout::CGroupLayoutCell
             "spacing",
             publish.NumberInfo("spacing", ParamTypeInteger, minSpacing, maxSpacing, group.GetSpacing(), "Spacing"),
             [target] { return static_cast<double>(target->GetSpacing()); },
-            [target](double v) { target->SetSpacing(ToInt(v, INT32_MIN, INT32_MAX, 0)); }, nullptr);
+            [target](double v) { target->SetSpacing(ToInt(v, -MaxCoordinate, MaxCoordinate, 0)); }, nullptr);
     }
     publish.Param(
         "reflow", publish.EnumInfo("reflow", ParamTypeBoolean, 0, 1, group.GetReflow() ? 1.0 : 0.0, "Off;On", "Reflow"),
@@ -234,9 +247,9 @@ bool BindLayoutOptions(const CBinderContext& context, Layout::ILayoutOptions* op
     else if (Is(attributes, "v_align", "bottom"))
         options->SetVAlign(EVAlign::Bottom);
     if (attributes.GetValue("h_position") != nullptr)
-        options->SetHPosition(GetInt(attributes, "h_position", 0));
+        options->SetHPosition(ReadCoordinate(attributes, "h_position", 0));
     if (attributes.GetValue("v_position") != nullptr)
-        options->SetVPosition(GetInt(attributes, "v_position", 0));
+        options->SetVPosition(ReadCoordinate(attributes, "v_position", 0));
     float fraction = 0.0f;
     if (ReadFraction(attributes, "width", fraction))
         options->SetWidth(fraction);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -50,6 +52,21 @@ bool Publish(ISkinModel& model, ISkinModelExposure& referenced, const std::strin
     if (value->IsWritable())
         return model.AddParamWrapper(id.c_str(), value, &referenced, 1);
     return model.AddConstParamWrapper(id.c_str(), value, &referenced, 1);
+}
+
+// A number attribute that is not finite reads as its default, so that "nan" or "inf" in a skin reach no
+// viewer or drawing; a float saturates at the float range.
+double ReadFinite(const Containers::IConstNamedAttributes& attributes, const char* name, double defaultValue)
+{
+    const double value = GetDouble(attributes, name, defaultValue);
+    return std::isfinite(value) ? value : defaultValue;
+}
+
+float ReadFiniteFloat(const Containers::IConstNamedAttributes& attributes, const char* name, float defaultValue)
+{
+    const double value = ReadFinite(attributes, name, defaultValue);
+    const double limit = std::numeric_limits<float>::max();
+    return static_cast<float>(value < -limit ? -limit : value > limit ? limit : value);
 }
 
 // A model value written by scripts as an int: NaN changes nothing, the rest saturates.
@@ -259,8 +276,8 @@ bool CSkinUIElementsHandler::BindViewAttributes(DataModel::Controls::IParamViewe
         config->SetPositionsCount(positions);
     config->SetResponseCurve(ParseResponseCurveKeyword(attributes, name("response_curve").c_str()));
     bool ok = modelFactory.BindReverseAttribute(config, attributes, prefix);
-    config->SetZoom(GetDouble(attributes, name("zoom").c_str(), 1.0));
-    config->SetOffset(GetDouble(attributes, name("offset").c_str(), 0.0));
+    config->SetZoom(ReadFinite(attributes, name("zoom").c_str(), 1.0));
+    config->SetOffset(ReadFinite(attributes, name("offset").c_str(), 0.0));
     config->EnablePositionsZoom(GetBool(attributes, name("enable_positions_zoom").c_str(), "true"));
     config->SetPositionsZoomBaseFactor(GetInt(attributes, name("positions_zoom_base_factor").c_str(), 1));
     config->SetMaxPositionsZoom(GetInt(attributes, name("max_positions_zoom").c_str(), -1));
@@ -288,7 +305,8 @@ bool CSkinUIElementsHandler::BindViewAttributes(DataModel::Controls::IParamViewe
              ok;
     const std::string zoomId = id + "." + name("zoom");
     if (IsReferenced(zoomId.c_str())) {
-        const double maxZoom = GetDouble(attributes, name("max_zoom").c_str(), 10.0);
+        // The range never ends below its start.
+        const double maxZoom = std::max(1.0, ReadFinite(attributes, name("max_zoom").c_str(), 10.0));
         ok = Publish(
                  model, referenced, zoomId,
                  PublishedInfo(DataModel::Objects::ParamTypeReal, 1.0, maxZoom, config->GetZoom(), zoomId),
@@ -496,10 +514,11 @@ bool CSkinUIElementsHandler::Bind3DObjectAttributes(GUI::OpenGL::I3DObject* obje
 {
     if (object == nullptr)
         return true;
-    object->SetOpacity(GetFloat(attributes, "opacity", 1.0f));
+    object->SetOpacity(ReadFiniteFloat(attributes, "opacity", 1.0f));
     object->SetVisible(!GetBool(attributes, "visible", "false"));
-    const float position[3] = {GetFloat(attributes, "x_position", 0.0f), GetFloat(attributes, "y_position", 0.0f),
-                               GetFloat(attributes, "z_position", 0.0f)};
+    const float position[3] = {ReadFiniteFloat(attributes, "x_position", 0.0f),
+                               ReadFiniteFloat(attributes, "y_position", 0.0f),
+                               ReadFiniteFloat(attributes, "z_position", 0.0f)};
     object->SetPosition(position);
     const std::string id = Text(attributes.GetValue("id"));
     if (id.empty())

@@ -286,9 +286,10 @@ public:
     void QueueOpenWindow(GUI::IChildCreate* child);
 
     // Model-object and control binders
-    // The connection binders queue a deferred link from the id attribute (prefix + word) to the widget,
-    // run once the document is parsed, and leave an unload command that hands the widget the model's
-    // placeholder of the same kind. The widgets are borrowed and must outlive the skin.
+    // All are called by the element handlers during the parse pass, on the GUI thread. The connection
+    // binders queue a deferred link from the id attribute (prefix + word) to the widget, run once the
+    // document is parsed, and leave an unload command that hands the widget the model's placeholder of
+    // the same kind. The widgets are borrowed and must outlive the skin's unload.
     void ConnectParam(Core::TIConnect<DataModel::Objects::ICaptureParam>* widget,
                       const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
     void ConnectConstParam(Core::TIConnect<DataModel::Objects::IConstCaptureParam>* widget,
@@ -325,7 +326,9 @@ public:
     // native widget of its requested size; its close handler pops what that pushed.
     bool BindEditBoxAttributes(GUI::Widgets::CTextEditBoxBase* box,
                                const Containers::IConstNamedAttributes& attributes);
-    // An image with its transparency and mouse masks, through the resources manager's cache.
+    // An image with its transparency and mouse masks, through the resources manager's cache; the mouse
+    // mask comes from its own file, else, for an image with alpha, from the alpha channel. The caller owns
+    // the shares.
     struct CLoadedImage
     {
         std::unique_ptr<Graphics::ISharedImage> image;

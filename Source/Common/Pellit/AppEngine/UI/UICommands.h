@@ -73,9 +73,10 @@ class CenterWindowCommand : public virtual Core::TIReturnCommand<bool>
 public:
     CenterWindowCommand() noexcept = default;
 
-    // GUI thread. True.
+    // GUI thread, when the window controller opens a window that got its handle. True.
     bool Execute() override;
 
+    // GUI thread, from the window binder while the skin is parsed.
     void SetHorizontal(bool centre) noexcept { horizontal = centre; }
     void SetVertical(bool centre) noexcept { vertical = centre; }
     bool IsHorizontal() const noexcept { return horizontal; }

@@ -7,6 +7,7 @@
 
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/Audio/PluginGUI/MIDICCMessageTimerProxy.h"
+#include "Common/Pellit/Audio/PluginGUI/PluginSettingsDialog.h"
 #include "Common/Pellit/Audio/PluginGUI/CustomPluginGUI.h"
 #include "Common/Pellit/Containers/Folder.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
@@ -179,7 +180,21 @@ public:
     AppEngine::CGUISkinWidget& GetSkinWidget() noexcept { return skinWidget; }
     const CGUIConnections& GetConnections() const noexcept { return connections; }
 
+    // The settings dialogs.
+    // Called on the window thread, from the menu: the current preset's MIDI assignments, whether it follows
+    // the global MIDI settings and its skin choice, applied on "Ok" (a changed preset and an undo step even
+    // when nothing was edited). tab: the tab to show, -1 for the one shown last. Nothing happens without a
+    // MIDI controller.
+    void OpenPresetSettings(int32_t tab);
+    // Called on the window thread, from the menu: the global default MIDI assignments, skin file and output
+    // refresh rate, written and saved on "Ok". Nothing happens without global settings.
+    void OpenGlobalSettings();
+
 protected:
+    // Called on the window thread with the dialog created, titled, centred and visible: runs it and answers
+    // whether "Ok" ended it.
+    virtual bool RunSettingsDialog(CPluginSettingsDialog& dialog);
+
     // The editor's commands. Called on the window thread (the first six, queued) or on the thread that
     // runs the action. The menus are what a derived editor supplies; here they do nothing.
     virtual void OpenMenu() {}
@@ -205,6 +220,11 @@ protected:
     std::string AboutText();
 
 private:
+    // The settings dialogs: creates, titles, centres and shows the dialog with its remembered tab, runs it,
+    // then keeps its tab in state.
+    bool ShowSettingsDialog(CPluginSettingsDialog& dialog, const char* title, Serialization::CMemDataObject& state,
+                            int32_t tab);
+
     // Carries a skin state from DeSerialize on another thread to the window thread.
     struct CTempState
     {

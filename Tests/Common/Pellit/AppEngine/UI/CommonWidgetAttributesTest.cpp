@@ -5,6 +5,7 @@
 #include "Common/Pellit/GUI/FrameWindow.h"
 #include "Common/Pellit/GUI/Widget.h"
 #include "Common/Pellit/GUI/Widgets/Tooltip.h"
+#include "Platform/Controls/WinControls.h"
 #include "Common/Pellit/Graphics/Cursor.h"
 #include "Common/Pellit/Graphics/Font.h"
 #include "GUIFixture.h"
@@ -281,6 +282,7 @@ namespace {
 
 // WIN, an element of these tests: a framed window placed like a WINDOW element, which the skin owns.
 Pellit::GUI::CFrameWindow* lastWindow = nullptr;
+bool windowLevelEmpty = false;
 
 bool OpenWin(Pellit::AppEngine::CSkinUIElementsHandler& handler,
              const Pellit::Containers::IConstNamedAttributes& attributes)
@@ -288,7 +290,11 @@ bool OpenWin(Pellit::AppEngine::CSkinUIElementsHandler& handler,
     handler.PushInheritedStyle(attributes, true);
     lastWindow = new Pellit::GUI::CFrameWindow();
     lastWindow->SetSize(Pellit::Core::C2DSize(60, 40));
-    return handler.AddWindow(lastWindow, attributes);
+    const std::size_t depth = handler.GetCellDepth();
+    const bool added = handler.AddWindow(lastWindow, attributes);
+    // A window takes no cell: its content starts a tree of its own.
+    windowLevelEmpty = handler.GetCellDepth() == depth + 1 && handler.GetCurrentCell() == nullptr;
+    return added;
 }
 
 bool CloseWin(Pellit::AppEngine::CSkinUIElementsHandler& handler) { return handler.CloseWindow(); }
@@ -300,6 +306,7 @@ protected:
     {
         SkinUIFixture::SetUp();
         lastWindow = nullptr;
+        windowLevelEmpty = false;
         widget->GetUIFactory().GetElementsHandler().RegisterHostElement("WIN", &OpenWin, &CloseWin);
     }
 
@@ -314,6 +321,7 @@ TEST_F(WindowAttributesTest, AModalWindowStartsHiddenAndDisablesItsOwnerOnlyWhil
 {
     ASSERT_TRUE(OpenWindowSkin("w.visible;w.modal", R"(id="w" visible="true" modal="true")"));
     ASSERT_NE(lastWindow, nullptr);
+    EXPECT_TRUE(windowLevelEmpty);
     EXPECT_FALSE(lastWindow->IsVisible());
     EXPECT_TRUE(IsWindowEnabled(top));
 
@@ -376,6 +384,34 @@ TEST_F(WindowAttributesTest, AWindowWithOnlyAnHorizontalPositionIsCentredVertica
     EXPECT_EQ(position.x, 40);
     EXPECT_GT(position.y, 0);
     EXPECT_EQ(Param("w.v_position")->GetValue(), static_cast<double>(position.y));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SkinUIFixture, TooltipAttributesReachTheTipControlAndTheSystemFontIsMadeOnce)
+{
+    ASSERT_TRUE(Open(R"(<SKIN width="20" height="20"/>)"));
+    Pellit::AppEngine::CSkinUIElementsHandler& handler = widget->GetUIFactory().GetElementsHandler();
+    const Pellit::Graphics::IFont& font = handler.GetSystemTooltipFont();
+    EXPECT_EQ(&handler.GetSystemTooltipFont(), &font);
+
+    Pellit::GUI::Widgets::CTooltip tooltip(0);
+    ASSERT_TRUE(tooltip.CreateInWidget(*host));
+    handler.BindTooltipAttributes(&tooltip, Attributes({{"background_color", "#102030"}, {"delay_ms", "250"}}));
+    const HWND tip = tooltip.GetHandle();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip, TTM_GETTIPBKCOLOR, 0, 0)), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip, TTM_GETTIPTEXTCOLOR, 0, 0)), GetSysColor(COLOR_INFOTEXT));
+    EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 250);
+
+    // Without a time the control keeps its own.
+    const LRESULT shown = SendMessageA(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0);
+    handler.BindTooltipAttributes(&tooltip, Attributes({{"show_time_ms", "-1"}}));
+    EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), shown);
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip, TTM_GETTIPBKCOLOR, 0, 0)), GetSysColor(COLOR_INFOBK));
+    tooltip.Destroy();
 }
 
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(LayoutAttributesTest, PublishedPositionFollowsTheLayoutAndHostileWritesSt
     EXPECT_EQ(Readable("c.h_position")->GetValue(), static_cast<double>(cell.GetPosition(position).x));
 
     Writable("c.width")->SetValue(1.0e300);
-    EXPECT_EQ(cell.GetSize().width, INT32_MAX);
+    EXPECT_EQ(cell.GetSize().width, Binders::MaxCoordinate);
     Writable("c.min_width")->SetValue(std::numeric_limits<double>::quiet_NaN());
     C2DSize min;
     EXPECT_EQ(cell.GetMinSize(min).width, -1);
@@ -315,6 +315,34 @@ TEST_F(SkinUIFixture, AlignmentAndFixedPositionPlaceTheBoxesAsTheReferenceShows)
 {
     ASSERT_TRUE(Open(kAlignedBoxes));
     EXPECT_EQ(MatchReference("AlignedBoxes"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Extreme numbers a skin may hold, in every attribute that places or sizes a cell.
+constexpr const char* kHostileBoxes = R"(<SKIN width="40" height="40" background_color="#000000">
+  <EXPOSED_OBJECTS object_ids="b.h_offset;b.min_width;b.h_margin"/>
+  <BOX id="b" color="#FF0000" width="10" height="10" h_offset="-2147483648" v_offset="99999999999"
+       min_width="2147483647" max_height="-7" h_position="-2147483648" v_position="2147483647" flex="1e30"/>
+  <BOX color="#00FF00" width="10" height="10" h_position="-2147483648"/>
+</SKIN>)";
+
+TEST_F(SkinUIFixture, ExtremePositionsAndSizesAreBoundedBeforeTheLayoutAndTheDrawingUseThem)
+{
+    ASSERT_TRUE(Open(kHostileBoxes));
+    ASSERT_NE(Param("b.h_offset"), nullptr);
+    EXPECT_EQ(Param("b.h_offset")->GetValue(), -static_cast<double>(Binders::MaxCoordinate));
+    EXPECT_EQ(Param("b.min_width")->GetValue(), static_cast<double>(Binders::MaxCoordinate));
+    Param("b.h_offset")->SetValue(-1.0e300);
+    Param("b.h_margin")->SetValue(std::numeric_limits<double>::infinity());
+    Param("b.min_width")->SetValue(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(Param("b.h_offset")->GetValue(), -static_cast<double>(Binders::MaxCoordinate));
+    EXPECT_EQ(Param("b.h_margin")->GetValue(), static_cast<double>(Binders::MaxCoordinate));
+    EXPECT_EQ(Param("b.min_width")->GetValue(), -1.0);
+    // Nothing lands inside the skin; drawing it must not overflow either.
+    EXPECT_EQ(Pixel(20, 20), RGB(0, 0, 0));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -505,7 +506,7 @@ TEST_F(ModelObjectBinders, AnEditBoxWithOnlyABackgroundColourUsesItWhileEditingT
         Containers::CNamedAttributes attributes;
         for (const auto& [name, value] : c.attributes)
             attributes.SetValue(name, value);
-        // Not open yet: the skin takes it over as one of its native widgets.
+        // Without a native handle, the skin takes it over as one of its native widgets.
         auto& box = *new GUI::Widgets::CTextEditBox();
         const std::size_t contexts = handler.GetParentContextDepth();
         EXPECT_TRUE(handler.BindEditBoxAttributes(&box, attributes));
@@ -520,6 +521,31 @@ TEST_F(ModelObjectBinders, AnEditBoxWithOnlyABackgroundColourUsesItWhileEditingT
         EXPECT_EQ(handler.GetParentContextDepth(), contexts);
     }
     EXPECT_EQ(skin.GetWidgetRootCount(), std::size(cases));
+}
+
+TEST_F(ModelObjectBinders, NumbersThatAreNotFiniteReadAsTheirDefaults)
+{
+    Refer("g.x_zoom");
+    Refer("h.x_zoom");
+    C3DStub object;
+    EXPECT_TRUE(handler.Bind3DObjectAttributes(
+        &object, Attributes({{"opacity", "nan"}, {"x_position", "-inf"}, {"y_position", "1e300"}})));
+    EXPECT_EQ(object.opacity, 1.0f);
+    EXPECT_EQ(object.position[0], 0.0f);
+    EXPECT_EQ(object.position[1], std::numeric_limits<float>::max());
+
+    DataModel::Controls::CParamViewerConfig shown(skin.GetModel().GetParamPlaceholder()->GetInfo());
+    EXPECT_TRUE(handler.BindViewAttributes(
+        &shown, Attributes({{"id", "g"}, {"x_zoom", "inf"}, {"x_offset", "nan"}, {"x_max_zoom", "nan"}}), "x_"));
+    EXPECT_EQ(shown.GetZoom(), 1.0);
+    EXPECT_EQ(shown.GetOffset(), 0.0);
+    DataModel::Controls::CParamViewerConfig low(skin.GetModel().GetParamPlaceholder()->GetInfo());
+    EXPECT_TRUE(handler.BindViewAttributes(&low, Attributes({{"id", "h"}, {"x_max_zoom", "0.5"}}), "x_"));
+    ASSERT_NE(Find<ICaptureParam>("g.x_zoom"), nullptr);
+    EXPECT_EQ(Find<ICaptureParam>("g.x_zoom")->GetInfo().GetMax(), 10.0);
+    ASSERT_NE(Find<ICaptureParam>("h.x_zoom"), nullptr);
+    EXPECT_EQ(Find<ICaptureParam>("h.x_zoom")->GetInfo().GetMax(), 1.0);
+    skin.Clear();
 }
 
 // ---- images ----

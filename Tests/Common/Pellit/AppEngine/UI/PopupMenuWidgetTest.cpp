@@ -36,7 +36,7 @@ protected:
         GUIFixture::TearDown();
     }
 
-    // The owner and the point of every popup tracked so far.
+    // The owner and the point of every popup tracked since the test began.
     std::vector<std::pair<HWND, POINT>> Tracked()
     {
         std::vector<std::pair<HWND, POINT>> calls;
@@ -85,11 +85,17 @@ TEST_F(PopupMenuWidget, TheLastCreationDecidesTheOwner)
     popup.Popup();
     ASSERT_TRUE(popup.CreateInWidget(*host));
     popup.Popup();
+    // A window without content owns the menu itself.
+    Pellit::GUI::CFrameWindow bare;
+    ASSERT_TRUE(bare.Create(nullptr));
+    ASSERT_TRUE(popup.CreateInWindow(bare));
+    popup.Popup();
     const auto calls = Tracked();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 3u);
     // A window parent: its content widget owns the menu.
     EXPECT_EQ(calls[0].first, content.GetHandle());
     EXPECT_EQ(calls[1].first, owner);
+    EXPECT_EQ(calls[2].first, bare.GetHandle());
 }
 
 TEST_F(PopupMenuWidget, ChoosingAnItemNotifiesAndDisconnectStopsTheItemsFollowingTheirActions)

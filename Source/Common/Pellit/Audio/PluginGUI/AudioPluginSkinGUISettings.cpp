@@ -1,0 +1,152 @@
+// The editor's two settings dialogs: the current preset's settings and the global settings.
+
+#include <memory>
+#include <string>
+
+#include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
+#include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
+#include "Common/Pellit/Audio/Plugin/MIDIController.h"
+#include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
+#include "Common/Pellit/Audio/PluginGUI/PluginSettingsDialog.h"
+#include "Common/Pellit/GUI/Win32/WindowUtilities.h"
+
+namespace Pellit::Audio::Plugin {
+
+namespace {
+
+using CBoolValue = Core::TValue<bool, Core::CEventProvider>;
+using CDoubleValue = Core::TValue<double, Core::CEventProvider>;
+
+template <class Params>
+CPluginSettingsDialog::CParameters Descriptions(const Params* params)
+{
+    CPluginSettingsDialog::CParameters list;
+    for (int32_t i = 0; params != nullptr && i < params->GetCount(); ++i)
+        if (const auto* param = params->GetItem(i))
+            list.push_back(&param->GetInfo());
+    return list;
+}
+
+std::string GlobalSkinFile(IAudioPluginDefaultSettings* settings)
+{
+    if (settings == nullptr)
+        return {};
+    char* path = nullptr;
+    settings->GetSkinFile(&path);
+    std::string text = path != nullptr ? path : "";
+    delete[] path;
+    return text;
+}
+
+} // namespace
+
+bool CAudioPluginSkinGUI::RunSettingsDialog(CPluginSettingsDialog& dialog) { return dialog.RunModal(); }
+
+bool CAudioPluginSkinGUI::ShowSettingsDialog(CPluginSettingsDialog& dialog, const char* title,
+                                             Serialization::CMemDataObject& state, int32_t tab)
+{
+    dialog.SetVisible(false);
+    if (!dialog.Create(skinWidget.GetHandle()))
+        return false;
+    std::string caption;
+    if (connections.productInfo != nullptr) {
+        caption = connections.productInfo->GetName();
+        caption += ' ';
+    }
+    caption += title;
+    dialog.SetTitle(caption.c_str());
+    GUI::Win32::CenterWindow(dialog);
+    dialog.DeSerialize(state);
+    if (tab >= 0)
+        dialog.SelectTab(tab);
+    dialog.SetVisible(true);
+    const bool accepted = RunSettingsDialog(dialog);
+    state.Clear();
+    dialog.Serialize(state);
+    return accepted;
+}
+
+void CAudioPluginSkinGUI::OpenPresetSettings(int32_t tab)
+{
+    IMIDIController* controller = connections.midiController;
+    if (controller == nullptr)
+        return;
+    CMIDICCSettings inputs;
+    CMIDICCSettings outputs;
+    AssignMIDICCSettings(inputs, controller->GetInputCCSettings());
+    AssignMIDICCSettings(outputs, controller->GetOutputCCSettings());
+    CBoolValue inputDefault(connections.midiInputDefault != nullptr && connections.midiInputDefault->GetValue());
+    CBoolValue outputDefault(connections.midiOutputDefault != nullptr && connections.midiOutputDefault->GetValue());
+    CBoolValue useGlobalSkin(useDefault);
+    DataModel::CCaptureText path(skinFilePath.c_str());
+    CConstMIDICCMessageTimerProxy message(controller->GetLastCCMessage(), skinWidget.GetTimerProvider());
+    const CPluginSettingsDialog::CParameters inputParams = Descriptions(connections.inputParams);
+    const CPluginSettingsDialog::CParameters outputParams = Descriptions(connections.outputParams);
+    CPluginSettingsDialog dialog(message, path, inputParams, inputs, outputParams, outputs, nullptr, &useGlobalSkin,
+                                 &inputDefault, &outputDefault);
+    if (!ShowSettingsDialog(dialog, "Current Preset Settings", presetSettingsDialogState, tab))
+        return;
+
+    IAudioPluginDefaultSettings* defaults = connections.defaultSettings;
+    if (!inputDefault.GetValue())
+        CopyMIDICCSettings(inputs, controller->GetInputCCSettings());
+    else if (defaults != nullptr)
+        defaults->GetInputCCSettings(controller->GetInputCCSettings());
+    if (!outputDefault.GetValue())
+        CopyMIDICCSettings(outputs, controller->GetOutputCCSettings());
+    else if (defaults != nullptr)
+        defaults->GetOutputCCSettings(controller->GetOutputCCSettings());
+    if (connections.midiInputDefault != nullptr)
+        connections.midiInputDefault->SetValue(inputDefault.GetValue());
+    if (connections.midiOutputDefault != nullptr)
+        connections.midiOutputDefault->SetValue(outputDefault.GetValue());
+    useDefault = useGlobalSkin.GetValue();
+    const std::string chosen = useDefault ? GlobalSkinFile(defaults) : std::string(path.GetValue());
+    if (chosen != skinFilePath.c_str() && skinWidget.GetHandle() != nullptr) {
+        SetSkinFile(chosen.c_str());
+        LoadSkin();
+    }
+    SetChanged(true);
+    StoreStateInHistory();
+    modifiedEvents.Notify();
+}
+
+void CAudioPluginSkinGUI::OpenGlobalSettings()
+{
+    IAudioPluginDefaultSettings* defaults = connections.defaultSettings;
+    if (defaults == nullptr)
+        return;
+    const CPluginSettingsDialog::CParameters inputParams = Descriptions(connections.inputParams);
+    const CPluginSettingsDialog::CParameters outputParams = Descriptions(connections.outputParams);
+    CMIDICCSettings inputs(static_cast<int32_t>(inputParams.size()));
+    CMIDICCSettings outputs(static_cast<int32_t>(outputParams.size()));
+    defaults->GetInputCCSettings(inputs);
+    defaults->GetOutputCCSettings(outputs);
+    CDoubleValue rate(defaults->GetOutputRefreshRate());
+    DataModel::CCaptureText path(GlobalSkinFile(defaults).c_str());
+    // The last message comes from the MIDI controller when there is one.
+    std::unique_ptr<CConstMIDICCMessageTimerProxy> proxy;
+    CMIDICCMessage none;
+    if (connections.midiController != nullptr)
+        proxy = std::make_unique<CConstMIDICCMessageTimerProxy>(connections.midiController->GetLastCCMessage(),
+                                                                skinWidget.GetTimerProvider());
+    IConstMIDICCMessage& message = proxy != nullptr ? static_cast<IConstMIDICCMessage&>(*proxy) : none;
+    CPluginSettingsDialog dialog(message, path, inputParams, inputs, outputParams, outputs, &rate, nullptr, nullptr,
+                                 nullptr);
+    if (!ShowSettingsDialog(dialog, "Global Settings", globalSettingsDialogState, -1))
+        return;
+
+    defaults->SetInputCCSettings(inputs);
+    defaults->SetOutputCCSettings(outputs);
+    defaults->SetSkinFile(path.GetValue());
+    defaults->SetOutputRefreshRate(rate.GetValue());
+    defaults->Save();
+    if (useDefault && skinFilePath != path.GetValue() && skinWidget.GetHandle() != nullptr) {
+        SetSkinFile(path.GetValue());
+        LoadSkin();
+        SetChanged(true);
+        StoreStateInHistory();
+    }
+}
+
+} // namespace Pellit::Audio::Plugin
