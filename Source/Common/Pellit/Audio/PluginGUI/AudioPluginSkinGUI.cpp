@@ -1,10 +1,13 @@
 #include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
@@ -138,6 +141,30 @@ private:
     Serialization::IReadDataStream& stream;
     bool incremental;
 };
+
+// A menu entry made for one opening of a menu: runs the callable; the menu owns it.
+template <class F>
+DataModel::Objects::CAction* MakeEntry(const char* label, F function, bool enabled = true)
+{
+    auto* action = new DataModel::Objects::CAction(new Core::TCallCommand<F>(std::move(function)), true);
+    action->GetActionInfo().SetName(label);
+    action->SetEnabled(enabled);
+    return action;
+}
+
+Core::C2DPoint MousePosition()
+{
+    POINT point{};
+    ::GetCursorPos(&point);
+    return Core::C2DPoint{static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
+}
+
+std::string Formatted(const char* format, int32_t first, int32_t second = 0)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, first, second);
+    return text;
+}
 
 } // namespace
 
@@ -635,13 +662,21 @@ int32_t CAudioPluginSkinGUI::ScanSkinsFolder(const char* folder, SkinFolder& res
     walker.First();
     if (walker.IsDone())
         return 0;
+    // Listed by name, as the skins menu shows them; the walker's order is the file system's.
+    std::vector<std::pair<std::string, bool>> entries;
+    for (; !walker.IsDone(); walker.Next())
+        entries.emplace_back(walker.GetValue(), walker.IsFolderEntry());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(
+            a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+            [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+    });
     int32_t count = 0;
-    for (; !walker.IsDone(); walker.Next()) {
-        const std::string name = walker.GetValue();
+    for (const auto& [name, isFolder] : entries) {
         System::CPath path(folder);
         path.Append(name.c_str());
-        if (!walker.IsFolderEntry() || !withSubfolders) {
-            if (walker.IsFolderEntry())
+        if (!isFolder || !withSubfolders) {
+            if (isFolder)
                 continue;
             if (TakeText(path.GetExtension()) != ".xml")
                 continue;
@@ -783,6 +818,178 @@ void CAudioPluginSkinGUI::ClearUserDefault()
 {
     if (connections.presetsManager != nullptr)
         connections.presetsManager->DeleteDefaultPreset();
+}
+
+void CAudioPluginSkinGUI::OpenMenu()
+{
+    const bool ownSkin = !useDefault;
+    // Entries for this opening only; the menu owns them.
+    DataModel::Objects::CAction* getSkins = MakeEntry("Get More Skins", [this] { OpenSkinsWebPage(); });
+    DataModel::Objects::CAction* loadSkin = MakeEntry("Load...", [this] { ChoosePresetSkinFile(); });
+    DataModel::Objects::CAction* saveGlobal = MakeEntry(
+        "Save As Global Skin", [this] { SaveAsGlobalSkin(); }, ownSkin);
+    DataModel::Objects::CAction* useGlobal = MakeEntry(
+        "Use Global Skin", [this] { UseGlobalSkin(); }, ownSkin);
+    DataModel::Objects::CAction* presetSettings = MakeEntry("Preset Settings...", [this] { OpenPresetSettings(-1); });
+    DataModel::Objects::CAction* globalSettings = MakeEntry("Global Settings...", [this] { OpenGlobalSettings(); });
+    const Core::C2DPoint at = MousePosition();
+
+    GUI::CPopupMenu menu;
+    if (connections.presetsManager != nullptr) {
+        auto* presets = new GUI::CMenu("Presets");
+        BuildPresetsMenu(*presets);
+        menu.AddSubMenu(presets, true);
+        menu.AddSeparator();
+    }
+    auto* skins = new GUI::CMenu("Preset Skin");
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        SkinFolder factory, user;
+        const int32_t found = ScanSkinsFolder(paths->GetFactorySkinsFolder(), factory, false) +
+                              ScanSkinsFolder(paths->GetUserSkinsFolder(), user, true);
+        if (found > 0) {
+            if (AddSkinFolderItems(*skins, factory) > 0)
+                skins->AddSeparator();
+            if (AddSkinFolderItems(*skins, user) > 0)
+                skins->AddSeparator();
+        }
+    }
+    skins->SetItemChecked(skins->AddItem(useGlobal, true, nullptr), useDefault);
+    skins->AddItem(loadSkin, true, nullptr);
+    skins->AddSeparator();
+    skins->AddItem(saveGlobal, true, nullptr);
+    menu.AddSubMenu(skins, true);
+    menu.AddSeparator();
+    if (undoAction != nullptr)
+        menu.AddItem(undoAction.get(), false, nullptr);
+    if (redoAction != nullptr)
+        menu.AddItem(redoAction.get(), false, nullptr);
+    menu.AddSeparator();
+    menu.AddItem(presetSettings, true, nullptr);
+    menu.AddItem(globalSettings, true, nullptr);
+    menu.AddSeparator();
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    if (paths != nullptr && !IsEmpty(paths->GetManualFilePath()) && System::FileExists(paths->GetManualFilePath()))
+        menu.AddItem(actions[UserManualAction].get(), false, nullptr);
+    menu.AddItem(actions[CheckForUpdatesAction].get(), false, nullptr);
+    menu.AddItem(getSkins, true, nullptr);
+    menu.AddSeparator();
+    if (paths != nullptr && !IsEmpty(paths->GetLegalFolder()) && System::FileExists(paths->GetLegalFolder()))
+        menu.AddItem(actions[LegalInformationAction].get(), false, nullptr);
+    menu.AddItem(actions[AboutAction].get(), false, nullptr);
+    menu.Track(skinWidget, at);
+}
+
+void CAudioPluginSkinGUI::OpenPresetsMenu()
+{
+    GUI::CPopupMenu menu;
+    const Core::C2DPoint at = MousePosition();
+    BuildPresetsMenu(menu);
+    menu.Track(skinWidget, at);
+}
+
+int32_t CAudioPluginSkinGUI::AddSkinFolderItems(GUI::IMenu& menu, const Containers::IFolder<const SkinFile&>& folder)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < folder.GetSubFoldersCount(); ++i) {
+        const Containers::IFolder<const SkinFile&>& sub = folder.GetSubFolder(i);
+        auto* subMenu = new GUI::CMenu(sub.GetName());
+        menu.AddSubMenu(subMenu, true);
+        count += AddSkinFolderItems(*subMenu, sub);
+    }
+    for (int32_t i = 0; i < folder.GetItemsCount(); ++i) {
+        const SkinFile& skin = folder.GetItem(i);
+        std::string path = skin.path.c_str();
+        menu.AddItem(MakeEntry(skin.name.c_str(), [this, path] { ChoosePresetSkin(path.c_str()); }), true, nullptr);
+        ++count;
+    }
+    return count;
+}
+
+void CAudioPluginSkinGUI::BuildPresetsMenu(GUI::IMenu& menu)
+{
+    IPresetsManager* presets = connections.presetsManager;
+    if (presets == nullptr)
+        return;
+    IAudioPluginDefaultSettings* defaults = connections.defaultSettings;
+    const bool programChange = defaults != nullptr && defaults->GetProgramChangeChannel() >= 0;
+    if (presets->GetFactoryPresets().GetCount() == 0 && presets->GetUserPresets().GetCount() == 0)
+        menu.SetItemEnabled(menu.AddTextItem("(None)", nullptr), false);
+    int32_t bank = programChange ? 0 : -1;
+    if (presets->GetFactoryPresets().GetCount() != 0)
+        AddPresetSubfolderMenu(menu, presets->GetFactoryFolder(), presets->GetFactoryPresets(), bank, 0);
+    if (programChange)
+        bank = 1;
+    presets->RefreshPresets();
+    AddPresetFolderItems(menu, presets->GetUserFolder(), presets->GetUserPresets(), bank, 0, true);
+    menu.AddSeparator();
+    if (defaults != nullptr) {
+        auto* channels = new GUI::CMenu("MIDI Program Change");
+        for (int32_t channel = -1; channel <= 16; ++channel) {
+            const std::string label = channel == -1  ? std::string("Disabled")
+                                      : channel == 0 ? std::string("All Channels")
+                                                     : Formatted("Channel %d", channel);
+            channels->AddItem(MakeEntry(label.c_str(), [this, channel] { SetProgramChangeChannel(channel); }), true,
+                              nullptr);
+        }
+        channels->SetItemChecked(static_cast<uint32_t>(defaults->GetProgramChangeChannel() + 1), true);
+        menu.AddSubMenu(channels, true);
+        menu.AddSeparator();
+    }
+    if (connections.state != nullptr) {
+        menu.AddItem(actions[LoadAction].get(), false, nullptr);
+        menu.AddItem(actions[SaveAction].get(), false, nullptr);
+        menu.AddItem(actions[SaveAsAction].get(), false, nullptr);
+        menu.AddSeparator();
+        menu.AddItem(actions[CopyAction].get(), false, nullptr);
+        menu.AddItem(actions[PasteAction].get(), false, nullptr);
+        menu.AddSeparator();
+        menu.AddItem(actions[SaveAsUserDefaultAction].get(), false, nullptr);
+        menu.AddItem(actions[ClearUserDefaultAction].get(), false, nullptr);
+    }
+}
+
+int32_t CAudioPluginSkinGUI::AddPresetSubfolderMenu(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets,
+                                                    int32_t bank, int32_t program)
+{
+    std::string name = folder.GetName() != nullptr ? folder.GetName() : "";
+    if (bank != -1)
+        name = Formatted("%.3d - ", bank) + name;
+    auto* subMenu = new GUI::CMenu(name.c_str());
+    menu.AddSubMenu(subMenu, true);
+    if (folder.GetSubFoldersCount() == 0 && folder.GetItemsCount() == 0) {
+        subMenu->SetItemEnabled(subMenu->AddTextItem("(None)", nullptr), false);
+        return 0;
+    }
+    return AddPresetFolderItems(*subMenu, folder, presets, bank, program, false);
+}
+
+int32_t CAudioPluginSkinGUI::AddPresetFolderItems(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets,
+                                                  int32_t bank, int32_t program, bool bankPerSubfolder)
+{
+    int32_t added = 0;
+    for (int32_t i = 0; i < folder.GetSubFoldersCount(); ++i) {
+        program += AddPresetSubfolderMenu(menu, folder.GetSubFolder(i), presets, bank, program);
+        if (bankPerSubfolder && bank != -1) {
+            ++bank;
+            program = 0;
+        }
+    }
+    for (int32_t i = 0; i < folder.GetItemsCount(); ++i) {
+        const int32_t index = folder.GetItem(i);
+        // A folder tree may name presets that a rescan removed.
+        if (index < 0 || index >= presets.GetCount())
+            continue;
+        IPreset* preset = presets.GetItem(index);
+        if (preset == nullptr)
+            continue;
+        std::string label = preset->GetName() != nullptr ? preset->GetName() : "";
+        if (bank != -1 && program < 128)
+            label = Formatted("%.3d/%.3d - ", bank, program) + label;
+        menu.AddItem(MakeEntry(label.c_str(), [this, preset] { SelectPreset(*preset); }), true, nullptr);
+        ++program;
+        ++added;
+    }
+    return added;
 }
 
 void CAudioPluginSkinGUI::SelectPreset(IPreset& preset)

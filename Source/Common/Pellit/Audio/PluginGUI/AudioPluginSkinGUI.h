@@ -15,6 +15,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/GUI/Menu.h"
 #include "Common/Pellit/GUI/Widgets/IsolationWidget.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/System/CriticalSection.h"
@@ -133,6 +134,12 @@ public:
     // Called on any thread: collects the ".xml" files of a folder (and, with subfolders, of its
     // subfolders: one holding a single skin gives that skin under the subfolder's name); the number found.
     static int32_t ScanSkinsFolder(const char* folder, SkinFolder& result, bool withSubfolders);
+    // Called on the window thread: fills a menu with the presets (numbered for program changes when they
+    // are followed), the program change channel and the preset commands; nothing without presets.
+    void BuildPresetsMenu(GUI::IMenu& menu);
+    // Called on the window thread: adds the skins of a scanned folder, one entry per skin that makes it
+    // the preset's own skin; the number of skin entries added.
+    int32_t AddSkinFolderItems(GUI::IMenu& menu, const Containers::IFolder<const SkinFile&>& folder);
     // Called on the window thread: makes the preset current, as the presets menu does.
     void SelectPreset(IPreset& preset);
     // Called on the window thread: the program change channel of the global default settings, saved.
@@ -196,9 +203,9 @@ protected:
     virtual bool RunSettingsDialog(CPluginSettingsDialog& dialog);
 
     // The editor's commands. Called on the window thread (the first six, queued) or on the thread that
-    // runs the action. The menus are what a derived editor supplies; here they do nothing.
-    virtual void OpenMenu() {}
-    virtual void OpenPresetsMenu() {}
+    // runs the action.
+    virtual void OpenMenu();
+    virtual void OpenPresetsMenu();
     virtual void LoadPresetFile();
     virtual void NextPreset();
     virtual void PreviousPreset();
@@ -272,6 +279,10 @@ private:
     // preset's objects, the plug-in's objects and the plug-in's own skin models.
     void PublishToSkin(AppEngine::ISkinModelExposure& referenced);
     void StoreStateIfHistory();
+    int32_t AddPresetSubfolderMenu(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets, int32_t bank,
+                                   int32_t program);
+    int32_t AddPresetFolderItems(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets, int32_t bank,
+                                 int32_t program, bool bankPerSubfolder);
     void ShowError(const char* text, const char* title = "Error");
     // The editor's part of the plug-in state: "version" 1, "useDefault", "skinFile" (when not default),
     // "changedSincePresetLoaded" and the skin widget's state as "skin".

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "Platform/Controls/CommonDialogTesting.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/DialogTesting.h"
+#include "Platform/User/MenuTesting.h"
 #include "Platform/User/UserTesting.h"
 #include "Support/TestPaths.h"
 
@@ -566,6 +568,163 @@ TEST_F(EditorCommandsTest, TheEditorShowsTheGlobalSkinAfterItsOwnFailed)
     if (const char* update = std::getenv("ZM_UPDATE_REFERENCE_IMAGES"); update && std::string(update) == "1")
         std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(ReadFile(shot), ReadFile(reference)) << "the editor differs from " << reference;
+}
+
+// One line per item: "-" for a separator, the text with "[x]" when checked and "(off)" when greyed, and a
+// submenu's items indented below it.
+void Describe(HMENU menu, const std::string& indent, std::vector<std::string>& lines)
+{
+    for (const User::Testing::MenuItemView& item : User::Testing::MenuItems(menu)) {
+        if ((item.type & MFT_SEPARATOR) != 0) {
+            lines.push_back(indent + "-");
+            continue;
+        }
+        std::string line = indent + item.text;
+        if ((item.state & MFS_CHECKED) != 0)
+            line += " [x]";
+        if ((item.state & MFS_GRAYED) != 0)
+            line += " (off)";
+        lines.push_back(line);
+        if (item.subMenu != nullptr)
+            Describe(item.subMenu, indent + "  ", lines);
+    }
+}
+
+// The menus the editor tracks, as Describe sees them; every popup is dismissed.
+std::vector<std::string> TrackedMenu(const std::function<void()>& open)
+{
+    std::vector<std::string> lines;
+    User::Testing::SetPopupMenuScript([&lines](const User::Testing::PopupMenuCall& call) {
+        Describe(call.menu, "", lines);
+        return User::Testing::MenuChoice{};
+    });
+    open();
+    User::Testing::ResetMenus();
+    return lines;
+}
+
+TEST_F(EditorCommandsTest, TheMainMenuGathersPresetsSkinsHistorySettingsAndPages)
+{
+    Write(kGoodSkin, "UserSkins/Dark/dark.xml");
+    ASSERT_TRUE(editor->Open(top));
+    const std::vector<std::string> globalSkin = TrackedMenu([this] { Run(CAudioPluginSkinGUI::OpenMenuAction); });
+    const std::vector<std::string> expected = {
+        "Presets", "  (None) (off)", "  -", "  MIDI Program Change", "    Disabled [x]", "    All Channels",
+    };
+    ASSERT_GE(globalSkin.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(globalSkin.begin(), globalSkin.begin() + 6), expected);
+    auto from = std::find(globalSkin.begin(), globalSkin.end(), "Preset Skin");
+    ASSERT_NE(from, globalSkin.end());
+    EXPECT_EQ(std::vector<std::string>(from, globalSkin.end()), (std::vector<std::string>{"Preset Skin",
+                                                                                          "  factory",
+                                                                                          "  global",
+                                                                                          "  -",
+                                                                                          "  Dark",
+                                                                                          "  own",
+                                                                                          "  -",
+                                                                                          "  Use Global Skin [x] (off)",
+                                                                                          "  Load...",
+                                                                                          "  -",
+                                                                                          "  Save As Global Skin (off)",
+                                                                                          "-",
+                                                                                          "Undo (off)",
+                                                                                          "Redo (off)",
+                                                                                          "-",
+                                                                                          "Preset Settings...",
+                                                                                          "Global Settings...",
+                                                                                          "-",
+                                                                                          "Check for Updates",
+                                                                                          "Get More Skins",
+                                                                                          "-",
+                                                                                          "About"}));
+
+    editor->ChoosePresetSkin(ownSkin.c_str());
+    const std::vector<std::string> ownSkinMenu = TrackedMenu([this] { Run(CAudioPluginSkinGUI::OpenMenuAction); });
+    EXPECT_NE(std::find(ownSkinMenu.begin(), ownSkinMenu.end(), "  Use Global Skin"), ownSkinMenu.end());
+    EXPECT_NE(std::find(ownSkinMenu.begin(), ownSkinMenu.end(), "  Save As Global Skin"), ownSkinMenu.end());
+}
+
+// A preset that counts its selections.
+class CNamedPreset : public Audio::Plugin::IPreset
+{
+public:
+    explicit CNamedPreset(std::string name) : name(std::move(name)) {}
+    const char* GetName() const override { return name.c_str(); }
+    void Load() override { ++loads; }
+    std::string name;
+    int loads = 0;
+};
+
+// Factory presets in a folder tree of its own.
+class CFactoryPresets : public EditorTest::CPresetsDouble
+{
+public:
+    Audio::Plugin::IPresets& GetFactoryPresets() override { return list; }
+    const Audio::Plugin::IPresetFolder& GetFactoryFolder() override { return folder; }
+
+    std::vector<CNamedPreset> presets;
+    class CList : public Audio::Plugin::IPresets
+    {
+    public:
+        explicit CList(std::vector<CNamedPreset>& presets) : presets(presets) {}
+        int32_t GetCount() const override { return static_cast<int32_t>(presets.size()); }
+        const Audio::Plugin::IPreset* GetItem(int32_t index) const override { return &presets[index]; }
+        Audio::Plugin::IPreset* GetItem(int32_t index) override { return &presets[index]; }
+
+    private:
+        std::vector<CNamedPreset>& presets;
+    };
+    CList list{presets};
+    Audio::Plugin::CPresetFolder folder{"Factory"};
+};
+
+TEST_F(EditorCommandsTest, PresetsAreNumberedForProgramChangesAndSelectable)
+{
+    CFactoryPresets factory;
+    for (int i = 0; i < 130; ++i)
+        factory.presets.emplace_back("P" + std::to_string(i));
+    for (int32_t i = 0; i < 130; ++i)
+        factory.folder.AddItem(i);
+    factory.folder.AddItem(500); // a stale index names no preset
+    connections.presetsManager = &factory;
+    editor->SetConnections(&connections);
+    ASSERT_TRUE(editor->Open(top));
+
+    struct Case
+    {
+        int32_t channel;
+        std::vector<std::string> head; // the first lines
+        std::string last;              // the last preset
+        std::string checkedChannel;
+    };
+    const std::vector<Case> cases = {
+        {-1, {"Factory", "  P0", "  P1"}, "  P129", "  Disabled [x]"},
+        {5, {"000 - Factory", "  000/000 - P0", "  000/001 - P1"}, "  P129", "  Channel 5 [x]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        settings->SetProgramChangeChannel(c.channel);
+        const std::vector<std::string> lines = TrackedMenu([this] { Run(CAudioPluginSkinGUI::PresetsAction); });
+        ASSERT_GT(lines.size(), 132u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), c.head);
+        EXPECT_EQ(lines[128], c.channel >= 0 ? "  000/127 - P127" : "  P127");
+        EXPECT_EQ(lines[130], c.last);
+        EXPECT_EQ(lines[131], "-");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.checkedChannel), lines.end());
+    }
+
+    // Choosing an entry selects that preset and marks the preset as loaded.
+    editor->SetChanged(true);
+    User::Testing::SetPopupMenuScript([](const User::Testing::PopupMenuCall& call) {
+        User::Testing::MenuChoice choice;
+        User::Testing::FindMenuItem(call.menu, "000/002 - P2", choice);
+        return choice;
+    });
+    Run(CAudioPluginSkinGUI::PresetsAction);
+    User::Testing::ResetMenus();
+    EXPECT_EQ(factory.presets[2].loads, 1);
+    EXPECT_FALSE(editor->IsChanged());
+    editor.reset(); // before the presets it shows
 }
 
 } // namespace
