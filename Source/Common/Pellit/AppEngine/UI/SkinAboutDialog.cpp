@@ -1,6 +1,7 @@
 #include "Common/Pellit/AppEngine/UI/SkinAboutDialog.h"
 
 #include <string>
+#include <utility>
 
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
@@ -23,6 +24,7 @@ CGUISkinAboutDialog::CGUISkinAboutDialog(const char* skinFile)
 
 CGUISkinAboutDialog::~CGUISkinAboutDialog()
 {
+    *alive = false;
     skinWidget.GetSizeEvents().RemoveNotify(&sizeListener);
     Destroy();
 }
@@ -60,7 +62,11 @@ bool CGUISkinAboutDialog::OnCreate(const GUI::IWindowCreateEvent& event)
 
 void CGUISkinAboutDialog::Close()
 {
-    GetThreadInvoker().InvokeAsync(new Core::TCommand<GUI::ISystemObject>(this, &GUI::ISystemObject::Destroy), true);
+    auto destroy = [this, living = alive] {
+        if (*living)
+            Destroy();
+    };
+    GetThreadInvoker().InvokeAsync(new Core::TCallCommand<decltype(destroy)>(std::move(destroy)), true);
 }
 
 void CGUISkinAboutDialog::OnSkinSizeChanged()

@@ -3,6 +3,8 @@
 // the skin's "CloseWindow" action and the Escape key close it, and the window is as large as the skin.
 // GUI thread only.
 
+#include <memory>
+
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/Core/CharString.h"
 #include "Common/Pellit/Core/Command.h"
@@ -40,6 +42,8 @@ private:
     DataModel::Objects::CProductInfo productInfo;
     Core::TCommand<CGUISkinAboutDialog> sizeListener{this, &CGUISkinAboutDialog::OnSkinSizeChanged};
     CGUISkinWidget skinWidget;
+    // Cleared by the destructor: a close queued on the window thread may run after the dialog is gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 } // namespace Pellit::AppEngine

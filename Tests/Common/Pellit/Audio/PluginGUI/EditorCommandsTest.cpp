@@ -547,6 +547,18 @@ TEST_F(EditorCommandsTest, TheAboutSkinShowsTheProductAndClosesByItsAction)
     User::Testing::PumpUntilIdle();
     EXPECT_EQ(dialog.GetHandle(), nullptr);
 
+    {
+        // A second close queued while the first ends the dialog finds the dialog gone.
+        AppEngine::CGUISkinAboutDialog twice(skin.c_str());
+        ASSERT_TRUE(twice.Create(top));
+        auto* again = Runtime::GetDynamicInterface<DataModel::Objects::IAction>(
+            twice.GetSkinWidget().GetSkinUI().GetModel().GetObjects().Find("CloseWindow"));
+        ASSERT_NE(again, nullptr);
+        again->Execute();
+        again->Execute();
+    }
+    User::Testing::PumpUntilIdle();
+
     ASSERT_TRUE(AppEngine::CGUISkinAboutDialog((folder / "missing.xml").string().c_str()).Create(top) == false);
 }
 
