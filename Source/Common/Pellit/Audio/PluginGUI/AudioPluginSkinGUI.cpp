@@ -504,9 +504,8 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
                 return false;
             }
         }
-        // The skin that finally loaded is not the user's choice: the global setting stays.
-        return true;
     }
+    // While the preset shows the global skin, the skin that finally loaded becomes the global one.
     if (useDefault) {
         Core::CCharString global;
         GetGlobalSkinFile(global);

@@ -246,6 +246,9 @@ TEST_F(EditorCommandsTest, AFailedSkinFallsBackStepByStepWithItsMessages)
         EXPECT_EQ(editor->GetSkinWidget().IsLoaded(), c.loaded);
         EXPECT_EQ(editor->IsUsingGlobalSkin(), c.usesGlobal);
         EXPECT_EQ(Boxes(), c.boxes);
+        if (c.loaded && c.usesGlobal) {
+            EXPECT_EQ(GlobalSkin(), editor->GetSkinFile()); // what finally loaded is the global skin
+        }
     }
 }
 
