@@ -1,13 +1,31 @@
 #include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
+#include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
+#include "Common/Pellit/Audio/Plugin/AudioPluginModel.h"
+#include "Common/Pellit/Audio/PluginGUI/PluginObjectsPublication.h"
+#include "Common/Pellit/DataModel/Capture/ConstCaptureValueWrapper.h"
+#include "Common/Pellit/DataModel/Objects/ParamInfo.h"
+#include "Common/Pellit/DataModel/Objects/StringInfo.h"
+#include "Common/Pellit/GUI/Dialogs/FileDialogs.h"
+#include "Common/Pellit/GUI/Win32/MessageBoxes.h"
+#include "Common/Pellit/GUI/Win32/WindowUtilities.h"
+#include "Common/Pellit/AppEngine/UI/SkinAboutDialog.h"
+#include "Common/Pellit/Serialization/ObjectClipboard.h"
+#include "Common/Pellit/System/Clipboard.h"
+#include "Platform/Shell/ShellExecute.h"
+#include "Common/Pellit/System/DirectoryWalker.h"
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
+#include "Common/Pellit/Audio/DSP/PackageInfo.h"
 #include "Common/Pellit/Audio/DSP/PluginCreationInfo.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
@@ -31,6 +49,10 @@ constexpr int64_t kWindowCoordinateLimit = 32767;
 constexpr int32_t kSkinStateVersion = 1;
 constexpr const char* kFactorySkinsMarker = "%FACTORY_SKINS_PATH%/";
 constexpr const char* kUserSkinsMarker = "%USER_SKINS_PATH%/";
+constexpr const char* kMakerName = "Quillfen Audio";
+constexpr const char* kMakerSite = "https://www.quillfenaudio.com";
+constexpr const char* kLegalNoticeLabel = "Legal notice:";
+constexpr const char* kPresetFilter = "Presets Files (*.preset)";
 
 // Runs a callable once on the thread that executes it; for handing work to the window thread.
 template <class F>
@@ -119,6 +141,30 @@ private:
     Serialization::IReadDataStream& stream;
     bool incremental;
 };
+
+// A menu entry made for one opening of a menu: runs the callable; the menu owns it.
+template <class F>
+DataModel::Objects::CAction* MakeEntry(const char* label, F function, bool enabled = true)
+{
+    auto* action = new DataModel::Objects::CAction(new Core::TCallCommand<F>(std::move(function)), true);
+    action->GetActionInfo().SetName(label);
+    action->SetEnabled(enabled);
+    return action;
+}
+
+Core::C2DPoint MousePosition()
+{
+    POINT point{};
+    ::GetCursorPos(&point);
+    return Core::C2DPoint{static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
+}
+
+std::string Formatted(const char* format, int32_t first, int32_t second = 0)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, first, second);
+    return text;
+}
 
 } // namespace
 
@@ -339,7 +385,7 @@ bool CAudioPluginSkinGUI::Open(HWND parent)
         return false;
     skinWidget.GetSizeEvents().AddNotify(&skinSizeHandler);
     skinSizeHandlerAttached = true;
-    LoadSkin();
+    LoadSkinWithFallback();
     isolation.SetSize(skinWidget.GetSize());
     ::SetWindowPos(isolation.GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (connections.undoHistory != nullptr)
@@ -361,13 +407,297 @@ bool CAudioPluginSkinGUI::LoadSkin()
     const System::CPath path = ResolvedSkinFile();
     if (path.IsEmpty())
         return false;
-    ApplyExtraDefines();
-    if (skinWidget.PreParseSkin(path.c_str()) == nullptr)
+    SetSkinDefines();
+    const AppEngine::ISkinModelExposure* referenced = skinWidget.PreParseSkin(path.c_str());
+    if (referenced == nullptr)
         return false;
+    // The set belongs to the skin model, which only reads it while objects are registered.
+    PublishToSkin(const_cast<AppEngine::ISkinModelExposure&>(*referenced));
     return skinWidget.OpenSkin(isolation, path.c_str(), true);
 }
 
-void CAudioPluginSkinGUI::SetSkinFile(const char* path) { skinFilePath = path != nullptr ? path : ""; }
+void CAudioPluginSkinGUI::PublishToSkin(AppEngine::ISkinModelExposure& referenced)
+{
+    AppEngine::ISkinModel& model = skinWidget.GetSkinUI().GetModel();
+    const bool presets = connections.presetsManager != nullptr;
+    const bool history = undoAction != nullptr && redoAction != nullptr;
+    struct Entry
+    {
+        const char* id;
+        DataModel::Objects::IConstAction* action;
+        bool condition;
+    };
+    const Entry table[] = {
+        {"OpenMenu", actions[OpenMenuAction].get(), true},
+        {"OpenPresetsMenu", actions[PresetsAction].get(), true},
+        {"DisplayAbout", actions[AboutAction].get(), true},
+        {"OpenManual", actions[UserManualAction].get(), true},
+        {"OpenWebsite", actions[CheckForUpdatesAction].get(), true},
+        {"Undo", undoAction.get(), history},
+        {"Redo", redoAction.get(), history},
+        {"LoadPreset", actions[LoadAction].get(), presets},
+        {"SavePreset", actions[SaveAsAction].get(), presets},
+        {"SaveCurrentPreset", actions[SaveAction].get(), presets},
+        {"SaveAsDefaultPreset", actions[SaveAsUserDefaultAction].get(), presets},
+        {"NextPreset", actions[NextPresetAction].get(), presets},
+        {"PreviousPreset", actions[PreviousPresetAction].get(), presets},
+        {"ResetPresetMIDISettings", actions[ResetPresetMIDISettingsAction].get(), true},
+    };
+
+    if (connections.midiController != nullptr && midiMessageProxy != nullptr) {
+        if (referenced.IsExposed("current_preset.name")) {
+            using CNameObject =
+                DataModel::TConstCaptureValueWrapper<CAudioPluginSkinGUI, DataModel::Objects::IConstStringInfo,
+                                                     DataModel::Objects::CStringInfo, const char*>;
+            auto* name =
+                new CNameObject(this, &CAudioPluginSkinGUI::GetCurrentPresetName, &presetNameEvents, nullptr, nullptr);
+            name->GetInfoObject().CopyFrom(DataModel::Objects::CStringInfo("Preset Name", nullptr, "No Name"));
+            model.AddConstStringWrapper("current_preset.name", name, &referenced, 1);
+        }
+        if (referenced.IsExposed("current_preset.modified")) {
+            using CModifiedObject =
+                DataModel::TConstCaptureValueWrapper<CAudioPluginSkinGUI, DataModel::Objects::IConstParamInfo,
+                                                     DataModel::Objects::CParamInfo, bool>;
+            auto* modified =
+                new CModifiedObject(this, &CAudioPluginSkinGUI::IsChanged, &changedEvents, nullptr, nullptr);
+            modified->GetInfoObject().CopyFrom(
+                DataModel::Objects::CParamInfo(DataModel::Objects::ParamTypeBoolean, 0.0, 1.0, 0.0, "Preset Modified"));
+            model.AddConstParamWrapper("current_preset.modified", modified, &referenced, 1);
+        }
+    }
+    PublishObjects(connections, model, &referenced, nullptr, nullptr, &ownInputMIDIListener, &ownOutputMIDIListener,
+                   publishPolling);
+    for (const Entry& entry : table)
+        if (entry.condition && entry.action != nullptr && referenced.IsExposed(entry.id))
+            model.AddAction(entry.id, entry.action, &referenced, 0);
+    if (IAudioPluginModel* pluginModel = connections.model) {
+        for (AppEngine::ISkinModel* source :
+             {pluginModel->GetModel(), pluginModel->GetSharedModel(), pluginModel->GetGlobalModel()})
+            if (source != nullptr)
+                CGUIConnections::CreateMTProxies(model, *source, &referenced);
+    }
+}
+
+bool CAudioPluginSkinGUI::LoadSkinWithFallback()
+{
+    if (skinFilePath.IsEmpty() || useDefault) {
+        GetGlobalSkinFile(skinFilePath);
+        useDefault = true;
+    }
+    if (LoadSkin())
+        return true;
+    ShowError("Could not load skin. Please choose a valid skin file or cancel.");
+    if (!ChooseSkinFile()) {
+        bool loaded = false;
+        if (!useDefault) {
+            useDefault = true;
+            GUI::Win32::ShowInfoMessage(isolation.GetHandle(), "Loading global skin.", "Information");
+            GetGlobalSkinFile(skinFilePath);
+            loaded = LoadSkin();
+            if (!loaded)
+                ShowError("Could not load global skin. Loading factory default skin instead.");
+        }
+        if (!loaded) {
+            GetFactoryDefaultSkinFile(skinFilePath);
+            if (!LoadSkin()) {
+                ShowError("Could not load factory default skin. Please reinstall the software.");
+                return false;
+            }
+        }
+    }
+    // While the preset shows the global skin, the skin that finally loaded becomes the global one.
+    if (useDefault) {
+        Core::CCharString global;
+        GetGlobalSkinFile(global);
+        if (global != skinFilePath)
+            SetGlobalSkinFile(skinFilePath.c_str());
+    }
+    return true;
+}
+
+bool CAudioPluginSkinGUI::ChooseSkinFile()
+{
+    const Core::CCharString initial = skinFilePath;
+    const bool preselect = !initial.IsEmpty() && System::FileExists(initial.c_str());
+    for (;;) {
+        GUI::Dialogs::CFileOpenDialog dialog;
+        dialog.SetTitle(useDefault ? "Choose global skin" : "Choose skin for current preset");
+        dialog.AddFilter("Skin Files (*.xml)", "*.xml");
+        if (preselect)
+            dialog.SetFileName(initial.c_str());
+        char* chosen = nullptr;
+        if (!dialog.Run(isolation.GetHandle(), &chosen) || chosen == nullptr) {
+            delete[] chosen;
+            return false;
+        }
+        skinFilePath = TakeText(chosen).c_str();
+        if (LoadSkin())
+            return true;
+        ShowError("Could not load skin. Please choose a valid skin file or cancel.");
+    }
+}
+
+void CAudioPluginSkinGUI::SetSkinFile(const char* path)
+{
+    const char* text = path != nullptr ? path : "";
+    System::CPath normalised(text);
+    normalised.Normalize();
+    System::CPath current(skinFilePath);
+    current.Normalize();
+    if (std::strcmp(normalised.c_str(), current.c_str()) == 0 && !useDefault)
+        return;
+    skinFilePath = text;
+    useDefault = false;
+    SetChanged(true);
+    StoreStateIfHistory();
+}
+
+void CAudioPluginSkinGUI::StoreStateIfHistory()
+{
+    if (connections.undoHistory != nullptr)
+        StoreStateInHistory();
+}
+
+void CAudioPluginSkinGUI::ShowError(const char* text, const char* title)
+{
+    GUI::Win32::ShowErrorMessage(isolation.GetHandle(), text, title);
+}
+
+void CAudioPluginSkinGUI::ChoosePresetSkin(const char* path)
+{
+    Core::C2DPoint position;
+    skinWidget.GetPosition(position);
+    skinFilePath = path != nullptr ? path : "";
+    useDefault = false;
+    if (!LoadSkinWithFallback())
+        return;
+    skinWidget.SetPosition(position);
+    SetChanged(true);
+    StoreStateIfHistory();
+}
+
+void CAudioPluginSkinGUI::ChoosePresetSkinFile()
+{
+    const Core::CCharString kept = skinFilePath;
+    Core::C2DPoint position;
+    skinWidget.GetPosition(position);
+    const bool keptDefault = useDefault;
+    useDefault = false;
+    if (!ChooseSkinFile()) {
+        if (skinFilePath == kept) {
+            useDefault = keptDefault;
+            return;
+        }
+        // A chosen file failed to load: the editor shows the skin it had before, under the choice it had
+        // (the preset does not get a skin of its own from a cancelled dialog).
+        skinFilePath = kept;
+        useDefault = keptDefault;
+        LoadSkinWithFallback();
+        return;
+    }
+    useDefault = false;
+    skinWidget.SetPosition(position);
+    SetChanged(true);
+    StoreStateIfHistory();
+}
+
+void CAudioPluginSkinGUI::UseGlobalSkin()
+{
+    if (useDefault)
+        return;
+    useDefault = true;
+    const Core::CCharString before = skinFilePath;
+    GetGlobalSkinFile(skinFilePath);
+    if (before == skinFilePath)
+        return;
+    LoadSkinWithFallback();
+    SetChanged(true);
+    StoreStateIfHistory();
+}
+
+void CAudioPluginSkinGUI::SaveAsGlobalSkin()
+{
+    if (connections.defaultSettings == nullptr)
+        return;
+    SetChanged(!useDefault);
+    useDefault = true;
+    Core::CCharString global;
+    GetGlobalSkinFile(global);
+    if (global != skinFilePath)
+        SetGlobalSkinFile(skinFilePath.c_str());
+}
+
+void CAudioPluginSkinGUI::GetGlobalSkinFile(Core::CCharString& path) const
+{
+    if (connections.defaultSettings == nullptr)
+        return;
+    char* global = nullptr;
+    connections.defaultSettings->GetSkinFile(&global);
+    path = TakeText(global).c_str();
+}
+
+void CAudioPluginSkinGUI::SetGlobalSkinFile(const char* path)
+{
+    if (connections.defaultSettings == nullptr)
+        return;
+    connections.defaultSettings->SetSkinFile(path != nullptr ? path : "");
+    connections.defaultSettings->Save();
+}
+
+void CAudioPluginSkinGUI::GetFactoryDefaultSkinFile(Core::CCharString& path) const
+{
+    if (connections.defaultSettings == nullptr)
+        return;
+    char* factory = nullptr;
+    connections.defaultSettings->GetDefaultSkinFile(&factory);
+    path = TakeText(factory).c_str();
+}
+
+int32_t CAudioPluginSkinGUI::ScanSkinsFolder(const char* folder, SkinFolder& result, bool withSubfolders)
+{
+    if (IsEmpty(folder))
+        return 0;
+    System::CDirectoryWalker walker(folder);
+    walker.First();
+    if (walker.IsDone())
+        return 0;
+    // Listed by name, as the skins menu shows them; the walker's order is the file system's.
+    std::vector<std::pair<std::string, bool>> entries;
+    for (; !walker.IsDone(); walker.Next())
+        entries.emplace_back(walker.GetValue(), walker.IsFolderEntry());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(
+            a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+            [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+    });
+    int32_t count = 0;
+    for (const auto& [name, isFolder] : entries) {
+        System::CPath path(folder);
+        path.Append(name.c_str());
+        if (!isFolder || !withSubfolders) {
+            if (isFolder)
+                continue;
+            if (TakeText(path.GetExtension()) != ".xml")
+                continue;
+            result.AddItem(SkinFile{TakeText(path.GetTitle()).c_str(), path.c_str()});
+            ++count;
+            continue;
+        }
+        if (name == "." || name == "..")
+            continue;
+        SkinFolder sub(name.c_str());
+        const int32_t found = ScanSkinsFolder(path.c_str(), sub, false);
+        if (found > 1) {
+            SkinFolder& added = result.AddSubFolder(name.c_str());
+            for (int32_t i = 0; i < sub.GetItemsCount(); ++i)
+                added.AddItem(sub.GetItem(i));
+        } else if (found == 1) {
+            result.AddItem(SkinFile{name.c_str(), sub.GetItem(0).path});
+        }
+        count += found;
+    }
+    return count;
+}
 
 void CAudioPluginSkinGUI::SetVisible(bool visible)
 {
@@ -489,6 +819,400 @@ void CAudioPluginSkinGUI::ClearUserDefault()
         connections.presetsManager->DeleteDefaultPreset();
 }
 
+void CAudioPluginSkinGUI::OpenMenu()
+{
+    const bool ownSkin = !useDefault;
+    // Entries for this opening only; the menu owns them.
+    DataModel::Objects::CAction* getSkins = MakeEntry("Get More Skins", [this] { OpenSkinsWebPage(); });
+    DataModel::Objects::CAction* loadSkin = MakeEntry("Load...", [this] { ChoosePresetSkinFile(); });
+    DataModel::Objects::CAction* saveGlobal = MakeEntry(
+        "Save As Global Skin", [this] { SaveAsGlobalSkin(); }, ownSkin);
+    DataModel::Objects::CAction* useGlobal = MakeEntry(
+        "Use Global Skin", [this] { UseGlobalSkin(); }, ownSkin);
+    DataModel::Objects::CAction* presetSettings = MakeEntry("Preset Settings...", [this] { OpenPresetSettings(-1); });
+    DataModel::Objects::CAction* globalSettings = MakeEntry("Global Settings...", [this] { OpenGlobalSettings(); });
+    const Core::C2DPoint at = MousePosition();
+
+    GUI::CPopupMenu menu;
+    if (connections.presetsManager != nullptr) {
+        auto* presets = new GUI::CMenu("Presets");
+        BuildPresetsMenu(*presets);
+        menu.AddSubMenu(presets, true);
+        menu.AddSeparator();
+    }
+    auto* skins = new GUI::CMenu("Preset Skin");
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        SkinFolder factory, user;
+        const int32_t found = ScanSkinsFolder(paths->GetFactorySkinsFolder(), factory, false) +
+                              ScanSkinsFolder(paths->GetUserSkinsFolder(), user, true);
+        if (found > 0) {
+            if (AddSkinFolderItems(*skins, factory) > 0)
+                skins->AddSeparator();
+            if (AddSkinFolderItems(*skins, user) > 0)
+                skins->AddSeparator();
+        }
+    }
+    skins->SetItemChecked(skins->AddItem(useGlobal, true, nullptr), useDefault);
+    skins->AddItem(loadSkin, true, nullptr);
+    skins->AddSeparator();
+    skins->AddItem(saveGlobal, true, nullptr);
+    menu.AddSubMenu(skins, true);
+    menu.AddSeparator();
+    if (undoAction != nullptr)
+        menu.AddItem(undoAction.get(), false, nullptr);
+    if (redoAction != nullptr)
+        menu.AddItem(redoAction.get(), false, nullptr);
+    menu.AddSeparator();
+    menu.AddItem(presetSettings, true, nullptr);
+    menu.AddItem(globalSettings, true, nullptr);
+    menu.AddSeparator();
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    if (paths != nullptr && !IsEmpty(paths->GetManualFilePath()) && System::FileExists(paths->GetManualFilePath()))
+        menu.AddItem(actions[UserManualAction].get(), false, nullptr);
+    menu.AddItem(actions[CheckForUpdatesAction].get(), false, nullptr);
+    menu.AddItem(getSkins, true, nullptr);
+    menu.AddSeparator();
+    if (paths != nullptr && !IsEmpty(paths->GetLegalFolder()) && System::FileExists(paths->GetLegalFolder()))
+        menu.AddItem(actions[LegalInformationAction].get(), false, nullptr);
+    menu.AddItem(actions[AboutAction].get(), false, nullptr);
+    menu.Track(skinWidget, at);
+}
+
+void CAudioPluginSkinGUI::OpenPresetsMenu()
+{
+    GUI::CPopupMenu menu;
+    const Core::C2DPoint at = MousePosition();
+    BuildPresetsMenu(menu);
+    menu.Track(skinWidget, at);
+}
+
+int32_t CAudioPluginSkinGUI::AddSkinFolderItems(GUI::IMenu& menu, const Containers::IFolder<const SkinFile&>& folder)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < folder.GetSubFoldersCount(); ++i) {
+        const Containers::IFolder<const SkinFile&>& sub = folder.GetSubFolder(i);
+        auto* subMenu = new GUI::CMenu(sub.GetName());
+        menu.AddSubMenu(subMenu, true);
+        count += AddSkinFolderItems(*subMenu, sub);
+    }
+    for (int32_t i = 0; i < folder.GetItemsCount(); ++i) {
+        const SkinFile& skin = folder.GetItem(i);
+        std::string path = skin.path.c_str();
+        menu.AddItem(MakeEntry(skin.name.c_str(), [this, path] { ChoosePresetSkin(path.c_str()); }), true, nullptr);
+        ++count;
+    }
+    return count;
+}
+
+void CAudioPluginSkinGUI::BuildPresetsMenu(GUI::IMenu& menu)
+{
+    IPresetsManager* presets = connections.presetsManager;
+    if (presets == nullptr)
+        return;
+    IAudioPluginDefaultSettings* defaults = connections.defaultSettings;
+    const bool programChange = defaults != nullptr && defaults->GetProgramChangeChannel() >= 0;
+    if (presets->GetFactoryPresets().GetCount() == 0 && presets->GetUserPresets().GetCount() == 0)
+        menu.SetItemEnabled(menu.AddTextItem("(None)", nullptr), false);
+    int32_t bank = programChange ? 0 : -1;
+    if (presets->GetFactoryPresets().GetCount() != 0)
+        AddPresetSubfolderMenu(menu, presets->GetFactoryFolder(), presets->GetFactoryPresets(), bank, 0);
+    if (programChange)
+        bank = 1;
+    presets->RefreshPresets();
+    AddPresetFolderItems(menu, presets->GetUserFolder(), presets->GetUserPresets(), bank, 0, true);
+    menu.AddSeparator();
+    if (defaults != nullptr) {
+        auto* channels = new GUI::CMenu("MIDI Program Change");
+        for (int32_t channel = -1; channel <= 16; ++channel) {
+            const std::string label = channel == -1  ? std::string("Disabled")
+                                      : channel == 0 ? std::string("All Channels")
+                                                     : Formatted("Channel %d", channel);
+            channels->AddItem(MakeEntry(label.c_str(), [this, channel] { SetProgramChangeChannel(channel); }), true,
+                              nullptr);
+        }
+        channels->SetItemChecked(static_cast<uint32_t>(defaults->GetProgramChangeChannel() + 1), true);
+        menu.AddSubMenu(channels, true);
+        menu.AddSeparator();
+    }
+    if (connections.state != nullptr) {
+        menu.AddItem(actions[LoadAction].get(), false, nullptr);
+        menu.AddItem(actions[SaveAction].get(), false, nullptr);
+        menu.AddItem(actions[SaveAsAction].get(), false, nullptr);
+        menu.AddSeparator();
+        menu.AddItem(actions[CopyAction].get(), false, nullptr);
+        menu.AddItem(actions[PasteAction].get(), false, nullptr);
+        menu.AddSeparator();
+        menu.AddItem(actions[SaveAsUserDefaultAction].get(), false, nullptr);
+        menu.AddItem(actions[ClearUserDefaultAction].get(), false, nullptr);
+    }
+}
+
+int32_t CAudioPluginSkinGUI::AddPresetSubfolderMenu(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets,
+                                                    int32_t bank, int32_t program)
+{
+    std::string name = folder.GetName() != nullptr ? folder.GetName() : "";
+    if (bank != -1)
+        name = Formatted("%.3d - ", bank) + name;
+    auto* subMenu = new GUI::CMenu(name.c_str());
+    menu.AddSubMenu(subMenu, true);
+    if (folder.GetSubFoldersCount() == 0 && folder.GetItemsCount() == 0) {
+        subMenu->SetItemEnabled(subMenu->AddTextItem("(None)", nullptr), false);
+        return 0;
+    }
+    return AddPresetFolderItems(*subMenu, folder, presets, bank, program, false);
+}
+
+int32_t CAudioPluginSkinGUI::AddPresetFolderItems(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets,
+                                                  int32_t bank, int32_t program, bool bankPerSubfolder)
+{
+    int32_t added = 0;
+    for (int32_t i = 0; i < folder.GetSubFoldersCount(); ++i) {
+        program += AddPresetSubfolderMenu(menu, folder.GetSubFolder(i), presets, bank, program);
+        if (bankPerSubfolder && bank != -1) {
+            ++bank;
+            program = 0;
+        }
+    }
+    for (int32_t i = 0; i < folder.GetItemsCount(); ++i) {
+        const int32_t index = folder.GetItem(i);
+        // A folder tree may name presets that a rescan removed.
+        if (index < 0 || index >= presets.GetCount())
+            continue;
+        IPreset* preset = presets.GetItem(index);
+        if (preset == nullptr)
+            continue;
+        std::string label = preset->GetName() != nullptr ? preset->GetName() : "";
+        if (bank != -1 && program < 128)
+            label = Formatted("%.3d/%.3d - ", bank, program) + label;
+        menu.AddItem(MakeEntry(label.c_str(), [this, preset] { SelectPreset(*preset); }), true, nullptr);
+        ++program;
+        ++added;
+    }
+    return added;
+}
+
+void CAudioPluginSkinGUI::SelectPreset(IPreset& preset)
+{
+    if (connections.presetsManager == nullptr)
+        return;
+    preset.Load();
+    SetChanged(false);
+    RequestStoreState();
+}
+
+void CAudioPluginSkinGUI::LoadPresetFile()
+{
+    IPresetsManager* presets = connections.presetsManager;
+    if (presets == nullptr)
+        return;
+    GUI::Dialogs::CFileOpenDialog dialog;
+    dialog.SetTitle("Load Preset");
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        if (!currentUserPresetPath.IsEmpty()) {
+            dialog.SetFileName(currentUserPresetPath.c_str());
+        } else if (!IsEmpty(paths->GetUserPresetsFolder())) {
+            System::CPath file(paths->GetUserPresetsFolder());
+            file.Append("Preset File");
+            dialog.SetFileName(file.c_str());
+        }
+    }
+    dialog.AddFilter(kPresetFilter, "*.preset");
+    char* chosen = nullptr;
+    if (!dialog.Run(&skinWidget, &chosen) || chosen == nullptr) {
+        delete[] chosen;
+        return;
+    }
+    const std::string file = TakeText(chosen);
+    if (!presets->LoadPreset(file.c_str()))
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not load preset file. Invalid preset file.",
+                                     "Load Preset Error");
+    // A failed load may have changed part of the state: the preset no longer matches what was loaded.
+    SetChanged(false);
+    RequestStoreState();
+}
+
+void CAudioPluginSkinGUI::SavePresetAs()
+{
+    IPresetsManager* presets = connections.presetsManager;
+    if (presets == nullptr || !IsPresetSavingAllowed())
+        return;
+    GUI::Dialogs::CFileSaveDialog dialog;
+    dialog.SetTitle("Save Preset As");
+    if (const IAudioPluginDataPath* paths = connections.dataPath) {
+        if (!currentUserPresetPath.IsEmpty()) {
+            dialog.SetFileName(currentUserPresetPath.c_str());
+        } else if (!IsEmpty(paths->GetUserPresetsFolder())) {
+            System::CPath file(paths->GetUserPresetsFolder());
+            file.Append(currentPresetName.c_str());
+            dialog.SetFileName(file.c_str());
+        }
+    }
+    dialog.AddFilter(kPresetFilter, "*.preset");
+    dialog.SetDefaultExtension("preset");
+    dialog.SetFileMustExist(false);
+    char* chosen = nullptr;
+    if (!dialog.Run(&skinWidget, &chosen) || chosen == nullptr) {
+        delete[] chosen;
+        return;
+    }
+    const std::string file = TakeText(chosen);
+    // Only a save that worked makes the preset match its file.
+    if (presets->SavePreset(file.c_str()))
+        SetChanged(false);
+    else
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not save preset file.", "Save Preset Error");
+    RequestStoreState();
+}
+
+std::string CAudioPluginSkinGUI::GetPresetClipboardType() const
+{
+    auto text = [](const char* value) { return std::string(value != nullptr ? value : ""); };
+    if (const IPackageInfo* package = connections.packageInfo)
+        return "Preset_" + text(package->GetVendor()) + "_" + text(package->GetPackageName()) + "_" +
+               text(package->GetEdition());
+    if (const DSP::IConstFilterProductInfo* product = connections.productInfo)
+        return "Preset_" + text(product->GetMaker()) + "_" + text(product->GetName()) + "_";
+    return "Preset_";
+}
+
+void CAudioPluginSkinGUI::CopyPreset()
+{
+    Serialization::ISerializable* preset = connections.state;
+    if (preset == nullptr)
+        return;
+    Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+    if (!clipboard.Copy(preset, GetPresetClipboardType().c_str(), nullptr))
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Failed to copy preset to clipboard.",
+                                     "Copy Preset Error");
+}
+
+void CAudioPluginSkinGUI::PastePreset()
+{
+    Serialization::ISerializable* preset = connections.state;
+    if (preset == nullptr)
+        return;
+    // The pasted state goes through the plug-in's own state loading, which checks what it names (hosted
+    // modules load only from the allowed folders) exactly as for a preset file.
+    Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+    if (!clipboard.Paste(preset, GetPresetClipboardType().c_str(), nullptr))
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not paste preset from clipboard.",
+                                     "Paste Preset Error");
+    RequestStoreState();
+}
+
+bool CAudioPluginSkinGUI::CanPastePreset() const
+{
+    if (connections.state == nullptr)
+        return false;
+    Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+    return clipboard.IsDataAvailable(GetPresetClipboardType().c_str(), nullptr);
+}
+
+void CAudioPluginSkinGUI::ResetPresetMIDISettings()
+{
+    IAudioPluginDefaultSettings* defaults = connections.defaultSettings;
+    IMIDIController* midi = connections.midiController;
+    if (defaults != nullptr && midi != nullptr) {
+        defaults->GetInputCCSettings(midi->GetInputCCSettings());
+        defaults->GetOutputCCSettings(midi->GetOutputCCSettings());
+    }
+    if (connections.midiInputDefault != nullptr)
+        connections.midiInputDefault->SetValue(true);
+    if (connections.midiOutputDefault != nullptr)
+        connections.midiOutputDefault->SetValue(true);
+    StoreStateInHistory();
+}
+
+void CAudioPluginSkinGUI::SetProgramChangeChannel(int32_t channel)
+{
+    if (IAudioPluginDefaultSettings* defaults = connections.defaultSettings) {
+        defaults->SetProgramChangeChannel(channel);
+        defaults->Save();
+    }
+}
+
+std::string CAudioPluginSkinGUI::MakerPage(const char* path) { return std::string(kMakerSite) + path + "?plugin"; }
+
+void CAudioPluginSkinGUI::OpenWebsite()
+{
+    ::ShellExecuteA(skinWidget.GetHandle(), "open", MakerPage("/").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CAudioPluginSkinGUI::OpenSkinsWebPage()
+{
+    ::ShellExecuteA(skinWidget.GetHandle(), "open", MakerPage("/Skins/").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CAudioPluginSkinGUI::OpenManual()
+{
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    if (paths == nullptr || IsEmpty(paths->GetManualFilePath()))
+        return;
+    ::ShellExecuteA(skinWidget.GetHandle(), "open", paths->GetManualFilePath(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CAudioPluginSkinGUI::OpenLegalInformation()
+{
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    if (paths == nullptr || IsEmpty(paths->GetLegalFolder()))
+        return;
+    ::ShellExecuteA(skinWidget.GetHandle(), "open", paths->GetLegalFolder(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::string CAudioPluginSkinGUI::AboutText()
+{
+    const DSP::IConstFilterProductInfo* product = connections.productInfo;
+    auto text = [](const char* value) { return std::string(value != nullptr ? value : ""); };
+    std::string about;
+    if (product != nullptr) {
+        about = text(product->GetName());
+        if (!IsEmpty(product->GetVersion()))
+            about += " (v" + text(product->GetVersion()) + ")";
+    } else {
+        about = "This Plug-in";
+    }
+    about += "\n";
+    about += std::string("\nPowered by ") + kMakerName + "\n" + kMakerSite;
+    about += "\n";
+    if (!IsEmpty(skinWidget.GetName()))
+        about += "\nSkin: " + text(skinWidget.GetName());
+    if (!IsEmpty(skinWidget.GetAuthor()))
+        about += "\nSkin design: " + text(skinWidget.GetAuthor());
+    if (!IsEmpty(skinWidget.GetComment()))
+        about += "\nSkin comment: " + text(skinWidget.GetComment());
+    about += "\nPSML engine version: " + text(skinWidget.GetEngineLanguageVersion());
+    if (product != nullptr)
+        about += std::string("\n\n") + kLegalNoticeLabel + " " + text(product->GetLegalNotice());
+    return about;
+}
+
+void CAudioPluginSkinGUI::DisplayAbout()
+{
+    const DSP::IConstFilterProductInfo* product = connections.productInfo;
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    if (paths != nullptr && !IsEmpty(paths->GetAboutSkinFilePath()) &&
+        System::FileExists(paths->GetAboutSkinFilePath())) {
+        AppEngine::CGUISkinAboutDialog dialog(paths->GetAboutSkinFilePath());
+        if (product != nullptr)
+            dialog.SetProductInfo(*product);
+        auto orDefault = [](const char* value, const char* fallback) { return IsEmpty(value) ? fallback : value; };
+        dialog.SetSkinDefine("SKIN_NAME", orDefault(skinWidget.GetName(), "No Name"));
+        dialog.SetSkinDefine("SKIN_AUTHOR", orDefault(skinWidget.GetAuthor(), "Unknown"));
+        dialog.SetSkinDefine("SKIN_ENGINE_VERSION", skinWidget.GetEngineLanguageVersion());
+        if (dialog.Create(isolation.GetHandle())) {
+            GUI::Win32::CenterWindow(dialog);
+            dialog.SetVisible(true);
+            dialog.RunModal();
+            dialog.Destroy();
+            return;
+        }
+    }
+    const std::string title =
+        std::string("About ") +
+        (product != nullptr && product->GetName() != nullptr ? product->GetName() : "This Plug-in");
+    GUI::Win32::ShowInfoMessage(skinWidget.GetHandle(), AboutText().c_str(), title.c_str());
+}
+
 void CAudioPluginSkinGUI::Undo()
 {
     if (connections.undoHistory != nullptr)
@@ -603,7 +1327,7 @@ void CAudioPluginSkinGUI::ApplyTempState(CTempState& state)
     if (state.hasChanged)
         SetChanged(state.changed);
     if (skinWidget.GetHandle() != nullptr && state.reload)
-        LoadSkin();
+        LoadSkinWithFallback();
     RestoreSkinWidgetState(state.skinState, state.incremental);
 }
 
@@ -654,7 +1378,7 @@ void CAudioPluginSkinGUI::LoadSkinState(Serialization::IReadDataStream& stream)
 {
     const bool reload = ReadSkinState(stream);
     if (reload)
-        LoadSkin();
+        LoadSkinWithFallback();
     stream.ReadObject("skin", &skinWidget);
 }
 
@@ -715,9 +1439,10 @@ void CAudioPluginSkinGUI::SetDefaultRightClickAction(const DataModel::Objects::I
         target->SetDefaultRightClickAction(action);
 }
 
-void CAudioPluginSkinGUI::ApplyExtraDefines()
+void CAudioPluginSkinGUI::SetSkinDefines()
 {
     Containers::INamedAttributes& defines = skinWidget.GetUIFactory().GetModelFactory().GetDefines();
+    Plugin::SetSkinDefines(connections, defines);
     std::unique_ptr<Containers::IConstValueIterator<const char*>> names(extraDefines.GetNames());
     if (names == nullptr)
         return;

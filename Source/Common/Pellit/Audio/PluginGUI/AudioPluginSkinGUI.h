@@ -9,11 +9,13 @@
 #include "Common/Pellit/Audio/PluginGUI/MIDICCMessageTimerProxy.h"
 #include "Common/Pellit/Audio/PluginGUI/PluginSettingsDialog.h"
 #include "Common/Pellit/Audio/PluginGUI/CustomPluginGUI.h"
+#include "Common/Pellit/Containers/Folder.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/Core/CharString.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/GUI/Menu.h"
 #include "Common/Pellit/GUI/Widgets/IsolationWidget.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/System/CriticalSection.h"
@@ -21,6 +23,15 @@
 #include "Common/Pellit/System/TimerCommandAdapter.h"
 
 namespace Pellit::Audio::Plugin {
+
+// One skin of a skins folder: its title (the file name without folder and extension) and its full path.
+struct SkinFile
+{
+    Core::CCharString name;
+    Core::CCharString path;
+};
+
+using SkinFolder = Containers::Folder<const SkinFile&, SkinFile>;
 
 // The plug-in's editor: one skin widget inside an isolation widget, the only window it makes in the host's
 // parent window. It keeps a copy of the frame's connections, loads its skin when first opened, follows the
@@ -94,13 +105,54 @@ public:
     virtual void SuspendSkinModel();
     virtual void ResumeSkinModel();
 
-    // Called on the GUI thread: the skin file that the next load shows. Relative paths are read from the
-    // module data folder.
+    // Called on the GUI thread: gives the current preset a skin of its own without loading it; a path
+    // that differs from the current one marks the preset changed. Relative paths are read from the module
+    // data folder.
     void SetSkinFile(const char* path);
     const char* GetSkinFile() const noexcept { return skinFilePath.c_str(); }
-    // Called on the window thread: loads the skin file into the skin widget inside the open editor window;
-    // false when the editor is not open or the skin could not be built.
+    // Called on the GUI thread: whether the current preset shows the global skin.
+    bool IsUsingGlobalSkin() const noexcept { return useDefault; }
+    // Called on the window thread: loads the skin file into the skin widget inside the open editor window,
+    // after publishing the defines, actions and objects it refers to; false when the editor is not open or
+    // the skin could not be built.
     bool LoadSkin();
+    // Called on the window thread: loads the chosen skin or, telling the user, another one (a file the
+    // user picks, the global skin, the factory default skin); false when none could be loaded.
+    bool LoadSkinWithFallback();
+    // Called on the window thread: asks for a skin file until one loads (true) or the user cancels.
+    bool ChooseSkinFile();
+    // Called on the window thread: the commands of the skin menu.
+    void ChoosePresetSkin(const char* path);
+    void ChoosePresetSkinFile();
+    void UseGlobalSkin();
+    void SaveAsGlobalSkin();
+    // Called on the GUI thread: the global default settings' skin files; each leaves path as it is without
+    // global default settings.
+    void GetGlobalSkinFile(Core::CCharString& path) const;
+    void SetGlobalSkinFile(const char* path);
+    void GetFactoryDefaultSkinFile(Core::CCharString& path) const;
+    // Called on any thread: collects the ".xml" files of a folder (and, with subfolders, of its
+    // subfolders: one holding a single skin gives that skin under the subfolder's name); the number found.
+    static int32_t ScanSkinsFolder(const char* folder, SkinFolder& result, bool withSubfolders);
+    // Called on the window thread: fills a menu with the presets (numbered for program changes when they
+    // are followed), the program change channel and the preset commands; nothing without presets.
+    void BuildPresetsMenu(GUI::IMenu& menu);
+    // Called on the window thread: adds the skins of a scanned folder, one entry per skin that makes it
+    // the preset's own skin; the number of skin entries added.
+    int32_t AddSkinFolderItems(GUI::IMenu& menu, const Containers::IFolder<const SkinFile&>& folder);
+    // Called on the window thread: makes the preset current, as the presets menu does.
+    void SelectPreset(IPreset& preset);
+    // Called on the window thread: the program change channel of the global default settings, saved.
+    void SetProgramChangeChannel(int32_t channel);
+    // Called on any thread: the clipboard data type of presets, "Preset_" followed by vendor, package name
+    // and edition (or maker and product name) joined by "_".
+    std::string GetPresetClipboardType() const;
+    // Called on the window thread: the page of the maker's site at path with the query "?plugin", and the
+    // "Get More Skins" page.
+    static std::string MakerPage(const char* path);
+    void OpenSkinsWebPage();
+    // Called on the GUI thread: whether the objects published to the next skins poll their sources.
+    void SetPublishOption(bool poll) noexcept { publishPolling = poll; }
 
     // Called on the GUI thread: the current preset was changed since it was loaded or saved. Setting
     // another value notifies the changed events.
@@ -151,26 +203,28 @@ protected:
     virtual bool RunSettingsDialog(CPluginSettingsDialog& dialog);
 
     // The editor's commands. Called on the window thread (the first six, queued) or on the thread that
-    // runs the action. The empty ones (menus, dialogs, web pages and the preset clipboard) are what a
-    // derived editor supplies; here they do nothing and "Paste" stays disabled.
-    virtual void OpenMenu() {}
-    virtual void OpenPresetsMenu() {}
-    virtual void LoadPresetFile() {}
+    // runs the action.
+    virtual void OpenMenu();
+    virtual void OpenPresetsMenu();
+    virtual void LoadPresetFile();
     virtual void NextPreset();
     virtual void PreviousPreset();
-    virtual void DisplayAbout() {}
+    virtual void DisplayAbout();
     virtual void SaveCurrentPreset();
-    virtual void SavePresetAs() {}
+    virtual void SavePresetAs();
     virtual void SaveAsUserDefault();
     virtual void ClearUserDefault();
-    virtual void OpenManual() {}
-    virtual void OpenWebsite() {}
-    virtual void ResetPresetMIDISettings() {}
-    virtual void OpenLegalInformation() {}
-    virtual void CopyPreset() {}
-    virtual void PastePreset() {}
+    virtual void OpenManual();
+    virtual void OpenWebsite();
+    virtual void ResetPresetMIDISettings();
+    virtual void OpenLegalInformation();
+    virtual void CopyPreset();
+    virtual void PastePreset();
     // Asked each time the "Paste" action's state is read.
-    virtual bool CanPastePreset() const { return false; }
+    virtual bool CanPastePreset() const;
+
+    // Called on the window thread: the text of the about box shown when there is no about skin.
+    std::string AboutText();
 
 private:
     // The settings dialogs: creates, titles, centres and shows the dialog with its remembered tab, runs it,
@@ -219,7 +273,17 @@ private:
     // incremental or a full read.
     void RestoreSkinWidgetState(Serialization::IReadDataStream& skinState, bool incremental);
     void SetDefaultRightClickAction(const DataModel::Objects::IConstAction* action);
-    void ApplyExtraDefines();
+    // The plug-in's defines and then the editor's own, which replace plug-in defines of the same name.
+    void SetSkinDefines();
+    // Registers in the skin model what the pre-parsed skin refers to: the editor's actions, the current
+    // preset's objects, the plug-in's objects and the plug-in's own skin models.
+    void PublishToSkin(AppEngine::ISkinModelExposure& referenced);
+    void StoreStateIfHistory();
+    int32_t AddPresetSubfolderMenu(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets, int32_t bank,
+                                   int32_t program);
+    int32_t AddPresetFolderItems(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets, int32_t bank,
+                                 int32_t program, bool bankPerSubfolder);
+    void ShowError(const char* text, const char* title = "Error");
     // The editor's part of the plug-in state: "version" 1, "useDefault", "skinFile" (when not default),
     // "changedSincePresetLoaded" and the skin widget's state as "skin".
     void SaveSkinState(Serialization::IWriteDataStream& stream) const;
@@ -242,6 +306,8 @@ private:
     Core::TCommand<CAudioPluginSkinGUI> guiRefreshCommand{this, &CAudioPluginSkinGUI::RunGUIRefresh};
     Core::TCommand<CAudioPluginSkinGUI> undoStateListener{this, &CAudioPluginSkinGUI::OnUndoStateChanged};
     Core::TCommand<CAudioPluginSkinGUI> redoStateListener{this, &CAudioPluginSkinGUI::OnRedoStateChanged};
+    Core::TCommand<CAudioPluginSkinGUI> ownInputMIDIListener{this, &CAudioPluginSkinGUI::UseOwnInputMIDISettings};
+    Core::TCommand<CAudioPluginSkinGUI> ownOutputMIDIListener{this, &CAudioPluginSkinGUI::UseOwnOutputMIDISettings};
     Core::CEventProvider sizeEvents;
     Core::CEventProvider modifiedEvents;
     AppEngine::CGUISkinWidget skinWidget;
@@ -266,6 +332,7 @@ private:
     std::atomic<bool> resizePending{false};
     bool skinSizeHandlerAttached = false;
     bool guiRefreshRunning = false;
+    bool publishPolling = false;
     Core::CCharString skinFilePath;
     Core::CCharString dataFolder;
     Core::CCharString currentPresetName;

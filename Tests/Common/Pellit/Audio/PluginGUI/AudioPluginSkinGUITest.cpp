@@ -94,6 +94,9 @@ protected:
         editor->GetSizeEvents().AddNotify(&sizeEvents);
         editor->SetConnections(&connections);
         editor->SetSkinFile(blueSkin.c_str());
+        // Giving the preset its skin marked it changed and stored it; the tests start from a loaded preset.
+        editor->SetChanged(false);
+        history.stores = 0;
     }
 
     std::string WriteSkin(const std::string& text, const char* name)
@@ -634,6 +637,7 @@ TEST_F(AudioPluginSkinGUITest, EditsInTheSkinMarkThePluginModifiedAndGesturesThe
                                   "edits.xml")
                             .c_str());
     ASSERT_TRUE(editor->Open(top));
+    editor->SetChanged(false);
     auto* p = Runtime::GetDynamicInterface<DataModel::Objects::ICaptureParam>(Model().GetObjects().Find("p"));
     ASSERT_NE(p, nullptr);
     ZMTest::CCountingNotify modified;
