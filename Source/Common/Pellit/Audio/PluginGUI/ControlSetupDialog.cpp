@@ -6,7 +6,6 @@
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeParamWidgets.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeTextWidgets.h"
-#include "Common/Pellit/DataModel/GUIWidgets/ParamTextControl.h"
 #include "Common/Pellit/GUI/LightWidgets/TextLightWidget.h"
 #include "Common/Pellit/Graphics/Cursor.h"
 #include "Common/Pellit/Graphics/Drawers.h"
@@ -140,6 +139,7 @@ void CGUIControlSetupDialog::Clear()
         control->GetReleaseEventProvider().RemoveNotify(&releaseCommand);
     }
     controls.clear();
+    rangeTexts.clear();
     content.ReleaseContent();
     root.RemoveAllChildren();
     widgets.clear();
@@ -166,14 +166,6 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
 
     content.CreateInWidget(*client);
     content.SetVisible(true);
-    GUI::CWidgetLayoutCell outer(client, 0, 0, 0, ELayoutType::Vertical);
-    outer.SetHorizontalFit(true);
-    outer.SetVerticalFit(true);
-    GUI::CWidgetLayoutCell inner(&content, 10, 10, 0, ELayoutType::Vertical);
-    inner.SetHorizontalFit(true);
-    inner.SetVerticalFit(true);
-    outer.AddChild(&inner, CLayoutOptions(), 0);
-
     const CLayoutOptions centred;
     const CLayoutOptions top = Aligned(Core::Align::EHAlign::Center, Core::Align::EVAlign::Top);
     const CLayoutOptions right = Aligned(Core::Align::EHAlign::Right, Core::Align::EVAlign::Center);
@@ -239,8 +231,9 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
     column("learn", [&](CParam& param) {
         auto* box = new DataModel::GUIWidgets::CGUISysParamCheckBox(param);
         box->SetPushLike(true);
-        box->SetText("Learn");
         place(box, box->GetControl(), Core::C2DSize(60, 25));
+        // The box takes its caption only once its window exists.
+        box->SetText("Learn");
     });
     table.AddChild(gap(), centred, 1);
     table.AddChild(gap(), centred, 1);
@@ -272,6 +265,7 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
             lightWidgets.emplace_back(text);
             root.AddChild(text, false);
             Register(text->GetControl());
+            rangeTexts.push_back(text);
             table.AddChild(new GUI::CLightWidgetLayoutCell(text, 0, 0, 0, ELayoutType::Vertical), right, 1);
         });
     }
@@ -282,11 +276,13 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
     main.AddChild(&table, centred, 0);
     main.UpdateSize();
     main.Layout(Core::C2DPoint(0, 0), Core::C2DPoint(0, 0));
-    content.SetSize(main.GetSize());
     main.Clear();
-    outer.UpdateSize();
-    outer.Layout(Core::C2DPoint(0, 0), Core::C2DPoint(0, 0));
-    outer.Clear();
+    // The content sits in the client area with margins of 10 pixels; the window fits the client area.
+    constexpr int32_t kMargin = 10;
+    const Core::C2DSize size = main.GetSize();
+    content.SetSize(size);
+    content.SetPosition(Core::C2DPoint(kMargin, kMargin));
+    client->SetSize(Core::C2DSize(size.width + 2 * kMargin, size.height + 2 * kMargin));
     return true;
 }
 

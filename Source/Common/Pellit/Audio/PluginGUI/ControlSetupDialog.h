@@ -12,6 +12,7 @@
 #include "Common/Pellit/Core/Capture.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ParamTextControl.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/Graphics/Font.h"
@@ -51,6 +52,11 @@ public:
     DataModel::Objects::ICaptureParam* GetParam(const char* id) const;
     // GUI thread: the controls of the open window, in the order of their columns.
     const std::list<std::unique_ptr<GUI::CWidget>>& GetControls() const noexcept { return widgets; }
+    // GUI thread: the texts of the open window that show and drag the minimum and the maximum.
+    const std::vector<DataModel::GUIWidgets::CGUIParamTextControl*>& GetRangeTexts() const noexcept
+    {
+        return rangeTexts;
+    }
     bool IsOutput() const noexcept { return isOutput; }
     bool IsLearning() const { return learner.IsEnabled(); }
 
@@ -81,6 +87,7 @@ private:
     std::list<std::unique_ptr<GUI::CWidget>> widgets;
     std::list<std::unique_ptr<GUI::ILightWidget>> lightWidgets;
     std::vector<Core::IConstCapture*> controls;
+    std::vector<DataModel::GUIWidgets::CGUIParamTextControl*> rangeTexts;
     Core::TCommand<CGUIControlSetupDialog> captureCommand{this, &CGUIControlSetupDialog::Capture};
     Core::TCommand<CGUIControlSetupDialog> releaseCommand{this, &CGUIControlSetupDialog::Release};
     Core::CEventProvider changeEvents;
