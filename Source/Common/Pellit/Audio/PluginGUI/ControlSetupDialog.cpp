@@ -69,7 +69,6 @@ CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v)
 CGUIControlSetupDialog::CGUIControlSetupDialog(IMIDICCSetting& setting, IConstMIDICCMessage& source,
                                                const IConstParamInfo& parameter, Core::ICapture& gesture, bool output)
     : CWidgetEventsTarget(&CWindow::GetEventsTarget()),
-      setting(setting),
       parameter(parameter),
       gesture(gesture),
       isOutput(output),

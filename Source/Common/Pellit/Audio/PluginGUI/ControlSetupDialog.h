@@ -72,7 +72,6 @@ private:
     void Release() { gesture.Release(); }
     void NotifyChange() { changeEvents.Notify(); }
 
-    IMIDICCSetting& setting;
     const DataModel::Objects::IConstParamInfo& parameter;
     Core::ICapture& gesture;
     bool isOutput;
