@@ -197,6 +197,9 @@ public:
     // refresh rate, written and saved on "Ok". Nothing happens without global settings.
     void OpenGlobalSettings();
 
+    // The per-parameter MIDI and automation popup (MIDIAutomSetupCommand.h).
+    class CMIDIAutomSetupCommand;
+
 protected:
     // Called on the window thread with the dialog created, titled, centred and visible: runs it and answers
     // whether "Ok" ended it.
