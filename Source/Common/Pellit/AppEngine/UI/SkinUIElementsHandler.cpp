@@ -265,6 +265,7 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterParamControlElementHandlers();
     RegisterParamTextElementHandlers();
     RegisterSystemControlElementHandlers();
+    RegisterGraphElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()

@@ -67,6 +67,11 @@ namespace Pellit::DataModel::GUIWidgets {
 class CButtonUserControl;
 }
 
+// For the graph elements.
+namespace Pellit::DataModel::GUIWidgets {
+class CGUIRulerGraphics;
+}
+
 namespace Pellit::GUI {
 class CCursor;
 class CResourcesManager;
@@ -492,6 +497,26 @@ private:
     bool OnSystemParamCheckBox(const Containers::IConstNamedAttributes& attributes);
     bool OnSystemParamDropDownList(const Containers::IConstNamedAttributes& attributes);
     bool OnSystemActionButton(const Containers::IConstNamedAttributes& attributes);
+
+    // Graph elements
+    // Open handlers of the parse pass (GUI thread): display-only graphs over the model's placeholders,
+    // bound, given their lines, colours and exposures and inserted without mouse sensitivity.
+    void RegisterGraphElementHandlers();
+    // Inserts a graph of "width" x "height", -1 or none leaving a dimension automatic.
+    bool AddGraphWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    // The value format, colour, margin, label alignment and font of a curve scale.
+    bool BindCurveScale(DataModel::GUIWidgets::CGUIRulerGraphics& drawer,
+                        const Containers::IConstNamedAttributes& attributes, bool vertical);
+    bool OnGrid(const Containers::IConstNamedAttributes& attributes);
+    bool OnRuler(const Containers::IConstNamedAttributes& attributes);
+    bool OnColorScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveGraph(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYCurvesGraph(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveGrid(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveXScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveYScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurfaceColorMap2DPlot(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveOverTimeColorMap(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine
