@@ -266,6 +266,7 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterParamTextElementHandlers();
     RegisterSystemControlElementHandlers();
     RegisterGraphElementHandlers();
+    RegisterPadElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()

@@ -517,6 +517,19 @@ private:
     bool OnCurveYScale(const Containers::IConstNamedAttributes& attributes);
     bool OnSurfaceColorMap2DPlot(const Containers::IConstNamedAttributes& attributes);
     bool OnCurveOverTimeColorMap(const Containers::IConstNamedAttributes& attributes);
+
+    // Pad and joystick elements
+    // Open handlers of the parse pass (GUI thread): widgets that drive two to six parameters, one control
+    // per axis with the axis prefix on its attributes.
+    void RegisterPadElementHandlers();
+    // The warning of a pad without any axis id; axes names them ("x or y").
+    void WarnUnconnectedPad(const char* axes);
+    // Inserts a pad of "width" x "height", mouse sensitive by default.
+    bool AddPadWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    bool OnXYZParamScratchPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYParamPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYZImageParamJoystick(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine
