@@ -490,6 +490,13 @@ private:
     bool OnParamText(const Containers::IConstNamedAttributes& attributes);
     bool OnParamTextControl(const Containers::IConstNamedAttributes& attributes);
     bool OnParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnTooltip(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamTooltip(const Containers::IConstNamedAttributes& attributes);
+    // A tooltip's element pushes nothing, so its close pops nothing.
+    bool CloseTooltip() { return true; }
+    // Registers the tooltip with the skin UI (which owns it) and queues its creation in the innermost
+    // open widget, native widget or window; outside all of them it stays unattached.
+    void AttachTooltip(GUI::Widgets::CTooltipBase& tooltip, const Containers::IConstNamedAttributes& attributes);
 
     // System control elements
     // Open handlers of the parse pass (GUI thread): native controls, inserted as native widgets.

@@ -1,8 +1,11 @@
 #include "SkinUIFixture.h"
 
+#include "Platform/Controls/WinControls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +22,35 @@ protected:
         SendMessageA(target, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(toX, toY));
         SendMessageA(target, WM_LBUTTONUP, 0, MAKELPARAM(toX, toY));
         User::Testing::PumpUntilIdle();
+    }
+
+    // The tip controls that exist.
+    static std::vector<HWND> Tips()
+    {
+        std::vector<HWND> tips;
+        EnumWindows(
+            [](HWND window, LPARAM found) -> BOOL {
+                char name[64] = {};
+                GetClassNameA(window, name, sizeof name);
+                if (std::string(name) == TOOLTIPS_CLASSA)
+                    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&tips));
+        return tips;
+    }
+
+    // The text the tip shows for a tool window, empty when it has none.
+    static std::string TipText(HWND tip, HWND tool)
+    {
+        char text[80] = {};
+        TOOLINFOA info{};
+        info.cbSize = sizeof info;
+        info.hwnd = tool;
+        info.uId = reinterpret_cast<UINT_PTR>(tool);
+        info.lpszText = text;
+        SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+        return text;
     }
 };
 
@@ -70,6 +102,41 @@ TEST_F(ParamTextElementsTest, AnUnknownParameterOfAValueTextFailsTheLoadWithTheL
     const CReport report = LastReport();
     EXPECT_EQ(CountLines(report, "- error: nothing: Unknown identifier (object does not exist)."), 1u)
         << report.caption;
+}
+
+// The tip's colour and delay are given once the tip control exists, when the skin's widgets open.
+TEST_F(ParamTextElementsTest, TooltipsAttachToTheirWidgetInTheirStyleAndColours)
+{
+    const struct
+    {
+        const char* tooltip;
+        bool balloon;
+        const char* text;
+    } cases[] = {
+        {R"(<TOOLTIP text="Gain" tip_style="balloon" background_color="#102030" delay_ms="250"/>)", true, "Gain"},
+        {R"(<TOOLTIP text="Gain" tip_style="Balloon" background_color="#102030" delay_ms="250"/>)", false, "Gain"},
+        {R"(<TOOLTIP string_id="name" background_color="#102030" delay_ms="250"/>)", false, "knob"},
+        {R"(<PARAM_TOOLTIP param_id="gain" content="{value}" value_format=".1" background_color="#102030"
+            delay_ms="250"/>)",
+         false, "5.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tooltip);
+        ASSERT_TRUE(Open(std::string(R"(<SKIN width="60" height="60"><INVISIBLE_PARAM_BUTTON param_id="gain"
+            width="20" height="20">)") +
+                         c.tooltip + R"(</INVISIBLE_PARAM_BUTTON>
+            <MODEL><PARAM id="gain" min="0" max="10" default="5"/><STRING id="name" default="knob"/></MODEL>
+            </SKIN>)"));
+        const std::vector<HWND> tips = Tips();
+        ASSERT_EQ(tips.size(), 1u);
+        const HWND tip = tips.front();
+        EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+        EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tip, TTM_GETTIPBKCOLOR, 0, 0)), RGB(0x10, 0x20, 0x30));
+        EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 250);
+        EXPECT_EQ((GetWindowLongA(tip, GWL_STYLE) & TTS_BALLOON) != 0, c.balloon);
+        HWND content = GetWindow(widget->GetHandle(), GW_CHILD);
+        EXPECT_EQ(TipText(tip, content != nullptr ? content : widget->GetHandle()), c.text);
+    }
 }
 
 } // namespace
