@@ -267,6 +267,7 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterSystemControlElementHandlers();
     RegisterGraphElementHandlers();
     RegisterPadElementHandlers();
+    RegisterView3DElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()

@@ -67,6 +67,11 @@ namespace Pellit::DataModel::GUIWidgets {
 class CButtonUserControl;
 }
 
+// For the 3D view elements.
+namespace Pellit::GUI::OpenGL {
+class C3DObjectBase;
+}
+
 // For the graph elements.
 namespace Pellit::DataModel::GUIWidgets {
 class CGUIRulerGraphics;
@@ -537,6 +542,20 @@ private:
     bool OnXYParamPad(const Containers::IConstNamedAttributes& attributes);
     bool OnXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
     bool OnXYZImageParamJoystick(const Containers::IConstNamedAttributes& attributes);
+
+    // 3D view elements
+    // Open and close handlers of the parse pass (GUI thread): the view pushes its scene's root on the stack
+    // of open 3D objects, each object element adds itself to the top entry and pushes its own group.
+    void RegisterView3DElementHandlers();
+    bool OnView3D(const Containers::IConstNamedAttributes& attributes);
+    bool CloseView3D();
+    bool Close3DObject();
+    // Adds the object to the innermost open 3D object inside a group that becomes the new innermost one;
+    // without an open view it reports the error, deletes the object and answers false.
+    bool Add3DObject(GUI::OpenGL::C3DObjectBase* object);
+    bool OnColorSurface3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYCurves3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnGrid3D(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine
