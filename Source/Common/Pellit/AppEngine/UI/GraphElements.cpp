@@ -179,7 +179,9 @@ bool CSkinUIElementsHandler::OnRuler(const IConstNamedAttributes& attributes)
 {
     PushInheritedStyle(attributes, false);
     auto* widget = new CGUIRuler(modelFactory.GetModel()->GetParamPlaceholder()->GetInfo());
-    ConnectParamInfo(&widget->GetConfig(), attributes);
+    // Without an id the ruler stays on the placeholder, silently.
+    if (attributes.GetValue("param_info_id") != nullptr)
+        ConnectParamInfo(&widget->GetConfig(), attributes);
     bool ok = BindViewAttributes(&widget->GetConfig(), attributes);
     CGUIRulerGraphics& drawer = widget->GetDrawer();
     // A bad format only warns and keeps the default.
@@ -209,7 +211,8 @@ bool CSkinUIElementsHandler::OnColorScale(const IConstNamedAttributes& attribute
 {
     PushInheritedStyle(attributes, false);
     auto* widget = new CGUIColorScaleViewer(modelFactory.GetModel()->GetParamPlaceholder()->GetInfo());
-    ConnectParamInfo(&widget->GetConfig(), attributes);
+    if (attributes.GetValue("param_info_id") != nullptr)
+        ConnectParamInfo(&widget->GetConfig(), attributes);
     bool ok = BindViewAttributes(&widget->GetConfig(), attributes);
     CColorScaleGraphics& drawer = widget->GetDrawer();
     drawer.SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
@@ -222,7 +225,8 @@ bool CSkinUIElementsHandler::OnCurveGraph(const IConstNamedAttributes& attribute
 {
     PushInheritedStyle(attributes, false);
     auto* widget = new CGUICurveViewer(*modelFactory.GetModel()->GetCurvePlaceholder());
-    ConnectCurve(&widget->GetViewer(), attributes);
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
     bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
     CCurveGraphics& drawer = widget->GetDrawer();
     drawer.SetColor(GetColor(attributes, "color", GetCurrentTextColor()));
@@ -242,8 +246,10 @@ bool CSkinUIElementsHandler::OnXYCurvesGraph(const IConstNamedAttributes& attrib
     PushInheritedStyle(attributes, false);
     DataModel::Objects::ICaptureCurve& placeholder = *modelFactory.GetModel()->GetCurvePlaceholder();
     auto* widget = new CXYCurvesViewer(placeholder, placeholder);
-    ConnectCurve(&widget->GetXViewer(), attributes, "x_");
-    ConnectCurve(&widget->GetYViewer(), attributes, "y_");
+    if (attributes.GetValue("x_curve_id") != nullptr)
+        ConnectCurve(&widget->GetXViewer(), attributes, "x_");
+    if (attributes.GetValue("y_curve_id") != nullptr)
+        ConnectCurve(&widget->GetYViewer(), attributes, "y_");
     bool ok = BindCurveViewerAttributes(&widget->GetXViewer(), attributes, "x_curve.");
     ok = BindCurveViewerAttributes(&widget->GetYViewer(), attributes, "y_curve.") && ok;
     CXYCurvesGraphics& drawer = widget->GetDrawer();
@@ -289,7 +295,8 @@ bool CSkinUIElementsHandler::OnCurveGrid(const IConstNamedAttributes& attributes
 {
     PushInheritedStyle(attributes, false);
     auto* widget = new CGUICurveGridViewer(*modelFactory.GetModel()->GetCurvePlaceholder());
-    ConnectCurve(&widget->GetViewer(), attributes);
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
     bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
     ReadGridLines(widget->GetDrawer(), attributes, GetCurrentTextColor());
     CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
@@ -312,7 +319,8 @@ bool CSkinUIElementsHandler::OnCurveXScale(const IConstNamedAttributes& attribut
 {
     PushInheritedStyle(attributes, false);
     auto* widget = new CGUIXCurveRuler(*modelFactory.GetModel()->GetCurvePlaceholder());
-    ConnectCurve(&widget->GetViewer(), attributes);
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
     bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
     ok = BindCurveScale(widget->GetDrawer(), attributes, false) && ok;
     return AddGraphWidget(widget, attributes) && ok;
@@ -322,7 +330,8 @@ bool CSkinUIElementsHandler::OnCurveYScale(const IConstNamedAttributes& attribut
 {
     PushInheritedStyle(attributes, false);
     auto* widget = new CGUIYCurveRuler(*modelFactory.GetModel()->GetCurvePlaceholder());
-    ConnectCurve(&widget->GetViewer(), attributes);
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
     bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
     ok = BindCurveScale(widget->GetDrawer(), attributes, true) && ok;
     return AddGraphWidget(widget, attributes) && ok;
@@ -332,7 +341,8 @@ bool CSkinUIElementsHandler::OnSurfaceColorMap2DPlot(const IConstNamedAttributes
 {
     PushInheritedStyle(attributes, false);
     auto* widget = new CGUISurfaceColorMap(*modelFactory.GetModel()->GetSurfacePlaceholder());
-    ConnectSurface(&widget->GetViewer(), attributes);
+    if (attributes.GetValue("surface_id") != nullptr)
+        ConnectSurface(&widget->GetViewer(), attributes);
     bool ok = BindSurfaceViewerAttributes(&widget->GetViewer(), attributes);
     CGUISurfaceColorMapDrawer& drawer = widget->GetDrawer();
     drawer.SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
@@ -358,7 +368,8 @@ bool CSkinUIElementsHandler::OnCurveOverTimeColorMap(const IConstNamedAttributes
         return false;
     }
     auto* widget = new CGUICurveOverTimeColorMap(*timers, *modelFactory.GetModel()->GetCurvePlaceholder());
-    ConnectCurve(&widget->GetViewer(), attributes);
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
     // The curve's x axis runs across the map, its values become colours.
     bool ok = BindViewAttributes(&widget->GetViewer().GetXConfig(), attributes, "y_");
     ok = BindViewAttributes(&widget->GetViewer().GetYConfig(), attributes, "z_") && ok;

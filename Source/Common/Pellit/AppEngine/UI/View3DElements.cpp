@@ -183,7 +183,8 @@ bool CSkinUIElementsHandler::OnColorSurface3D(const IConstNamedAttributes& attri
     if (!Add3DObject(object))
         return false;
     bool ok = Bind3DObjectAttributes(GetCurrent3DContainer(), attributes);
-    ConnectSurface(&object->GetSurfaceViewer(), attributes);
+    if (attributes.GetValue("surface_id") != nullptr)
+        ConnectSurface(&object->GetSurfaceViewer(), attributes);
     ok = BindSurfaceViewerAttributes(&object->GetSurfaceViewer(), attributes) && ok;
     object->SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
     object->SetHighColor(GetColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
@@ -211,8 +212,10 @@ bool CSkinUIElementsHandler::OnXYCurves3D(const IConstNamedAttributes& attribute
     if (!Add3DObject(object))
         return false;
     bool ok = Bind3DObjectAttributes(GetCurrent3DContainer(), attributes);
-    ConnectCurve(&object->GetXCurveViewer(), attributes, "x_");
-    ConnectCurve(&object->GetYCurveViewer(), attributes, "y_");
+    if (attributes.GetValue("x_curve_id") != nullptr)
+        ConnectCurve(&object->GetXCurveViewer(), attributes, "x_");
+    if (attributes.GetValue("y_curve_id") != nullptr)
+        ConnectCurve(&object->GetYCurveViewer(), attributes, "y_");
     ok = BindCurveViewerAttributes(&object->GetXCurveViewer(), attributes, "x_curve.") && ok;
     ok = BindCurveViewerAttributes(&object->GetYCurveViewer(), attributes, "y_curve.") && ok;
     object->SetColor(GetColor(attributes, "color", GetCurrentTextColor()));
@@ -244,7 +247,9 @@ bool CSkinUIElementsHandler::OnGrid3D(const IConstNamedAttributes& attributes)
     const std::pair<const char*, DataModel::Controls::CParamViewerConfig*> axes[] = {
         {"x_", &object->GetXConfig()}, {"y_", &object->GetYConfig()}, {"z_", &object->GetZConfig()}};
     for (const auto& [prefix, config] : axes) {
-        ConnectParamInfo(config, attributes, prefix);
+        // An axis without an id stays on the placeholder, silently.
+        if (attributes.GetValue((std::string(prefix) + "param_info_id").c_str()) != nullptr)
+            ConnectParamInfo(config, attributes, prefix);
         ok = BindViewAttributes(config, attributes, prefix) && ok;
     }
     return ok;

@@ -166,6 +166,18 @@ TEST_F(GraphElementsTest, ExposuresNobodyNamesAreNotMade)
         EXPECT_EQ(Find(id), nullptr) << id;
 }
 
+TEST_F(GraphElementsTest, GraphsOtherThanTheGridWithoutABindingLoadSilently)
+{
+    for (const char* element :
+         {"<RULER/>", "<COLOR_SCALE/>", "<CURVE_GRAPH/>", "<XY_CURVES_GRAPH/>", "<CURVE_GRID/>", "<CURVE_XSCALE/>",
+          "<CURVE_YSCALE/>", "<SURFACE_COLORMAP_2DPLOT/>", "<CURVE_OVER_TIME_COLOR_MAP/>",
+          R"(<VIEW_3D><GRID_3D/><COLOR_SURFACE_3D/><XY_CURVES_3D/></VIEW_3D>)"}) {
+        SCOPED_TRACE(element);
+        EXPECT_TRUE(OpenBody(element)) << ReportText();
+        EXPECT_TRUE(LastReport().lines.empty()) << ReportText();
+    }
+}
+
 TEST_F(GraphElementsTest, AnUnknownOrWronglyTypedObjectFailsTheLoad)
 {
     const struct
