@@ -268,6 +268,9 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterLayoutElementHandlers();
     RegisterTextImageElementHandlers();
     RegisterUICollectionElementHandlers();
+    RegisterGraphElementHandlers();
+    RegisterPadElementHandlers();
+    RegisterView3DElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()

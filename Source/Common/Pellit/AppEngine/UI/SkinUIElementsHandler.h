@@ -67,6 +67,16 @@ namespace Pellit::DataModel::GUIWidgets {
 class CButtonUserControl;
 }
 
+// For the 3D view elements.
+namespace Pellit::GUI::OpenGL {
+class C3DObjectBase;
+}
+
+// For the graph elements.
+namespace Pellit::DataModel::GUIWidgets {
+class CGUIRulerGraphics;
+}
+
 namespace Pellit::GUI {
 class CCursor;
 class CResourcesManager;
@@ -541,6 +551,53 @@ private:
     bool OnUIForEachClose();
     // The recorded content as an item factory over this build's state; null without content.
     ISkinCollectionItemFactory* MakeUICollectionItemFactory();
+
+    // Graph elements
+    // Open handlers of the parse pass (GUI thread): display-only graphs over the model's placeholders,
+    // bound, given their lines, colours and exposures and inserted without mouse sensitivity.
+    void RegisterGraphElementHandlers();
+    // Inserts a graph of "width" x "height", -1 or none leaving a dimension automatic.
+    bool AddGraphWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    // The value format, colour, margin, label alignment and font of a curve scale.
+    bool BindCurveScale(DataModel::GUIWidgets::CGUIRulerGraphics& drawer,
+                        const Containers::IConstNamedAttributes& attributes, bool vertical);
+    bool OnGrid(const Containers::IConstNamedAttributes& attributes);
+    bool OnRuler(const Containers::IConstNamedAttributes& attributes);
+    bool OnColorScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveGraph(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYCurvesGraph(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveGrid(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveXScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveYScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurfaceColorMap2DPlot(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveOverTimeColorMap(const Containers::IConstNamedAttributes& attributes);
+
+    // Pad and joystick elements
+    // Open handlers of the parse pass (GUI thread): widgets that drive two to six parameters, one control
+    // per axis with the axis prefix on its attributes.
+    void RegisterPadElementHandlers();
+    // The warning of a pad without any axis id; axes names them ("x or y").
+    void WarnUnconnectedPad(const char* axes);
+    // Inserts a pad of "width" x "height", mouse sensitive by default.
+    bool AddPadWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    bool OnXYZParamScratchPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYParamPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYZImageParamJoystick(const Containers::IConstNamedAttributes& attributes);
+
+    // 3D view elements
+    // Open and close handlers of the parse pass (GUI thread): the view pushes its scene's root on the stack
+    // of open 3D objects, each object element adds itself to the top entry and pushes its own group.
+    void RegisterView3DElementHandlers();
+    bool OnView3D(const Containers::IConstNamedAttributes& attributes);
+    bool CloseView3D();
+    bool Close3DObject();
+    // Adds the object to the innermost open 3D object inside a group that becomes the new innermost one;
+    // without an open view it reports the error, deletes the object and answers false.
+    bool Add3DObject(GUI::OpenGL::C3DObjectBase* object);
+    bool OnColorSurface3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYCurves3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnGrid3D(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine

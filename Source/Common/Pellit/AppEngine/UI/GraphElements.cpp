@@ -1,0 +1,402 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "Common/Pellit/AppEngine/UI/PropertyPublisher.h"
+#include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
+#include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/AppEngine/UI/UIHelpers.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ColorScale.h"
+#include "Common/Pellit/DataModel/GUIWidgets/CurveGraph.h"
+#include "Common/Pellit/DataModel/GUIWidgets/CurveGrid.h"
+#include "Common/Pellit/DataModel/GUIWidgets/CurveOverTimeColorMap.h"
+#include "Common/Pellit/DataModel/GUIWidgets/Grid.h"
+#include "Common/Pellit/DataModel/GUIWidgets/Ruler.h"
+#include "Common/Pellit/DataModel/GUIWidgets/SurfaceColorMap.h"
+#include "Common/Pellit/DataModel/GUIWidgets/XYCurvesGraph.h"
+#include "Common/Pellit/DataModel/Objects/ParamInfo.h"
+#include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
+
+namespace Pellit::AppEngine {
+
+namespace {
+
+using Containers::IConstNamedAttributes;
+using namespace DataModel::GUIWidgets;
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+bool IsExactly(const IConstNamedAttributes& attributes, const char* name, const char* word)
+{
+    const char* value = attributes.GetValue(name);
+    return value != nullptr && std::string(value) == word;
+}
+
+// Default-true booleans are off only for exactly "false".
+bool IsNotFalse(const IConstNamedAttributes& attributes, const char* name)
+{
+    return !IsExactly(attributes, name, "false");
+}
+
+// A graph's dimension: -1 or none leaves it automatic (handed on as 0), other negatives count as 0.
+struct CGraphSize
+{
+    Core::C2DSize size;
+    bool fitWidth;
+    bool fitHeight;
+};
+
+CGraphSize ReadGraphSize(const IConstNamedAttributes& attributes)
+{
+    const int32_t width = GetInt(attributes, "width", -1);
+    const int32_t height = GetInt(attributes, "height", -1);
+    return CGraphSize{Core::C2DSize(std::max(0, width), std::max(0, height)), width == -1, height == -1};
+}
+
+// The three pens and the subdivision counts of a grid drawer.
+void ReadGridLines(CGridGraphics& drawer, const IConstNamedAttributes& attributes, const Graphics::CColor& textColour)
+{
+    drawer.SetOriginColor(GetColor(attributes, "origin_color", textColour));
+    drawer.SetOriginPenStyle(ReadLineStyle(attributes, "origin_pen_style"));
+    const Graphics::CColor colour = GetColor(attributes, "color", textColour);
+    drawer.SetColor(colour);
+    drawer.SetPenStyle(ReadLineStyle(attributes, "pen_style"));
+    drawer.SetSubdivColor(GetColor(attributes, "subdiv_color", colour));
+    drawer.SetSubdivPenStyle(ReadLineStyle(attributes, "subdiv_pen_style"));
+    drawer.SetXSubdivCount(GetInt(attributes, "x_subdiv_count", 0));
+    drawer.SetYSubdivCount(GetInt(attributes, "y_subdiv_count", 0));
+}
+
+double WholePixels(double pixels)
+{
+    return std::isfinite(pixels) ? std::clamp(std::round(pixels), 0.0, 2147483647.0) : 0.0;
+}
+
+// "<id>.x_extra_pixels" and "<id>.y_extra_pixels" of any drawer with extra pixels.
+template <class Drawer>
+bool PublishExtraPixels(CPropertyPublisher& publisher, Drawer& drawer)
+{
+    bool ok = true;
+    if (publisher.IsReferenced("x_extra_pixels"))
+        ok =
+            publisher.Param(
+                "x_extra_pixels",
+                publisher.NumberInfo("x_extra_pixels", DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0,
+                                     WholePixels(drawer.GetXExtraPixels())),
+                [&drawer] { return WholePixels(drawer.GetXExtraPixels()); }, nullptr, &drawer.GetExtraPixelsEvents()) &&
+            ok;
+    if (publisher.IsReferenced("y_extra_pixels"))
+        ok =
+            publisher.Param(
+                "y_extra_pixels",
+                publisher.NumberInfo("y_extra_pixels", DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0,
+                                     WholePixels(drawer.GetYExtraPixels())),
+                [&drawer] { return WholePixels(drawer.GetYExtraPixels()); }, nullptr, &drawer.GetExtraPixelsEvents()) &&
+            ok;
+    return ok;
+}
+
+// "<id>.anti_alias" of a curve graph.
+template <class Drawer>
+bool PublishAntiAlias(CPropertyPublisher& publisher, Drawer& drawer)
+{
+    if (!publisher.IsReferenced("anti_alias"))
+        return true;
+    return publisher.Param(
+        "anti_alias",
+        publisher.EnumInfo("anti_alias", DataModel::Objects::ParamTypeBoolean, 0.0, 1.0,
+                           drawer.GetAntiAlias() ? 1.0 : 0.0, "Off;On"),
+        [&drawer] { return drawer.GetAntiAlias() ? 1.0 : 0.0; },
+        [&drawer](double value) {
+            if (!std::isnan(value))
+                drawer.SetAntiAlias(value >= 0.5);
+        },
+        nullptr);
+}
+
+} // namespace
+
+void CSkinUIElementsHandler::RegisterGraphElementHandlers()
+{
+    const std::pair<const char*, OpenHandler> elements[] = {
+        {"GRID", &CSkinUIElementsHandler::OnGrid},
+        {"RULER", &CSkinUIElementsHandler::OnRuler},
+        {"COLOR_SCALE", &CSkinUIElementsHandler::OnColorScale},
+        {"CURVE_GRAPH", &CSkinUIElementsHandler::OnCurveGraph},
+        {"XY_CURVES_GRAPH", &CSkinUIElementsHandler::OnXYCurvesGraph},
+        {"CURVE_GRID", &CSkinUIElementsHandler::OnCurveGrid},
+        {"CURVE_XSCALE", &CSkinUIElementsHandler::OnCurveXScale},
+        {"CURVE_YSCALE", &CSkinUIElementsHandler::OnCurveYScale},
+        {"SURFACE_COLORMAP_2DPLOT", &CSkinUIElementsHandler::OnSurfaceColorMap2DPlot},
+        {"CURVE_OVER_TIME_COLOR_MAP", &CSkinUIElementsHandler::OnCurveOverTimeColorMap},
+    };
+    for (const auto& [name, member] : elements) {
+        AddOpenHandler(name, member);
+        AddCloseHandler(name, &CSkinUIElementsHandler::CloseElement);
+    }
+}
+
+bool CSkinUIElementsHandler::AddGraphWidget(GUI::ILightWidget* widget, const IConstNamedAttributes& attributes)
+{
+    const CGraphSize size = ReadGraphSize(attributes);
+    return AddLightWidget(widget, attributes, false, size.size, size.fitWidth, size.fitHeight, true, true);
+}
+
+bool CSkinUIElementsHandler::OnGrid(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    const DataModel::Objects::IConstParamInfo& placeholder = modelFactory.GetModel()->GetParamPlaceholder()->GetInfo();
+    auto* widget = new CGUIGrid(placeholder, placeholder);
+    bool ok = true;
+    const bool hasX = attributes.GetValue("x_param_info_id") != nullptr;
+    const bool hasY = attributes.GetValue("y_param_info_id") != nullptr;
+    if (hasX) {
+        ConnectParamInfo(&widget->GetXConfig(), attributes, "x_");
+        ok = BindViewAttributes(&widget->GetXConfig(), attributes, "x_") && ok;
+    } else {
+        widget->GetDrawer().SetXLinesVisible(false);
+    }
+    if (hasY) {
+        ConnectParamInfo(&widget->GetYConfig(), attributes, "y_");
+        ok = BindViewAttributes(&widget->GetYConfig(), attributes, "y_") && ok;
+    } else {
+        widget->GetDrawer().SetYLinesVisible(false);
+    }
+    if (!hasX && !hasY) {
+        const std::string text =
+            Text(parser->GetCurrentElementName()) + ", not connected to any parameter information (x or y)";
+        Message(Core::IMessageLog::Warning, text.c_str());
+    }
+    ReadGridLines(widget->GetDrawer(), attributes, GetCurrentTextColor());
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    ok = PublishExtraPixels(publisher, widget->GetDrawer()) && ok;
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::OnRuler(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUIRuler(modelFactory.GetModel()->GetParamPlaceholder()->GetInfo());
+    // Without an id the ruler stays on the placeholder, silently.
+    if (attributes.GetValue("param_info_id") != nullptr)
+        ConnectParamInfo(&widget->GetConfig(), attributes);
+    bool ok = BindViewAttributes(&widget->GetConfig(), attributes);
+    CGUIRulerGraphics& drawer = widget->GetDrawer();
+    // A bad format only warns and keeps the default.
+    modelFactory.ParseValueFormat(&drawer.GetLabelViewer().GetFormatter(), attributes);
+    drawer.SetTextColor(GetColor(attributes, "color", GetCurrentTextColor()));
+    const bool vertical = IsExactly(attributes, "orientation", "vertical");
+    drawer.SetVertical(vertical ? 1 : 0);
+    const int32_t margin = GetInt(attributes, "margin", 0);
+    if (vertical) {
+        drawer.SetMargin(GetInt(attributes, "v_margin", margin));
+        drawer.SetCentered(IsExactly(attributes, "text_v_align", "center"));
+    } else {
+        drawer.SetMargin(GetInt(attributes, "h_margin", margin));
+        drawer.SetCentered(IsExactly(attributes, "text_h_align", "center"));
+    }
+    drawer.SetFont(GetCurrentFont());
+    drawer.FitHeightToText();
+    const Core::C2DSize natural = drawer.GetSize();
+    const int32_t width = GetInt(attributes, "width", -1);
+    const int32_t height = GetInt(attributes, "height", -1);
+    const Core::C2DSize size(width != -1 ? std::max(0, width) : natural.width,
+                             height != -1 ? std::max(0, height) : natural.height);
+    return AddLightWidget(widget, attributes, false, size, width == -1, false, true, true) && ok;
+}
+
+bool CSkinUIElementsHandler::OnColorScale(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUIColorScaleViewer(modelFactory.GetModel()->GetParamPlaceholder()->GetInfo());
+    if (attributes.GetValue("param_info_id") != nullptr)
+        ConnectParamInfo(&widget->GetConfig(), attributes);
+    bool ok = BindViewAttributes(&widget->GetConfig(), attributes);
+    CColorScaleGraphics& drawer = widget->GetDrawer();
+    drawer.SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
+    drawer.SetHighColor(GetColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
+    drawer.SetOrientation(IsExactly(attributes, "orientation", "vertical") ? 1 : 0);
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::OnCurveGraph(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUICurveViewer(*modelFactory.GetModel()->GetCurvePlaceholder());
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
+    bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
+    CCurveGraphics& drawer = widget->GetDrawer();
+    drawer.SetColor(GetColor(attributes, "color", GetCurrentTextColor()));
+    drawer.SetPenStyle(ReadLineStyle(attributes, "pen_style"));
+    drawer.SetGraphStyle(IsExactly(attributes, "graph_style", "bargraph") ? CCurveGraphics::GraphBars
+                                                                          : CCurveGraphics::GraphPolyline);
+    drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
+    drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    ok = PublishExtraPixels(publisher, drawer) && ok;
+    ok = PublishAntiAlias(publisher, drawer) && ok;
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::OnXYCurvesGraph(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    DataModel::Objects::ICaptureCurve& placeholder = *modelFactory.GetModel()->GetCurvePlaceholder();
+    auto* widget = new CXYCurvesViewer(placeholder, placeholder);
+    if (attributes.GetValue("x_curve_id") != nullptr)
+        ConnectCurve(&widget->GetXViewer(), attributes, "x_");
+    if (attributes.GetValue("y_curve_id") != nullptr)
+        ConnectCurve(&widget->GetYViewer(), attributes, "y_");
+    bool ok = BindCurveViewerAttributes(&widget->GetXViewer(), attributes, "x_curve.");
+    ok = BindCurveViewerAttributes(&widget->GetYViewer(), attributes, "y_curve.") && ok;
+    CXYCurvesGraphics& drawer = widget->GetDrawer();
+    drawer.SetColor(GetColor(attributes, "color", GetCurrentTextColor()));
+    drawer.SetPenStyle(ReadLineStyle(attributes, "pen_style"));
+    drawer.SetGraphStyle(IsExactly(attributes, "graph_style", "curve") ? CXYCurvesGraphics::GraphCurve
+                                                                       : CXYCurvesGraphics::GraphDots);
+    drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
+    drawer.SetPositionsCount(GetInt(attributes, "positions_count", 1024));
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    ok = PublishExtraPixels(publisher, drawer) && ok;
+    ok = PublishAntiAlias(publisher, drawer) && ok;
+    CXYCurvesGraphics* target = &drawer;
+    if (publisher.IsReferenced("graph_style"))
+        ok = publisher.Param(
+                 "graph_style",
+                 publisher.EnumInfo("graph_style", DataModel::Objects::ParamTypeInteger, 0.0, 1.0,
+                                    static_cast<double>(drawer.GetGraphStyle()), "Dots;Curve"),
+                 [target] { return static_cast<double>(target->GetGraphStyle()); },
+                 [target](double value) {
+                     if (!std::isnan(value))
+                         target->SetGraphStyle(value >= 0.5 ? CXYCurvesGraphics::GraphCurve
+                                                            : CXYCurvesGraphics::GraphDots);
+                 },
+                 nullptr) &&
+             ok;
+    if (publisher.IsReferenced("positions_count"))
+        ok = publisher.Param(
+                 "positions_count",
+                 publisher.NumberInfo("positions_count", DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0,
+                                      static_cast<double>(drawer.GetPositionsCount())),
+                 [target] { return static_cast<double>(target->GetPositionsCount()); },
+                 [target](double value) {
+                     if (std::isfinite(value))
+                         target->SetPositionsCount(static_cast<int32_t>(std::clamp(value, 0.0, 2147483647.0)));
+                 },
+                 nullptr) &&
+             ok;
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::OnCurveGrid(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUICurveGridViewer(*modelFactory.GetModel()->GetCurvePlaceholder());
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
+    bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
+    ReadGridLines(widget->GetDrawer(), attributes, GetCurrentTextColor());
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    ok = PublishExtraPixels(publisher, widget->GetDrawer()) && ok;
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::BindCurveScale(CGUIRulerGraphics& drawer, const IConstNamedAttributes& attributes,
+                                            bool vertical)
+{
+    modelFactory.ParseValueFormat(&drawer.GetLabelViewer().GetFormatter(), attributes);
+    drawer.SetTextColor(GetColor(attributes, "color", GetCurrentTextColor()));
+    drawer.SetMargin(GetInt(attributes, vertical ? "v_margin" : "h_margin", 0));
+    drawer.SetCentered(IsExactly(attributes, vertical ? "text_v_align" : "text_h_align", "center"));
+    drawer.SetFont(GetCurrentFont());
+    return true;
+}
+
+bool CSkinUIElementsHandler::OnCurveXScale(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUIXCurveRuler(*modelFactory.GetModel()->GetCurvePlaceholder());
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
+    bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
+    ok = BindCurveScale(widget->GetDrawer(), attributes, false) && ok;
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::OnCurveYScale(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUIYCurveRuler(*modelFactory.GetModel()->GetCurvePlaceholder());
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
+    bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
+    ok = BindCurveScale(widget->GetDrawer(), attributes, true) && ok;
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::OnSurfaceColorMap2DPlot(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUISurfaceColorMap(*modelFactory.GetModel()->GetSurfacePlaceholder());
+    if (attributes.GetValue("surface_id") != nullptr)
+        ConnectSurface(&widget->GetViewer(), attributes);
+    bool ok = BindSurfaceViewerAttributes(&widget->GetViewer(), attributes);
+    CGUISurfaceColorMapDrawer& drawer = widget->GetDrawer();
+    drawer.SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
+    drawer.SetHighColor(GetColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
+    drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
+    drawer.SetOrientation(IsExactly(attributes, "orientation", "vertical") ? 1 : 0);
+    drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    ok = PublishExtraPixels(publisher, drawer) && ok;
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::OnCurveOverTimeColorMap(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    System::ITimerProvider* timers = modelFactory.GetModel()->GetTimerProvider();
+    if (timers == nullptr) {
+        const std::string text =
+            Text(parser->GetCurrentElementName()) + ": cannot create colour map over time, the model has no timers.";
+        Message(Core::IMessageLog::Error, text.c_str());
+        PushCellLevel(nullptr);
+        PushParentContext(GetParentContext());
+        return false;
+    }
+    auto* widget = new CGUICurveOverTimeColorMap(*timers, *modelFactory.GetModel()->GetCurvePlaceholder());
+    if (attributes.GetValue("curve_id") != nullptr)
+        ConnectCurve(&widget->GetViewer(), attributes);
+    // The curve's x axis runs across the map, its values become colours.
+    bool ok = BindViewAttributes(&widget->GetViewer().GetXConfig(), attributes, "y_");
+    ok = BindViewAttributes(&widget->GetViewer().GetYConfig(), attributes, "z_") && ok;
+    CGUICurveOverTimeColorMapDrawer& drawer = widget->GetDrawer();
+    drawer.SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
+    drawer.SetHighColor(GetColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
+    drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
+    drawer.SetOrientation(IsExactly(attributes, "orientation", "vertical") ? 1 : 0);
+    drawer.SetDuration(GetInt(attributes, "duration_ms", 5000));
+    drawer.SetPaused(IsExactly(attributes, "paused", "true"));
+    drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    ok = PublishExtraPixels(publisher, drawer) && ok;
+    CGUICurveOverTimeColorMapDrawer* target = &drawer;
+    if (publisher.IsReferenced("paused"))
+        ok = publisher.Param(
+                 "paused",
+                 publisher.EnumInfo("paused", DataModel::Objects::ParamTypeBoolean, 0.0, 1.0,
+                                    drawer.IsPaused() ? 1.0 : 0.0, "running;paused"),
+                 [target] { return target->IsPaused() ? 1.0 : 0.0; },
+                 [target](double value) {
+                     if (!std::isnan(value))
+                         target->SetPaused(value >= 0.5);
+                 },
+                 nullptr) &&
+             ok;
+    return AddGraphWidget(widget, attributes) && ok;
+}
+
+} // namespace Pellit::AppEngine
