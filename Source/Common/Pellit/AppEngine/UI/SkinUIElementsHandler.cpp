@@ -259,7 +259,12 @@ void CSkinUIElementsHandler::RegisterHostElement(const char* name, HostOpen open
         hostElements.push_back(CHostElement{name, std::move(open), std::move(close)});
 }
 
-void CSkinUIElementsHandler::RegisterElementGroups() { RegisterFontElementHandlers(); }
+void CSkinUIElementsHandler::RegisterElementGroups()
+{
+    RegisterFontElementHandlers();
+    RegisterParamControlElementHandlers();
+    RegisterParamTextElementHandlers();
+}
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()
 {

@@ -59,6 +59,14 @@ namespace Pellit::DataModel::GUIWidgets {
 class CPushableWidgetState;
 }
 
+// For the parameter control elements.
+namespace Pellit::DataModel::Controls {
+class CParamControl;
+}
+namespace Pellit::DataModel::GUIWidgets {
+class CButtonUserControl;
+}
+
 namespace Pellit::GUI {
 class CCursor;
 class CResourcesManager;
@@ -449,6 +457,34 @@ private:
     // LOAD_FONT, called on the GUI thread while the skin is built: installs the "file" for the process until
     // the skin is cleared.
     bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
+
+    // Parameter control elements
+    // Open handlers of the parse pass (GUI thread): the widget is created over the model's placeholder,
+    // bound, given its images and inserted; false when a binding, image or exposure failed.
+    void RegisterParamControlElementHandlers();
+    // Queues the control's connection and reads the control attribute group.
+    bool BindParamControl(DataModel::Controls::CParamControl& control,
+                          const Containers::IConstNamedAttributes& attributes);
+    // "<id>.loop" of a stepping button, when referenced.
+    bool PublishLoop(DataModel::GUIWidgets::CButtonUserControl& button,
+                     const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamSlider(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamMeter(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamLinearMeter(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamKnob(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+
+    // Parameter text and tooltip elements
+    // Open handlers of the parse pass (GUI thread), on the pattern of the parameter controls.
+    void RegisterParamTextElementHandlers();
+    bool OnParamText(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamTextControl(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine

@@ -1,0 +1,125 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
+#include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/DataModel/GUIWidgets/NativeTextWidgets.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ParamTextControl.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ParamTextWidget.h"
+#include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
+#include "Common/Pellit/GUI/Event.h"
+#include "Common/Pellit/Graphics/DrawSurface.h"
+#include "Common/Pellit/Graphics/TextDrawer.h"
+#include "Common/Pellit/SkinEngine/AttributeReaders.h"
+
+namespace Pellit::AppEngine {
+
+namespace {
+
+using Containers::IConstNamedAttributes;
+using namespace DataModel::GUIWidgets;
+
+bool IsExactly(const IConstNamedAttributes& attributes, const char* name, const char* word)
+{
+    const char* value = attributes.GetValue(name);
+    return value != nullptr && std::string(value) == word;
+}
+
+// The size of a value text: measured with its font and format at the given width (0 when none), a
+// given width or height in place of the measured one; the drawer sizes itself in the others. Without a
+// width the text stays on one line.
+struct CTextSize
+{
+    Core::C2DSize size;
+    bool widthGiven;
+};
+
+CTextSize SizeText(Graphics::CTextDrawer& drawer, const IConstNamedAttributes& attributes)
+{
+    const int32_t width = GetInt(attributes, "width", -1);
+    const int32_t height = GetInt(attributes, "height", -1);
+    if (width == -1) {
+        Graphics::CTextFormat format = drawer.GetTextFormat();
+        format.flags &= ~Graphics::CTextFormat::WordBreak;
+        drawer.SetTextFormat(format);
+    }
+    const Core::C2DSize measured = drawer.MeasureText(width != -1 ? std::max(0, width) : 0);
+    const Core::C2DSize size(width != -1 ? std::max(0, width) : measured.width,
+                             height != -1 ? std::max(0, height) : measured.height);
+    drawer.SetSize(size);
+    drawer.SetAutoSize(width == -1, height == -1);
+    return CTextSize{size, width != -1};
+}
+
+} // namespace
+
+void CSkinUIElementsHandler::RegisterParamTextElementHandlers()
+{
+    AddOpenHandler("PARAM_TEXT", &CSkinUIElementsHandler::OnParamText);
+    AddCloseHandler("PARAM_TEXT", &CSkinUIElementsHandler::CloseElement);
+    AddOpenHandler("PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::OnParamTextControl);
+    AddCloseHandler("PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::CloseElement);
+    AddOpenHandler("PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::OnParamTextEditBox);
+    AddCloseHandler("PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::CloseElement);
+}
+
+bool CSkinUIElementsHandler::OnParamText(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUIParamTextWidget(*modelFactory.GetModel()->GetParamPlaceholder(), true);
+    ConnectConstParam(&widget->GetViewer(), attributes);
+    const bool ok = BindTextAttributes(&widget->GetDrawer(), attributes);
+    // A bad format only warns and keeps the default.
+    modelFactory.ParseValueFormat(&widget->GetViewer().GetFormatter(), attributes);
+    const CTextSize size = SizeText(widget->GetDrawer(), attributes);
+    return AddLightWidget(widget, attributes, false, size.size, false, false, size.widthGiven, true) && ok;
+}
+
+bool CSkinUIElementsHandler::OnParamTextControl(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new CGUIParamTextControl(*modelFactory.GetModel()->GetParamPlaceholder(), true);
+    ConnectParam(&widget->GetControl(), attributes);
+    ConnectConstParam(&widget->GetViewer(), attributes);
+    Graphics::CTextDrawer& text = widget->GetDrawer().GetTextDrawer();
+    bool ok = BindTextAttributes(&text, attributes);
+    modelFactory.ParseValueFormat(&widget->GetViewer().GetFormatter(), attributes);
+    const int32_t modifier =
+        IsExactly(attributes, "reset_modifier_key", "ctrl") ? GUI::ModifierControl : GUI::ModifierAlt;
+    widget->GetMouseControl().SetResetModifier(modifier);
+    const CTextSize size = SizeText(text, attributes);
+    widget->GetDrawer().SetSize(size.size);
+    using namespace PushableWidget;
+    const Graphics::CColor normal = GetCurrentTextColor();
+    const Graphics::CColor disabled = GetColor(attributes, "text_color_disabled", normal);
+    const Graphics::CColor hover = GetColor(attributes, "text_color_hover", normal);
+    const Graphics::CColor focus = GetColor(attributes, "text_color_focus", hover);
+    const Graphics::CColor pushed = GetColor(attributes, "text_color_pushed", focus);
+    CTextControlGraphics& drawer = widget->GetDrawer();
+    drawer.SetStateTextColor(StateNormal, normal);
+    drawer.SetStateTextColor(StateDisabled, disabled);
+    drawer.SetStateTextColor(StateHover, hover);
+    drawer.SetStateTextColor(StateFocus, focus);
+    drawer.SetStateTextColor(StatePushed, pushed);
+    const int32_t pixelRange = GetInt(attributes, "pixel_range", -1);
+    if (pixelRange != -1)
+        widget->SetPixelRange(pixelRange);
+    widget->SetHorizontalDrag(IsExactly(attributes, "orientation", "horizontal"));
+    ok = BindControlAttributes(&widget->GetControl(), attributes) && ok;
+    ok = PublishPushedState(&widget->GetPushableState(), attributes) && ok;
+    return AddLightWidget(widget, attributes, true, size.size, false, false, size.widthGiven, true) && ok;
+}
+
+bool CSkinUIElementsHandler::OnParamTextEditBox(const IConstNamedAttributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* box = new CGUISysParamTextEditBox(*modelFactory.GetModel()->GetParamPlaceholder());
+    ConnectParam(&box->GetControl(), attributes);
+    modelFactory.ParseValueFormat(&box->GetControl().GetFormatter(), attributes);
+    const bool ok = BindEditBoxAttributes(box, attributes);
+    skinUI->AddCapture(&box->GetControl());
+    return ok;
+}
+
+} // namespace Pellit::AppEngine
