@@ -485,6 +485,15 @@ private:
     bool OnParamText(const Containers::IConstNamedAttributes& attributes);
     bool OnParamTextControl(const Containers::IConstNamedAttributes& attributes);
     bool OnParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
+
+    // Action button, widget and window elements
+    // Open handlers of the parse pass (GUI thread); false when a binding, image or exposure failed.
+    void RegisterActionWidgetElementHandlers();
+    bool OnImageActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnWidget(const Containers::IConstNamedAttributes& attributes);
+    // The window and its root WIDGET, both closed by CloseWindow.
+    bool OnWindow(const Containers::IConstNamedAttributes& attributes);
 };
 
 } // namespace Pellit::AppEngine
