@@ -5,6 +5,7 @@
 
 #include "Common/Pellit/AppEngine/UI/ImageSets.h"
 #include "Common/Pellit/AppEngine/UI/PropertyPublisher.h"
+#include "Common/Pellit/AppEngine/UI/AttributeBinders.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ImageKnob.h"
@@ -52,8 +53,8 @@ struct CFreeSize
 
 CFreeSize ReadFreeSize(const IConstNamedAttributes& attributes)
 {
-    const int32_t width = GetInt(attributes, "width", -1);
-    const int32_t height = GetInt(attributes, "height", -1);
+    const int32_t width = Binders::ReadCoordinate(attributes, "width", -1);
+    const int32_t height = Binders::ReadCoordinate(attributes, "height", -1);
     return CFreeSize{Core::C2DSize(std::max(0, width), std::max(0, height)), width == -1, height == -1};
 }
 
@@ -105,8 +106,8 @@ bool LoadTrackImages(CSkinUIElementsHandler& handler, Drawer& drawer, const ICon
 // The natural size of a track drawing, with a given width or height in its place.
 Core::C2DSize TrackSize(const Core::C2DSize& natural, const IConstNamedAttributes& attributes)
 {
-    const int32_t width = GetInt(attributes, "width", -1);
-    const int32_t height = GetInt(attributes, "height", -1);
+    const int32_t width = Binders::ReadCoordinate(attributes, "width", -1);
+    const int32_t height = Binders::ReadCoordinate(attributes, "height", -1);
     return Core::C2DSize(width != -1 ? std::max(0, width) : natural.width,
                          height != -1 ? std::max(0, height) : natural.height);
 }
@@ -114,8 +115,8 @@ Core::C2DSize TrackSize(const Core::C2DSize& natural, const IConstNamedAttribute
 void SetMargins(CMultiBitmapLinearDrawer& track, const IConstNamedAttributes& attributes)
 {
     track.SetHorizontal(IsExactly(attributes, "orientation", "horizontal"));
-    track.SetMarginBefore(std::max(0, GetInt(attributes, "margin_before", 0)));
-    track.SetMarginAfter(std::max(0, GetInt(attributes, "margin_after", 0)));
+    track.SetMarginBefore(std::max(0, Binders::ReadCoordinate(attributes, "margin_before", 0)));
+    track.SetMarginAfter(std::max(0, Binders::ReadCoordinate(attributes, "margin_after", 0)));
 }
 
 } // namespace
@@ -222,9 +223,9 @@ bool CSkinUIElementsHandler::OnImageParamSlider(const IConstNamedAttributes& att
     widget->SetHorizontal(IsExactly(attributes, "orientation", "horizontal"));
     widget->GetMouseControl().SetResetModifier(ResetModifier(attributes));
     SetMargins(drawer.GetTrack(), attributes);
-    drawer.trackCentre = Core::C2DPoint(GetInt(attributes, "h_center", -1), GetInt(attributes, "v_center", -1));
+    drawer.trackCentre = Core::C2DPoint(Binders::ReadCoordinate(attributes, "h_center", -1), Binders::ReadCoordinate(attributes, "v_center", -1));
     drawer.thumbCentre =
-        Core::C2DPoint(GetInt(attributes, "thumb_h_center", -1), GetInt(attributes, "thumb_v_center", -1));
+        Core::C2DPoint(Binders::ReadCoordinate(attributes, "thumb_h_center", -1), Binders::ReadCoordinate(attributes, "thumb_v_center", -1));
     using State = GUI::IWidgetBase::EWidgetState;
     ok = LoadTrackImages(*this, drawer, attributes,
                          {{"", State::StateNormal},

@@ -1,14 +1,19 @@
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "Common/Pellit/AppEngine/UI/AttributeBinders.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeTextWidgets.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ParamTextControl.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ParamTextWidget.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
+#include "Common/Pellit/Containers/NamedAttributes.h"
+#include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/GUI/Event.h"
+#include "Common/Pellit/GUI/Widgets/Tooltip.h"
 #include "Common/Pellit/Graphics/DrawSurface.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
@@ -37,8 +42,8 @@ struct CTextSize
 
 CTextSize SizeText(Graphics::CTextDrawer& drawer, const IConstNamedAttributes& attributes)
 {
-    const int32_t width = GetInt(attributes, "width", -1);
-    const int32_t height = GetInt(attributes, "height", -1);
+    const int32_t width = Binders::ReadCoordinate(attributes, "width", -1);
+    const int32_t height = Binders::ReadCoordinate(attributes, "height", -1);
     if (width == -1) {
         Graphics::CTextFormat format = drawer.GetTextFormat();
         format.flags &= ~Graphics::CTextFormat::WordBreak;
@@ -52,6 +57,42 @@ CTextSize SizeText(Graphics::CTextDrawer& drawer, const IConstNamedAttributes& a
     return CTextSize{size, width != -1};
 }
 
+// Creates a tooltip in its target when the skin's widgets are opened, then gives it the element's look
+// and timing: the tip control takes them only once it exists. The skin UI owns the opener as an unload
+// command, and the opener owns the tooltip: the unload deletes the tooltip while its tool still exists
+// (the tooltip's end unhooks itself from the tool).
+class CTooltipOpener : public GUI::IChildCreate, public Core::ICommand
+{
+public:
+    CTooltipOpener(GUI::Widgets::CTooltipBase* tooltip, const Graphics::IFont& systemFont,
+                   const IConstNamedAttributes& attributes)
+        : tooltip(tooltip),
+          systemFont(systemFont.Clone()),
+          attributes(attributes)
+    {}
+
+    bool CreateInWindow(GUI::IWindow& window) override { return tooltip && Bind(tooltip->CreateInWindow(window)); }
+    bool CreateInWidget(GUI::IWidget& parent) override { return tooltip && Bind(tooltip->CreateInWidget(parent)); }
+    bool CreateInLightWidget(GUI::ILightWidget& widget) override
+    {
+        return tooltip && Bind(tooltip->CreateInLightWidget(widget));
+    }
+    // GUI thread, at the skin's unload.
+    void Execute() override { tooltip.reset(); }
+
+private:
+    bool Bind(bool created)
+    {
+        if (created)
+            Binders::BindTooltipAttributes(*tooltip, *systemFont, attributes);
+        return created;
+    }
+
+    std::unique_ptr<GUI::Widgets::CTooltipBase> tooltip;
+    std::unique_ptr<Graphics::IFont> systemFont;
+    Containers::CNamedAttributes attributes;
+};
+
 } // namespace
 
 void CSkinUIElementsHandler::RegisterParamTextElementHandlers()
@@ -62,6 +103,10 @@ void CSkinUIElementsHandler::RegisterParamTextElementHandlers()
     AddCloseHandler("PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::CloseElement);
     AddOpenHandler("PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::OnParamTextEditBox);
     AddCloseHandler("PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::CloseElement);
+    AddOpenHandler("TOOLTIP", &CSkinUIElementsHandler::OnTooltip);
+    AddCloseHandler("TOOLTIP", &CSkinUIElementsHandler::CloseTooltip);
+    AddOpenHandler("PARAM_TOOLTIP", &CSkinUIElementsHandler::OnParamTooltip);
+    AddCloseHandler("PARAM_TOOLTIP", &CSkinUIElementsHandler::CloseTooltip);
 }
 
 bool CSkinUIElementsHandler::OnParamText(const IConstNamedAttributes& attributes)
@@ -120,6 +165,42 @@ bool CSkinUIElementsHandler::OnParamTextEditBox(const IConstNamedAttributes& att
     const bool ok = BindEditBoxAttributes(box, attributes);
     skinUI->AddCapture(&box->GetControl());
     return ok;
+}
+
+bool CSkinUIElementsHandler::OnTooltip(const IConstNamedAttributes& attributes)
+{
+    const bool balloon = IsExactly(attributes, "tip_style", "balloon");
+    GUI::Widgets::CTooltipBase* tooltip = nullptr;
+    if (attributes.GetValue("string_id") != nullptr) {
+        auto* strings = new CGUISysStringTooltip(*modelFactory.GetModel()->GetStringPlaceholder(), balloon);
+        ConnectConstString(&strings->GetViewer(), attributes);
+        tooltip = strings;
+    } else {
+        auto* plain = new GUI::Widgets::CTooltip(balloon ? GUI::Widgets::CTooltipBase::BalloonStyle : 0);
+        const char* text = attributes.GetValue("text");
+        plain->SetText(text != nullptr ? text : "");
+        tooltip = plain;
+    }
+    AttachTooltip(*tooltip, attributes);
+    return true;
+}
+
+bool CSkinUIElementsHandler::OnParamTooltip(const IConstNamedAttributes& attributes)
+{
+    auto* tooltip = new CGUISysParamTooltip(*modelFactory.GetModel()->GetParamPlaceholder(),
+                                            IsExactly(attributes, "tip_style", "balloon"));
+    ConnectConstParam(&tooltip->GetViewer(), attributes);
+    modelFactory.ParseValueFormat(&tooltip->GetViewer().GetFormatter(), attributes);
+    AttachTooltip(*tooltip, attributes);
+    return true;
+}
+
+void CSkinUIElementsHandler::AttachTooltip(GUI::Widgets::CTooltipBase& tooltip, const IConstNamedAttributes& attributes)
+{
+    BindTooltipAttributes(&tooltip, attributes);
+    auto* opener = new CTooltipOpener(&tooltip, GetSystemTooltipFont(), attributes);
+    skinUI->AddUnloadCommand(opener);
+    QueueOpenWindow(opener);
 }
 
 } // namespace Pellit::AppEngine

@@ -264,6 +264,7 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterFontElementHandlers();
     RegisterParamControlElementHandlers();
     RegisterParamTextElementHandlers();
+    RegisterSystemControlElementHandlers();
     RegisterActionWidgetElementHandlers();
 }
 

@@ -485,6 +485,20 @@ private:
     bool OnParamText(const Containers::IConstNamedAttributes& attributes);
     bool OnParamTextControl(const Containers::IConstNamedAttributes& attributes);
     bool OnParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnTooltip(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamTooltip(const Containers::IConstNamedAttributes& attributes);
+    // A tooltip's element pushes nothing, so its close pops nothing.
+    bool CloseTooltip() { return true; }
+    // Takes ownership of the tooltip, which the skin UI deletes first at unload, and queues its creation in
+    // the innermost open widget, native widget or window; outside all of them it stays unattached.
+    void AttachTooltip(GUI::Widgets::CTooltipBase& tooltip, const Containers::IConstNamedAttributes& attributes);
+
+    // System control elements
+    // Open handlers of the parse pass (GUI thread): native controls, inserted as native widgets.
+    void RegisterSystemControlElementHandlers();
+    bool OnSystemParamCheckBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnSystemParamDropDownList(const Containers::IConstNamedAttributes& attributes);
+    bool OnSystemActionButton(const Containers::IConstNamedAttributes& attributes);
 
     // Action button, widget and window elements
     // Open handlers of the parse pass (GUI thread); false when a binding, image or exposure failed.
@@ -494,6 +508,7 @@ private:
     bool OnWidget(const Containers::IConstNamedAttributes& attributes);
     // The window and its root WIDGET, both closed by CloseWindow.
     bool OnWindow(const Containers::IConstNamedAttributes& attributes);
+
 };
 
 } // namespace Pellit::AppEngine

@@ -94,6 +94,28 @@ TEST_F(ParamControlElementsTest, DraggingTheKnobWritesTheParameterAndTheParamete
     EXPECT_EQ(Pixel(70, 50), RGB(0x60, 0x60, 0x60));
 }
 
+// A knob filling the skin; 50 pixels over a range of 100 are half the range, along the axis that
+// "orientation" names exactly.
+TEST_F(ParamControlElementsTest, AKnobFollowsDragsAlongItsOrientation)
+{
+    WriteControlImages();
+    const struct
+    {
+        const char* orientation;
+        int dx;
+        int dy;
+    } cases[] = {{"horizontal", 50, 0}, {"Horizontal", 0, -50}, {"", 0, -50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        ASSERT_TRUE(Open(std::string(R"(<SKIN width="20" height="20"><IMAGE_PARAM_KNOB param_id="gain" image="knob.png"
+            images_count="3" pixel_range="100" orientation=")") +
+                         c.orientation +
+                         R"("/><MODEL><PARAM id="gain" min="0" max="10" default="0"/></MODEL></SKIN>)"));
+        Drag(10, 10, 10 + c.dx, 10 + c.dy);
+        EXPECT_DOUBLE_EQ(Param("gain")->GetValue(), 5.0);
+    }
+}
+
 // The loop flag as "<id>.loop" shows it; the skin links it so that it is published.
 TEST_F(ParamControlElementsTest, ButtonsLoopUnlessLoopIsExactlyFalse)
 {
