@@ -266,6 +266,7 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterParamTextElementHandlers();
     RegisterSystemControlElementHandlers();
     RegisterActionWidgetElementHandlers();
+    RegisterMenuElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()
@@ -375,6 +376,9 @@ void CSkinUIElementsHandler::Reset()
     currentParentContext = baseState.currentParentContext;
     restoreState = nullptr;
     nestingReported = false;
+    currentPopupMenu = nullptr;
+    popupMenuDepth = 0;
+    openMenuItems.clear();
     modelFactory.Reset();
 }
 
