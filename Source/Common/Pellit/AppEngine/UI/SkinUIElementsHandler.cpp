@@ -271,6 +271,8 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterGraphElementHandlers();
     RegisterPadElementHandlers();
     RegisterView3DElementHandlers();
+    RegisterActionWidgetElementHandlers();
+    RegisterMenuElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()
@@ -380,6 +382,9 @@ void CSkinUIElementsHandler::Reset()
     currentParentContext = baseState.currentParentContext;
     restoreState = nullptr;
     nestingReported = false;
+    currentPopupMenu = nullptr;
+    popupMenuDepth = 0;
+    openMenuItems.clear();
     modelFactory.Reset();
 }
 

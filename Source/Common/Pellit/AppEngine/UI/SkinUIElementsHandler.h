@@ -106,6 +106,7 @@ class ILayoutOptions;
 namespace Pellit::AppEngine {
 
 class CModelState;
+class CPopupMenuWidget;
 class CSkinParser;
 class ISkinUI;
 namespace Binders {
@@ -381,6 +382,8 @@ public:
         void SetActionId(const char* id) { actionId = id != nullptr ? id : ""; }
         void SetCheckedParamId(const char* id) { checkedParamId = id != nullptr ? id : ""; }
         void SetSeparator(bool separator) noexcept { this->separator = separator; }
+        // An item with items written inside it becomes a sub-menu.
+        void SetHasChildren(bool value) noexcept { hasChildren = value; }
         // The sub-menu made by Execute, owned by the menu it was added to; null before.
         GUI::IMenu* GetSubMenu() const noexcept { return subMenu; }
 
@@ -598,6 +601,33 @@ private:
     bool OnColorSurface3D(const Containers::IConstNamedAttributes& attributes);
     bool OnXYCurves3D(const Containers::IConstNamedAttributes& attributes);
     bool OnGrid3D(const Containers::IConstNamedAttributes& attributes);
+
+    // Action button, widget and window elements
+    // Open handlers of the parse pass (GUI thread); false when a binding, image or exposure failed.
+    void RegisterActionWidgetElementHandlers();
+    bool OnImageActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnWidget(const Containers::IConstNamedAttributes& attributes);
+    // The window and its root WIDGET, both closed by CloseWindow.
+    bool OnWindow(const Containers::IConstNamedAttributes& attributes);
+
+    // Menu elements
+    // Open and close handlers of the parse pass (GUI thread); false when the element is refused or an
+    // exposure failed.
+    void RegisterMenuElementHandlers();
+    bool OnPopupMenu(const Containers::IConstNamedAttributes& attributes);
+    bool ClosePopupMenu();
+    bool OnMenuItem(const Containers::IConstNamedAttributes& attributes);
+    bool CloseMenuItem();
+    bool OnMenuSeparator(const Containers::IConstNamedAttributes& attributes);
+    // The entry of the innermost open item or, outside any, of the current pop-up menu, queued with the
+    // links; null (with an error) outside every menu.
+    std::shared_ptr<CMenuItemConnect> QueueMenuEntry(bool separator);
+    CPopupMenuWidget* currentPopupMenu = nullptr;
+    // POPUP_MENU elements open, the refused inner ones included.
+    std::size_t popupMenuDepth = 0;
+    // Null for a refused item.
+    std::vector<std::shared_ptr<CMenuItemConnect>> openMenuItems;
 };
 
 } // namespace Pellit::AppEngine
