@@ -1,4 +1,5 @@
 #include "PaintFixture.h"
+#include "Support/PngImage.h"
 
 #include <png.h>
 
@@ -175,10 +176,8 @@ TEST_F(WindowImage, PrintDrawsTheWindowAndItsChildrenIntoAnyDC)
     DeleteObject(seen);
 }
 
-struct Decoded
+struct Decoded : ZMTest::CPngImage
 {
-    png_uint_32 width = 0, height = 0;
-    std::vector<png_byte> rgb;
     COLORREF At(png_uint_32 x, png_uint_32 y) const
     {
         const png_byte* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
@@ -186,18 +185,7 @@ struct Decoded
     }
 };
 
-bool ReadPng(const std::string& path, Decoded& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
+using ZMTest::ReadPng;
 
 TEST_F(WindowImage, AWindowTreeComposesIntoAPng)
 {

@@ -29,6 +29,7 @@ public:
     // GUI thread: a tool window owned by the given window; false when the skin could not be loaded.
     bool Create(HWND owner) override { return CreateToolWindow(owner); }
     GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
+    using CWindow::RunModal;
     // GUI thread: the modal loop, with the owner disabled, until the window is closed.
     void RunModal() { CWindow::RunModal(true); }
     CGUISkinWidget& GetSkinWidget() noexcept { return skinWidget; }

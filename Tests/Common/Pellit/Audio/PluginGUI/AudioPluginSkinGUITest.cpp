@@ -24,6 +24,7 @@
 #include "Platform/User/UserTesting.h"
 #include "Support/CountingNotify.h"
 #include "Support/TestPaths.h"
+#include "Support/PngImage.h"
 
 namespace {
 
@@ -33,25 +34,8 @@ using Pellit::Audio::Plugin::CAudioPluginSkinGUI;
 constexpr const char* kBlueSkin = R"(<SKIN width="120" height="80" background_color="#336699"></SKIN>)";
 constexpr const char* kWideSkin = R"(<SKIN width="200" height="50" background_color="#CC8800"></SKIN>)";
 
-struct CImage
-{
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<png_byte> rgb;
-};
-
-bool ReadPng(const std::string& path, CImage& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
+using CImage = ZMTest::CPngImage;
+using ZMTest::ReadPng;
 
 class AudioPluginSkinGUITest : public GUITest::GUIFixture
 {

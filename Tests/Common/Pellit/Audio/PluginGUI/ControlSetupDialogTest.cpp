@@ -19,6 +19,7 @@
 #include "Platform/User/UserTesting.h"
 #include "Platform/User/WinDialog.h"
 #include "Support/CountingNotify.h"
+#include "Support/PngImage.h"
 
 using namespace Pellit;
 using namespace Pellit::Audio::Plugin;
@@ -185,25 +186,8 @@ TEST_F(ControlSetupDialogTest, LearningAssignsFromMessagesAndClosingTurnsItOffKe
     EXPECT_EQ(dialog->GetControls().size(), 5u);
 }
 
-struct CImage
-{
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<png_byte> rgb;
-};
-
-bool ReadPng(const std::string& path, CImage& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
+using CImage = ZMTest::CPngImage;
+using ZMTest::ReadPng;
 
 // The dialogs of an output and an input parameter as a user sees them, against pictures our own build made.
 TEST_F(ControlSetupDialogTest, TheDialogLooksAsItsReference)

@@ -21,6 +21,7 @@
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/UserTesting.h"
 #include "Support/TestPaths.h"
+#include "Support/PngImage.h"
 
 using namespace Pellit;
 using namespace Pellit::Audio::Plugin;
@@ -296,25 +297,8 @@ TEST_F(SettingsDialogTest, UseGlobalSettingDisablesEveryGridControl)
         EXPECT_TRUE(control->IsEnabled());
 }
 
-struct CImage
-{
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<png_byte> rgb;
-};
-
-bool ReadPng(const std::string& path, CImage& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
+using CImage = ZMTest::CPngImage;
+using ZMTest::ReadPng;
 
 // The dialog as a user sees it, on each of its tabs, against the pictures our own build made.
 TEST_F(SettingsDialogTest, EveryTabLooksAsItsReference)

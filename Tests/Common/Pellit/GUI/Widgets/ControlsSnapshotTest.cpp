@@ -15,30 +15,14 @@
 #include "Common/Pellit/GUI/Widgets/TextEditBox.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/Paint/WinPaint.h"
+#include "Support/PngImage.h"
 
 namespace {
 
 using namespace Pellit;
 
-struct CImage
-{
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<png_byte> rgb;
-};
-
-bool ReadPng(const std::string& path, CImage& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
+using CImage = ZMTest::CPngImage;
+using ZMTest::ReadPng;
 
 class ControlsSnapshotTest : public GUITest::HostWindowFixture
 {
