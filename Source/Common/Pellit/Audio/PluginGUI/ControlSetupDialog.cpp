@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Common/Pellit/Audio/PluginGUI/MIDICCSettingViews.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeParamWidgets.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeTextWidgets.h"
@@ -27,23 +28,16 @@ using Layout::CLayoutOptions;
 using Layout::CTableLayoutCell;
 using Layout::ELayoutType;
 
+using MIDICCSettingViews::Describe;
+using MIDICCSettingViews::kLastCurve;
+using MIDICCSettingViews::TSettingView;
+
 namespace {
 
-constexpr int32_t kLastCurve = 12;
-constexpr const char* kCurveNames[] = {"Fast 5", "Fast 4", "Fast 3", "Fast 2", "Fast 1", "Fast",  "Linear",
-                                       "Slow",   "Slow 1", "Slow 2", "Slow 3", "Slow 4", "Slow 5"};
 // The standard cursor kind of the up-down resize arrow.
 constexpr int32_t kSizeNorthSouthCursor = 7;
 
-template <class G>
-using TSettingView = DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, G>;
 using CLearnView = DataModel::TCaptureValueWrapper<CMIDILearner, IConstParamInfo, CParamInfo, bool>;
-
-CParamInfo Describe(int32_t type, double min, double max, double defaultValue)
-{
-    return CParamInfo(type, min, max, defaultValue, nullptr, nullptr, nullptr,
-                      new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"));
-}
 
 template <class Getter, class Setter>
 DataModel::Objects::ICaptureParam* View(IMIDICCSetting& setting, Getter getter, Setter setter,
@@ -240,8 +234,7 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
         auto* list = new DataModel::GUIWidgets::CGUISysParamDropDownList(param, false);
         place(list, list->GetControl(), Core::C2DSize(72, 22));
         list->SetFont(regularFont);
-        for (int32_t i = 0; i <= kLastCurve; ++i)
-            list->AddItem(kCurveNames[isOutput ? kLastCurve - i : i]);
+        MIDICCSettingViews::AddCurveNames(*list, isOutput);
         list->UpdateFromParam();
     });
     const bool hasUnit = parameter.GetUnit() != nullptr && parameter.GetUnit()[0] != '\0';

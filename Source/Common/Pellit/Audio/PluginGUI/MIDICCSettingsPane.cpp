@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Common/Pellit/Audio/PluginGUI/MIDICCSettingViews.h"
 #include "Common/Pellit/DataModel/Capture/ConstCaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeParamWidgets.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeTextWidgets.h"
@@ -34,15 +35,13 @@ using Layout::CLayoutOptions;
 using Layout::CTableLayoutCell;
 using Layout::ELayoutType;
 
+using MIDICCSettingViews::Describe;
+using MIDICCSettingViews::kLastCurve;
+using MIDICCSettingViews::TSettingView;
+
 namespace {
 
-constexpr int32_t kLastCurve = 12;
-constexpr const char* kCurveNames[] = {"Fast 5", "Fast 4", "Fast 3", "Fast 2", "Fast 1", "Fast",  "Linear",
-                                       "Slow",   "Slow 1", "Slow 2", "Slow 3", "Slow 4", "Slow 5"};
-
 using CMessageView = DataModel::TConstCaptureValueWrapper<IConstMIDICCMessage, IConstParamInfo, CParamInfo, int32_t>;
-template <class G>
-using TSettingView = DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, G>;
 using CLinkEnabledView = DataModel::TCaptureValueWrapper<Core::IEnable, IConstParamInfo, CParamInfo, bool>;
 
 // A setting's curve as the index of the list item that shows it: the curve itself for inputs, the list
@@ -59,12 +58,6 @@ private:
     bool reversed;
 };
 using CCurveView = DataModel::TCaptureValueWrapper<CCurveItem, IConstParamInfo, CParamInfo, int32_t>;
-
-CParamInfo Describe(int32_t type, double min, double max, double defaultValue)
-{
-    return CParamInfo(type, min, max, defaultValue, nullptr, nullptr, nullptr,
-                      new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"));
-}
 
 CCaptureParam* NewMaster(int32_t type, double min, double max, double value)
 {
@@ -253,8 +246,7 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
         auto* list = new DataModel::GUIWidgets::CGUISysParamDropDownList(param, false);
         GUI::CWidgetLayoutCell* cell = place(list, Core::C2DSize(72, 22));
         list->SetFont(regularFont);
-        for (int32_t i = 0; i <= kLastCurve; ++i)
-            list->AddItem(kCurveNames[isOutput ? kLastCurve - i : i]);
+        MIDICCSettingViews::AddCurveNames(*list, isOutput);
         list->UpdateFromParam();
         return cell;
     };
