@@ -253,10 +253,10 @@ void CSkinUIElementsHandler::RegisterHandlers()
     }
 }
 
-void CSkinUIElementsHandler::RegisterHostElement(const char* name, HostOpen open, HostClose close)
+void CSkinUIElementsHandler::RegisterHostElement(const char* name, HostOpen open, HostClose close, HostOpen preParse)
 {
     if (name != nullptr && *name != '\0')
-        hostElements.push_back(CHostElement{name, std::move(open), std::move(close)});
+        hostElements.push_back(CHostElement{name, std::move(open), std::move(close), std::move(preParse)});
 }
 
 void CSkinUIElementsHandler::RegisterElementGroups()
@@ -282,8 +282,12 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
     // The model's own pre-parse handlers (COLLECTION and FOREACH among them) come after, and win.
     for (const char* element : kVocabulary)
         AddPreParseHandler(element, &CSkinUIElementsHandler::PreParseNothing);
-    for (const CHostElement& element : hostElements)
-        AddPreParseHandler(element.name.c_str(), &CSkinUIElementsHandler::PreParseNothing);
+    for (const CHostElement& element : hostElements) {
+        if (element.preParse)
+            parser->RegisterOpenHandler(element.name.c_str(), new CHostOpenCommand(*this, element.preParse));
+        else
+            AddPreParseHandler(element.name.c_str(), &CSkinUIElementsHandler::PreParseNothing);
+    }
     modelFactory.RegisterPreParseHandlers();
     for (const CCollectedIds& group : kCollectedIds) {
         for (const char* element : group.elements) {

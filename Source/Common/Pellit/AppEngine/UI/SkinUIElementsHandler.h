@@ -18,6 +18,7 @@
 #include "Common/Pellit/Graphics/Color.h"
 #include "Common/Pellit/Graphics/Font.h"
 #include "Common/Pellit/Layout/LayoutOptions.h"
+#include "Common/Pellit/AppEngine/UI/CustomWidgetParser.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 // For the model-object binders.
 #include "Common/Pellit/Core/Capture.h"
@@ -191,7 +192,11 @@ public:
     // so replacing an element of that name). A null close gives the generic close.
     using HostOpen = std::function<bool(CSkinUIElementsHandler&, const Containers::IConstNamedAttributes&)>;
     using HostClose = std::function<bool(CSkinUIElementsHandler&)>;
-    void RegisterHostElement(const char* name, HostOpen open, HostClose close);
+    void RegisterHostElement(const char* name, HostOpen open, HostClose close, HostOpen preParse = nullptr);
+    // Called on the loading thread between loads: the element name's occurrences get their widgets from the
+    // factory (owned: the handler deletes it), in both passes; a name registered again replaces the
+    // earlier factory. False for an empty name or a null factory (an owned one is deleted).
+    bool RegisterCustomWidget(const char* name, const ICustomWidgetFactory* factory, bool owned);
 
     // Nested builds.
     CHandlerState GetState() const;
@@ -458,8 +463,12 @@ private:
         std::string name;
         HostOpen open;
         HostClose close;
+        // Null: the element refers to no id.
+        HostOpen preParse;
     };
     std::list<CHostElement> hostElements;
+    // Custom widgets
+    std::list<std::unique_ptr<CCustomWidgetParser>> customWidgets;
 
     // Common widget attributes
     // What the shared binders need of this build.

@@ -38,6 +38,12 @@ public:
     // Forgets a pending pre-parse, which a parse of text leaves behind.
     void DropPendingPreParse() noexcept { preParsed = false; }
     CSkinUIElementsHandler& GetElementsHandler() noexcept { return handler; }
+    // Called on the loading thread between loads: the host's own element, made by the factory in both
+    // passes (CSkinUIElementsHandler::RegisterCustomWidget).
+    bool RegisterCustomWidget(const char* name, const ICustomWidgetFactory* factory, bool owned)
+    {
+        return handler.RegisterCustomWidget(name, factory, owned);
+    }
     CSkinModelFactory& GetModelFactory() noexcept { return handler.GetModelFactory(); }
 
 private:

@@ -192,7 +192,7 @@ ISkinCollectionItemFactory* CSkinUIElementsHandler::MakeUICollectionItemFactory(
         std::list<CHostElement> elements = hostElements;
         factory->SetHandlerSetup([elements](CSkinUIElementsHandler& item) {
             for (const CHostElement& element : elements)
-                item.RegisterHostElement(element.name.c_str(), element.open, element.close);
+                item.RegisterHostElement(element.name.c_str(), element.open, element.close, element.preParse);
             item.RegisterHandlers();
         });
     }

@@ -29,6 +29,7 @@
 #include "Common/Pellit/Audio/DSP/PluginCreationInfo.h"
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
+#include "Common/Pellit/Audio/PluginGUI/MIDIAutomSetupCommand.h"
 #include "Common/Pellit/Audio/Plugin/PresetsManager.h"
 #include "Common/Pellit/Core/Lock.h"
 #include "Common/Pellit/Runtime/StaticFactory.h"
@@ -231,6 +232,7 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
     skinSizeHandlerAttached = false;
     isolation.Destroy();
     skinWidget.Destroy();
+    ReleasePublishedObjects();
     SetConnections(nullptr);
     SetDefaultRightClickAction(nullptr);
 }
@@ -364,6 +366,7 @@ void CAudioPluginSkinGUI::CloseWindows()
     skinSizeHandlerAttached = false;
     isolation.Destroy();
     skinWidget.Destroy();
+    ReleasePublishedObjects();
     resizePending = false;
 }
 
@@ -404,6 +407,7 @@ bool CAudioPluginSkinGUI::LoadSkin()
     if (isolation.GetHandle() == nullptr)
         return false;
     skinWidget.Destroy();
+    ReleasePublishedObjects();
     const System::CPath path = ResolvedSkinFile();
     if (path.IsEmpty())
         return false;
@@ -467,9 +471,13 @@ void CAudioPluginSkinGUI::PublishToSkin(AppEngine::ISkinModelExposure& reference
     }
     PublishObjects(connections, model, &referenced, nullptr, nullptr, &ownInputMIDIListener, &ownOutputMIDIListener,
                    publishPolling);
+    std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>> setup;
+    MakeSetupActions(referenced, setup);
     for (const Entry& entry : table)
         if (entry.condition && entry.action != nullptr && referenced.IsExposed(entry.id))
             model.AddAction(entry.id, entry.action, &referenced, 0);
+    for (const auto& [id, action] : setup)
+        model.AddAction(id.c_str(), action, &referenced, 0);
     if (IAudioPluginModel* pluginModel = connections.model) {
         for (AppEngine::ISkinModel* source :
              {pluginModel->GetModel(), pluginModel->GetSharedModel(), pluginModel->GetGlobalModel()})
@@ -477,6 +485,67 @@ void CAudioPluginSkinGUI::PublishToSkin(AppEngine::ISkinModelExposure& reference
                 CGUIConnections::CreateMTProxies(model, *source, &referenced);
     }
 }
+
+void CAudioPluginSkinGUI::MakeSetupActions(
+    AppEngine::ISkinModelExposure& referenced,
+    std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& publish)
+{
+    IMIDIController* controller = connections.midiController;
+    auto* gesture = dynamic_cast<Core::ICapture*>(&skinWidget.GetSkinUI());
+    if (controller == nullptr || midiMessageProxy == nullptr || gesture == nullptr)
+        return;
+    struct Direction
+    {
+        const char* prefix;
+        Containers::IVector<IMIDICCSetting>& settings;
+        const Containers::IConstVector<IHostInputParam>* inputs;
+        const Containers::IConstVector<IHostOutputParam>* outputs;
+        Core::TIValue<bool>* followDefaults;
+        Core::ICommand& controlSetup;
+        bool output;
+    };
+    const Direction directions[] = {
+        {"Show_dsp.input", controller->GetInputCCSettings(), connections.inputParams, nullptr,
+         connections.midiInputDefault, inputControlSetup, false},
+        {"Show_dsp.output", controller->GetOutputCCSettings(), nullptr, connections.outputParams,
+         connections.midiOutputDefault, outputControlSetup, true},
+    };
+    for (const Direction& direction : directions) {
+        for (int32_t i = 0; i < direction.settings.GetCount(); ++i) {
+            const std::string id = direction.prefix + std::to_string(i) + "_ControlSetup";
+            if (!referenced.IsExposed(id.c_str()))
+                continue;
+            IMIDICCSetting* setting = direction.settings.GetItem(i);
+            const DataModel::Objects::IConstParamInfo* parameter = nullptr;
+            if (direction.inputs != nullptr && i < direction.inputs->GetCount())
+                if (const IHostInputParam* item = direction.inputs->GetItem(i))
+                    parameter = &item->GetInfo();
+            if (direction.outputs != nullptr && i < direction.outputs->GetCount())
+                if (const IHostOutputParam* item = direction.outputs->GetItem(i))
+                    parameter = &item->GetInfo();
+            // A setting without its parameter has nothing to describe: the skin's reference stays unbound.
+            if (setting == nullptr || parameter == nullptr)
+                continue;
+            auto* command = new CMIDIAutomSetupCommand(skinWidget, *setting, *midiMessageProxy, *parameter, *gesture,
+                                                       &pluginChangeNotice, direction.followDefaults,
+                                                       &direction.controlSetup, direction.output);
+            auto& action = skinObjects.emplace_back(std::make_unique<DataModel::Objects::CAction>(command, true));
+            publish.emplace_back(id, action.get());
+        }
+    }
+}
+
+void CAudioPluginSkinGUI::ReleasePublishedObjects()
+{
+    if (skinObjects.empty())
+        return;
+    // A skin that was pre-parsed but never opened still lists the objects: let it go of them first.
+    if (auto* data = dynamic_cast<AppEngine::CGUISkinData*>(&skinWidget.GetSkinUI()))
+        data->Clear();
+    skinObjects.clear();
+}
+
+void CAudioPluginSkinGUI::NotifyPluginChanged() { skinModelChangeHandler.Execute(); }
 
 bool CAudioPluginSkinGUI::LoadSkinWithFallback()
 {

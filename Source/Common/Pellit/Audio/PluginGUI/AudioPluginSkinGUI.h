@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/Audio/PluginGUI/MIDICCMessageTimerProxy.h"
@@ -281,6 +283,16 @@ private:
     // Registers in the skin model what the pre-parsed skin refers to: the editor's actions, the current
     // preset's objects, the plug-in's objects and the plug-in's own skin models.
     void PublishToSkin(AppEngine::ISkinModelExposure& referenced);
+    // The per-parameter setup actions the skin refers to, added to the publish list and kept in
+    // skinObjects.
+    void MakeSetupActions(AppEngine::ISkinModelExposure& referenced,
+                          std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& publish);
+    // Destroys the objects made for the current skin, after the skin model has let them go.
+    void ReleasePublishedObjects();
+    // Runs the skin widget's model change handler: a change of the plug-in that skipped its own events.
+    void NotifyPluginChanged();
+    void OpenInputControlSetup() { OpenPresetSettings(1); }
+    void OpenOutputControlSetup() { OpenPresetSettings(2); }
     void StoreStateIfHistory();
     int32_t AddPresetSubfolderMenu(GUI::IMenu& menu, const IPresetFolder& folder, IPresets& presets, int32_t bank,
                                    int32_t program);
@@ -309,6 +321,9 @@ private:
     Core::TCommand<CAudioPluginSkinGUI> guiRefreshCommand{this, &CAudioPluginSkinGUI::RunGUIRefresh};
     Core::TCommand<CAudioPluginSkinGUI> undoStateListener{this, &CAudioPluginSkinGUI::OnUndoStateChanged};
     Core::TCommand<CAudioPluginSkinGUI> redoStateListener{this, &CAudioPluginSkinGUI::OnRedoStateChanged};
+    Core::TCommand<CAudioPluginSkinGUI> pluginChangeNotice{this, &CAudioPluginSkinGUI::NotifyPluginChanged};
+    Core::TCommand<CAudioPluginSkinGUI> inputControlSetup{this, &CAudioPluginSkinGUI::OpenInputControlSetup};
+    Core::TCommand<CAudioPluginSkinGUI> outputControlSetup{this, &CAudioPluginSkinGUI::OpenOutputControlSetup};
     Core::TCommand<CAudioPluginSkinGUI> ownInputMIDIListener{this, &CAudioPluginSkinGUI::UseOwnInputMIDISettings};
     Core::TCommand<CAudioPluginSkinGUI> ownOutputMIDIListener{this, &CAudioPluginSkinGUI::UseOwnOutputMIDISettings};
     Core::CEventProvider sizeEvents;
@@ -320,6 +335,8 @@ private:
     std::unique_ptr<DataModel::Objects::CAction> undoAction;
     std::unique_ptr<DataModel::Objects::CAction> redoAction;
     std::unique_ptr<CConstMIDICCMessageTimerProxy> midiMessageProxy;
+    // The objects made for the current skin; its model only borrows them.
+    std::vector<std::unique_ptr<DataModel::Objects::CAction>> skinObjects;
     mutable System::CCriticalSection lock;
     Serialization::CMemDataObject presetSettingsDialogState;
     Serialization::CMemDataObject globalSettingsDialogState;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,9 +13,12 @@
 #include "Common/Pellit/Audio/Plugin/DefaultSettings.h"
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
 #include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
+#include "Common/Pellit/Audio/PluginGUI/MIDIAutomSetupCommand.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/GUI/GUIFixture.h"
+#include "Common/Pellit/Runtime/DynamicObject.h"
 #include "EditorDoubles.h"
+#include "Platform/User/MenuTesting.h"
 #include "Support/CountingNotify.h"
 #include "Support/TestPaths.h"
 
@@ -187,3 +191,56 @@ TEST_F(EditorSettingsTest, GlobalOkWritesAndSavesTheGlobalSettings)
 }
 
 } // namespace
+
+TEST_F(EditorSettingsTest, TheSetupActionsASkinRefersToOpenTheirDirectionsTab)
+{
+    const std::filesystem::path skin = folder / "setup.xml";
+    std::ofstream(skin, std::ios::binary)
+        << R"(<SKIN width="20" height="20"><EXPOSED_OBJECTS object_ids="Show_dsp.input1_ControlSetup;)"
+           R"(Show_dsp.output0_ControlSetup;Show_dsp.input2_ControlSetup;Show_dsp.output1_ControlSetup"/></SKIN>)";
+    editor.GetSkinWidget().SetShowReport(false);
+    editor.SetSkinFile(skin.string().c_str());
+    ASSERT_TRUE(editor.Open(Top()));
+    ASSERT_TRUE(editor.GetSkinWidget().IsLoaded());
+    const auto find = [this](const char* id) {
+        return Runtime::GetDynamicInterface<Objects::IConstAction>(
+            editor.GetSkinWidget().GetSkinUI().GetModel().GetObjects().Find(id));
+    };
+    struct Case
+    {
+        const char* id;
+        bool published;
+        int32_t tab;
+    };
+    const Case cases[] = {
+        {"Show_dsp.input0_ControlSetup", false, 0},  // not referred to
+        {"Show_dsp.input2_ControlSetup", false, 0},  // beyond the controller's inputs
+        {"Show_dsp.output1_ControlSetup", false, 0}, // beyond the controller's outputs
+        {"Show_dsp.input1_ControlSetup", true, 1},   {"Show_dsp.output0_ControlSetup", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Objects::IConstAction* action = find(c.id);
+        ASSERT_EQ(action != nullptr, c.published);
+        if (action == nullptr)
+            continue;
+        int32_t shownTab = -1;
+        editor.script = [&shownTab](CPluginSettingsDialog& dialog) {
+            shownTab = dialog.GetSelectedTab();
+            return false;
+        };
+        User::Testing::SetPopupMenuScript([](const User::Testing::PopupMenuCall& call) {
+            return User::Testing::MenuChoice{call.menu, CAudioPluginSkinGUI::CMIDIAutomSetupCommand::AllControlsEntry};
+        });
+        const int runs = editor.runs;
+        action->Execute();
+        EXPECT_EQ(editor.runs, runs + 1);
+        EXPECT_EQ(shownTab, c.tab);
+    }
+    User::Testing::SetPopupMenuScript(nullptr);
+    // A reload and a close release the actions with the skin.
+    ASSERT_TRUE(editor.LoadSkin());
+    EXPECT_NE(find("Show_dsp.input1_ControlSetup"), nullptr);
+    editor.Close();
+    EXPECT_EQ(find("Show_dsp.input1_ControlSetup"), nullptr);
+}
