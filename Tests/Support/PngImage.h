@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -27,6 +31,25 @@ inline bool ReadPng(const std::string& path, CPngImage& out)
     out.height = image.height;
     out.rgb.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+}
+
+// The shot becomes the reference when ZM_UPDATE_REFERENCE_IMAGES is "1" (how our build makes its references).
+inline void UpdateReferenceWhenAsked(const std::string& shot, const std::string& reference)
+{
+    if (const char* update = std::getenv("ZM_UPDATE_REFERENCE_IMAGES"); update && std::string(update) == "1")
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+}
+
+// The shot has the reference's size and pixels; what names the shown thing in the failure.
+inline void ExpectSamePicture(const std::string& shot, const std::string& reference, const char* what)
+{
+    UpdateReferenceWhenAsked(shot, reference);
+    CPngImage seen, expected;
+    ASSERT_TRUE(ReadPng(shot, seen));
+    ASSERT_TRUE(ReadPng(reference, expected)) << reference;
+    EXPECT_EQ(seen.width, expected.width);
+    EXPECT_EQ(seen.height, expected.height);
+    EXPECT_TRUE(seen.rgb == expected.rgb) << what << " differs from " << reference;
 }
 
 } // namespace ZMTest

@@ -53,27 +53,6 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
-// An http or https URL with a host, or a mailto URL with an address, without blanks or control characters.
-bool IsWebUrl(const std::string& text)
-{
-    std::size_t rest;
-    if (StartsWithNoCase(text, "http://"))
-        rest = 7;
-    else if (StartsWithNoCase(text, "https://"))
-        rest = 8;
-    else if (StartsWithNoCase(text, "mailto:"))
-        rest = 7;
-    else
-        return false;
-    // Nothing after the scheme may read as an option of the opener.
-    if (text.size() <= rest || text[rest] == '/' || text[rest] == '-')
-        return false;
-    for (unsigned char c : text)
-        if (c <= 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
-
 std::string OSPath(std::string path)
 {
     for (char& c : path)
@@ -127,7 +106,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
     } else {
         if (!params.empty())
             return Result(SE_ERR_ACCESSDENIED);
-        if (IsWebUrl(program))
+        if (ZMIsWebUrl(program.c_str()))
             target = program;
         else if (!ExistingFolder(program, target))
             return Result(SE_ERR_ACCESSDENIED);
@@ -140,6 +119,29 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
         context = g_launcherContext;
     }
     return launcher(target.c_str(), context) ? Result(42) : Result(SE_ERR_NOASSOC);
+}
+
+bool ZMIsWebUrl(const char* url)
+{
+    if (url == nullptr)
+        return false;
+    const std::string text = url;
+    std::size_t rest;
+    if (StartsWithNoCase(text, "http://"))
+        rest = 7;
+    else if (StartsWithNoCase(text, "https://"))
+        rest = 8;
+    else if (StartsWithNoCase(text, "mailto:"))
+        rest = 7;
+    else
+        return false;
+    // Nothing after the scheme may read as an option of the opener.
+    if (text.size() <= rest || text[rest] == '/' || text[rest] == '-')
+        return false;
+    for (unsigned char c : text)
+        if (c <= 0x20 || c == 0x7F)
+            return false;
+    return true;
 }
 
 void ZMSetShellLauncher(ZMShellLauncher launcher, void* context)

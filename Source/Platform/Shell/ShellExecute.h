@@ -15,6 +15,10 @@
 // Returns a value above 32 on success, an SE_ERR_ code otherwise.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
 
+// An http or https URL with a host, or a mailto URL with an address (schemes in any case), without blanks or
+// control characters: what the launch service opens as a URL. Any thread.
+bool ZMIsWebUrl(const char* url);
+
 // The opener receives the URL or the folder in the operating system's form and returns whether it started.
 using ZMShellLauncher = bool (*)(const char* target, void* context);
 // Null restores the default opener (xdg-open, started directly, not through a shell).

@@ -12,6 +12,7 @@
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 #include "Common/Pellit/System/Files.h"
+#include "Platform/Shell/ShellExecute.h"
 
 namespace Pellit::AppEngine {
 
@@ -167,24 +168,12 @@ void WriteInGesture(ICaptureParam& param, double value)
 
 bool IsOpenableUrl(const char* text)
 {
+    // The launch service's rule, with the schemes in lower case.
     if (text == nullptr)
         return false;
     const std::string url = text;
-    size_t rest = 0;
-    if (StartsWith(url, "http://"))
-        rest = 7;
-    else if (StartsWith(url, "https://"))
-        rest = 8;
-    else if (StartsWith(url, "mailto:"))
-        rest = 7;
-    else
-        return false;
-    if (url.size() <= rest || url[rest] == '/' || url[rest] == '-')
-        return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F)
-            return false;
-    return true;
+    return (StartsWith(url, "http://") || StartsWith(url, "https://") || StartsWith(url, "mailto:")) &&
+           ZMIsWebUrl(text);
 }
 
 // ---- bases

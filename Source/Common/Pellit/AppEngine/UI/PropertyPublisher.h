@@ -34,7 +34,8 @@ public:
     const std::string& GetId() const noexcept { return id; }
     // id + "." + word.
     std::string IdOf(const char* word) const { return id + "." + word; }
-    // Nothing failed so far, and the element has an id and the skin refers to its "<id>.<word>".
+    // No registration of this publisher has failed, the element has an id and the skin refers to its
+    // "<id>.<word>".
     bool IsReferenced(const char* word) const;
     // False from the first failed registration on.
     bool IsOk() const noexcept { return ok; }

@@ -186,9 +186,6 @@ TEST_F(ControlSetupDialogTest, LearningAssignsFromMessagesAndClosingTurnsItOffKe
     EXPECT_EQ(dialog->GetControls().size(), 5u);
 }
 
-using CImage = ZMTest::CPngImage;
-using ZMTest::ReadPng;
-
 // The dialogs of an output and an input parameter as a user sees them, against pictures our own build made.
 TEST_F(ControlSetupDialogTest, TheDialogLooksAsItsReference)
 {
@@ -207,14 +204,7 @@ TEST_F(ControlSetupDialogTest, TheDialogLooksAsItsReference)
         const std::string shot = (folder / name).string();
         ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(dialog->GetHandle(), shot.c_str()));
         const std::string reference = std::string(ZM_PLUGINGUI_REFERENCE_DIR) + "/" + name;
-        if (const char* update = std::getenv("ZM_UPDATE_REFERENCE_IMAGES"); update && std::string(update) == "1")
-            std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-        CImage seen, expected;
-        ASSERT_TRUE(ReadPng(shot, seen));
-        ASSERT_TRUE(ReadPng(reference, expected)) << reference;
-        EXPECT_EQ(seen.width, expected.width);
-        EXPECT_EQ(seen.height, expected.height);
-        EXPECT_TRUE(seen.rgb == expected.rgb) << "the dialog differs from " << reference;
+        ZMTest::ExpectSamePicture(shot, reference, "the dialog");
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

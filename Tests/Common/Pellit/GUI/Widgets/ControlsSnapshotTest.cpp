@@ -21,9 +21,6 @@ namespace {
 
 using namespace Pellit;
 
-using CImage = ZMTest::CPngImage;
-using ZMTest::ReadPng;
-
 class ControlsSnapshotTest : public GUITest::HostWindowFixture
 {
 protected:
@@ -76,15 +73,7 @@ TEST_F(ControlsSnapshotTest, AWindowOfControlsLooksAsItsReference)
     const std::string shot = (folder / "Controls.png").string();
     ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(parent.GetHandle(), shot.c_str()));
     const std::string reference = std::string(ZM_WIDGETS_REFERENCE_DIR) + "/Controls.png";
-    if (const char* update = std::getenv("ZM_UPDATE_REFERENCE_IMAGES"); update && std::string(update) == "1")
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-
-    CImage seen, expected;
-    ASSERT_TRUE(ReadPng(shot, seen));
-    ASSERT_TRUE(ReadPng(reference, expected)) << reference;
-    EXPECT_EQ(seen.width, expected.width);
-    EXPECT_EQ(seen.height, expected.height);
-    EXPECT_TRUE(seen.rgb == expected.rgb) << "the window differs from " << reference;
+    ZMTest::ExpectSamePicture(shot, reference, "the window");
     tabs.RemoveAllTabs();
 }
 
