@@ -20,6 +20,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -194,6 +196,11 @@ TEST_F(PluginEditorWindowTest, TheClientAreaHasExactlyTheEditorsSize)
         EXPECT_GT(frame.right - frame.left, size.width);
         EXPECT_GT(frame.bottom - frame.top, size.height);
     }
+    // A hostile size ends at the screen's bounds, as the window system keeps windows.
+    editor.Resize(Core::C2DSize(INT32_MAX, INT32_MAX));
+    EXPECT_LE(ClientSizeOf(handle).width, GetSystemMetrics(SM_CXMAXTRACK));
+    EXPECT_LE(ClientSizeOf(handle).height, GetSystemMetrics(SM_CYMAXTRACK));
+    EXPECT_GT(ClientSizeOf(handle).width, 640);
 }
 
 TEST_F(PluginEditorWindowTest, TheStoredPrefixDoesNotSetTheTitleAgain)
