@@ -158,6 +158,16 @@ TEST_F(PluginEditorWindowTest, AnEditorThatRefusesToOpenLeavesNoWindowAndNoTimer
     EXPECT_EQ(editor.idles, 0);
 }
 
+TEST_F(PluginEditorWindowTest, AnOwnerThatIsNoWindowCreatesNothing)
+{
+    CEditorDouble editor;
+    CPluginEditorWindow window;
+    EXPECT_FALSE(window.SetEditor(&editor, &name, reinterpret_cast<HWND>(0xDEAD0)));
+    EXPECT_EQ(editor.opens, 0);
+    EXPECT_FALSE(window.IsCreated());
+    EXPECT_EQ(FrameWindowCount(), 0u);
+}
+
 TEST_F(PluginEditorWindowTest, AnotherEditorClosesTheFirstAndGetsANewWindow)
 {
     CEditorDouble first, second(Core::C2DSize(200, 100));
