@@ -24,7 +24,7 @@ public:
     // anyway, and small enough that adding the frame cannot overflow.
     static constexpr int32_t MaxClientExtent = 32767;
 
-    // GUI thread: no editor, no native window yet.
+    // GUI thread: no editor and no native window; SetEditor makes the window.
     CPluginEditorWindow();
     CPluginEditorWindow(const CPluginEditorWindow&) = delete;
     CPluginEditorWindow& operator=(const CPluginEditorWindow&) = delete;
