@@ -1,0 +1,131 @@
+#include "Common/Pellit/Audio/PluginHost/UI/PluginEditorWindow.h"
+
+#include <string>
+
+#include "Common/Pellit/Graphics/2DGraphics.h"
+
+namespace Pellit::Audio::PluginHost {
+
+namespace {
+
+// An editor object offers its size beside the editor interface.
+Graphics::IConst2DSize* SizeOf(Plugin::IPluginEditor* editor)
+{
+    return editor ? dynamic_cast<Graphics::IConst2DSize*>(editor) : nullptr;
+}
+
+} // namespace
+
+CPluginEditorWindow::CWindowEvents::~CWindowEvents() { StopIdleTimer(); }
+
+bool CPluginEditorWindow::CWindowEvents::OnCreate(const GUI::IWindowCreateEvent& /*event*/)
+{
+    bool opened = false;
+    if (Plugin::IPluginEditor* editor = window.editor) {
+        GUI::IWidget* content = window.GetContent();
+        HWND own = content ? content->GetHandle() : window.GetHandle();
+        opened = editor->Open(own);
+        if (opened)
+            window.ResizeToEditor();
+    }
+    StopIdleTimer();
+    // Only a window that stays gets a timer: a refused creation destroys the window at once.
+    if (opened) {
+        idleCommand = new Core::TCommand<CPluginEditorWindow>(&window, &CPluginEditorWindow::IdleEditor);
+        window.GetTimerProvider().AddTimer(IdlePeriodMs, idleCommand);
+    }
+    return opened;
+}
+
+void CPluginEditorWindow::CWindowEvents::OnDestroy(const GUI::IEvent& /*event*/)
+{
+    if (window.editor)
+        window.editor->Close();
+    StopIdleTimer();
+}
+
+void CPluginEditorWindow::CWindowEvents::StopIdleTimer()
+{
+    if (!idleCommand)
+        return;
+    Core::ICommand* command = idleCommand;
+    idleCommand = nullptr;
+    window.GetTimerProvider().RemoveTimer(command, true);
+}
+
+CPluginEditorWindow::CPluginEditorWindow() : events(*this, CFrameWindow::GetEventsTarget()) {}
+
+CPluginEditorWindow::~CPluginEditorWindow()
+{
+    CloseEditor();
+    events.StopIdleTimer();
+}
+
+void CPluginEditorWindow::CloseEditor()
+{
+    if (!editor)
+        return;
+    if (Graphics::IConst2DSize* size = SizeOf(editor))
+        size->GetSizeEvents().RemoveNotify(&resizeCommand);
+    Plugin::IPluginEditor* closing = editor;
+    editor = nullptr;
+    closing->Close();
+}
+
+bool CPluginEditorWindow::SetEditor(Plugin::IPluginEditor* newEditor, const DataModel::IConstObjectInfo* nameSource,
+                                    HWND parent)
+{
+    if (editor) {
+        if (Graphics::IConst2DSize* size = SizeOf(editor))
+            size->GetSizeEvents().RemoveNotify(&resizeCommand);
+        editor->Close();
+        Destroy();
+        editor = nullptr;
+    }
+    editor = newEditor;
+    if (!editor)
+        return false;
+    if (Graphics::IConst2DSize* size = SizeOf(editor))
+        size->GetSizeEvents().AddNotify(&resizeCommand);
+    SetTitle(LoadingTitle);
+    const bool created = Create(parent);
+    const char* name = nameSource ? nameSource->GetName() : nullptr;
+    pluginName = name && *name ? name : DefaultPluginName;
+    UpdateTitle();
+    return created && IsCreated();
+}
+
+void CPluginEditorWindow::SetTitlePrefix(const char* prefix)
+{
+    const char* text = prefix ? prefix : "";
+    if (titlePrefix == text)
+        return;
+    titlePrefix = text;
+    UpdateTitle();
+}
+
+void CPluginEditorWindow::UpdateTitle() { SetTitle((std::string(titlePrefix.c_str()) + pluginName.c_str()).c_str()); }
+
+void CPluginEditorWindow::Destroy()
+{
+    if (editor)
+        editor->Close();
+    CFrameWindow::Destroy();
+}
+
+void CPluginEditorWindow::ResizeToEditor()
+{
+    GUI::IWidget* content = GetContent();
+    Graphics::IConst2DSize* size = SizeOf(editor);
+    if (!content || !IsCreated() || !size)
+        return;
+    content->SetSize(size->GetSize());
+}
+
+void CPluginEditorWindow::IdleEditor()
+{
+    if (editor)
+        editor->Idle();
+}
+
+} // namespace Pellit::Audio::PluginHost
