@@ -22,6 +22,8 @@ bool CPluginEditorWindow::CWindowEvents::OnCreate(const GUI::IWindowCreateEvent&
 {
     bool opened = false;
     if (Plugin::IPluginEditor* editor = window.editor) {
+        // The native window gets its stored title only after creation: the editor opens under this one.
+        window.SetTitle(LoadingTitle);
         GUI::IWidget* content = window.GetContent();
         HWND own = content ? content->GetHandle() : window.GetHandle();
         opened = editor->Open(own);
