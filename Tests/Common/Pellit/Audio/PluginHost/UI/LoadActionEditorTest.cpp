@@ -215,6 +215,23 @@ TEST_F(LoadActionEditorTest, MovingTheWindowStoresItsPositionAndReopeningPutsItB
     EXPECT_EQ(Position(), Core::C2DPoint(40, 123));
 }
 
+TEST_F(LoadActionEditorTest, AnOpenEditorFollowsTheHostWidgetToItsNewWindow)
+{
+    ASSERT_TRUE(LoadEditorSlot());
+    InstallEditorPlugin();
+    SetValue("show", 1);
+    ASSERT_TRUE(IsOpen());
+    GUI::CGenericWindow other;
+    ASSERT_TRUE(other.Create(nullptr));
+    ::SetParent(hostButton.GetHandle(), other.GetHandle());
+    // The widget hears of its new root window with its next message.
+    SendMessageA(hostButton.GetHandle(), WM_NULL, 0, 0);
+    EXPECT_EQ(GetWindow(Window()->GetHandle(), GW_OWNER), other.GetHandle());
+    ::SetParent(hostButton.GetHandle(), owner.GetHandle());
+    SendMessageA(hostButton.GetHandle(), WM_NULL, 0, 0);
+    EXPECT_EQ(GetWindow(Window()->GetHandle(), GW_OWNER), owner.GetHandle());
+}
+
 TEST_F(LoadActionEditorTest, TheCloseBoxWritesZeroUnderTheStateLockWithoutReopening)
 {
     ASSERT_TRUE(LoadEditorSlot());
