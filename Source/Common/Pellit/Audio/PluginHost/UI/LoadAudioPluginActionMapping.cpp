@@ -155,9 +155,16 @@ CLoadAudioPluginAction::CParamLearner::CParamLearner(System::IThreadInvoker* inv
       learnable(learnable)
 {}
 
+void CLoadAudioPluginAction::CParamLearner::Disconnect()
+{
+    CParameterListener::Disconnect();
+    action = nullptr;
+    learnable = false;
+}
+
 void CLoadAudioPluginAction::CParamLearner::OnTouched()
 {
-    if (!learnable)
+    if (!learnable || action == nullptr)
         return;
     std::unique_ptr<Core::CAutoLock> hold;
     if (action->stateLock != nullptr)
