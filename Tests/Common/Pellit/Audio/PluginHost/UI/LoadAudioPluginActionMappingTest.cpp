@@ -129,6 +129,30 @@ TEST_F(LoadActionMappingTest, WithEveryControlTakenByOtherSlotsMappingFailsAndCh
     EXPECT_EQ(Items(), (std::vector<CItem>{CItem(5, 0), CItem(-1, -1), CItem(-1, -1)}));
 }
 
+TEST_F(LoadActionMappingTest, WithTheHostWidgetFailuresOfTheMenuCommandsShowTheirBoxes)
+{
+    model.Clear();
+    UseHostWidget();
+    AddFrameObjects();
+    map = AddProperty("map");
+    SetTable({CItem(5, 0), CItem(6, 1)});
+    // Without a message string "Map All Params" tells the shortage in a box.
+    ASSERT_TRUE(LoadSlot(R"(param_mapping_property_id="map" mapping_parameters_ids="c0;c1")"));
+    slot->SetValue(*VSTValue("ZMTestManyParams"));
+    action->ToggleParamMapping(0);
+    action->MapAllParams();
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{
+                  "Parameter Mapping Failed: Could not map parameter: all controls are already assigned.",
+                  "Not Enough Controls for All Parameters: All parameters could not be mapped: not enough controls "
+                  "available."}));
+    const auto calls = User::Testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].owner, hostWindow);
+    EXPECT_EQ(calls[0].type & 0xF0u, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_EQ(calls[1].type & 0xF0u, static_cast<UINT>(MB_ICONWARNING));
+}
+
 TEST_F(LoadActionMappingTest, MapAllMapsWhatFitsAndReportsTheShortage)
 {
     SetTable({CItem(3, 2)});
