@@ -204,8 +204,11 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
     }
     if (aliveParam != nullptr)
         aliveParam->GetValueChangedEventProvider().AddNotify(aliveHandler);
-    if (trackUndoParam != nullptr)
+    if (trackUndoParam != nullptr) {
         trackUndoParam->GetValueChangedEventProvider().AddNotify(trackUndoHandler);
+        // A skin restored with tracking off must not record undo steps until the parameter next moves.
+        OnTrackUndoChanged();
+    }
     if (bypassParam != nullptr)
         bypassParam->GetValueChangedEventProvider().AddNotify(bypassHandler);
     if (showEditorParam != nullptr)
