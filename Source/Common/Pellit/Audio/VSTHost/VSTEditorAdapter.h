@@ -15,7 +15,7 @@ namespace Pellit::Audio::VSTHost {
 // A VST 2 plug-in's own editor as the framework's plug-in editor, with the editor's size. The size is
 // asked of the plug-in (effEditGetRect) around opening and on every idle call, until the plug-in shows
 // that it reports its size itself through the host callback. Created and owned by the plug-in adapter.
-// GUI thread (the thread that owns the parent window), the host callback's calls included.
+// Used on the GUI thread (the thread that owns the parent window), the host callback's calls included.
 class CVSTEditorAdapter : public virtual Plugin::IPluginEditor, public virtual Graphics::IConst2DSize
 {
 public:
@@ -24,10 +24,12 @@ public:
     // windows are not, and never answer it: their editors are not opened.
     static constexpr const char* HostWindowCanDo = "hostWindowHWND";
 
+    // Loading thread (the plug-in adapter's construction).
     explicit CVSTEditorAdapter(AEffect* effect) noexcept : effect(effect) {}
     CVSTEditorAdapter(const CVSTEditorAdapter&) = delete;
     CVSTEditorAdapter& operator=(const CVSTEditorAdapter&) = delete;
-    // GUI thread: closes an open editor.
+    // The plug-in adapter's destruction (loading or state thread), after the editor window let go of the
+    // editor: closes an open editor.
     ~CVSTEditorAdapter() override;
 
     // GUI thread. Closes an open editor first; false, without opening, for a null parent or a plug-in

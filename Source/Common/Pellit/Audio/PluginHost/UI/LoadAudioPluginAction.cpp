@@ -204,8 +204,11 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
     }
     if (aliveParam != nullptr)
         aliveParam->GetValueChangedEventProvider().AddNotify(aliveHandler);
-    if (trackUndoParam != nullptr)
+    if (trackUndoParam != nullptr) {
         trackUndoParam->GetValueChangedEventProvider().AddNotify(trackUndoHandler);
+        // A skin restored with tracking off must not record undo steps until the parameter next moves.
+        OnTrackUndoChanged();
+    }
     if (bypassParam != nullptr)
         bypassParam->GetValueChangedEventProvider().AddNotify(bypassHandler);
     if (showEditorParam != nullptr)
@@ -375,7 +378,8 @@ void CLoadAudioPluginAction::UpdateNameDisplay()
     if (nameString == nullptr)
         return;
     if (Plugin::IAudioPlugin* loaded = GetLoadedPlugin()) {
-        std::string name = loaded->GetProductInfo().GetName();
+        const char* product = loaded->GetProductInfo().GetName();
+        std::string name = product != nullptr ? product : "";
         std::string title = attributes.displayPrefix.c_str();
         if (customNameString != nullptr) {
             const char* custom = customNameString->GetValue();

@@ -1,5 +1,6 @@
 #include "Common/Pellit/Audio/PluginHost/UI/PluginEditorWindow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Common/Pellit/Graphics/2DGraphics.h"
@@ -121,7 +122,9 @@ void CPluginEditorWindow::ResizeToEditor()
     Graphics::IConst2DSize* size = SizeOf(editor);
     if (!content || !IsCreated() || !size)
         return;
-    content->SetSize(size->GetSize());
+    const Core::C2DSize wanted = size->GetSize();
+    content->SetSize(
+        Core::C2DSize(std::clamp(wanted.width, 0, MaxClientExtent), std::clamp(wanted.height, 0, MaxClientExtent)));
 }
 
 void CPluginEditorWindow::IdleEditor()

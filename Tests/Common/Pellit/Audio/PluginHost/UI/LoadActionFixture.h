@@ -16,6 +16,11 @@
 #include "Common/Pellit/Audio/VSTHost/VSTPluginPropertyValue.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCustomProperty.h"
 #include "Common/Pellit/DataModel/Objects/EmptyDynamicPropertyValue.h"
+#include "Common/Pellit/GUI/WidgetAdapter.h"
+#include "Platform/User/DialogTesting.h"
+#include "Platform/User/UserTesting.h"
+#include "Platform/User/WinDialog.h"
+#include "Platform/User/WinUser.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
 #include "TestPluginFixture.h"
 #include "TestVST3Fixture.h"
@@ -100,12 +105,47 @@ protected:
         AddParam("dsp.connected_outputs_count", 0, 64, 2);
         AddParam("dsp.input_busses_count", 0, 64, 1);
         AddParam("dsp.output_busses_count", 0, 64, 1);
-        model.GetObjects().Add("pellitUI.widget", new Pellit::Runtime::CDynamicObject(), true);
+        auto* widgetObject = new Pellit::Runtime::CDynamicObject();
+        if (hostWindow != nullptr)
+            widgetObject->AddObject(new Pellit::Core::TOwnership<Pellit::GUI::IWidget>(
+                                        Pellit::GUI::Win32::GetObjectFromHandle(hostWindow), 0),
+                                    "{38101C8C-BF9A-4DC9-A467-2ED34D14D7CB}");
+        model.GetObjects().Add("pellitUI.widget", widgetObject, true);
+    }
+
+    // A clean window system with a top window whose widget the next AddFrameObjects publishes as the
+    // skin's host widget; message boxes then answer at once and are recorded.
+    void UseHostWidget()
+    {
+        User::Testing::Reset();
+        User::Testing::UseManualClock(true);
+        User::Testing::SetScreenSize(1000, 800);
+        User::Testing::ResetDialogs();
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &DefWindowProcA;
+        windowClass.lpszClassName = "LoadActionHost";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        hostWindow = CreateWindowExA(0, "LoadActionHost", "host", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                                     nullptr, nullptr, nullptr);
+        ASSERT_NE(hostWindow, nullptr);
+    }
+    // Caption and text of every message box shown, "caption: text".
+    static std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> shown;
+        for (const User::Testing::MessageBoxCall& call : User::Testing::MessageBoxCalls())
+            shown.push_back(call.caption + ": " + call.text);
+        return shown;
     }
     ~LoadActionFixture() override
     {
         model.Clear();
         invoker.RunPending();
+        if (hostWindow != nullptr) {
+            User::Testing::ResetDialogs();
+            User::Testing::Reset();
+        }
     }
 
     Pellit::DataModel::Objects::CCaptureCustomProperty* AddProperty(const char* id)
@@ -182,6 +222,7 @@ protected:
     CAction* action = nullptr;
     // Whether AddFrameObjects adds the audio set-up and the widget object.
     bool withSetUp = true;
+    HWND hostWindow = nullptr;
 };
 
 } // namespace ZMTest

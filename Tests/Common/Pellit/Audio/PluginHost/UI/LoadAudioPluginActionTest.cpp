@@ -286,6 +286,15 @@ TEST_F(LoadActionUndoTest, WithoutTrackUndoAGestureCommitsNothingButTheNextChang
     EXPECT_EQ(stateChange.runs, 2);
 }
 
+TEST_F(LoadAudioPluginActionTest, TrackUndoStartsFromTheSkinParameterAndFollowsIt)
+{
+    AddParam("track", 0, 1, 0);
+    ASSERT_TRUE(LoadSlot(R"(track_plugin_undo_param_id="track")"));
+    EXPECT_FALSE(action->IsTrackingUndo());
+    SetValue("track", 1.0);
+    EXPECT_TRUE(action->IsTrackingUndo());
+}
+
 TEST_F(LoadActionUndoTest, QueuedStepsOfADeletedActionDoNothing)
 {
     gain->SetValue(0.1);

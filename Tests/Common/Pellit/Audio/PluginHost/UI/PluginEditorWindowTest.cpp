@@ -20,6 +20,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -156,6 +158,16 @@ TEST_F(PluginEditorWindowTest, AnEditorThatRefusesToOpenLeavesNoWindowAndNoTimer
     EXPECT_EQ(editor.idles, 0);
 }
 
+TEST_F(PluginEditorWindowTest, AnOwnerThatIsNoWindowCreatesNothing)
+{
+    CEditorDouble editor;
+    CPluginEditorWindow window;
+    EXPECT_FALSE(window.SetEditor(&editor, &name, reinterpret_cast<HWND>(0xDEAD0)));
+    EXPECT_EQ(editor.opens, 0);
+    EXPECT_FALSE(window.IsCreated());
+    EXPECT_EQ(FrameWindowCount(), 0u);
+}
+
 TEST_F(PluginEditorWindowTest, AnotherEditorClosesTheFirstAndGetsANewWindow)
 {
     CEditorDouble first, second(Core::C2DSize(200, 100));
@@ -194,6 +206,11 @@ TEST_F(PluginEditorWindowTest, TheClientAreaHasExactlyTheEditorsSize)
         EXPECT_GT(frame.right - frame.left, size.width);
         EXPECT_GT(frame.bottom - frame.top, size.height);
     }
+    // A hostile size ends at the screen's bounds, as the window system keeps windows.
+    editor.Resize(Core::C2DSize(INT32_MAX, INT32_MAX));
+    EXPECT_LE(ClientSizeOf(handle).width, GetSystemMetrics(SM_CXMAXTRACK));
+    EXPECT_LE(ClientSizeOf(handle).height, GetSystemMetrics(SM_CYMAXTRACK));
+    EXPECT_GT(ClientSizeOf(handle).width, 640);
 }
 
 TEST_F(PluginEditorWindowTest, TheStoredPrefixDoesNotSetTheTitleAgain)
