@@ -78,6 +78,9 @@
 #ifndef NULL_PROCESS
 #define NULL_PROCESS 0
 #endif
+#ifndef EXTRA_PARAMS
+#define EXTRA_PARAMS 0
+#endif
 #ifndef PLUGIN_NAME
 #define PLUGIN_NAME "ZM Test"
 #endif
@@ -102,6 +105,8 @@ struct Plugin
     bool isShell = false;
     int32_t echoCount = 0;
     std::vector<char> chunk;
+    // Parameters 1 to EXTRA_PARAMS, "Extra 1" and on: values only.
+    float extra[EXTRA_PARAMS + 1] = {};
     bool editorOpen = false;
     ERect editorRect{0, 0, EDITOR_HEIGHT, EDITOR_WIDTH};
 };
@@ -220,7 +225,10 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         CopyString(ptr, p.programNames[index]);
         return 1;
     case effGetParamName:
-        CopyString(ptr, index == 0 ? "Gain" : "");
+        if (index > 0 && index <= EXTRA_PARAMS)
+            std::snprintf(static_cast<char*>(ptr), 8, "Extra %d", static_cast<int>(index));
+        else
+            CopyString(ptr, index == 0 ? "Gain" : "");
         return 0;
     case effGetParamLabel:
         CopyString(ptr, index == 0 ? "x2" : "");
@@ -333,9 +341,16 @@ void SetParameter(AEffect* e, VstInt32 index, float value)
 {
     if (index == 0)
         static_cast<Plugin*>(e->object)->gain = value;
+    else if (index > 0 && index <= EXTRA_PARAMS)
+        static_cast<Plugin*>(e->object)->extra[index] = value;
 }
 
-float GetParameter(AEffect* e, VstInt32 index) { return index == 0 ? static_cast<Plugin*>(e->object)->gain : 0.0f; }
+float GetParameter(AEffect* e, VstInt32 index)
+{
+    if (index > 0 && index <= EXTRA_PARAMS)
+        return static_cast<Plugin*>(e->object)->extra[index];
+    return index == 0 ? static_cast<Plugin*>(e->object)->gain : 0.0f;
+}
 
 void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 frames)
 {
@@ -410,7 +425,7 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
     e.setParameter = &SetParameter;
     e.getParameter = &GetParameter;
     e.numPrograms = 2;
-    e.numParams = 1;
+    e.numParams = 1 + EXTRA_PARAMS;
     e.numInputs = INPUTS;
     e.numOutputs = OUTPUTS;
     e.flags = effFlagsCanReplacing | (CHUNKS ? effFlagsProgramChunks : 0) | (SYNTH ? effFlagsIsSynth : 0) |
