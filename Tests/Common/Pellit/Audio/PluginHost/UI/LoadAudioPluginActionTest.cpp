@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Common/Pellit/Audio/PluginHost/UI/PluginEditorWindow.h"
+
 using namespace Pellit;
 using Audio::PluginHost::CLoadAudioPluginAction;
 
@@ -147,6 +149,33 @@ TEST_F(LoadAudioPluginActionTest, ReassigningTheSamePluginChangesNothingAndANewO
     slot->SetValue(*VSTValue("ZMTestGain"));
     EXPECT_NE(action->GetLoadedPlugin(), first);
     EXPECT_EQ(Text("name"), "ZM Test Gain");
+}
+
+TEST_F(LoadAudioPluginActionTest, AShownEditorStaysForTheSamePluginAndReopensForAnother)
+{
+    model.Clear();
+    UseHostWidget();
+    AddFrameObjects();
+    AddParam("show", 0, 1, 0);
+    ASSERT_TRUE(LoadSlot(R"(plugin_show_editor_param_id="show")"));
+    auto value = VSTValue("ZMTestEditor");
+    slot->SetValue(*value);
+    SetValue("show", 1.0);
+    Audio::PluginHost::CPluginEditorWindow* window = action->GetEditorWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsCreated());
+    Audio::Plugin::IPluginEditor* first = window->GetEditor();
+    ASSERT_NE(first, nullptr);
+
+    slot->SetValue(*value);
+    EXPECT_TRUE(window->IsCreated());
+    EXPECT_EQ(window->GetEditor(), first);
+
+    slot->SetValue(*VSTValue("ZMTestEditor"));
+    EXPECT_EQ(action->GetEditorWindow(), window);
+    EXPECT_TRUE(window->IsCreated());
+    EXPECT_EQ(window->GetEditor(), action->GetLoadedPlugin()->GetEditor());
+    EXPECT_EQ(Value("show"), 1.0);
 }
 
 TEST_F(LoadAudioPluginActionTest, BypassFollowsTheProcessorAndDrivesIt)
