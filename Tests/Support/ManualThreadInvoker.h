@@ -38,7 +38,7 @@ public:
         queue.emplace_back(command, owned);
         return true;
     }
-    bool IsInvokerThread() override { return true; }
+    bool IsInvokerThread() override { return onInvokerThread; }
 
     // Runs what is queued now (commands queued meanwhile wait); returns how many ran.
     int32_t RunPending()
@@ -60,6 +60,8 @@ public:
     }
 
     int32_t syncCalls = 0;
+    // What IsInvokerThread answers: false plays a caller on another thread.
+    bool onInvokerThread = true;
 
 private:
     void Drop()

@@ -237,6 +237,7 @@ public:
     static constexpr TUID iid = ZM_VST3_IID(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
 };
 
+inline constexpr const char* kPlatformTypeHWND = "HWND";
 inline constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 
 class IPlugFrame : public FUnknown
@@ -656,6 +657,11 @@ public:
     virtual tresult notifyProgramListChange(ProgramListID listId, int32 programIndex) = 0;
     static constexpr TUID iid = ZM_VST3_IID(0x4B5147F8, 0x4654486B, 0x8DAB30BA, 0x163A3C56);
 };
+
+namespace ViewType {
+// The name of a controller's main editor view (createView).
+inline constexpr const char* kEditor = "editor";
+} // namespace ViewType
 
 class IEditController : public IPluginBase
 {

@@ -12,6 +12,7 @@
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 #include "Common/Pellit/Audio/Plugin/AudioPluginModel.h"
+#include "Common/Pellit/Audio/PluginGUI/EditorActionTypes.h"
 #include "Common/Pellit/Audio/PluginGUI/PluginObjectsPublication.h"
 #include "Common/Pellit/DataModel/Capture/ConstCaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
@@ -308,6 +309,10 @@ void CAudioPluginSkinGUI::SetConnections(const CGUIConnections* newConnections)
     if (guiRefreshRunning)
         isolation.GetTimerProvider().RemoveTimer(&guiRefreshCommand, false);
     guiRefreshRunning = false;
+    AppEngine::CSkinModelFactory& modelFactory = skinWidget.GetUIFactory().GetModelFactory();
+    const std::vector<EditorActionType> actionTypes = GetEditorActionTypes();
+    for (const EditorActionType& type : actionTypes)
+        modelFactory.UnregisterCustomActionFactory(type.name);
 
     connections.Assign(newConnections);
     UpdateSaveActions();
@@ -322,6 +327,9 @@ void CAudioPluginSkinGUI::SetConnections(const CGUIConnections* newConnections)
         history->GetUndoEvents().AddNotify(&undoStateListener);
         history->GetRedoEvents().AddNotify(&redoStateListener);
     }
+    AppEngine::ISkinModel* namedObjects = connections.model != nullptr ? connections.model->GetGlobalModel() : nullptr;
+    for (const EditorActionType& type : actionTypes)
+        RegisterModelActionFactory(type.name, type.maker(lock, pluginChangeNotice, namedObjects), true);
     if (connections.midiController != nullptr)
         midiMessageProxy = std::make_unique<CConstMIDICCMessageTimerProxy>(
             connections.midiController->GetLastCCMessage(), skinWidget.GetTimerProvider());

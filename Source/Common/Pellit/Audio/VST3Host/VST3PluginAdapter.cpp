@@ -181,6 +181,12 @@ CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> ownedModule,
             controller2->setKnobMode(kLinearMode);
             controller2->release();
         }
+        // Views for other window kinds (X11 on Linux) would take our window for theirs: no editor then.
+        if (IPlugView* view = controller->createView(ViewType::kEditor)) {
+            if (view->isPlatformTypeSupported(kPlatformTypeHWND) == kResultOk)
+                editor = new CVST3EditorAdapter(view);
+            view->release();
+        }
     }
     BuildPrograms();
 }
@@ -256,6 +262,8 @@ CVST3PluginAdapter::~CVST3PluginAdapter()
     if (controller)
         Connect(false);
     processor->Shutdown();
+    if (editor)
+        editor->Shutdown();
     if (handler)
         handler->Detach();
     if (controller) {
@@ -271,6 +279,8 @@ CVST3PluginAdapter::~CVST3PluginAdapter()
     module.reset();
     if (handler)
         handler->release();
+    if (editor)
+        editor->release();
 }
 
 bool CVST3PluginAdapter::Serialize(Serialization::IWriteDataStream& stream) const

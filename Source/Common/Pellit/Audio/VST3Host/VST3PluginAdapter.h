@@ -4,6 +4,7 @@
 #include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
 #include "Common/Pellit/Audio/Plugin/Preset.h"
 #include "Common/Pellit/Audio/VST3Host/VST3AudioProcessor.h"
+#include "Common/Pellit/Audio/VST3Host/VST3EditorAdapter.h"
 #include "Common/Pellit/Audio/VST3Host/VST3HostApplication.h"
 #include "Common/Pellit/Audio/VST3Host/VST3Module.h"
 #include "Common/Pellit/Core/CharString.h"
@@ -48,9 +49,10 @@ struct VST3ClassEntry
 };
 
 // One audio class of a VST3 module as the framework's hosted plug-in. Owns the module, the component,
-// the controller (which may be the component itself), the host context, the processor wrapper and the
-// component handler; destroying it terminates the plug-in and then unloads the module. Created and
-// destroyed on the loading thread; its processor runs on the audio thread.
+// the controller (which may be the component itself), the host context, the processor wrapper, the
+// editor adapter and the component handler; destroying it terminates the plug-in and then unloads the
+// module. Created and destroyed on the loading thread; its processor runs on the audio thread, its editor
+// on the GUI thread.
 class CVST3PluginAdapter : public virtual Plugin::IAudioPlugin, public virtual Serialization::ISerializable
 {
 public:
@@ -68,6 +70,8 @@ public:
     const DSP::IConstFilterProductInfo& GetProductInfo() const override { return productInfo; }
     Plugin::IAudioProcessor* GetProcessor() override { return processor.get(); }
     Plugin::IPresets* GetPresets() override { return &programsView; }
+    // GUI thread: null when the controller offers no view that takes this platform's windows.
+    Plugin::IPluginEditor* GetEditor() override { return editor; }
 
     // State thread: the state record "version" 1, "bypassed", "chunk" (the component's state) and
     // "controllerChunk" (the controller's). True when the first three were written or read; a partial
@@ -79,6 +83,8 @@ public:
     Steinberg::Vst::IComponent* GetComponent() const noexcept { return component; }
     Steinberg::Vst::IEditController* GetController() const noexcept { return controller; }
     CVST3ComponentHandler* GetComponentHandler() const noexcept { return handler; }
+    // GUI thread: null without an editor.
+    CVST3EditorAdapter* GetVST3Editor() const noexcept { return editor; }
 
 private:
     class CPrograms : public virtual Plugin::IPresets
@@ -110,6 +116,7 @@ private:
     CVST3HostApplication* hostContext;
     std::unique_ptr<CVST3AudioProcessor> processor;
     CVST3ComponentHandler* handler = nullptr;
+    CVST3EditorAdapter* editor = nullptr;
     std::vector<CVST3Preset> programs;
     CPrograms programsView{programs};
 };

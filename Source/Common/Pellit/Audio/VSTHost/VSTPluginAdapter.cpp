@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -198,6 +199,8 @@ CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* 
     if (effect->flags & effFlagsIsSynth)
         category = 10;
     productInfo.SetCategory(category);
+    if (effect->flags & effFlagsHasEditor)
+        editor = std::make_unique<CVSTEditorAdapter>(effect);
     const int32_t n = std::max(effect->numPrograms, 0);
     programs.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
@@ -209,6 +212,7 @@ CVSTPluginAdapter::~CVSTPluginAdapter()
     ready.store(false, std::memory_order_release);
     effect->resvd1 = 0;
     RemoveLive(this);
+    editor.reset();
     processor->Suspend();
     Dispatch(effect, effClose);
     processor.reset();
@@ -364,6 +368,11 @@ VstIntPtr VSTHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
     case audioMasterProcessEvents:
         return adapter ? adapter->GetVSTProcessor().ReceivePluginEvents(static_cast<const VstEvents*>(ptr)) : 0;
     case audioMasterSizeWindow:
+        if (CVSTEditorAdapter* editor = adapter ? adapter->GetVSTEditor() : nullptr) {
+            editor->SetSelfResizing(true);
+            const auto height = static_cast<int32_t>(std::clamp<VstIntPtr>(value, 0, INT32_MAX));
+            editor->SetSize(index, height);
+        }
         return 1;
     case audioMasterGetSampleRate:
         return adapter ? static_cast<VstIntPtr>(static_cast<float>(adapter->GetVSTProcessor().GetSampleRate())) : 44100;
@@ -385,8 +394,12 @@ VstIntPtr VSTHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
                                               "receiveVstMidiEvent", "receiveVstEvents", "shellCategory",
                                               "sendVstTimeInfo"};
         for (const char* y : yes)
-            if (std::strcmp(what, y) == 0)
+            if (std::strcmp(what, y) == 0) {
+                if (y == yes[0])
+                    if (CVSTEditorAdapter* editor = adapter ? adapter->GetVSTEditor() : nullptr)
+                        editor->SetSelfResizing(true);
                 return 1;
+            }
         return 0;
     }
     case audioMasterGetLanguage:
@@ -402,7 +415,6 @@ VstIntPtr VSTHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
     default:
         return 0;
     }
-    (void)value;
 }
 
 } // namespace Pellit::Audio::VSTHost

@@ -3,6 +3,7 @@
 #include "Common/Pellit/Audio/DSP/FilterProductInfo.h"
 #include "Common/Pellit/Audio/Plugin/Preset.h"
 #include "Common/Pellit/Audio/VSTHost/VSTAudioProcessor.h"
+#include "Common/Pellit/Audio/VSTHost/VSTEditorAdapter.h"
 #include "Common/Pellit/Core/CharString.h"
 #include "Common/Pellit/Serialization/Serializable.h"
 #include "Platform/VST/VSTInterface.h"
@@ -30,9 +31,10 @@ private:
     mutable char name[96] = {};
 };
 
-// An opened VST 2 effect as the framework's hosted plug-in: product texts, processor, programs and its
-// state. Owns the module; destroying the adapter closes the effect and unloads the module. Created,
-// read, written and destroyed on the loading or state thread; its processor runs on the audio thread.
+// An opened VST 2 effect as the framework's hosted plug-in: product texts, processor, editor, programs and
+// its state. Owns the module and the editor adapter; destroying the adapter closes the editor and the
+// effect and unloads the module. Created, read, written and destroyed on the loading or state thread; its
+// processor runs on the audio thread, its editor on the GUI thread.
 class CVSTPluginAdapter : public virtual Plugin::IAudioPlugin, public virtual Serialization::ISerializable
 {
 public:
@@ -45,6 +47,8 @@ public:
     const DSP::IConstFilterProductInfo& GetProductInfo() const override { return productInfo; }
     Plugin::IAudioProcessor* GetProcessor() override { return &*processor; }
     Plugin::IPresets* GetPresets() override { return &programsView; }
+    // GUI thread: null when the plug-in has no editor (effFlagsHasEditor clear).
+    Plugin::IPluginEditor* GetEditor() override { return editor.get(); }
 
     // State thread: the VST 2 state record ("version", "bypassed", "uniqueID", "chunk" or "p0"..,
     // "programNumber", "programName").
@@ -56,6 +60,8 @@ public:
     bool IsReady() const noexcept { return ready.load(std::memory_order_acquire); }
     AEffect* GetEffect() const noexcept { return effect; }
     CVSTAudioProcessor& GetVSTProcessor() noexcept { return *processor; }
+    // GUI thread and the host callback: null when the plug-in has no editor.
+    CVSTEditorAdapter* GetVSTEditor() noexcept { return editor.get(); }
 
 private:
     class CPrograms : public virtual Plugin::IPresets
@@ -81,6 +87,7 @@ private:
     void* module;
     AEffect* effect;
     std::unique_ptr<CVSTAudioProcessor> processor;
+    std::unique_ptr<CVSTEditorAdapter> editor;
     int32_t stateVersion = 2;
     std::vector<CVSTPreset> programs;
     CPrograms programsView{programs};

@@ -375,7 +375,8 @@ void CLoadAudioPluginAction::UpdateNameDisplay()
     if (nameString == nullptr)
         return;
     if (Plugin::IAudioPlugin* loaded = GetLoadedPlugin()) {
-        std::string name = loaded->GetProductInfo().GetName();
+        const char* product = loaded->GetProductInfo().GetName();
+        std::string name = product != nullptr ? product : "";
         std::string title = attributes.displayPrefix.c_str();
         if (customNameString != nullptr) {
             const char* custom = customNameString->GetValue();

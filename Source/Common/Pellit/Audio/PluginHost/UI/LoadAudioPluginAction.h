@@ -393,6 +393,8 @@ public:
     // Called on the model's thread; the parameter and the action are borrowed.
     CParamLearner(System::IThreadInvoker* invoker, Plugin::IProcessorParam& parameter, CLoadAudioPluginAction& action,
                   int32_t index, bool learnable);
+    // Called on the model's thread: also forgets the action, which may go before the queued handlers.
+    void Disconnect() override;
     // Called on the model's thread.
     void SetLearnable(bool value) noexcept { learnable = value; }
     bool IsLearnable() const noexcept { return learnable; }

@@ -44,6 +44,9 @@ namespace {
 
 using DataModel::Objects::IConstParamInfo;
 
+// Names and defaults come from plug-ins and skins: null reads as "".
+const char* TextOf(const char* text) { return text != nullptr ? text : ""; }
+
 double ValueToPosition(const IConstParamInfo& info, double value)
 {
     double position = 0.0;
@@ -155,9 +158,16 @@ CLoadAudioPluginAction::CParamLearner::CParamLearner(System::IThreadInvoker* inv
       learnable(learnable)
 {}
 
+void CLoadAudioPluginAction::CParamLearner::Disconnect()
+{
+    CParameterListener::Disconnect();
+    action = nullptr;
+    learnable = false;
+}
+
 void CLoadAudioPluginAction::CParamLearner::OnTouched()
 {
-    if (!learnable)
+    if (!learnable || action == nullptr)
         return;
     std::unique_ptr<Core::CAutoLock> hold;
     if (action->stateLock != nullptr)
@@ -229,7 +239,7 @@ bool CLoadAudioPluginAction::MapParameter(CParamsMappingTable& table, int32_t p)
         WriteGesture(&control, value);
     if (messageString != nullptr) {
         const std::string message =
-            std::string(hosted->GetInfo().GetName()) + " mapped to " + control.GetInfo().GetName();
+            std::string(TextOf(hosted->GetInfo().GetName())) + " mapped to " + TextOf(control.GetInfo().GetName());
         WriteGesture(messageString, message.c_str());
     }
     return true;
@@ -305,7 +315,7 @@ void CLoadAudioPluginAction::ApplyParamMapping()
         if (static_cast<size_t>(p) < learners.size() && learners[p] != nullptr)
             learners[p]->SetLearnable(false);
         if (k < mappingNames.size())
-            WriteGesture(mappingNames[k], hosted->GetInfo().GetName());
+            WriteGesture(mappingNames[k], TextOf(hosted->GetInfo().GetName()));
         if (k < mappingIndicators.size())
             WriteGesture(mappingIndicators[k], 1.0);
     }
@@ -329,7 +339,7 @@ void CLoadAudioPluginAction::ClearParamMapping()
     };
     for (size_t k = 0; k < mappingNames.size(); ++k)
         if (mappingNames[k] != nullptr && !isSet(k))
-            WriteGesture(mappingNames[k], mappingNames[k]->GetInfo().GetDefault());
+            WriteGesture(mappingNames[k], TextOf(mappingNames[k]->GetInfo().GetDefault()));
     for (size_t k = 0; k < mappingIndicators.size(); ++k)
         if (mappingIndicators[k] != nullptr && !isSet(k))
             WriteGesture(mappingIndicators[k], 0.0);

@@ -1,5 +1,6 @@
 #include "Common/Pellit/Audio/PluginHost/UI/PluginEditorWindow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Common/Pellit/Graphics/2DGraphics.h"
@@ -22,6 +23,8 @@ bool CPluginEditorWindow::CWindowEvents::OnCreate(const GUI::IWindowCreateEvent&
 {
     bool opened = false;
     if (Plugin::IPluginEditor* editor = window.editor) {
+        // The native window gets its stored title only after creation: the editor opens under this one.
+        window.SetTitle(LoadingTitle);
         GUI::IWidget* content = window.GetContent();
         HWND own = content ? content->GetHandle() : window.GetHandle();
         opened = editor->Open(own);
@@ -119,7 +122,9 @@ void CPluginEditorWindow::ResizeToEditor()
     Graphics::IConst2DSize* size = SizeOf(editor);
     if (!content || !IsCreated() || !size)
         return;
-    content->SetSize(size->GetSize());
+    const Core::C2DSize wanted = size->GetSize();
+    content->SetSize(
+        Core::C2DSize(std::clamp(wanted.width, 0, MaxClientExtent), std::clamp(wanted.height, 0, MaxClientExtent)));
 }
 
 void CPluginEditorWindow::IdleEditor()

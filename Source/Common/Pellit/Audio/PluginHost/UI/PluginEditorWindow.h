@@ -20,8 +20,11 @@ public:
     static constexpr int32_t IdlePeriodMs = 50;
     static constexpr const char* LoadingTitle = "Loading...";
     static constexpr const char* DefaultPluginName = "Plug-In";
+    // The largest client extent asked of the window system: beyond any screen, which bounds the window
+    // anyway, and small enough that adding the frame cannot overflow.
+    static constexpr int32_t MaxClientExtent = 32767;
 
-    // GUI thread: no editor, no native window yet.
+    // GUI thread: no editor and no native window; SetEditor makes the window.
     CPluginEditorWindow();
     CPluginEditorWindow(const CPluginEditorWindow&) = delete;
     CPluginEditorWindow& operator=(const CPluginEditorWindow&) = delete;
@@ -38,7 +41,8 @@ public:
     void SetTitlePrefix(const char* prefix);
     // GUI thread: closes the attached editor, then destroys the native window.
     void Destroy() override;
-    // GUI thread (the editor's size events): the client area takes the editor's size.
+    // GUI thread (the editor's size events): the client area takes the editor's size, each extent at most
+    // MaxClientExtent.
     void ResizeToEditor();
     // GUI thread (the idle timer): the editor's idle processing.
     void IdleEditor();

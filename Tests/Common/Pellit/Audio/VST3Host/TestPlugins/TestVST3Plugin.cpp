@@ -1,7 +1,8 @@
 // A small VST3 module of the host's own: one audio class with a gain parameter (id 100, automatable),
 // a stepped "Mode" parameter (id 200), a program-change parameter (id 300) over a root-unit program
 // list of five programs, a MIDI mapping of CC 7 to the gain, a latency and a state of one double. Built twice: with a
-// separate controller class, and as a component that is its own controller.
+// separate controller class, and as a component that is its own controller. EDITOR: the controller's
+// "editor" view of EDITOR_WIDTH x EDITOR_HEIGHT, 1 for the "HWND" platform type, 2 for X11 windows only.
 
 #include "Platform/VST3/VST3Interface.h"
 #include "TestVST3PluginLog.h"
@@ -28,6 +29,15 @@ using namespace Steinberg::Vst;
 #ifndef ENTRY_FAILS
 #define ENTRY_FAILS 0
 #endif
+#ifndef EDITOR
+#define EDITOR 0
+#endif
+#ifndef EDITOR_WIDTH
+#define EDITOR_WIDTH 400
+#endif
+#ifndef EDITOR_HEIGHT
+#define EDITOR_HEIGHT 300
+#endif
 
 namespace {
 
@@ -50,6 +60,98 @@ void Copy16(String128 target, const char* text)
         target[i] = static_cast<char16>(text[i]);
     target[i] = 0;
 }
+
+class TestView;
+TestView* gView = nullptr;
+
+class TestView final : public IPlugView
+{
+public:
+    TestView()
+    {
+        ++gLog.liveObjects;
+        ++gLog.viewsCreated;
+        gView = this;
+    }
+    ~TestView()
+    {
+        --gLog.liveObjects;
+        if (gView == this)
+            gView = nullptr;
+    }
+
+    tresult queryInterface(const TUID iid, void** obj) override
+    {
+        *obj = nullptr;
+        if (!IidEqual(iid, FUnknown::iid) && !IidEqual(iid, IPlugView::iid))
+            return kNoInterface;
+        *obj = this;
+        addRef();
+        return kResultOk;
+    }
+    uint32 addRef() override { return ++refs; }
+    uint32 release() override
+    {
+        const uint32 left = --refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    tresult isPlatformTypeSupported(FIDString type) override
+    {
+        const char* supported = EDITOR == 1 ? "HWND" : kPlatformTypeX11EmbedWindowID;
+        return type && std::strcmp(type, supported) == 0 ? kResultOk : kResultFalse;
+    }
+    tresult attached(void* parent, FIDString type) override
+    {
+        ++gLog.viewAttaches;
+        gLog.lastViewParent = parent;
+        std::snprintf(gLog.lastPlatformType, sizeof gLog.lastPlatformType, "%s", type ? type : "");
+        return isPlatformTypeSupported(type);
+    }
+    tresult removed() override
+    {
+        ++gLog.viewRemoves;
+        return kResultOk;
+    }
+    tresult onWheel(float) override { return kResultFalse; }
+    tresult onKeyDown(char16, int16, int16) override { return kResultFalse; }
+    tresult onKeyUp(char16, int16, int16) override { return kResultFalse; }
+    tresult getSize(ViewRect* size) override
+    {
+        if (!size)
+            return kInvalidArgument;
+        *size = rect;
+        return kResultOk;
+    }
+    tresult onSize(ViewRect*) override { return kResultOk; }
+    tresult onFocus(TBool) override { return kResultOk; }
+    tresult setFrame(IPlugFrame* newFrame) override
+    {
+        frame = newFrame;
+        gLog.lastFrame = newFrame;
+        return kResultOk;
+    }
+    tresult canResize() override { return kResultOk; }
+    tresult checkSizeConstraint(ViewRect*) override { return kResultOk; }
+
+    int Resize(int width, int height)
+    {
+        if (!frame)
+            return -99;
+        ViewRect wanted{0, 0, width, height};
+        const tresult result = frame->resizeView(this, &wanted);
+        if (result == kResultOk)
+            rect = wanted;
+        return result;
+    }
+
+private:
+    std::atomic<uint32> refs{1};
+    IPlugFrame* frame = nullptr;
+    ViewRect rect{0, 0, EDITOR_WIDTH, EDITOR_HEIGHT};
+};
 
 enum Role
 {
@@ -308,7 +410,12 @@ public:
         handler = h;
         return kResultOk;
     }
-    IPlugView* createView(FIDString) override { return nullptr; }
+    IPlugView* createView(FIDString name) override
+    {
+        if (!EDITOR || !name || std::strcmp(name, "editor") != 0)
+            return nullptr;
+        return new TestView;
+    }
 
     // IEditController2
     tresult setKnobMode(KnobMode mode) override
@@ -512,4 +619,9 @@ __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory()
 }
 
 __attribute__((visibility("default"))) ZMTestVST3Log* ZMTestVST3GetLog() { return &gLog; }
+
+__attribute__((visibility("default"))) int ZMTestVST3ResizeView(int width, int height)
+{
+    return gView ? gView->Resize(width, height) : -99;
+}
 }

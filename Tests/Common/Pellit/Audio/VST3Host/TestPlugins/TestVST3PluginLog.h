@@ -28,6 +28,17 @@ struct ZMTestVST3Log
     double lastProgramValue;
     // Set by ModuleExit: every object had been released and terminated before it ran.
     int exitAfterRelease;
+    // The editor view: views made, attached and removed, the last parent and platform type of attached,
+    // and the frame the host set last.
+    int viewsCreated;
+    int viewAttaches;
+    int viewRemoves;
+    void* lastViewParent;
+    char lastPlatformType[32];
+    void* lastFrame;
 };
 
 using ZMTestVST3GetLogProc = ZMTestVST3Log* (*)();
+// Editor modules: the last view asks its frame for a new size (resizeView); answers the frame's result,
+// or -99 without a view or frame.
+using ZMTestVST3ResizeViewProc = int (*)(int width, int height);

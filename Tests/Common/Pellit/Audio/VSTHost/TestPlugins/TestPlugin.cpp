@@ -5,9 +5,34 @@
 //   every MIDI event received is sent back to the host during the next process call
 //   NULL_PROCESS: the process call returns at once (the host's own cost alone)
 //   SHELL: a shell of two sub-plug-ins (IDs 0x100 "Sub A" and 0x200 "Sub B"), chosen by the current ID
+//   EDITOR: 1 an editor of EDITOR_WIDTH x EDITOR_HEIGHT that takes the host's windows, 2 one that takes
+//   its parent for an X11 window (as Linux plug-ins do) and so never answers the host window question;
+//   EDITOR_RECT_AFTER_OPEN: effEditGetRect answers only while open; EDITOR_WINDOW: the editor shows a
+//   painted child window of its parent, made through the process's window system
 
 #include "Platform/VST/VSTInterface.h"
 #include "TestPluginLog.h"
+
+#ifndef EDITOR
+#define EDITOR 0
+#endif
+#ifndef EDITOR_RECT_AFTER_OPEN
+#define EDITOR_RECT_AFTER_OPEN 0
+#endif
+#ifndef EDITOR_WINDOW
+#define EDITOR_WINDOW 0
+#endif
+#ifndef EDITOR_WIDTH
+#define EDITOR_WIDTH 240
+#endif
+#ifndef EDITOR_HEIGHT
+#define EDITOR_HEIGHT 120
+#endif
+#if EDITOR_WINDOW
+#include "Platform/GDI/Gdi.h"
+#include "Platform/Paint/WinPaint.h"
+#include "Platform/User/WinUser.h"
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +78,9 @@
 #ifndef NULL_PROCESS
 #define NULL_PROCESS 0
 #endif
+#ifndef EXTRA_PARAMS
+#define EXTRA_PARAMS 0
+#endif
 #ifndef PLUGIN_NAME
 #define PLUGIN_NAME "ZM Test"
 #endif
@@ -77,9 +105,71 @@ struct Plugin
     bool isShell = false;
     int32_t echoCount = 0;
     std::vector<char> chunk;
+    // Parameters 1 to EXTRA_PARAMS, "Extra 1" and on: values only.
+    float extra[EXTRA_PARAMS + 1] = {};
+    bool editorOpen = false;
+    ERect editorRect{0, 0, EDITOR_HEIGHT, EDITOR_WIDTH};
 };
 
+Plugin* lastPlugin = nullptr;
+
 void CopyString(void* ptr, const char* text) { std::strcpy(static_cast<char*>(ptr), text); }
+
+void LogEditorCall(VstInt32 opcode)
+{
+    if (logRecord.editorCallCount < 256)
+        logRecord.editorCalls[logRecord.editorCallCount++] = opcode;
+}
+
+#if EDITOR_WINDOW
+const char* const EditorClass = "ZMTestVSTEditorView";
+
+LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    HBRUSH fill = CreateSolidBrush(RGB(40, 90, 160));
+    FillRect(dc, &client, fill);
+    DeleteObject(fill);
+    HBRUSH band = CreateSolidBrush(RGB(230, 170, 40));
+    RECT bar{10, client.bottom - 30, client.right - 10, client.bottom - 10};
+    FillRect(dc, &bar, band);
+    DeleteObject(band);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    TextOutA(dc, 10, 10, PLUGIN_NAME, static_cast<int>(std::strlen(PLUGIN_NAME)));
+    EndPaint(window, &paint);
+    return 0;
+}
+
+void OpenEditorWindow(void* parent)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &EditorProc;
+    windowClass.lpszClassName = EditorClass;
+    RegisterClassExA(&windowClass);
+    HWND view = CreateWindowExA(0, EditorClass, "editor", WS_CHILD | WS_VISIBLE, 0, 0, EDITOR_WIDTH, EDITOR_HEIGHT,
+                                static_cast<HWND>(parent), nullptr, nullptr, nullptr);
+    logRecord.editorWindow = view;
+}
+
+// The class goes with the window: its procedure is code of this module, which the host may unload.
+void CloseEditorWindow()
+{
+    if (logRecord.editorWindow)
+        DestroyWindow(static_cast<HWND>(logRecord.editorWindow));
+    logRecord.editorWindow = nullptr;
+    UnregisterClassA(EditorClass, nullptr);
+}
+#else
+void OpenEditorWindow(void*) {}
+void CloseEditorWindow() {}
+#endif
 
 VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
@@ -90,7 +180,32 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         return 0;
     case effClose:
         ++logRecord.closes;
+        if (lastPlugin == &p)
+            lastPlugin = nullptr;
         delete &p;
+        return 0;
+    case effEditGetRect:
+        LogEditorCall(opcode);
+        if (!EDITOR || (EDITOR_RECT_AFTER_OPEN && !p.editorOpen))
+            return 0;
+        *static_cast<ERect**>(ptr) = &p.editorRect;
+        return 1;
+    case effEditOpen:
+        LogEditorCall(opcode);
+        if (!EDITOR)
+            return 0;
+        logRecord.lastEditorParent = ptr;
+        p.editorOpen = true;
+        OpenEditorWindow(ptr);
+        return 1;
+    case effEditClose:
+        LogEditorCall(opcode);
+        p.editorOpen = false;
+        CloseEditorWindow();
+        return 0;
+    case effEditIdle:
+    case effIdle:
+        LogEditorCall(opcode);
         return 0;
     case effSetProgram:
         p.program = static_cast<int32_t>(value) & 1;
@@ -110,7 +225,10 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         CopyString(ptr, p.programNames[index]);
         return 1;
     case effGetParamName:
-        CopyString(ptr, index == 0 ? "Gain" : "");
+        if (index > 0 && index <= EXTRA_PARAMS)
+            std::snprintf(static_cast<char*>(ptr), 8, "Extra %d", static_cast<int>(index));
+        else
+            CopyString(ptr, index == 0 ? "Gain" : "");
         return 0;
     case effGetParamLabel:
         CopyString(ptr, index == 0 ? "x2" : "");
@@ -202,6 +320,10 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         return 1;
     case effCanDo: {
         const char* what = static_cast<const char*>(ptr);
+        if (std::strcmp(what, "hostWindowHWND") == 0) {
+            LogEditorCall(opcode);
+            return EDITOR == 1 ? 1 : 0;
+        }
         if (SELF_BYPASS && std::strcmp(what, "bypass") == 0)
             return 1;
         if (std::strcmp(what, "receiveTimeInfo") == 0)
@@ -219,9 +341,16 @@ void SetParameter(AEffect* e, VstInt32 index, float value)
 {
     if (index == 0)
         static_cast<Plugin*>(e->object)->gain = value;
+    else if (index > 0 && index <= EXTRA_PARAMS)
+        static_cast<Plugin*>(e->object)->extra[index] = value;
 }
 
-float GetParameter(AEffect* e, VstInt32 index) { return index == 0 ? static_cast<Plugin*>(e->object)->gain : 0.0f; }
+float GetParameter(AEffect* e, VstInt32 index)
+{
+    if (index > 0 && index <= EXTRA_PARAMS)
+        return static_cast<Plugin*>(e->object)->extra[index];
+    return index == 0 ? static_cast<Plugin*>(e->object)->gain : 0.0f;
+}
 
 void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 frames)
 {
@@ -296,10 +425,11 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
     e.setParameter = &SetParameter;
     e.getParameter = &GetParameter;
     e.numPrograms = 2;
-    e.numParams = 1;
+    e.numParams = 1 + EXTRA_PARAMS;
     e.numInputs = INPUTS;
     e.numOutputs = OUTPUTS;
-    e.flags = effFlagsCanReplacing | (CHUNKS ? effFlagsProgramChunks : 0) | (SYNTH ? effFlagsIsSynth : 0);
+    e.flags = effFlagsCanReplacing | (CHUNKS ? effFlagsProgramChunks : 0) | (SYNTH ? effFlagsIsSynth : 0) |
+              (EDITOR ? effFlagsHasEditor : 0);
     e.initialDelay = LATENCY;
     e.object = p;
     e.uniqueID = PLUGIN_ID;
@@ -310,6 +440,7 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
     }
     e.version = 1;
     e.processReplacing = &ProcessReplacing;
+    lastPlugin = p;
     return &e;
 }
 
@@ -318,6 +449,16 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
 extern "C" {
 
 __attribute__((visibility("default"))) ZMTestVSTLog* ZMTestVSTGetLog() { return &logRecord; }
+
+__attribute__((visibility("default"))) int32_t ZMTestVSTResizeEditor(int32_t width, int32_t height)
+{
+    if (!lastPlugin)
+        return -1;
+    lastPlugin->editorRect = ERect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+    logRecord.sizeWindowAnswer = static_cast<int32_t>(
+        lastPlugin->host(&lastPlugin->effect, audioMasterSizeWindow, width, height, nullptr, 0.0f));
+    return logRecord.sizeWindowAnswer;
+}
 
 #if ENTRY == 0
 __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) { return Create(host); }

@@ -32,6 +32,16 @@ struct ZMTestVSTLog
     double hostCycleEnd = 0.0;
     int32_t processedBeforeMains = 0;
     char lastProgramName[64] = {};
+    // The editor: every editor opcode received in order (effEditGetRect, effEditOpen, effEditClose,
+    // effEditIdle, effIdle, effCanDo of the host window question), and the last parent handed to it.
+    int32_t editorCalls[256] = {};
+    int32_t editorCallCount = 0;
+    void* lastEditorParent = nullptr;
+    void* editorWindow = nullptr;
+    int32_t sizeWindowAnswer = -1;
 };
 
 using ZMTestVSTGetLogProc = ZMTestVSTLog* (*)();
+// Editor modules: the plug-in asks the host to size its editor window (audioMasterSizeWindow); answers
+// the host's answer.
+using ZMTestVSTResizeEditorProc = int32_t (*)(int32_t width, int32_t height);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Common/Pellit/Audio/DSP/AudioProcessor.h"
+#include "Common/Pellit/Audio/VST3Host/VST3HostObject.h"
+#include "Common/Pellit/Core/2DGeometry.h"
+#include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/Graphics/2DGraphics.h"
+#include "Platform/VST3/VST3Interface.h"
+#include "Platform/Win32/WinTypes.h"
+
+namespace Pellit::Audio::VST3Host {
+
+// A VST3 editor view as the framework's plug-in editor, and the view's frame: the view's size requests
+// become the editor's size, which the editor window follows. The view is attached with the platform
+// type "HWND", the kind of window this platform's window system makes. Reference counted (the plug-in
+// adapter holds one reference); GUI thread (the thread that owns the parent window), the view's calls
+// into the frame included.
+class CVST3EditorAdapter final : public VST3FUnknown,
+                                 public Steinberg::IPlugFrame,
+                                 public virtual Graphics::IConst2DSize,
+                                 public virtual Plugin::IPluginEditor
+{
+public:
+    // Loading thread: takes a reference on the view and becomes its frame.
+    explicit CVST3EditorAdapter(Steinberg::IPlugView* view);
+
+    // Any thread.
+    Steinberg::tresult queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 addRef() override { return AddReference(); }
+    Steinberg::uint32 release() override { return ReleaseReference(); }
+
+    // GUI thread. False without a view, for a null parent, when the view refuses "HWND", or when
+    // attaching fails.
+    bool Open(HWND parent) override;
+    // GUI thread: removes an attached view; the size becomes 0 x 0 in any case.
+    void Close() override;
+    // The view runs on the window system's own messages.
+    void Idle() override {}
+
+    // GUI thread.
+    Core::C2DSize GetSize() const override { return size; }
+    // GUI thread: notified after the size changed.
+    Core::IEventProvider& GetSizeEvents() override { return sizeEvents; }
+
+    // GUI thread (the view): kInvalidArgument for another view or a null rectangle.
+    Steinberg::tresult resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
+
+    // Loading thread, before the plug-in adapter terminates the plug-in and unloads its module: closes,
+    // then releases the view. Open answers false from then on.
+    void Shutdown();
+
+    // GUI thread.
+    bool IsOpen() const noexcept { return parent != nullptr; }
+    Steinberg::IPlugView* GetView() const noexcept { return view; }
+
+private:
+    ~CVST3EditorAdapter() override;
+
+    void StoreSize(const Steinberg::ViewRect& rect);
+    void StoreSize(const Core::C2DSize& wanted);
+
+    Steinberg::IPlugView* view;
+    Core::CEventProvider sizeEvents;
+    Core::C2DSize size{0, 0};
+    HWND parent = nullptr;
+};
+
+} // namespace Pellit::Audio::VST3Host

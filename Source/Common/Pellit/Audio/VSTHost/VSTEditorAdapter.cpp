@@ -1,0 +1,80 @@
+#include "Common/Pellit/Audio/VSTHost/VSTEditorAdapter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Pellit::Audio::VSTHost {
+
+namespace {
+
+VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr)
+{
+    return effect && effect->dispatcher ? effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f) : 0;
+}
+
+} // namespace
+
+CVSTEditorAdapter::~CVSTEditorAdapter() { Close(); }
+
+bool CVSTEditorAdapter::TakesHostWindows() const
+{
+    // The question is a writable buffer: plug-ins are not promised a constant text.
+    char question[32] = {};
+    std::strncpy(question, HostWindowCanDo, sizeof question - 1);
+    return Dispatch(effect, effCanDo, 0, question) == 1;
+}
+
+bool CVSTEditorAdapter::Open(HWND window)
+{
+    Close();
+    if (!window || !TakesHostWindows())
+        return false;
+    Measure();
+    parent = window;
+    Dispatch(effect, effEditOpen, 0, window);
+    // Plug-ins often know their size only once open.
+    Measure();
+    return true;
+}
+
+void CVSTEditorAdapter::Close()
+{
+    if (parent) {
+        Dispatch(effect, effEditClose);
+        parent = nullptr;
+    }
+    SetSize(0, 0);
+}
+
+void CVSTEditorAdapter::Idle()
+{
+    Dispatch(effect, effEditIdle);
+    Dispatch(effect, effIdle);
+    if (IsMeasuring())
+        Measure();
+}
+
+void CVSTEditorAdapter::SetSelfResizing(bool selfResizing) noexcept
+{
+    if (selfResizing)
+        measuring.store(false, std::memory_order_relaxed);
+}
+
+void CVSTEditorAdapter::SetSize(int32_t width, int32_t height)
+{
+    const Core::C2DSize wanted(std::max(width, 0), std::max(height, 0));
+    if (wanted == size)
+        return;
+    size = wanted;
+    sizeEvents.Notify();
+}
+
+void CVSTEditorAdapter::Measure()
+{
+    ERect* rect = nullptr;
+    Dispatch(effect, effEditGetRect, 0, &rect);
+    if (rect)
+        SetSize(rect->right - rect->left, rect->bottom - rect->top);
+}
+
+} // namespace Pellit::Audio::VSTHost

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Common/Pellit/Audio/DSP/AudioProcessor.h"
+#include "Common/Pellit/Core/2DGeometry.h"
+#include "Common/Pellit/Core/EventProvider.h"
+#include "Common/Pellit/Graphics/2DGraphics.h"
+#include "Platform/VST/VSTInterface.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace Pellit::Audio::VSTHost {
+
+// A VST 2 plug-in's own editor as the framework's plug-in editor, with the editor's size. The size is
+// asked of the plug-in (effEditGetRect) around opening and on every idle call, until the plug-in shows
+// that it reports its size itself through the host callback. Created and owned by the plug-in adapter.
+// Used on the GUI thread (the thread that owns the parent window), the host callback's calls included.
+class CVSTEditorAdapter : public virtual Plugin::IPluginEditor, public virtual Graphics::IConst2DSize
+{
+public:
+    // effCanDo question a plug-in answers with 1 when it takes the parent of effEditOpen for a window of
+    // this platform's window system. Plug-ins built for Linux take it for an X11 window, which our
+    // windows are not, and never answer it: their editors are not opened.
+    static constexpr const char* HostWindowCanDo = "hostWindowHWND";
+
+    // Loading thread (the plug-in adapter's construction).
+    explicit CVSTEditorAdapter(AEffect* effect) noexcept : effect(effect) {}
+    CVSTEditorAdapter(const CVSTEditorAdapter&) = delete;
+    CVSTEditorAdapter& operator=(const CVSTEditorAdapter&) = delete;
+    // The plug-in adapter's destruction (loading or state thread), after the editor window let go of the
+    // editor: closes an open editor.
+    ~CVSTEditorAdapter() override;
+
+    // GUI thread. Closes an open editor first; false, without opening, for a null parent or a plug-in
+    // that does not take this platform's windows.
+    bool Open(HWND parent) override;
+    // GUI thread: effEditClose when open; the size becomes 0 x 0 in any case.
+    void Close() override;
+    // GUI thread (the editor window's timer): the plug-in's idle calls, then its size while measuring.
+    void Idle() override;
+
+    // GUI thread.
+    Core::C2DSize GetSize() const override { return size; }
+    // GUI thread: notified after the size changed.
+    Core::IEventProvider& GetSizeEvents() override { return sizeEvents; }
+
+    // Host callback (audioMasterSizeWindow, audioMasterCanDo "sizeWindow"): true ends measuring for good.
+    void SetSelfResizing(bool selfResizing) noexcept;
+    // Host callback (audioMasterSizeWindow): stores the size and notifies once when it differs;
+    // negative dimensions count as 0.
+    void SetSize(int32_t width, int32_t height);
+
+    // GUI thread.
+    bool IsOpen() const noexcept { return parent != nullptr; }
+    bool IsMeasuring() const noexcept { return measuring.load(std::memory_order_relaxed); }
+
+private:
+    void Measure();
+    bool TakesHostWindows() const;
+
+    std::atomic<bool> measuring{true};
+    AEffect* effect;
+    Core::CEventProvider sizeEvents;
+    Core::C2DSize size{0, 0};
+    HWND parent = nullptr;
+};
+
+} // namespace Pellit::Audio::VSTHost

@@ -1,0 +1,277 @@
+// Parameter mapping of the load action: the table it edits, the controls that follow hosted parameters,
+// "Map All Params" and learn mode, over a VST 2 test plug-in with three parameters.
+
+#include "LoadActionFixture.h"
+
+using namespace Pellit;
+
+namespace {
+
+// Notes how deep the lock is held each time it is notified.
+class CLockProbe : public Core::INotify
+{
+public:
+    explicit CLockProbe(const ZMTest::CRecordingLock& lock) : lock(lock) {}
+    void Notify() override { depths.push_back(lock.depth); }
+    std::vector<int> depths;
+
+private:
+    const ZMTest::CRecordingLock& lock;
+};
+
+class LoadActionMappingTest : public ZMTest::LoadActionFixture
+{
+protected:
+    using CItem = CTable::PluginParamIndex;
+
+    void SetUp() override
+    {
+        map = AddProperty("map");
+        map->SetValue(CTable());
+    }
+
+    // Two controls (0..200) with names and indicators, the message string, and slot 3 holding the test
+    // plug-in with the parameters "Gain", "Extra 1" and "Extra 2"; controls overrides the control list.
+    void LoadMapping(const std::string& controls = "c0;c1")
+    {
+        ASSERT_TRUE(LoadSlot(R"(param_mapping_property_id="map" message_string_id="msg"
+                                mapping_parameters_ids=")" +
+                             controls + R"(" mapping_parameters_names_strings_ids="n0;n1;n2"
+                                mapping_enabled_param_ids="i0;i1;i2")"));
+        slot->SetValue(*VSTValue("ZMTestManyParams"));
+        ASSERT_NE(HostedParams(), nullptr);
+        ASSERT_EQ(HostedParams()->GetCount(), 3);
+    }
+    bool LoadSlot(const std::string& extra)
+    {
+        return Load(R"(<PARAM id="c0" name="Knob A" max="200"/><PARAM id="c1" name="Knob B" max="200"/>
+                       <PARAM id="c2" name="Knob C" max="200"/>
+                       <STRING id="n0" default="Knob"/><STRING id="n1" default="Knob"/><STRING id="n2" default="Knob"/>
+                       <PARAM id="i0" max="1"/><PARAM id="i1" max="1"/><PARAM id="i2" max="1"/><STRING id="msg"/>
+                       <PARAM id="loaded" max="1"/><STRING id="name"/>
+                       <ACTION id="slot" type="load_plugin_action" plugin_property_id="dsp.input_property3"
+                               plugin_loaded_param_id="loaded" plugin_name_string_id="name" )" +
+                    extra + "/>");
+    }
+
+    void SetTable(std::vector<CItem> items)
+    {
+        CTable table;
+        table.items = std::move(items);
+        map->SetValue(table);
+    }
+    std::vector<CItem> Items() const
+    {
+        const auto* table = dynamic_cast<const CTable*>(&map->GetValue());
+        return table != nullptr ? table->items : std::vector<CItem>{};
+    }
+    Audio::Plugin::IProcessorParam& Hosted(int32_t index) { return *HostedParams()->GetItem(index); }
+
+    DataModel::Objects::CCaptureCustomProperty* map = nullptr;
+};
+
+TEST_F(LoadActionMappingTest, AnEmptyTableGrowsByOneItemPerMappingUntilTheControlsRunOut)
+{
+    LoadMapping();
+    const struct
+    {
+        int32_t param;
+        bool mapped;
+        std::vector<CItem> items;
+        const char* message;
+    } steps[] = {
+        {0, true, {CItem(3, 0)}, "Gain mapped to Knob A"},
+        {1, true, {CItem(3, 0), CItem(3, 1)}, "Extra 1 mapped to Knob B"},
+        {2, false, {CItem(3, 0), CItem(3, 1)}, "Extra 1 mapped to Knob B"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(action->MapParameterAndCommit(step.param), step.mapped) << step.param;
+        EXPECT_EQ(Items(), step.items) << step.param;
+        EXPECT_EQ(Text("msg"), step.message) << step.param;
+    }
+    EXPECT_EQ(Text("n0"), "Gain");
+    EXPECT_EQ(Text("n1"), "Extra 1");
+    EXPECT_EQ(Value("i0"), 1.0);
+    EXPECT_EQ(Value("i1"), 1.0);
+    EXPECT_EQ(action->GetMappedParameterCount(), 2u);
+}
+
+TEST_F(LoadActionMappingTest, MappingAMappedParameterReleasesItWhileOtherSlotsKeepTheirControls)
+{
+    SetTable({CItem(5, 0)});
+    LoadMapping();
+    SetText("n0", "Other Slot");
+    SetValue("i0", 1.0);
+    ASSERT_TRUE(action->MapParameterAndCommit(2));
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(5, 0), CItem(3, 2)}));
+    EXPECT_EQ(Text("n1"), "Extra 2");
+
+    ASSERT_TRUE(action->MapParameterAndCommit(2));
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(5, 0), CItem(-1, -1)}));
+    EXPECT_EQ(Text("n1"), "Knob");
+    EXPECT_EQ(Value("i1"), 0.0);
+    EXPECT_EQ(Text("n0"), "Other Slot");
+    EXPECT_EQ(Value("i0"), 1.0);
+    EXPECT_EQ(action->GetMappedParameterCount(), 0u);
+}
+
+TEST_F(LoadActionMappingTest, WithEveryControlTakenByOtherSlotsMappingFailsAndChangesNothing)
+{
+    SetTable({CItem(5, 0), CItem(6, 1)});
+    LoadMapping();
+    EXPECT_FALSE(action->MapParameterAndCommit(0));
+    // Without the host widget the menu's failure is silent.
+    action->ToggleParamMapping(1);
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(5, 0), CItem(6, 1)}));
+    // The reset releases this slot's items only.
+    SetTable({CItem(5, 0), CItem(3, 1), CItem(3, 1)});
+    action->ToggleParamMapping(-1);
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(5, 0), CItem(-1, -1), CItem(-1, -1)}));
+}
+
+TEST_F(LoadActionMappingTest, WithTheHostWidgetFailuresOfTheMenuCommandsShowTheirBoxes)
+{
+    model.Clear();
+    UseHostWidget();
+    AddFrameObjects();
+    map = AddProperty("map");
+    SetTable({CItem(5, 0), CItem(6, 1)});
+    // Without a message string "Map All Params" tells the shortage in a box.
+    ASSERT_TRUE(LoadSlot(R"(param_mapping_property_id="map" mapping_parameters_ids="c0;c1")"));
+    slot->SetValue(*VSTValue("ZMTestManyParams"));
+    action->ToggleParamMapping(0);
+    action->MapAllParams();
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{
+                  "Parameter Mapping Failed: Could not map parameter: all controls are already assigned.",
+                  "Not Enough Controls for All Parameters: All parameters could not be mapped: not enough controls "
+                  "available."}));
+    const auto calls = User::Testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].owner, hostWindow);
+    EXPECT_EQ(calls[0].type & 0xF0u, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_EQ(calls[1].type & 0xF0u, static_cast<UINT>(MB_ICONWARNING));
+}
+
+TEST_F(LoadActionMappingTest, MapAllMapsWhatFitsAndReportsTheShortage)
+{
+    SetTable({CItem(3, 2)});
+    LoadMapping();
+    action->MapAllParams();
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 0), CItem(3, 1)}));
+    EXPECT_EQ(Text("msg"), "Not enough controls for all parameters.");
+    EXPECT_EQ(action->GetMappedParameterCount(), 2u);
+}
+
+TEST_F(LoadActionMappingTest, AMappedControlFollowsTheHostedParameterThroughBothPositionMappers)
+{
+    LoadMapping();
+    ASSERT_TRUE(action->MapParameterAndCommit(0));
+    Audio::Plugin::IProcessorParam& gain = Hosted(0);
+    gain.SetValue(gain.GetInfo().GetPositionMapper()->PositionToValue(0.25));
+    invoker.RunPending();
+    EXPECT_DOUBLE_EQ(Value("c0"), 50.0);
+
+    // A hosted gesture becomes a gesture of the control.
+    auto* control = Find<DataModel::Objects::ICaptureParam>("c0");
+    gain.Capture();
+    invoker.RunPending();
+    EXPECT_TRUE(control->IsCaptured());
+    gain.Release();
+    invoker.RunPending();
+    EXPECT_FALSE(control->IsCaptured());
+
+    // While the user holds the control alone, the hosted parameter does not move it.
+    control->Capture();
+    gain.SetValue(gain.GetInfo().GetPositionMapper()->PositionToValue(1.0));
+    invoker.RunPending();
+    EXPECT_DOUBLE_EQ(Value("c0"), 50.0);
+    control->Release();
+}
+
+TEST_F(LoadActionMappingTest, LearnModeMapsATouchedParameterOnceAndLeavesMappedOnesAlone)
+{
+    SetTable({CItem(3, 2)});
+    LoadMapping("c0;c1;c2");
+    action->ToggleLearnMode();
+    ASSERT_TRUE(action->IsLearning());
+    EXPECT_EQ(action->GetLearnerCount(), 3u);
+    CLockProbe probe(stateLock);
+    map->GetValueChangedEventProvider().AddNotify(probe);
+
+    Hosted(1).SetValue(1.0);
+    invoker.RunPending();
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 2), CItem(3, 1)}));
+    // The learner writes the table under the state lock.
+    EXPECT_EQ(probe.depths, std::vector<int>{1});
+    EXPECT_EQ(stateLock.depth, 0);
+    for (int32_t touched : {1, 2}) {
+        Hosted(touched).Capture();
+        Hosted(touched).Release();
+        invoker.RunPending();
+    }
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 2), CItem(3, 1)}));
+
+    // With every control taken the touch reports the failure.
+    SetTable({CItem(3, 2), CItem(3, 1), CItem(7, 0)});
+    Hosted(0).Capture();
+    invoker.RunPending();
+    EXPECT_EQ(Text("msg"), "Mapping failed: no control available.");
+    Hosted(0).Release();
+    invoker.RunPending();
+
+    map->GetValueChangedEventProvider().RemoveNotify(&probe);
+    // Touches still queued when learn mode ends and the action goes find their learner cut loose.
+    Hosted(0).Capture();
+    Hosted(0).Release();
+    action->ToggleLearnMode();
+    EXPECT_EQ(action->GetLearnerCount(), 0u);
+    model.Clear();
+    EXPECT_GT(invoker.RunPending(), 0);
+}
+
+TEST_F(LoadActionMappingTest, ReleasingThePluginEndsLearnModeAndDropsTheFollowers)
+{
+    LoadMapping();
+    ASSERT_TRUE(action->MapParameterAndCommit(0));
+    action->ToggleLearnMode();
+    slot->SetValue(DataModel::Objects::CEmptyDynamicPropertyValue());
+    EXPECT_FALSE(action->IsLearning());
+    EXPECT_EQ(action->GetLearnerCount(), 0u);
+    EXPECT_EQ(action->GetMappedParameterCount(), 0u);
+    // Without a plug-in nothing follows, and mapping only edits the table.
+    EXPECT_TRUE(action->MapParameterAndCommit(1));
+    EXPECT_EQ(action->GetMappedParameterCount(), 0u);
+}
+
+TEST_F(LoadActionMappingTest, StoredItemsBeyondTheParametersOrControlsAreKeptAndSkipped)
+{
+    SetTable({CItem(3, 99), CItem(3, -7), CItem(3, 2), CItem(3, 0), CItem(-5, 2147483647)});
+    LoadMapping("c0;;c1");
+    // Item 2 drives c1 (the third field), item 1 names no parameter, item 3 lies beyond the controls.
+    EXPECT_EQ(action->GetMappedParameterCount(), 1u);
+    EXPECT_EQ(Text("n2"), "Extra 2");
+    EXPECT_EQ(Text("n0"), "Knob");
+    EXPECT_EQ(Items().size(), 5u);
+
+    // A slot property that holds no table reads as an empty one.
+    map->SetValue(DataModel::Objects::CEmptyDynamicPropertyValue());
+    EXPECT_EQ(action->GetMappedParameterCount(), 0u);
+    EXPECT_TRUE(action->MapParameterAndCommit(1));
+    EXPECT_EQ(Items(), std::vector<CItem>{CItem(3, 1)});
+}
+
+TEST_F(LoadActionMappingTest, WithoutASlotIndexNothingIsMapped)
+{
+    AddProperty("dsp.input_property");
+    ASSERT_TRUE(Load(R"(<PARAM id="c0" max="1"/>
+                        <ACTION id="a" type="load_plugin_action" plugin_property_id="dsp.input_property"
+                                param_mapping_property_id="map" mapping_parameters_ids="c0"/>)"));
+    EXPECT_EQ(action->GetPropertyIndex(), -1);
+    action->MapAllParams();
+    action->ToggleLearnMode();
+    EXPECT_EQ(action->GetLearnerCount(), 0u);
+    EXPECT_TRUE(Items().empty());
+}
+
+} // namespace
