@@ -14,6 +14,7 @@
 #include "Common/Pellit/Audio/Plugin/Preset.h"
 #include "Common/Pellit/Audio/PluginHost/MIDIRoutingTable.h"
 #include "Common/Pellit/Audio/PluginHost/ParamsMappingTable.h"
+#include "Common/Pellit/Audio/PluginHost/UI/AudioPluginIOWindow.h"
 #include "Common/Pellit/Audio/VST3Host/VST3PluginPropertyValue.h"
 #include "Common/Pellit/Audio/VSTHost/VSTPluginPropertyValue.h"
 #include "Common/Pellit/DataModel/GUIWidgets/StringFineEditDialog.h"
@@ -66,6 +67,11 @@ const char* NameOf(const DataModel::Objects::ICaptureParam& param)
 {
     const char* name = param.GetInfo().GetName();
     return name != nullptr ? name : "";
+}
+
+int32_t Rounded(const DataModel::Objects::IConstCaptureParam* param)
+{
+    return param != nullptr ? static_cast<int32_t>(param->GetValue() + 0.5) : 0;
 }
 
 const CMIDIRoutingTable* RoutingTableOf(DataModel::Objects::ICaptureCustomProperty* property)
@@ -338,7 +344,44 @@ void CLoadAudioPluginAction::RenamePlugin()
     renameDialog->RunModal(false);
 }
 
-void CLoadAudioPluginAction::EditAudioIO() {}
+void CLoadAudioPluginAction::EditAudioIO()
+{
+    const IAudioPluginPropertyValue* value = GetHostedValue();
+    if (value == nullptr)
+        return;
+    DSP::CProcessorIOMap map(value->GetIOMap());
+    const int32_t hostChannels = std::max(Rounded(connectedInputsParam), Rounded(connectedOutputsParam));
+    Plugin::IAudioPlugin* loaded = GetLoadedPlugin();
+    CAudioPluginIOWindow window(map, loaded != nullptr ? loaded->GetProcessor() : nullptr, hostChannels, hostChannels);
+    Core::CCharString title;
+    if (customNameString != nullptr && customNameString->GetValue() != nullptr && *customNameString->GetValue() != '\0')
+        title = customNameString->GetValue();
+    else
+        value->GetPluginName(title);
+    window.SetTitle((std::string(title.c_str()) + " Audio I/O").c_str());
+    if (!window.ShowModal(hostWidget) || map == value->GetIOMap())
+        return;
+    // A new value with its own plug-in instance: the audio thread may be running the current one.
+    Serialization::CMemDataObject saved;
+    if (!value->Serialize(saved))
+        return;
+    std::unique_ptr<IDynamicPropertyValue> made(
+        Runtime::CreateRuntimeObjectAs<IDynamicPropertyValue>(value->GetClassID()));
+    if (made == nullptr)
+        return;
+    PrepareNewValue(*made);
+    made->DeSerialize(saved);
+    auto* rebuilt = static_cast<IAudioPluginPropertyValue*>(made->GetObject(IAudioPluginPropertyValue::InterfaceId));
+    if (rebuilt == nullptr)
+        return;
+    // A rebuild that could not load the plug-in again would empty a working slot.
+    if (value->GetPlugin() != nullptr && rebuilt->GetPlugin() == nullptr)
+        return;
+    rebuilt->SetIOMap(map);
+    pluginProperty->Capture();
+    pluginProperty->SetValue(*made);
+    pluginProperty->Release();
+}
 
 void CLoadAudioPluginAction::DisconnectMIDIInput(MIDIInSpec spec)
 {
