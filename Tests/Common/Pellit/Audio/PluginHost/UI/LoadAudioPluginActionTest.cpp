@@ -14,7 +14,21 @@ using Audio::PluginHost::CLoadAudioPluginAction;
 namespace {
 
 class LoadAudioPluginActionTest : public ZMTest::LoadActionFixture
-{};
+{
+protected:
+    // The link step's view of the model, for connecting an action again.
+    class CModelConnect : public AppEngine::IAppModelConnect
+    {
+    public:
+        explicit CModelConnect(LoadAudioPluginActionTest& test) : test(test) {}
+        Runtime::IDynamicObject* FindObject(const char* id) override { return test.model.GetObjects().Find(id); }
+        System::IThreadInvoker* GetThreadInvoker() override { return &test.invoker; }
+        System::ITimerProvider* GetTimerProvider() override { return &test.timers; }
+
+    private:
+        LoadAudioPluginActionTest& test;
+    };
+};
 
 TEST_F(LoadAudioPluginActionTest, AttributesTakeTheirDefaultsAndListsKeepEmptyFields)
 {
@@ -200,6 +214,10 @@ TEST_F(LoadAudioPluginActionTest, TheActionHoldsOneCountOnItsPluginUntilDisconne
     const int32_t alone = item->GetRefCount();
     slot->SetValue(*value);
     // The slot's clone and the action each hold one.
+    EXPECT_EQ(item->GetRefCount(), alone + 2);
+    // Connecting again starts from a disconnect.
+    CModelConnect again(*this);
+    EXPECT_TRUE(action->Connect(again));
     EXPECT_EQ(item->GetRefCount(), alone + 2);
     action->Disconnect();
     EXPECT_EQ(item->GetRefCount(), alone + 1);
