@@ -502,7 +502,7 @@ void CLoadAudioPluginAction::RunStateChange()
         }
     }
     // Outside a gesture nothing would clear the flag again, and a plug-in that never brackets its edits
-    // would be heard once only: the changes made so far are covered by this run.
+    // would be heard once only: every change made before this run is covered by it.
     const Core::CAutoLock hold(gestureSection);
     if (!pendingInGesture && gestureDepth == 0)
         changePending = false;

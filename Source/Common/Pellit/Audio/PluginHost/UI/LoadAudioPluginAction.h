@@ -29,8 +29,9 @@ namespace Pellit::DataModel::GUIWidgets {
 class CGUISysStringFineEditDialog;
 }
 namespace Pellit::GUI {
+class IMenu;
 class IWidget;
-}
+} // namespace Pellit::GUI
 
 // Listens to the begin-edit, value-changed and end-edit events of one hosted parameter and runs the
 // matching handler on the skin model's thread. The events may fire on any thread: they only queue.
@@ -187,8 +188,8 @@ public:
     void ToggleTrackUndo();
     void RenamePlugin();
     void EditAudioIO();
-    void DisconnectMIDIInput(MIDIInSpec spec);
-    void ConnectMIDIInput(MIDIInSpec spec);
+    void DisconnectMIDIInput(MIDIInSpec input);
+    void ConnectMIDIInput(MIDIInSpec input);
     void DisconnectMIDIOutput(int32_t port);
     void ConnectMIDIOutput(int32_t port);
 
@@ -270,6 +271,16 @@ private:
     void PrepareNewValue(Runtime::IDynamicObject& value);
     // Writes a loaded value to the slot unless it equals the current one.
     void InstallValue(IAudioPluginPropertyValue& value);
+    // Writes the clipboard's hosted value and custom name to the slot; false when the clipboard holds no
+    // readable hosted value (the slot is then unchanged).
+    bool PasteValue();
+    // Shows the editor and writes the show-editor parameter, unless the editor window is open.
+    void ShowEditorUnlessOpen();
+
+    // ---- slot menu, MIDI routing and small commands --------------------------------------------------
+    // The "Params Map" and MIDI sub-menus of the slot menu.
+    void AddParamsMapMenu(GUI::IMenu& menu);
+    void AddMIDIMenus(GUI::IMenu& menu);
 
     // ---- plug-in editor window: event handlers ------------------------------------------------------
     void OnShowEditorChanged();
