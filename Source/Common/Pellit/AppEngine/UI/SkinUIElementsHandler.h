@@ -615,6 +615,7 @@ private:
     bool OnColorSurface3D(const Containers::IConstNamedAttributes& attributes);
     bool OnXYCurves3D(const Containers::IConstNamedAttributes& attributes);
     bool OnGrid3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnGLObject3D(const Containers::IConstNamedAttributes& attributes);
 
     // Action button, widget and window elements
     // Open handlers of the parse pass (GUI thread); false when a binding, image or exposure failed.
