@@ -229,4 +229,25 @@ TEST_F(FileSelectMenuTest, InsideAMenuItIsASubMenuThatStaysEmptyUntilRefreshedWh
     EXPECT_EQ(Texts(User::Testing::MenuItems(subMenus[1][0].subMenu)), (std::vector<std::string>{"deep", "c"}));
 }
 
+TEST_F(FileSelectMenuTest, ARescanStartedByTheChoiceItselfRebuildsTheMenuSafely)
+{
+    // The chosen entry sits in a folder's sub-menu that the rescan replaces while its choice is handled.
+    ASSERT_TRUE(OpenMenu(
+        R"(<FILE_SELECT_MENU id="f" directories="presets" file_types=".xml"
+            file_name_string_id="name" file_path_string_id="path"/>)",
+        R"(<STRING id="name"/><STRING id="path"/><ACTION_TRIGGER event_id="f.item_selected" action_id="f.Refresh"/>
+            <ACTION id="count" type="Count"/><ACTION_TRIGGER event_id="f.item_selected" action_id="count"/>)"));
+    for (int round = 0; round < 2; ++round) {
+        PopupAndPick("d");
+        EXPECT_EQ(StringValue("name"), "d");
+        EXPECT_EQ(actionRuns, round + 1);
+    }
+    subMenus.clear();
+    PopupAndPick(nullptr);
+    EXPECT_EQ(Texts(shown), (std::vector<std::string>{"deep", "a", "b"}));
+    ASSERT_EQ(subMenus.size(), 3u);
+    ASSERT_EQ(subMenus[0].size(), 1u);
+    EXPECT_NE(subMenus[0][0].state & MFS_CHECKED, 0u);
+}
+
 } // namespace
