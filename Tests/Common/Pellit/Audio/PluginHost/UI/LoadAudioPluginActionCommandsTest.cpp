@@ -81,6 +81,8 @@ TEST_F(LoadActionCommands, LoadVSTAsksForAModuleInTheFolderAndInstallsItWithAFre
         EXPECT_EQ(Text("custom"), "") << c.what;
         EXPECT_EQ(Text("name"), "ZM Test Gain") << c.what;
         EXPECT_EQ(Value("loaded"), 1.0) << c.what;
+        // The editor is asked for at once (this plug-in has none, so no window opens).
+        EXPECT_EQ(Value("show"), 1.0) << c.what;
         // Another slot's mapping stays; this slot's is reset.
         EXPECT_EQ(Table(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {-1, -1}})) << c.what;
         EXPECT_TRUE(Boxes().empty()) << c.what;
