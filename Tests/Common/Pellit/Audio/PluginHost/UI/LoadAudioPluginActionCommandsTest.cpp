@@ -376,10 +376,8 @@ TEST_F(LoadActionCommands, HostileClipboardDataIsRefusedOrReadSafely)
         action->PastePluginWithMap();
         EXPECT_EQ(SlotValue() != nullptr, c.pasted) << c.what;
         EXPECT_EQ(Text("custom"), c.customName) << c.what;
-        if (c.pasted)
-            EXPECT_EQ(Table(), c.table) << c.what;
-        else
-            EXPECT_EQ(Table(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}})) << c.what;
+        const std::vector<std::pair<int32_t, int32_t>> untouched{{1, 0}};
+        EXPECT_EQ(Table(), c.pasted ? c.table : untouched) << c.what;
     }
 }
 

@@ -66,8 +66,9 @@ protected:
             if (shown != nullptr)
                 lines = Describe(shown);
             User::Testing::MenuChoice choice;
-            if (!pick.empty())
+            if (!pick.empty()) {
                 EXPECT_TRUE(User::Testing::FindMenuItem(call.menu, pick, choice)) << pick;
+            }
             return choice;
         });
         action.Execute();
