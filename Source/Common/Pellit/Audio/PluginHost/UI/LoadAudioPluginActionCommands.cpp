@@ -356,19 +356,20 @@ bool CLoadAudioPluginAction::PasteValue()
 {
     if (pluginProperty == nullptr)
         return false;
-    const CClipboardScope scope;
-    Serialization::CObjectClipboard clipboard = SlotClipboard();
-    std::unique_ptr<IAudioPluginPropertyValue> value(static_cast<IAudioPluginPropertyValue*>(
-        clipboard.CreatePastedObject(IAudioPluginPropertyValue::InterfaceId, SlotClipboardId)));
-    if (value == nullptr)
-        return false;
-    // Prepared first: the plug-in folders that the pasted path is checked against come with it.
-    PrepareNewValue(*value);
-    if (!clipboard.Paste(value.get(), IAudioPluginPropertyValue::InterfaceId, SlotClipboardId))
-        return false;
-    MapParameterAndCommit(-1);
-    if (customNameString != nullptr) {
-        std::string name;
+    std::unique_ptr<IAudioPluginPropertyValue> value;
+    std::string name;
+    {
+        // Everything is read under one opening; the clipboard is closed again before the slot changes.
+        const CClipboardScope scope;
+        Serialization::CObjectClipboard clipboard = SlotClipboard();
+        value.reset(static_cast<IAudioPluginPropertyValue*>(
+            clipboard.CreatePastedObject(IAudioPluginPropertyValue::InterfaceId, SlotClipboardId)));
+        if (value == nullptr)
+            return false;
+        // Prepared first: the plug-in folders that the pasted path is checked against come with it.
+        PrepareNewValue(*value);
+        if (!clipboard.Paste(value.get(), IAudioPluginPropertyValue::InterfaceId, SlotClipboardId))
+            return false;
         const std::unique_ptr<Core::IConstBuffer> data(
             System::CClipboard::GetInstance().GetData(PluginNameFormat().c_str()));
         if (data != nullptr && data->GetData() != nullptr) {
@@ -378,8 +379,10 @@ bool CLoadAudioPluginAction::PasteValue()
             name.assign(text,
                         end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : data->GetSize());
         }
-        customNameString->SetValue(name.c_str());
     }
+    MapParameterAndCommit(-1);
+    if (customNameString != nullptr)
+        customNameString->SetValue(name.c_str());
     pluginProperty->SetValue(*value);
     ShowEditorUnlessOpen();
     return true;
