@@ -205,6 +205,33 @@ TEST_F(LoadActionCommands, ARealDebianPluginLoadsIntoTheSlot)
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(LoadActionCommands, ARealDebianPluginTravelsThroughTheClipboardWithItsMap)
+{
+    const std::string path = "/usr/lib/vst/3BandEQ-vst.so";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "dpf-plugins-vst is not installed";
+    CLoadAudioPluginAction* action = Declare();
+    AnswerFileDialogs({path});
+    action->LoadVSTPlugin();
+    ASSERT_EQ(LoadedName(), "3 Band EQ");
+    Pellit::Audio::Plugin::IProcessorParams* params = SlotValue()->GetPlugin()->GetValue()->GetProcessor()->GetParams();
+    ASSERT_NE(params, nullptr);
+    ASSERT_GE(params->GetCount(), 3);
+    const std::string third = params->GetItem(2)->GetInfo().GetName();
+    params->GetItem(2)->SetValue(params->GetItem(2)->GetInfo().GetMax());
+    SetTable({{3, 2}});
+    action->CutPlugin();
+    ASSERT_EQ(SlotValue(), nullptr);
+    action->PastePluginWithMap();
+    ASSERT_EQ(LoadedName(), "3 Band EQ");
+    Pellit::Audio::Plugin::IProcessorParam* pasted =
+        SlotValue()->GetPlugin()->GetValue()->GetProcessor()->GetParams()->GetItem(2);
+    EXPECT_EQ(pasted->GetValue(), pasted->GetInfo().GetMax());
+    EXPECT_EQ(Table(), (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
+    EXPECT_EQ(Text("n0"), third);
+    EXPECT_EQ(Value("i0"), 1.0);
+}
+
 TEST_F(LoadActionCommands, RelocateAsksAgainUntilTheFileHoldsTheSamePlugin)
 {
     CLoadAudioPluginAction* action = Declare();

@@ -111,6 +111,14 @@ TEST_F(LoadActionMenu, TheMenuFollowsTheSlotsState)
          {"Show Editor", "Bypass", "Presets >", "Cut", "Copy", "Center Editor", "-", "Load VST...", "Load VST3...",
           "Paste (off)", "Paste with Map (off)", "No Plug-in", "-", "Params Map >", "Audio I/O...", "-", "Rename...",
           "Track Undo [x]"}},
+        {"a loaded plug-in with its editor shown",
+         [this] {
+             PutVST(ZMTest::TestVSTModule("ZMTestGain"));
+             Find<Pellit::DataModel::Objects::ICaptureParam>("show")->SetValue(1.0);
+         },
+         {"Hide Editor", "Bypass", "Presets >", "Cut", "Copy", "Center Editor", "-", "Load VST...", "Load VST3...",
+          "Paste (off)", "Paste with Map (off)", "No Plug-in", "-", "Params Map >", "Audio I/O...", "-", "Rename...",
+          "Track Undo [x]"}},
         {"a missing VST 2 plug-in",
          [this] { PutVST(folder.string() + "/gone/Gone.so", 0x1234); },
          {"More Info", "Relocate...", "Bypass (off)", "-", "Load VST...", "Load VST3...", "Paste (off)",
@@ -123,12 +131,29 @@ TEST_F(LoadActionMenu, TheMenuFollowsTheSlotsState)
          },
          {"More Info", "Relocate...", "Bypass (off)", "-", "Load VST...", "Load VST3...", "Paste (off)",
           "Paste with Map (off)", "No Plug-in", "-", "Track Undo [x]"}},
+        {"an empty slot after a copy with a map",
+         [this, action] {
+             PutVST(ZMTest::TestVSTModule("ZMTestGain"));
+             SetTable({{3, 0}});
+             action->CopyPlugin();
+             slot->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
+         },
+         {"Load VST...", "Load VST3...", "Paste", "Paste with Map", "-", "Track Undo [x]"}},
+        {"an empty slot after a copy without a map",
+         [this, action] {
+             PutVST(ZMTest::TestVSTModule("ZMTestGain"));
+             SetTable({});
+             action->CopyPlugin();
+             slot->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
+         },
+         {"Load VST...", "Load VST3...", "Paste", "Paste with Map (off)", "-", "Track Undo [x]"}},
     };
     for (const Case& c : cases) {
         c.fill();
         EXPECT_EQ(Open(*action), c.lines) << c.what;
     }
     // Without a mapping table the paste with map is not offered.
+    Pellit::System::CClipboard::GetInstance().Clear();
     Declare("", false);
     slot->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
     EXPECT_EQ(Open(*actionFactory.last), (Lines{"Load VST...", "Load VST3...", "Paste (off)", "-", "Track Undo [x]"}));
