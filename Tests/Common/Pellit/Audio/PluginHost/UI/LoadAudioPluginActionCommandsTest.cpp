@@ -251,6 +251,29 @@ TEST_F(LoadActionCommands, RelocateAsksAgainUntilTheFileHoldsTheSamePlugin)
     EXPECT_EQ(Value("error"), 0.0);
 }
 
+TEST_F(LoadActionCommands, RelocateVST3LooksInTheVST3FolderForABundleOfTheSameClass)
+{
+    const auto classes = Pellit::Audio::VST3Host::ListVST3Classes(ZMTest::TestVST3Bundle("ZMTestVST3Gain").c_str());
+    ASSERT_EQ(classes.size(), 1u);
+    CLoadAudioPluginAction* action = Declare();
+    CVST3PluginPropertyValue gone;
+    gone.LoadPlugin((folder / "gone" / "Gain.vst3").c_str(), classes[0].classId);
+    slot->SetValue(gone);
+    Pellit::Core::CCharString name;
+    gone.GetPluginName(name);
+    const std::string nameText = std::string(name.c_str()) + " (64-bit)";
+    AnswerFileDialogs({ZMTest::TestVST3Bundle("ZMTestVST3Self"), ZMTest::TestVST3Bundle("ZMTestVST3Gain")});
+    action->RelocateVST3Plugin();
+    const auto calls = Controls::Testing::FileDialogCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].title, "Locate " + nameText);
+    EXPECT_EQ(calls[0].initialDir, ZMTest::SystemPath(CVST3PluginPropertyValue::GetDefaultPluginsFolder()));
+    EXPECT_EQ(calls[0].filter, std::string("VST3 Plug-In (64-bit)\0*.vst3\0\0", 30));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error Relocating the Plug-In: Could not reload \"" + nameText +
+                                                "\" from this file.\n\nPlease select a compatible plug-in."});
+    EXPECT_EQ(LoadedName(), "ZM Test VST3");
+}
+
 TEST_F(LoadActionCommands, RelocateDoesNothingForAnotherKindOfValueOrOnCancel)
 {
     CLoadAudioPluginAction* action = Declare();
