@@ -83,6 +83,28 @@ protected:
             table.AddConnection(c);
         routing->SetValue(table);
     }
+    // Once the Audio I/O window runs: notes its title, writes the inputs count (-2: leaves it) and presses
+    // the key.
+    void AnswerAudioIO(std::string& title, int32_t inputs, int key)
+    {
+        WhenModal([&title, inputs, key] {
+            for (HWND top : User::Testing::TopLevelWindows()) {
+                auto* window = dynamic_cast<CAudioPluginIOWindow*>(Pellit::GUI::Win32::GetWindowObjectProperty(top));
+                if (window == nullptr)
+                    continue;
+                char text[128] = {};
+                GetWindowTextA(top, text, sizeof text);
+                title = text;
+                if (inputs != -2) {
+                    window->GetInputsCountParam().Capture();
+                    window->GetInputsCountParam().SetValue(inputs);
+                    window->GetInputsCountParam().Release();
+                }
+            }
+            User::Testing::PressKey(key);
+        });
+    }
+
     std::vector<std::vector<int32_t>> Routes() const
     {
         std::vector<std::vector<int32_t>> all;
@@ -321,22 +343,7 @@ TEST_F(LoadActionMenu, AudioIOInstallsARebuiltValueOnlyForAnEditedMapAndOk)
         const auto* before = SlotValue();
         const auto* plugin = before->GetPlugin();
         std::string title;
-        WhenModal([&] {
-            for (HWND top : User::Testing::TopLevelWindows()) {
-                char text[128] = {};
-                GetWindowTextA(top, text, sizeof text);
-                auto* window = dynamic_cast<CAudioPluginIOWindow*>(Pellit::GUI::Win32::GetWindowObjectProperty(top));
-                if (window == nullptr)
-                    continue;
-                title = text;
-                if (c.inputs != -2) {
-                    window->GetInputsCountParam().Capture();
-                    window->GetInputsCountParam().SetValue(c.inputs);
-                    window->GetInputsCountParam().Release();
-                }
-            }
-            User::Testing::PressKey(c.key);
-        });
+        AnswerAudioIO(title, c.inputs, c.key);
         Open(*action, "Audio I/O...");
         EXPECT_EQ(title, "Mine Audio I/O") << c.what;
         ASSERT_NE(SlotValue(), nullptr) << c.what;
@@ -347,6 +354,25 @@ TEST_F(LoadActionMenu, AudioIOInstallsARebuiltValueOnlyForAnEditedMapAndOk)
             EXPECT_EQ(LoadedName(), "ZM Test Gain") << c.what;
         }
     }
+}
+
+TEST_F(LoadActionMenu, AudioIOKeepsTheSlotWhenTheRebuiltValueCannotLoadThePlugin)
+{
+    // The user picked a module outside the plug-in folders: stored data may not load it again.
+    const std::filesystem::path outside = folder / "picked" / "Picked.so";
+    std::filesystem::create_directories(outside.parent_path());
+    std::filesystem::copy_file(ZMTest::TestVSTModule("ZMTestGain"), outside);
+    CLoadAudioPluginAction* action = Declare();
+    AnswerFileDialogs({outside.string()});
+    action->LoadVSTPlugin();
+    ASSERT_EQ(LoadedName(), "ZM Test Gain");
+    const auto* before = SlotValue();
+    std::string title;
+    AnswerAudioIO(title, 1, VK_RETURN);
+    Open(*action, "Audio I/O...");
+    EXPECT_EQ(title, "ZM Test Gain Audio I/O");
+    EXPECT_EQ(SlotValue(), before);
+    EXPECT_EQ(LoadedName(), "ZM Test Gain");
 }
 
 } // namespace
