@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -74,6 +75,24 @@ bool ExistingFolder(const std::string& path, std::string& out)
     return true;
 }
 
+// A document the desktop shows rather than runs (a manual or a help page), as an existing regular file.
+bool ExistingDocument(const std::string& path, std::string& out)
+{
+    if (path.empty())
+        return false;
+    std::error_code error;
+    std::filesystem::path p = std::filesystem::absolute(OSPath(path), error);
+    if (error || !std::filesystem::is_regular_file(p, error))
+        return false;
+    std::string extension = p.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".pdf" && extension != ".htm" && extension != ".html" && extension != ".txt")
+        return false;
+    out = p.lexically_normal().string();
+    return true;
+}
+
 std::string Unquoted(std::string text)
 {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
@@ -108,7 +127,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
             return Result(SE_ERR_ACCESSDENIED);
         if (ZMIsWebUrl(program.c_str()))
             target = program;
-        else if (!ExistingFolder(program, target))
+        else if (!ExistingFolder(program, target) && !ExistingDocument(program, target))
             return Result(SE_ERR_ACCESSDENIED);
     }
     ZMShellLauncher launcher;

@@ -1,7 +1,8 @@
 #pragma once
-// The launch service. It opens only http(s) and mailto URLs and existing folders, with the desktop's opener and without
-// a shell; anything else is refused. "explorer.exe" with "/select,<path>" opens the folder that holds the
-// path. The opener can be replaced, so that tests see what would be started.
+// The launch service. It opens only http(s) and mailto URLs, existing folders and existing documents (.pdf, .htm,
+// .html, .txt files), with the desktop's opener and without a shell; anything else is refused. "explorer.exe" with
+// "/select,<path>" opens the folder that holds the path. The opener can be replaced, so that tests see what would be
+// started.
 #include "Platform/Win32/WinTypes.h"
 
 #define SW_HIDE 0

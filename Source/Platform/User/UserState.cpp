@@ -380,10 +380,15 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
         return FALSE;
     RECT in;
     FrameInsets(style, exStyle, menu != FALSE, in);
-    rect->left -= in.left;
-    rect->top -= in.top;
-    rect->right += in.right;
-    rect->bottom += in.bottom;
+    // Saturated: a rectangle near the int32 limits keeps its extreme sides instead of overflowing.
+    const auto grow = [](LONG& side, LONG by) {
+        const int64_t grown = int64_t{side} + by;
+        side = static_cast<LONG>(std::clamp<int64_t>(grown, INT32_MIN, INT32_MAX));
+    };
+    grow(rect->left, -in.left);
+    grow(rect->top, -in.top);
+    grow(rect->right, in.right);
+    grow(rect->bottom, in.bottom);
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Platform/Shell/ShellExecute.h"
@@ -29,7 +30,7 @@ TEST(ShellFoldersTest, ProgramFoldersFollowTheirOverrides)
     fs::remove_all(dir);
 }
 
-TEST(ShellExecuteTest, RefusesEverythingButWebPagesMailFormsAndFolders)
+TEST(ShellExecuteTest, RefusesEverythingButWebPagesMailFormsFoldersAndDocuments)
 {
     struct Recorder
     {
@@ -58,6 +59,17 @@ TEST(ShellExecuteTest, RefusesEverythingButWebPagesMailFormsAndFolders)
     EXPECT_EQ(code("open", "mailto:-x", nullptr), SE_ERR_ACCESSDENIED);
     EXPECT_EQ(code("open", "mailto:a@b.c --x", nullptr), SE_ERR_ACCESSDENIED);
     EXPECT_EQ(code("open", "file:///etc/passwd", nullptr), SE_ERR_ACCESSDENIED);
-    EXPECT_EQ(recorder.count, 3);
+    namespace fs = std::filesystem;
+    const fs::path documents = fs::temp_directory_path() / "zm-shell-documents";
+    fs::create_directories(documents / "folder.pdf");
+    for (const char* name : {"Manual.PDF", "run.sh", "run"})
+        std::ofstream(documents / name) << "x";
+    EXPECT_GT(code("open", (documents / "Manual.PDF").c_str(), nullptr), 32);
+    EXPECT_EQ(code("open", (documents / "Manual.PDF").c_str(), "-x"), SE_ERR_ACCESSDENIED);
+    for (const char* name : {"run.sh", "run", "missing.pdf"})
+        EXPECT_EQ(code("open", (documents / name).c_str(), nullptr), SE_ERR_ACCESSDENIED) << name;
+    EXPECT_GT(code("open", (documents / "folder.pdf").c_str(), nullptr), 32); // a folder, whatever its name
+    fs::remove_all(documents);
+    EXPECT_EQ(recorder.count, 5);
     ZMSetShellLauncher(nullptr, nullptr);
 }

@@ -615,6 +615,16 @@ TEST_F(UserWindowGeometry, AdjustWindowRectExUsesFixedFrameMetrics)
     }
 }
 
+TEST_F(UserWindowGeometry, AdjustWindowRectExSaturatesAtTheIntegerLimits)
+{
+    RECT r{INT32_MIN, INT32_MIN + 5, INT32_MAX, INT32_MAX - 3};
+    ASSERT_TRUE(AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0));
+    EXPECT_EQ(r.left, INT32_MIN);
+    EXPECT_EQ(r.top, INT32_MIN);
+    EXPECT_EQ(r.right, INT32_MAX);
+    EXPECT_EQ(r.bottom, INT32_MAX);
+}
+
 TEST_F(UserWindowGeometry, NestedCoordinatesConvert)
 {
     HWND top = CreateWindowExA(0, kRecorderClass, "", WS_OVERLAPPEDWINDOW, 100, 200, 400, 300, nullptr, nullptr,

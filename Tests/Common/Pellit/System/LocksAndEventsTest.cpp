@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <deque>
+#include <chrono>
 #include <future>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "Common/Pellit/System/AsyncCommand.h"
 #include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/MTEventProvider.h"
+#include "Common/Pellit/System/RealtimeEventProvider.h"
 #include "Common/Pellit/System/ShutdownCommandList.h"
 #include "Support/CountingNotify.h"
 
@@ -52,6 +55,65 @@ TEST(CriticalSectionTest, LockableBoolIsALockWithAFlag)
 }
 
 using Counter = ZMTest::CCountingNotify;
+
+TEST(RealtimeEventProviderTest, CallsEachRegistrationUntilRemovedAndRefusesPastItsCapacity)
+{
+    CRealtimeEventProvider provider;
+    ZMTest::CCountingNotify a, b;
+    provider.AddNotify(a);
+    provider.AddNotify(a);
+    provider.AddNotify(b);
+    provider.Notify();
+    EXPECT_EQ(a.Take(), 2);
+    EXPECT_EQ(b.Take(), 1);
+    INotify* first = &a;
+    provider.RemoveNotify(first, false); // the first registration only
+    provider.Notify();
+    EXPECT_EQ(a.Take(), 1);
+    EXPECT_EQ(b.Take(), 1);
+    provider.RemoveNotify(&a);
+    provider.RemoveNotify(&b);
+    provider.Notify();
+    EXPECT_EQ(a.Take() + b.Take(), 0);
+
+    for (int32_t i = 0; i < CRealtimeEventProvider::kCapacity; ++i)
+        provider.AddNotify(a);
+    EXPECT_THROW(provider.AddNotify(b), std::length_error);
+    provider.Notify();
+    EXPECT_EQ(a.Take(), CRealtimeEventProvider::kCapacity);
+    provider.RemoveNotify(&a);
+    provider.AddNotify(b); // the slots are free again
+    provider.Notify();
+    EXPECT_EQ(b.Take(), 1);
+    provider.RemoveNotify(&b);
+}
+
+TEST(RealtimeEventProviderTest, ARemovalWaitsForTheRunningNotificationToEnd)
+{
+    CRealtimeEventProvider provider;
+    struct Slow : INotify
+    {
+        void Notify() override
+        {
+            entered = true;
+            while (!removing)
+                std::this_thread::yield();
+            // Time for a removal that did not wait to return.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            removedWhileRunning = removed.load();
+        }
+        std::atomic<bool> entered{false}, removing{false}, removed{false}, removedWhileRunning{false};
+    } slow;
+    provider.AddNotify(slow);
+    std::thread audio([&] { provider.Notify(); });
+    while (!slow.entered)
+        std::this_thread::yield();
+    slow.removing = true;
+    provider.RemoveNotify(&slow);
+    slow.removed = true;
+    audio.join();
+    EXPECT_FALSE(slow.removedWhileRunning);
+}
 
 TEST(MTEventProviderTest, ListenerMayCallBackIntoTheProviderOnItsThread)
 {

@@ -396,7 +396,7 @@ void CAudioPluginInternalsBase::AttachHost(IHostInputParams* inputs, const IHost
     connections.idleCommand =
         IsOptionSet(CustomPropertiesOnIdleThread) || IsOptionSet(ProgramChangeOnIdle) ? &idleCommand : nullptr;
 
-    model.SetConnections(&staticSettings.GetDataPath());
+    model.SetConnections(&staticSettings.GetDataPath(), &connections);
     if (editor != nullptr)
         editor->SetConnections(&connections);
 
@@ -429,6 +429,9 @@ void CAudioPluginInternalsBase::DetachHost()
         editor->GetChangeEventProvider().RemoveNotify(&stateChangedCommand);
         editor->SetConnections(nullptr);
     }
+    // The plug-in model watches the connections' objects: it goes before the filter and the host's objects.
+    model.GetModelChangedEvent().RemoveNotify(&stateChangedCommand);
+    model.SetConnections(nullptr);
 
     {
         // The streaming thread has stopped by now; the lock keeps a late block out all the same.
@@ -449,8 +452,6 @@ void CAudioPluginInternalsBase::DetachHost()
     PurgeInputValues();
     settings.options[CustomPropertiesOnIdleThread] = bound;
 
-    model.GetModelChangedEvent().RemoveNotify(&stateChangedCommand);
-    model.SetConnections(nullptr);
     hostInputs = nullptr;
     hostOutputs = nullptr;
     hostChangeListener = nullptr;

@@ -87,9 +87,10 @@ void CAudioPluginModel::GetGlobalModelFile(Core::CCharString& path) const
     path = dataPath != nullptr ? dataPath->GetGlobalModelFilePath() : "";
 }
 
-void CAudioPluginModel::SetConnections(const IAudioPluginDataPath* paths)
+void CAudioPluginModel::SetConnections(const IAudioPluginDataPath* paths, const IPluginGUIConnections* objects)
 {
     dataPath = paths;
+    pluginObjects = paths != nullptr ? objects : nullptr;
     if (paths != nullptr) {
         RunOnModelThread([this] { LoadAll(); });
     } else if (model != nullptr || sharedModel != nullptr || globalModel != nullptr) {
@@ -188,7 +189,8 @@ void CAudioPluginModel::LoadPluginModel()
         return;
     modelFilePath = path;
     CoreUtilities::CMemMessageLog log;
-    services->LoadPluginModelFile(path.c_str(), *fresh, log, firstForward, secondForward, sharedModel, globalModel);
+    services->LoadPluginModelFile(path.c_str(), *fresh, log, pluginObjects, firstForward, secondForward, sharedModel,
+                                  globalModel);
     thread->GetTimerProvider().ResetCounters();
     if (HasErrors(log)) {
         delete fresh;

@@ -19,6 +19,7 @@ class CMemMessageLog;
 namespace Pellit::Audio::Plugin {
 
 class IAudioPluginDataPath;
+class IPluginGUIConnections;
 
 // How skin models are made and model files read: the skin model subsystem's factory and loaders. Called
 // on the model thread only.
@@ -30,10 +31,12 @@ public:
     // Problems go to the log; Error-level ones mean failure.
     virtual void LoadSkinModelFile(const char* path, AppEngine::ISkinModel& model,
                                    CoreUtilities::CMemMessageLog& log) = 0;
-    // The same for the plug-in model file, which also sees the plug-in's objects (handing them the two
-    // commands) and imports the shared and global models' objects (each may be null).
+    // The same for the plug-in model file, which also sees the plug-in's objects that connections give
+    // (null: none; handing them the two commands) and imports the shared and global models' objects (each
+    // may be null).
     virtual void LoadPluginModelFile(const char* path, AppEngine::ISkinModel& model, CoreUtilities::CMemMessageLog& log,
-                                     Core::ICommand& first, Core::ICommand& second, AppEngine::ISkinModel* shared,
+                                     const IPluginGUIConnections* connections, Core::ICommand& first,
+                                     Core::ICommand& second, AppEngine::ISkinModel* shared,
                                      AppEngine::ISkinModel* global) = 0;
     virtual ~IPluginModelServices() = default;
 };
@@ -81,8 +84,9 @@ public:
     CAudioPluginModel& operator=(const CAudioPluginModel&) = delete;
     ~CAudioPluginModel() override;
 
-    // Attach (data paths of the plug-in, borrowed until the next call) loads the models; null releases them.
-    void SetConnections(const IAudioPluginDataPath* dataPath);
+    // Attach (data paths of the plug-in and the objects the plug-in model file may name, both borrowed
+    // until the next call) loads the models; null paths release them. GUI or host thread.
+    void SetConnections(const IAudioPluginDataPath* dataPath, const IPluginGUIConnections* objects = nullptr);
 
     virtual void GetModelFile(Core::CCharString& path) const;
     virtual void GetSharedModelFile(Core::CCharString& path) const;
@@ -128,6 +132,7 @@ private:
     AppEngine::ISkinModel* sharedModel = nullptr;
     AppEngine::ISkinModel* globalModel = nullptr;
     const IAudioPluginDataPath* dataPath = nullptr;
+    const IPluginGUIConnections* pluginObjects = nullptr;
     IPluginModelServices* services;
     mutable CModelThread modelThread;
     Core::CCharString modelFilePath;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Common/Pellit/Core/EventProvider.h"
-#include "Common/Pellit/System/MTEventProvider.h"
+#include "Common/Pellit/System/RealtimeEventProvider.h"
 
 namespace Pellit::Audio::Plugin {
 
@@ -36,7 +36,8 @@ public:
 
 // One MIDI controller message (channel, controller number, value). The frame sets it on its threads (the
 // audio thread included) while the GUI thread reads it: each field is an atomic, read and written whole
-// without a lock. The notifiers have their own locks.
+// without a lock, and its events fire without a lock (their listeners must neither block nor add or
+// remove listeners).
 class CMIDICCMessage : public virtual IMIDICCMessage
 {
 public:
@@ -62,8 +63,8 @@ private:
     std::atomic<int32_t> channel{0};
     std::atomic<int32_t> number{0};
     std::atomic<int32_t> value{0};
-    System::CMTEventProvider changedEvents;
-    System::CMTEventProvider messageEvents;
+    System::CRealtimeEventProvider changedEvents;
+    System::CRealtimeEventProvider messageEvents;
 };
 
 } // namespace Pellit::Audio::Plugin

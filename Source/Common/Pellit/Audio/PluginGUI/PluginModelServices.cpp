@@ -62,14 +62,15 @@ void CPluginModelServices::LoadSkinModelFile(const char* path, AppEngine::ISkinM
 }
 
 void CPluginModelServices::LoadPluginModelFile(const char* path, AppEngine::ISkinModel& model,
-                                               CoreUtilities::CMemMessageLog& log, Core::ICommand& first,
+                                               CoreUtilities::CMemMessageLog& log,
+                                               const IPluginGUIConnections* connections, Core::ICommand& first,
                                                Core::ICommand& second, AppEngine::ISkinModel* shared,
                                                AppEngine::ISkinModel* global)
 {
     const CModelLogScope scope(model, &log);
-    // The frame hands the loader no connections of its own: the file sees the defines that need none.
     const CGUIConnections none;
-    Audio::Plugin::LoadPluginModelFile(path, model, none, &log, &first, &second, shared, global);
+    Audio::Plugin::LoadPluginModelFile(path, model, connections != nullptr ? *connections : none, &log, &first, &second,
+                                       shared, global);
 }
 
 CPluginModelServices& GetPluginModelServicesInstance()

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/Audio/Plugin/DataPath.h"
+#include "Common/Pellit/Audio/Plugin/GUIConnections.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/Serialization/DataStream.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
@@ -64,9 +65,10 @@ public:
         Read(path, model, log);
     }
     void LoadPluginModelFile(const char* path, AppEngine::ISkinModel& model, CoreUtilities::CMemMessageLog& log,
-                             Core::ICommand&, Core::ICommand&, AppEngine::ISkinModel* shared,
-                             AppEngine::ISkinModel* global) override
+                             const IPluginGUIConnections* connections, Core::ICommand&, Core::ICommand&,
+                             AppEngine::ISkinModel* shared, AppEngine::ISkinModel* global) override
     {
+        lastConnections = connections;
         lastShared = shared;
         lastGlobal = global;
         Read(path, model, log);
@@ -89,6 +91,7 @@ public:
     int sharedLoads = 0;
     AppEngine::ISkinModel* lastShared = nullptr;
     AppEngine::ISkinModel* lastGlobal = nullptr;
+    const IPluginGUIConnections* lastConnections = nullptr;
 };
 
 class AudioPluginModelTest : public ::testing::Test
@@ -143,6 +146,7 @@ TEST_F(AudioPluginModelTest, PluginModelRunsOnTheModelThreadAndForwardsChanges)
     ASSERT_NE(plugin, nullptr);
     EXPECT_NE(plugin->thread, System::CThread::GetCurrentId());
     EXPECT_EQ(services.lastShared, model.GetSharedModel());
+    EXPECT_EQ(services.lastConnections, nullptr);
 
     int fired = 0;
     struct Counter : Core::INotify
@@ -226,4 +230,16 @@ TEST_F(AudioPluginModelTest, GlobalModelStateIsSavedOnEveryChange)
     again.SetConnections(&paths);
     ASSERT_NE(again.GetGlobalModel(), nullptr);
     EXPECT_EQ(Test(again.GetGlobalModel())->value, 42);
+}
+
+TEST_F(AudioPluginModelTest, ThePluginModelFileSeesTheObjectsGivenWithThePaths)
+{
+    Write("model.model", "m");
+    const CGUIConnections objects;
+    CAudioPluginModel model(&services);
+    model.SetConnections(&paths, &objects);
+    ASSERT_NE(model.GetModel(), nullptr);
+    EXPECT_EQ(services.lastConnections, &objects);
+    model.SetConnections(nullptr);
+    EXPECT_EQ(model.GetModel(), nullptr);
 }

@@ -52,7 +52,7 @@ TEST_F(PluginModelServicesTest, APluginModelFileIsParsedWithTheSharedModelsObjec
 
     CoreUtilities::CMemMessageLog log;
     std::unique_ptr<AppEngine::ISkinModel> model(new AppEngine::CSkinModel(nullptr, nullptr));
-    services.LoadPluginModelFile(path.c_str(), *model, log, nothing, nothing, &shared, nullptr);
+    services.LoadPluginModelFile(path.c_str(), *model, log, nullptr, nothing, nothing, &shared, nullptr);
     EXPECT_EQ(0u, log.CountLevel(Core::IMessageLog::Error));
     EXPECT_STREQ("plugin", model->GetName());
     EXPECT_TRUE(model->IsEnabled());
@@ -80,8 +80,8 @@ TEST_F(PluginModelServicesTest, ABrokenOrMissingFileAndATakenIdAreErrorsInTheLog
         DataModel::Objects::CCaptureParam own;
         model.AddCaptureParam("p", &own, nullptr, 0);
         CoreUtilities::CMemMessageLog log;
-        services.LoadPluginModelFile(path.c_str(), model, log, nothing, nothing, c.withShared ? &shared : nullptr,
-                                     nullptr);
+        services.LoadPluginModelFile(path.c_str(), model, log, nullptr, nothing, nothing,
+                                     c.withShared ? &shared : nullptr, nullptr);
         EXPECT_GE(log.CountLevel(Core::IMessageLog::Error), 1u) << (c.text ? c.text : "missing");
         EXPECT_EQ(nullptr, model.GetObjects().GetMessageLog()); // the log is detached again
         model.Clear();

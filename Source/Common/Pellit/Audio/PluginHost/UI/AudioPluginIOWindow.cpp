@@ -163,7 +163,12 @@ CAudioPluginIOWindow::~CAudioPluginIOWindow()
 bool CAudioPluginIOWindow::ShowModal(GUI::IObject* owner)
 {
     result = false;
-    HWND ownerHandle = owner != nullptr ? owner->GetRootWindowHandle() : nullptr;
+    // The owner's own top-level window: a window's root window handle is its owner's.
+    HWND ownerHandle = nullptr;
+    if (auto* window = dynamic_cast<GUI::IWindow*>(owner))
+        ownerHandle = GUI::Win32::GetTopLevelHandle(*window);
+    else if (auto* widget = dynamic_cast<GUI::IWidget*>(owner))
+        ownerHandle = GUI::Win32::GetTopLevelHandle(*widget);
     if (!IsCreated() && !Create(ownerHandle))
         return false;
     GUI::Win32::CenterWindow(*this);

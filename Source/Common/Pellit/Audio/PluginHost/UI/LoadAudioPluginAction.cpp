@@ -204,8 +204,11 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
     }
     if (aliveParam != nullptr)
         aliveParam->GetValueChangedEventProvider().AddNotify(aliveHandler);
-    if (trackUndoParam != nullptr)
+    if (trackUndoParam != nullptr) {
         trackUndoParam->GetValueChangedEventProvider().AddNotify(trackUndoHandler);
+        // A skin restored with tracking off must not record undo steps until the parameter next moves.
+        OnTrackUndoChanged();
+    }
     if (bypassParam != nullptr)
         bypassParam->GetValueChangedEventProvider().AddNotify(bypassHandler);
     if (showEditorParam != nullptr)
@@ -499,7 +502,7 @@ void CLoadAudioPluginAction::RunStateChange()
         }
     }
     // Outside a gesture nothing would clear the flag again, and a plug-in that never brackets its edits
-    // would be heard once only: the changes made so far are covered by this run.
+    // would be heard once only: every change made before this run is covered by it.
     const Core::CAutoLock hold(gestureSection);
     if (!pendingInGesture && gestureDepth == 0)
         changePending = false;

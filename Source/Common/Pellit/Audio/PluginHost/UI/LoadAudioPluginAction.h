@@ -188,8 +188,8 @@ public:
     void ToggleTrackUndo();
     void RenamePlugin();
     void EditAudioIO();
-    void DisconnectMIDIInput(MIDIInSpec spec);
-    void ConnectMIDIInput(MIDIInSpec spec);
+    void DisconnectMIDIInput(MIDIInSpec input);
+    void ConnectMIDIInput(MIDIInSpec input);
     void DisconnectMIDIOutput(int32_t port);
     void ConnectMIDIOutput(int32_t port);
 

@@ -225,26 +225,44 @@ TEST_F(AudioPluginIOWindowTest, PickingAChannelRoutesThatRowOnly)
     }
 }
 
+// The owner is a window or a widget in it (the skin's host widget); either way its window is disabled.
 TEST_F(AudioPluginIOWindowTest, EnterEndsLikeOkEscapeAndCancelEndWithoutIt)
 {
     struct Case
     {
         int key;
         bool cancelButton;
+        bool widgetOwner;
         bool result;
     };
-    for (const Case& c : {Case{VK_RETURN, false, true}, Case{VK_ESCAPE, false, false}, Case{0, true, false}}) {
+    for (const Case& c : {Case{VK_RETURN, false, false, true}, Case{VK_ESCAPE, false, false, false},
+                          Case{0, true, false, false}, Case{VK_RETURN, false, true, true}}) {
+        GUI::Widgets::CButton hostWidget;
         GUI::CGenericWindow owner;
         ASSERT_TRUE(owner.Create(nullptr));
+        ASSERT_TRUE(hostWidget.CreateInWindow(owner));
         DSPTest::CFakeProcessor processor(2, 2);
         CAudioPluginIOWindow dialog(map, &processor, 2, 2);
-        ASSERT_TRUE(dialog.Create(owner.GetHandle()));
-        EXPECT_EQ(GetWindow(dialog.GetHandle(), GW_OWNER), owner.GetHandle());
-        if (c.cancelButton)
-            PostMessageA(dialog.GetCancelButton().GetHandle(), BM_CLICK, 0, 0);
-        else
-            User::Testing::PressKey(c.key);
-        EXPECT_EQ(dialog.ShowModal(&owner), c.result) << c.key;
+        HWND seenOwner = nullptr;
+        bool ownerEnabled = true;
+        // The user's gesture, once the modal loop runs.
+        auto gesture = [&] {
+            seenOwner = GetWindow(dialog.GetHandle(), GW_OWNER);
+            ownerEnabled = IsWindowEnabled(owner.GetHandle()) != 0;
+            if (c.cancelButton)
+                PostMessageA(dialog.GetCancelButton().GetHandle(), BM_CLICK, 0, 0);
+            else
+                User::Testing::PressKey(c.key);
+        };
+        // Queued while the window is created, it runs inside the modal loop.
+        auto queue = [&] {
+            dialog.GetThreadInvoker().InvokeAsync(new Core::TCallCommand<decltype(gesture)>(gesture), true);
+        };
+        owner.GetThreadInvoker().InvokeAsync(new Core::TCallCommand<decltype(queue)>(queue), true);
+        GUI::IObject* ownerObject = c.widgetOwner ? static_cast<GUI::IObject*>(&hostWidget) : &owner;
+        EXPECT_EQ(dialog.ShowModal(ownerObject), c.result) << c.key;
+        EXPECT_EQ(seenOwner, owner.GetHandle());
+        EXPECT_FALSE(ownerEnabled);
         EXPECT_FALSE(dialog.IsCreated());
         EXPECT_TRUE(IsWindowEnabled(owner.GetHandle()));
     }

@@ -113,21 +113,35 @@ protected:
     GUI::CGenericWindow owner;
 };
 
+// Either format's editor; a plug-in replaced while its editor shows gets the same window.
 TEST_F(LoadActionEditorTest, TheShowParameterOpensAndClosesTheEditorWithoutBeingWrittenAgain)
 {
     ASSERT_TRUE(LoadEditorSlot());
-    InstallEditorPlugin();
     auto* show = Find<DataModel::Objects::ICaptureParam>("show");
     ZMTest::CCountingNotify changes;
     show->GetValueChangedEventProvider().AddNotify(&changes);
-    EXPECT_FALSE(IsOpen());
-
-    SetValue("show", 1);
-    ASSERT_TRUE(IsOpen());
-    EXPECT_TRUE(IsShowing());
-    EXPECT_EQ(GetWindow(Window()->GetHandle(), GW_OWNER), owner.GetHandle());
-    EXPECT_TRUE(action->IsEditorShown());
-    CPluginEditorWindow* first = Window();
+    auto vst3 = std::make_unique<Audio::VST3Host::CVST3PluginPropertyValue>();
+    ASSERT_TRUE(vst3->LoadPlugin(ZMTest::TestVST3Bundle("ZMTestVST3Editor").c_str(), VST3GainClass()));
+    auto vst2 = VSTValue("ZMTestEditor");
+    CPluginEditorWindow* first = nullptr;
+    using CValue = DataModel::Objects::IDynamicPropertyValue;
+    for (CValue* value : {static_cast<CValue*>(vst2.get()), static_cast<CValue*>(vst3.get())}) {
+        slot->SetValue(*value);
+        ASSERT_NE(action->GetLoadedPlugin(), nullptr);
+        Audio::Plugin::IPluginEditor* own = action->GetLoadedPlugin()->GetEditor();
+        ASSERT_NE(own, nullptr);
+        if (first == nullptr) {
+            EXPECT_FALSE(IsOpen());
+            SetValue("show", 1);
+            first = Window();
+        }
+        ASSERT_TRUE(IsOpen());
+        EXPECT_EQ(Window(), first);
+        EXPECT_EQ(Window()->GetEditor(), own);
+        EXPECT_TRUE(IsShowing());
+        EXPECT_EQ(GetWindow(Window()->GetHandle(), GW_OWNER), owner.GetHandle());
+        EXPECT_TRUE(action->IsEditorShown());
+    }
 
     SetValue("show", 0);
     EXPECT_FALSE(IsOpen());
@@ -213,6 +227,23 @@ TEST_F(LoadActionEditorTest, MovingTheWindowStoresItsPositionAndReopeningPutsItB
     // A position written from outside moves the open window.
     SetValue("h", 40);
     EXPECT_EQ(Position(), Core::C2DPoint(40, 123));
+}
+
+TEST_F(LoadActionEditorTest, AnOpenEditorFollowsTheHostWidgetToItsNewWindow)
+{
+    ASSERT_TRUE(LoadEditorSlot());
+    InstallEditorPlugin();
+    SetValue("show", 1);
+    ASSERT_TRUE(IsOpen());
+    GUI::CGenericWindow other;
+    ASSERT_TRUE(other.Create(nullptr));
+    ::SetParent(hostButton.GetHandle(), other.GetHandle());
+    // The widget hears of its new root window with its next message.
+    SendMessageA(hostButton.GetHandle(), WM_NULL, 0, 0);
+    EXPECT_EQ(GetWindow(Window()->GetHandle(), GW_OWNER), other.GetHandle());
+    ::SetParent(hostButton.GetHandle(), owner.GetHandle());
+    SendMessageA(hostButton.GetHandle(), WM_NULL, 0, 0);
+    EXPECT_EQ(GetWindow(Window()->GetHandle(), GW_OWNER), owner.GetHandle());
 }
 
 TEST_F(LoadActionEditorTest, TheCloseBoxWritesZeroUnderTheStateLockWithoutReopening)

@@ -3,6 +3,8 @@
 
 #include "LoadActionFixture.h"
 
+#include <limits>
+
 using namespace Pellit;
 
 namespace {
@@ -89,6 +91,9 @@ TEST_F(LoadActionMappingTest, AnEmptyTableGrowsByOneItemPerMappingUntilTheContro
         EXPECT_EQ(Items(), step.items) << step.param;
         EXPECT_EQ(Text("msg"), step.message) << step.param;
     }
+    // Only -1 (every item of the slot) is a negative index the table takes.
+    EXPECT_FALSE(action->MapParameterAndCommit(-2));
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 0), CItem(3, 1)}));
     EXPECT_EQ(Text("n0"), "Gain");
     EXPECT_EQ(Text("n1"), "Extra 1");
     EXPECT_EQ(Value("i0"), 1.0);
@@ -171,6 +176,10 @@ TEST_F(LoadActionMappingTest, AMappedControlFollowsTheHostedParameterThroughBoth
     gain.SetValue(gain.GetInfo().GetPositionMapper()->PositionToValue(0.25));
     invoker.RunPending();
     EXPECT_DOUBLE_EQ(Value("c0"), 50.0);
+    // A plug-in value that is no number drives the control to its low end, never to NaN.
+    gain.SetValue(std::numeric_limits<double>::quiet_NaN());
+    invoker.RunPending();
+    EXPECT_EQ(Value("c0"), 0.0);
 
     // A hosted gesture becomes a gesture of the control.
     auto* control = Find<DataModel::Objects::ICaptureParam>("c0");
@@ -185,7 +194,7 @@ TEST_F(LoadActionMappingTest, AMappedControlFollowsTheHostedParameterThroughBoth
     control->Capture();
     gain.SetValue(gain.GetInfo().GetPositionMapper()->PositionToValue(1.0));
     invoker.RunPending();
-    EXPECT_DOUBLE_EQ(Value("c0"), 50.0);
+    EXPECT_EQ(Value("c0"), 0.0);
     control->Release();
 }
 

@@ -6,13 +6,29 @@
 #include <cmath>
 #include <limits>
 
+#include "Common/Pellit/Audio/PluginHost/UI/PluginEditorWindow.h"
+
 using namespace Pellit;
 using Audio::PluginHost::CLoadAudioPluginAction;
 
 namespace {
 
 class LoadAudioPluginActionTest : public ZMTest::LoadActionFixture
-{};
+{
+protected:
+    // The link step's view of the model, for connecting an action again.
+    class CModelConnect : public AppEngine::IAppModelConnect
+    {
+    public:
+        explicit CModelConnect(LoadAudioPluginActionTest& test) : test(test) {}
+        Runtime::IDynamicObject* FindObject(const char* id) override { return test.model.GetObjects().Find(id); }
+        System::IThreadInvoker* GetThreadInvoker() override { return &test.invoker; }
+        System::ITimerProvider* GetTimerProvider() override { return &test.timers; }
+
+    private:
+        LoadAudioPluginActionTest& test;
+    };
+};
 
 TEST_F(LoadAudioPluginActionTest, AttributesTakeTheirDefaultsAndListsKeepEmptyFields)
 {
@@ -149,6 +165,33 @@ TEST_F(LoadAudioPluginActionTest, ReassigningTheSamePluginChangesNothingAndANewO
     EXPECT_EQ(Text("name"), "ZM Test Gain");
 }
 
+TEST_F(LoadAudioPluginActionTest, AShownEditorStaysForTheSamePluginAndReopensForAnother)
+{
+    model.Clear();
+    UseHostWidget();
+    AddFrameObjects();
+    AddParam("show", 0, 1, 0);
+    ASSERT_TRUE(LoadSlot(R"(plugin_show_editor_param_id="show")"));
+    auto value = VSTValue("ZMTestEditor");
+    slot->SetValue(*value);
+    SetValue("show", 1.0);
+    Audio::PluginHost::CPluginEditorWindow* window = action->GetEditorWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsCreated());
+    Audio::Plugin::IPluginEditor* first = window->GetEditor();
+    ASSERT_NE(first, nullptr);
+
+    slot->SetValue(*value);
+    EXPECT_TRUE(window->IsCreated());
+    EXPECT_EQ(window->GetEditor(), first);
+
+    slot->SetValue(*VSTValue("ZMTestEditor"));
+    EXPECT_EQ(action->GetEditorWindow(), window);
+    EXPECT_TRUE(window->IsCreated());
+    EXPECT_EQ(window->GetEditor(), action->GetLoadedPlugin()->GetEditor());
+    EXPECT_EQ(Value("show"), 1.0);
+}
+
 TEST_F(LoadAudioPluginActionTest, BypassFollowsTheProcessorAndDrivesIt)
 {
     ASSERT_TRUE(LoadSlot());
@@ -171,6 +214,10 @@ TEST_F(LoadAudioPluginActionTest, TheActionHoldsOneCountOnItsPluginUntilDisconne
     const int32_t alone = item->GetRefCount();
     slot->SetValue(*value);
     // The slot's clone and the action each hold one.
+    EXPECT_EQ(item->GetRefCount(), alone + 2);
+    // Connecting again starts from a disconnect.
+    CModelConnect again(*this);
+    EXPECT_TRUE(action->Connect(again));
     EXPECT_EQ(item->GetRefCount(), alone + 2);
     action->Disconnect();
     EXPECT_EQ(item->GetRefCount(), alone + 1);
@@ -284,6 +331,15 @@ TEST_F(LoadActionUndoTest, WithoutTrackUndoAGestureCommitsNothingButTheNextChang
     gain->SetValue(0.7);
     invoker.RunPending();
     EXPECT_EQ(stateChange.runs, 2);
+}
+
+TEST_F(LoadAudioPluginActionTest, TrackUndoStartsFromTheSkinParameterAndFollowsIt)
+{
+    AddParam("track", 0, 1, 0);
+    ASSERT_TRUE(LoadSlot(R"(track_plugin_undo_param_id="track")"));
+    EXPECT_FALSE(action->IsTrackingUndo());
+    SetValue("track", 1.0);
+    EXPECT_TRUE(action->IsTrackingUndo());
 }
 
 TEST_F(LoadActionUndoTest, QueuedStepsOfADeletedActionDoNothing)
