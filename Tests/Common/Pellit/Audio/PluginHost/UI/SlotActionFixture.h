@@ -103,8 +103,9 @@ protected:
         AddParam("dsp.input_busses_count", 0, 8, 1);
         AddParam("dsp.output_busses_count", 0, 8, 1);
         AddParam("alive", 0, 1, 1);
-        for (const char* id : {"error", "loaded", "bypass", "show", "undo", "i0", "i1"})
+        for (const char* id : {"error", "loaded", "bypass", "show", "i0", "i1"})
             AddParam(id, 0, 1, 0);
+        AddParam("undo", 0, 1, 1);
         AddParam("hpos", -1e7, 1e7, 9999999.0);
         AddParam("vpos", -1e7, 1e7, 9999999.0);
         Named(AddParam("c0", 0, 1, 0), "Control A");
