@@ -455,4 +455,35 @@ TEST_F(LoadActionCommands, APastedValueLoadsNoModuleFromOutsideThePluginFolders)
     EXPECT_EQ(Text("name"), "Plug-In Missing!");
 }
 
+// A skin without the host widget: nothing asks the user or reports to him, and nothing is refused for it.
+class LoadActionWithoutHostWidget : public ZMTest::SlotActionFixture
+{
+protected:
+    bool WithHostWidget() const override { return false; }
+};
+
+TEST_F(LoadActionWithoutHostWidget, CommandsRunWithoutMenusChoicesOrBoxes)
+{
+    CLoadAudioPluginAction* action = Declare();
+    action->Execute();
+    EXPECT_TRUE(User::Testing::PopupMenuCalls().empty());
+    // A shell loads without a choice.
+    AnswerFileDialogs({ZMTest::TestVSTModule("ZMTestShell")});
+    action->LoadVSTPlugin();
+    ASSERT_NE(SlotVST(), nullptr);
+    EXPECT_NE(SlotValue()->GetPlugin(), nullptr);
+    const auto* loaded = SlotValue();
+    AnswerFileDialogs({ZMTest::TestVSTModule("ZMTestNoEntry")});
+    action->LoadVSTPlugin();
+    EXPECT_EQ(SlotValue(), loaded);
+    action->RenamePlugin();
+    action->CopyPlugin();
+    PutClipboard("PluginParamsMap",
+                 "<ClipboardData><Data itemCount=\"3\" item0=\"0\" item1=\"1\" item2=\"2\"/></ClipboardData>", false);
+    SetTable({{1, 0}});
+    action->PastePluginWithMap();
+    EXPECT_EQ(Table(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {3, 0}}));
+    EXPECT_TRUE(Boxes().empty());
+}
+
 } // namespace

@@ -83,6 +83,9 @@ protected:
 
     SlotActionFixture() : TSkinModelFactoryFixture(Services{true, true}), folder(MakePrivateFolder("slot")) {}
 
+    // Whether the model publishes the skin's host widget ("pellitUI.widget").
+    virtual bool WithHostWidget() const { return true; }
+
     void SetUp() override
     {
         User::Testing::Reset();
@@ -128,6 +131,8 @@ protected:
         ASSERT_TRUE(window.Create(nullptr));
         ASSERT_TRUE(content.CreateInWindow(window));
         window.SetContent(&content, false);
+        if (!WithHostWidget())
+            return;
         auto* widgetObject = new Pellit::Runtime::CDynamicObject();
         widgetObject->AddObject(new Pellit::Core::TOwnership<Pellit::GUI::IWidget>(&content, 0), WidgetInterfaceId);
         model.GetObjects().Add("pellitUI.widget", widgetObject, true);
