@@ -137,6 +137,10 @@ void CASAppScriptEngine::CDictionarySource::GetEntries(CScriptObjectEntries& ent
 
 bool CASAppScriptEngine::PrepareScriptModel(AppEngine::IConstSkinDynamicObjectsDictionary& objects)
 {
+    // Compiled scripts hold the proxies of the model built before: a later close of the same load (a skin
+    // closes its model again after the user interface) keeps them.
+    if (built)
+        return true;
     CDictionarySource source;
     source.dictionary = &objects;
     return PrepareScriptModel(source);
@@ -144,6 +148,8 @@ bool CASAppScriptEngine::PrepareScriptModel(AppEngine::IConstSkinDynamicObjectsD
 
 bool CASAppScriptEngine::BuildScriptModel(AppEngine::IConstSkinDynamicObjectsDictionary& objects)
 {
+    if (built)
+        return true;
     builtSource.dictionary = &objects;
     return BuildScriptModel(builtSource);
 }

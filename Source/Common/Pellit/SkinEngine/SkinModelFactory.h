@@ -75,6 +75,9 @@ public:
     virtual IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory);
     // The effective model's engine if it has made one, else null.
     IAppScriptEngine* GetScriptEngine();
+    // The effective model's script loader (made on first use, with the skin's folder for its file
+    // access), or null. Called on the loading thread by the elements that compile scripts.
+    IAppScriptEngine* TakeScriptEngine();
 
     void SetParentModel(ISkinModel* parent);
     void SetSkinCapture(Core::ICapture* capture) noexcept { skinCapture = capture; }
@@ -279,9 +282,6 @@ private:
     bool OnScript(const Containers::IConstNamedAttributes& attributes);
     bool OnActionTrigger(const Containers::IConstNamedAttributes& attributes);
     bool OnTimer(const Containers::IConstNamedAttributes& attributes);
-    // The effective model's script loader (made on first use, with the skin's folder for its file
-    // access), or null.
-    IAppScriptEngine* TakeScriptEngine();
     // How often each SCRIPT source path was included in this parse.
     std::map<std::string, int> scriptSourceCounts;
 

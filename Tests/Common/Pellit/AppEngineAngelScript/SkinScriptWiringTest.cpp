@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -167,6 +168,22 @@ TEST_F(SkinScriptWiringTest, ClearingTheModelTearsTheScriptsDownBeforeTheEngine)
     ASSERT_TRUE(Parse("<ACTION type='Script' id='set' script='gain = 2;' requires='gain'/>")) << All();
     Run("set");
     EXPECT_EQ(gain->GetValue(), 2.0);
+}
+
+TEST_F(SkinScriptWiringTest, ClosingTheModelAgainForLaterSnippetsKeepsTheEarlierScriptsBound)
+{
+    // A skin closes its model once at the MODEL element and again after its user interface.
+    ASSERT_TRUE(Parse("<PARAM id='red' min='0' max='1' default='1'/>\n"
+                      "<ACTION type='Script' id='copy' requires='red;gain' script='gain = red;'/>"))
+        << All();
+    ASSERT_NE(Engine(), nullptr);
+    std::unique_ptr<Core::ICommand> later(Engine()->CreateScriptCommand("gain = red * 4;", nullptr, "skin.xml", 9));
+    ASSERT_TRUE(factory.CloseModel()) << All();
+    Run("copy");
+    EXPECT_EQ(gain->GetValue(), 1.0) << All();
+    later->Execute();
+    EXPECT_EQ(gain->GetValue(), 4.0) << All();
+    EXPECT_FALSE(HasErrors()) << All();
 }
 
 } // namespace

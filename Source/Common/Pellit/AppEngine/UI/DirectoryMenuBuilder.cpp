@@ -1,6 +1,7 @@
 #include "Common/Pellit/AppEngine/UI/DirectoryMenuBuilder.h"
 
 #include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/GUI/Menu.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 
@@ -55,6 +56,12 @@ CDirectoryMenuBuilder::CDirectoryMenuBuilder(GUI::IMenu* menu) : menu(menu) {}
 
 CDirectoryMenuBuilder::~CDirectoryMenuBuilder() { Disconnect(); }
 
+void CDirectoryMenuBuilder::SetOwnedMenu(std::unique_ptr<GUI::IMenu> owned)
+{
+    menu = owned.get();
+    ownedMenu = std::move(owned);
+}
+
 void CDirectoryMenuBuilder::AddExtension(const char* extension)
 {
     if (extension != nullptr && *extension != '\0')
@@ -91,6 +98,7 @@ void CDirectoryMenuBuilder::Disconnect()
     SetSelectedIndexParam(nullptr);
     fileName = nullptr;
     rootIndexParam = nullptr;
+    selectedIndexInfo = nullptr;
     notification = nullptr;
 }
 
@@ -120,6 +128,12 @@ void CDirectoryMenuBuilder::Rebuild()
     if (menu != nullptr) {
         for (const std::string& root : roots)
             Scan(root, *menu, 0);
+    }
+    if (selectedIndexInfo != nullptr) {
+        // A narrower range clamps the index: that change is the builder's own.
+        selecting = true;
+        selectedIndexInfo->SetMax(static_cast<double>(entries.size()) - 1.0);
+        selecting = false;
     }
     int32_t index = -1;
     if (filePath != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "Common/Pellit/Core/Capture.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
+
+namespace Pellit::DataModel::Objects {
+class IParamInfo;
+}
 
 namespace Pellit::GUI {
 class IMenu;
@@ -57,6 +62,15 @@ public:
     void SetFileNameString(DataModel::Objects::ICaptureString* string) { fileName = string; }
     void SetSelectedIndexParam(DataModel::Objects::ICaptureParam* param);
     void SetRootIndexParam(DataModel::Objects::ICaptureParam* param) { rootIndexParam = param; }
+    // The description of the selected index parameter, whose maximum Rebuild keeps at the last entry
+    // (-1 without entries); borrowed, may be null.
+    void SetSelectedIndexRange(DataModel::Objects::IParamInfo* info) noexcept { selectedIndexInfo = info; }
+    // Makes the builder fill the menu and own it until ReleaseOwnedMenu: a sub-menu made before the entry
+    // that shows it.
+    void SetOwnedMenu(std::unique_ptr<GUI::IMenu> owned);
+    // Hands the owned menu to the menu that shows it (null when the builder owns none); the builder goes
+    // on filling it.
+    GUI::IMenu* ReleaseOwnedMenu() noexcept { return ownedMenu.release(); }
     // Run after a selection made through the selected index; borrowed, may be null.
     void SetNotificationCommand(Core::ICommand* command) noexcept { notification = command; }
 
@@ -86,6 +100,8 @@ private:
     std::set<std::string> extensions;
     std::vector<std::string> roots;
     GUI::IMenu* menu;
+    std::unique_ptr<GUI::IMenu> ownedMenu;
+    DataModel::Objects::IParamInfo* selectedIndexInfo = nullptr;
     std::vector<CEntry> entries;
     DataModel::Objects::ICaptureString* filePath = nullptr;
     DataModel::Objects::ICaptureString* fileName = nullptr;

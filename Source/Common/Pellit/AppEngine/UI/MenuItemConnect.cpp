@@ -1,3 +1,4 @@
+#include "Common/Pellit/AppEngine/UI/DirectoryMenuBuilder.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 
@@ -68,7 +69,15 @@ bool CSkinUIElementsHandler::CMenuItemConnect::Execute()
     bool found = true;
     bool added = true;
     uint32_t item = GUI::NoMenuItem;
-    if (hasChildren) {
+    if (filesBuilder != nullptr) {
+        if (subMenu != nullptr)
+            return true;
+        GUI::IMenu* files = filesBuilder->ReleaseOwnedMenu();
+        if (files == nullptr)
+            return true;
+        item = menu->AddSubMenu(files, true);
+        subMenu = files;
+    } else if (hasChildren) {
         if (subMenu != nullptr)
             return true;
         auto* created = new GUI::CMenu(text.c_str());

@@ -118,7 +118,9 @@ const CCollectedIds kCollectedIds[] = {
     {{"SURFACE_COLORMAP_2DPLOT", "COLOR_SURFACE_3D"}, {"surface_id"}},
     {{"IMAGE_ACTION_BUTTON", "INVISIBLE_ACTION_BUTTON", "SYSTEM_ACTION_BUTTON"}, {"action_id", "action"}},
     {{"MENU_ITEM"}, {"action_id", "action", "checked_param_id"}},
-    {{"FILE_SELECT_MENU"}, {"file_path_string_id", "file_name_string_id"}},
+    // The index and check parameters too: a model PARAM is made only when something names it.
+    {{"FILE_SELECT_MENU"},
+     {"file_path_string_id", "file_name_string_id", "root_path_index_param_id", "checked_param_id"}},
 };
 
 // A host element's handlers over the handler they belong to.

@@ -106,6 +106,7 @@ class ILayoutOptions;
 
 namespace Pellit::AppEngine {
 
+class CDirectoryMenuBuilder;
 class CModelState;
 class CPopupMenuWidget;
 class CSkinParser;
@@ -389,6 +390,9 @@ public:
         void SetSeparator(bool separator) noexcept { this->separator = separator; }
         // An item with items written inside it becomes a sub-menu.
         void SetHasChildren(bool value) noexcept { hasChildren = value; }
+        // The entry of a file menu: the sub-menu that the builder (borrowed, must outlive the run) made and
+        // fills, handed over to the menu that shows it.
+        void SetFilesBuilder(CDirectoryMenuBuilder* builder) noexcept { filesBuilder = builder; }
         // The sub-menu made by Execute, owned by the menu it was added to; null before.
         GUI::IMenu* GetSubMenu() const noexcept { return subMenu; }
 
@@ -406,6 +410,7 @@ public:
         GUI::IMenu* parentMenu;
         GUI::IMenu* subMenu = nullptr;
         bool separator = false;
+        CDirectoryMenuBuilder* filesBuilder = nullptr;
     };
 
 protected:
@@ -610,6 +615,7 @@ private:
     bool OnColorSurface3D(const Containers::IConstNamedAttributes& attributes);
     bool OnXYCurves3D(const Containers::IConstNamedAttributes& attributes);
     bool OnGrid3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnGLObject3D(const Containers::IConstNamedAttributes& attributes);
 
     // Action button, widget and window elements
     // Open handlers of the parse pass (GUI thread); false when a binding, image or exposure failed.
@@ -629,6 +635,10 @@ private:
     bool OnMenuItem(const Containers::IConstNamedAttributes& attributes);
     bool CloseMenuItem();
     bool OnMenuSeparator(const Containers::IConstNamedAttributes& attributes);
+    bool OnFileSelectMenu(const Containers::IConstNamedAttributes& attributes);
+    // A pop-up menu widget owned by the skin model, attached to the innermost open parent, with its
+    // "<id>.Popup" when referenced; ok turns false when that exposure was refused.
+    CPopupMenuWidget* CreatePopupMenuWidget(const Containers::IConstNamedAttributes& attributes, bool& ok);
     // The entry of the innermost open item or, outside any, of the current pop-up menu, queued with the
     // links; null (with an error) outside every menu.
     std::shared_ptr<CMenuItemConnect> QueueMenuEntry(bool separator);

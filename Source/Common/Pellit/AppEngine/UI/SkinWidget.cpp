@@ -1,4 +1,5 @@
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/Serialization/IncrementalHistoryManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -444,6 +445,8 @@ void CGUISkinWidget::OnGestureEnded()
         return;
     stateDirty = false;
     stateChangedEvents.Notify();
+    if (history != nullptr && !history->IsRestoring())
+        history->StoreState();
 }
 
 bool CGUISkinWidget::Serialize(Serialization::IWriteDataStream& stream) const

@@ -27,6 +27,10 @@ namespace Pellit::DataModel::Objects {
 class IConstAction;
 }
 
+namespace Pellit::Serialization {
+class IHistoryManager;
+}
+
 namespace Pellit::Layout {
 class ILayoutCell;
 }
@@ -290,6 +294,10 @@ public:
     Core::IEventProvider& GetModelWatchEvents() { return modelWatchEvents; }
     // Notified at the end of an edit gesture during which a persistent model value changed.
     Core::IEventProvider& GetStateChangedEvents() { return stateChangedEvents; }
+    // GUI thread: the undo history (borrowed, null for none) that stores the state after each such
+    // gesture, unless it is restoring a state itself.
+    void SetHistory(Serialization::IHistoryManager* newHistory) noexcept { history = newHistory; }
+    Serialization::IHistoryManager* GetHistory() const noexcept { return history; }
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
@@ -355,6 +363,7 @@ private:
     HWND layeredWindow = nullptr;
     bool modelListenersAttached = false;
     Core::CEventProvider stateChangedEvents;
+    Serialization::IHistoryManager* history = nullptr;
     CModelState modelState;
 };
 

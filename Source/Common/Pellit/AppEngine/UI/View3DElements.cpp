@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "Common/Pellit/AppEngine/Model/ScriptEngine.h"
+#include "Common/Pellit/AppEngine/UI/3DGLScriptObject.h"
 #include "Common/Pellit/AppEngine/UI/PropertyPublisher.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
@@ -10,10 +13,13 @@
 #include "Common/Pellit/DataModel/GUIWidgets/3DColorSurface.h"
 #include "Common/Pellit/DataModel/GUIWidgets/3DGrid.h"
 #include "Common/Pellit/DataModel/GUIWidgets/3DXYZCurves.h"
+#include "Common/Pellit/CoreUtilities/DestroyAdapter.h"
+#include "Common/Pellit/DataModel/Objects/Action.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/GUI/OpenGL/3DObjectBase.h"
 #include "Common/Pellit/GUI/OpenGL/GUI3DObjectViewer.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Common/Pellit/SkinEngine/SkinParser.h"
 
 namespace Pellit::AppEngine {
 
@@ -22,6 +28,8 @@ namespace {
 using Containers::IConstNamedAttributes;
 using GUI::OpenGL::CGUI3DObjectViewer;
 using namespace DataModel::GUIWidgets;
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 // One transform or ratio value of the view: its attribute, default, exposed range and accessors.
 struct CViewValue
@@ -45,6 +53,7 @@ void CSkinUIElementsHandler::RegisterView3DElementHandlers()
         {"COLOR_SURFACE_3D", &CSkinUIElementsHandler::OnColorSurface3D},
         {"XY_CURVES_3D", &CSkinUIElementsHandler::OnXYCurves3D},
         {"GRID_3D", &CSkinUIElementsHandler::OnGrid3D},
+        {"GL_OBJECT_3D", &CSkinUIElementsHandler::OnGLObject3D},
     };
     for (const auto& [name, member] : objects) {
         AddOpenHandler(name, member);
@@ -251,6 +260,47 @@ bool CSkinUIElementsHandler::OnGrid3D(const IConstNamedAttributes& attributes)
         if (attributes.GetValue((std::string(prefix) + "param_info_id").c_str()) != nullptr)
             ConnectParamInfo(config, attributes, prefix);
         ok = BindViewAttributes(config, attributes, prefix) && ok;
+    }
+    return ok;
+}
+
+bool CSkinUIElementsHandler::OnGLObject3D(const IConstNamedAttributes& attributes)
+{
+    GUI::OpenGL::C3DCompositeObject* parent = GetCurrent3DContainer();
+    if (parent == nullptr)
+        return Add3DObject(nullptr);
+    // Without an object the close pops the parent again; objects written inside join it.
+    ISkinModel& model = *modelFactory.GetModel();
+    IAppScriptEngine* engine = modelFactory.TakeScriptEngine();
+    if (engine == nullptr) {
+        Message(Core::IMessageLog::Error, "no script engine available, cannot use script.");
+        containers3D.push_back(parent);
+        return true;
+    }
+    const std::string script = Text(attributes.GetValue("render_script"));
+    if (script.empty()) {
+        Message(Core::IMessageLog::Error, "render_script attribute is empty");
+        containers3D.push_back(parent);
+        return false;
+    }
+    engine->RequireLibrary("OpenGL");
+    const std::string id = Text(attributes.GetValue("id"));
+    const char* path = parser != nullptr ? parser->GetCurrentFilePath() : "";
+    const int line = parser != nullptr ? std::max(parser->GetCurrentLine() - 1, 0) : 0;
+    Core::ICommand* command =
+        engine->CreateScriptCommand(script.c_str(), id.empty() ? nullptr : id.c_str(), path, line);
+    if (command != nullptr)
+        model.AddOwnedObject(new CoreUtilities::TDestroyAdapter<Core::ICommand>(command));
+    auto* object = new C3DGLScriptObject(command);
+    Add3DObject(object);
+    bool ok = Bind3DObjectAttributes(GetCurrent3DContainer(), attributes);
+    model.AddConnection(object, 0);
+    const std::string invalidateId = id + ".Invalidate";
+    if (!id.empty() && IsReferenced(invalidateId.c_str())) {
+        auto* action =
+            new DataModel::Objects::CAction(new Core::TCallCommand([object] { object->Invalidate(); }), true);
+        action->GetActionInfo().SetName("Invalidate");
+        ok = model.AddDisconnectableAction(invalidateId.c_str(), action, &modelFactory.GetRequiredSet(), 1) && ok;
     }
     return ok;
 }

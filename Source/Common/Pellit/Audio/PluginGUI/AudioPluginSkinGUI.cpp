@@ -316,6 +316,8 @@ void CAudioPluginSkinGUI::SetConnections(const CGUIConnections* newConnections)
 
     connections.Assign(newConnections);
     UpdateSaveActions();
+    // The skin's own edits (its persistent values) become steps of the plug-in's history too.
+    skinWidget.SetHistory(connections.undoHistory);
     if (newConnections == nullptr)
         return;
 

@@ -46,6 +46,21 @@ using CLinkEnabledView = DataModel::TCaptureValueWrapper<Core::IEnable, IConstPa
 
 // A setting's curve as the index of the list item that shows it: the curve itself for inputs, the list
 // reversed ("Slow 5" first) for outputs.
+// A check box does not hand its stored caption to the window it creates: the caption follows creation.
+class CLearnBox : public DataModel::GUIWidgets::CGUISysParamCheckBox
+{
+public:
+    using CGUISysParamCheckBox::CGUISysParamCheckBox;
+    // GUI thread.
+    bool CreateInWidget(GUI::IWidget& parent) override
+    {
+        if (!CGUISysParamCheckBox::CreateInWidget(parent))
+            return false;
+        SetText("Learn");
+        return true;
+    }
+};
+
 class CCurveItem : public virtual Core::IDestroy
 {
 public:
@@ -377,9 +392,8 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
         rowLearn->AddTarget(channelLearnOn);
         rowLearn->AddTarget(numberLearnOn);
         rowLearn->SetEnabled(true);
-        auto* learnBox = new DataModel::GUIWidgets::CGUISysParamCheckBox(*learn);
+        auto* learnBox = new CLearnBox(*learn);
         learnBox->SetPushLike(true);
-        learnBox->SetText("Learn");
         table.AddChild(place(learnBox, Core::C2DSize(60, 25)), centred, 1);
         table.AddChild(gap(), centred, 1);
         table.AddChild(gap(), centred, 1);

@@ -1,5 +1,7 @@
 #include "SkinUIFixture.h"
 
+#include "Common/Pellit/Serialization/IncrementalHistoryManager.h"
+
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Support/CountingNotify.h"
 #include "Support/IncrementalReadView.h"
@@ -253,6 +255,58 @@ TEST_F(SkinUIFixture, TheStateChangesAtAGesturesEndOnlyWhenAPersistentValueChang
     data.Release();
     EXPECT_EQ(changed.Take(), 0);
     widget->GetStateChangedEvents().RemoveNotify(&changed);
+}
+
+// Counts the states stored; restoring while it says so.
+class CStoreCountingHistory : public Serialization::IHistoryManager
+{
+public:
+    bool CanRedo() const override { return false; }
+    bool CanUndo() const override { return false; }
+    void Redo() override {}
+    void Undo() override {}
+    void StoreState() override { ++stores; }
+    void UpdateCurrentState() override {}
+    void ClearHistory() override {}
+    bool IsRestoring() const override { return restoring; }
+    Core::IEventProvider& GetRedoEvents() override { return events; }
+    Core::IEventProvider& GetUndoEvents() override { return events; }
+
+    int stores = 0;
+    bool restoring = false;
+    Core::CEventProvider events;
+};
+
+TEST_F(SkinUIFixture, AnEditOfAPersistentValueBecomesAStepOfTheUndoHistory)
+{
+    ASSERT_TRUE(Open(kPersistent));
+    CStoreCountingHistory history;
+    widget->SetHistory(&history);
+    AppEngine::CGUISkinData& data = widget->GetSkinData();
+    const struct
+    {
+        const char* name;
+        const char* id;
+        bool restoring;
+        bool withHistory;
+        int stored;
+    } cases[] = {
+        {"persistent value", "p", false, true, 1},       {"other value", "q", false, true, 0},
+        {"while restoring", "p", true, true, 0},         {"without a history", "p", false, false, 0},
+        {"persistent value again", "p", false, true, 1},
+    };
+    double value = 0.3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        history.restoring = c.restoring;
+        widget->SetHistory(c.withHistory ? &history : nullptr);
+        data.Capture();
+        Param(c.id)->SetValue(value += 0.1);
+        data.Release();
+        EXPECT_EQ(history.stores, c.stored);
+        history.stores = 0;
+    }
+    widget->SetHistory(nullptr);
 }
 
 TEST_F(SkinUIFixture, AWatchedValueChangeIsToldOnTheWidgetsThreadAfterwards)

@@ -1,8 +1,14 @@
 #include "SkinUIFixture.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+
+#include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/SkinEngine/RecordingScriptEngine.h"
 
 namespace {
 
@@ -17,6 +23,13 @@ protected:
     }
 
     static std::size_t CountLines(const std::string& text) { return SkinUIFixture::CountLines(LastReport(), text); }
+    static std::string ReportText()
+    {
+        std::string text;
+        for (const std::string& line : LastReport().lines)
+            text += line + "\n";
+        return text;
+    }
 
     // Links from each published id, so that the skin names them.
     static std::string LinksFrom(std::initializer_list<const char*> ids)
@@ -113,6 +126,148 @@ TEST_F(View3DElementsTest, ObjectsInsideAViewPublishTheirStyleAndPositionsCount)
         published->SetValue(c.written);
         EXPECT_DOUBLE_EQ(published->GetValue(), c.written);
     }
+}
+
+// Render scripts in a small language of GL calls: "quad r g b" fills a square of side 0.5 around the
+// object's origin; "leak" leaves matrices pushed, moved and the projection matrix selected, as a careless
+// script would.
+class CGLCommand : public Pellit::Core::ICommand
+{
+public:
+    CGLCommand(ZMTest::Journal& journal, std::string code) : journal(journal), code(std::move(code)) {}
+    void Execute() override
+    {
+        journal.push_back(code);
+        std::istringstream words(code);
+        std::string word;
+        words >> word;
+        if (word == "quad") {
+            float r = 0, g = 0, b = 0;
+            words >> r >> g >> b;
+            glColor3f(r, g, b);
+            glBegin(GL_QUADS);
+            glVertex3f(-0.25f, -0.25f, 0.0f);
+            glVertex3f(0.25f, -0.25f, 0.0f);
+            glVertex3f(0.25f, 0.25f, 0.0f);
+            glVertex3f(-0.25f, 0.25f, 0.0f);
+            glEnd();
+        } else if (word == "leak") {
+            for (int i = 0; i < 3; ++i) {
+                glPushMatrix();
+                glTranslatef(0.5f, 0.5f, 0.0f);
+            }
+            glMatrixMode(GL_PROJECTION);
+        }
+    }
+
+private:
+    ZMTest::Journal& journal;
+    std::string code;
+};
+
+class CGLEngine : public ZMTest::CRecordingEngine
+{
+public:
+    using CRecordingEngine::CRecordingEngine;
+    bool RequireLibrary(const char* name) override
+    {
+        libraries.emplace_back(name);
+        return true;
+    }
+    Pellit::Core::ICommand* CreateScriptCommand(const char* code, const char* thisName, const char* section,
+                                                int line) override
+    {
+        snippets.push_back({code, thisName != nullptr ? thisName : "(null)", section, line});
+        return new CGLCommand(journal, code);
+    }
+    std::vector<std::string> libraries;
+};
+
+class CGLEngineFactory : public Pellit::AppEngine::IAppScriptEngineFactory
+{
+public:
+    Pellit::AppEngine::IAppScriptEngine* CreateScriptEngine() override { return last = new CGLEngine(journal); }
+    ZMTest::Journal journal;
+    CGLEngine* last = nullptr;
+};
+
+class GLObject3DTest : public View3DElementsTest
+{
+protected:
+    void UseScripts() { widget->GetUIFactory().GetModelFactory().SetScriptEngineFactory(&scripts); }
+
+    std::size_t Runs(const std::string& code) const
+    {
+        return static_cast<std::size_t>(std::count(scripts.journal.begin(), scripts.journal.end(), code));
+    }
+
+    CGLEngineFactory scripts;
+};
+
+TEST_F(GLObject3DTest, AScriptObjectNeedsAViewAScriptEngineAndARenderScript)
+{
+    const struct
+    {
+        const char* name;
+        bool engine;
+        const char* body;
+        const char* error;
+    } cases[] = {
+        {"without scripts", false, R"(<VIEW_3D><GL_OBJECT_3D render_script="quad 1 0 0"/></VIEW_3D>)",
+         "- error: no script engine available, cannot use script."},
+        {"outside a view", true, R"(<GL_OBJECT_3D render_script="quad 1 0 0"/>)",
+         "- error: Cannot create 3D Object outside of a 3D Viewer"},
+        {"empty script", true, R"(<VIEW_3D><GL_OBJECT_3D render_script=""/></VIEW_3D>)",
+         "- error: render_script attribute is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.engine)
+            UseScripts();
+        OpenBody(c.body);
+        EXPECT_EQ(CountLines(c.error), 1u) << ReportText();
+        EXPECT_EQ(Runs("quad 1 0 0"), 0u);
+    }
+}
+
+TEST_F(GLObject3DTest, TheRenderScriptDrawsInsideItsObjectAndLeavesTheViewsMatricesAsTheyWere)
+{
+    UseScripts();
+    widget->SetShowReport(true);
+    // A red square on the left, a careless script, then a green square moved right: the careless one
+    // must not move the green one.
+    ASSERT_TRUE(Open(R"(<SKIN width="120" height="80"><LAYER_STACK><VIEW_3D id="v" width="120" height="80">
+        <GL_OBJECT_3D id="red" x_position="-0.5" render_script="quad 1 0 0"/>
+        <GL_OBJECT_3D render_script="leak"/>
+        <GL_OBJECT_3D id="green" x_position="0.5" render_script="quad 0 1 0">
+            <GL_OBJECT_3D y_position="0.6" render_script="quad 0 0 1"/>
+        </GL_OBJECT_3D></VIEW_3D><INVISIBLE_ACTION_BUTTON action="red.Invalidate" width="1" height="1"/></LAYER_STACK>
+        <MODEL><PARAM id="shown" min="0" max="1" default="1"/><PARAM_LINK from="green.visible" to="shown"/></MODEL>
+        </SKIN>)"))
+        << ReportText();
+    ASSERT_NE(scripts.last, nullptr);
+    // Each object asks; the engine enables the binding once.
+    EXPECT_EQ(scripts.last->libraries, std::vector<std::string>(4, "OpenGL"));
+    ASSERT_EQ(scripts.last->snippets.size(), 4u);
+    EXPECT_EQ(scripts.last->snippets[0].thisName, "red");
+    EXPECT_EQ(scripts.last->snippets[1].thisName, "(null)");
+    EXPECT_EQ(scripts.last->snippets[0].section,
+              std::string(Pellit::AppEngine::NormalizeFilePath((folder / "skin.xml").string().c_str()).c_str()));
+    EXPECT_EQ(scripts.last->snippets[0].line, 1);
+    EXPECT_EQ(MatchReference("ScriptObjects3D"), 0);
+    EXPECT_GT(Runs("quad 0 0 1"), 0u);
+
+    // Invalidate draws again; a hidden object draws neither its script nor its children.
+    auto* invalidate =
+        Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstAction>(Find("red.Invalidate"));
+    ASSERT_NE(invalidate, nullptr);
+    Param("green.visible")->SetValue(0.0);
+    const std::size_t before = Runs("quad 1 0 0");
+    const std::size_t childBefore = Runs("quad 0 0 1");
+    invalidate->Execute();
+    User::Testing::PumpUntilIdle();
+    EXPECT_GT(Runs("quad 1 0 0"), before);
+    EXPECT_EQ(Runs("quad 0 0 1"), childBefore);
 }
 
 } // namespace

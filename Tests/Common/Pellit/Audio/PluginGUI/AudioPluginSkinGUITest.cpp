@@ -538,11 +538,15 @@ TEST_F(AudioPluginSkinGUITest, UndoAndRedoFollowTheHistory)
     EXPECT_EQ(history.undos, 1);
     undo->GetEventProvider().RemoveNotify(&undoState);
 
+    // The skin's own edits are stored in the same history.
+    EXPECT_EQ(editor->GetSkinWidget().GetHistory(), &history);
+
     // Without a history there is neither.
     connections.undoHistory = nullptr;
     editor->SetConnections(&connections);
     EXPECT_EQ(editor->GetUndoAction(), nullptr);
     EXPECT_EQ(editor->GetRedoAction(), nullptr);
+    EXPECT_EQ(editor->GetSkinWidget().GetHistory(), nullptr);
 }
 
 TEST_F(AudioPluginSkinGUITest, StoringInTheHistoryWaitsForTheWindowThreadAndSkipsRestores)

@@ -10,6 +10,7 @@
 
 #include "../HostWindowFixture.h"
 #include "Common/Pellit/GUI/CustomWidget.h"
+#include "Common/Pellit/GUI/Widgets/Button.h"
 #include "Common/Pellit/GUI/Widgets/DropDownList.h"
 #include "Common/Pellit/GUI/Widgets/TabWidget.h"
 #include "Common/Pellit/GUI/Widgets/TextEditBox.h"
@@ -20,6 +21,12 @@
 namespace {
 
 using namespace Pellit;
+
+class CPlainCheckBox : public GUI::Widgets::CCheckBoxBase
+{
+public:
+    GUI::IButtonEventsHandler* GetEventsHandler() override { return nullptr; }
+};
 
 class ControlsSnapshotTest : public GUITest::HostWindowFixture
 {
@@ -75,6 +82,63 @@ TEST_F(ControlsSnapshotTest, AWindowOfControlsLooksAsItsReference)
     const std::string reference = std::string(ZM_WIDGETS_REFERENCE_DIR) + "/Controls.png";
     ZMTest::ExpectSamePicture(shot, reference, "the window");
     tabs.RemoveAllTabs();
+}
+
+TEST_F(ControlsSnapshotTest, ButtonsAndCheckBoxesShowTheirFaceCaptionAndState)
+{
+    GUI::CCustomWidget parent(false);
+    parent.SetSize(Core::C2DSize(300, 90));
+    ASSERT_TRUE(parent.CreateInWidget(*host));
+
+    GUI::Widgets::CButton buttons[3];
+    const struct
+    {
+        const char* caption;
+        bool isDefault;
+        bool enabled;
+    } pushButtons[] = {{"Ok", true, true}, {"Cancel", false, true}, {"Browse...", false, false}};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i].SetPosition(Core::C2DPoint(10 + 82 * i, 10));
+        ASSERT_TRUE(buttons[i].CreateInWidget(parent));
+        buttons[i].SetText(pushButtons[i].caption);
+        buttons[i].SetDefault(pushButtons[i].isDefault);
+        buttons[i].SetVisible(true);
+        EnableWindow(buttons[i].GetHandle(), pushButtons[i].enabled);
+    }
+    CPlainCheckBox boxes[4];
+    const struct
+    {
+        const char* caption;
+        bool checked;
+        bool pushLike;
+        bool enabled;
+    } checkBoxes[] = {{"Autom.", false, false, true},
+                      {"MIDI", true, false, true},
+                      {"Learn", true, true, true},
+                      {"Off", true, false, false}};
+    for (int i = 0; i < 4; ++i) {
+        boxes[i].SetSize(Core::C2DSize(64, i == 2 ? 23 : 17));
+        boxes[i].SetPosition(Core::C2DPoint(10 + 72 * i, 50));
+        boxes[i].SetPushLike(checkBoxes[i].pushLike);
+        ASSERT_TRUE(boxes[i].CreateInWidget(parent));
+        boxes[i].SetText(checkBoxes[i].caption);
+        boxes[i].SetChecked(checkBoxes[i].checked);
+        boxes[i].SetVisible(true);
+        EnableWindow(boxes[i].GetHandle(), checkBoxes[i].enabled);
+    }
+    User::Testing::PumpUntilIdle();
+
+    std::filesystem::create_directories(folder);
+    const std::string shot = (folder / "Buttons.png").string();
+    ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(parent.GetHandle(), shot.c_str()));
+    ZMTest::ExpectSamePicture(shot, std::string(ZM_WIDGETS_REFERENCE_DIR) + "/Buttons.png", "the buttons");
+
+    // A change of state shows at once: the tick appears in the box that was empty.
+    const COLORREF empty = Paint::Testing::GetComposedPixel(boxes[0].GetHandle(), 4, 8);
+    EXPECT_EQ(empty, GetSysColor(COLOR_WINDOW));
+    boxes[0].SetChecked(true);
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(Paint::Testing::GetComposedPixel(boxes[0].GetHandle(), 4, 8), GetSysColor(COLOR_WINDOWTEXT));
 }
 
 } // namespace

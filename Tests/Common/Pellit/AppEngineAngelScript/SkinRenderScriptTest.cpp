@@ -1,0 +1,55 @@
+// A skin's 3D object drawn by its render script through the real script engine and its OpenGL binding.
+
+#include "Common/Pellit/AppEngine/UI/SkinUIFixture.h"
+
+#include "Common/Pellit/DataModel/Objects/Action.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class SkinRenderScriptTest : public SkinUITest::SkinUIFixture
+{
+protected:
+    bool OpenScene(const std::string& script)
+    {
+        widget->SetShowReport(true);
+        User::Testing::ResetDialogs();
+        return Open(R"(<SKIN width="80" height="60"><LAYER_STACK><VIEW_3D width="80" height="60">
+            <GL_OBJECT_3D id="square" render_script=")" +
+                    script + R"("/></VIEW_3D>
+            <INVISIBLE_ACTION_BUTTON action="square.Invalidate" width="1" height="1"/></LAYER_STACK>
+            <MODEL><PARAM id="square.red" min="0" max="1" default="1" exposed="true"/></MODEL></SKIN>)");
+    }
+};
+
+TEST_F(SkinRenderScriptTest, TheRenderScriptDrawsWithTheModelsValuesThroughTheOpenGLBinding)
+{
+    ASSERT_TRUE(OpenScene("glColor3f(float(this.red), 0, 1 - float(this.red)); glRectf(-0.3, -0.3, 0.3, 0.3);"));
+    EXPECT_TRUE(LastReport().lines.empty());
+    EXPECT_EQ(MatchReference("ScriptSquare"), 0);
+    EXPECT_EQ(Pixel(40, 30), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(2, 2), RGB(0, 0, 0));
+
+    // The value reaches the drawing that "<id>.Invalidate" asks for.
+    Param("square.red")->SetValue(0.0);
+    auto* invalidate =
+        Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstAction>(Find("square.Invalidate"));
+    ASSERT_NE(invalidate, nullptr);
+    invalidate->Execute();
+    EXPECT_EQ(Pixel(40, 30), RGB(0, 0, 255));
+}
+
+TEST_F(SkinRenderScriptTest, AScriptThatDoesNotCompileIsReportedAtTheElementsLine)
+{
+    EXPECT_FALSE(OpenScene("glColor3f(1, 0, 0); glRectf(-0.3, -0.3, 0.3, ;"));
+    const CReport report = LastReport();
+    bool placed = false;
+    for (const std::string& line : report.lines)
+        placed = placed || (line.find("- error: Error: ") == 0 && line.find("skin.xml(2:") != std::string::npos);
+    EXPECT_TRUE(placed) << (report.lines.size() > 1 ? report.lines[1] : std::string());
+}
+
+} // namespace
