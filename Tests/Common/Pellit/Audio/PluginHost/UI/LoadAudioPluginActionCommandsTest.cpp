@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/Audio/PluginHost/UI/LoadAudioPluginAction.h"
+#include "Common/Pellit/GUI/Dialogs/DropDownDialog.h"
+#include "Common/Pellit/GUI/Win32/WindowSystem.h"
 #include "Common/Pellit/Serialization/ObjectClipboard.h"
 #include "SlotActionFixture.h"
 
@@ -123,11 +125,20 @@ TEST_F(LoadActionCommands, ShellModulesLetTheUserPickASubPluginOrCancel)
         CLoadAudioPluginAction* action = Declare();
         slot->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
         AnswerFileDialogs({ZMTest::TestVSTModule("ZMTestShell")});
-        WhenModal([&c] {
+        std::string title;
+        WhenModal([&c, &title] {
+            for (HWND top : User::Testing::TopLevelWindows())
+                if (dynamic_cast<Pellit::GUI::Dialogs::CDropDownDialog*>(
+                        Pellit::GUI::Win32::GetWindowObjectProperty(top)) != nullptr) {
+                    char text[128] = {};
+                    GetWindowTextA(top, text, sizeof text);
+                    title = text;
+                }
             for (int key : c.keys)
                 User::Testing::PressKey(key);
         });
         action->LoadVSTPlugin();
+        EXPECT_EQ(title, "VST Plug-In Shell - Select") << c.what;
         if (c.id == 0) {
             EXPECT_EQ(SlotValue(), nullptr) << c.what;
             continue;
