@@ -266,19 +266,19 @@ private:
     static void WriteGesture(DataModel::Objects::ICaptureString* string, const char* text);
 
     // ---- loading, relocating and clipboard commands -------------------------------------------------
-    // Connects a value that has just been made to the slot's description, the named objects and the
-    // current audio set-up.
+    // GUI thread. Connects a value that has just been made to the slot's description, the named objects and
+    // the current audio set-up.
     void PrepareNewValue(Runtime::IDynamicObject& value);
-    // Writes a loaded value to the slot unless it equals the current one.
+    // GUI thread. Writes a loaded value to the slot unless it equals the current one.
     void InstallValue(IAudioPluginPropertyValue& value);
-    // Writes the clipboard's hosted value and custom name to the slot; false when the clipboard holds no
-    // readable hosted value (the slot is then unchanged).
+    // GUI thread. Writes the clipboard's hosted value and custom name to the slot; false when the clipboard
+    // holds no readable hosted value (the slot is then unchanged).
     bool PasteValue();
-    // Shows the editor and writes the show-editor parameter, unless the editor window is open.
+    // GUI thread. Shows the editor and writes the show-editor parameter, unless the editor window is open.
     void ShowEditorUnlessOpen();
 
     // ---- slot menu, MIDI routing and small commands --------------------------------------------------
-    // The "Params Map" and MIDI sub-menus of the slot menu.
+    // GUI thread, while the slot menu is built: its "Params Map" and MIDI sub-menus.
     void AddParamsMapMenu(GUI::IMenu& menu);
     void AddMIDIMenus(GUI::IMenu& menu);
 

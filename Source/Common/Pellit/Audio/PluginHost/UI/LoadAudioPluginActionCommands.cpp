@@ -30,8 +30,6 @@ namespace Pellit::Audio::PluginHost {
 
 namespace {
 
-using DataModel::Objects::IDynamicPropertyValue;
-
 // The application id of every clipboard entry of a slot.
 constexpr const char* SlotClipboardId = "{A4DF3AE3-ED5B-4804-9290-FDBC9350A708}";
 constexpr const char* PluginNameDataType = "PluginName";
@@ -89,6 +87,15 @@ void PrepareOpenDialog(GUI::Dialogs::CFileOpenDialog& dialog, const std::string&
     dialog.SetFileMustExist(true);
     dialog.SetInitialDirectory(folder.c_str());
     dialog.AddFilter(description.c_str(), pattern.c_str());
+}
+
+// The VST path string's folder when the skin names one, else the VST 2 plug-ins folder.
+std::string VSTStartFolder(DataModel::Objects::ICaptureString* vstPath)
+{
+    if (vstPath == nullptr)
+        return VSTHost::CVSTPluginPropertyValue().GetPluginsFolder();
+    const char* text = vstPath->GetValue();
+    return text != nullptr ? text : "";
 }
 
 // The index the user chose among the names, or -1 after Cancel.
@@ -188,11 +195,7 @@ void CLoadAudioPluginAction::LoadVSTPlugin()
     if (pluginProperty == nullptr)
         return;
     const std::string description = std::string("VST Plug-In") + BitsSuffix;
-    std::string folder;
-    if (vstPathString != nullptr)
-        folder = vstPathString->GetValue() != nullptr ? vstPathString->GetValue() : "";
-    else
-        folder = VSTHost::CVSTPluginPropertyValue().GetPluginsFolder();
+    const std::string folder = VSTStartFolder(vstPathString);
     GUI::Dialogs::CFileOpenDialog dialog;
     // Modules of this platform carry its own extension: a "*.dll" filter would hide every one of them.
     PrepareOpenDialog(dialog, "Open " + description, folder, description,
@@ -259,11 +262,7 @@ void CLoadAudioPluginAction::RelocateVSTPlugin()
     if (current == nullptr)
         return;
     VSTHost::CVSTPluginPropertyValue copy(*current);
-    std::string folder;
-    if (vstPathString != nullptr)
-        folder = vstPathString->GetValue() != nullptr ? vstPathString->GetValue() : "";
-    else
-        folder = VSTHost::CVSTPluginPropertyValue().GetPluginsFolder();
+    const std::string folder = VSTStartFolder(vstPathString);
     if (!RelocateLoop(copy, hostWidget, folder, "VST Plug-In",
                       std::string("*.") + VSTHost::CVSTPluginPropertyValue::ModuleExtension))
         return;
@@ -356,19 +355,20 @@ bool CLoadAudioPluginAction::PasteValue()
 {
     if (pluginProperty == nullptr)
         return false;
-    const CClipboardScope scope;
-    Serialization::CObjectClipboard clipboard = SlotClipboard();
-    std::unique_ptr<IAudioPluginPropertyValue> value(static_cast<IAudioPluginPropertyValue*>(
-        clipboard.CreatePastedObject(IAudioPluginPropertyValue::InterfaceId, SlotClipboardId)));
-    if (value == nullptr)
-        return false;
-    // Prepared first: the plug-in folders that the pasted path is checked against come with it.
-    PrepareNewValue(*value);
-    if (!clipboard.Paste(value.get(), IAudioPluginPropertyValue::InterfaceId, SlotClipboardId))
-        return false;
-    MapParameterAndCommit(-1);
-    if (customNameString != nullptr) {
-        std::string name;
+    std::unique_ptr<IAudioPluginPropertyValue> value;
+    std::string name;
+    {
+        // Everything is read under one opening; the clipboard is closed again before the slot changes.
+        const CClipboardScope scope;
+        Serialization::CObjectClipboard clipboard = SlotClipboard();
+        value.reset(static_cast<IAudioPluginPropertyValue*>(
+            clipboard.CreatePastedObject(IAudioPluginPropertyValue::InterfaceId, SlotClipboardId)));
+        if (value == nullptr)
+            return false;
+        // Prepared first: the plug-in folders that the pasted path is checked against come with it.
+        PrepareNewValue(*value);
+        if (!clipboard.Paste(value.get(), IAudioPluginPropertyValue::InterfaceId, SlotClipboardId))
+            return false;
         const std::unique_ptr<Core::IConstBuffer> data(
             System::CClipboard::GetInstance().GetData(PluginNameFormat().c_str()));
         if (data != nullptr && data->GetData() != nullptr) {
@@ -378,8 +378,10 @@ bool CLoadAudioPluginAction::PasteValue()
             name.assign(text,
                         end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : data->GetSize());
         }
-        customNameString->SetValue(name.c_str());
     }
+    MapParameterAndCommit(-1);
+    if (customNameString != nullptr)
+        customNameString->SetValue(name.c_str());
     pluginProperty->SetValue(*value);
     ShowEditorUnlessOpen();
     return true;

@@ -285,11 +285,11 @@ void CLoadAudioPluginAction::AddMIDIMenus(GUI::IMenu& menu)
             for (int32_t channel = 1; channel <= ChannelsCount; ++channel) {
                 const bool marked = state.channels[p][static_cast<size_t>(channel)];
                 const std::string title = "Channel " + std::to_string(channel);
-                const MIDIInSpec spec{port, channel};
+                const MIDIInSpec input{port, channel};
                 if (marked)
-                    AddEntry(*portMenu, MakeEntry(title.c_str(), [this, spec] { DisconnectMIDIInput(spec); }), true);
+                    AddEntry(*portMenu, MakeEntry(title.c_str(), [this, input] { DisconnectMIDIInput(input); }), true);
                 else
-                    AddEntry(*portMenu, MakeEntry(title.c_str(), [this, spec] { ConnectMIDIInput(spec); }));
+                    AddEntry(*portMenu, MakeEntry(title.c_str(), [this, input] { ConnectMIDIInput(input); }));
             }
             sub->SetItemChecked(sub->AddSubMenu(portMenu, true), state.inputs[p]);
         }
@@ -383,24 +383,24 @@ void CLoadAudioPluginAction::EditAudioIO()
     pluginProperty->Release();
 }
 
-void CLoadAudioPluginAction::DisconnectMIDIInput(MIDIInSpec spec)
+void CLoadAudioPluginAction::DisconnectMIDIInput(MIDIInSpec input)
 {
     const int32_t slot = propertyIndex;
     EditRouting(routingProperty, slot, [&](CMIDIRoutingTable& table) {
-        return table.RemoveConnections(MIDIConnection(PortType, spec.port, SlotType, slot, spec.channel));
+        return table.RemoveConnections(MIDIConnection(PortType, input.port, SlotType, slot, input.channel));
     });
 }
 
-void CLoadAudioPluginAction::ConnectMIDIInput(MIDIInSpec spec)
+void CLoadAudioPluginAction::ConnectMIDIInput(MIDIInSpec input)
 {
     const int32_t slot = propertyIndex;
     const int32_t ports = static_cast<int32_t>(attributes.midiInputPorts.size());
     EditRouting(routingProperty, slot, [&](CMIDIRoutingTable& table) {
-        if (spec.port != -1)
-            return table.AddConnection(MIDIConnection(PortType, spec.port, SlotType, slot, spec.channel));
+        if (input.port != -1)
+            return table.AddConnection(MIDIConnection(PortType, input.port, SlotType, slot, input.channel));
         bool changed = false;
         for (int32_t port = 0; port < ports; ++port)
-            changed = table.AddConnection(MIDIConnection(PortType, port, SlotType, slot, spec.channel)) || changed;
+            changed = table.AddConnection(MIDIConnection(PortType, port, SlotType, slot, input.channel)) || changed;
         return changed;
     });
 }

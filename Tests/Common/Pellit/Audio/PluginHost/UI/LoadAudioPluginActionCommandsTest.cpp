@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/Audio/PluginHost/UI/LoadAudioPluginAction.h"
+#include "Common/Pellit/GUI/Dialogs/DropDownDialog.h"
+#include "Common/Pellit/GUI/Win32/WindowSystem.h"
 #include "Common/Pellit/Serialization/ObjectClipboard.h"
 #include "SlotActionFixture.h"
 
@@ -81,6 +83,8 @@ TEST_F(LoadActionCommands, LoadVSTAsksForAModuleInTheFolderAndInstallsItWithAFre
         EXPECT_EQ(Text("custom"), "") << c.what;
         EXPECT_EQ(Text("name"), "ZM Test Gain") << c.what;
         EXPECT_EQ(Value("loaded"), 1.0) << c.what;
+        // The editor is asked for at once (this plug-in has none, so no window opens).
+        EXPECT_EQ(Value("show"), 1.0) << c.what;
         // Another slot's mapping stays; this slot's is reset.
         EXPECT_EQ(Table(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {-1, -1}})) << c.what;
         EXPECT_TRUE(Boxes().empty()) << c.what;
@@ -121,11 +125,20 @@ TEST_F(LoadActionCommands, ShellModulesLetTheUserPickASubPluginOrCancel)
         CLoadAudioPluginAction* action = Declare();
         slot->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
         AnswerFileDialogs({ZMTest::TestVSTModule("ZMTestShell")});
-        WhenModal([&c] {
+        std::string title;
+        WhenModal([&c, &title] {
+            for (HWND top : User::Testing::TopLevelWindows())
+                if (dynamic_cast<Pellit::GUI::Dialogs::CDropDownDialog*>(
+                        Pellit::GUI::Win32::GetWindowObjectProperty(top)) != nullptr) {
+                    char text[128] = {};
+                    GetWindowTextA(top, text, sizeof text);
+                    title = text;
+                }
             for (int key : c.keys)
                 User::Testing::PressKey(key);
         });
         action->LoadVSTPlugin();
+        EXPECT_EQ(title, "VST Plug-In Shell - Select") << c.what;
         if (c.id == 0) {
             EXPECT_EQ(SlotValue(), nullptr) << c.what;
             continue;
@@ -203,6 +216,33 @@ TEST_F(LoadActionCommands, ARealDebianPluginLoadsIntoTheSlot)
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(LoadActionCommands, ARealDebianPluginTravelsThroughTheClipboardWithItsMap)
+{
+    const std::string path = "/usr/lib/vst/3BandEQ-vst.so";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "dpf-plugins-vst is not installed";
+    CLoadAudioPluginAction* action = Declare();
+    AnswerFileDialogs({path});
+    action->LoadVSTPlugin();
+    ASSERT_EQ(LoadedName(), "3 Band EQ");
+    Pellit::Audio::Plugin::IProcessorParams* params = SlotValue()->GetPlugin()->GetValue()->GetProcessor()->GetParams();
+    ASSERT_NE(params, nullptr);
+    ASSERT_GE(params->GetCount(), 3);
+    const std::string third = params->GetItem(2)->GetInfo().GetName();
+    params->GetItem(2)->SetValue(params->GetItem(2)->GetInfo().GetMax());
+    SetTable({{3, 2}});
+    action->CutPlugin();
+    ASSERT_EQ(SlotValue(), nullptr);
+    action->PastePluginWithMap();
+    ASSERT_EQ(LoadedName(), "3 Band EQ");
+    Pellit::Audio::Plugin::IProcessorParam* pasted =
+        SlotValue()->GetPlugin()->GetValue()->GetProcessor()->GetParams()->GetItem(2);
+    EXPECT_EQ(pasted->GetValue(), pasted->GetInfo().GetMax());
+    EXPECT_EQ(Table(), (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
+    EXPECT_EQ(Text("n0"), third);
+    EXPECT_EQ(Value("i0"), 1.0);
+}
+
 TEST_F(LoadActionCommands, RelocateAsksAgainUntilTheFileHoldsTheSamePlugin)
 {
     CLoadAudioPluginAction* action = Declare();
@@ -220,6 +260,29 @@ TEST_F(LoadActionCommands, RelocateAsksAgainUntilTheFileHoldsTheSamePlugin)
     EXPECT_EQ(LoadedName(), "ZM Test Delay");
     EXPECT_EQ(SlotVST()->GetPath(), ZMTest::TestVSTModule("ZMTestDelay").c_str());
     EXPECT_EQ(Value("error"), 0.0);
+}
+
+TEST_F(LoadActionCommands, RelocateVST3LooksInTheVST3FolderForABundleOfTheSameClass)
+{
+    const auto classes = Pellit::Audio::VST3Host::ListVST3Classes(ZMTest::TestVST3Bundle("ZMTestVST3Gain").c_str());
+    ASSERT_EQ(classes.size(), 1u);
+    CLoadAudioPluginAction* action = Declare();
+    CVST3PluginPropertyValue gone;
+    gone.LoadPlugin((folder / "gone" / "Gain.vst3").c_str(), classes[0].classId);
+    slot->SetValue(gone);
+    Pellit::Core::CCharString name;
+    gone.GetPluginName(name);
+    const std::string nameText = std::string(name.c_str()) + " (64-bit)";
+    AnswerFileDialogs({ZMTest::TestVST3Bundle("ZMTestVST3Self"), ZMTest::TestVST3Bundle("ZMTestVST3Gain")});
+    action->RelocateVST3Plugin();
+    const auto calls = Controls::Testing::FileDialogCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].title, "Locate " + nameText);
+    EXPECT_EQ(calls[0].initialDir, ZMTest::SystemPath(CVST3PluginPropertyValue::GetDefaultPluginsFolder()));
+    EXPECT_EQ(calls[0].filter, std::string("VST3 Plug-In (64-bit)\0*.vst3\0\0", 30));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error Relocating the Plug-In: Could not reload \"" + nameText +
+                                                "\" from this file.\n\nPlease select a compatible plug-in."});
+    EXPECT_EQ(LoadedName(), "ZM Test VST3");
 }
 
 TEST_F(LoadActionCommands, RelocateDoesNothingForAnotherKindOfValueOrOnCancel)
@@ -374,10 +437,8 @@ TEST_F(LoadActionCommands, HostileClipboardDataIsRefusedOrReadSafely)
         action->PastePluginWithMap();
         EXPECT_EQ(SlotValue() != nullptr, c.pasted) << c.what;
         EXPECT_EQ(Text("custom"), c.customName) << c.what;
-        if (c.pasted)
-            EXPECT_EQ(Table(), c.table) << c.what;
-        else
-            EXPECT_EQ(Table(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}})) << c.what;
+        const std::vector<std::pair<int32_t, int32_t>> untouched{{1, 0}};
+        EXPECT_EQ(Table(), c.pasted ? c.table : untouched) << c.what;
     }
 }
 
@@ -403,6 +464,37 @@ TEST_F(LoadActionCommands, APastedValueLoadsNoModuleFromOutsideThePluginFolders)
     EXPECT_EQ(SlotValue()->GetPlugin(), nullptr);
     EXPECT_FALSE(ZMTest::IsModuleLoaded(outside.string()));
     EXPECT_EQ(Text("name"), "Plug-In Missing!");
+}
+
+// A skin without the host widget: nothing asks the user or reports to him, and nothing is refused for it.
+class LoadActionWithoutHostWidget : public ZMTest::SlotActionFixture
+{
+protected:
+    bool WithHostWidget() const override { return false; }
+};
+
+TEST_F(LoadActionWithoutHostWidget, CommandsRunWithoutMenusChoicesOrBoxes)
+{
+    CLoadAudioPluginAction* action = Declare();
+    action->Execute();
+    EXPECT_TRUE(User::Testing::PopupMenuCalls().empty());
+    // A shell loads without a choice.
+    AnswerFileDialogs({ZMTest::TestVSTModule("ZMTestShell")});
+    action->LoadVSTPlugin();
+    ASSERT_NE(SlotVST(), nullptr);
+    EXPECT_NE(SlotValue()->GetPlugin(), nullptr);
+    const auto* loaded = SlotValue();
+    AnswerFileDialogs({ZMTest::TestVSTModule("ZMTestNoEntry")});
+    action->LoadVSTPlugin();
+    EXPECT_EQ(SlotValue(), loaded);
+    action->RenamePlugin();
+    action->CopyPlugin();
+    PutClipboard("PluginParamsMap",
+                 "<ClipboardData><Data itemCount=\"3\" item0=\"0\" item1=\"1\" item2=\"2\"/></ClipboardData>", false);
+    SetTable({{1, 0}});
+    action->PastePluginWithMap();
+    EXPECT_EQ(Table(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {3, 0}}));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 } // namespace

@@ -83,6 +83,9 @@ protected:
 
     SlotActionFixture() : TSkinModelFactoryFixture(Services{true, true}), folder(MakePrivateFolder("slot")) {}
 
+    // Whether the model publishes the skin's host widget ("pellitUI.widget").
+    virtual bool WithHostWidget() const { return true; }
+
     void SetUp() override
     {
         User::Testing::Reset();
@@ -103,8 +106,9 @@ protected:
         AddParam("dsp.input_busses_count", 0, 8, 1);
         AddParam("dsp.output_busses_count", 0, 8, 1);
         AddParam("alive", 0, 1, 1);
-        for (const char* id : {"error", "loaded", "bypass", "show", "undo", "i0", "i1"})
+        for (const char* id : {"error", "loaded", "bypass", "show", "i0", "i1"})
             AddParam(id, 0, 1, 0);
+        AddParam("undo", 0, 1, 1);
         AddParam("hpos", -1e7, 1e7, 9999999.0);
         AddParam("vpos", -1e7, 1e7, 9999999.0);
         Named(AddParam("c0", 0, 1, 0), "Control A");
@@ -127,6 +131,8 @@ protected:
         ASSERT_TRUE(window.Create(nullptr));
         ASSERT_TRUE(content.CreateInWindow(window));
         window.SetContent(&content, false);
+        if (!WithHostWidget())
+            return;
         auto* widgetObject = new Pellit::Runtime::CDynamicObject();
         widgetObject->AddObject(new Pellit::Core::TOwnership<Pellit::GUI::IWidget>(&content, 0), WidgetInterfaceId);
         model.GetObjects().Add("pellitUI.widget", widgetObject, true);
@@ -155,15 +161,17 @@ protected:
         Pellit::System::CClipboard::GetInstance().Clear();
     }
 
-    // Declares the slot's action with every attribute bound, then the extra ones, and answers it.
-    Pellit::Audio::PluginHost::CLoadAudioPluginAction* Declare(const std::string& extra = "")
+    // Declares the slot's action with every attribute bound (the mapping table unless told otherwise), then
+    // the extra ones, and answers it.
+    Pellit::Audio::PluginHost::CLoadAudioPluginAction* Declare(const std::string& extra = "", bool withMapping = true)
     {
         const std::string element =
             "<ACTION id='slot' type='load_plugin_action' plugin_property_id='" + std::string(SlotId) +
             "' plugin_name_string_id='name' plugin_custom_name_string_id='custom' plugin_error_param_id='error'"
             " plugin_loaded_param_id='loaded' plugin_bypass_param_id='bypass' plugin_show_editor_param_id='show'"
             " plugin_editor_h_position_param_id='hpos' plugin_editor_v_position_param_id='vpos'"
-            " track_plugin_undo_param_id='undo' message_string_id='message' param_mapping_property_id='map'"
+            " track_plugin_undo_param_id='undo' message_string_id='message'" +
+            std::string(withMapping ? " param_mapping_property_id='map'" : "") +
             " midi_routing_property_id='routing' mapping_parameters_ids='c0;c1'"
             " mapping_parameters_names_strings_ids='n0;n1' mapping_enabled_param_ids='i0;i1' " +
             extra + "/>";
