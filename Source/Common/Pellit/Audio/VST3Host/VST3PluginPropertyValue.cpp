@@ -139,10 +139,12 @@ bool CVST3PluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream
     stream.WriteString("path", VSTHost::StoredModulePath(path.c_str(), GetDefaultPluginsFolder()).c_str());
     stream.WriteString("pluginID", Text(classId).c_str());
     CVST3PluginAdapter* adapter = GetAdapter();
-    stream.WriteBool("savedState", adapter != nullptr || keptState != nullptr);
+    // An empty kept record is no state: written, it would fail the next read of this very record.
+    const bool kept = keptState != nullptr && !keptState->IsEmpty();
+    stream.WriteBool("savedState", adapter != nullptr || kept);
     if (adapter)
         stream.WriteObject(StateKey().c_str(), static_cast<const Serialization::ISerialize*>(adapter));
-    else if (keptState)
+    else if (kept)
         stream.WriteObject(StateKey().c_str(), keptState.get());
     Core::CCharString shown;
     stream.WriteString("pluginName", GetPluginName(shown).c_str());

@@ -268,11 +268,13 @@ bool CVSTPluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream)
     stream.WriteString("path", StoredModulePath(path.c_str(), GetPluginsFolder()).c_str());
     stream.WriteInt32("pluginID", pluginID);
     CVSTPluginAdapter* adapter = GetAdapter();
-    stream.WriteBool("savedState", adapter != nullptr || keptState != nullptr);
+    // An empty kept record is no state: written, it would fail the next read of this very record.
+    const bool kept = keptState != nullptr && !keptState->IsEmpty();
+    stream.WriteBool("savedState", adapter != nullptr || kept);
     const std::string key = "plugin" + std::to_string(static_cast<uint32_t>(pluginID));
     if (adapter)
         stream.WriteObject(key.c_str(), static_cast<const Serialization::ISerialize*>(adapter));
-    else if (keptState)
+    else if (kept)
         stream.WriteObject(key.c_str(), keptState.get());
     Core::CCharString shown;
     stream.WriteString("pluginName", GetPluginName(shown).c_str());

@@ -26,6 +26,8 @@ public:
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
 
     Serialization::CMemDataObject& GetData() noexcept { return data; }
+    // Any thread that owns the record: true when it holds nothing (a missing plug-in never had a state).
+    bool IsEmpty() const noexcept { return data.GetCount() == 0; }
 
 private:
     Serialization::CMemDataObject data;

@@ -89,6 +89,28 @@ TEST(VST3PluginPropertyValue, RecordNamesTheClassAndCarriesThePluginState)
     EXPECT_TRUE(data.HasKey((std::string("plugin") + kGainText).c_str()));
 }
 
+TEST(VST3PluginPropertyValue, AMissingPluginWithoutStateIsReadBackThroughAnyNumberOfSaves)
+{
+    CHomeWithBundle home;
+    CVST3PluginPropertyValue value;
+    EXPECT_FALSE(value.LoadPlugin((home.root / ".vst3" / "Gone.vst3").c_str(), kGainClass));
+    Pellit::Serialization::CMemDataObject data;
+    ASSERT_TRUE(value.Serialize(data));
+    bool saved = true;
+    ASSERT_TRUE(data.ReadBool("savedState", &saved));
+    EXPECT_FALSE(saved);
+    for (int round = 0; round < 2; ++round) {
+        CVST3PluginPropertyValue copy;
+        EXPECT_TRUE(copy.DeSerialize(data)) << round;
+        Pellit::Serialization::CMemDataObject again;
+        ASSERT_TRUE(copy.Serialize(again));
+        EXPECT_EQ(ReadText(again, "path"), ReadText(data, "path"));
+        ASSERT_TRUE(again.ReadBool("savedState", &saved));
+        EXPECT_FALSE(saved);
+        data = again;
+    }
+}
+
 TEST(VST3PluginPropertyValue, StoredBundleInsideTheFoldersLoadsAndOneOutsideStaysMissingWithItsState)
 {
     CHeldVST3Module held("ZMTestVST3Gain");

@@ -197,6 +197,22 @@ TEST_F(VSTPluginPropertyValueTest, MissingModuleKeepsItsStateThroughSavesAndARel
     EXPECT_EQ(missing.GetAdapter()->GetProcessor()->GetParams()->GetItem(0)->GetValue(), 0.875);
 }
 
+TEST_F(VSTPluginPropertyValueTest, AMissingPluginWithoutStateIsReadBackThroughAnyNumberOfSaves)
+{
+    CVSTPluginPropertyValue value;
+    Connect(value, TestPluginFolder());
+    EXPECT_FALSE(value.LoadPlugin((TestPluginFolder() + "/Gone/ZMTestDelay.so").c_str(), 0));
+    std::string saved = Xml(value);
+    EXPECT_NE(saved.find("savedState=\"0\""), std::string::npos) << saved;
+    for (int round = 0; round < 2; ++round) {
+        CVSTPluginPropertyValue copy;
+        Connect(copy, TestPluginFolder());
+        EXPECT_TRUE(Read(copy, saved)) << round;
+        EXPECT_EQ(Xml(copy), saved);
+        saved = Xml(copy);
+    }
+}
+
 TEST_F(VSTPluginPropertyValueTest, StoredPathsOutsideThePluginFoldersNeverLoad)
 {
     // A plug-in folder of the test's own, with a link to a module that lies elsewhere.
