@@ -5,6 +5,7 @@
 
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/AppEngine/UI/UIHelpers.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
 #include "Common/Pellit/DataModel/GUIWidgets/InvisibleWidgets.h"
@@ -35,9 +36,25 @@ CFreeSize ReadFreeSize(const IConstNamedAttributes& attributes)
     return CFreeSize{Core::C2DSize(std::max(0, width), std::max(0, height)), width == -1, height == -1};
 }
 
+// The attributes of a window's root widget: the element's without what only the window shows, always
+// mouse sensitive, and named "<id>.content" when the window has an id.
+Containers::CNamedAttributes RootWidgetAttributes(const IConstNamedAttributes& attributes)
+{
+    Containers::CNamedAttributes root(attributes);
+    for (const char* name : {"display", "visible", "opacity", "h_position", "v_position"})
+        root.Remove(name);
+    root.SetValue("mouse_sensitive", "true");
+    const char* id = attributes.GetValue("id");
+    if (id != nullptr)
+        root.SetValue("id", (std::string(id) + ".content").c_str());
+    return root;
+}
+
+} // namespace
+
 // The decorations of a WINDOW: a default-true option stays on unless it is exactly "false", a
 // default-false one is on only when it is exactly "true".
-uint32_t ReadWindowOptions(const IConstNamedAttributes& attributes)
+uint32_t ReadWindowOptions(const Containers::IConstNamedAttributes& attributes)
 {
     struct COption
     {
@@ -64,22 +81,6 @@ uint32_t ReadWindowOptions(const IConstNamedAttributes& attributes)
     }
     return options;
 }
-
-// The attributes of a window's root widget: the element's without what only the window shows, always
-// mouse sensitive, and named "<id>.content" when the window has an id.
-Containers::CNamedAttributes RootWidgetAttributes(const IConstNamedAttributes& attributes)
-{
-    Containers::CNamedAttributes root(attributes);
-    for (const char* name : {"display", "visible", "opacity", "h_position", "v_position"})
-        root.Remove(name);
-    root.SetValue("mouse_sensitive", "true");
-    const char* id = attributes.GetValue("id");
-    if (id != nullptr)
-        root.SetValue("id", (std::string(id) + ".content").c_str());
-    return root;
-}
-
-} // namespace
 
 void CSkinUIElementsHandler::RegisterActionWidgetElementHandlers()
 {

@@ -273,6 +273,7 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterView3DElementHandlers();
     RegisterActionWidgetElementHandlers();
     RegisterMenuElementHandlers();
+    RegisterSubSkinElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()
@@ -296,6 +297,7 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
         }
     }
     AddPreParseHandler("VIEW_3D", &CSkinUIElementsHandler::CollectView3DIds);
+    RegisterSubSkinPreParseHandlers();
 }
 
 bool CSkinUIElementsHandler::CollectReferencedIds(const IConstNamedAttributes& attributes)
