@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/Pellit/AppEngine/UI/SubSkinLightWidget.h"
+#include "Common/Pellit/GUI/Widgets/LightWidgetAdapter.h"
 #include "SkinUIFixture.h"
 
 using namespace Pellit;
@@ -25,6 +26,41 @@ protected:
     {
         return GetRValue(colour) == r && GetGValue(colour) == g && GetBValue(colour) == b;
     }
+    static AppEngine::CGUISubSkinLightWidget* FindIn(GUI::ILightWidget& light)
+    {
+        if (auto* found = dynamic_cast<AppEngine::CGUISubSkinLightWidget*>(&light))
+            return found;
+        std::unique_ptr<Containers::I2WaysIterator<GUI::ILightWidget>> children(light.CreateChildIterator());
+        for (children->First(); !children->IsDone(); children->Next()) {
+            if (auto* found = FindIn(children->GetCurrent()))
+                return found;
+        }
+        return nullptr;
+    }
+    // The first sub-skin widget that some load placed in the tree, or null.
+    AppEngine::CGUISubSkinLightWidget* SubSkin()
+    {
+        AppEngine::CGUISubSkinLightWidget* found = nullptr;
+        widget->GetSkinData().ForEachWidgetRoot([&found](GUI::IWidget& root) {
+            if (auto* adapter = dynamic_cast<GUI::CLightWidgetAdapter*>(&root); adapter != nullptr && found == nullptr)
+                found = FindIn(*adapter->GetRootWidget());
+        });
+        return found;
+    }
+    // The value of a read-only model parameter, -1 when there is none.
+    double ConstValue(const char* id)
+    {
+        Runtime::IDynamicObject* object = Find(id);
+        auto* param =
+            object != nullptr ? Runtime::GetDynamicInterface<DataModel::Objects::IConstCaptureParam>(object) : nullptr;
+        return param != nullptr ? param->GetValue() : -1.0;
+    }
+    // Opens a 200 x 100 white skin holding the element alone, in its middle.
+    bool OpenWith(const std::string& element, const std::string& model = "")
+    {
+        return Open(R"(<SKIN background_color="#FFFFFF" width="200" height="100">)" + element + "<MODEL>" + model +
+                    "</MODEL></SKIN>");
+    }
 };
 
 // A blue sub-skin of 60 x 40 with a green box of 20 x 20 at its top left.
@@ -45,6 +81,124 @@ TEST_F(SubSkinElementsTest, AFileSubSkinIsShownWhereTheElementStands)
     EXPECT_TRUE(Near(Pixel(20, 20), 255, 255, 255));
     EXPECT_EQ(MatchReference("SubSkin"), 0);
     EXPECT_TRUE(User::Testing::MessageBoxCalls().empty()) << ReportText();
+}
+
+struct CSourceCase
+{
+    const char* name;
+    std::string element;
+    // The colour at the middle of the skin, and w.loaded.
+    int r, g, b;
+    double loaded;
+    bool report;
+};
+
+TEST_F(SubSkinElementsTest, TheFileWinsOverTheMarkupAndAMissingFileIsSilent)
+{
+    WriteSkin(kBlueSubSkin, "sub.xml");
+    WriteSkin("<SKIN><ROW></SKIN>", "broken.xml");
+    constexpr const char* kGreen =
+        R"(innerPSML="&lt;SKIN background_color=&quot;#00FF00&quot; width=&quot;60&quot; height=&quot;40&quot;/&gt;")";
+    const CSourceCase cases[] = {
+        {"file", R"(<PSML_WIDGET id="w" src="sub.xml"/>)", 0, 0, 255, 1.0, false},
+        {"markup", std::string(R"(<PSML_WIDGET id="w" )") + kGreen + "/>", 0, 255, 0, 1.0, false},
+        {"both", std::string(R"(<PSML_WIDGET id="w" src="sub.xml" )") + kGreen + "/>", 0, 0, 255, 1.0, false},
+        {"neither", R"(<PSML_WIDGET id="w"/>)", 255, 255, 255, 0.0, false},
+        {"missing file", R"(<PSML_WIDGET id="w" src="none.xml"/>)", 255, 255, 255, 0.0, false},
+        {"a folder", R"(<PSML_WIDGET id="w" src="."/>)", 255, 255, 255, 0.0, false},
+        {"broken file", R"(<PSML_WIDGET id="w" src="broken.xml"/>)", 255, 255, 255, 0.0, true},
+    };
+    for (const CSourceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        User::Testing::ResetDialogs();
+        ASSERT_TRUE(OpenWith(c.element, R"(<PARAM id="seen"/><PARAM_LINK from="w.loaded" to="seen"/>)"));
+        EXPECT_TRUE(Near(Pixel(75, 35), c.r, c.g, c.b));
+        EXPECT_EQ(ConstValue("w.loaded"), c.loaded);
+        EXPECT_EQ(!User::Testing::MessageBoxCalls().empty(), c.report) << ReportText();
+        widget->Destroy();
+    }
+}
+
+struct CRecursionCase
+{
+    const char* name;
+    const char* skin;
+    // The file named in the last report.
+    const char* repeated;
+};
+
+TEST_F(SubSkinElementsTest, ASkinEmbeddingItselfEndsWithAnError)
+{
+    WriteSkin(R"(<SKIN width="20" height="20"><PSML_WIDGET src="self.xml"/></SKIN>)", "self.xml");
+    WriteSkin(R"(<SKIN width="20" height="20"><PSML_WIDGET src="b.xml"/></SKIN>)", "a.xml");
+    WriteSkin(R"(<SKIN width="20" height="20"><PSML_WIDGET src="a.xml"/></SKIN>)", "b.xml");
+    constexpr const char* kSelfInline =
+        R"(<SKIN width="50" height="50"><PSML_WIDGET innerPSML="&lt;SKIN&gt;&lt;PSML_WIDGET src=&quot;skin.xml&quot;/&gt;&lt;/SKIN&gt;"/></SKIN>)";
+    const CRecursionCase cases[] = {
+        {"the shown skin", R"(<SKIN width="50" height="50"><PSML_WIDGET src="skin.xml"/></SKIN>)", "skin.xml"},
+        {"a sub-skin", R"(<SKIN width="50" height="50"><PSML_WIDGET src="self.xml"/></SKIN>)", "self.xml"},
+        {"through another", R"(<SKIN width="50" height="50"><PSML_WIDGET src="a.xml"/></SKIN>)", "a.xml"},
+        {"from markup", kSelfInline, "skin.xml"},
+    };
+    for (const CRecursionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        User::Testing::ResetDialogs();
+        ASSERT_TRUE(Open(c.skin));
+        const std::string expected = "- error: " + (folder / c.repeated).string() + ": the skin embeds itself";
+        EXPECT_EQ(CountLines(LastReport(), expected), 1u) << ReportText();
+        widget->Destroy();
+    }
+}
+
+TEST_F(SubSkinElementsTest, ASubSkinUsesTheParentsObjectsThatOnlyItNames)
+{
+    WriteSkin(R"(<SKIN width="60" height="40"><INVISIBLE_PARAM_BUTTON param_id="gain" width="60" height="40"/></SKIN>)",
+              "sub.xml");
+    ASSERT_TRUE(OpenWith(R"(<PSML_WIDGET src="sub.xml"/>)", R"(<PARAM id="gain" min="0" max="10" default="5"/>)"));
+    AppEngine::CGUISubSkinLightWidget* sub = SubSkin();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(Find("gain"), nullptr) << "made for the sub-skin alone";
+    EXPECT_EQ(sub->GetSkinUI().GetModel().GetObjects().Find("gain"), Find("gain"));
+}
+
+struct CImportCase
+{
+    const char* name;
+    const char* flags;
+    // The colour of the sub-skin's background (a variable; black when unreadable) and whether its box (a
+    // DEFINE alias; an unknown element is skipped) is there.
+    COLORREF background;
+    bool box;
+};
+
+TEST_F(SubSkinElementsTest, ImportFlagsWithholdTheParentsVariablesOrDefines)
+{
+    WriteSkin(R"(<SKIN background_color="$COLOUR$" width="60" height="40"><GREENBOX/></SKIN>)", "sub.xml");
+    const CImportCase cases[] = {
+        {"everything", "", RGB(255, 0, 255), true},
+        {"no variables", R"(import_variables="false")", RGB(0, 0, 0), true},
+        {"no defines", R"(import_defines="false")", RGB(255, 0, 255), false},
+        {"only false withholds", R"(import_defines="FALSE" import_variables="no")", RGB(255, 0, 255), true},
+    };
+    for (const CImportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenWith(std::string(R"(<VARIABLE id="COLOUR" value="#FF00FF"/>
+            <DEFINE><GREENBOX base_type="BOX" color="#00FF00" width="20" height="20"/></DEFINE>
+            <PSML_WIDGET src="sub.xml" )") +
+                             c.flags + "/>"));
+        EXPECT_EQ(Pixel(75, 35), c.background);
+        EXPECT_EQ(Pixel(100, 50), c.box ? RGB(0, 255, 0) : c.background);
+        widget->Destroy();
+    }
+}
+
+TEST_F(SubSkinElementsTest, APsmlWindowHoldsItsSubSkinInItsRootWidget)
+{
+    WriteSkin(kBlueSubSkin, "sub.xml");
+    ASSERT_TRUE(OpenWith(R"(<PSML_WINDOW id="win" src="sub.xml" visible="false"/>)",
+                         R"(<PARAM id="seen"/><PARAM_LINK from="win.content.loaded" to="seen"/>)"));
+    EXPECT_EQ(ConstValue("win.content.loaded"), 1.0);
+    EXPECT_EQ(Find("win.loaded"), nullptr) << "the root widget holds the sub-skin";
 }
 
 } // namespace
