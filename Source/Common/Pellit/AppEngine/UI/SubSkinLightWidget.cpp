@@ -29,24 +29,39 @@ std::string ToOSPath(std::string path)
 // a skin that embeds itself, directly or through others, stops at the repeat.
 thread_local std::vector<std::string> loadChain;
 thread_local int loadDepth = 0;
+// Builds and pre-loads since the outermost load began: sub-skins that each embed several others would
+// otherwise multiply the work at every level.
+thread_local int buildsInChain = 0;
+thread_local int preLoadsInChain = 0;
 
-// One load on the chain while it lives. A refused load pushes nothing.
+// One load (a build, or a pre-load) on the chain while it lives. A refused load pushes nothing.
 class CChainStep
 {
 public:
-    CChainStep(const std::string& key, const std::string& parentFile, Core::IMessageLog* log, const char* name)
+    CChainStep(const std::string& key, const std::string& parentFile, Core::IMessageLog* log, const char* name,
+               bool build)
     {
+        if (loadDepth == 0)
+            buildsInChain = preLoadsInChain = 0;
+        int& count = build ? buildsInChain : preLoadsInChain;
+        const int bound = build ? CGUISubSkinLightWidget::MaxBuilds : CGUISubSkinLightWidget::MaxPreLoads;
         const bool repeated =
             key == parentFile || std::find(loadChain.begin(), loadChain.end(), key) != loadChain.end();
-        if (repeated || loadDepth >= CGUISubSkinLightWidget::MaxNesting) {
+        const bool deep = loadDepth >= CGUISubSkinLightWidget::MaxNesting;
+        if (repeated || deep || count >= bound) {
             if (log != nullptr) {
-                const std::string text = repeated ? std::string(name) + ": the skin embeds itself"
-                                                  : std::string(name) + ": sub-skins nested more than " +
-                                                        std::to_string(CGUISubSkinLightWidget::MaxNesting) + " deep";
+                std::string text = std::string(name) + ": the skin embeds itself";
+                if (!repeated && deep)
+                    text = std::string(name) + ": sub-skins nested more than " +
+                           std::to_string(CGUISubSkinLightWidget::MaxNesting) + " deep";
+                else if (!repeated)
+                    text = std::string(name) + ": not loaded, the sub-skins inside one sub-skin took " +
+                           std::to_string(bound) + " loads";
                 log->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);
             }
             return;
         }
+        ++count;
         accepted = true;
         ++loadDepth;
         loadChain.push_back(key);
@@ -317,7 +332,7 @@ bool CGUISubSkinLightWidget::Load(const char* text, int32_t type, const CModelSt
     reportWanted = true;
     const std::string key = type == SourceInline ? InlineKey(text) : std::string(text);
     const std::string name = type == SourceInline ? std::string("innerPSML") : ToOSPath(text);
-    CChainStep step(key, parentFile, &log, name.c_str());
+    CChainStep step(key, parentFile, &log, name.c_str(), true);
     if (!step.IsAccepted())
         return false;
 
@@ -413,7 +428,7 @@ bool CGUISubSkinLightWidget::PreLoad(const char* text, int32_t type, Core::IMess
     const std::string source = type == SourceInline ? sources[type] : Absolute(sources[type].c_str());
     const std::string key = type == SourceInline ? InlineKey(source.c_str()) : source;
     const std::string name = type == SourceInline ? std::string("innerPSML") : ToOSPath(source);
-    CChainStep step(key, parentFile, messageLog, name.c_str());
+    CChainStep step(key, parentFile, messageLog, name.c_str(), false);
     if (!step.IsAccepted())
         return false;
     CSkinParser parser(messageLog);

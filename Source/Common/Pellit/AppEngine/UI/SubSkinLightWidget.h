@@ -82,6 +82,9 @@ public:
     static constexpr std::uintmax_t MaxSourceBytes = std::uintmax_t{16} << 20;
     // Sub-skins loading inside one another deeper than this are refused.
     static constexpr int MaxNesting = 8;
+    // Builds and pre-loads that one sub-skin's load may run for the sub-skins inside it, at all depths.
+    static constexpr int MaxBuilds = 256;
+    static constexpr int MaxPreLoads = 1024;
 
     // The parent skin UI and the resources manager are borrowed and must outlive the widget. The build
     // state is copied; the parent parser's state is read at once.

@@ -51,10 +51,13 @@ void CSubSkinPersistentWrapper::SetValue(const DataModel::Objects::IDynamicPrope
             cache.SetSource(data->GetSource());
             cache.GetState() = data->GetState();
         }
+        // The sub-skin takes these values: the cache holds them already.
+        stateDirty = false;
     } else {
         cache.SetSource(subSkin->GetElementSourceFile());
         cache.SetSourceType(CSubSkinPersistentData::SourceFile);
         cache.GetState().Clear();
+        stateDirty = true;
     }
     subSkin->SetSource(cache.GetSource(), cache.GetSourceType(), &cache.GetState());
     setting = false;

@@ -94,6 +94,25 @@ TEST_F(SubSkinElementsTest, ASkinEmbeddingItselfEndsWithAnError)
     }
 }
 
+TEST_F(SubSkinElementsTest, SubSkinsThatEmbedSeveralOthersAtEveryLevelStopAtABound)
+{
+    // Four sub-skins of the next level in each of seven levels: 4^7 loads without a bound.
+    for (int level = 0; level < 7; ++level) {
+        const std::string next = "level" + std::to_string(level + 1) + ".xml";
+        std::string text = "<SKIN><ROW>";
+        for (int copy = 0; copy < 4; ++copy)
+            text += R"(<PSML_WIDGET src=")" + next + R"("/>)";
+        WriteSkin(text + "</ROW></SKIN>", ("level" + std::to_string(level) + ".xml").c_str());
+    }
+    WriteSkin(R"(<SKIN width="2" height="2"/>)", "level7.xml");
+    ASSERT_TRUE(OpenWith(R"(<PSML_WIDGET src="level0.xml"/>)"));
+    std::size_t refused = 0;
+    for (const User::Testing::MessageBoxCall& call : User::Testing::MessageBoxCalls())
+        refused += call.text.find("took 256 loads") != std::string::npos ? 1 : 0;
+    EXPECT_GT(refused, 0u);
+    EXPECT_TRUE(SubSkin() != nullptr && SubSkin()->IsLoaded()) << "the outer sub-skins stay";
+}
+
 TEST_F(SubSkinElementsTest, ASubSkinUsesTheParentsObjectsThatOnlyItNames)
 {
     WriteSkin(R"(<SKIN width="60" height="40"><INVISIBLE_PARAM_BUTTON param_id="gain" width="60" height="40"/></SKIN>)",
