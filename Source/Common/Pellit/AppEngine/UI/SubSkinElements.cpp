@@ -91,9 +91,11 @@ bool CSkinUIElementsHandler::OnPsmlWidget(const IConstNamedAttributes& attribute
     const char* inner = attributes.GetValue("innerPSML");
     if (HasText(src)) {
         widget->SetElementSourceFile(src);
+        widget->SetElementSource(src, CGUISubSkinLightWidget::SourceFile);
         widget->InitSource(src, CGUISubSkinLightWidget::SourceFile);
         AddPostOpenCommand(new CEnsureLoadedCommand(*widget));
     } else if (HasText(inner)) {
+        widget->SetElementSource(inner, CGUISubSkinLightWidget::SourceInline);
         widget->InitSource(inner, CGUISubSkinLightWidget::SourceInline);
         AddPostOpenCommand(new CEnsureLoadedCommand(*widget));
     }

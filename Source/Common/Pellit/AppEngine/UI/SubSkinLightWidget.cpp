@@ -45,8 +45,8 @@ public:
             buildsInChain = preLoadsInChain = 0;
         int& count = build ? buildsInChain : preLoadsInChain;
         const int bound = build ? CGUISubSkinLightWidget::MaxBuilds : CGUISubSkinLightWidget::MaxPreLoads;
-        const bool repeated =
-            key == parentFile || std::find(loadChain.begin(), loadChain.end(), key) != loadChain.end();
+        const bool repeated = (!parentFile.empty() && key == parentFile) ||
+                              std::find(loadChain.begin(), loadChain.end(), key) != loadChain.end();
         const bool deep = loadDepth >= CGUISubSkinLightWidget::MaxNesting;
         if (repeated || deep || count >= bound) {
             if (log != nullptr) {
@@ -231,6 +231,12 @@ void CGUISubSkinLightWidget::SetBackground(Graphics::I2DGraphics* background)
 void CGUISubSkinLightWidget::SetEmptyGraphics()
 {
     delete graphics.SetGraphics(new Graphics::C2DEmptyGraphics(true, false));
+}
+
+void CGUISubSkinLightWidget::SetElementSource(const char* text, int32_t type)
+{
+    elementSource = text != nullptr ? text : "";
+    elementSourceType = type;
 }
 
 void CGUISubSkinLightWidget::InitSource(const char* text, int32_t type)

@@ -130,10 +130,14 @@ public:
     GUI::IMouseTarget& GetMouseTarget() override { return mouseTarget; }
 
     // ---- sources, GUI thread ----
-    // "src" of the element: loaded when the current file fails, and the source that restoring an empty
-    // persistent value comes back to.
+    // "src" of the element: loaded when the current file fails.
     void SetElementSourceFile(const char* path) { elementSourceFile = path != nullptr ? path : ""; }
     const char* GetElementSourceFile() const noexcept { return elementSourceFile.c_str(); }
+    // What the element itself gives ("src", else the markup): the source that restoring a value that is
+    // no sub-skin persistent data comes back to.
+    void SetElementSource(const char* text, int32_t type);
+    const char* GetElementSource() const noexcept { return elementSource.c_str(); }
+    int32_t GetElementSourceType() const noexcept { return elementSourceType; }
     // GUI thread: run on the elements handler of every load and pre-load (the host's own elements).
     void SetHandlerSetup(std::function<void(CSkinUIElementsHandler&)> setup) { handlerSetup = std::move(setup); }
     // The element's source before the first load: stored, nothing loaded or notified.
@@ -197,6 +201,8 @@ private:
 
     std::function<void(CSkinUIElementsHandler&)> handlerSetup;
     std::string elementSourceFile;
+    std::string elementSource;
+    int32_t elementSourceType = SourceFile;
     std::string sources[2];
     int32_t sourceType = SourceFile;
     GraphicsWrapper graphics;

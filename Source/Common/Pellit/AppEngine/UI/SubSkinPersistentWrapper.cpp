@@ -54,8 +54,9 @@ void CSubSkinPersistentWrapper::SetValue(const DataModel::Objects::IDynamicPrope
         // The sub-skin takes these values: the cache holds them already.
         stateDirty = false;
     } else {
-        cache.SetSource(subSkin->GetElementSourceFile());
-        cache.SetSourceType(CSubSkinPersistentData::SourceFile);
+        // The element's own source: an inline sub-skin keeps its markup.
+        cache.SetSource(subSkin->GetElementSource());
+        cache.SetSourceType(subSkin->GetElementSourceType());
         cache.GetState().Clear();
         stateDirty = true;
     }

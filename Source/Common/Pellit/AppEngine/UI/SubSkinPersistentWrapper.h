@@ -29,7 +29,7 @@ public:
     // GUI thread: the sub-skin's source, source type and model values (read again when they changed).
     const DataModel::Objects::IDynamicPropertyValue& GetValue() const override;
     // GUI thread: sub-skin persistent data load its source with its values; any other value the
-    // element's file with empty values.
+    // element's own source (its file, else its markup) with empty values.
     void SetValue(const DataModel::Objects::IDynamicPropertyValue& value) override;
     // GUI thread: one gesture at a time.
     Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }

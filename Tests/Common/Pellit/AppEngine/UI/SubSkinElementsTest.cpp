@@ -63,6 +63,19 @@ TEST_F(SubSkinElementsTest, TheFileWinsOverTheMarkupAndAMissingFileIsSilent)
     }
 }
 
+TEST_F(SubSkinElementsTest, ASkinFromMemoryHasNoFileThatASubSkinCouldRepeat)
+{
+    for (const char* src : {".", "none.xml"}) {
+        SCOPED_TRACE(src);
+        User::Testing::ResetDialogs();
+        ASSERT_TRUE(widget->OpenSkinBuffer(
+            *host, (std::string(R"(<SKIN width="20" height="20"><PSML_WIDGET src=")") + src + R"("/></SKIN>)").c_str(),
+            true));
+        EXPECT_TRUE(User::Testing::MessageBoxCalls().empty()) << ReportText();
+        widget->Destroy();
+    }
+}
+
 struct CRecursionCase
 {
     const char* name;

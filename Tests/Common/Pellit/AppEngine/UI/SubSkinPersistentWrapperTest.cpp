@@ -129,6 +129,23 @@ TEST_F(SubSkinPersistentWrapperTest, ARestoredValueOfAnotherSourceReloadsAndOthe
     EXPECT_EQ(SubParam("v")->GetValue(), 0.25) << "with empty values";
 }
 
+TEST_F(SubSkinPersistentWrapperTest, AnInlineSubSkinComesBackToItsOwnMarkup)
+{
+    // The first opening restores every persistent object, this one to its empty default value.
+    ASSERT_TRUE(OpenWith(
+        R"(<PSML_WIDGET id="w" persistent="true" innerPSML="&lt;SKIN background_color=&quot;#FF0000&quot; width=&quot;60&quot; height=&quot;40&quot;/&gt;"/>)"));
+    EXPECT_TRUE(Near(Pixel(75, 35), 255, 0, 0));
+    sub = SubSkin();
+    ASSERT_NE(sub, nullptr);
+    sub->SetInnerSource(R"(<SKIN background_color="#00FF00" width="60" height="40"/>)");
+    EXPECT_TRUE(Near(Pixel(75, 35), 0, 255, 0));
+    property = Runtime::GetDynamicInterface<DataModel::Objects::ICaptureCustomProperty>(Find("w.persistent_data"));
+    ASSERT_NE(property, nullptr);
+    DataModel::Objects::CCaptureCustomProperty other;
+    property->SetValue(other.GetValue());
+    EXPECT_TRUE(Near(Pixel(75, 35), 255, 0, 0));
+}
+
 TEST_F(SubSkinPersistentWrapperTest, TheSkinStateSavesAndRestoresWhatTheSubSkinShows)
 {
     OpenPersistent();
