@@ -90,6 +90,33 @@ TEST_F(SubSkinLightWidgetTest, AnotherSourceReloadsLaterOnTheWindowsThread)
     EXPECT_STREQ(sub->GetSourceFile(), "green.xml");
 }
 
+TEST_F(SubSkinLightWidgetTest, AReloadPostedBeforeTheSkinWentDoesNothing)
+{
+    OpenSubSkin();
+    sub->SetSourceFile("broken.xml");
+    widget->Destroy();
+    User::Testing::ResetDialogs();
+    User::Testing::AdvanceAndPump(1000);
+    EXPECT_TRUE(User::Testing::MessageBoxCalls().empty()) << "the broken file was never loaded";
+    EXPECT_FALSE(widget->IsLoaded());
+}
+
+TEST_F(SubSkinLightWidgetTest, SubSkinsOfCollectionItemsGoWithTheirItems)
+{
+    WriteSkin(kBlueSubSkin, "sub.xml");
+    ASSERT_TRUE(OpenWith(R"(<ROW><COLLECTION id="items" count="2"><PSML_WIDGET src="sub.xml"/>
+        </COLLECTION></ROW>)",
+                         R"(<EXPOSED_OBJECTS object_ids="items.count"/>)"));
+    EXPECT_EQ(Pixel(45, 35), RGB(0, 0, 255));
+    EXPECT_EQ(Pixel(105, 35), RGB(0, 0, 255));
+    Param("items.count")->SetValue(0);
+    User::Testing::AdvanceAndPump(1000);
+    EXPECT_EQ(Pixel(45, 35), RGB(255, 255, 255));
+    EXPECT_EQ(SubSkin(), nullptr);
+    Serialization::CMemDataObject stream;
+    EXPECT_TRUE(widget->Serialize(stream)) << "the state reads no sub-skin that went";
+}
+
 TEST_F(SubSkinLightWidgetTest, ReloadingWithoutAStateKeepsTheModelValues)
 {
     OpenSubSkin();
