@@ -125,7 +125,7 @@ public:
         return mouseTarget.GetRightClickAction();
     }
 
-    // ---- ILightWidget ----
+    // ---- ILightWidget, GUI thread: the background of the loaded skin, and its right-click handling ----
     Graphics::I2DGraphics& GetGraphics() override { return graphics; }
     GUI::IMouseTarget& GetMouseTarget() override { return mouseTarget; }
 

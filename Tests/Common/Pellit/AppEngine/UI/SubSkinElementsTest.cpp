@@ -11,17 +11,19 @@ namespace {
 
 using SubSkinElementsTest = SubSkinFixture;
 
-TEST_F(SubSkinElementsTest, AFileSubSkinIsShownWhereTheElementStands)
+TEST_F(SubSkinElementsTest, SubSkinsAreShownWhereTheirElementsStand)
 {
     WriteSkin(kBlueSubSkin, "sub.xml");
     ASSERT_TRUE(Open(R"(<SKIN background_color="#FFFFFF" width="200" height="100">
-        <ROW><BOX color="#FF0000" width="30" height="30"/><PSML_WIDGET id="w" src="sub.xml"/></ROW>
+        <ROW><BOX color="#FF0000" width="30" height="30"/><PSML_WIDGET id="w" src="sub.xml"/>
+            <PSML_WIDGET innerPSML="&lt;SKIN background_color=&quot;#FFFF00&quot; width=&quot;30&quot; height=&quot;20&quot;/&gt;"/></ROW>
         <MODEL><PARAM_LINK from="w.loaded" to="seen"/><PARAM id="seen"/></MODEL>
     </SKIN>)"));
-    // The row of 90 x 40 stands in the middle, the green box in the middle of the sub-skin.
-    EXPECT_TRUE(Near(Pixel(70, 50), 255, 0, 0));
-    EXPECT_TRUE(Near(Pixel(115, 50), 0, 255, 0));
-    EXPECT_TRUE(Near(Pixel(90, 35), 0, 0, 255));
+    // The row of 120 x 40 stands in the middle, the green box in the middle of the file's sub-skin.
+    EXPECT_TRUE(Near(Pixel(55, 50), 255, 0, 0));
+    EXPECT_TRUE(Near(Pixel(100, 50), 0, 255, 0));
+    EXPECT_TRUE(Near(Pixel(75, 35), 0, 0, 255));
+    EXPECT_TRUE(Near(Pixel(145, 50), 255, 255, 0));
     EXPECT_TRUE(Near(Pixel(20, 20), 255, 255, 255));
     EXPECT_EQ(MatchReference("SubSkin"), 0);
     EXPECT_TRUE(User::Testing::MessageBoxCalls().empty()) << ReportText();
