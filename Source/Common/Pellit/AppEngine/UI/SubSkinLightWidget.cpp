@@ -257,14 +257,19 @@ void CGUISubSkinLightWidget::SetSource(const char* text, int32_t type, const Ser
     else if (type == sourceType)
         same = true;
     if (same) {
-        if (state != nullptr) {
-            CModelState values;
-            Serialization::CMemDataObject copy(*state);
-            values.DeSerialize(copy);
-            skinData.GetModel().RestoreState(values, false);
-        }
+        if (state == nullptr)
+            return;
+        auto values = std::make_unique<CModelState>();
+        Serialization::CMemDataObject copy(*state);
+        values->DeSerialize(copy);
+        // A sub-skin not built yet (a state restored before its first load) takes the values then.
+        if (loaded || builtWaiting)
+            skinData.GetModel().RestoreState(*values, false);
+        else
+            pendingState = std::move(values);
         return;
     }
+    pendingState.reset();
     sourceType = type;
     if (type == SourceFile || type == SourceInline)
         sources[type] = newText;
@@ -382,7 +387,9 @@ bool CGUISubSkinLightWidget::Reload(const CModelState* state)
     const bool keep = state == nullptr && (loaded || builtWaiting);
     if (keep)
         skinData.GetModel().SaveState(kept);
-    const CModelState* values = state != nullptr ? state : keep ? &kept : nullptr;
+    // The values restored before the first load, when nothing newer is given.
+    std::unique_ptr<CModelState> pending = std::move(pendingState);
+    const CModelState* values = state != nullptr ? state : keep ? &kept : pending.get();
 
     Layout::IGroupLayoutCell* root = buildState.rootCell;
     const bool autoLayout = root != nullptr && root->AreUpdatesEnabled();

@@ -224,6 +224,8 @@ private:
     bool loaded = false;
     bool builtWaiting = false;
     bool loadAttempted = false;
+    // Values given for the current source before it was built.
+    std::unique_ptr<CModelState> pendingState;
     // The parser and factory of the shown sub-skin, kept until it is unloaded.
     std::unique_ptr<CSkinParser> loadParser;
     std::unique_ptr<CSkinUIFactory> loadFactory;

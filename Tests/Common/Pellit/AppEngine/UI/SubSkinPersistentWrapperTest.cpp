@@ -163,6 +163,17 @@ TEST_F(SubSkinPersistentWrapperTest, TheSkinStateSavesAndRestoresWhatTheSubSkinS
     EXPECT_EQ(SubParam("v")->GetValue(), 0.75);
 }
 
+TEST_F(SubSkinPersistentWrapperTest, ReopeningTheSkinBringsBackTheSubSkinsValues)
+{
+    OpenPersistent();
+    SubParam("v")->SetValue(0.75);
+    widget->Destroy();
+    ASSERT_TRUE(OpenWith(R"(<PSML_WIDGET id="w" src="sub.xml" persistent="true"/>)"));
+    sub = SubSkin();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(SubParam("v")->GetValue(), 0.75);
+}
+
 TEST_F(SubSkinPersistentWrapperTest, ChangingTheMarkupChangesTheValue)
 {
     OpenPersistent();
