@@ -43,12 +43,16 @@ TEST_F(SubSkinElementsTest, TheFileWinsOverTheMarkupAndAMissingFileIsSilent)
 {
     WriteSkin(kBlueSubSkin, "sub.xml");
     WriteSkin("<SKIN><ROW></SKIN>", "broken.xml");
-    constexpr const char* kGreen =
+    const std::string kGreen =
         R"(innerPSML="&lt;SKIN background_color=&quot;#00FF00&quot; width=&quot;60&quot; height=&quot;40&quot;/&gt;")";
     const CSourceCase cases[] = {
         {"file", R"(<PSML_WIDGET id="w" src="sub.xml"/>)", 0, 0, 255, 1.0, false},
         {"markup", std::string(R"(<PSML_WIDGET id="w" )") + kGreen + "/>", 0, 255, 0, 1.0, false},
         {"both", std::string(R"(<PSML_WIDGET id="w" src="sub.xml" )") + kGreen + "/>", 0, 0, 255, 1.0, false},
+        // The sub-skin's widget stays a light widget: a native adapter would own and delete it.
+        {"system widget",
+         R"(<PSML_WIDGET id="w" innerPSML="&lt;SKIN system_widget=&quot;true&quot; background_color=&quot;#00FF00&quot; width=&quot;60&quot; height=&quot;40&quot;/&gt;"/>)",
+         0, 255, 0, 1.0, false},
         {"neither", R"(<PSML_WIDGET id="w"/>)", 255, 255, 255, 0.0, false},
         {"missing file", R"(<PSML_WIDGET id="w" src="none.xml"/>)", 255, 255, 255, 0.0, false},
         {"a folder", R"(<PSML_WIDGET id="w" src="."/>)", 255, 255, 255, 0.0, false},
