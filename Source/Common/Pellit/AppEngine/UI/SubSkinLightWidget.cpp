@@ -262,7 +262,7 @@ void CGUISubSkinLightWidget::SetSource(const char* text, int32_t type, const Ser
         auto values = std::make_unique<CModelState>();
         Serialization::CMemDataObject copy(*state);
         values->DeSerialize(copy);
-        // A sub-skin not built yet (a state restored before its first load) takes the values then.
+        // A sub-skin that is not built (a state restored before its first load) takes the values at its load.
         if (loaded || builtWaiting)
             skinData.GetModel().RestoreState(*values, false);
         else
