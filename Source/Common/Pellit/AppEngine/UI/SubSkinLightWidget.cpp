@@ -351,6 +351,7 @@ bool CGUISubSkinLightWidget::Load(const char* text, int32_t type, const CModelSt
     parentSkinUI->AddCapture(&skinData);
     // The factory and its parser stay while the sub-skin is shown: what the skin built may still reach
     // them (an item factory's open list).
+    loadFactory.reset();
     loadParser = std::make_unique<CSkinParser>(&log);
     RestoreParserState(*loadParser);
     loadFactory = std::make_unique<CSkinUIFactory>(&log, loadParser.get(), this, resources, nullptr);

@@ -82,6 +82,36 @@ TEST_F(SubSkinElementsTest, ASkinFromMemoryHasNoFileThatASubSkinCouldRepeat)
     }
 }
 
+struct CWriteCase
+{
+    const char* id;
+    const char* text;
+    COLORREF shown;
+};
+
+TEST_F(SubSkinElementsTest, WritingThePublishedSourcesChangesWhatTheSubSkinShows)
+{
+    WriteSkin(kBlueSubSkin, "sub.xml");
+    WriteSkin(R"(<SKIN background_color="#00FF00" width="60" height="40"/>)", "green.xml");
+    const CWriteCase cases[] = {
+        {"w.src", "green.xml", RGB(0, 255, 0)},
+        {"w.innerPSML", R"(<SKIN background_color="#FF0000" width="60" height="40"/>)", RGB(255, 0, 0)},
+        {"w.src", "sub.xml", RGB(0, 0, 255)},
+    };
+    ASSERT_TRUE(
+        OpenWith(R"(<PSML_WIDGET id="w" src="sub.xml"/>)", R"(<EXPOSED_OBJECTS object_ids="w.src;w.innerPSML"/>)"));
+    for (const CWriteCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Runtime::IDynamicObject* object = Find(c.id);
+        auto* text =
+            object != nullptr ? Runtime::GetDynamicInterface<DataModel::Objects::ICaptureString>(object) : nullptr;
+        ASSERT_NE(text, nullptr);
+        text->SetValue(c.text);
+        EXPECT_STREQ(text->GetValue(), c.text);
+        EXPECT_EQ(Pixel(75, 35), c.shown);
+    }
+}
+
 struct CRecursionCase
 {
     const char* name;
