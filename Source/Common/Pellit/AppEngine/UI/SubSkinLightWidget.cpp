@@ -156,25 +156,32 @@ bool GraphicsWrapper::IsTransparent() const { return inner == nullptr || inner->
 // ---- sub-skin widget -----------------------------------------------------------------------------
 
 // A reload posted to the window's thread: it must not run inside the caller, which may be an object of
-// the model the reload destroys. It does nothing once the widget is gone.
+// the model the reload destroys. It does nothing once the widget is gone; while it waits, further source
+// changes only update what it will load.
 class CGUISubSkinLightWidget::CReloadCommand : public Core::ICommand
 {
 public:
-    CReloadCommand(CGUISubSkinLightWidget& widget, std::unique_ptr<CModelState> state)
-        : widget(widget),
-          alive(widget.alive),
-          state(std::move(state))
-    {}
+    explicit CReloadCommand(CGUISubSkinLightWidget& widget) : widget(widget), alive(widget.alive) {}
+    ~CReloadCommand() override
+    {
+        // Dropped unrun (its queue went): the next change posts again.
+        if (!executed && !alive.expired())
+            widget.reloadPosted = false;
+    }
     void Execute() override
     {
-        if (!alive.expired())
-            widget.Reload(state.get());
+        executed = true;
+        if (alive.expired())
+            return;
+        widget.reloadPosted = false;
+        std::unique_ptr<CModelState> state = std::move(widget.postedState);
+        widget.Reload(state.get());
     }
 
 private:
     CGUISubSkinLightWidget& widget;
     std::weak_ptr<int> alive;
-    std::unique_ptr<CModelState> state;
+    bool executed = false;
 };
 
 CGUISubSkinLightWidget::CGUISubSkinLightWidget(ISkinUI* parentSkinUI, GUI::CResourcesManager* resources,
@@ -290,8 +297,11 @@ void CGUISubSkinLightWidget::SetSource(const char* text, int32_t type, const Ser
                 top = host;
             invoker = &top->GetThreadInvoker();
         }
-        if (invoker != nullptr)
-            invoker->InvokeAsync(new CReloadCommand(*this, std::move(values)), true);
+        postedState = std::move(values);
+        if (invoker != nullptr && !reloadPosted) {
+            reloadPosted = true;
+            invoker->InvokeAsync(new CReloadCommand(*this), true);
+        }
     } else {
         Reload(values.get());
     }

@@ -224,6 +224,9 @@ private:
     bool loaded = false;
     bool builtWaiting = false;
     bool loadAttempted = false;
+    // The posted reload that has not run, and the values it loads with.
+    bool reloadPosted = false;
+    std::unique_ptr<CModelState> postedState;
     // Values given for the current source before it was built.
     std::unique_ptr<CModelState> pendingState;
     // The parser and factory of the shown sub-skin, kept until it is unloaded.

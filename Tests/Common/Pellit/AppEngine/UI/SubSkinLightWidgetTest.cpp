@@ -90,6 +90,20 @@ TEST_F(SubSkinLightWidgetTest, AnotherSourceReloadsLaterOnTheWindowsThread)
     EXPECT_STREQ(sub->GetSourceFile(), "green.xml");
 }
 
+TEST_F(SubSkinLightWidgetTest, ChangesBeforeThePostedReloadRunsLoadOnlyTheLastSource)
+{
+    OpenSubSkin();
+    CCounter loads(sub->GetLoadedEvents());
+    for (const char* source : {"green.xml", "broken.xml", "green.xml", "sub.xml", "green.xml"})
+        sub->SetSourceFile(source);
+    User::Testing::ResetDialogs();
+    EXPECT_EQ(Pixel(75, 35), RGB(0, 255, 0));
+    EXPECT_EQ(loads.count, 2) << "one unload and one load";
+    EXPECT_TRUE(User::Testing::MessageBoxCalls().empty()) << "the broken file was never loaded";
+    sub->SetSourceFile("sub.xml");
+    EXPECT_EQ(Pixel(75, 35), RGB(0, 0, 255)) << "a later change posts again";
+}
+
 TEST_F(SubSkinLightWidgetTest, AReloadPostedBeforeTheSkinWentDoesNothing)
 {
     OpenSubSkin();
