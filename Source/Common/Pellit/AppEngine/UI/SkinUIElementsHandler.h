@@ -650,6 +650,9 @@ private:
     bool PreParsePsmlWindow(const Containers::IConstNamedAttributes& attributes);
     // Gives a sub-skin's handlers this handler's host elements.
     std::function<void(CSkinUIElementsHandler&)> MakeHostElementsSetup() const;
+    // The sub-skin builds and pre-loads of this handler's current pass, at every depth.
+    int subSkinBuilds = 0;
+    int subSkinPreLoads = 0;
 };
 
 } // namespace Pellit::AppEngine

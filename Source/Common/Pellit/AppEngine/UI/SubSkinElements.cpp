@@ -27,15 +27,22 @@ bool HasText(const char* text) { return text != nullptr && *text != '\0'; }
 class CEnsureLoadedCommand : public Core::TIReturnCommand<bool>
 {
 public:
-    explicit CEnsureLoadedCommand(CGUISubSkinLightWidget& widget) : widget(widget) {}
+    CEnsureLoadedCommand(CGUISubSkinLightWidget& widget, int& builds, int& preLoads)
+        : widget(widget),
+          builds(builds),
+          preLoads(preLoads)
+    {}
     bool Execute() override
     {
+        CGUISubSkinLightWidget::CLoadScope scope(builds, preLoads);
         widget.EnsureLoaded();
         return true;
     }
 
 private:
     CGUISubSkinLightWidget& widget;
+    int& builds;
+    int& preLoads;
 };
 
 // At the unload of the skin that made them: the model (an enclosing one for a collection item's
@@ -67,6 +74,8 @@ private:
 
 void CSkinUIElementsHandler::RegisterSubSkinElementHandlers()
 {
+    subSkinBuilds = 0;
+    subSkinPreLoads = 0;
     AddOpenHandler("PSML_WIDGET", &CSkinUIElementsHandler::OnPsmlWidget);
     AddCloseHandler("PSML_WIDGET", &CSkinUIElementsHandler::CloseElement);
     AddOpenHandler("PSML_WINDOW", &CSkinUIElementsHandler::OnPsmlWindow);
@@ -75,6 +84,7 @@ void CSkinUIElementsHandler::RegisterSubSkinElementHandlers()
 
 void CSkinUIElementsHandler::RegisterSubSkinPreParseHandlers()
 {
+    subSkinPreLoads = 0;
     AddPreParseHandler("PSML_WIDGET", &CSkinUIElementsHandler::PreParsePsmlWidget);
     AddPreParseHandler("PSML_WINDOW", &CSkinUIElementsHandler::PreParsePsmlWindow);
 }
@@ -93,11 +103,11 @@ bool CSkinUIElementsHandler::OnPsmlWidget(const IConstNamedAttributes& attribute
         widget->SetElementSourceFile(src);
         widget->SetElementSource(src, CGUISubSkinLightWidget::SourceFile);
         widget->InitSource(src, CGUISubSkinLightWidget::SourceFile);
-        AddPostOpenCommand(new CEnsureLoadedCommand(*widget));
+        AddPostOpenCommand(new CEnsureLoadedCommand(*widget, subSkinBuilds, subSkinPreLoads));
     } else if (HasText(inner)) {
         widget->SetElementSource(inner, CGUISubSkinLightWidget::SourceInline);
         widget->InitSource(inner, CGUISubSkinLightWidget::SourceInline);
-        AddPostOpenCommand(new CEnsureLoadedCommand(*widget));
+        AddPostOpenCommand(new CEnsureLoadedCommand(*widget, subSkinBuilds, subSkinPreLoads));
     }
     ISkinModel& model = *modelFactory.GetModel();
     model.AddConnection(widget, 0);
@@ -170,6 +180,7 @@ bool CSkinUIElementsHandler::PreParsePsmlWidget(const IConstNamedAttributes& att
     probe.SetHandlerSetup(MakeHostElementsSetup());
     // The sub-skin reports its own problems when it loads; here only the ids it names matter.
     CoreUtilities::CMemMessageLog scratch;
+    CGUISubSkinLightWidget::CLoadScope scope(subSkinBuilds, subSkinPreLoads);
     if (HasText(src))
         probe.PreLoadFile(src, &scratch);
     else

@@ -29,10 +29,13 @@ std::string ToOSPath(std::string path)
 // a skin that embeds itself, directly or through others, stops at the repeat.
 thread_local std::vector<std::string> loadChain;
 thread_local int loadDepth = 0;
-// Builds and pre-loads since the outermost load began: sub-skins that each embed several others would
-// otherwise multiply the work at every level.
+// Builds and pre-loads since the outermost load began, or in the pass of the skin that loads its
+// sub-skins (CLoadScope): sub-skins that each embed several others would otherwise multiply the work at
+// every level.
 thread_local int buildsInChain = 0;
 thread_local int preLoadsInChain = 0;
+thread_local int* passBuilds = nullptr;
+thread_local int* passPreLoads = nullptr;
 
 // One load (a build, or a pre-load) on the chain while it lives. A refused load pushes nothing.
 class CChainStep
@@ -41,9 +44,10 @@ public:
     CChainStep(const std::string& key, const std::string& parentFile, Core::IMessageLog* log, const char* name,
                bool build)
     {
-        if (loadDepth == 0)
+        if (loadDepth == 0 && passBuilds == nullptr)
             buildsInChain = preLoadsInChain = 0;
-        int& count = build ? buildsInChain : preLoadsInChain;
+        int& count =
+            passBuilds != nullptr ? (build ? *passBuilds : *passPreLoads) : (build ? buildsInChain : preLoadsInChain);
         const int bound = build ? CGUISubSkinLightWidget::MaxBuilds : CGUISubSkinLightWidget::MaxPreLoads;
         const bool repeated = (!parentFile.empty() && key == parentFile) ||
                               std::find(loadChain.begin(), loadChain.end(), key) != loadChain.end();
@@ -101,6 +105,23 @@ std::string ReadText(Serialization::CMemDataObject& object, const char* key)
 }
 
 } // namespace
+
+CGUISubSkinLightWidget::CLoadScope::CLoadScope(int& builds, int& preLoads)
+{
+    if (passBuilds != nullptr)
+        return;
+    passBuilds = &builds;
+    passPreLoads = &preLoads;
+    installed = true;
+}
+
+CGUISubSkinLightWidget::CLoadScope::~CLoadScope()
+{
+    if (!installed)
+        return;
+    passBuilds = nullptr;
+    passPreLoads = nullptr;
+}
 
 // ---- graphics wrapper ----------------------------------------------------------------------------
 

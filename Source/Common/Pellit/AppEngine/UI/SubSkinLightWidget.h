@@ -82,9 +82,24 @@ public:
     static constexpr std::uintmax_t MaxSourceBytes = std::uintmax_t{16} << 20;
     // Sub-skins loading inside one another deeper than this are refused.
     static constexpr int MaxNesting = 8;
-    // Builds and pre-loads that one sub-skin's load may run for the sub-skins inside it, at all depths.
+    // Builds and pre-loads that one sub-skin's load, or one pass of a skin, may run for the sub-skins
+    // inside it, at all depths.
     static constexpr int MaxBuilds = 256;
     static constexpr int MaxPreLoads = 1024;
+
+    // While it lives, the loads it does not find inside another scope count against the two counters (a
+    // skin's pass, for all of its sub-skins), not against a count of their own. GUI thread.
+    class CLoadScope
+    {
+    public:
+        CLoadScope(int& builds, int& preLoads);
+        ~CLoadScope();
+        CLoadScope(const CLoadScope&) = delete;
+        CLoadScope& operator=(const CLoadScope&) = delete;
+
+    private:
+        bool installed = false;
+    };
 
     // The parent skin UI and the resources manager are borrowed and must outlive the widget. The build
     // state is copied; the parent parser's state is read at once.

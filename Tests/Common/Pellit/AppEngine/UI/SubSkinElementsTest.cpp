@@ -143,6 +143,18 @@ TEST_F(SubSkinElementsTest, ASkinEmbeddingItselfEndsWithAnError)
     }
 }
 
+// The loaded sub-skins at and below the light widget.
+std::size_t CountLoaded(GUI::ILightWidget& light)
+{
+    std::size_t count = 0;
+    if (auto* sub = dynamic_cast<AppEngine::CGUISubSkinLightWidget*>(&light))
+        count += sub->IsLoaded() ? 1 : 0;
+    std::unique_ptr<Containers::I2WaysIterator<GUI::ILightWidget>> children(light.CreateChildIterator());
+    for (children->First(); !children->IsDone(); children->Next())
+        count += CountLoaded(children->GetCurrent());
+    return count;
+}
+
 TEST_F(SubSkinElementsTest, SubSkinsThatEmbedSeveralOthersAtEveryLevelStopAtABound)
 {
     // Four sub-skins of the next level in each of seven levels: 4^7 loads without a bound.
@@ -154,12 +166,20 @@ TEST_F(SubSkinElementsTest, SubSkinsThatEmbedSeveralOthersAtEveryLevelStopAtABou
         WriteSkin(text + "</ROW></SKIN>", ("level" + std::to_string(level) + ".xml").c_str());
     }
     WriteSkin(R"(<SKIN width="2" height="2"/>)", "level7.xml");
-    ASSERT_TRUE(OpenWith(R"(<PSML_WIDGET src="level0.xml"/>)"));
+    // Three of them in the shown skin share one bound.
+    ASSERT_TRUE(OpenWith(R"(<ROW><PSML_WIDGET src="level0.xml"/><PSML_WIDGET src="level0.xml"/>
+        <PSML_WIDGET src="level0.xml"/></ROW>)"));
     std::size_t refused = 0;
     for (const User::Testing::MessageBoxCall& call : User::Testing::MessageBoxCalls())
         refused += call.text.find("took 256 loads") != std::string::npos ? 1 : 0;
     EXPECT_GT(refused, 0u);
-    EXPECT_TRUE(SubSkin() != nullptr && SubSkin()->IsLoaded()) << "the outer sub-skins stay";
+    std::size_t loaded = 0;
+    widget->GetSkinData().ForEachWidgetRoot([&loaded](GUI::IWidget& root) {
+        if (auto* adapter = dynamic_cast<GUI::CLightWidgetAdapter*>(&root))
+            loaded += CountLoaded(*adapter->GetRootWidget());
+    });
+    EXPECT_GT(loaded, 3u) << "the outer sub-skins stay";
+    EXPECT_LE(loaded, std::size_t{AppEngine::CGUISubSkinLightWidget::MaxBuilds});
 }
 
 TEST_F(SubSkinElementsTest, ASubSkinUsesTheParentsObjectsThatOnlyItNames)
