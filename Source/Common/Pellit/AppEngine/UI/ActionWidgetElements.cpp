@@ -5,6 +5,7 @@
 
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/AppEngine/UI/UIHelpers.h"
 #include "Common/Pellit/Containers/NamedAttributes.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
 #include "Common/Pellit/DataModel/GUIWidgets/InvisibleWidgets.h"
@@ -33,36 +34,6 @@ CFreeSize ReadFreeSize(const IConstNamedAttributes& attributes)
     const int32_t width = GetInt(attributes, "width", -1);
     const int32_t height = GetInt(attributes, "height", -1);
     return CFreeSize{Core::C2DSize(std::max(0, width), std::max(0, height)), width == -1, height == -1};
-}
-
-// The decorations of a WINDOW: a default-true option stays on unless it is exactly "false", a
-// default-false one is on only when it is exactly "true".
-uint32_t ReadWindowOptions(const IConstNamedAttributes& attributes)
-{
-    struct COption
-    {
-        const char* name;
-        bool byDefault;
-        uint32_t flag;
-    };
-    static constexpr COption kOptions[] = {
-        {"enable_close", true, GUI::CGenericWindow::OptionClose},
-        {"enable_minimize", true, GUI::CGenericWindow::OptionMinimize},
-        {"enable_maximize", true, GUI::CGenericWindow::OptionMaximize},
-        {"borderless", false, GUI::CGenericWindow::OptionBorderless},
-        {"enable_sys_menu", true, GUI::CGenericWindow::OptionSystemMenu},
-        {"enable_titlebar", true, GUI::CGenericWindow::OptionTitleBar},
-        {"floating", false, GUI::CGenericWindow::OptionFloating},
-        {"enable_resize", false, GUI::CGenericWindow::OptionResizable},
-    };
-    uint32_t options = 0;
-    for (const COption& option : kOptions) {
-        const bool on =
-            option.byDefault ? !GetBool(attributes, option.name, "false") : GetBool(attributes, option.name, "true");
-        if (on)
-            options |= option.flag;
-    }
-    return options;
 }
 
 // The attributes of a window's root widget: the element's without what only the window shows, always

@@ -275,6 +275,7 @@ void CSkinUIElementsHandler::RegisterElementGroups()
     RegisterView3DElementHandlers();
     RegisterActionWidgetElementHandlers();
     RegisterMenuElementHandlers();
+    RegisterSubSkinElementHandlers();
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()
@@ -298,6 +299,7 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
         }
     }
     AddPreParseHandler("VIEW_3D", &CSkinUIElementsHandler::CollectView3DIds);
+    RegisterSubSkinPreParseHandlers();
 }
 
 bool CSkinUIElementsHandler::CollectReferencedIds(const IConstNamedAttributes& attributes)

@@ -647,6 +647,22 @@ private:
     std::size_t popupMenuDepth = 0;
     // Null for a refused item.
     std::vector<std::shared_ptr<CMenuItemConnect>> openMenuItems;
+
+    // Sub-skin elements
+    // PSML_WIDGET and PSML_WINDOW (GUI thread): a WIDGET, resp. a WINDOW with its root, holding a sub-skin
+    // that loads once the skin is built; the pre-parse handlers add the ids the sub-skin names to this
+    // skin's referenced ids.
+    void RegisterSubSkinElementHandlers();
+    void RegisterSubSkinPreParseHandlers();
+    bool OnPsmlWidget(const Containers::IConstNamedAttributes& attributes);
+    bool OnPsmlWindow(const Containers::IConstNamedAttributes& attributes);
+    bool PreParsePsmlWidget(const Containers::IConstNamedAttributes& attributes);
+    bool PreParsePsmlWindow(const Containers::IConstNamedAttributes& attributes);
+    // Gives a sub-skin's handlers this handler's host elements.
+    std::function<void(CSkinUIElementsHandler&)> MakeHostElementsSetup() const;
+    // The sub-skin builds and pre-loads of this handler's current pass, at every depth.
+    int subSkinBuilds = 0;
+    int subSkinPreLoads = 0;
 };
 
 } // namespace Pellit::AppEngine

@@ -324,8 +324,11 @@ bool CSkinUIFactory::OnSkinOpen(const IConstNamedAttributes& attributes)
             result =
                 handler.AddNativeWidget(nativeHost, attributes, requested, fitWidth, fitHeight, applySize) && result;
         } else if (lightHost != nullptr) {
+            // The host widget owns itself: in a native adapter it would be deleted with the skin.
+            Containers::CNamedAttributes hosted(attributes);
+            hosted.Remove("system_widget");
             result =
-                handler.AddLightWidget(lightHost, attributes, true, requested, fitWidth, fitHeight, applySize, false) &&
+                handler.AddLightWidget(lightHost, hosted, true, requested, fitWidth, fitHeight, applySize, false) &&
                 result;
         } else {
             // Nothing to host the skin: the close still pops a cell level and a parent context.

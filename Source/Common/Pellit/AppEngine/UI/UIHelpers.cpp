@@ -1,5 +1,6 @@
 #include "Common/Pellit/AppEngine/UI/UIHelpers.h"
 
+#include "Common/Pellit/GUI/FrameWindow.h"
 #include "Common/Pellit/Graphics/Font.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
 
@@ -147,6 +148,36 @@ Containers::CNamedAttributes MakeWindowContentAttributes(const Containers::ICons
         content.Remove(name);
     content.SetValue("mouse_sensitive", "true");
     return content;
+}
+
+// The decorations of a WINDOW: a default-true option stays on unless it is exactly "false", a
+// default-false one is on only when it is exactly "true".
+uint32_t ReadWindowOptions(const Containers::IConstNamedAttributes& attributes)
+{
+    struct COption
+    {
+        const char* name;
+        bool byDefault;
+        uint32_t flag;
+    };
+    static constexpr COption kOptions[] = {
+        {"enable_close", true, GUI::CGenericWindow::OptionClose},
+        {"enable_minimize", true, GUI::CGenericWindow::OptionMinimize},
+        {"enable_maximize", true, GUI::CGenericWindow::OptionMaximize},
+        {"borderless", false, GUI::CGenericWindow::OptionBorderless},
+        {"enable_sys_menu", true, GUI::CGenericWindow::OptionSystemMenu},
+        {"enable_titlebar", true, GUI::CGenericWindow::OptionTitleBar},
+        {"floating", false, GUI::CGenericWindow::OptionFloating},
+        {"enable_resize", false, GUI::CGenericWindow::OptionResizable},
+    };
+    uint32_t options = 0;
+    for (const COption& option : kOptions) {
+        const bool on =
+            option.byDefault ? !GetBool(attributes, option.name, "false") : GetBool(attributes, option.name, "true");
+        if (on)
+            options |= option.flag;
+    }
+    return options;
 }
 
 uint32_t ReadSubSkinImportFlags(const Containers::IConstNamedAttributes* attributes)

@@ -37,6 +37,11 @@ GUI::EModifier ReadResetModifierKey(const Containers::IConstNamedAttributes& att
 // mouse_sensitive is "true".
 Containers::CNamedAttributes MakeWindowContentAttributes(const Containers::IConstNamedAttributes& attributes);
 
+// The style flags of a WINDOW or PSML_WINDOW (CGenericWindow's options): enable_close, enable_minimize,
+// enable_maximize, enable_sys_menu and enable_titlebar are on unless exactly "false"; borderless,
+// floating and enable_resize only when exactly "true".
+uint32_t ReadWindowOptions(const Containers::IConstNamedAttributes& attributes);
+
 // Which parts of the outer parser's state a sub-skin takes over (the content bits of
 // CSkinParser::CPublicState): the file paths always, variables, templates and defines unless their
 // import_ attribute is exactly "false".
