@@ -145,6 +145,7 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
     invoker = model.GetThreadInvoker();
     stateChangeStep.SetInvoker(invoker);
     commitStep.SetInvoker(invoker);
+    parameterPump.Start(model.GetTimerProvider());
 
     Lookup(model, attributes.pluginPropertyId, kKindWord, pluginProperty);
     propertyIndex = ParsePropertyIndex(attributes.pluginPropertyId.c_str());
@@ -258,6 +259,7 @@ void CLoadAudioPluginAction::Disconnect()
 
     DeleteEditorWindow();
     ReleasePlugin();
+    parameterPump.Stop();
     mappingControls.clear();
     mappingNames.clear();
     mappingIndicators.clear();

@@ -174,26 +174,26 @@ TEST_F(LoadActionMappingTest, AMappedControlFollowsTheHostedParameterThroughBoth
     ASSERT_TRUE(action->MapParameterAndCommit(0));
     Audio::Plugin::IProcessorParam& gain = Hosted(0);
     gain.SetValue(gain.GetInfo().GetPositionMapper()->PositionToValue(0.25));
-    invoker.RunPending();
+    Deliver();
     EXPECT_DOUBLE_EQ(Value("c0"), 50.0);
     // A plug-in value that is no number drives the control to its low end, never to NaN.
     gain.SetValue(std::numeric_limits<double>::quiet_NaN());
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(Value("c0"), 0.0);
 
     // A hosted gesture becomes a gesture of the control.
     auto* control = Find<DataModel::Objects::ICaptureParam>("c0");
     gain.Capture();
-    invoker.RunPending();
+    Deliver();
     EXPECT_TRUE(control->IsCaptured());
     gain.Release();
-    invoker.RunPending();
+    Deliver();
     EXPECT_FALSE(control->IsCaptured());
 
     // While the user holds the control alone, the hosted parameter does not move it.
     control->Capture();
     gain.SetValue(gain.GetInfo().GetPositionMapper()->PositionToValue(1.0));
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(Value("c0"), 0.0);
     control->Release();
 }
@@ -209,7 +209,7 @@ TEST_F(LoadActionMappingTest, LearnModeMapsATouchedParameterOnceAndLeavesMappedO
     map->GetValueChangedEventProvider().AddNotify(probe);
 
     Hosted(1).SetValue(1.0);
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 2), CItem(3, 1)}));
     // The learner writes the table under the state lock.
     EXPECT_EQ(probe.depths, std::vector<int>{1});
@@ -217,26 +217,28 @@ TEST_F(LoadActionMappingTest, LearnModeMapsATouchedParameterOnceAndLeavesMappedO
     for (int32_t touched : {1, 2}) {
         Hosted(touched).Capture();
         Hosted(touched).Release();
-        invoker.RunPending();
+        Deliver();
     }
     EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 2), CItem(3, 1)}));
 
     // With every control taken the touch reports the failure.
     SetTable({CItem(3, 2), CItem(3, 1), CItem(7, 0)});
     Hosted(0).Capture();
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(Text("msg"), "Mapping failed: no control available.");
     Hosted(0).Release();
-    invoker.RunPending();
+    Deliver();
 
     map->GetValueChangedEventProvider().RemoveNotify(&probe);
-    // Touches still queued when learn mode ends and the action goes find their learner cut loose.
+    // Touches still pending when learn mode ends find their learner cut loose, which then goes.
+    SetTable({CItem(3, 2)});
     Hosted(0).Capture();
     Hosted(0).Release();
     action->ToggleLearnMode();
     EXPECT_EQ(action->GetLearnerCount(), 0u);
+    EXPECT_GT(Deliver(), 0);
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 2)}));
     model.Clear();
-    EXPECT_GT(invoker.RunPending(), 0);
 }
 
 TEST_F(LoadActionMappingTest, ReleasingThePluginEndsLearnModeAndDropsTheFollowers)
