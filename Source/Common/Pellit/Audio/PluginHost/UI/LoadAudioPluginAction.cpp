@@ -287,6 +287,10 @@ void CLoadAudioPluginAction::ReleasePlugin()
         plugin->Release();
         plugin = nullptr;
     }
+    // No listener is left to mark: what is marked belongs to the plug-in that went.
+    hostedBegins.store(0);
+    hostedChanged.store(false);
+    hostedEnds.store(0);
     const Core::CAutoLock hold(gestureSection);
     gestureDepth = 0;
     changePending = false;
@@ -456,7 +460,22 @@ void CLoadAudioPluginAction::RunOnModelThread(CModelStep& step, void (CLoadAudio
         step.Execute();
 }
 
-void CLoadAudioPluginAction::OnHostedBeginEdit()
+void CLoadAudioPluginAction::DeliverHostedEvents()
+{
+    const int32_t begins = hostedBegins.exchange(0);
+    const bool changed = hostedChanged.exchange(false);
+    const int32_t ends = hostedEnds.exchange(0);
+    for (int32_t k = 0; k < begins; ++k)
+        TrackBeginEdit();
+    if (changed)
+        TrackValueChanged();
+    // Ends beyond the open gestures change nothing more.
+    for (int32_t k = 0; k < ends; ++k)
+        if (TrackEndEdit())
+            break;
+}
+
+void CLoadAudioPluginAction::TrackBeginEdit()
 {
     const Core::CAutoLock hold(gestureSection);
     ++gestureDepth;
@@ -464,7 +483,7 @@ void CLoadAudioPluginAction::OnHostedBeginEdit()
         pendingInGesture = true;
 }
 
-void CLoadAudioPluginAction::OnHostedValueChanged()
+void CLoadAudioPluginAction::TrackValueChanged()
 {
     {
         const Core::CAutoLock hold(gestureSection);
@@ -477,7 +496,7 @@ void CLoadAudioPluginAction::OnHostedValueChanged()
     RunOnModelThread(stateChangeStep, &CLoadAudioPluginAction::RunStateChange);
 }
 
-void CLoadAudioPluginAction::OnHostedEndEdit()
+bool CLoadAudioPluginAction::TrackEndEdit()
 {
     bool ended = false;
     const bool tracking = trackUndo;
@@ -491,6 +510,7 @@ void CLoadAudioPluginAction::OnHostedEndEdit()
     }
     if (ended && tracking)
         RunOnModelThread(commitStep, &CLoadAudioPluginAction::CommitStateChange);
+    return ended;
 }
 
 void CLoadAudioPluginAction::RunStateChange()

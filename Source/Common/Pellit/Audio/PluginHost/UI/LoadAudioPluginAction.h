@@ -43,7 +43,8 @@ class CParameterEventPump
 public:
     static constexpr int32_t kPeriodMs = 20;
 
-    CParameterEventPump() = default;
+    // The command (borrowed) runs at every tick after the listeners' deliveries.
+    explicit CParameterEventPump(Pellit::Core::ICommand* afterDelivery = nullptr) : afterDelivery(afterDelivery) {}
     CParameterEventPump(const CParameterEventPump&) = delete;
     CParameterEventPump& operator=(const CParameterEventPump&) = delete;
     ~CParameterEventPump() { Stop(); }
@@ -51,7 +52,8 @@ public:
     // Ticks on the provider (borrowed until Stop); a null provider delivers nothing.
     void Start(Pellit::System::ITimerProvider* provider);
     void Stop();
-    // Delivers what every listener has pending; listeners may be added and removed meanwhile.
+    // Delivers what every listener has pending (listeners may be added and removed meanwhile), then runs
+    // the command after delivery.
     void DeliverPending();
 
     void Add(CParameterListener* listener);
@@ -59,6 +61,7 @@ public:
 
 private:
     std::vector<CParameterListener*> listeners;
+    Pellit::Core::ICommand* afterDelivery;
     int32_t delivering = 0;
     Pellit::System::ITimerProvider* timers = nullptr;
     Pellit::Core::TCommand<CParameterEventPump> tick{this, &CParameterEventPump::DeliverPending};
@@ -286,10 +289,16 @@ private:
     void UpdateNameDisplay();
     void OnBypassChanged();
     void OnTrackUndoChanged();
-    // Any thread: the events of the hosted parameters.
-    void OnHostedBeginEdit();
-    void OnHostedValueChanged();
-    void OnHostedEndEdit();
+    // Any thread, the audio thread included: the events of the hosted parameters, only marked.
+    void OnHostedBeginEdit() noexcept { hostedBegins.fetch_add(1); }
+    void OnHostedValueChanged() noexcept { hostedChanged.store(true); }
+    void OnHostedEndEdit() noexcept { hostedEnds.fetch_add(1); }
+    // Model's thread (the pump's tick): follows the marked events, begins before the change before ends.
+    void DeliverHostedEvents();
+    // Model's thread: the undo tracking of one event; TrackEndEdit is true when the last gesture ended.
+    void TrackBeginEdit();
+    void TrackValueChanged();
+    bool TrackEndEdit();
     // Model's thread: executes the state-change command.
     void RunStateChange();
     // Model's thread: the end of a hosted gesture.
@@ -383,15 +392,20 @@ private:
     // Owned; deleted on the model's thread after their Disconnect.
     std::vector<CMappedParameter*> mappedParameters;
     std::vector<CParamLearner*> learners;
-    // Delivers the hosted events to the mapped parameters and the learners.
-    CParameterEventPump parameterPump;
+    // Marked by the hosted parameters' events on any thread, taken by DeliverHostedEvents.
+    std::atomic<int32_t> hostedBegins{0};
+    std::atomic<bool> hostedChanged{false};
+    std::atomic<int32_t> hostedEnds{0};
+    Core::TCommand<CLoadAudioPluginAction> hostedEventsDelivery{this, &CLoadAudioPluginAction::DeliverHostedEvents};
+    // Delivers the hosted events to the mapped parameters, the learners and the undo tracking.
+    CParameterEventPump parameterPump{&hostedEventsDelivery};
     // Guards gestureDepth and changePending; never held while the state lock is taken.
     System::CCriticalSection gestureSection;
     int32_t gestureDepth = 0;
     bool changePending = false;
     // The pending change belongs to a gesture, whose end commits it.
     bool pendingInGesture = false;
-    // Read by the end of a hosted gesture on any thread.
+    // Read where a hosted gesture ends, on the model's thread.
     std::atomic<bool> trackUndo{true};
     bool followShowParam = true;
     bool learnMode = false;

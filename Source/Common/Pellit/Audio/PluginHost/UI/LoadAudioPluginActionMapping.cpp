@@ -39,6 +39,8 @@ void CParameterEventPump::DeliverPending()
             listener->DeliverPending();
     if (--delivering == 0)
         listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
+    if (afterDelivery != nullptr)
+        afterDelivery->Execute();
 }
 
 void CParameterEventPump::Add(CParameterListener* listener)

@@ -3,7 +3,12 @@
 
 #include "LoadActionFixture.h"
 
+#include <atomic>
 #include <limits>
+#include <thread>
+
+#include "Common/Pellit/Audio/DSP/AudioStream.h"
+#include "Support/AllocationCounter.h"
 
 using namespace Pellit;
 
@@ -270,6 +275,64 @@ TEST_F(LoadActionMappingTest, StoredItemsBeyondTheParametersOrControlsAreKeptAnd
     EXPECT_EQ(action->GetMappedParameterCount(), 0u);
     EXPECT_TRUE(action->MapParameterAndCommit(1));
     EXPECT_EQ(Items(), std::vector<CItem>{CItem(3, 1)});
+}
+
+TEST_F(LoadActionMappingTest, APluginAutomatingOnItsAudioThreadDrivesTheMappingAndUndoWithoutAllocatingThere)
+{
+    ASSERT_TRUE(LoadSlot(R"(param_mapping_property_id="map" mapping_parameters_ids="c0")"));
+    slot->SetValue(*VSTValue("ZMTestAutomating"));
+    ASSERT_NE(HostedParams(), nullptr);
+    ASSERT_TRUE(action->MapParameterAndCommit(0));
+    SetValue("c0", 0.0);
+    const int runsBefore = stateChange.runs;
+
+    Audio::Plugin::IAudioProcessor& processor = *action->GetLoadedPlugin()->GetProcessor();
+    constexpr int32_t kFrames = 32;
+    Audio::DSP::CFilterInitSettings settings;
+    settings.maxBlockSize = kFrames;
+    processor.SetProcessingConfig(48000.0, settings);
+    std::vector<float> input(kFrames, 0.25f), output(kFrames, 0.0f);
+    float* in[] = {input.data()};
+    float* out[] = {output.data()};
+    Audio::DSP::CAudioStreams inStreams(1), outStreams(1);
+    inStreams.SetBuffers(in, kFrames);
+    outStreams.SetBuffers(out, kFrames);
+    Audio::DSP::CProcessContext context;
+    context.inputs = &inStreams;
+    context.outputs = &outStreams;
+    context.framesCount = kFrames;
+
+    // Each block brackets a report of the gain in a gesture, on this thread; the model's thread meanwhile
+    // switches learn mode, which adds and removes listeners of the same events.
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    int64_t audioAllocations = -1;
+    std::thread audio([&] {
+        ZMTest::CAllocationCounter counter;
+        while (!stop.load()) {
+            processor.Process(context);
+            blocks.fetch_add(1);
+        }
+        audioAllocations = counter.GetCount();
+    });
+    for (int32_t round = 0; round < 100; ++round) {
+        action->ToggleLearnMode();
+        const int32_t start = blocks.load();
+        while (blocks.load() < start + 2)
+            std::this_thread::yield();
+        Deliver();
+    }
+    stop.store(true);
+    audio.join();
+    Deliver();
+
+    EXPECT_EQ(audioAllocations, 0);
+    EXPECT_FALSE(action->IsLearning());
+    // The last gesture ended, the control followed the reported gain, and the gestures were committed.
+    EXPECT_FALSE(Find<DataModel::Objects::ICaptureParam>("c0")->IsCaptured());
+    EXPECT_EQ(Value("c0"), 100.0);
+    EXPECT_GT(stateChange.runs, runsBefore);
+    EXPECT_EQ(Items(), std::vector<CItem>{CItem(3, 0)});
 }
 
 TEST_F(LoadActionMappingTest, WithoutASlotIndexNothingIsMapped)
