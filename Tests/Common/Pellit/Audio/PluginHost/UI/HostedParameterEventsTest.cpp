@@ -11,11 +11,15 @@
 
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
 #include "Common/Pellit/Audio/PluginHost/UI/LoadAudioPluginAction.h"
+#include "Common/Pellit/Audio/VST3Host/VST3AudioProcessor.h"
+#include "Common/Pellit/Audio/VST3Host/VST3PluginAdapter.h"
+#include "Common/Pellit/Audio/VST3Host/VST3PluginPropertyValue.h"
 #include "Common/Pellit/Audio/VSTHost/VSTHostParamsAdapter.h"
 #include "Common/Pellit/Audio/VSTHost/VSTPluginAdapter.h"
 #include "Support/AllocationCounter.h"
 #include "Support/ManualTimerProvider.h"
 #include "TestPluginFixture.h"
+#include "TestVST3Fixture.h"
 
 namespace {
 
@@ -180,12 +184,30 @@ struct CAutomatingPlugin
     Audio::DSP::CProcessContext context;
 };
 
+// The model's thread: listeners of the parameter come, are fed once the other thread has reported twice
+// more, and go; returns all they heard, each listener's part checked.
+std::string ListenWhileReporting(Audio::Plugin::IProcessorParam& parameter, const std::atomic<int32_t>& reports)
+{
+    CParameterEventPump pump;
+    std::string heard;
+    for (int32_t round = 0; round < 200; ++round) {
+        auto listener = std::make_unique<CRecordingListener>(pump, parameter);
+        const int32_t start = reports.load();
+        while (reports.load() < start + 2)
+            std::this_thread::yield();
+        pump.DeliverPending();
+        listener->Disconnect();
+        EXPECT_TRUE(WellFormed(listener->log)) << listener->log;
+        heard += listener->log;
+    }
+    return heard;
+}
+
 TEST(ParameterListener, APluginAutomatingFromItsAudioThreadReachesListenersThatComeAndGo)
 {
     CAutomatingPlugin plugin;
     ASSERT_NE(plugin.adapter, nullptr);
     Audio::Plugin::IProcessorParam& gain = plugin.Gain();
-    CParameterEventPump pump;
     std::atomic<bool> stop{false};
     std::atomic<int64_t> audioAllocations{-1};
     std::atomic<int32_t> blocks{0};
@@ -198,23 +220,48 @@ TEST(ParameterListener, APluginAutomatingFromItsAudioThreadReachesListenersThatC
         audioAllocations.store(counter.GetCount());
     });
 
-    // The model's thread: listeners are made, fed and dropped while the plug-in reports.
-    std::string heard;
-    for (int32_t round = 0; round < 200; ++round) {
-        auto listener = std::make_unique<CRecordingListener>(pump, gain);
-        const int32_t start = blocks.load();
-        while (blocks.load() < start + 2)
-            std::this_thread::yield();
-        pump.DeliverPending();
-        listener->Disconnect();
-        EXPECT_TRUE(WellFormed(listener->log)) << listener->log;
-        heard += listener->log;
-    }
+    const std::string heard = ListenWhileReporting(gain, blocks);
     stop.store(true);
     audio.join();
 
     EXPECT_NE(heard.find("BCE"), std::string::npos);
     EXPECT_EQ(audioAllocations.load(), 0);
+    EXPECT_FALSE(gain.IsCaptured());
+}
+
+TEST(ParameterListener, AVST3PluginEditingFromItsAudioThreadReachesListenersThatComeAndGo)
+{
+    Audio::VST3Host::CVST3PluginPropertyValue value;
+    ASSERT_TRUE(value.LoadPlugin(ZMTest::TestVST3Bundle("ZMTestVST3Gain").c_str(),
+                                 Steinberg::FUID(0x5A4D3301, 0x11111111, 0x22222222, 0x33333333)));
+    Audio::VST3Host::CVST3PluginAdapter* adapter = value.GetAdapter();
+    ASSERT_NE(adapter, nullptr);
+    Audio::VST3Host::CVST3ComponentHandler* handler = adapter->GetComponentHandler();
+    ASSERT_NE(handler, nullptr);
+    Audio::Plugin::IProcessorParams* params = adapter->GetProcessor()->GetParams();
+    ASSERT_GT(params->GetCount(), 0);
+    auto& gain = dynamic_cast<Audio::VST3Host::CVST3HostParamAdapter&>(*params->GetItem(0));
+
+    // The plug-in's edits through the host's handler, on its own thread.
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> reports{0};
+    int64_t allocations = -1;
+    std::thread audio([&] {
+        ZMTest::CAllocationCounter counter;
+        while (!stop.load()) {
+            handler->beginEdit(gain.GetId());
+            handler->performEdit(gain.GetId(), 0.5);
+            handler->endEdit(gain.GetId());
+            reports.fetch_add(1);
+        }
+        allocations = counter.GetCount();
+    });
+    const std::string heard = ListenWhileReporting(gain, reports);
+    stop.store(true);
+    audio.join();
+
+    EXPECT_NE(heard.find("BCE"), std::string::npos);
+    EXPECT_EQ(allocations, 0);
     EXPECT_FALSE(gain.IsCaptured());
 }
 
