@@ -124,8 +124,8 @@ private:
     Pellit::Audio::Plugin::IProcessorParam* parameter;
     CParameterEventPump* pump;
     std::atomic<uint32_t> pending{0};
-    // Model's thread: a delivered gesture has begun and not ended.
-    bool gestureOpen = false;
+    // Model's thread: a gesture has begun and not ended, as delivered (or found when listening began).
+    bool gestureOpen;
     CRelay beginEdit{*this, kBegun};
     CRelay valueChanged{*this, kChanged};
     CRelay endEdit{*this, kEnded};

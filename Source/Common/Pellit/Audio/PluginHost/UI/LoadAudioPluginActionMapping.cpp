@@ -62,7 +62,8 @@ void CParameterEventPump::Remove(CParameterListener* listener)
 
 CParameterListener::CParameterListener(CParameterEventPump* pump, Pellit::Audio::Plugin::IProcessorParam& parameter)
     : parameter(&parameter),
-      pump(pump)
+      pump(pump),
+      gestureOpen(parameter.IsCaptured())
 {
     if (pump != nullptr)
         pump->Add(this);

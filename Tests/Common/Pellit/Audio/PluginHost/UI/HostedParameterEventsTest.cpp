@@ -75,8 +75,9 @@ TEST(ParameterListener, EventsBetweenDeliveriesAreMergedInGestureOrder)
 {
     struct Case
     {
-        const char* fired;     // between deliveries, separated by '|'
-        const char* delivered; // handlers run over all deliveries
+        const char* fired;       // between deliveries, separated by '|'
+        const char* delivered;   // handlers run over all deliveries
+        const char* before = ""; // fired before the listener came
     };
     const Case cases[] = {
         {"", ""},
@@ -93,9 +94,13 @@ TEST(ParameterListener, EventsBetweenDeliveriesAreMergedInGestureOrder)
         // An end whose begin came before the listener passes as it came.
         {"E", "E"},
         {"CE", "CE"},
+        // A gesture open when the listener came is not begun again.
+        {"EB|CE", "EBCE", "B"},
+        {"BE", "E", "B"},
     };
     for (const Case& c : cases) {
         Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr);
+        Fire(parameter, c.before);
         CParameterEventPump pump;
         CRecordingListener listener(pump, parameter);
         std::string fired = c.fired;
