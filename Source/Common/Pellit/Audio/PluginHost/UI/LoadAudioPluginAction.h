@@ -37,7 +37,7 @@ class IWidget;
 class CParameterListener;
 
 // Delivers the events that hosted parameters reported to their listeners, on the skin model's thread, at
-// the ticks of a timer of that thread's timer provider. Every member is called on the model's thread.
+// the ticks of a timer of that thread's timer provider.
 class CParameterEventPump
 {
 public:
@@ -49,13 +49,15 @@ public:
     CParameterEventPump& operator=(const CParameterEventPump&) = delete;
     ~CParameterEventPump() { Stop(); }
 
-    // Ticks on the provider (borrowed until Stop); a null provider delivers nothing.
+    // Called on the thread that connects or disconnects the owner: ticks on the provider (borrowed until
+    // Stop); a null provider delivers nothing.
     void Start(Pellit::System::ITimerProvider* provider);
     void Stop();
-    // Delivers what every listener has pending (listeners may be added and removed meanwhile), then runs
-    // the command after delivery.
+    // Called on the model's thread (the timer): delivers what every listener has pending (listeners may
+    // be added and removed meanwhile), then runs the command after delivery.
     void DeliverPending();
 
+    // Called on the model's thread.
     void Add(CParameterListener* listener);
     void Remove(CParameterListener* listener);
 
