@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "Common/Pellit/Audio/Plugin/PluginEditor.h"
@@ -441,14 +442,19 @@ void CLoadAudioPluginAction::ListenToHostedParams(bool listen)
         if (param == nullptr)
             continue;
         if (listen) {
-            param->GetCaptureEventProvider().AddNotify(hostedBeginEditHandler);
-            param->GetValueChangedEventProvider().AddNotify(hostedValueChangedHandler);
-            param->GetReleaseEventProvider().AddNotify(hostedEndEditHandler);
-        } else {
-            param->GetCaptureEventProvider().RemoveNotify(&hostedBeginEditHandler);
-            param->GetValueChangedEventProvider().RemoveNotify(&hostedValueChangedHandler);
-            param->GetReleaseEventProvider().RemoveNotify(&hostedEndEditHandler);
+            try {
+                param->GetCaptureEventProvider().AddNotify(hostedBeginEditHandler);
+                param->GetValueChangedEventProvider().AddNotify(hostedValueChangedHandler);
+                param->GetReleaseEventProvider().AddNotify(hostedEndEditHandler);
+                continue;
+            } catch (const std::length_error&) {
+                // An event with every listener slot taken: this parameter's edits are not tracked, and
+                // what was added goes below.
+            }
         }
+        param->GetCaptureEventProvider().RemoveNotify(&hostedBeginEditHandler);
+        param->GetValueChangedEventProvider().RemoveNotify(&hostedValueChangedHandler);
+        param->GetReleaseEventProvider().RemoveNotify(&hostedEndEditHandler);
     }
 }
 
