@@ -7,6 +7,7 @@
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/DataModel/Objects/PositionMapper.h"
+#include "Common/Pellit/System/RealtimeEventProvider.h"
 #include "Platform/VST3/VST3Interface.h"
 
 #include <atomic>
@@ -19,7 +20,9 @@ namespace Pellit::Audio::VST3Host {
 class CVST3HostParamsAdapter;
 
 // One controller parameter as a live model value in plain units (the controller's conversion of its
-// normalized value). GUI thread, and the controller's own edits through the component handler.
+// normalized value). GUI thread, and the controller's own edits through the component handler, which a
+// plug-in may call on any thread, its audio thread included: the three events are real-time providers,
+// whose listeners must not block, allocate or wait.
 class CVST3HostParamAdapter : public virtual Plugin::IProcessorParam
 {
 public:
@@ -112,9 +115,9 @@ private:
     Steinberg::Vst::IEditController* controller;
     int32_t index;
     Steinberg::Vst::ParameterInfo parameterInfo{};
-    Core::CEventProvider valueChanged;
-    Core::CEventProvider editBegun;
-    Core::CEventProvider editEnded;
+    System::CRealtimeEventProvider valueChanged;
+    System::CRealtimeEventProvider editBegun;
+    System::CRealtimeEventProvider editEnded;
     std::atomic<bool> editing{false};
     std::atomic<int32_t> depth{0};
     CVST3ParamInfoAdapter info;
@@ -155,7 +158,7 @@ public:
     // GUI thread.
     int32_t FindParam(Steinberg::Vst::ParamID id) const;
     int32_t FindExposedParam(Steinberg::Vst::ParamID id) const;
-    // The controller's thread: an edit the plug-in reports.
+    // Any thread the plug-in reports on, the audio thread included: an edit the plug-in reports.
     void OnPerformEdit(Steinberg::Vst::ParamID id, double value);
     // Loading thread, before the controller is terminated.
     void DetachAll();
@@ -170,7 +173,8 @@ private:
 };
 
 // The host's component handler: edits on the plug-in's own editor reach the pending values and the
-// parameters' events. The controller's thread (GUI).
+// parameters' events. Any thread the plug-in calls it on, the audio thread included: it finds the
+// parameter without allocating or locking.
 class CVST3ComponentHandler final : public VST3FUnknown,
                                     public Steinberg::Vst::IComponentHandler,
                                     public Steinberg::Vst::IComponentHandler2,

@@ -101,31 +101,29 @@ void CVSTHostParamAdapter::SetValue(double value)
 
 void CVSTHostParamAdapter::Capture()
 {
-    if (editing)
+    if (editing.exchange(true))
         return;
-    editing = true;
     if (host)
         host(effect, audioMasterBeginEdit, index, 0, nullptr, 0.0f);
 }
 
 void CVSTHostParamAdapter::Release()
 {
-    if (!editing)
+    if (!editing.exchange(false))
         return;
-    editing = false;
     if (host)
         host(effect, audioMasterEndEdit, index, 0, nullptr, 0.0f);
 }
 
 void CVSTHostParamAdapter::NotifyBeginEdit()
 {
-    editing = true;
+    editing.store(true);
     captured.Notify();
 }
 
 void CVSTHostParamAdapter::NotifyEndEdit()
 {
-    editing = false;
+    editing.store(false);
     released.Notify();
 }
 

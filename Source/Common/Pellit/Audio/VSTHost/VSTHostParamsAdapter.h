@@ -6,8 +6,10 @@
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/DataModel/Objects/PositionMapper.h"
+#include "Common/Pellit/System/RealtimeEventProvider.h"
 #include "Platform/VST/VSTInterface.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace Pellit::Audio::VSTHost {
 
 // One parameter of a hosted VST 2 effect as a live model value: the plug-in's own normalised value,
 // observed through the host callback so that host edits and plug-in reports reach listeners alike.
-// Caller's thread (GUI or state loader); plug-in reports arrive on the plug-in's thread.
+// Caller's thread (GUI or state loader); plug-in reports arrive on any thread, the audio thread included,
+// so the three events are real-time providers: their listeners must not block, allocate or wait.
 class CVSTHostParamAdapter : public virtual Plugin::IProcessorParam
 {
 public:
@@ -67,13 +70,13 @@ public:
     void SetValue(double value) override;
     Core::IEventProvider& GetCaptureEventProvider() override { return captured; }
     Core::IEventProvider& GetReleaseEventProvider() override { return released; }
-    bool IsCaptured() const override { return editing; }
+    bool IsCaptured() const override { return editing.load(); }
     void Capture() override;
     void Release() override;
     const DataModel::Objects::IConstParamInfo& GetInfo() const override { return info; }
     const DataModel::Objects::IConstParamInfo& GetInfo() override { return info; }
 
-    // Host callback (any thread): the plug-in's automation and gesture reports.
+    // Host callback (any thread, the audio thread included): the plug-in's automation and gesture reports.
     void NotifyAutomated() { valueChanged.Notify(); }
     void NotifyBeginEdit();
     void NotifyEndEdit();
@@ -86,10 +89,10 @@ public:
 private:
     int32_t index;
     AEffect* effect;
-    Core::CEventProvider valueChanged;
-    Core::CEventProvider captured;
-    Core::CEventProvider released;
-    bool editing = false;
+    System::CRealtimeEventProvider valueChanged;
+    System::CRealtimeEventProvider captured;
+    System::CRealtimeEventProvider released;
+    std::atomic<bool> editing{false};
     audioMasterCallback host;
     CVSTParamInfoAdapter info;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "Common/Pellit/Audio/Plugin/PluginEditor.h"
@@ -145,6 +146,7 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
     invoker = model.GetThreadInvoker();
     stateChangeStep.SetInvoker(invoker);
     commitStep.SetInvoker(invoker);
+    parameterPump.Start(model.GetTimerProvider());
 
     Lookup(model, attributes.pluginPropertyId, kKindWord, pluginProperty);
     propertyIndex = ParsePropertyIndex(attributes.pluginPropertyId.c_str());
@@ -258,6 +260,7 @@ void CLoadAudioPluginAction::Disconnect()
 
     DeleteEditorWindow();
     ReleasePlugin();
+    parameterPump.Stop();
     mappingControls.clear();
     mappingNames.clear();
     mappingIndicators.clear();
@@ -285,6 +288,10 @@ void CLoadAudioPluginAction::ReleasePlugin()
         plugin->Release();
         plugin = nullptr;
     }
+    // No listener is left to mark: what is marked belongs to the plug-in that went.
+    hostedBegins.store(0);
+    hostedChanged.store(false);
+    hostedEnds.store(0);
     const Core::CAutoLock hold(gestureSection);
     gestureDepth = 0;
     changePending = false;
@@ -435,14 +442,19 @@ void CLoadAudioPluginAction::ListenToHostedParams(bool listen)
         if (param == nullptr)
             continue;
         if (listen) {
-            param->GetCaptureEventProvider().AddNotify(hostedBeginEditHandler);
-            param->GetValueChangedEventProvider().AddNotify(hostedValueChangedHandler);
-            param->GetReleaseEventProvider().AddNotify(hostedEndEditHandler);
-        } else {
-            param->GetCaptureEventProvider().RemoveNotify(&hostedBeginEditHandler);
-            param->GetValueChangedEventProvider().RemoveNotify(&hostedValueChangedHandler);
-            param->GetReleaseEventProvider().RemoveNotify(&hostedEndEditHandler);
+            try {
+                param->GetCaptureEventProvider().AddNotify(hostedBeginEditHandler);
+                param->GetValueChangedEventProvider().AddNotify(hostedValueChangedHandler);
+                param->GetReleaseEventProvider().AddNotify(hostedEndEditHandler);
+                continue;
+            } catch (const std::length_error&) {
+                // An event with every listener slot taken: this parameter's edits are not tracked, and
+                // what was added goes below.
+            }
         }
+        param->GetCaptureEventProvider().RemoveNotify(&hostedBeginEditHandler);
+        param->GetValueChangedEventProvider().RemoveNotify(&hostedValueChangedHandler);
+        param->GetReleaseEventProvider().RemoveNotify(&hostedEndEditHandler);
     }
 }
 
@@ -454,7 +466,22 @@ void CLoadAudioPluginAction::RunOnModelThread(CModelStep& step, void (CLoadAudio
         step.Execute();
 }
 
-void CLoadAudioPluginAction::OnHostedBeginEdit()
+void CLoadAudioPluginAction::DeliverHostedEvents()
+{
+    const int32_t begins = hostedBegins.exchange(0);
+    const bool changed = hostedChanged.exchange(false);
+    const int32_t ends = hostedEnds.exchange(0);
+    for (int32_t k = 0; k < begins; ++k)
+        TrackBeginEdit();
+    if (changed)
+        TrackValueChanged();
+    // Ends beyond the open gestures change nothing more.
+    for (int32_t k = 0; k < ends; ++k)
+        if (TrackEndEdit())
+            break;
+}
+
+void CLoadAudioPluginAction::TrackBeginEdit()
 {
     const Core::CAutoLock hold(gestureSection);
     ++gestureDepth;
@@ -462,7 +489,7 @@ void CLoadAudioPluginAction::OnHostedBeginEdit()
         pendingInGesture = true;
 }
 
-void CLoadAudioPluginAction::OnHostedValueChanged()
+void CLoadAudioPluginAction::TrackValueChanged()
 {
     {
         const Core::CAutoLock hold(gestureSection);
@@ -475,7 +502,7 @@ void CLoadAudioPluginAction::OnHostedValueChanged()
     RunOnModelThread(stateChangeStep, &CLoadAudioPluginAction::RunStateChange);
 }
 
-void CLoadAudioPluginAction::OnHostedEndEdit()
+bool CLoadAudioPluginAction::TrackEndEdit()
 {
     bool ended = false;
     const bool tracking = trackUndo;
@@ -489,6 +516,7 @@ void CLoadAudioPluginAction::OnHostedEndEdit()
     }
     if (ended && tracking)
         RunOnModelThread(commitStep, &CLoadAudioPluginAction::CommitStateChange);
+    return ended;
 }
 
 void CLoadAudioPluginAction::RunStateChange()

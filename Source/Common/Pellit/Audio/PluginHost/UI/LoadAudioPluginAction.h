@@ -16,6 +16,7 @@
 #include "Common/Pellit/System/AsyncCommand.h"
 #include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/ThreadInvoker.h"
+#include "Common/Pellit/System/TimerProvider.h"
 #include "Platform/Win32/WinTypes.h"
 
 namespace Pellit::AppEngine {
@@ -33,20 +34,61 @@ class IMenu;
 class IWidget;
 } // namespace Pellit::GUI
 
+class CParameterListener;
+
+// Delivers the events that hosted parameters reported to their listeners, on the skin model's thread, at
+// the ticks of a timer of that thread's timer provider.
+class CParameterEventPump
+{
+public:
+    static constexpr int32_t kPeriodMs = 20;
+
+    // The command (borrowed) runs at every tick after the listeners' deliveries.
+    explicit CParameterEventPump(Pellit::Core::ICommand* afterDelivery = nullptr) : afterDelivery(afterDelivery) {}
+    CParameterEventPump(const CParameterEventPump&) = delete;
+    CParameterEventPump& operator=(const CParameterEventPump&) = delete;
+    ~CParameterEventPump() { Stop(); }
+
+    // Called on the thread that connects or disconnects the owner: ticks on the provider (borrowed until
+    // Stop); a null provider delivers nothing.
+    void Start(Pellit::System::ITimerProvider* provider);
+    void Stop();
+    // Called on the model's thread (the timer): delivers what every listener has pending (listeners may
+    // be added and removed meanwhile), then runs the command after delivery.
+    void DeliverPending();
+
+    // Called on the model's thread.
+    void Add(CParameterListener* listener);
+    void Remove(CParameterListener* listener);
+
+private:
+    std::vector<CParameterListener*> listeners;
+    Pellit::Core::ICommand* afterDelivery;
+    int32_t delivering = 0;
+    Pellit::System::ITimerProvider* timers = nullptr;
+    Pellit::Core::TCommand<CParameterEventPump> tick{this, &CParameterEventPump::DeliverPending};
+};
+
 // Listens to the begin-edit, value-changed and end-edit events of one hosted parameter and runs the
-// matching handler on the skin model's thread. The events may fire on any thread: they only queue.
+// matching handler on the skin model's thread. The events may fire on any thread, the audio thread
+// included: they only mark what happened, in one atomic word, and the pump runs the handlers later.
+// Events between two deliveries are merged: a gesture's begin comes before its changes, its changes
+// before its end, and a gesture that is still open at delivery is begun last.
 class CParameterListener
 {
 public:
     // Called on the model's thread; starts listening at once. The parameter is borrowed and must outlive
-    // the listener or its Disconnect.
-    CParameterListener(Pellit::System::IThreadInvoker* invoker, Pellit::Audio::Plugin::IProcessorParam& parameter);
+    // the listener or its Disconnect; the pump must outlive the listener's Disconnect.
+    CParameterListener(CParameterEventPump* pump, Pellit::Audio::Plugin::IProcessorParam& parameter);
     CParameterListener(const CParameterListener&) = delete;
     CParameterListener& operator=(const CParameterListener&) = delete;
 
-    // Called on the model's thread: stops listening and forgets the parameter.
+    // Called on the model's thread: stops listening, drops what is pending and forgets the parameter.
     virtual void Disconnect();
     virtual ~CParameterListener();
+
+    // Called on the model's thread (by the pump): runs the handlers of what fired since the last call.
+    void DeliverPending();
 
 protected:
     // Called on the model's thread, in event order.
@@ -57,24 +99,38 @@ protected:
     Pellit::Audio::Plugin::IProcessorParam* GetParameter() const noexcept { return parameter; }
 
 private:
-    // Queues its handler when the event fires.
+    enum : uint32_t
+    {
+        kBegun = 1,   // a gesture began since the last delivery
+        kChanged = 2, // the value changed since the last delivery
+        kEnded = 4,   // a gesture ended since the last delivery
+        kOpen = 8     // the last gesture event was a begin
+    };
+
+    // Marks its event when the event fires.
     class CRelay : public virtual Pellit::Core::INotify
     {
     public:
-        CRelay(CParameterListener* owner, void (CParameterListener::*member)(), Pellit::System::IThreadInvoker* invoker)
-            : command(owner, member, invoker)
-        {}
-        // Called on the thread that fires the event.
-        void Notify() override { command.Execute(); }
+        CRelay(CParameterListener& owner, uint32_t event) : owner(owner), event(event) {}
+        // Called on the thread that fires the event, the audio thread included: allocates nothing.
+        void Notify() override { owner.Mark(event); }
 
     private:
-        Pellit::System::TAsyncCommand<CParameterListener> command;
+        CParameterListener& owner;
+        uint32_t event;
     };
 
+    // Any thread: lock-free, allocates nothing.
+    void Mark(uint32_t event) noexcept;
+
     Pellit::Audio::Plugin::IProcessorParam* parameter;
-    CRelay beginEdit;
-    CRelay valueChanged;
-    CRelay endEdit;
+    CParameterEventPump* pump;
+    std::atomic<uint32_t> pending{0};
+    // Model's thread: a gesture has begun and not ended, as delivered (or found when listening began).
+    bool gestureOpen;
+    CRelay beginEdit{*this, kBegun};
+    CRelay valueChanged{*this, kChanged};
+    CRelay endEdit{*this, kEnded};
 };
 
 namespace Pellit::Audio::PluginHost {
@@ -235,10 +291,16 @@ private:
     void UpdateNameDisplay();
     void OnBypassChanged();
     void OnTrackUndoChanged();
-    // Any thread: the events of the hosted parameters.
-    void OnHostedBeginEdit();
-    void OnHostedValueChanged();
-    void OnHostedEndEdit();
+    // Any thread, the audio thread included: the events of the hosted parameters, only marked.
+    void OnHostedBeginEdit() noexcept { hostedBegins.fetch_add(1); }
+    void OnHostedValueChanged() noexcept { hostedChanged.store(true); }
+    void OnHostedEndEdit() noexcept { hostedEnds.fetch_add(1); }
+    // Model's thread (the pump's tick): follows the marked events, begins before the change before ends.
+    void DeliverHostedEvents();
+    // Model's thread: the undo tracking of one event; TrackEndEdit is true when the last gesture ended.
+    void TrackBeginEdit();
+    void TrackValueChanged();
+    bool TrackEndEdit();
     // Model's thread: executes the state-change command.
     void RunStateChange();
     // Model's thread: the end of a hosted gesture.
@@ -332,13 +394,20 @@ private:
     // Owned; deleted on the model's thread after their Disconnect.
     std::vector<CMappedParameter*> mappedParameters;
     std::vector<CParamLearner*> learners;
+    // Marked by the hosted parameters' events on any thread, taken by DeliverHostedEvents.
+    std::atomic<int32_t> hostedBegins{0};
+    std::atomic<bool> hostedChanged{false};
+    std::atomic<int32_t> hostedEnds{0};
+    Core::TCommand<CLoadAudioPluginAction> hostedEventsDelivery{this, &CLoadAudioPluginAction::DeliverHostedEvents};
+    // Delivers the hosted events to the mapped parameters, the learners and the undo tracking.
+    CParameterEventPump parameterPump{&hostedEventsDelivery};
     // Guards gestureDepth and changePending; never held while the state lock is taken.
     System::CCriticalSection gestureSection;
     int32_t gestureDepth = 0;
     bool changePending = false;
     // The pending change belongs to a gesture, whose end commits it.
     bool pendingInGesture = false;
-    // Read by the end of a hosted gesture on any thread.
+    // Read where a hosted gesture ends, on the model's thread.
     std::atomic<bool> trackUndo{true};
     bool followShowParam = true;
     bool learnMode = false;
@@ -371,7 +440,7 @@ class CLoadAudioPluginAction::CMappedParameter : public CParameterListener
 {
 public:
     // Called on the model's thread; the parameter and the control are borrowed.
-    CMappedParameter(System::IThreadInvoker* invoker, Plugin::IProcessorParam& parameter,
+    CMappedParameter(CParameterEventPump* pump, Plugin::IProcessorParam& parameter,
                      DataModel::Objects::ICaptureParam& control);
     // Called on the model's thread: ends an open control gesture and forgets the control.
     void Disconnect() override;
@@ -391,7 +460,7 @@ class CLoadAudioPluginAction::CParamLearner : public CParameterListener
 {
 public:
     // Called on the model's thread; the parameter and the action are borrowed.
-    CParamLearner(System::IThreadInvoker* invoker, Plugin::IProcessorParam& parameter, CLoadAudioPluginAction& action,
+    CParamLearner(CParameterEventPump* pump, Plugin::IProcessorParam& parameter, CLoadAudioPluginAction& action,
                   int32_t index, bool learnable);
     // Called on the model's thread: also forgets the action, which may go before the queued handlers.
     void Disconnect() override;

@@ -1,7 +1,9 @@
 #include "Common/Pellit/Audio/PluginHost/UI/LoadAudioPluginAction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "Common/Pellit/Audio/PluginHost/ParamsMappingTable.h"
@@ -12,18 +14,69 @@
 #include "Common/Pellit/GUI/Win32/MessageBoxes.h"
 #include "Platform/User/WinUser.h"
 
-// ---- listener of one hosted parameter --------------------------------------------------------------
+// ---- listeners of hosted parameters -----------------------------------------------------------------
 
-CParameterListener::CParameterListener(Pellit::System::IThreadInvoker* invoker,
-                                       Pellit::Audio::Plugin::IProcessorParam& parameter)
-    : parameter(&parameter),
-      beginEdit(this, &CParameterListener::OnBeginEdit, invoker),
-      valueChanged(this, &CParameterListener::OnValueChanged, invoker),
-      endEdit(this, &CParameterListener::OnEndEdit, invoker)
+void CParameterEventPump::Start(Pellit::System::ITimerProvider* provider)
 {
-    parameter.GetCaptureEventProvider().AddNotify(beginEdit);
-    parameter.GetValueChangedEventProvider().AddNotify(valueChanged);
-    parameter.GetReleaseEventProvider().AddNotify(endEdit);
+    Stop();
+    timers = provider;
+    if (timers != nullptr)
+        timers->AddTimer(kPeriodMs, &tick);
+}
+
+void CParameterEventPump::Stop()
+{
+    if (timers != nullptr)
+        timers->RemoveTimer(&tick, false);
+    timers = nullptr;
+}
+
+void CParameterEventPump::DeliverPending()
+{
+    ++delivering;
+    // Handlers may add listeners (delivered in this pass) and remove them (their entries are cleared).
+    for (size_t k = 0; k < listeners.size(); ++k)
+        if (CParameterListener* listener = listeners[k])
+            listener->DeliverPending();
+    if (--delivering == 0)
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
+    if (afterDelivery != nullptr)
+        afterDelivery->Execute();
+}
+
+void CParameterEventPump::Add(CParameterListener* listener)
+{
+    if (listener != nullptr)
+        listeners.push_back(listener);
+}
+
+void CParameterEventPump::Remove(CParameterListener* listener)
+{
+    auto it = std::find(listeners.begin(), listeners.end(), listener);
+    if (it == listeners.end())
+        return;
+    if (delivering > 0)
+        *it = nullptr;
+    else
+        listeners.erase(it);
+}
+
+CParameterListener::CParameterListener(CParameterEventPump* pump, Pellit::Audio::Plugin::IProcessorParam& parameter)
+    : parameter(&parameter),
+      pump(pump),
+      gestureOpen(parameter.IsCaptured())
+{
+    if (pump != nullptr)
+        pump->Add(this);
+    try {
+        parameter.GetCaptureEventProvider().AddNotify(beginEdit);
+        parameter.GetValueChangedEventProvider().AddNotify(valueChanged);
+        parameter.GetReleaseEventProvider().AddNotify(endEdit);
+    } catch (const std::length_error&) {
+        // An event with every listener slot taken: the parameter is not followed, and no relay of this
+        // listener stays registered.
+        Disconnect();
+    }
 }
 
 CParameterListener::~CParameterListener() { CParameterListener::Disconnect(); }
@@ -32,10 +85,64 @@ void CParameterListener::Disconnect()
 {
     if (parameter == nullptr)
         return;
+    // Each removal waits for a running notification, so nothing marks the word after the last one.
     parameter->GetCaptureEventProvider().RemoveNotify(&beginEdit);
     parameter->GetValueChangedEventProvider().RemoveNotify(&valueChanged);
     parameter->GetReleaseEventProvider().RemoveNotify(&endEdit);
     parameter = nullptr;
+    pending.store(0);
+    if (pump != nullptr)
+        pump->Remove(this);
+    pump = nullptr;
+}
+
+void CParameterListener::Mark(uint32_t event) noexcept
+{
+    uint32_t word = pending.load(std::memory_order_relaxed);
+    uint32_t next = 0;
+    do {
+        next = word | event;
+        if (event == kBegun)
+            next |= kOpen;
+        else if (event == kEnded)
+            next &= ~static_cast<uint32_t>(kOpen);
+    } while (!pending.compare_exchange_weak(word, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+}
+
+void CParameterListener::DeliverPending()
+{
+    if (parameter == nullptr)
+        return;
+    const uint32_t word = pending.exchange(0, std::memory_order_acq_rel);
+    if (word == 0)
+        return;
+    const bool changed = (word & kChanged) != 0;
+    bool changeDelivered = false;
+    // A handler may disconnect the listener: each step checks that it still listens.
+    if ((word & kEnded) != 0) {
+        // An end without a delivered begin closes a gesture begun since the last delivery.
+        if (!gestureOpen && (word & kBegun) != 0)
+            OnBeginEdit();
+        if (changed && parameter != nullptr) {
+            OnValueChanged();
+            changeDelivered = true;
+        }
+        if (parameter != nullptr)
+            OnEndEdit();
+        gestureOpen = false;
+    }
+    if ((word & kOpen) != 0 && parameter != nullptr) {
+        if (!gestureOpen)
+            OnBeginEdit();
+        gestureOpen = true;
+        // The value is read when the handler runs: after the begin it is the gesture's own.
+        if (changed && parameter != nullptr) {
+            OnValueChanged();
+            changeDelivered = true;
+        }
+    }
+    if (changed && !changeDelivered && parameter != nullptr)
+        OnValueChanged();
 }
 
 namespace Pellit::Audio::PluginHost {
@@ -102,10 +209,10 @@ const CParamsMappingTable* AsTable(const DataModel::Objects::ICaptureCustomPrope
 
 // ---- mapped parameter ------------------------------------------------------------------------------
 
-CLoadAudioPluginAction::CMappedParameter::CMappedParameter(System::IThreadInvoker* invoker,
+CLoadAudioPluginAction::CMappedParameter::CMappedParameter(CParameterEventPump* pump,
                                                            Plugin::IProcessorParam& parameter,
                                                            DataModel::Objects::ICaptureParam& control)
-    : CParameterListener(invoker, parameter),
+    : CParameterListener(pump, parameter),
       control(&control)
 {
     if (parameter.IsCaptured()) {
@@ -149,10 +256,9 @@ void CLoadAudioPluginAction::CMappedParameter::OnEndEdit()
 
 // ---- learner ---------------------------------------------------------------------------------------
 
-CLoadAudioPluginAction::CParamLearner::CParamLearner(System::IThreadInvoker* invoker,
-                                                     Plugin::IProcessorParam& parameter, CLoadAudioPluginAction& action,
-                                                     int32_t index, bool learnable)
-    : CParameterListener(invoker, parameter),
+CLoadAudioPluginAction::CParamLearner::CParamLearner(CParameterEventPump* pump, Plugin::IProcessorParam& parameter,
+                                                     CLoadAudioPluginAction& action, int32_t index, bool learnable)
+    : CParameterListener(pump, parameter),
       action(&action),
       index(index),
       learnable(learnable)
@@ -311,7 +417,7 @@ void CLoadAudioPluginAction::ApplyParamMapping()
         Plugin::IProcessorParam* hosted = params->GetItem(p);
         if (hosted == nullptr)
             continue;
-        mappedParameters.push_back(new CMappedParameter(invoker, *hosted, *mappingControls[k]));
+        mappedParameters.push_back(new CMappedParameter(&parameterPump, *hosted, *mappingControls[k]));
         if (static_cast<size_t>(p) < learners.size() && learners[p] != nullptr)
             learners[p]->SetLearnable(false);
         if (k < mappingNames.size())
@@ -370,7 +476,8 @@ void CLoadAudioPluginAction::StartLearning()
                 mapped[static_cast<size_t>(item.paramIndex)] = true;
     for (int32_t i = 0; i < count; ++i) {
         Plugin::IProcessorParam* hosted = params->GetItem(i);
-        learners.push_back(hosted != nullptr ? new CParamLearner(invoker, *hosted, *this, i, !mapped[i]) : nullptr);
+        learners.push_back(hosted != nullptr ? new CParamLearner(&parameterPump, *hosted, *this, i, !mapped[i])
+                                             : nullptr);
     }
 }
 

@@ -138,6 +138,13 @@ protected:
             shown.push_back(call.caption + ": " + call.text);
         return shown;
     }
+    // Delivers what the hosted parameters reported to the action's listeners (they listen on the model's
+    // timer), then runs what was queued on the model's thread; returns how many queued commands ran.
+    int32_t Deliver()
+    {
+        timers.Tick();
+        return invoker.RunPending();
+    }
     ~LoadActionFixture() override
     {
         model.Clear();

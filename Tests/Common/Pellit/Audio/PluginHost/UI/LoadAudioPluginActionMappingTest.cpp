@@ -3,7 +3,12 @@
 
 #include "LoadActionFixture.h"
 
+#include <atomic>
 #include <limits>
+#include <thread>
+
+#include "Common/Pellit/Audio/DSP/AudioStream.h"
+#include "Support/AllocationCounter.h"
 
 using namespace Pellit;
 
@@ -174,26 +179,26 @@ TEST_F(LoadActionMappingTest, AMappedControlFollowsTheHostedParameterThroughBoth
     ASSERT_TRUE(action->MapParameterAndCommit(0));
     Audio::Plugin::IProcessorParam& gain = Hosted(0);
     gain.SetValue(gain.GetInfo().GetPositionMapper()->PositionToValue(0.25));
-    invoker.RunPending();
+    Deliver();
     EXPECT_DOUBLE_EQ(Value("c0"), 50.0);
     // A plug-in value that is no number drives the control to its low end, never to NaN.
     gain.SetValue(std::numeric_limits<double>::quiet_NaN());
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(Value("c0"), 0.0);
 
     // A hosted gesture becomes a gesture of the control.
     auto* control = Find<DataModel::Objects::ICaptureParam>("c0");
     gain.Capture();
-    invoker.RunPending();
+    Deliver();
     EXPECT_TRUE(control->IsCaptured());
     gain.Release();
-    invoker.RunPending();
+    Deliver();
     EXPECT_FALSE(control->IsCaptured());
 
     // While the user holds the control alone, the hosted parameter does not move it.
     control->Capture();
     gain.SetValue(gain.GetInfo().GetPositionMapper()->PositionToValue(1.0));
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(Value("c0"), 0.0);
     control->Release();
 }
@@ -209,7 +214,7 @@ TEST_F(LoadActionMappingTest, LearnModeMapsATouchedParameterOnceAndLeavesMappedO
     map->GetValueChangedEventProvider().AddNotify(probe);
 
     Hosted(1).SetValue(1.0);
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 2), CItem(3, 1)}));
     // The learner writes the table under the state lock.
     EXPECT_EQ(probe.depths, std::vector<int>{1});
@@ -217,26 +222,28 @@ TEST_F(LoadActionMappingTest, LearnModeMapsATouchedParameterOnceAndLeavesMappedO
     for (int32_t touched : {1, 2}) {
         Hosted(touched).Capture();
         Hosted(touched).Release();
-        invoker.RunPending();
+        Deliver();
     }
     EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 2), CItem(3, 1)}));
 
     // With every control taken the touch reports the failure.
     SetTable({CItem(3, 2), CItem(3, 1), CItem(7, 0)});
     Hosted(0).Capture();
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(Text("msg"), "Mapping failed: no control available.");
     Hosted(0).Release();
-    invoker.RunPending();
+    Deliver();
 
     map->GetValueChangedEventProvider().RemoveNotify(&probe);
-    // Touches still queued when learn mode ends and the action goes find their learner cut loose.
+    // Touches still pending when learn mode ends find their learner cut loose, which then goes.
+    SetTable({CItem(3, 2)});
     Hosted(0).Capture();
     Hosted(0).Release();
     action->ToggleLearnMode();
     EXPECT_EQ(action->GetLearnerCount(), 0u);
+    EXPECT_GT(Deliver(), 0);
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 2)}));
     model.Clear();
-    EXPECT_GT(invoker.RunPending(), 0);
 }
 
 TEST_F(LoadActionMappingTest, ReleasingThePluginEndsLearnModeAndDropsTheFollowers)
@@ -268,6 +275,64 @@ TEST_F(LoadActionMappingTest, StoredItemsBeyondTheParametersOrControlsAreKeptAnd
     EXPECT_EQ(action->GetMappedParameterCount(), 0u);
     EXPECT_TRUE(action->MapParameterAndCommit(1));
     EXPECT_EQ(Items(), std::vector<CItem>{CItem(3, 1)});
+}
+
+TEST_F(LoadActionMappingTest, APluginAutomatingOnItsAudioThreadDrivesTheMappingAndUndoWithoutAllocatingThere)
+{
+    ASSERT_TRUE(LoadSlot(R"(param_mapping_property_id="map" mapping_parameters_ids="c0")"));
+    slot->SetValue(*VSTValue("ZMTestAutomating"));
+    ASSERT_NE(HostedParams(), nullptr);
+    ASSERT_TRUE(action->MapParameterAndCommit(0));
+    SetValue("c0", 0.0);
+    const int runsBefore = stateChange.runs;
+
+    Audio::Plugin::IAudioProcessor& processor = *action->GetLoadedPlugin()->GetProcessor();
+    constexpr int32_t kFrames = 32;
+    Audio::DSP::CFilterInitSettings settings;
+    settings.maxBlockSize = kFrames;
+    processor.SetProcessingConfig(48000.0, settings);
+    std::vector<float> input(kFrames, 0.25f), output(kFrames, 0.0f);
+    float* in[] = {input.data()};
+    float* out[] = {output.data()};
+    Audio::DSP::CAudioStreams inStreams(1), outStreams(1);
+    inStreams.SetBuffers(in, kFrames);
+    outStreams.SetBuffers(out, kFrames);
+    Audio::DSP::CProcessContext context;
+    context.inputs = &inStreams;
+    context.outputs = &outStreams;
+    context.framesCount = kFrames;
+
+    // Each block brackets a report of the gain in a gesture, on this thread; the model's thread meanwhile
+    // switches learn mode, which adds and removes listeners of the same events.
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    int64_t audioAllocations = -1;
+    std::thread audio([&] {
+        ZMTest::CAllocationCounter counter;
+        while (!stop.load()) {
+            processor.Process(context);
+            blocks.fetch_add(1);
+        }
+        audioAllocations = counter.GetCount();
+    });
+    for (int32_t round = 0; round < 100; ++round) {
+        action->ToggleLearnMode();
+        const int32_t start = blocks.load();
+        while (blocks.load() < start + 2)
+            std::this_thread::yield();
+        Deliver();
+    }
+    stop.store(true);
+    audio.join();
+    Deliver();
+
+    EXPECT_EQ(audioAllocations, 0);
+    EXPECT_FALSE(action->IsLearning());
+    // The last gesture ended, the control followed the reported gain, and the gestures were committed.
+    EXPECT_FALSE(Find<DataModel::Objects::ICaptureParam>("c0")->IsCaptured());
+    EXPECT_EQ(Value("c0"), 100.0);
+    EXPECT_GT(stateChange.runs, runsBefore);
+    EXPECT_EQ(Items(), std::vector<CItem>{CItem(3, 0)});
 }
 
 TEST_F(LoadActionMappingTest, WithoutASlotIndexNothingIsMapped)

@@ -290,11 +290,11 @@ TEST_F(LoadActionUndoTest, ChangesOutsideAGestureAreHeardOncePerRunOfTheModelThr
     gain->SetValue(0.1);
     gain->SetValue(0.2);
     EXPECT_EQ(stateChange.runs, 0);
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(stateChange.runs, 1);
     // A plug-in that never brackets its edits is heard again after the run.
     gain->SetValue(0.3);
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(stateChange.runs, 2);
     EXPECT_EQ(stateChange.locked, 2);
 }
@@ -305,7 +305,7 @@ TEST_F(LoadActionUndoTest, AGestureEndsWithOneCommitUnderTheStateLock)
     gain->SetValue(0.1);
     gain->SetValue(0.2);
     gain->Release();
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(stateChange.runs, 2);
     EXPECT_EQ(stateChange.locked, 2);
     EXPECT_EQ(stateLock.depth, 0);
@@ -313,7 +313,7 @@ TEST_F(LoadActionUndoTest, AGestureEndsWithOneCommitUnderTheStateLock)
     gain->Capture();
     gain->SetValue(0.4);
     gain->Release();
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(stateChange.runs, 4);
 }
 
@@ -326,10 +326,10 @@ TEST_F(LoadActionUndoTest, WithoutTrackUndoAGestureCommitsNothingButTheNextChang
     gain->Capture();
     gain->SetValue(0.1);
     gain->Release();
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(stateChange.runs, 1);
     gain->SetValue(0.7);
-    invoker.RunPending();
+    Deliver();
     EXPECT_EQ(stateChange.runs, 2);
 }
 
@@ -345,8 +345,9 @@ TEST_F(LoadAudioPluginActionTest, TrackUndoStartsFromTheSkinParameterAndFollowsI
 TEST_F(LoadActionUndoTest, QueuedStepsOfADeletedActionDoNothing)
 {
     gain->SetValue(0.1);
+    timers.Tick();
     model.Clear();
-    EXPECT_GE(invoker.RunPending(), 1);
+    EXPECT_GE(Deliver(), 1);
     EXPECT_EQ(stateChange.runs, 0);
 }
 

@@ -78,6 +78,9 @@
 #ifndef NULL_PROCESS
 #define NULL_PROCESS 0
 #endif
+#ifndef AUTOMATE
+#define AUTOMATE 0
+#endif
 #ifndef EXTRA_PARAMS
 #define EXTRA_PARAMS 0
 #endif
@@ -370,6 +373,12 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
         logRecord.hostSmpteOffset = time->smpteOffset;
         logRecord.hostSmpteFrameRate = time->smpteFrameRate;
         logRecord.hostCycleEnd = time->cycleEndPos;
+    }
+    if (AUTOMATE) {
+        // A gesture on the gain in every block, reported from the audio thread as some plug-ins do.
+        p.host(e, audioMasterBeginEdit, 0, 0, nullptr, 0.0f);
+        p.host(e, audioMasterAutomate, 0, 0, nullptr, p.gain);
+        p.host(e, audioMasterEndEdit, 0, 0, nullptr, 0.0f);
     }
     if (p.echoCount > 0) {
         struct
