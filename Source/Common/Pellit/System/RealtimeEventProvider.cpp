@@ -1,22 +1,22 @@
 #include "Common/Pellit/System/RealtimeEventProvider.h"
 
-#include <stdexcept>
+#include <algorithm>
+#include <memory>
 #include <thread>
 
 namespace Pellit::System {
+
+CRealtimeEventProvider::~CRealtimeEventProvider() { delete listeners.load(); }
 
 void CRealtimeEventProvider::AddNotify(Core::INotify* listener)
 {
     if (listener == nullptr)
         return;
     std::lock_guard<std::mutex> hold(changes);
-    for (std::atomic<Core::INotify*>& slot : listeners) {
-        if (slot.load() == nullptr) {
-            slot.store(listener);
-            return;
-        }
-    }
-    throw std::length_error("too many listeners of a real-time event");
+    const CList* current = listeners.load();
+    auto next = current != nullptr ? std::make_unique<CList>(*current) : std::make_unique<CList>();
+    next->push_back(listener);
+    Publish(next.release());
 }
 
 void CRealtimeEventProvider::RemoveNotify(Core::INotify* listener)
@@ -24,10 +24,12 @@ void CRealtimeEventProvider::RemoveNotify(Core::INotify* listener)
     if (listener == nullptr)
         return;
     std::lock_guard<std::mutex> hold(changes);
-    for (std::atomic<Core::INotify*>& slot : listeners)
-        if (slot.load() == listener)
-            slot.store(nullptr);
-    WaitForNotifications();
+    const CList* current = listeners.load();
+    if (current == nullptr || std::find(current->begin(), current->end(), listener) == current->end())
+        return;
+    auto next = std::make_unique<CList>(*current);
+    next->erase(std::remove(next->begin(), next->end(), listener), next->end());
+    Publish(next.release());
 }
 
 void CRealtimeEventProvider::RemoveNotify(Core::INotify*& listener, bool destroy)
@@ -36,13 +38,14 @@ void CRealtimeEventProvider::RemoveNotify(Core::INotify*& listener, bool destroy
         return;
     {
         std::lock_guard<std::mutex> hold(changes);
-        for (std::atomic<Core::INotify*>& slot : listeners) {
-            if (slot.load() == listener) {
-                slot.store(nullptr);
-                break;
+        const CList* current = listeners.load();
+        if (current != nullptr) {
+            if (auto at = std::find(current->begin(), current->end(), listener); at != current->end()) {
+                auto next = std::make_unique<CList>(*current);
+                next->erase(next->begin() + (at - current->begin()));
+                Publish(next.release());
             }
         }
-        WaitForNotifications();
     }
     if (destroy) {
         delete listener;
@@ -52,19 +55,21 @@ void CRealtimeEventProvider::RemoveNotify(Core::INotify*& listener, bool destroy
 
 void CRealtimeEventProvider::Notify()
 {
-    // Sequentially consistent with the removal's store and load: a pass either misses a cleared slot or
-    // is counted while the removal looks.
+    // Sequentially consistent with Publish's store and load: a pass either reads the new list or is
+    // counted while Publish waits.
     notifying.fetch_add(1);
-    for (std::atomic<Core::INotify*>& slot : listeners)
-        if (Core::INotify* listener = slot.load())
+    if (const CList* current = listeners.load())
+        for (Core::INotify* listener : *current)
             listener->Notify();
     notifying.fetch_sub(1);
 }
 
-void CRealtimeEventProvider::WaitForNotifications() const
+void CRealtimeEventProvider::Publish(CList* next)
 {
+    CList* previous = listeners.exchange(next);
     while (notifying.load() != 0)
         std::this_thread::yield();
+    delete previous;
 }
 
 } // namespace Pellit::System

@@ -4,7 +4,6 @@
 #include <deque>
 #include <chrono>
 #include <future>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -56,7 +55,7 @@ TEST(CriticalSectionTest, LockableBoolIsALockWithAFlag)
 
 using Counter = ZMTest::CCountingNotify;
 
-TEST(RealtimeEventProviderTest, CallsEachRegistrationUntilRemovedAndRefusesPastItsCapacity)
+TEST(RealtimeEventProviderTest, CallsEachRegistrationUntilRemoved)
 {
     CRealtimeEventProvider provider;
     ZMTest::CCountingNotify a, b;
@@ -76,16 +75,15 @@ TEST(RealtimeEventProviderTest, CallsEachRegistrationUntilRemovedAndRefusesPastI
     provider.Notify();
     EXPECT_EQ(a.Take() + b.Take(), 0);
 
-    for (int32_t i = 0; i < CRealtimeEventProvider::kCapacity; ++i)
+    for (int i = 0; i < 1000; ++i)
         provider.AddNotify(a);
-    EXPECT_THROW(provider.AddNotify(b), std::length_error);
     provider.Notify();
-    EXPECT_EQ(a.Take(), CRealtimeEventProvider::kCapacity);
+    EXPECT_EQ(a.Take(), 1000);
+    INotify* owned = new ZMTest::CCountingNotify;
+    provider.AddNotify(owned);
+    provider.RemoveNotify(owned, true);
+    EXPECT_EQ(owned, nullptr);
     provider.RemoveNotify(&a);
-    provider.AddNotify(b); // the slots are free again
-    provider.Notify();
-    EXPECT_EQ(b.Take(), 1);
-    provider.RemoveNotify(&b);
 }
 
 TEST(RealtimeEventProviderTest, ARemovalWaitsForTheRunningNotificationToEnd)

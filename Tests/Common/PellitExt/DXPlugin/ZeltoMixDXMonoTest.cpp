@@ -215,7 +215,8 @@ TEST_F(ZeltoMixDXMonoTest, DefaultParametersStreamAsTheCrossoversAllPassCascadeW
 }
 
 // Every start-up registration's flag is a symbol of the module, true after loading: the module's
-// dynamic symbol table lists all 88 (math 76, DSP 6, plain types 3, data model 1, serialization 1, skin UI 1).
+// dynamic symbol table lists all 94 (math 76, DSP 6, plain types 3, data model 1, serialization 1, skin UI 1,
+// hosting 6).
 TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
 {
     const std::string command = std::string("nm -D -C --defined-only '") + ZM_DX_MONO_MODULE + "'";
@@ -230,7 +231,7 @@ TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
             ++flags;
     }
     ASSERT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(flags, 88);
+    EXPECT_EQ(flags, 94);
 }
 
 // Blocks from the input pin through the real mixer allocate nothing on the streaming thread: with the

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "Common/Pellit/Audio/Plugin/PluginEditor.h"
@@ -442,15 +441,10 @@ void CLoadAudioPluginAction::ListenToHostedParams(bool listen)
         if (param == nullptr)
             continue;
         if (listen) {
-            try {
-                param->GetCaptureEventProvider().AddNotify(hostedBeginEditHandler);
-                param->GetValueChangedEventProvider().AddNotify(hostedValueChangedHandler);
-                param->GetReleaseEventProvider().AddNotify(hostedEndEditHandler);
-                continue;
-            } catch (const std::length_error&) {
-                // An event with every listener slot taken: this parameter's edits are not tracked, and
-                // what was added goes below.
-            }
+            param->GetCaptureEventProvider().AddNotify(hostedBeginEditHandler);
+            param->GetValueChangedEventProvider().AddNotify(hostedValueChangedHandler);
+            param->GetReleaseEventProvider().AddNotify(hostedEndEditHandler);
+            continue;
         }
         param->GetCaptureEventProvider().RemoveNotify(&hostedBeginEditHandler);
         param->GetValueChangedEventProvider().RemoveNotify(&hostedValueChangedHandler);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "Common/Pellit/Audio/PluginHost/ParamsMappingTable.h"
@@ -68,15 +67,9 @@ CParameterListener::CParameterListener(CParameterEventPump* pump, Pellit::Audio:
 {
     if (pump != nullptr)
         pump->Add(this);
-    try {
-        parameter.GetCaptureEventProvider().AddNotify(beginEdit);
-        parameter.GetValueChangedEventProvider().AddNotify(valueChanged);
-        parameter.GetReleaseEventProvider().AddNotify(endEdit);
-    } catch (const std::length_error&) {
-        // An event with every listener slot taken: the parameter is not followed, and no relay of this
-        // listener stays registered.
-        Disconnect();
-    }
+    parameter.GetCaptureEventProvider().AddNotify(beginEdit);
+    parameter.GetValueChangedEventProvider().AddNotify(valueChanged);
+    parameter.GetReleaseEventProvider().AddNotify(endEdit);
 }
 
 CParameterListener::~CParameterListener() { CParameterListener::Disconnect(); }

@@ -158,31 +158,6 @@ TEST(ParameterListener, ThePumpDeliversOnItsTimerAndListenersRemovedByAHandlerAr
     first.Disconnect();
 }
 
-TEST(ParameterListener, AParameterWhoseEventIsFullIsNotFollowedAndKeepsNoRelay)
-{
-    Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr);
-    class CNothing : public Core::INotify
-    {
-    public:
-        void Notify() override {}
-    };
-    std::vector<CNothing> others(System::CRealtimeEventProvider::kCapacity);
-    for (CNothing& other : others)
-        parameter.GetReleaseEventProvider().AddNotify(&other);
-    CParameterEventPump pump;
-    {
-        CRecordingListener listener(pump, parameter);
-        Fire(parameter, "BCE");
-        pump.DeliverPending();
-        EXPECT_EQ(listener.log, "");
-    }
-    // The relays of the listener that went must not be called.
-    Fire(parameter, "BCE");
-    pump.DeliverPending();
-    for (CNothing& other : others)
-        parameter.GetReleaseEventProvider().RemoveNotify(&other);
-}
-
 // A configured automating plug-in and a block to process.
 struct CAutomatingPlugin
 {
