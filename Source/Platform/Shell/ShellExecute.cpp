@@ -62,27 +62,33 @@ std::string OSPath(std::string path)
     return path;
 }
 
-// The absolute form of an existing folder, so that the opener can never read it as an option.
-bool ExistingFolder(const std::string& path, std::string& out)
+// The absolute form of an existing item of the kind asked for, so that the opener can never read it as an
+// option.
+bool ExistingItem(const std::string& path, bool folder, std::filesystem::path& out)
 {
     if (path.empty())
         return false;
     std::error_code error;
-    std::filesystem::path p = std::filesystem::absolute(OSPath(path), error);
-    if (error || !std::filesystem::is_directory(p, error))
+    out = std::filesystem::absolute(OSPath(path), error);
+    if (error)
+        return false;
+    return folder ? std::filesystem::is_directory(out, error) : std::filesystem::is_regular_file(out, error);
+}
+
+bool ExistingFolder(const std::string& path, std::string& out)
+{
+    std::filesystem::path p;
+    if (!ExistingItem(path, true, p))
         return false;
     out = p.lexically_normal().string();
     return true;
 }
 
-// A document the desktop shows rather than runs (a manual or a help page), as an existing regular file.
+// A document the desktop shows rather than runs (a manual or a help page).
 bool ExistingDocument(const std::string& path, std::string& out)
 {
-    if (path.empty())
-        return false;
-    std::error_code error;
-    std::filesystem::path p = std::filesystem::absolute(OSPath(path), error);
-    if (error || !std::filesystem::is_regular_file(p, error))
+    std::filesystem::path p;
+    if (!ExistingItem(path, false, p))
         return false;
     std::string extension = p.extension().string();
     for (char& c : extension)
