@@ -605,6 +605,7 @@ void CAudioPluginSkinGUI::NotifyPluginChanged() { skinModelChangeHandler.Execute
 
 bool CAudioPluginSkinGUI::LoadSkinWithFallback()
 {
+    const Core::CAutoLock hold(lock);
     if (skinFilePath.IsEmpty() || useDefault) {
         GetGlobalSkinFile(skinFilePath);
         useDefault = true;
@@ -642,6 +643,7 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
 
 bool CAudioPluginSkinGUI::ChooseSkinFile()
 {
+    const Core::CAutoLock hold(lock);
     const Core::CCharString initial = skinFilePath;
     const bool preselect = !initial.IsEmpty() && System::FileExists(initial.c_str());
     for (;;) {
@@ -664,6 +666,7 @@ bool CAudioPluginSkinGUI::ChooseSkinFile()
 
 void CAudioPluginSkinGUI::SetSkinFile(const char* path)
 {
+    const Core::CAutoLock hold(lock);
     const char* text = path != nullptr ? path : "";
     System::CPath normalised(text);
     normalised.Normalize();
@@ -690,6 +693,7 @@ void CAudioPluginSkinGUI::ShowError(const char* text, const char* title)
 
 void CAudioPluginSkinGUI::ChoosePresetSkin(const char* path)
 {
+    const Core::CAutoLock hold(lock);
     Core::C2DPoint position;
     skinWidget.GetPosition(position);
     skinFilePath = path != nullptr ? path : "";
@@ -703,6 +707,7 @@ void CAudioPluginSkinGUI::ChoosePresetSkin(const char* path)
 
 void CAudioPluginSkinGUI::ChoosePresetSkinFile()
 {
+    const Core::CAutoLock hold(lock);
     const Core::CCharString kept = skinFilePath;
     Core::C2DPoint position;
     skinWidget.GetPosition(position);
@@ -728,6 +733,7 @@ void CAudioPluginSkinGUI::ChoosePresetSkinFile()
 
 void CAudioPluginSkinGUI::UseGlobalSkin()
 {
+    const Core::CAutoLock hold(lock);
     if (useDefault)
         return;
     useDefault = true;
@@ -742,6 +748,7 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 
 void CAudioPluginSkinGUI::SaveAsGlobalSkin()
 {
+    const Core::CAutoLock hold(lock);
     if (connections.defaultSettings == nullptr)
         return;
     SetChanged(!useDefault);
@@ -881,6 +888,7 @@ void CAudioPluginSkinGUI::OnSkinStateChanged() { SetChanged(true); }
 
 void CAudioPluginSkinGUI::SetChanged(bool changed)
 {
+    const Core::CAutoLock hold(lock);
     if (changed == changedSincePresetLoaded)
         return;
     changedSincePresetLoaded = changed;

@@ -109,6 +109,8 @@ public:
     virtual void SuspendSkinModel();
     virtual void ResumeSkinModel();
 
+    // The skin choice and the changed flag are written under the editor lock: Serialize and DeSerialize
+    // read them on the host's thread.
     // Called on the GUI thread: gives the current preset a skin of its own without loading it; a path
     // that differs from the current one marks the preset changed. Relative paths are read from the module
     // data folder.

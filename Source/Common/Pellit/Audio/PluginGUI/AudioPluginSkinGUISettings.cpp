@@ -8,6 +8,7 @@
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
 #include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
 #include "Common/Pellit/Audio/PluginGUI/PluginSettingsDialog.h"
+#include "Common/Pellit/Core/Lock.h"
 #include "Common/Pellit/GUI/Win32/WindowUtilities.h"
 
 namespace Pellit::Audio::Plugin {
@@ -100,6 +101,7 @@ void CAudioPluginSkinGUI::OpenPresetSettings(int32_t tab)
         connections.midiInputDefault->SetValue(inputDefault.GetValue());
     if (connections.midiOutputDefault != nullptr)
         connections.midiOutputDefault->SetValue(outputDefault.GetValue());
+    const Core::CAutoLock hold(lock);
     useDefault = useGlobalSkin.GetValue();
     const std::string chosen = useDefault ? GlobalSkinFile(defaults) : std::string(path.GetValue());
     if (chosen != skinFilePath.c_str() && skinWidget.GetHandle() != nullptr) {

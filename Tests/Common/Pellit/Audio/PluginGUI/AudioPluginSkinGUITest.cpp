@@ -825,8 +825,8 @@ TEST_F(AudioPluginSkinGUIStateTest, AStateLoadedOffTheWindowThreadReachesTheNext
     }
 }
 
-// The host saves on its own thread while the user edits: the save reads what the window thread
-// published, never the live skin model.
+// The host saves on its own thread while the user edits values and the skin choice: the save reads
+// what the window thread published, never the live skin model, and the choice under the editor lock.
 TEST_F(AudioPluginSkinGUIStateTest, TheHostSavesWhileTheGUIThreadEdits)
 {
     OpenStateSkin();
@@ -841,6 +841,8 @@ TEST_F(AudioPluginSkinGUIStateTest, TheHostSavesWhileTheGUIThreadEdits)
     for (int i = 0; i < 300; ++i) {
         Text()->SetValue(std::string(static_cast<size_t>(64 + i % 7 * 40), static_cast<char>('a' + i % 26)).c_str());
         Param()->SetValue((i % 10) / 10.0);
+        editor->SetSkinFile((folder / std::string(static_cast<size_t>(20 + i % 5 * 30), 'k')).string().c_str());
+        editor->SetChanged(i % 2 == 0);
         User::Testing::PumpUntilIdle();
     }
     done = true;
