@@ -854,3 +854,23 @@ TEST_F(AudioPluginSkinGUIStateTest, TheHostSavesWhileTheGUIThreadEdits)
     OnOtherThread([&] { EXPECT_TRUE(editor->Serialize(saved)); });
     EXPECT_DOUBLE_EQ(SavedParam(saved), 0.375);
 }
+
+// A plug-in state without the child "skin" (the frame's empty "GUI") leaves the skin's values alone, on
+// either thread.
+TEST_F(AudioPluginSkinGUIStateTest, AStateWithoutTheSkinChildKeepsTheSkinValues)
+{
+    OpenStateSkin();
+    ASSERT_NE(Param(), nullptr);
+    Param()->SetValue(0.75);
+    User::Testing::PumpUntilIdle();
+    for (const bool otherThread : {false, true}) {
+        SCOPED_TRACE(otherThread ? "host thread" : "window thread");
+        Serialization::CMemDataObject empty;
+        if (otherThread)
+            OnOtherThread([&] { EXPECT_TRUE(editor->DeSerialize(empty)); });
+        else
+            EXPECT_TRUE(editor->DeSerialize(empty));
+        User::Testing::PumpUntilIdle();
+        EXPECT_DOUBLE_EQ(Param()->GetValue(), 0.75);
+    }
+}
