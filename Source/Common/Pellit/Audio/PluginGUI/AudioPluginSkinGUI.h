@@ -372,7 +372,7 @@ private:
     Core::CCharString currentPresetName;
     Core::CCharString currentUserPresetPath;
     Containers::CNamedAttributes extraDefines;
-    // Under the editor lock: the states read on other threads that the GUI thread has not applied yet.
+    // Under the editor lock: the states read on other threads, waiting for the GUI thread to apply them.
     std::deque<std::unique_ptr<CTempState>> pendingStates;
     std::thread::id guiThread;
 };
