@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/Pellit/Core/Lock.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
 #include "Common/Pellit/Graphics/ResourcesManager.h"
 #include "Common/Pellit/GUI/LightWidget.h"
@@ -323,6 +324,7 @@ bool CGUISkinWidget::OnCreate(const GUI::IWindowCreateEvent& event)
         if (skinData.GetRefreshPriority() != 0)
             threadedTimer.SetEnabled(true);
         loaded = true;
+        PublishState();
         loadedEvents.Notify();
     }
     uiFactory.Reset();
@@ -335,6 +337,10 @@ void CGUISkinWidget::OnDestroy(const GUI::IEvent& event)
     // A build that failed keeps the values of the last good one.
     if (GetHandle() != nullptr && loaded)
         skinData.GetModel().SaveState(modelState);
+    {
+        const Core::CAutoLock hold(publishedLock);
+        published = modelState;
+    }
     if (layeredWindow != nullptr && ::IsWindow(layeredWindow))
         GUI::Win32::SetExStyleBits(layeredWindow, WS_EX_LAYERED, parentWasLayered);
     layeredWindow = nullptr;
@@ -344,6 +350,8 @@ void CGUISkinWidget::OnDestroy(const GUI::IEvent& event)
 
 void CGUISkinWidget::TearDown()
 {
+    // The window's invoker dropped a publication still queued.
+    publishQueued = false;
     threadedTimer.SetEnabled(false);
     modelThread.Stop();
     modelThread.DiscardQueued();
@@ -435,8 +443,29 @@ const DataModel::Objects::IConstAction* CGUISkinWidget::GetRightClickAction() co
 
 void CGUISkinWidget::OnModelWatchChanged()
 {
-    if (GetHandle() != nullptr)
-        GetThreadInvoker().InvokeAsync(new CNotifyCommand(modelWatchEvents), true);
+    if (GetHandle() == nullptr)
+        return;
+    GetThreadInvoker().InvokeAsync(new CNotifyCommand(modelWatchEvents), true);
+    // One publication covers every change made before it runs.
+    if (!publishQueued.exchange(true) && !GetThreadInvoker().InvokeAsync(&publishCommand, false))
+        publishQueued = false;
+}
+
+void CGUISkinWidget::OnPublishRequested()
+{
+    publishQueued = false;
+    PublishState();
+}
+
+void CGUISkinWidget::PublishState()
+{
+    CModelState current;
+    if (GetHandle() != nullptr && loaded)
+        skinData.GetModel().SaveState(current);
+    else
+        current = modelState;
+    const Core::CAutoLock hold(publishedLock);
+    published = std::move(current);
 }
 
 void CGUISkinWidget::OnGestureEnded()
@@ -451,24 +480,43 @@ void CGUISkinWidget::OnGestureEnded()
 
 bool CGUISkinWidget::Serialize(Serialization::IWriteDataStream& stream) const
 {
+    return WriteState(stream, GetStateSnapshot());
+}
+
+CModelState CGUISkinWidget::GetStateSnapshot() const
+{
     auto* self = const_cast<CGUISkinWidget*>(this);
-    if (self->GetHandle() != nullptr && loaded)
+    if (self->GetHandle() != nullptr && loaded && self->GetThreadInvoker().IsInvokerThread()) {
         self->skinData.GetModel().SaveState(self->modelState);
+        self->PublishState();
+        return modelState;
+    }
+    const Core::CAutoLock hold(publishedLock);
+    return published;
+}
+
+bool CGUISkinWidget::WriteState(Serialization::IWriteDataStream& stream, const CModelState& state)
+{
     const int32_t version = 2;
     bool ok = stream.WriteInt32("version", version);
-    ok = stream.WriteObject("state", &modelState) && ok;
+    ok = stream.WriteObject("state", &state) && ok;
     return ok;
+}
+
+void CGUISkinWidget::ReadStateInto(Serialization::IReadDataStream& stream, CModelState& state)
+{
+    CModelState read(state);
+    if (stream.ReadObject("state", &read))
+        state = std::move(read);
+    else if (!stream.IsIncremental())
+        state.Clear();
 }
 
 void CGUISkinWidget::ReadModelState(Serialization::IReadDataStream& stream, CModelState& state)
 {
     if (stream.IsIncremental() && GetHandle() != nullptr && loaded)
         skinData.GetModel().SaveState(state);
-    CModelState read(state);
-    if (stream.ReadObject("state", &read))
-        state = std::move(read);
-    else if (!stream.IsIncremental())
-        state.Clear();
+    ReadStateInto(stream, state);
 }
 
 void CGUISkinWidget::ApplyModelState(const CModelState& state, bool incremental)
@@ -481,10 +529,18 @@ void CGUISkinWidget::ApplyModelState(const CModelState& state, bool incremental)
         model.GetTrackedValueEvents().AddNotify(&persistentValueListener);
 }
 
+void CGUISkinWidget::RestoreModelState(const CModelState& state, bool incremental)
+{
+    modelState = state;
+    ApplyModelState(modelState, incremental);
+    PublishState();
+}
+
 bool CGUISkinWidget::DeSerialize(Serialization::IReadDataStream& stream)
 {
     ReadModelState(stream, modelState);
     ApplyModelState(modelState, stream.IsIncremental());
+    PublishState();
     return true;
 }
 

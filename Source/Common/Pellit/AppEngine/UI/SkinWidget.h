@@ -3,6 +3,7 @@
 // created) and the two interfaces through which the element handlers reach them. GUI thread only, unless
 // an operation says otherwise.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -19,6 +20,7 @@
 #include "Common/Pellit/GUI/InputTargets.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Common/Pellit/Serialization/Serializable.h"
+#include "Common/Pellit/System/CriticalSection.h"
 #include "Common/Pellit/System/ThreadInvokerSerializer.h"
 #include "Common/Pellit/System/ThreadedTimer.h"
 #include "Common/Pellit/System/TimerSerializer.h"
@@ -222,7 +224,7 @@ private:
 
 // The native widget that shows one PSML skin. Creating its window builds the skin (a failed build refuses
 // the window); destroying the window tears the skin down and keeps the model's values for the next
-// opening. GUI thread only.
+// opening. GUI thread only, except where an operation says otherwise.
 class CGUISkinWidget : public GUI::CCustomWidget,
                        public virtual ISkinWidget,
                        public virtual GUI::IWidgetEventsTarget,
@@ -299,8 +301,21 @@ public:
     void SetHistory(Serialization::IHistoryManager* newHistory) noexcept { history = newHistory; }
     Serialization::IHistoryManager* GetHistory() const noexcept { return history; }
 
+    // Any thread: on the widget's thread with a skin loaded, the live model values; elsewhere the copy
+    // that the widget's thread last published (after each load, restore and change of a persistent
+    // value, and at teardown), so a host thread never reads the live model.
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    // GUI thread: the widget's thread, or any thread while no window exists and none is being made.
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
+    // GUI thread: keeps the state for the next opening and restores it into the loaded skin.
+    void RestoreModelState(const CModelState& state, bool incremental);
+    // Any thread: what Serialize would write as "state".
+    CModelState GetStateSnapshot() const;
+    // Any thread: the stored form of a state, "version" 2 then "state".
+    static bool WriteState(Serialization::IWriteDataStream& stream, const CModelState& state);
+    // Any thread: reads "state" over the given one (an incremental read keeps what it does not name, a
+    // full read without "state" clears it).
+    static void ReadStateInto(Serialization::IReadDataStream& stream, CModelState& state);
 
     // CWidget: the background, this widget's events and the right-click mouse target.
     Graphics::I2DGraphics* GetPainter() override { return background; }
@@ -332,6 +347,10 @@ private:
     void OnGestureBegan() { stateDirty = false; }
     void OnGestureEnded();
     void TearDown();
+    // Widget's thread: copies the model values (or, without a loaded skin, the kept state) for Serialize
+    // on other threads.
+    void PublishState();
+    void OnPublishRequested();
     // The top-level window that holds the widget, or null.
     HWND GetTopLevelWindow() const;
     void ShowReport(HWND owner);
@@ -365,6 +384,10 @@ private:
     Core::CEventProvider stateChangedEvents;
     Serialization::IHistoryManager* history = nullptr;
     CModelState modelState;
+    Core::TCommand<CGUISkinWidget> publishCommand{this, &CGUISkinWidget::OnPublishRequested};
+    std::atomic<bool> publishQueued{false};
+    mutable System::CCriticalSection publishedLock;
+    CModelState published;
 };
 
 } // namespace Pellit::AppEngine

@@ -111,6 +111,33 @@ std::string Slashed(std::string text)
     return text;
 }
 
+// Reads the child "skin" of a state over a skin widget state, as the widget itself does.
+class CSkinStateReader : public virtual Serialization::IDeSerialize
+{
+public:
+    CSkinStateReader(AppEngine::CModelState& state, bool incremental) noexcept : state(state), incremental(incremental)
+    {}
+    bool DeSerialize(Serialization::IReadDataStream& stream) override;
+
+private:
+    AppEngine::CModelState& state;
+    bool incremental;
+};
+
+// Writes a skin widget state in the widget's own stored form.
+class CSkinStateWriter : public virtual Serialization::ISerialize
+{
+public:
+    explicit CSkinStateWriter(const AppEngine::CModelState& state) noexcept : state(state) {}
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        return AppEngine::CGUISkinWidget::WriteState(stream, state);
+    }
+
+private:
+    const AppEngine::CModelState& state;
+};
+
 // A read stream that answers the incremental flag it is given and forwards everything else.
 class CReadView : public virtual Serialization::IReadDataStream
 {
@@ -143,6 +170,13 @@ private:
     Serialization::IReadDataStream& stream;
     bool incremental;
 };
+
+bool CSkinStateReader::DeSerialize(Serialization::IReadDataStream& stream)
+{
+    CReadView view(stream, incremental);
+    AppEngine::CGUISkinWidget::ReadStateInto(view, state);
+    return true;
+}
 
 // A menu entry made for one opening of a menu: runs the callable; the menu owns it.
 template <class F>
@@ -279,6 +313,13 @@ bool CAudioPluginSkinGUI::IsOpen() noexcept
 
 bool CAudioPluginSkinGUI::OnWindowThread() { return skinWidget.GetThreadInvoker().IsInvokerThread(); }
 
+bool CAudioPluginSkinGUI::OnGUIThread()
+{
+    if (skinWidget.GetHandle() != nullptr)
+        return OnWindowThread();
+    return guiThread == std::thread::id() || guiThread == std::this_thread::get_id();
+}
+
 bool CAudioPluginSkinGUI::Post(Core::ICommand* command)
 {
     return isolation.GetThreadInvoker().InvokeAsync(command, true);
@@ -385,6 +426,7 @@ bool CAudioPluginSkinGUI::Open(HWND parent)
     const Core::CAutoLock hold(lock);
     if (parent == nullptr || !::IsWindow(parent))
         return false;
+    guiThread = std::this_thread::get_id();
     if (IsOpen()) {
         ::SetParent(isolation.GetHandle(), parent);
         isolation.SetSize(skinWidget.GetSize());
@@ -392,6 +434,8 @@ bool CAudioPluginSkinGUI::Open(HWND parent)
         return true;
     }
     CloseWindows();
+    // States the host loaded while the editor was closed reach the skin that is built next.
+    ApplyPendingStates();
     isolation.SetPosition(Core::C2DPoint{0, 0});
     isolation.SetVisible(false);
     if (!isolation.CreateInNativeParent(parent))
@@ -410,6 +454,8 @@ void CAudioPluginSkinGUI::Close()
 {
     const Core::CAutoLock hold(lock);
     CloseWindows();
+    // The window took the queued applications with it: what the host loaded is kept for the next opening.
+    ApplyPendingStates();
 }
 
 bool CAudioPluginSkinGUI::LoadSkin()
@@ -559,6 +605,7 @@ void CAudioPluginSkinGUI::NotifyPluginChanged() { skinModelChangeHandler.Execute
 
 bool CAudioPluginSkinGUI::LoadSkinWithFallback()
 {
+    const Core::CAutoLock hold(lock);
     if (skinFilePath.IsEmpty() || useDefault) {
         GetGlobalSkinFile(skinFilePath);
         useDefault = true;
@@ -596,6 +643,7 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
 
 bool CAudioPluginSkinGUI::ChooseSkinFile()
 {
+    const Core::CAutoLock hold(lock);
     const Core::CCharString initial = skinFilePath;
     const bool preselect = !initial.IsEmpty() && System::FileExists(initial.c_str());
     for (;;) {
@@ -618,6 +666,7 @@ bool CAudioPluginSkinGUI::ChooseSkinFile()
 
 void CAudioPluginSkinGUI::SetSkinFile(const char* path)
 {
+    const Core::CAutoLock hold(lock);
     const char* text = path != nullptr ? path : "";
     System::CPath normalised(text);
     normalised.Normalize();
@@ -644,6 +693,7 @@ void CAudioPluginSkinGUI::ShowError(const char* text, const char* title)
 
 void CAudioPluginSkinGUI::ChoosePresetSkin(const char* path)
 {
+    const Core::CAutoLock hold(lock);
     Core::C2DPoint position;
     skinWidget.GetPosition(position);
     skinFilePath = path != nullptr ? path : "";
@@ -657,6 +707,7 @@ void CAudioPluginSkinGUI::ChoosePresetSkin(const char* path)
 
 void CAudioPluginSkinGUI::ChoosePresetSkinFile()
 {
+    const Core::CAutoLock hold(lock);
     const Core::CCharString kept = skinFilePath;
     Core::C2DPoint position;
     skinWidget.GetPosition(position);
@@ -682,6 +733,7 @@ void CAudioPluginSkinGUI::ChoosePresetSkinFile()
 
 void CAudioPluginSkinGUI::UseGlobalSkin()
 {
+    const Core::CAutoLock hold(lock);
     if (useDefault)
         return;
     useDefault = true;
@@ -696,6 +748,7 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 
 void CAudioPluginSkinGUI::SaveAsGlobalSkin()
 {
+    const Core::CAutoLock hold(lock);
     if (connections.defaultSettings == nullptr)
         return;
     SetChanged(!useDefault);
@@ -835,6 +888,7 @@ void CAudioPluginSkinGUI::OnSkinStateChanged() { SetChanged(true); }
 
 void CAudioPluginSkinGUI::SetChanged(bool changed)
 {
+    const Core::CAutoLock hold(lock);
     if (changed == changedSincePresetLoaded)
         return;
     changedSincePresetLoaded = changed;
@@ -1387,17 +1441,34 @@ bool CAudioPluginSkinGUI::Serialize(Serialization::IWriteDataStream& stream) con
 bool CAudioPluginSkinGUI::DeSerialize(Serialization::IReadDataStream& stream)
 {
     const Core::CAutoLock hold(lock);
-    if (skinWidget.GetHandle() != nullptr && !OnWindowThread()) {
+    if (!OnGUIThread()) {
+        // The skin widget and the changed flag's listeners belong to the GUI thread: the record waits
+        // for it (the posted command, the next Close or Open), and Serialize reads through it meanwhile.
         auto state = std::make_unique<CTempState>();
         state->reload = ReadSkinState(stream, state.get());
         state->incremental = stream.IsIncremental();
-        stream.ReadObject("skin", &state->skinState);
-        CTempState* record = state.release();
-        Post(MakeCall([this, owned = std::unique_ptr<CTempState>(record)] { ApplyTempState(*owned); }));
+        state->skinState = PendingSkinState();
+        CSkinStateReader reader(state->skinState, state->incremental);
+        state->hasSkin = stream.ReadObject("skin", &reader);
+        pendingStates.push_back(std::move(state));
+        if (skinWidget.GetHandle() != nullptr)
+            Post(MakeCall([this] { ApplyPendingStates(); }));
         return true;
     }
+    ApplyPendingStates();
     LoadSkinState(stream);
     return true;
+}
+
+void CAudioPluginSkinGUI::ApplyPendingStates()
+{
+    const Core::CAutoLock hold(lock);
+    while (!pendingStates.empty()) {
+        // Taken off first: a skin reload can run the message loop, and with it the next posted command.
+        const std::unique_ptr<CTempState> state = std::move(pendingStates.front());
+        pendingStates.pop_front();
+        ApplyTempState(*state);
+    }
 }
 
 void CAudioPluginSkinGUI::ApplyTempState(CTempState& state)
@@ -1407,17 +1478,34 @@ void CAudioPluginSkinGUI::ApplyTempState(CTempState& state)
         SetChanged(state.changed);
     if (skinWidget.GetHandle() != nullptr && state.reload)
         LoadSkinWithFallback();
-    RestoreSkinWidgetState(state.skinState, state.incremental);
+    if (state.hasSkin)
+        skinWidget.RestoreModelState(state.skinState, state.incremental);
+}
+
+AppEngine::CModelState CAudioPluginSkinGUI::PendingSkinState() const
+{
+    for (auto at = pendingStates.rbegin(); at != pendingStates.rend(); ++at)
+        if ((*at)->hasSkin)
+            return (*at)->skinState;
+    return skinWidget.GetStateSnapshot();
 }
 
 void CAudioPluginSkinGUI::SaveSkinState(Serialization::IWriteDataStream& stream) const
 {
+    // The skin widget's published state with the states still waiting for the GUI thread read over it,
+    // so that a save right after a load gives back what was loaded.
+    bool changed = changedSincePresetLoaded;
+    for (const std::unique_ptr<CTempState>& pending : pendingStates)
+        if (pending->hasChanged)
+            changed = pending->changed;
+    const AppEngine::CModelState skinState = PendingSkinState();
     stream.WriteInt32("version", kSkinStateVersion);
     stream.WriteBool("useDefault", useDefault);
     if (!useDefault)
         stream.WriteString("skinFile", StoredSkinFile().c_str());
-    stream.WriteBool("changedSincePresetLoaded", changedSincePresetLoaded);
-    stream.WriteObject("skin", &skinWidget);
+    stream.WriteBool("changedSincePresetLoaded", changed);
+    const CSkinStateWriter skin(skinState);
+    stream.WriteObject("skin", &skin);
 }
 
 bool CAudioPluginSkinGUI::ReadSkinState(Serialization::IReadDataStream& stream, CTempState* record)
@@ -1504,12 +1592,6 @@ System::CPath CAudioPluginSkinGUI::ResolvedSkinFile() const
     System::CPath inData(dataFolder);
     inData.Append(path.c_str());
     return inData;
-}
-
-void CAudioPluginSkinGUI::RestoreSkinWidgetState(Serialization::IReadDataStream& skinState, bool incremental)
-{
-    CReadView view(skinState, incremental);
-    skinWidget.DeSerialize(view);
 }
 
 void CAudioPluginSkinGUI::SetDefaultRightClickAction(const DataModel::Objects::IConstAction* action)

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,8 @@ public:
     virtual void SuspendSkinModel();
     virtual void ResumeSkinModel();
 
+    // The skin choice and the changed flag are written under the editor lock: Serialize and DeSerialize
+    // read them on the host's thread.
     // Called on the GUI thread: gives the current preset a skin of its own without loading it; a path
     // that differs from the current one marks the preset changed. Relative paths are read from the module
     // data folder.
@@ -242,10 +246,14 @@ private:
     {
         bool reload = false;
         bool incremental = false;
+        // Whether the state had the child "skin"; without it the skin widget keeps its state.
+        bool hasSkin = false;
         // The changed flag the state holds, set on the window thread, where its listeners live.
         bool hasChanged = false;
         bool changed = false;
-        Serialization::CMemDataObject skinState;
+        // The skin widget's state once the record is applied: the child "skin" read over the state
+        // before it (the published one, or the previous record's).
+        AppEngine::CModelState skinState;
     };
 
     class CEditorAction;
@@ -260,6 +268,12 @@ private:
 
     bool IsOpen() noexcept;
     bool OnWindowThread();
+    // Under the editor lock: whether the caller may touch the skin widget, that is the window thread
+    // while the editor is open, else the thread that opened it last (any thread before the first Open).
+    bool OnGUIThread();
+    // Called on the GUI thread, under the editor lock: applies the states that DeSerialize kept for it,
+    // in the order they came.
+    void ApplyPendingStates();
     // Queues the command on the window thread; the invoker owns it. False when it could not be queued.
     bool Post(Core::ICommand* command);
     void MakeActions();
@@ -274,9 +288,9 @@ private:
     void RunGUIRefresh();
     void CloseWindows();
     void ApplyTempState(CTempState& state);
-    // The skin widget's state from the child "skin" of a state (held in a memory object), as an
-    // incremental or a full read.
-    void RestoreSkinWidgetState(Serialization::IReadDataStream& skinState, bool incremental);
+    // Under the editor lock: the skin widget's state as the last waiting record leaves it, else as the
+    // widget published it.
+    AppEngine::CModelState PendingSkinState() const;
     void SetDefaultRightClickAction(const DataModel::Objects::IConstAction* action);
     // The plug-in's defines and then the editor's own, which replace plug-in defines of the same name.
     void SetSkinDefines();
@@ -358,6 +372,9 @@ private:
     Core::CCharString currentPresetName;
     Core::CCharString currentUserPresetPath;
     Containers::CNamedAttributes extraDefines;
+    // Under the editor lock: the states read on other threads, waiting for the GUI thread to apply them.
+    std::deque<std::unique_ptr<CTempState>> pendingStates;
+    std::thread::id guiThread;
 };
 
 } // namespace Pellit::Audio::Plugin

@@ -8,6 +8,7 @@
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
 #include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
 #include "Common/Pellit/Audio/PluginGUI/PluginSettingsDialog.h"
+#include "Common/Pellit/Core/Lock.h"
 #include "Common/Pellit/GUI/Win32/WindowUtilities.h"
 
 namespace Pellit::Audio::Plugin {
@@ -77,8 +78,15 @@ void CAudioPluginSkinGUI::OpenPresetSettings(int32_t tab)
     AssignMIDICCSettings(outputs, controller->GetOutputCCSettings());
     CBoolValue inputDefault(connections.midiInputDefault != nullptr && connections.midiInputDefault->GetValue());
     CBoolValue outputDefault(connections.midiOutputDefault != nullptr && connections.midiOutputDefault->GetValue());
-    CBoolValue useGlobalSkin(useDefault);
-    DataModel::CCaptureText path(skinFilePath.c_str());
+    bool globalSkin = true;
+    std::string skinPath;
+    {
+        const Core::CAutoLock hold(lock);
+        globalSkin = useDefault;
+        skinPath = skinFilePath.c_str();
+    }
+    CBoolValue useGlobalSkin(globalSkin);
+    DataModel::CCaptureText path(skinPath.c_str());
     CConstMIDICCMessageTimerProxy message(controller->GetLastCCMessage(), skinWidget.GetTimerProvider());
     const CPluginSettingsDialog::CParameters inputParams = Descriptions(connections.inputParams);
     const CPluginSettingsDialog::CParameters outputParams = Descriptions(connections.outputParams);
@@ -100,6 +108,7 @@ void CAudioPluginSkinGUI::OpenPresetSettings(int32_t tab)
         connections.midiInputDefault->SetValue(inputDefault.GetValue());
     if (connections.midiOutputDefault != nullptr)
         connections.midiOutputDefault->SetValue(outputDefault.GetValue());
+    const Core::CAutoLock hold(lock);
     useDefault = useGlobalSkin.GetValue();
     const std::string chosen = useDefault ? GlobalSkinFile(defaults) : std::string(path.GetValue());
     if (chosen != skinFilePath.c_str() && skinWidget.GetHandle() != nullptr) {
@@ -141,6 +150,7 @@ void CAudioPluginSkinGUI::OpenGlobalSettings()
     defaults->SetSkinFile(path.GetValue());
     defaults->SetOutputRefreshRate(rate.GetValue());
     defaults->Save();
+    const Core::CAutoLock hold(lock);
     if (useDefault && skinFilePath != path.GetValue() && skinWidget.GetHandle() != nullptr) {
         SetSkinFile(path.GetValue());
         LoadSkin();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -733,3 +734,143 @@ TEST_F(AudioPluginSkinGUITest, TheOpenEditorLooksAsItsReference)
 }
 
 } // namespace
+
+// Reads the "state" of a saved skin widget state.
+class CStateChild : public virtual Serialization::IDeSerialize
+{
+public:
+    explicit CStateChild(AppEngine::CModelState& state) : state(state) {}
+    bool DeSerialize(Serialization::IReadDataStream& stream) override { return stream.ReadObject("state", &state); }
+
+private:
+    AppEngine::CModelState& state;
+};
+
+class AudioPluginSkinGUIStateTest : public AudioPluginSkinGUITest
+{
+protected:
+    void OpenStateSkin()
+    {
+        editor->SetSkinFile(WriteSkin(R"(<SKIN width="30" height="30">)"
+                                      R"(<PARAM id="p" min="0" max="1" default="0.25" persistent="true"/>)"
+                                      R"(<STRING id="s" default="" persistent="true"/></SKIN>)",
+                                      "state.xml")
+                                .c_str());
+        ASSERT_TRUE(editor->Open(top));
+        editor->SetChanged(false);
+    }
+
+    DataModel::Objects::ICaptureParam* Param()
+    {
+        return Runtime::GetDynamicInterface<DataModel::Objects::ICaptureParam>(Model().GetObjects().Find("p"));
+    }
+
+    DataModel::Objects::ICaptureString* Text()
+    {
+        return Runtime::GetDynamicInterface<DataModel::Objects::ICaptureString>(Model().GetObjects().Find("s"));
+    }
+
+    // The value of "p" in a saved editor state, -1 when it has none.
+    static double SavedParam(Serialization::CMemDataObject& saved)
+    {
+        AppEngine::CModelState state;
+        CStateChild reader(state);
+        if (!saved.ReadObject("skin", &reader))
+            return -1;
+        for (const AppEngine::CModelState::CParamEntry& entry : state.GetParams())
+            if (entry.name == "p")
+                return entry.value;
+        return -1;
+    }
+};
+
+// The host loads a state on its own thread and the editor closes before the window thread applied it.
+TEST_F(AudioPluginSkinGUIStateTest, AStateLoadedOffTheWindowThreadReachesTheNextOpening)
+{
+    struct Case
+    {
+        const char* name;
+        bool closeBeforeLoad;
+    };
+    const Case cases[] = {{"loaded just before Close", false}, {"loaded while closed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenStateSkin();
+        ASSERT_NE(Param(), nullptr);
+        Param()->SetValue(0.75);
+        Serialization::CMemDataObject loaded;
+        ASSERT_TRUE(editor->Serialize(loaded));
+        loaded.WriteBool("changedSincePresetLoaded", true);
+        Param()->SetValue(0.5);
+        User::Testing::PumpUntilIdle();
+        if (c.closeBeforeLoad)
+            editor->Close();
+
+        OnOtherThread([&] { EXPECT_TRUE(editor->DeSerialize(loaded)); });
+        // Saved before the GUI thread applied it, the state is the one loaded.
+        Serialization::CMemDataObject saved;
+        OnOtherThread([&] { EXPECT_TRUE(editor->Serialize(saved)); });
+        EXPECT_DOUBLE_EQ(SavedParam(saved), 0.75);
+        bool changed = false;
+        EXPECT_TRUE(saved.ReadBool("changedSincePresetLoaded", &changed));
+        EXPECT_TRUE(changed);
+
+        editor->Close();
+        User::Testing::PumpUntilIdle();
+        EXPECT_TRUE(editor->IsChanged());
+        ASSERT_TRUE(editor->Open(top));
+        ASSERT_NE(Param(), nullptr);
+        EXPECT_DOUBLE_EQ(Param()->GetValue(), 0.75);
+        editor->Close();
+    }
+}
+
+// The host saves on its own thread while the user edits values and the skin choice: the save reads
+// what the window thread published, never the live skin model, and the choice under the editor lock.
+TEST_F(AudioPluginSkinGUIStateTest, TheHostSavesWhileTheGUIThreadEdits)
+{
+    OpenStateSkin();
+    ASSERT_NE(Text(), nullptr);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        while (!done) {
+            Serialization::CMemDataObject saved;
+            EXPECT_TRUE(editor->Serialize(saved));
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        Text()->SetValue(std::string(static_cast<size_t>(64 + i % 7 * 40), static_cast<char>('a' + i % 26)).c_str());
+        Param()->SetValue((i % 10) / 10.0);
+        editor->SetSkinFile((folder / std::string(static_cast<size_t>(20 + i % 5 * 30), 'k')).string().c_str());
+        editor->SetChanged(i % 2 == 0);
+        User::Testing::PumpUntilIdle();
+    }
+    done = true;
+    host.join();
+
+    Param()->SetValue(0.375);
+    User::Testing::PumpUntilIdle();
+    Serialization::CMemDataObject saved;
+    OnOtherThread([&] { EXPECT_TRUE(editor->Serialize(saved)); });
+    EXPECT_DOUBLE_EQ(SavedParam(saved), 0.375);
+}
+
+// A plug-in state without the child "skin" (the frame's empty "GUI") leaves the skin's values alone, on
+// either thread.
+TEST_F(AudioPluginSkinGUIStateTest, AStateWithoutTheSkinChildKeepsTheSkinValues)
+{
+    OpenStateSkin();
+    ASSERT_NE(Param(), nullptr);
+    Param()->SetValue(0.75);
+    User::Testing::PumpUntilIdle();
+    for (const bool otherThread : {false, true}) {
+        SCOPED_TRACE(otherThread ? "host thread" : "window thread");
+        Serialization::CMemDataObject empty;
+        if (otherThread)
+            OnOtherThread([&] { EXPECT_TRUE(editor->DeSerialize(empty)); });
+        else
+            EXPECT_TRUE(editor->DeSerialize(empty));
+        User::Testing::PumpUntilIdle();
+        EXPECT_DOUBLE_EQ(Param()->GetValue(), 0.75);
+    }
+}
