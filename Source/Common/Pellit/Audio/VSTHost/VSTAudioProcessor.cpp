@@ -1,6 +1,7 @@
 #include "Common/Pellit/Audio/VSTHost/VSTAudioProcessor.h"
 
 #include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
+#include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
 #include "Common/Pellit/Core/Lock.h"
 
 #include <algorithm>
@@ -21,10 +22,16 @@ VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntP
 
 bool CanDo(AEffect* effect, const char* what) { return Dispatch(effect, effCanDo, 0, 0, const_cast<char*>(what)) == 1; }
 
+// The channel counts the host takes from the effect: a count past MaxChannels makes none.
+int32_t HostedChannels(VstInt32 announced) noexcept
+{
+    return announced >= 0 && announced <= CVSTAudioProcessor::MaxChannels ? announced : 0;
+}
+
 DSP::CProcessInfo MakeProcessInfo(AEffect* effect)
 {
-    const int32_t nIn = std::max(effect->numInputs, 0);
-    const int32_t nOut = std::max(effect->numOutputs, 0);
+    const int32_t nIn = HostedChannels(effect->numInputs);
+    const int32_t nOut = HostedChannels(effect->numOutputs);
     std::vector<DSP::CInputInfo> inputs(static_cast<size_t>(nIn));
     std::vector<DSP::COutputInfo> outputs(static_cast<size_t>(nOut));
     for (int32_t i = 0; i < nIn; ++i) {
@@ -106,8 +113,8 @@ CVSTAudioProcessor::~CVSTAudioProcessor() = default;
 
 void CVSTAudioProcessor::Allocate()
 {
-    allocatedInputs = std::max(effect->numInputs, 0);
-    allocatedOutputs = std::max(effect->numOutputs, 0);
+    allocatedInputs = HostedChannels(effect->numInputs);
+    allocatedOutputs = HostedChannels(effect->numOutputs);
     // One spare entry: a plug-in without channels still gets a valid array.
     inputPointers.assign(static_cast<size_t>(allocatedInputs) + 1, nullptr);
     outputPointers.assign(static_cast<size_t>(allocatedOutputs) + 1, nullptr);
@@ -127,7 +134,10 @@ int32_t CVSTAudioProcessor::GetTailLength() const
     return static_cast<int32_t>(std::clamp<VstIntPtr>(tail, 0, INT32_MAX));
 }
 
-int32_t CVSTAudioProcessor::GetLatency() const { return std::max(effect->initialDelay, 0); }
+int32_t CVSTAudioProcessor::GetLatency() const
+{
+    return std::clamp<int32_t>(effect->initialDelay, 0, DSP::HostedLatencyLimit);
+}
 
 void CVSTAudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterInitSettings& settings)
 {
@@ -138,8 +148,8 @@ void CVSTAudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterInit
     const int32_t block = maxBlockSize > 0 ? maxBlockSize : DefaultBlockSize;
     Dispatch(effect, effSetBlockSize, 0, block);
     scratchCapacity = block;
-    const int32_t fullIn = std::max(effect->numInputs, 0);
-    const int32_t fullOut = std::max(effect->numOutputs, 0);
+    const int32_t fullIn = HostedChannels(effect->numInputs);
+    const int32_t fullOut = HostedChannels(effect->numOutputs);
     // A count the frame did not report stands for every channel.
     const int32_t in = settings.inputsCount >= 0 ? std::min(settings.inputsCount, fullIn) : fullIn;
     const int32_t out = settings.outputsCount >= 0 ? std::min(settings.outputsCount, fullOut) : fullOut;
@@ -395,10 +405,10 @@ void CVSTAudioProcessor::RunPlugin(const DSP::CProcessContext& context, int32_t 
 
 void CVSTAudioProcessor::Process(const DSP::CProcessContext& context) noexcept
 {
-    // A plug-in that was never configured, lost its process function or grew channels since the
-    // arrays were made is not called: it would read past them.
+    // A plug-in that was never configured, lost its process function, grew channels since the arrays
+    // were made or announces an absurd count is not called: it would read past them.
     if (!configured || !effect->processReplacing || effect->numInputs > allocatedInputs ||
-        effect->numOutputs > allocatedOutputs) {
+        effect->numOutputs > allocatedOutputs || effect->numInputs < 0 || effect->numOutputs < 0) {
         PassDry(context);
         return;
     }
