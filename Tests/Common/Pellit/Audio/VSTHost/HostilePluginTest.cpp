@@ -23,44 +23,22 @@ namespace {
 using namespace Pellit::Audio;
 using VSTHost::CVSTPluginAdapter;
 
-constexpr const char* Hostile = "ZMTestHostile";
 constexpr int32_t Frames = 64;
 
-// Holds the module loaded so that its record of misbehaviour is set before the host opens it.
-class CHostileModule
+using ZMTest::CHostileModule;
+
+// The plug-in opened and configured for blocks of Frames.
+std::unique_ptr<CVSTPluginAdapter> Open()
 {
-public:
-    CHostileModule() : handle(dlopen(ZMTest::TestPluginPath(Hostile).c_str(), RTLD_NOW | RTLD_LOCAL))
-    {
-        auto get = handle ? reinterpret_cast<ZMTestVSTGetHostileProc>(dlsym(handle, "ZMTestVSTGetHostile")) : nullptr;
-        record = get ? get() : nullptr;
-        if (record)
-            *record = ZMTestVSTHostile{};
+    auto adapter = std::unique_ptr<CVSTPluginAdapter>(
+        VSTHost::CreateVSTPluginAdapter(ZMTest::TestPluginPath(CHostileModule::Name).c_str(), 0));
+    if (adapter) {
+        DSP::CFilterInitSettings settings;
+        settings.maxBlockSize = Frames;
+        adapter->GetProcessor()->SetProcessingConfig(48000.0, settings);
     }
-    ~CHostileModule()
-    {
-        if (handle)
-            dlclose(handle);
-    }
-    CHostileModule(const CHostileModule&) = delete;
-    CHostileModule& operator=(const CHostileModule&) = delete;
-
-    std::unique_ptr<CVSTPluginAdapter> Open() const
-    {
-        auto adapter = std::unique_ptr<CVSTPluginAdapter>(
-            VSTHost::CreateVSTPluginAdapter(ZMTest::TestPluginPath(Hostile).c_str(), 0));
-        if (adapter) {
-            DSP::CFilterInitSettings settings;
-            settings.maxBlockSize = Frames;
-            adapter->GetProcessor()->SetProcessingConfig(48000.0, settings);
-        }
-        return adapter;
-    }
-    ZMTestVSTLog* Log() const { return ZMTest::TestPluginLog(Hostile); }
-
-    void* handle;
-    ZMTestVSTHostile* record = nullptr;
-};
+    return adapter;
+}
 
 // One block of two channels in and out; input sample t is (t + 1) / 128.
 struct CTwoChannelBlock
@@ -117,7 +95,7 @@ TEST(HostileVSTPlugin, AbsurdChannelCountsAreNeverCalledAndPassDry)
         SCOPED_TRACE(testing::Message() << c.inputs << " in, " << c.outputs << " out");
         module.record->numInputs = c.inputs;
         module.record->numOutputs = c.outputs;
-        auto adapter = module.Open();
+        auto adapter = Open();
         ASSERT_NE(adapter, nullptr);
         const DSP::IProcessInfo& io = *adapter->GetProcessor()->GetIOConfigurations();
         EXPECT_EQ(io.GetInputs().GetCount(), c.hostedInputs);
@@ -153,7 +131,7 @@ TEST(HostileVSTPlugin, ParameterProgramAndLatencyAnnouncementsAreBounded)
         module.record->numParams = c.announced;
         module.record->numPrograms = c.announced;
         module.record->initialDelay = c.announced;
-        auto adapter = module.Open();
+        auto adapter = Open();
         ASSERT_NE(adapter, nullptr);
         EXPECT_EQ(adapter->GetProcessor()->GetParams()->GetCount(), c.params);
         EXPECT_EQ(adapter->GetPresets()->GetCount(), c.programs);
@@ -176,7 +154,7 @@ TEST(HostileVSTPlugin, ParameterValuesReachTheFrameNormalised)
                                               {0.25f, 0.25}};
     CHostileModule module;
     ASSERT_NE(module.record, nullptr);
-    auto adapter = module.Open();
+    auto adapter = Open();
     ASSERT_NE(adapter, nullptr);
     module.record->answerParameter = true;
     const Plugin::IProcessorParam& param = *adapter->GetProcessor()->GetParams()->GetItem(0);
@@ -193,7 +171,7 @@ TEST(HostileVSTPlugin, NamesWithoutTerminatorAreCutWithinTheHostsBuffer)
     ASSERT_NE(module.record, nullptr);
     for (const auto& [written, kept] : cases) {
         module.record->nameLength = written;
-        auto adapter = module.Open();
+        auto adapter = Open();
         ASSERT_NE(adapter, nullptr);
         const Pellit::DataModel::Objects::IConstParamInfo& info =
             adapter->GetProcessor()->GetParams()->GetItem(0)->GetInfo();
@@ -218,7 +196,7 @@ TEST(HostileVSTPlugin, AChunkOfAnAbsurdSizeOrWithoutDataFailsTheSaveWithoutReadi
     };
     CHostileModule module;
     ASSERT_NE(module.record, nullptr);
-    auto adapter = module.Open();
+    auto adapter = Open();
     ASSERT_NE(adapter, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << (c.null ? " null" : ""));
@@ -239,7 +217,7 @@ TEST(HostileVSTPlugin, HostCallsWithBadIndexesAndOpcodesAreAnsweredHarmlessly)
     CHostileModule module;
     ASSERT_NE(module.record, nullptr);
     module.record->badCallbacks = true;
-    auto adapter = module.Open();
+    auto adapter = Open();
     ASSERT_NE(adapter, nullptr);
     struct CCount : Pellit::Core::INotify
     {
