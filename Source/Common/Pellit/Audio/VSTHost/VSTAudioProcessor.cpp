@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -100,9 +101,10 @@ CVSTAudioProcessor::CVSTAudioProcessor(AEffect* effect, audioMasterCallback host
     eventBlockStorage = std::make_unique<unsigned char[]>(sizeof(VstEvents) + (MaxEvents - 2) * sizeof(VstEvent*));
     std::memset(eventBlockStorage.get(), 0, sizeof(VstEvents) + (MaxEvents - 2) * sizeof(VstEvent*));
     eventBlock = reinterpret_cast<VstEvents*>(eventBlockStorage.get());
+    eventSlots = reinterpret_cast<VstEvent**>(eventBlockStorage.get() + offsetof(VstEvents, events));
     eventRecords.assign(MaxEvents, VstMidiEvent{});
     for (int32_t i = 0; i < MaxEvents; ++i)
-        eventBlock->events[i] = reinterpret_cast<VstEvent*>(&eventRecords[static_cast<size_t>(i)]);
+        eventSlots[i] = reinterpret_cast<VstEvent*>(&eventRecords[static_cast<size_t>(i)]);
     selfBypass = CanDo(effect, "bypass");
     sendTimeInfo = CanDo(effect, "receiveTimeInfo");
     timeInfo.sampleRate = 44100.0;
@@ -287,8 +289,10 @@ VstIntPtr CVSTAudioProcessor::ReceivePluginEvents(const VstEvents* events)
     Core::CAutoLock scope(midiLock);
     MIDI::IMIDITarget* target = blockMIDITarget ? blockMIDITarget : &pendingMIDI;
     bool all = true;
+    // The plug-in's list holds numEvents pointers, whatever the record declares.
+    const VstEvent* const* list = events->events;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* e = events->events[i];
+        const VstEvent* e = list[i];
         if (!e || e->type != kVstMidiType)
             continue;
         const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
@@ -347,7 +351,7 @@ void CVSTAudioProcessor::SendMIDI(const DSP::CProcessContext& context) noexcept
         const double t = event->GetTime();
         r.deltaFrames = std::isfinite(t) ? static_cast<VstInt32>(std::clamp(t, 0.0, 2147483647.0)) : 0;
         std::memcpy(r.midiData, event->GetData(), static_cast<size_t>(r.byteSize));
-        eventBlock->events[sent] = reinterpret_cast<VstEvent*>(&r);
+        eventSlots[sent] = reinterpret_cast<VstEvent*>(&r);
         ++sent;
     }
     eventBlock->numEvents = sent;

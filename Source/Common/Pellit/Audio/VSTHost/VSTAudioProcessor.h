@@ -96,6 +96,8 @@ private:
     bool configured = false;
     std::unique_ptr<unsigned char[]> eventBlockStorage;
     VstEvents* eventBlock = nullptr;
+    // The block's event pointers, MaxEvents of them: the record declares only two.
+    VstEvent** eventSlots = nullptr;
     std::vector<VstMidiEvent> eventRecords;
     bool running = false;
     bool bypassed = false;
