@@ -39,6 +39,8 @@ public:
             float* out = s.GetBuffer();
             for (int32_t t = 0; t < context.framesCount && t < 64; ++t)
                 out[t * s.GetStride()] = (o < 16 ? in[o][t] : 0.0f) + 10.0f * static_cast<float>(o + 1);
+            if (o == poisonOutput && poisonFrame >= 0 && poisonFrame < context.framesCount && poisonFrame < 64)
+                out[poisonFrame * s.GetStride()] = poison;
         }
     }
     void Reset() override {}
@@ -51,6 +53,10 @@ public:
     int32_t calls = 0;
     int32_t seenInputs = -2;
     int32_t seenOutputs = -2;
+    // When poisonFrame >= 0, that frame of output poisonOutput is poison.
+    float poison = 0.0f;
+    int32_t poisonFrame = -1;
+    int32_t poisonOutput = 0;
 };
 
 } // namespace DSPTest

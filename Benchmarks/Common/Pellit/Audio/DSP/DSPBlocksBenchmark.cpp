@@ -1,5 +1,6 @@
 // Per-sample paths of the leaf filters and the latency delay line, per block of 64 and 512 frames.
 // Items are frames, so the figures read as frames per second. Run by hand; compare before and after.
+#include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
 #include "Common/Pellit/Audio/DSP/Gain.h"
 #include "Common/Pellit/Audio/DSP/LatencyDelay.h"
@@ -130,6 +131,20 @@ void BM_SpectrumAnalyzer(benchmark::State& state)
 
 } // namespace
 
+// The check a hosted slot makes of its outputs after every block (stereo, clean signal: the whole
+// block is read).
+void BM_HostedOutputCheck(benchmark::State& state)
+{
+    const int32_t frames = static_cast<int32_t>(state.range(0));
+    CBlock block(2, frames);
+    for (auto _ : state) {
+        const bool within = AudioStreamsAreWithin(block.Streams(), 65536.0f, frames);
+        benchmark::DoNotOptimize(within);
+    }
+    SetItems(state, frames);
+}
+
+BENCHMARK(BM_HostedOutputCheck)->Arg(64)->Arg(512);
 BENCHMARK(BM_GainRamp)->Arg(64)->Arg(512);
 BENCHMARK(BM_PeakMeter)->Arg(64)->Arg(512);
 BENCHMARK(BM_LatencyDelay)->Arg(64)->Arg(512);

@@ -239,6 +239,36 @@ bool AudioStreamsAreBelow(const IConstAudioStreams& streams, float threshold) no
     return true;
 }
 
+bool AudioStreamIsWithin(const IAudioStream& stream, float limit, int32_t frames) noexcept
+{
+    if (stream.IsSilent())
+        return true;
+    const float* p = stream.GetConstBuffer();
+    const std::ptrdiff_t stride = stream.GetStride();
+    const int32_t n = stride == 0 ? std::min(frames, 1) : Reach(stream, frames);
+    if (!p || n < 1)
+        return true;
+    // The magnitude bits of IEEE floats order like the magnitudes, and every NaN lies above infinity.
+    const uint32_t bound = std::bit_cast<uint32_t>(std::fabs(limit));
+    uint32_t highest = 0;
+    if (stride == 1) {
+        for (int32_t k = 0; k < n; ++k)
+            highest = std::max(highest, std::bit_cast<uint32_t>(p[k]) & 0x7fffffffu);
+    } else {
+        for (int32_t k = 0; k < n; ++k)
+            highest = std::max(highest, std::bit_cast<uint32_t>(p[k * stride]) & 0x7fffffffu);
+    }
+    return !std::isnan(limit) && highest <= bound;
+}
+
+bool AudioStreamsAreWithin(const IConstAudioStreams& streams, float limit, int32_t frames) noexcept
+{
+    for (int32_t i = 0; i < streams.GetCount(); ++i)
+        if (!AudioStreamIsWithin(*streams.GetItem(i), limit, frames))
+            return false;
+    return true;
+}
+
 bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b) noexcept
 {
     const int32_t countA = a.GetSamplesCount();

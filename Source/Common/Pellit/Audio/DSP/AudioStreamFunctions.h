@@ -27,6 +27,10 @@ void AudioStreamsClear(IAudioStreams& streams) noexcept;
 void AudioStreamClearFrames(IAudioStream& stream, int32_t frames) noexcept;
 bool AudioStreamIsBelow(const IAudioStream& stream, float threshold) noexcept;
 bool AudioStreamsAreBelow(const IConstAudioStreams& streams, float threshold) noexcept;
+// Whether each of the first frames samples has a magnitude of at most limit (NaN never has): one
+// branch-free pass that the compiler vectorises for unit strides.
+bool AudioStreamIsWithin(const IAudioStream& stream, float limit, int32_t frames) noexcept;
+bool AudioStreamsAreWithin(const IConstAudioStreams& streams, float limit, int32_t frames) noexcept;
 // Whether the two streams' sample memory intersects.
 bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b) noexcept;
 // out = (b - a) * g + a with g stepped and clamped to [0, 1] after every sample; the gain reached on the

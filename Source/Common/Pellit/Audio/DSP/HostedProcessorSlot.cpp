@@ -104,11 +104,19 @@ void CHostedProcessorSlot::Process(const CProcessContext& context, IAudioStreams
     Plugin::IAudioProcessor* processor = GetProcessor();
     if (!processor)
         return;
+    Run(*processor, context, work);
+    if (context.outputs && !AudioStreamsAreWithin(*context.outputs, HostedOutputLimit, context.framesCount))
+        AudioStreamsClear(*context.outputs);
+}
+
+void CHostedProcessorSlot::Run(Plugin::IAudioProcessor& processor, const CProcessContext& context,
+                               IAudioStreams& work) noexcept
+{
     const int32_t frames = context.framesCount;
     if (ioMap) {
-        ioMap->Process(*processor, context, work, inputsLimit, outputsLimit);
+        ioMap->Process(processor, context, work, inputsLimit, outputsLimit);
     } else {
-        const IIOConfiguration* configuration = processor->GetCurrentIOConfiguration();
+        const IIOConfiguration* configuration = processor.GetCurrentIOConfiguration();
         int32_t nIn = configuration ? configuration->GetInputs().GetCount() : 0;
         int32_t nOut = configuration ? configuration->GetOutputs().GetCount() : 0;
         if (inputsLimit >= 0)
@@ -124,7 +132,7 @@ void CHostedProcessorSlot::Process(const CProcessContext& context, IAudioStreams
         CProcessContext local = context;
         local.inputs = context.inputs ? &inputs : nullptr;
         local.outputs = context.outputs ? &outputs : nullptr;
-        processor->Process(local);
+        processor.Process(local);
         if (context.outputs) {
             const int32_t inputsCount = context.inputs ? context.inputs->GetCount() : 0;
             for (int32_t i = std::max(nOut, 0); i < context.outputs->GetCount(); ++i) {
@@ -150,7 +158,7 @@ void CHostedProcessorSlot::Process(const CProcessContext& context, IAudioStreams
 void CHostedProcessorSlot::UpdateLatency()
 {
     const Plugin::IAudioProcessor* processor = GetProcessor();
-    latency = processor ? processor->GetLatency() : 0;
+    latency = processor ? std::clamp(processor->GetLatency(), 0, HostedLatencyLimit) : 0;
 }
 
 int32_t CHostedProcessorSlot::GetChannelLatency(int32_t channel) const noexcept

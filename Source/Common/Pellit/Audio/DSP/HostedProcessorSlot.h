@@ -70,6 +70,13 @@ private:
     std::unique_ptr<CAutoAudioIOMapper> prototype;
 };
 
+// A hosted block holding a sample past this magnitude (+96 dB full scale), an infinity or a NaN is
+// replaced by silence: nothing of it reaches the filters, meters and sums that follow.
+inline constexpr float HostedOutputLimit = 65536.0f;
+// The most latency a hosted plug-in is believed (about 21 s at 48 kHz): the delay lines that align
+// the channels are sized by it.
+inline constexpr int32_t HostedLatencyLimit = 1 << 20;
+
 // One hosted plug-in input of a filter: holds the property value, finds its plug-in and channel map,
 // runs the plug-in's processor on the filter's streams and answers its latency. Every call is made
 // under the frame's processing lock.
@@ -101,8 +108,10 @@ public:
     const CProcessorIOMap* GetIOMap() const noexcept { return ioMap; }
 
     // Audio thread. Channels the plug-in does not take pass through dry; a one-output processor is
-    // spread over channelsCount outputs. work is the owner's scratch streams.
+    // spread over channelsCount outputs. work is the owner's scratch streams. A block whose outputs are
+    // not within HostedOutputLimit leaves every output silent.
     void Process(const CProcessContext& context, IAudioStreams& work) noexcept;
+    // Audio thread, between blocks. The processor's latency within 0..HostedLatencyLimit.
     void UpdateLatency();
     int32_t GetLatency() const noexcept { return latency; }
     // The latency of the channels the processor's output reaches, 0 for dry pass-through channels.
@@ -110,6 +119,7 @@ public:
 
 private:
     int32_t ProcessorOutputs() const noexcept;
+    void Run(Plugin::IAudioProcessor& processor, const CProcessContext& context, IAudioStreams& work) noexcept;
 
     ICustomPropertyItem* value = nullptr;
     Plugin::IAudioPlugin* plugin = nullptr;

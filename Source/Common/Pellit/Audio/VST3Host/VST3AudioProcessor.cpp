@@ -1,5 +1,7 @@
 #include "Common/Pellit/Audio/VST3Host/VST3AudioProcessor.h"
 
+#include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
+
 #include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
 #include "Common/Pellit/Audio/DSP/TransportInfo.h"
 #include "Common/Pellit/Audio/MIDI/MIDIEvent.h"
@@ -124,7 +126,7 @@ CVST3AudioProcessor::CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* proces
     }
     BuildIOConfigurations();
     if (controller) {
-        const int32 n = controller->getParameterCount();
+        const int32 n = std::min<int32>(controller->getParameterCount(), CVST3HostParamsAdapter::MaxParams);
         for (int32 i = 0; i < n && (bypassParamIndex < 0 || programParamIndex < 0); ++i) {
             ParameterInfo info{};
             if (controller->getParameterInfo(i, info) != kResultOk)
@@ -153,7 +155,7 @@ DSP::CIOConfiguration CVST3AudioProcessor::DescribeIOConfiguration(int32_t x, in
             if (component->getBusInfo(kAudio, dir, i, info) != kResultOk)
                 info.channelCount = 0;
             info.name[127] = 0;
-            const int32_t channels = std::max<int32>(info.channelCount, 0);
+            const int32_t channels = std::clamp<int32>(info.channelCount, 0, MaxBusChannels);
             list.emplace_back(channels, ToUtf8(info.name).c_str(), first);
             first += channels;
         }
@@ -206,10 +208,15 @@ void CVST3AudioProcessor::BuildIOConfigurations()
 {
     if (!component || !processor)
         return;
-    audioInputBusCount = std::max<int32>(component->getBusCount(kAudio, kInput), 0);
-    audioOutputBusCount = std::max<int32>(component->getBusCount(kAudio, kOutput), 0);
-    eventInputBusCount = std::max<int32>(component->getBusCount(kEvent, kInput), 0);
-    eventOutputBusCount = std::max<int32>(component->getBusCount(kEvent, kOutput), 0);
+    const int32 counts[4] = {component->getBusCount(kAudio, kInput), component->getBusCount(kAudio, kOutput),
+                             component->getBusCount(kEvent, kInput), component->getBusCount(kEvent, kOutput)};
+    for (const int32 c : counts)
+        absurdBuses = absurdBuses || c > MaxBuses;
+    auto hosted = [this](int32 c) { return absurdBuses ? 0 : std::max<int32>(c, 0); };
+    audioInputBusCount = hosted(counts[0]);
+    audioOutputBusCount = hosted(counts[1]);
+    eventInputBusCount = hosted(counts[2]);
+    eventOutputBusCount = hosted(counts[3]);
     const size_t buses = static_cast<size_t>(audioInputBusCount + audioOutputBusCount);
     inputBuses.assign(static_cast<size_t>(audioInputBusCount), AudioBusBuffers{});
     outputBuses.assign(static_cast<size_t>(audioOutputBusCount), AudioBusBuffers{});
@@ -252,7 +259,7 @@ void CVST3AudioProcessor::BuildIOConfigurations()
     for (size_t p = 0; p < positions.size(); ++p)
         combinations *= 8;
     std::vector<SpeakerArrangement> arrangements(buses, 0);
-    for (int64_t k = 0; k < combinations; ++k) {
+    for (int64_t k = 0; k < combinations && processInfo.configurations.GetCount() < MaxIOConfigurations; ++k) {
         SpeakerArrangement byPosition[4] = {};
         int64_t digits = k;
         for (int32_t p : positions) {
@@ -292,7 +299,9 @@ int32_t CVST3AudioProcessor::GetTailLength() const
 
 int32_t CVST3AudioProcessor::GetLatency() const
 {
-    return processor ? static_cast<int32_t>(std::min<uint32>(processor->getLatencySamples(), INT32_MAX)) : 0;
+    return processor ? static_cast<int32_t>(std::min<uint32>(processor->getLatencySamples(),
+                                                             static_cast<uint32>(DSP::HostedLatencyLimit)))
+                     : 0;
 }
 
 void CVST3AudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterInitSettings& settings)
@@ -593,8 +602,9 @@ void CVST3AudioProcessor::Process(const DSP::CProcessContext& context) noexcept
     processedSinceTick = true;
     Core::CAutoLock scope(lock);
     audioRunning = true;
-    // Never configured (or shut down): the plug-in is not called, its buffers would not fit.
-    if (!processor || !initialised) {
+    // Never configured (or shut down), or announcing absurd bus counts: the plug-in is not called, its
+    // buffers would not fit.
+    if (!processor || !initialised || absurdBuses) {
         PassDry(context);
         return;
     }

@@ -27,6 +27,12 @@ class CVST3AudioProcessor : public virtual Plugin::IAudioProcessor
 public:
     // Blocks are cut to this length when the owner announced no block size.
     static constexpr int32_t DefaultBlockSize = 1024;
+    // A plug-in announcing more audio or event buses on a side than this is never called: its blocks
+    // pass dry. A bus is taken to have at most MaxBusChannels channels (what a speaker arrangement holds).
+    static constexpr int32_t MaxBuses = 64;
+    static constexpr int32_t MaxBusChannels = 64;
+    // The accepted arrangements listed at most.
+    static constexpr int32_t MaxIOConfigurations = 64;
 
     // Loading thread. Takes its own reference on each interface given (the controller may be null).
     // The idle timer runs on timers (borrowed, must outlive the processor), else on the shared
@@ -127,6 +133,7 @@ private:
     std::atomic<bool> audioRunning{false};
     int32_t idleTicks = 0;
     std::atomic<bool> initialised{false};
+    bool absurdBuses = false;
     Steinberg::Vst::ProcessContext processContext{};
     Core::TSingletonInstance<System::CMessageLoopThread, System::CCriticalSection> loopThread;
     Core::TCommand<CVST3AudioProcessor> idleCommand{this, &CVST3AudioProcessor::OnIdleTick};

@@ -1,5 +1,7 @@
 #include "Common/Pellit/Audio/VST3Host/VST3HostParamsAdapter.h"
 
+#include <cmath>
+
 #include "Common/Pellit/Audio/VST3Host/VST3Strings.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueConversions.h"
 
@@ -109,9 +111,19 @@ CVST3HostParamAdapter::CVST3HostParamAdapter(IEditController* controller, int32_
     }
 }
 
+namespace {
+
+// A plug-in's normalized value as the host passes it on: within 0..1, NaN as 0.
+double Normalized(double value) noexcept { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0); }
+
+} // namespace
+
 double CVST3HostParamAdapter::GetValue() const
 {
-    return controller ? controller->normalizedParamToPlain(GetId(), controller->getParamNormalized(GetId())) : 0.0;
+    if (!controller)
+        return 0.0;
+    const double plain = controller->normalizedParamToPlain(GetId(), controller->getParamNormalized(GetId()));
+    return std::isfinite(plain) ? plain : 0.0;
 }
 
 void CVST3HostParamAdapter::SetValue(double value)
@@ -163,7 +175,7 @@ CVST3HostParamsAdapter::CVST3HostParamsAdapter(IEditController* controller) : co
     if (!controller)
         return;
     controller->addRef();
-    const int32 n = std::max<int32>(controller->getParameterCount(), 0);
+    const int32 n = std::clamp<int32>(controller->getParameterCount(), 0, MaxParams);
     pendingValues = std::make_unique<std::atomic<double>[]>(static_cast<size_t>(n));
     ids.assign(static_cast<size_t>(n), kNoParamId);
     int32_t lastAutomatable = -1;
@@ -178,7 +190,7 @@ CVST3HostParamsAdapter::CVST3HostParamsAdapter(IEditController* controller) : co
         }
         allMap[parameter.id] = i;
         ids[static_cast<size_t>(i)] = parameter.id;
-        pendingValues[static_cast<size_t>(i)].store(controller->getParamNormalized(parameter.id));
+        pendingValues[static_cast<size_t>(i)].store(Normalized(controller->getParamNormalized(parameter.id)));
     }
     items.reserve(static_cast<size_t>(lastAutomatable + 1));
     for (int32_t i = 0; i <= lastAutomatable; ++i)
@@ -203,7 +215,7 @@ void CVST3HostParamsAdapter::OnPerformEdit(ParamID id, double value)
         return;
     const int32_t index = FindParam(id);
     if (index >= 0)
-        pendingValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
+        pendingValues[static_cast<size_t>(index)].store(Normalized(value), std::memory_order_relaxed);
     if (CVST3HostParamAdapter* p = GetAdapter(FindExposedParam(id)))
         p->NotifyValueChanged();
 }

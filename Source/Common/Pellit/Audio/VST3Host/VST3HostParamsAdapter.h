@@ -130,6 +130,9 @@ private:
 class CVST3HostParamsAdapter : public virtual Plugin::IProcessorParams
 {
 public:
+    // The parameters past this index of a controller announcing more are not hosted.
+    static constexpr int32_t MaxParams = 65536;
+
     // Loading thread; a null controller gives an empty collection.
     explicit CVST3HostParamsAdapter(Steinberg::Vst::IEditController* controller);
     CVST3HostParamsAdapter(const CVST3HostParamsAdapter&) = delete;

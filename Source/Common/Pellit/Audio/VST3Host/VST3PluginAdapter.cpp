@@ -197,7 +197,8 @@ void CVST3PluginAdapter::BuildPrograms()
         return;
     ParameterInfo program{};
     bool found = false;
-    for (int32 i = 0; i < controller->getParameterCount() && !found; ++i)
+    const int32 parameters = std::min<int32>(controller->getParameterCount(), CVST3HostParamsAdapter::MaxParams);
+    for (int32 i = 0; i < parameters && !found; ++i)
         found = controller->getParameterInfo(i, program) == kResultOk &&
                 (program.flags & ParameterInfo::kIsProgramChange) && program.unitId == 0;
     if (!found)

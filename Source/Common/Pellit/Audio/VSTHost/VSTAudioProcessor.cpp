@@ -1,10 +1,12 @@
 #include "Common/Pellit/Audio/VSTHost/VSTAudioProcessor.h"
 
 #include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
+#include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
 #include "Common/Pellit/Core/Lock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,10 +23,16 @@ VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntP
 
 bool CanDo(AEffect* effect, const char* what) { return Dispatch(effect, effCanDo, 0, 0, const_cast<char*>(what)) == 1; }
 
+// The channel counts the host takes from the effect: a count past MaxChannels makes none.
+int32_t HostedChannels(VstInt32 announced) noexcept
+{
+    return announced >= 0 && announced <= CVSTAudioProcessor::MaxChannels ? announced : 0;
+}
+
 DSP::CProcessInfo MakeProcessInfo(AEffect* effect)
 {
-    const int32_t nIn = std::max(effect->numInputs, 0);
-    const int32_t nOut = std::max(effect->numOutputs, 0);
+    const int32_t nIn = HostedChannels(effect->numInputs);
+    const int32_t nOut = HostedChannels(effect->numOutputs);
     std::vector<DSP::CInputInfo> inputs(static_cast<size_t>(nIn));
     std::vector<DSP::COutputInfo> outputs(static_cast<size_t>(nOut));
     for (int32_t i = 0; i < nIn; ++i) {
@@ -93,9 +101,10 @@ CVSTAudioProcessor::CVSTAudioProcessor(AEffect* effect, audioMasterCallback host
     eventBlockStorage = std::make_unique<unsigned char[]>(sizeof(VstEvents) + (MaxEvents - 2) * sizeof(VstEvent*));
     std::memset(eventBlockStorage.get(), 0, sizeof(VstEvents) + (MaxEvents - 2) * sizeof(VstEvent*));
     eventBlock = reinterpret_cast<VstEvents*>(eventBlockStorage.get());
+    eventSlots = reinterpret_cast<VstEvent**>(eventBlockStorage.get() + offsetof(VstEvents, events));
     eventRecords.assign(MaxEvents, VstMidiEvent{});
     for (int32_t i = 0; i < MaxEvents; ++i)
-        eventBlock->events[i] = reinterpret_cast<VstEvent*>(&eventRecords[static_cast<size_t>(i)]);
+        eventSlots[i] = reinterpret_cast<VstEvent*>(&eventRecords[static_cast<size_t>(i)]);
     selfBypass = CanDo(effect, "bypass");
     sendTimeInfo = CanDo(effect, "receiveTimeInfo");
     timeInfo.sampleRate = 44100.0;
@@ -106,8 +115,8 @@ CVSTAudioProcessor::~CVSTAudioProcessor() = default;
 
 void CVSTAudioProcessor::Allocate()
 {
-    allocatedInputs = std::max(effect->numInputs, 0);
-    allocatedOutputs = std::max(effect->numOutputs, 0);
+    allocatedInputs = HostedChannels(effect->numInputs);
+    allocatedOutputs = HostedChannels(effect->numOutputs);
     // One spare entry: a plug-in without channels still gets a valid array.
     inputPointers.assign(static_cast<size_t>(allocatedInputs) + 1, nullptr);
     outputPointers.assign(static_cast<size_t>(allocatedOutputs) + 1, nullptr);
@@ -127,7 +136,10 @@ int32_t CVSTAudioProcessor::GetTailLength() const
     return static_cast<int32_t>(std::clamp<VstIntPtr>(tail, 0, INT32_MAX));
 }
 
-int32_t CVSTAudioProcessor::GetLatency() const { return std::max(effect->initialDelay, 0); }
+int32_t CVSTAudioProcessor::GetLatency() const
+{
+    return std::clamp<int32_t>(effect->initialDelay, 0, DSP::HostedLatencyLimit);
+}
 
 void CVSTAudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterInitSettings& settings)
 {
@@ -138,8 +150,8 @@ void CVSTAudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterInit
     const int32_t block = maxBlockSize > 0 ? maxBlockSize : DefaultBlockSize;
     Dispatch(effect, effSetBlockSize, 0, block);
     scratchCapacity = block;
-    const int32_t fullIn = std::max(effect->numInputs, 0);
-    const int32_t fullOut = std::max(effect->numOutputs, 0);
+    const int32_t fullIn = HostedChannels(effect->numInputs);
+    const int32_t fullOut = HostedChannels(effect->numOutputs);
     // A count the frame did not report stands for every channel.
     const int32_t in = settings.inputsCount >= 0 ? std::min(settings.inputsCount, fullIn) : fullIn;
     const int32_t out = settings.outputsCount >= 0 ? std::min(settings.outputsCount, fullOut) : fullOut;
@@ -277,8 +289,10 @@ VstIntPtr CVSTAudioProcessor::ReceivePluginEvents(const VstEvents* events)
     Core::CAutoLock scope(midiLock);
     MIDI::IMIDITarget* target = blockMIDITarget ? blockMIDITarget : &pendingMIDI;
     bool all = true;
+    // The plug-in's list holds numEvents pointers, whatever the record declares.
+    const VstEvent* const* list = events->events;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* e = events->events[i];
+        const VstEvent* e = list[i];
         if (!e || e->type != kVstMidiType)
             continue;
         const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
@@ -337,7 +351,7 @@ void CVSTAudioProcessor::SendMIDI(const DSP::CProcessContext& context) noexcept
         const double t = event->GetTime();
         r.deltaFrames = std::isfinite(t) ? static_cast<VstInt32>(std::clamp(t, 0.0, 2147483647.0)) : 0;
         std::memcpy(r.midiData, event->GetData(), static_cast<size_t>(r.byteSize));
-        eventBlock->events[sent] = reinterpret_cast<VstEvent*>(&r);
+        eventSlots[sent] = reinterpret_cast<VstEvent*>(&r);
         ++sent;
     }
     eventBlock->numEvents = sent;
@@ -395,10 +409,10 @@ void CVSTAudioProcessor::RunPlugin(const DSP::CProcessContext& context, int32_t 
 
 void CVSTAudioProcessor::Process(const DSP::CProcessContext& context) noexcept
 {
-    // A plug-in that was never configured, lost its process function or grew channels since the
-    // arrays were made is not called: it would read past them.
+    // A plug-in that was never configured, lost its process function, grew channels since the arrays
+    // were made or announces an absurd count is not called: it would read past them.
     if (!configured || !effect->processReplacing || effect->numInputs > allocatedInputs ||
-        effect->numOutputs > allocatedOutputs) {
+        effect->numOutputs > allocatedOutputs || effect->numInputs < 0 || effect->numOutputs < 0) {
         PassDry(context);
         return;
     }

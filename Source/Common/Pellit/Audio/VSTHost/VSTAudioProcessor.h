@@ -25,6 +25,8 @@ public:
     static constexpr int32_t MaxEvents = 2048;
     // The block size announced when the owner gives none; blocks are also cut to it then.
     static constexpr int32_t DefaultBlockSize = 1024;
+    // A plug-in announcing more inputs or outputs than this is never called: its blocks pass dry.
+    static constexpr int32_t MaxChannels = 256;
 
     // Loading thread, after effOpen.
     CVSTAudioProcessor(AEffect* effect, audioMasterCallback host);
@@ -36,6 +38,7 @@ public:
     const DSP::IProcessInfo* GetIOConfigurations() const override { return &processInfo; }
     const DSP::IIOConfiguration* GetCurrentIOConfiguration() const override { return &currentConfiguration; }
     int32_t GetTailLength() const override;
+    // initialDelay within 0..DSP::HostedLatencyLimit.
     int32_t GetLatency() const override;
     // Configuration thread, never during Process: stops, configures and restarts the plug-in.
     void SetProcessingConfig(double sampleRate, const DSP::CFilterInitSettings& settings) override;
@@ -93,6 +96,8 @@ private:
     bool configured = false;
     std::unique_ptr<unsigned char[]> eventBlockStorage;
     VstEvents* eventBlock = nullptr;
+    // The block's event pointers, MaxEvents of them: the record declares only two.
+    VstEvent** eventSlots = nullptr;
     std::vector<VstMidiEvent> eventRecords;
     bool running = false;
     bool bypassed = false;

@@ -62,7 +62,9 @@ void CVSTEditorAdapter::SetSelfResizing(bool selfResizing) noexcept
 
 void CVSTEditorAdapter::SetSize(int32_t width, int32_t height)
 {
-    const Core::C2DSize wanted(std::max(width, 0), std::max(height, 0));
+    // No screen is larger; a window of the size a plug-in may ask for would not fit in memory.
+    constexpr int32_t MaxExtent = 16384;
+    const Core::C2DSize wanted(std::clamp(width, 0, MaxExtent), std::clamp(height, 0, MaxExtent));
     if (wanted == size)
         return;
     size = wanted;

@@ -2,6 +2,8 @@
 
 #include "Common/Pellit/Core/CLocale.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -83,7 +85,11 @@ CVSTHostParamAdapter::CVSTHostParamAdapter(int32_t index, AEffect* effect, audio
 
 double CVSTHostParamAdapter::GetValue() const
 {
-    return effect && effect->getParameter ? static_cast<double>(effect->getParameter(effect, index)) : 0.0;
+    if (!effect || !effect->getParameter)
+        return 0.0;
+    // Values are normalised; whatever else a plug-in answers must not reach mapped parameters.
+    const float v = effect->getParameter(effect, index);
+    return std::isnan(v) ? 0.0 : static_cast<double>(std::clamp(v, 0.0f, 1.0f));
 }
 
 void CVSTHostParamAdapter::SetValue(double value)
@@ -135,7 +141,7 @@ void CVSTHostParamAdapter::SetParameterDirect(double value) noexcept
 
 CVSTHostParamsAdapter::CVSTHostParamsAdapter(AEffect* effect, audioMasterCallback host)
 {
-    const int32_t n = effect && effect->numParams > 0 ? effect->numParams : 0;
+    const int32_t n = effect && effect->numParams > 0 ? std::min<int32_t>(effect->numParams, MaxParams) : 0;
     items.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         items.push_back(std::make_unique<CVSTHostParamAdapter>(i, effect, host));

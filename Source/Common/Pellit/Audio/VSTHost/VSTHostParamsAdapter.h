@@ -101,6 +101,10 @@ private:
 class CVSTHostParamsAdapter : public virtual Plugin::IProcessorParams
 {
 public:
+    // The parameters past this index of a plug-in announcing more are not hosted.
+    static constexpr int32_t MaxParams = 65536;
+
+    // Loading thread.
     CVSTHostParamsAdapter(AEffect* effect, audioMasterCallback host);
 
     int32_t GetCount() const override { return static_cast<int32_t>(items.size()); }

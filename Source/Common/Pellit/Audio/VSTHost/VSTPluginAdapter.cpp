@@ -201,7 +201,7 @@ CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* 
     productInfo.SetCategory(category);
     if (effect->flags & effFlagsHasEditor)
         editor = std::make_unique<CVSTEditorAdapter>(effect);
-    const int32_t n = std::max(effect->numPrograms, 0);
+    const int32_t n = std::clamp<int32_t>(effect->numPrograms, 0, MaxPrograms);
     programs.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         programs.emplace_back(i, effect);
@@ -228,8 +228,10 @@ bool CVSTPluginAdapter::Serialize(Serialization::IWriteDataStream& stream) const
     if (effect->flags & effFlagsProgramChunks) {
         void* data = nullptr;
         const VstIntPtr size = Dispatch(effect, effGetChunk, 0, 0, &data);
-        const uint32_t bytes = static_cast<uint32_t>(size);
-        ok = stream.WriteData("chunk", data, data ? bytes : 0) && ok;
+        // A size the plug-in cannot mean is a failed save, never a read past its memory.
+        const bool sane = size >= 0 && size <= MaxChunkSize && (data || size == 0);
+        const uint32_t bytes = data && sane ? static_cast<uint32_t>(size) : 0u;
+        ok = stream.WriteData("chunk", data, bytes) && sane && ok;
     } else {
         const Plugin::IProcessorParams& params = *processor->GetParams();
         for (int32_t i = 0; i < params.GetCount(); ++i)

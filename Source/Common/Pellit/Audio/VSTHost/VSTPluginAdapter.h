@@ -38,6 +38,11 @@ private:
 class CVSTPluginAdapter : public virtual Plugin::IAudioPlugin, public virtual Serialization::ISerializable
 {
 public:
+    // The programs past this index of a plug-in announcing more are not listed.
+    static constexpr int32_t MaxPrograms = 65536;
+    // The largest chunk a plug-in may hand over (256 MiB); a larger or negative size fails the save.
+    static constexpr VstIntPtr MaxChunkSize = VstIntPtr{1} << 28;
+
     // Loading thread. Takes ownership of the module handle; sends effOpen and reads the texts.
     CVSTPluginAdapter(AEffect* effect, void* module, const char* moduleTitle);
     CVSTPluginAdapter(const CVSTPluginAdapter&) = delete;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace Pellit::Audio::DSP;
 using DSPTest::CFakeProcessor;
@@ -189,6 +192,75 @@ TEST_F(HostedSlotFixture, MapRoutesTheOutputs)
     slot.Process(context, work.Streams());
     EXPECT_EQ(out[1][0], 11.0f);
     EXPECT_EQ(out[0][0], 1.0f); // the map routes; no mono spread over channel 0
+}
+
+TEST_F(HostedSlotFixture, BlockPastTheLimitOrNotFiniteIsSilenced)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    struct Case
+    {
+        float poison;
+        int32_t output;
+        int32_t frame;
+        bool kept;
+    } const cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0, false},
+        {-std::numeric_limits<float>::quiet_NaN(), 1, 7, false},
+        {inf, 0, 7, false},
+        {-inf, 1, 0, false},
+        {1.0e30f, 0, 3, false},
+        {-70000.0f, 1, 3, false},
+        {HostedOutputLimit, 0, 3, true},
+        {-60000.0f, 1, 3, true},
+        {denormal, 0, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.poison << " at output " << c.output << " frame " << c.frame);
+        Hold(2, 2);
+        CTestStreams in(2, 8), out(2, 8), work(2, 8);
+        const CProcessContext context = DSPTest::Context(&in, &out, 8);
+        value->processor.poison = c.poison;
+        value->processor.poisonOutput = c.output;
+        value->processor.poisonFrame = c.frame;
+        ZMTest::CAllocationCounter counter;
+        slot.Process(context, work.Streams());
+        EXPECT_EQ(counter.GetCount(), 0);
+        for (int32_t o = 0; o < 2; ++o) {
+            const IAudioStream& s = *out.Streams().GetItem(o);
+            EXPECT_EQ(s.IsSilent(), !c.kept);
+            const float expected = o == c.output && c.kept ? c.poison : 10.0f * static_cast<float>(o + 1);
+            EXPECT_EQ(s.GetConstBuffer()[c.frame], c.kept ? expected : 0.0f);
+        }
+        // The next clean block plays again.
+        value->processor.poisonFrame = -1;
+        slot.Process(context, work.Streams());
+        EXPECT_EQ(out.Streams().GetItem(1)->GetConstBuffer()[0], 20.0f);
+    }
+}
+
+TEST_F(HostedSlotFixture, PoisonPastTheBlocksFramesIsNotRead)
+{
+    Hold(1, 1);
+    CTestStreams in(1, 8), out(1, 8), work(1, 8);
+    out[0][6] = std::numeric_limits<float>::quiet_NaN(); // left from an earlier, longer block
+    const CProcessContext context = DSPTest::Context(&in, &out, 4);
+    slot.Process(context, work.Streams());
+    EXPECT_FALSE(out.Streams().GetItem(0)->IsSilent());
+    EXPECT_EQ(out[0][0], 10.0f);
+}
+
+TEST_F(HostedSlotFixture, LatencyIsHeldWithinItsBounds)
+{
+    const std::pair<int32_t, int32_t> cases[] = {
+        {-1, 0}, {INT32_MIN, 0}, {64, 64}, {HostedLatencyLimit, HostedLatencyLimit}, {INT32_MAX, HostedLatencyLimit}};
+    Hold(1, 1);
+    for (const auto& [reported, expected] : cases) {
+        value->processor.latency = reported;
+        slot.UpdateLatency();
+        EXPECT_EQ(slot.GetLatency(), expected) << reported;
+        EXPECT_EQ(slot.GetChannelLatency(0), expected) << reported;
+    }
 }
 
 TEST_F(HostedSlotFixture, SoundSourceCategories)

@@ -1,4 +1,5 @@
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
+#include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
 #include "Common/Pellit/Audio/MIDI/BufferMIDITarget.h"
 #include "Common/Pellit/Audio/VST3Host/VST3PluginAdapter.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -426,6 +429,86 @@ TEST(VST3State, BrokenOrIncompleteRecordsChangeNothingAndReportIt)
     EXPECT_DOUBLE_EQ(adapter->GetProcessor()->GetParams()->GetItem(0)->GetValue(), 1.0);
     data.RemoveKey("chunk");
     EXPECT_FALSE(adapter->DeSerialize(data));
+}
+
+// A plug-in that lies about its buses, channels, latency or parameters, or fails its state, leaves the
+// host bounded and its output finite.
+TEST(HostileVST3Plugin, AbsurdBusAndChannelCountsAreNeverCalledAndPassDry)
+{
+    struct Case
+    {
+        int buses, channels;
+        bool called;
+    } const cases[] = {
+        {0, 0, true},         {1000, 0, false}, {INT32_MAX, 0, false}, {CVST3AudioProcessor::MaxBuses + 1, 0, false},
+        {0, INT32_MAX, true}, {0, -3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buses << " buses, " << c.channels << " channels");
+        CHeldVST3Module module("ZMTestVST3Gain");
+        ASSERT_NE(module.log, nullptr);
+        module.log->hostileBusCount = c.buses;
+        module.log->hostileChannelCount = c.channels;
+        auto adapter = OpenGain();
+        ASSERT_NE(adapter, nullptr);
+        const DSP::IProcessInfo& io = *adapter->GetProcessor()->GetIOConfigurations();
+        EXPECT_LE(io.GetConfigurations().GetCount(), CVST3AudioProcessor::MaxIOConfigurations);
+        EXPECT_LE(io.GetInputs().GetCount(), CVST3AudioProcessor::MaxBusChannels);
+        Configure(*adapter->GetProcessor(), 64);
+        CBlock block(1, 1, 64, 0.5f);
+        adapter->GetProcessor()->Process(block.context);
+        EXPECT_EQ(module.log->processCalls > 0, c.called);
+        for (float v : block.out[0])
+            ASSERT_TRUE(std::isfinite(v));
+        if (!c.called) {
+            EXPECT_EQ(block.out[0][63], 0.5f);
+        }
+    }
+}
+
+TEST(HostileVST3Plugin, LatencyAndParameterCountsAreBoundedAndValuesFinite)
+{
+    CHeldVST3Module module("ZMTestVST3Gain");
+    ASSERT_NE(module.log, nullptr);
+    module.log->hostileLatency = 0xFFFFFFFFu;
+    module.log->answerParams = 1;
+    module.log->hostileParamCount = INT32_MAX;
+    auto adapter = OpenGain();
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->GetProcessor()->GetLatency(), DSP::HostedLatencyLimit);
+    EXPECT_LE(adapter->GetProcessor()->GetParams()->GetCount(), CVST3HostParamsAdapter::MaxParams);
+    Configure(*adapter->GetProcessor(), 64);
+    CBlock block(1, 1, 64, 0.5f);
+    adapter->GetProcessor()->Process(block.context);
+    EXPECT_TRUE(std::isfinite(block.out[0][0]));
+
+    module.log->answerNormalized = 1;
+    const Plugin::IProcessorParam& gain = *adapter->GetProcessor()->GetParams()->GetItem(0);
+    for (const double answer : {std::nan(""), double{INFINITY}, -double{INFINITY}}) {
+        module.log->hostileNormalized = answer;
+        EXPECT_EQ(gain.GetValue(), 0.0) << answer;
+    }
+}
+
+TEST(HostileVST3Plugin, AStateWrittenEmptySavesEmptyAndAFailedOneReportsIt)
+{
+    CHeldVST3Module module("ZMTestVST3Gain");
+    ASSERT_NE(module.log, nullptr);
+    auto adapter = OpenGain();
+    ASSERT_NE(adapter, nullptr);
+    const std::pair<int, bool> cases[] = {{1, true}, {2, false}};
+    for (const auto& [mode, saved] : cases) {
+        module.log->stateMode = mode;
+        Pellit::Serialization::CMemDataObject data;
+        EXPECT_EQ(adapter->Serialize(data), saved) << mode;
+        void* chunk = nullptr;
+        size_t size = 99;
+        EXPECT_EQ(data.ReadData("chunk", &chunk, &size), saved) << mode;
+        if (saved) {
+            EXPECT_EQ(size, 0u);
+        }
+        Pellit::Serialization::ReleaseData(chunk);
+    }
 }
 
 } // namespace

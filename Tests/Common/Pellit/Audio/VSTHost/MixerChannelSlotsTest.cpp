@@ -9,11 +9,15 @@
 #include "PluginsFilters/CoreRig.h"
 #include "PluginsFilters/MixerChannel.h"
 #include "PluginsFilters/Stereo/StereoMixerChannel.h"
+#include "PluginsFilters/Stereo/StereoZeltoMixer.h"
+#include "PluginsFilters/ZeltoMixer.h"
 #include "Support/AllocationCounter.h"
 #include "TestPluginFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -262,6 +266,131 @@ TEST(StereoChannelSlots, AMonoDelayDelaysBothSidesAlike)
         ASSERT_EQ(outLeft[static_cast<size_t>(t)], t == 100 ? 1.0f : 0.0f) << t;
         ASSERT_EQ(outRight[static_cast<size_t>(t)] != 0.0f, t == 100) << t;
     }
+}
+
+// A hosted plug-in's NaN, infinity or absurd level never reaches the mix: the slot's block is silent
+// instead, and the next clean block plays again.
+const float Poisons[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1.0e30f, -1.0e6f};
+
+bool Finite(const std::vector<float>& v)
+{
+    for (float x : v)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+
+bool Silent(const std::vector<float>& v)
+{
+    for (float x : v)
+        if (x != 0.0f)
+            return false;
+    return true;
+}
+
+TEST(HostileSlots, ABandChannelPlaysSilenceForAPoisonedBlockOfEitherSlotGroup)
+{
+    ZMTest::CHostileModule module;
+    ASSERT_NE(module.record, nullptr);
+    const std::vector<float> in(Block, 0.5f);
+    for (const int32_t slot : {0, 2}) {
+        CChannel c;
+        c.Slot(slot, ZMTest::CHostileModule::Name, 0.5); // x 1 while clean
+        for (const float poison : Poisons) {
+            SCOPED_TRACE(testing::Message() << "slot " << slot << ", " << poison);
+            module.record->poison = poison;
+            module.record->poisonFrame = 100;
+            const std::vector<float> out = c.Run(in);
+            EXPECT_TRUE(Silent(out));
+            EXPECT_TRUE(std::isfinite(c.channel.GetPeakLevel()));
+            module.record->poisonFrame = -1;
+            const std::vector<float> clean = c.Run(in);
+            EXPECT_EQ(clean[Block - 1], 0.5f);
+        }
+    }
+}
+
+TEST(HostileSlots, AStereoChannelPlaysSilenceOnBothSidesForAPoisonedMonoPlugIn)
+{
+    ZMTest::CHostileModule module;
+    ASSERT_NE(module.record, nullptr);
+    CStereoChannel c;
+    c.Slot(1, ZMTest::CHostileModule::Name, 0.5);
+    const std::vector<float> left(Block, 0.5f), right(Block, -0.25f);
+    std::vector<float> outLeft(Block), outRight(Block);
+    for (const float poison : Poisons) {
+        SCOPED_TRACE(poison);
+        module.record->poison = poison;
+        module.record->poisonFrame = 0;
+        c.Run(left, right, outLeft, outRight);
+        EXPECT_TRUE(Silent(outLeft));
+        EXPECT_TRUE(Silent(outRight));
+        module.record->poisonFrame = -1;
+        c.Run(left, right, outLeft, outRight);
+        EXPECT_NE(outLeft[Block - 1], 0.0f);
+    }
+}
+
+// The whole mono or stereo chain (core, master, analysis) with a poisoned plug-in in one band: every
+// output sample stays finite, and the other bands keep playing.
+template <class Mixer>
+void RunPoisonedMixer(int32_t channels, ZMTest::CHostileModule& module)
+{
+    Mixer mixer;
+    DSP::CFilterInitSettings settings;
+    settings.maxBlockSize = Block;
+    settings.ioConfigurationIndex = 1;
+    mixer.Init(Rate, settings);
+    DSP::CFilterProperties values;
+    values.SetDefaultsFrom(mixer);
+    mixer.SetParamsValues(values);
+    auto& core = mixer.GetCore();
+    DSP::CFilterProperties coreValues;
+    coreValues.SetDefaultsFrom(core);
+    const int32_t property = 1 * PluginsFilters::CMixerChannel::SlotsCount + 3; // band 2, last slot
+    Install(core, coreValues, {{property, MakeSlot(core, property, ZMTest::CHostileModule::Name, 0.5, channels)}});
+
+    std::vector<std::vector<float>> in(static_cast<size_t>(channels), std::vector<float>(Block));
+    for (auto& channel : in)
+        for (int32_t t = 0; t < Block; ++t)
+            channel[static_cast<size_t>(t)] = static_cast<float>(std::sin(0.03 * t) * 0.5);
+    std::vector<std::vector<float>> out(static_cast<size_t>(channels), std::vector<float>(Block));
+    DSP::CAudioStreams ins(channels), outs(channels);
+    std::vector<float*> ip, op;
+    for (int32_t c = 0; c < channels; ++c) {
+        ip.push_back(in[static_cast<size_t>(c)].data());
+        op.push_back(out[static_cast<size_t>(c)].data());
+    }
+    for (const float poison : Poisons) {
+        SCOPED_TRACE(testing::Message() << channels << " channels, " << poison);
+        module.record->poison = poison;
+        module.record->poisonFrame = 10;
+        const int32_t calls = module.Log()->processCalls;
+        for (int32_t block = 0; block < 3; ++block) {
+            ins.SetBuffers(ip.data(), Block);
+            outs.SetBuffers(op.data(), Block);
+            DSP::CProcessContext context;
+            context.inputs = &ins;
+            context.outputs = &outs;
+            context.framesCount = Block;
+            mixer.Process(context);
+            mixer.UpdateOutputs();
+            for (const auto& channel : out) {
+                EXPECT_TRUE(Finite(channel)) << "block " << block;
+                EXPECT_FALSE(Silent(channel)) << "block " << block;
+            }
+        }
+        EXPECT_EQ(module.Log()->processCalls - calls, 3); // the poisoned band plays
+    }
+}
+
+TEST(HostileSlots, TheWholeMonoAndStereoChainsStayFiniteWithAPoisonedBand)
+{
+    ZMTest::CHostileModule module;
+    ASSERT_NE(module.record, nullptr);
+    RunPoisonedMixer<PluginsFilters::CZeltoMixer>(1, module);
+    RunPoisonedMixer<PluginsFilters::CStereoZeltoMixer>(2, module);
 }
 
 } // namespace

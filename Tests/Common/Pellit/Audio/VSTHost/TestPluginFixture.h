@@ -24,4 +24,32 @@ inline ZMTestVSTLog* TestPluginLog(const char* name)
     return get ? get() : nullptr;
 }
 
+// Holds ZMTestHostile loaded and its record of misbehaviour reset, so that a test sets the record before
+// the host opens the plug-in.
+class CHostileModule
+{
+public:
+    static constexpr const char* Name = "ZMTestHostile";
+
+    CHostileModule() : handle(dlopen(TestPluginPath(Name).c_str(), RTLD_NOW | RTLD_LOCAL))
+    {
+        auto get = handle ? reinterpret_cast<ZMTestVSTGetHostileProc>(dlsym(handle, "ZMTestVSTGetHostile")) : nullptr;
+        record = get ? get() : nullptr;
+        if (record)
+            *record = ZMTestVSTHostile{};
+    }
+    ~CHostileModule()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+    CHostileModule(const CHostileModule&) = delete;
+    CHostileModule& operator=(const CHostileModule&) = delete;
+
+    ZMTestVSTLog* Log() const { return TestPluginLog(Name); }
+
+    void* handle;
+    ZMTestVSTHostile* record = nullptr;
+};
+
 } // namespace ZMTest

@@ -176,7 +176,7 @@ TEST(VSTEditorAdapter, IdleSendsEditorIdleThenPluginIdleAndMeasuresUntilThePlugi
     EXPECT_FALSE(t.editor.IsMeasuring());
 }
 
-TEST(VSTEditorAdapter, SetSizeNotifiesOnlyChangesAndCountsNegativeDimensionsAsZero)
+TEST(VSTEditorAdapter, SetSizeNotifiesOnlyChangesAndHoldsDimensionsWithinAScreen)
 {
     CEditorUnderTest t;
     struct Case
@@ -186,9 +186,13 @@ TEST(VSTEditorAdapter, SetSizeNotifiesOnlyChangesAndCountsNegativeDimensionsAsZe
         int32_t events;
     };
     const Case steps[] = {
-        {800, 600, Core::C2DSize(800, 600), 1}, {800, 600, Core::C2DSize(800, 600), 1},
-        {800, 601, Core::C2DSize(800, 601), 2}, {-5, -1, Core::C2DSize(0, 0), 3},
+        {800, 600, Core::C2DSize(800, 600), 1},
+        {800, 600, Core::C2DSize(800, 600), 1},
+        {800, 601, Core::C2DSize(800, 601), 2},
+        {-5, -1, Core::C2DSize(0, 0), 3},
         {0, 0, Core::C2DSize(0, 0), 3},
+        // No window larger than any screen.
+        {INT32_MAX, 100000, Core::C2DSize(16384, 16384), 4},
     };
     for (const Case& s : steps) {
         t.editor.SetSize(s.width, s.height);

@@ -228,6 +228,8 @@ public:
     tresult setIoMode(IoMode) override { return kResultOk; }
     int32 getBusCount(MediaType type, BusDirection dir) override
     {
+        if (type == kAudio && gLog.hostileBusCount != 0)
+            return gLog.hostileBusCount;
         return type == kAudio ? 1 : (dir == kInput ? 1 : 0);
     }
     tresult getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
@@ -237,7 +239,7 @@ public:
         std::memset(&bus, 0, sizeof(bus));
         bus.mediaType = type;
         bus.direction = dir;
-        bus.channelCount = type == kAudio ? channels : 16;
+        bus.channelCount = type == kAudio ? (gLog.hostileChannelCount != 0 ? gLog.hostileChannelCount : channels) : 16;
         Copy16(bus.name, type == kAudio ? "Main" : "MIDI");
         bus.busType = kMain;
         bus.flags = 1;
@@ -253,8 +255,10 @@ public:
     tresult setState(IBStream* state) override { return ReadValue(state, gain); }
     tresult getState(IBStream* state) override
     {
-        if (!state)
+        if (!state || gLog.stateMode == 2)
             return kInvalidArgument;
+        if (gLog.stateMode == 1)
+            return kResultOk;
         double v = gain;
         int32 written = 0;
         return state->write(&v, sizeof(v), &written) == kResultOk && written == sizeof(v) ? kResultOk : kResultFalse;
@@ -282,7 +286,7 @@ public:
         return kResultOk;
     }
     tresult canProcessSampleSize(int32 size) override { return size == kSample32 ? kResultOk : kResultFalse; }
-    uint32 getLatencySamples() override { return LATENCY; }
+    uint32 getLatencySamples() override { return gLog.hostileLatency != 0 ? gLog.hostileLatency : LATENCY; }
     tresult setupProcessing(ProcessSetup& setup) override
     {
         return setup.symbolicSampleSize == kSample32 ? kResultOk : kResultFalse;
@@ -332,7 +336,7 @@ public:
         const float factor = static_cast<float>(gain * 2.0);
         for (int32 c = 0; c < out.numChannels && c < in.numChannels; ++c)
             for (int32 s = 0; s < data.numSamples; ++s)
-                out.channelBuffers32[c][s] = in.channelBuffers32[c][s] * factor;
+                out.channelBuffers32[c][s] = gLog.poisonOn ? gLog.poison : in.channelBuffers32[c][s] * factor;
         return kResultOk;
     }
     uint32 getTailSamples() override { return 0; }
@@ -343,7 +347,7 @@ public:
         ++gLog.setComponentStates;
         return ReadValue(state, values[0]);
     }
-    tresult getParameterCount() override { return 3; }
+    tresult getParameterCount() override { return gLog.answerParams ? gLog.hostileParamCount : 3; }
     tresult getParameterInfo(int32 index, ParameterInfo& info) override
     {
         if (index < 0 || index > 2)
@@ -387,6 +391,8 @@ public:
     ParamValue plainParamToNormalized(ParamID, ParamValue plain) override { return plain / 2.0; }
     ParamValue getParamNormalized(ParamID id) override
     {
+        if (gLog.answerNormalized)
+            return gLog.hostileNormalized;
         return id == kGainId ? values[0] : id == kModeId ? values[1] : id == kProgramId ? values[2] : 0.0;
     }
     tresult setParamNormalized(ParamID id, ParamValue value) override

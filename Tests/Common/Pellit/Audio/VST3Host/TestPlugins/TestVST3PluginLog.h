@@ -36,6 +36,20 @@ struct ZMTestVST3Log
     void* lastViewParent;
     char lastPlatformType[32];
     void* lastFrame;
+    // Misbehaviour, set by a test before the host opens the plug-in (0: none). The audio bus count of
+    // each side, every audio bus's channel count, the latency, the parameter count (with answerParams),
+    // every normalized value (with answerNormalized), getState (1 writes nothing, 2 fails) and every
+    // output sample (with poisonOn).
+    int hostileBusCount;
+    int hostileChannelCount;
+    unsigned hostileLatency;
+    int answerParams;
+    int hostileParamCount;
+    int answerNormalized;
+    double hostileNormalized;
+    int stateMode;
+    int poisonOn;
+    float poison;
 };
 
 using ZMTestVST3GetLogProc = ZMTestVST3Log* (*)();

@@ -9,6 +9,8 @@
 //   its parent for an X11 window (as Linux plug-ins do) and so never answers the host window question;
 //   EDITOR_RECT_AFTER_OPEN: effEditGetRect answers only while open; EDITOR_WINDOW: the editor shows a
 //   painted child window of its parent, made through the process's window system
+//   HOSTILE: channel counts, latency, output, parameters, names, chunk and host calls as the module's
+//   ZMTestVSTHostile record says when the effect is made
 
 #include "Platform/VST/VSTInterface.h"
 #include "TestPluginLog.h"
@@ -34,8 +36,12 @@
 #include "Platform/User/WinUser.h"
 #endif
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -84,6 +90,9 @@
 #ifndef EXTRA_PARAMS
 #define EXTRA_PARAMS 0
 #endif
+#ifndef HOSTILE
+#define HOSTILE 0
+#endif
 #ifndef PLUGIN_NAME
 #define PLUGIN_NAME "ZM Test"
 #endif
@@ -91,6 +100,9 @@
 namespace {
 
 ZMTestVSTLog logRecord;
+ZMTestVSTHostile hostile;
+
+void FillName(void* ptr) { std::memset(ptr, 'N', static_cast<size_t>(hostile.nameLength)); }
 
 struct Plugin
 {
@@ -228,12 +240,20 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         CopyString(ptr, p.programNames[index]);
         return 1;
     case effGetParamName:
+        if (HOSTILE && hostile.nameLength > 0) {
+            FillName(ptr);
+            return 0;
+        }
         if (index > 0 && index <= EXTRA_PARAMS)
             std::snprintf(static_cast<char*>(ptr), 8, "Extra %d", static_cast<int>(index));
         else
             CopyString(ptr, index == 0 ? "Gain" : "");
         return 0;
     case effGetParamLabel:
+        if (HOSTILE && hostile.nameLength > 0) {
+            FillName(ptr);
+            return 0;
+        }
         CopyString(ptr, index == 0 ? "x2" : "");
         return 0;
     case effGetParamDisplay:
@@ -259,8 +279,8 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         std::memcpy(p.chunk.data(), "ZMTS", 4);
         std::memcpy(p.chunk.data() + 4, &p.gain, 4);
         std::memcpy(p.chunk.data() + 8, &p.program, 4);
-        *static_cast<void**>(ptr) = p.chunk.data();
-        return static_cast<VstIntPtr>(p.chunk.size());
+        *static_cast<void**>(ptr) = HOSTILE && hostile.nullChunk ? nullptr : p.chunk.data();
+        return HOSTILE ? static_cast<VstIntPtr>(hostile.chunkSize) : static_cast<VstIntPtr>(p.chunk.size());
     }
     case effSetChunk:
         logRecord.lastSetChunkIndex = index;
@@ -350,6 +370,8 @@ void SetParameter(AEffect* e, VstInt32 index, float value)
 
 float GetParameter(AEffect* e, VstInt32 index)
 {
+    if (HOSTILE && hostile.answerParameter)
+        return hostile.parameterAnswer;
     if (index > 0 && index <= EXTRA_PARAMS)
         return static_cast<Plugin*>(e->object)->extra[index];
     return index == 0 ? static_cast<Plugin*>(e->object)->gain : 0.0f;
@@ -393,8 +415,28 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
         p.host(e, audioMasterProcessEvents, 0, 0, &block, 0.0f);
         p.echoCount = 0;
     }
+    if (HOSTILE && hostile.badCallbacks) {
+        const VstInt32 badIndexes[] = {-1, e->numParams, INT32_MAX, INT32_MIN};
+        for (VstInt32 index : badIndexes) {
+            p.host(e, audioMasterBeginEdit, index, 0, nullptr, 0.0f);
+            p.host(e, audioMasterAutomate, index, 0, nullptr, std::numeric_limits<float>::quiet_NaN());
+            p.host(e, audioMasterEndEdit, index, 0, nullptr, 0.0f);
+        }
+        p.host(e, audioMasterSizeWindow, INT32_MAX, INTPTR_MAX, nullptr, 0.0f);
+        p.host(e, audioMasterSizeWindow, -5, -5, nullptr, 0.0f);
+        p.host(e, audioMasterProcessEvents, 0, 0, nullptr, 0.0f);
+        p.host(e, audioMasterCanDo, 0, 0, nullptr, 0.0f);
+        p.host(e, audioMasterGetVendorString, 0, 0, nullptr, 0.0f);
+        const VstInt32 badOpcodes[] = {-1, 47, 1000, INT32_MIN, INT32_MAX};
+        for (VstInt32 opcode : badOpcodes)
+            if (p.host(e, opcode, -1, -1, nullptr, 0.0f) == 0)
+                ++hostile.callbacksAnswered;
+    }
     const float g = 2.0f * p.gain;
-    for (int32_t j = 0; j < OUTPUTS; ++j) {
+    // A hostile effect touches only the channels it announced.
+    const int32_t outputsUsed = HOSTILE ? std::min<int32_t>(OUTPUTS, std::max<int32_t>(e->numOutputs, 0)) : OUTPUTS;
+    const bool readsInputs = !HOSTILE || e->numInputs > 0;
+    for (int32_t j = 0; j < outputsUsed; ++j) {
         std::vector<float>& ring = p.ring[j];
         int32_t& w = p.writes[j];
         for (VstInt32 t = 0; t < frames; ++t) {
@@ -403,7 +445,7 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
                 x = p.noteOn ? 0.25f : 0.0f;
             else if (SIDECHAIN && j == 0)
                 x = inputs[0][t] + 0.5f * inputs[1][t];
-            else if (INPUTS > 0)
+            else if (INPUTS > 0 && readsInputs)
                 x = inputs[j % (INPUTS > 0 ? INPUTS : 1)][t];
             float y = x;
             if (LATENCY > 0) {
@@ -414,6 +456,10 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
             outputs[j][t] = g * y;
         }
     }
+    if (HOSTILE && hostile.poisonFrame >= 0)
+        for (int32_t j = 0; j < outputsUsed; ++j)
+            for (VstInt32 t = hostile.poisonFrame; t < frames; ++t)
+                outputs[j][t] = hostile.poison;
 }
 
 [[maybe_unused]] AEffect* Create(audioMasterCallback host)
@@ -440,6 +486,13 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
     e.flags = effFlagsCanReplacing | (CHUNKS ? effFlagsProgramChunks : 0) | (SYNTH ? effFlagsIsSynth : 0) |
               (EDITOR ? effFlagsHasEditor : 0);
     e.initialDelay = LATENCY;
+    if (HOSTILE) {
+        e.numInputs = hostile.numInputs;
+        e.numOutputs = hostile.numOutputs;
+        e.numParams = hostile.numParams;
+        e.numPrograms = hostile.numPrograms;
+        e.initialDelay = hostile.initialDelay;
+    }
     e.object = p;
     e.uniqueID = PLUGIN_ID;
     if (SHELL) {
@@ -458,6 +511,8 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
 extern "C" {
 
 __attribute__((visibility("default"))) ZMTestVSTLog* ZMTestVSTGetLog() { return &logRecord; }
+
+__attribute__((visibility("default"))) ZMTestVSTHostile* ZMTestVSTGetHostile() { return &hostile; }
 
 __attribute__((visibility("default"))) int32_t ZMTestVSTResizeEditor(int32_t width, int32_t height)
 {

@@ -45,3 +45,29 @@ using ZMTestVSTGetLogProc = ZMTestVSTLog* (*)();
 // Editor modules: the plug-in asks the host to size its editor window (audioMasterSizeWindow); answers
 // the host's answer.
 using ZMTestVSTResizeEditorProc = int32_t (*)(int32_t width, int32_t height);
+
+// How a HOSTILE module misbehaves, set through its "ZMTestVSTGetHostile" before the host opens it.
+struct ZMTestVSTHostile
+{
+    int32_t numInputs = 1;
+    int32_t numOutputs = 1;
+    int32_t numParams = 1;
+    int32_t numPrograms = 2;
+    int32_t initialDelay = 0;
+    // Every output sample from frame poisonFrame on is poison (none when negative).
+    int32_t poisonFrame = -1;
+    float poison = 0.0f;
+    // getParameter's answer for every index while answerParameter is set.
+    bool answerParameter = false;
+    float parameterAnswer = 0.0f;
+    // Parameter names and labels: nameLength bytes of 'N', no terminator (none when 0).
+    int32_t nameLength = 0;
+    // effGetChunk answers chunkSize, with its 12 bytes or a null pointer.
+    intptr_t chunkSize = 12;
+    bool nullChunk = false;
+    // Each process call sends the host these callbacks with bad indexes and values.
+    bool badCallbacks = false;
+    int32_t callbacksAnswered = 0;
+};
+
+using ZMTestVSTGetHostileProc = ZMTestVSTHostile* (*)();
