@@ -52,4 +52,16 @@ TEST_F(SkinRenderScriptTest, AScriptThatDoesNotCompileIsReportedAtTheElementsLin
     EXPECT_TRUE(placed) << (report.lines.size() > 1 ? report.lines[1] : std::string());
 }
 
+TEST_F(SkinRenderScriptTest, TheRenderScriptOfACollectionItemDrawsLikeTheSkinsOwn)
+{
+    widget->SetShowReport(true);
+    User::Testing::ResetDialogs();
+    ASSERT_TRUE(Open(R"(<SKIN width="80" height="60"><VIEW_3D width="80" height="60">
+        <COLLECTION id="bands" count="1"><GL_OBJECT_3D id="$item_id$.square"
+          render_script="glColor3f(0, 1, 0); glRectf(-0.3, -0.3, 0.3, 0.3);"/></COLLECTION></VIEW_3D></SKIN>)"));
+    EXPECT_TRUE(LastReport().lines.empty());
+    EXPECT_EQ(Pixel(40, 30), RGB(0, 255, 0));
+    EXPECT_EQ(Pixel(2, 2), RGB(0, 0, 0));
+}
+
 } // namespace
