@@ -129,8 +129,12 @@ bool CSkinUIElementsHandler::OnPsmlWidget(const IConstNamedAttributes& attribute
 
     CSubSkinPersistentWrapper* wrapper = nullptr;
     const char* id = attributes.GetValue("id");
-    if (HasText(id) && GetBool(attributes, "persistent", "true")) {
-        const std::string published = std::string(id) + ".persistent_data";
+    const std::string published = HasText(id) ? std::string(id) + ".persistent_data" : std::string();
+    // Items written with one id share it: the first item publishes the data. The enclosing skin's state
+    // stores no item's persistent objects, and each sub-skin keeps its own values across its reloads.
+    ISkinModel* enclosing = modelFactory.GetEffectiveModel();
+    const bool taken = enclosing != &model && enclosing->GetObjects().Find(published.c_str()) != nullptr;
+    if (HasText(id) && GetBool(attributes, "persistent", "true") && !taken) {
         wrapper = new CSubSkinPersistentWrapper(widget);
         // Registered whether or not the skin names it: the parent's state carries it.
         const bool added = model.AddCustomProperty(published.c_str(), wrapper, nullptr, 1);
