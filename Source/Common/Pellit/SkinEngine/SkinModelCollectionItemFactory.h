@@ -37,11 +37,6 @@ struct CCollectionItemContext
     // an enclosing item's); null outside it, when the items report into the effective model's log.
     Core::IMessageLog* log = nullptr;
     int32_t passedOnMessages = 0;
-    // Set once the document's scripts are compiled: the snippets of items built after are compiled as
-    // each item's model closes.
-    bool scriptsCompiled = false;
-    // Set while a close sequence pre-compiles its collections: the throw-away items compile nothing.
-    bool preCompiling = false;
 };
 
 // An item of a MODEL collection: a skin model of its own, whose objects the item publishes into the

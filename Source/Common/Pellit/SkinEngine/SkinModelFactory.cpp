@@ -347,11 +347,8 @@ bool CSkinModelFactory::CloseModel()
     ok = RunAndDestroy(preLinkCommands, true) && ok;
     if (!hasParent || item) {
         Info("Pre-Compiling Collections...");
-        const bool wasPreCompiling = items->preCompiling;
-        items->preCompiling = true;
         for (IModelCollectionPreCompile* collection : collections)
             ok = collection->PreCompile() && ok;
-        items->preCompiling = wasPreCompiling;
         IAppScriptEngine* engine = effective->GetExistingScriptEngine();
         if (engine != nullptr && !hasParent) {
             Info("Pre-Compiling Script Model...");
@@ -396,13 +393,6 @@ bool CSkinModelFactory::CloseModel()
                 Info("Building Script Model...");
                 ok = engine->BuildScriptModel(effective->GetExposedObjects()) && ok;
             }
-            Info("Compiling Scripts...");
-            ok = engine->CompileScripts(log) && ok;
-        }
-        items->scriptsCompiled = true;
-    } else if (items->scriptsCompiled && !items->preCompiling) {
-        // An item built after the document's compilation runs its scripts like the document's own.
-        if (IAppScriptEngine* engine = effective->GetExistingScriptEngine()) {
             Info("Compiling Scripts...");
             ok = engine->CompileScripts(log) && ok;
         }

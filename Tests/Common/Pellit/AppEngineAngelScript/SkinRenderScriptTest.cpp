@@ -84,4 +84,23 @@ TEST_F(SkinRenderScriptTest, ARenderScriptReadsAStateThatTheUserInterfacePublish
     EXPECT_EQ(Param("level")->GetValue(), 1.0);
 }
 
+TEST_F(SkinRenderScriptTest, AScriptActionOfEachCollectionItemRuns)
+{
+    widget->SetShowReport(true);
+    User::Testing::ResetDialogs();
+    ASSERT_TRUE(Open(R"(<SKIN width="80" height="60">
+        <MODEL><PARAM id="level" min="0" max="10" default="0"/>
+          <ACTION type="Script" id="reset" requires="level" script="level = 0;"/></MODEL>
+        <ROW><INVISIBLE_ACTION_BUTTON action="reset" width="1" height="1"/>
+        <COLLECTION id="bands" count="2"><ACTION type="Script" id="$item_id$.raise" script="level = level + 1;"/>
+          <INVISIBLE_ACTION_BUTTON action="$item_id$.raise" width="1" height="1"/></COLLECTION></ROW></SKIN>)"));
+    EXPECT_TRUE(LastReport().lines.empty()) << (LastReport().lines.size() > 1 ? LastReport().lines[1] : "");
+    for (const char* id : {"bands[0].raise", "bands[1].raise"}) {
+        auto* raise = Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstAction>(Find(id));
+        ASSERT_NE(raise, nullptr) << id;
+        raise->Execute();
+    }
+    EXPECT_EQ(Param("level")->GetValue(), 2.0);
+}
+
 } // namespace
