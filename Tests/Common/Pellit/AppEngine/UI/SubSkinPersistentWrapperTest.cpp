@@ -218,9 +218,12 @@ TEST_F(SubSkinPersistentWrapperTest, PersistentSubSkinsOfCollectionItemsLoadWhet
         EXPECT_TRUE(User::Testing::MessageBoxCalls().empty()) << ReportText();
         Runtime::IDynamicObject* first = Find(c.first);
         EXPECT_NE(first, nullptr);
+        // The enclosing skin's state stores what each published data holds.
+        EXPECT_NE(Model().GetPersistentObjects().Find(c.first), nullptr);
         if (c.second != nullptr) {
             EXPECT_NE(Find(c.second), nullptr);
             EXPECT_NE(Find(c.second), first);
+            EXPECT_NE(Model().GetPersistentObjects().Find(c.second), nullptr);
         }
         // Both items show their sub-skin: blue left and right of the middle.
         EXPECT_TRUE(Near(Pixel(50, 50), 0, 0, 255));
