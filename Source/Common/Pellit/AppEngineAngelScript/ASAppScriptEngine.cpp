@@ -135,12 +135,61 @@ void CASAppScriptEngine::CDictionarySource::GetEntries(CScriptObjectEntries& ent
         entries.emplace_back(ids->GetValue(), objects->GetCurrent());
 }
 
+namespace {
+
+// The first segment of an id: up to the first "." or "[".
+std::string RootOf(const std::string& id) { return id.substr(0, id.find_first_of(".[")); }
+
+} // namespace
+
+void CASAppScriptEngine::CLaterSource::GetEntries(CScriptObjectEntries& entries) const
+{
+    all.GetEntries(entries);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [this](const auto& entry) { return known.count(RootOf(entry.first)) != 0; }),
+                  entries.end());
+}
+
+std::set<std::string> CASAppScriptEngine::KnownRoots(const CScriptObjectEntries& entries)
+{
+    std::set<std::string> known;
+    asIScriptEngine* scriptEngine = engine.GetEngine();
+    if (scriptEngine == nullptr)
+        return known;
+    const std::string previous = scriptEngine->GetDefaultNamespace();
+    scriptEngine->SetDefaultNamespace("Pl");
+    for (const auto& entry : entries) {
+        const std::string root = RootOf(entry.first);
+        if (scriptEngine->GetGlobalPropertyIndexByName(root.c_str()) >= 0)
+            known.insert(root);
+    }
+    scriptEngine->SetDefaultNamespace(previous.c_str());
+    return known;
+}
+
 bool CASAppScriptEngine::PrepareScriptModel(AppEngine::IConstSkinDynamicObjectsDictionary& objects)
 {
-    // Compiled scripts hold the proxies of the model built before: a later close of the same load (a skin
-    // closes its model again after the user interface) keeps them.
-    if (built)
-        return true;
+    if (built) {
+        // Compiled scripts hold the proxies of the model built before: a later close of the same load (a
+        // skin closes its model again after the user interface) keeps them, and the objects under new
+        // first segments get a model of their own for the snippets compiled after. Objects under a
+        // first segment the scripts know stay out of reach: its script type cannot change.
+        preparedLater.reset();
+        auto later = std::make_unique<SLaterModel>();
+        later->source.all.dictionary = &objects;
+        CScriptObjectEntries entries;
+        later->source.all.GetEntries(entries);
+        later->source.known = KnownRoots(entries);
+        later->source.GetEntries(entries);
+        if (entries.empty())
+            return true;
+        later->model.SetClassCounter(laterModels.empty() ? objectModel.GetClassCounter()
+                                                         : laterModels.back()->model.GetClassCounter());
+        const bool ok = later->model.Prepare(engine.GetEngine(), later->source);
+        later->source.all.dictionary = nullptr;
+        preparedLater = std::move(later);
+        return ok;
+    }
     CDictionarySource source;
     source.dictionary = &objects;
     return PrepareScriptModel(source);
@@ -148,8 +197,15 @@ bool CASAppScriptEngine::PrepareScriptModel(AppEngine::IConstSkinDynamicObjectsD
 
 bool CASAppScriptEngine::BuildScriptModel(AppEngine::IConstSkinDynamicObjectsDictionary& objects)
 {
-    if (built)
-        return true;
+    if (built) {
+        if (preparedLater == nullptr)
+            return true;
+        std::unique_ptr<SLaterModel> later = std::move(preparedLater);
+        later->source.all.dictionary = &objects;
+        const bool ok = later->model.Build(engine.GetEngine(), later->source);
+        laterModels.push_back(std::move(later));
+        return ok;
+    }
     builtSource.dictionary = &objects;
     return BuildScriptModel(builtSource);
 }
@@ -182,10 +238,14 @@ void CASAppScriptEngine::Disconnect()
     }
     pending.clear();
     // Proxies go before the engine; the engine's variables point into their blocks until it is reset.
+    preparedLater.reset();
+    for (const std::unique_ptr<SLaterModel>& later : laterModels)
+        later->model.Disconnect();
     objectModel.Disconnect();
     builtSource.dictionary = nullptr;
     engine.Reset();
     objectModel.ReleaseRetired();
+    laterModels.clear();
 }
 
 AppEngine::IAppScriptEngine* CASAppScriptEngineFactory::Create()

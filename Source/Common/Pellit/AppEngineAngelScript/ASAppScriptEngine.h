@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,9 +74,29 @@ private:
         AppEngine::IConstSkinDynamicObjectsDictionary* dictionary = nullptr;
     };
 
+    // Reads a dictionary without the ids under a first segment that the scripts reach already.
+    class CLaterSource : public IScriptObjectSource
+    {
+    public:
+        // GUI thread.
+        void GetEntries(CScriptObjectEntries& entries) const override;
+        CDictionarySource all;
+        std::set<std::string> known;
+    };
+    // The objects of a later close of the same load under first segments of their own: a model of
+    // their own, so that the proxies the compiled scripts hold stay as they are.
+    struct SLaterModel
+    {
+        CLaterSource source;
+        CASScriptObjectModel model;
+    };
+    std::set<std::string> KnownRoots(const CScriptObjectEntries& entries);
+
     AngelScriptEngine::CASEngine engine;
     CASScriptObjectModel objectModel;
     CDictionarySource builtSource;
+    std::unique_ptr<SLaterModel> preparedLater;
+    std::list<std::unique_ptr<SLaterModel>> laterModels;
     std::list<SPending> pending;
     bool built = false;
 };

@@ -76,6 +76,9 @@ public:
     void BeginCollectionChange();
     void EndCollectionChange();
 
+    // The number of the next type name: the models of one engine number their types in one sequence.
+    unsigned GetClassCounter() const noexcept { return classCounter; }
+    void SetClassCounter(unsigned counter) noexcept { classCounter = counter; }
     CASProxyBlock* GetBlock() const noexcept { return block; }
     size_t GetTotalSize() const noexcept { return totalSize; }
 

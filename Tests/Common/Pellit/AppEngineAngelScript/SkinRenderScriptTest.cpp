@@ -52,4 +52,55 @@ TEST_F(SkinRenderScriptTest, AScriptThatDoesNotCompileIsReportedAtTheElementsLin
     EXPECT_TRUE(placed) << (report.lines.size() > 1 ? report.lines[1] : std::string());
 }
 
+TEST_F(SkinRenderScriptTest, TheRenderScriptOfACollectionItemDrawsLikeTheSkinsOwn)
+{
+    widget->SetShowReport(true);
+    User::Testing::ResetDialogs();
+    ASSERT_TRUE(Open(R"(<SKIN width="80" height="60"><VIEW_3D width="80" height="60">
+        <COLLECTION id="bands" count="1"><GL_OBJECT_3D id="$item_id$.square"
+          render_script="glColor3f(0, 1, 0); glRectf(-0.3, -0.3, 0.3, 0.3);"/></COLLECTION></VIEW_3D></SKIN>)"));
+    EXPECT_TRUE(LastReport().lines.empty());
+    EXPECT_EQ(Pixel(40, 30), RGB(0, 255, 0));
+    EXPECT_EQ(Pixel(2, 2), RGB(0, 0, 0));
+}
+
+TEST_F(SkinRenderScriptTest, ARenderScriptReadsAStateThatTheUserInterfacePublishes)
+{
+    widget->SetShowReport(true);
+    User::Testing::ResetDialogs();
+    // The model's scripts are compiled at its close, before the user interface publishes anything.
+    ASSERT_TRUE(Open(R"(<SKIN width="80" height="60"><EXPOSED_OBJECTS object_ids="frame.visible"/>
+        <MODEL><PARAM id="level" min="0" max="1" default="0"/>
+          <ACTION type="Script" id="raise" requires="level" script="level = 1;"/></MODEL>
+        <LAYER_STACK><VIEW_3D width="80" height="60"><GL_OBJECT_3D id="square"
+          render_script="glColor3f(float(frame.visible), 0, 1 - float(frame.visible)); glRectf(-0.3, -0.3, 0.3, 0.3);"/>
+        </VIEW_3D><BOX id="frame" width="1" height="1" color="#000000"/>
+        <INVISIBLE_ACTION_BUTTON action="raise" width="1" height="1"/></LAYER_STACK></SKIN>)"));
+    EXPECT_TRUE(LastReport().lines.empty()) << (LastReport().lines.size() > 1 ? LastReport().lines[1] : "");
+    EXPECT_EQ(Pixel(40, 30), RGB(255, 0, 0));
+    auto* raise = Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstAction>(Find("raise"));
+    ASSERT_NE(raise, nullptr);
+    raise->Execute();
+    EXPECT_EQ(Param("level")->GetValue(), 1.0);
+}
+
+TEST_F(SkinRenderScriptTest, AScriptActionOfEachCollectionItemRuns)
+{
+    widget->SetShowReport(true);
+    User::Testing::ResetDialogs();
+    ASSERT_TRUE(Open(R"(<SKIN width="80" height="60">
+        <MODEL><PARAM id="level" min="0" max="10" default="0"/>
+          <ACTION type="Script" id="reset" requires="level" script="level = 0;"/></MODEL>
+        <ROW><INVISIBLE_ACTION_BUTTON action="reset" width="1" height="1"/>
+        <COLLECTION id="bands" count="2"><ACTION type="Script" id="$item_id$.raise" script="level = level + 1;"/>
+          <INVISIBLE_ACTION_BUTTON action="$item_id$.raise" width="1" height="1"/></COLLECTION></ROW></SKIN>)"));
+    EXPECT_TRUE(LastReport().lines.empty()) << (LastReport().lines.size() > 1 ? LastReport().lines[1] : "");
+    for (const char* id : {"bands[0].raise", "bands[1].raise"}) {
+        auto* raise = Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstAction>(Find(id));
+        ASSERT_NE(raise, nullptr) << id;
+        raise->Execute();
+    }
+    EXPECT_EQ(Param("level")->GetValue(), 2.0);
+}
+
 } // namespace

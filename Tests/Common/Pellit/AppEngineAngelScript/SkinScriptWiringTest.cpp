@@ -186,4 +186,29 @@ TEST_F(SkinScriptWiringTest, ClosingTheModelAgainForLaterSnippetsKeepsTheEarlier
     EXPECT_FALSE(HasErrors()) << All();
 }
 
+TEST_F(SkinScriptWiringTest, LaterSnippetsSeeObjectsExposedAfterTheFirstClose)
+{
+    ASSERT_TRUE(Parse("<PARAM id='red' min='0' max='1' default='1'/>\n"
+                      "<ACTION type='Script' id='copy' requires='red;gain' script='gain = red;'/>"))
+        << All();
+    ASSERT_NE(Engine(), nullptr);
+    // The user interface publishes its own objects, a new root and one under a root the scripts know.
+    DataModel::Objects::CCaptureParam* late = AddParam("knob.visible", 3.0);
+    DataModel::Objects::CCaptureParam* nested = AddParam("red.pushed", 5.0);
+    ASSERT_TRUE(model.AddExposedObject("knob.visible", model.GetObjects().Find("knob.visible")));
+    ASSERT_TRUE(model.AddExposedObject("red.pushed", model.GetObjects().Find("red.pushed")));
+    std::unique_ptr<Core::ICommand> later(
+        Engine()->CreateScriptCommand("gain = knob.visible + 1;", nullptr, "skin.xml", 9));
+    ASSERT_TRUE(factory.CloseModel()) << All();
+    EXPECT_FALSE(HasErrors()) << All();
+    later->Execute();
+    EXPECT_EQ(gain->GetValue(), 4.0) << All();
+    late->SetValue(6.0);
+    later->Execute();
+    EXPECT_EQ(gain->GetValue(), 7.0) << All();
+    Run("copy");
+    EXPECT_EQ(gain->GetValue(), 1.0) << All();
+    EXPECT_EQ(nested->GetValue(), 5.0);
+}
+
 } // namespace

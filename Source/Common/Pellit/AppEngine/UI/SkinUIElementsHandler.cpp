@@ -424,9 +424,9 @@ void CSkinUIElementsHandler::SetBaseState(const CHandlerState& state)
     currentParentContext = baseState.currentParentContext;
 }
 
-bool CSkinUIElementsHandler::OpenItemRoot(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::OpenItemRoot(const IConstNamedAttributes& attributes, bool preCompile)
 {
-    const bool result = modelFactory.OpenModel(attributes, true);
+    const bool result = modelFactory.OpenModel(attributes, preCompile);
     if (parentSkinUI != nullptr && skinUI != nullptr)
         skinUI->SetRefreshPriority(parentSkinUI->GetRefreshPriority());
     return result;

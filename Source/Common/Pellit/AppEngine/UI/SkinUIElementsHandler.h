@@ -207,7 +207,9 @@ public:
     void PopOpenList();
     void SetShowFlag(bool show) noexcept { showFlag = show; }
     // The collection-item form of the SKIN root: the refresh attributes and the parent's refresh priority.
-    bool OpenItemRoot(const Containers::IConstNamedAttributes& attributes);
+    // preCompile marks the throw-away item of a collection's pre-compilation: only its model closes with
+    // the item flag, so that ordinary items store their objects and compile their scripts.
+    bool OpenItemRoot(const Containers::IConstNamedAttributes& attributes, bool preCompile = false);
     // Model values restored once the model is closed (borrowed, null for none), for the skin widget's
     // reopening.
     void SetRestoreState(const CModelState* state) noexcept { restoreState = state; }

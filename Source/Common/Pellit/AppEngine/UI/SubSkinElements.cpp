@@ -129,14 +129,22 @@ bool CSkinUIElementsHandler::OnPsmlWidget(const IConstNamedAttributes& attribute
 
     CSubSkinPersistentWrapper* wrapper = nullptr;
     const char* id = attributes.GetValue("id");
-    if (HasText(id) && GetBool(attributes, "persistent", "true")) {
-        const std::string published = std::string(id) + ".persistent_data";
+    const std::string published = HasText(id) ? std::string(id) + ".persistent_data" : std::string();
+    // Items written with one id share it: only the first item publishes the data and has it stored with
+    // the enclosing skin's state; the others keep their values across their own reloads.
+    ISkinModel* enclosing = modelFactory.GetEffectiveModel();
+    const bool taken = enclosing != &model && enclosing->GetObjects().Find(published.c_str()) != nullptr;
+    if (HasText(id) && GetBool(attributes, "persistent", "true") && !taken) {
         wrapper = new CSubSkinPersistentWrapper(widget);
         // Registered whether or not the skin names it: the parent's state carries it.
         const bool added = model.AddCustomProperty(published.c_str(), wrapper, nullptr, 1);
         if (added) {
             model.AddConnection(wrapper, 0);
-            ok = model.AddPersistentObject(published.c_str(), nullptr, true) && ok;
+            // An item's persistent objects join the enclosing skin's state when the item's model closes.
+            if (enclosing != &model)
+                modelFactory.GetPersistentSet().Expose(published.c_str());
+            else
+                ok = model.AddPersistentObject(published.c_str(), nullptr, true) && ok;
         } else {
             wrapper = nullptr;
             ok = false;

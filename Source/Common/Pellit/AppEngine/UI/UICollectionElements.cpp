@@ -80,13 +80,13 @@ void CSkinUICollectionItemFactory::EndCountChange(int32_t delta)
 
 bool CSkinUICollectionItemFactory::CreateItem(int32_t index, const Containers::IConstNamedAttributes& attributes)
 {
-    return Build(index, attributes);
+    return Build(index, attributes, false);
 }
 
 bool CSkinUICollectionItemFactory::CreatePreCompileItem(int32_t index,
                                                         const Containers::IConstNamedAttributes& attributes)
 {
-    return Build(index, attributes);
+    return Build(index, attributes, true);
 }
 
 void CSkinUICollectionItemFactory::DestroyItem(int32_t index)
@@ -104,7 +104,8 @@ ISkinCollectionItem* CSkinUICollectionItemFactory::GetItem(int32_t index)
     return items[static_cast<size_t>(index)].get();
 }
 
-bool CSkinUICollectionItemFactory::Build(int32_t index, const Containers::IConstNamedAttributes& attributes)
+bool CSkinUICollectionItemFactory::Build(int32_t index, const Containers::IConstNamedAttributes& attributes,
+                                         bool preCompile)
 {
     if (index < 0 || index >= GetCount() || skinUI == nullptr || content == nullptr)
         return false;
@@ -144,7 +145,7 @@ bool CSkinUICollectionItemFactory::Build(int32_t index, const Containers::IConst
         handler.SetBaseState(state);
         if (openList != nullptr)
             handler.PushOpenList(openList);
-        bool result = handler.OpenItemRoot(attributes);
+        bool result = handler.OpenItemRoot(attributes, preCompile);
         result = parser.ReplayContent(*content, attributes) && result;
         result = handler.BuildWidgets() && result;
         built = result;

@@ -73,7 +73,7 @@ public:
     void EndCountChange(int32_t delta) override;
 
 private:
-    bool Build(int32_t index, const Containers::IConstNamedAttributes& attributes);
+    bool Build(int32_t index, const Containers::IConstNamedAttributes& attributes, bool preCompile);
 
     std::vector<std::unique_ptr<CSkinUICollectionItem>> items;
     std::unique_ptr<IParsedTemplate> content;

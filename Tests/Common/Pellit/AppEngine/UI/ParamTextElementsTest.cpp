@@ -152,3 +152,43 @@ TEST_F(ParamTextElementsTest, ARefusedSkinRemovesItsTooltipsBeforeTheirWidgets)
 }
 
 } // namespace
+
+namespace {
+
+// The plain text views the read-only states of another widget; the two editing elements need a writable
+// parameter and report the wrong kind.
+TEST_F(ParamTextElementsTest, OnlyThePlainTextShowsTheReadOnlyStatesOfAnotherWidget)
+{
+    const struct
+    {
+        const char* element;
+        const char* id;
+        bool loads;
+    } cases[] = {
+        {"PARAM_TEXT", "b.pushed", true},
+        {"PARAM_TEXT", "b.mouse_over", true},
+        {"PARAM_TEXT", "c.pushed", true},
+        {"PARAM_TEXT_CONTROL", "b.pushed", false},
+        {"PARAM_TEXT_EDIT_BOX", "c.mouse_over", false},
+    };
+    widget->SetShowReport(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.id);
+        User::Testing::ResetDialogs();
+        EXPECT_EQ(Open(std::string(R"(<SKIN width="100" height="40"><ROW>
+            <INVISIBLE_ACTION_BUTTON id="b" action="go" width="20" height="20"/>
+            <)") + c.element +
+                       R"( param_id=")" + c.id + R"("/>
+            <IMAGE_ACTION_BUTTON id="c" action="go" width="20" height="20"/></ROW>
+            <MODEL><ACTION id="go" type="Count"/></MODEL></SKIN>)"),
+                  c.loads);
+        if (c.loads)
+            EXPECT_NE(Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstCaptureParam>(Find(c.id)),
+                      nullptr);
+        const std::string wrongKind =
+            std::string("- error: ") + c.id + ": Unknown parameter identifier (wrong object type).";
+        EXPECT_EQ(CountLines(LastReport(), wrongKind), c.loads ? 0u : 1u);
+    }
+}
+
+} // namespace

@@ -234,3 +234,41 @@ TEST_F(SubSkinElementsTest, APsmlWindowHoldsItsSubSkinInItsRootWidget)
 }
 
 } // namespace
+
+namespace {
+
+struct CUnknownCase
+{
+    const char* name;
+    const char* flags;
+    const char* skinFlags;
+    // Whether a report is shown and whether it says the element was skipped.
+    bool report;
+    bool skipped;
+};
+
+TEST_F(SubSkinElementsTest, ASubSkinsReportSaysWhichElementsItSkippedAsTheSkinsOwnDoes)
+{
+    const CUnknownCase cases[] = {
+        {"withheld define", R"(import_defines="false")", R"(show_info="true")", true, true},
+        {"imported define", "", R"(show_info="true")", true, false},
+        {"infos not asked for", R"(import_defines="false")", "", false, false},
+    };
+    for (const CUnknownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSkin(std::string(R"(<SKIN background_color="#0000FF" width="60" height="40" )") + c.skinFlags +
+                      "><GREENBOX/></SKIN>",
+                  "sub.xml");
+        User::Testing::ResetDialogs();
+        ASSERT_TRUE(
+            OpenWith(std::string(R"(<DEFINE><GREENBOX base_type="BOX" color="#00FF00" width="20" height="20"/></DEFINE>
+            <PSML_WIDGET src="sub.xml" )") +
+                     c.flags + "/>"));
+        EXPECT_EQ(!User::Testing::MessageBoxCalls().empty(), c.report) << ReportText();
+        // Each pass of the load says so, as for a skin of its own.
+        EXPECT_EQ(CountLines(LastReport(), "- Skipping 'GREENBOX': unknown tag"), c.skipped ? 2u : 0u) << ReportText();
+        widget->Destroy();
+    }
+}
+
+} // namespace

@@ -189,3 +189,47 @@ TEST_F(SubSkinPersistentWrapperTest, ChangingTheMarkupChangesTheValue)
 }
 
 } // namespace
+
+namespace {
+
+struct CItemCase
+{
+    const char* name;
+    const char* id;
+    // The ids of the published data, null for none.
+    const char* first;
+    const char* second;
+};
+
+TEST_F(SubSkinPersistentWrapperTest, PersistentSubSkinsOfCollectionItemsLoadWhetherOrNotTheirIdsNameTheItem)
+{
+    WriteSkin(kBlueSubSkin, "sub.xml");
+    const CItemCase cases[] = {
+        {"item ids", "$item_id$.panel", "bands[0].panel.persistent_data", "bands[1].panel.persistent_data"},
+        // Only the first item publishes a data that one id names.
+        {"one id", "panel", "panel.persistent_data", nullptr},
+    };
+    for (const CItemCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        User::Testing::ResetDialogs();
+        EXPECT_TRUE(OpenWith(std::string(R"(<ROW><COLLECTION id="bands" count="2"><PSML_WIDGET id=")") + c.id +
+                             R"(" src="sub.xml" persistent="true"/></COLLECTION></ROW>)"))
+            << ReportText();
+        EXPECT_TRUE(User::Testing::MessageBoxCalls().empty()) << ReportText();
+        Runtime::IDynamicObject* first = Find(c.first);
+        EXPECT_NE(first, nullptr);
+        // The enclosing skin's state stores what each published data holds.
+        EXPECT_NE(Model().GetPersistentObjects().Find(c.first), nullptr);
+        if (c.second != nullptr) {
+            EXPECT_NE(Find(c.second), nullptr);
+            EXPECT_NE(Find(c.second), first);
+            EXPECT_NE(Model().GetPersistentObjects().Find(c.second), nullptr);
+        }
+        // Both items show their sub-skin: blue left and right of the middle.
+        EXPECT_TRUE(Near(Pixel(50, 50), 0, 0, 255));
+        EXPECT_TRUE(Near(Pixel(150, 50), 0, 0, 255));
+        widget->Destroy();
+    }
+}
+
+} // namespace

@@ -104,6 +104,24 @@ TEST_F(UICollectionElementsTest, AnEmptyElementBuildsNothingAndAnItemErrorFailsT
                              R"(<COLLECTION id="more" count="1"><TABLE_ROW/></COLLECTION>)"));
 }
 
+TEST_F(UICollectionElementsTest, TheItemsPersistentValuesLeaveTheSkinsStateWithTheirItems)
+{
+    ASSERT_TRUE(OpenContent(R"(<EXPOSED_OBJECTS object_ids="bands.count"/><ROW><COLLECTION id="bands" count="2">)"
+                            R"(<IMAGE image="red.png"/><PARAM id="$item_id$.gain" min="0" max="1" default="0.5")"
+                            R"( persistent="true"/></COLLECTION></ROW>)"));
+    const auto& persistent = Model().GetPersistentObjects();
+    EXPECT_NE(persistent.Find("bands[0].gain"), nullptr);
+    EXPECT_NE(persistent.Find("bands[1].gain"), nullptr);
+    SetCount("bands.count", 1);
+    EXPECT_NE(persistent.Find("bands[0].gain"), nullptr);
+    EXPECT_EQ(persistent.Find("bands[1].gain"), nullptr);
+    Pellit::AppEngine::CModelState state;
+    Model().SaveState(state);
+    SetCount("bands.count", 0);
+    Model().SaveState(state);
+    EXPECT_EQ(persistent.Find("bands[0].gain"), nullptr);
+}
+
 TEST_F(UICollectionElementsTest, ASmallSkinOfCollectionsLooksAsBefore)
 {
     ASSERT_TRUE(Open(R"(<SKIN width="100" height="50" background_color="#181818">
