@@ -438,8 +438,7 @@ bool CGUISubSkinLightWidget::Reload(const CModelState* state)
         bool reportWanted = true;
         result = Load(text.c_str(), sourceType, values, reportWanted);
         const bool firstMissing = !reportWanted;
-        // As for a skin of its own: errors always, warnings and infos as the sub-skin's SKIN asks.
-        if (reportWanted)
+        if (reportWanted && (!result || log.CountLevel(Core::IMessageLog::Error) > 0))
             ShowReport(name.c_str());
         log.Clear();
         const std::string fallback = elementSourceFile.empty() ? std::string() : Absolute(elementSourceFile.c_str());
@@ -448,7 +447,7 @@ bool CGUISubSkinLightWidget::Reload(const CModelState* state)
             Unload();
             bool fallbackReport = true;
             result = Load(fallback.c_str(), SourceFile, values, fallbackReport);
-            if (firstMissing && fallbackReport)
+            if (firstMissing && fallbackReport && (!result || log.CountLevel(Core::IMessageLog::Error) > 0))
                 ShowReport(ToOSPath(fallback).c_str());
             log.Clear();
         }
