@@ -182,9 +182,10 @@ TEST_F(ParamTextElementsTest, OnlyThePlainTextShowsTheReadOnlyStatesOfAnotherWid
             <IMAGE_ACTION_BUTTON id="c" action="go" width="20" height="20"/></ROW>
             <MODEL><ACTION id="go" type="Count"/></MODEL></SKIN>)"),
                   c.loads);
-        if (c.loads)
+        if (c.loads) {
             EXPECT_NE(Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstCaptureParam>(Find(c.id)),
                       nullptr);
+        }
         const std::string wrongKind =
             std::string("- error: ") + c.id + ": Unknown parameter identifier (wrong object type).";
         EXPECT_EQ(CountLines(LastReport(), wrongKind), c.loads ? 0u : 1u);
