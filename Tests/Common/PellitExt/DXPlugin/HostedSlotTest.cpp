@@ -13,6 +13,7 @@
 #include "HostedSlotState.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/Product.h"
+#include "Support/AllocationCounter.h"
 #include "Support/ScopedRegistry.h"
 
 namespace {
@@ -189,6 +190,46 @@ TEST_F(HostedSlotTest, AMissingPluginKeepsItsRecordThroughSaveAndLoad)
         EXPECT_NEAR(EnergyRatio(saved), 1.0, 0.01);
         ZMTest::CInstalledPlugin installed(c.source, c.folder);
         EXPECT_NEAR(EnergyRatio(saved), c.energy, 0.01);
+    }
+}
+
+// Blocks through bands that run hosted plug-ins allocate nothing on the streaming thread, once the
+// first blocks have set the stream up.
+TEST_F(HostedSlotTest, StreamingThroughHostedPluginsAllocatesNothing)
+{
+    for (const CPluginCase& c : PluginCases) {
+        SCOPED_TRACE(c.name);
+        ZMTest::CInstalledPlugin installed(c.source, c.folder);
+        std::vector<BYTE> state;
+        {
+            auto value = GainValue(c.vst3, installed.path.string());
+            state = StateWithSlots(*value);
+        }
+        DirectShowHost::CFilterHost host;
+        ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
+        ASSERT_EQ(host.LoadState(state), S_OK);
+        DirectShowHost::CAudioFormat f;
+        f.tag = WAVE_FORMAT_PCM;
+        f.bits = 16;
+        f.rate = 44100;
+        f.channels = 1;
+        f.subFormat = KSDATAFORMAT_SUBTYPE_PCM;
+        ASSERT_EQ(host.Connect(f, Block), S_OK);
+        ASSERT_EQ(host.Run(), S_OK);
+        const LONG frames = 16 * Block;
+        std::vector<int16_t> noise(static_cast<size_t>(frames));
+        std::mt19937 random(3);
+        std::uniform_int_distribution<int> d(-16000, 16000);
+        for (int16_t& x : noise)
+            x = static_cast<int16_t>(d(random));
+        // Unautomated blocks first: what the host keeps of the output is then large enough.
+        for (int32_t i = 0; i < 6; ++i)
+            ASSERT_EQ(host.Push(noise.data(), frames), S_OK);
+        host.ClearOutput();
+        ZMTest::CAllocationCounter counter;
+        ASSERT_EQ(host.Push(noise.data(), frames), S_OK);
+        EXPECT_EQ(counter.GetCount(), 0);
+        ASSERT_EQ(host.Stop(), S_OK);
     }
 }
 
