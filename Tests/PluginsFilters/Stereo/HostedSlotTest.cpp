@@ -36,6 +36,8 @@ protected:
         static void* const pinned = dlopen(RoomReverb, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(pinned, nullptr);
         std::string error;
+        // A host with both servers, the mono one used first.
+        ASSERT_TRUE(mono.Load(ZM_DX_MONO_MODULE, &error)) << error;
         ASSERT_TRUE(module.Load(ZM_DX_STEREO_MODULE, &error)) << error;
         PluginsFilters::Stereo::GetFilterClassId(clsid);
     }
@@ -70,6 +72,7 @@ protected:
     }
 
     Pellit::Testing::ScopedRegistry registry{"DXStereoHosted"};
+    DirectShowHost::CModule mono;
     DirectShowHost::CModule module;
     CLSID clsid{};
 };

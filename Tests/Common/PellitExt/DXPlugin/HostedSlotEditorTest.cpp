@@ -56,18 +56,7 @@ protected:
 
         // A copy of the module with a data folder of its own beside it, holding the skin.
         folder = ZMTest::MakePrivateFolder("hosted-editor");
-        const std::filesystem::path source(ZM_DX_MONO_MODULE);
-        modulePath = folder / source.filename();
-        std::filesystem::copy_file(source, modulePath);
-        char* data = nullptr;
-        Pellit::System::GetDataFolderOf(ZMTest::SystemPath(modulePath).c_str(), &data);
-        std::string dataFolder = data;
-        delete[] data;
-        for (char& c : dataFolder)
-            if (c == '\\')
-                c = '/';
-        std::filesystem::create_directories(std::filesystem::path(dataFolder) / "Skins");
-        std::ofstream(std::filesystem::path(dataFolder) / "Skins" / "default.xml") << Skin;
+        modulePath = ZMTest::CopyModuleWithData(ZM_DX_MONO_MODULE, folder, {{"Skins/default.xml", Skin}});
     }
 
     void TearDown() override

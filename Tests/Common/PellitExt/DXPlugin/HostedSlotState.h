@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "Common/Pellit/Serialization/TypeSerializer.h"
+#include "Common/Pellit/System/Files.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Platform/DirectShow/TestHost.h"
+#include "Support/TestPaths.h"
 
 namespace ZMTest {
 
@@ -95,6 +98,29 @@ public:
 
     std::filesystem::path path;
 };
+
+// A copy of the module in the folder, with the files (paths relative to the module's data folder) in a
+// data folder of its own beside it, as an installation ships them.
+inline std::filesystem::path CopyModuleWithData(const std::filesystem::path& source,
+                                                const std::filesystem::path& folder,
+                                                const std::map<std::string, std::string>& files)
+{
+    const std::filesystem::path copy = folder / source.filename();
+    std::filesystem::copy_file(source, copy);
+    char* data = nullptr;
+    Pellit::System::GetDataFolderOf(SystemPath(copy).c_str(), &data);
+    std::string dataFolder = data != nullptr ? data : "";
+    delete[] data;
+    for (char& c : dataFolder)
+        if (c == '\\')
+            c = '/';
+    for (const auto& [name, content] : files) {
+        const std::filesystem::path file = std::filesystem::path(dataFolder) / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << content;
+    }
+    return copy;
+}
 
 // Energy of interleaved 32-bit float samples.
 inline double FloatEnergy(const std::vector<BYTE>& bytes)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +17,7 @@
 #include "PluginsFilters/Product.h"
 #include "Support/AllocationCounter.h"
 #include "Support/ScopedRegistry.h"
+#include "Support/TestPaths.h"
 
 namespace {
 
