@@ -196,6 +196,75 @@ TEST_F(HostedSlotTest, AMissingPluginKeepsItsRecordThroughSaveAndLoad)
     }
 }
 
+// An installation whose global model sets the preference "vst_plugins_path": a stored record naming its
+// plug-in relative to that folder loads it from there, streams its gain, and is saved relative again.
+TEST(HostedSlotPreference, ARecordRelativeToThePreferredFolderLoadsFromItAndSavesRelative)
+{
+    const std::filesystem::path folder = ZMTest::MakePrivateFolder("hosted-preference");
+    const std::filesystem::path plugins = folder / "plugins";
+    std::filesystem::create_directories(plugins);
+    std::filesystem::copy_file(ZM_TEST_VST_GAIN, plugins / "ZMTestGain.so");
+    const std::string model =
+        "<MODEL><EXPOSED_OBJECTS object_ids=\"vst_plugins_path\"/><STRING id=\"vst_plugins_path\" default=\"" +
+        ZMTest::SystemPath(plugins) + "\"/></MODEL>";
+    const std::filesystem::path copy =
+        ZMTest::CopyModuleWithData(ZM_DX_MONO_MODULE, folder, {{"Model/global.model", model}});
+    {
+        Pellit::Testing::ScopedRegistry registry{"DXMonoPreference"};
+        DirectShowHost::CModule module;
+        std::string error;
+        ASSERT_TRUE(module.Load(copy.string(), &error)) << error;
+        CLSID clsid{};
+        PluginsFilters::GetFilterClassId(clsid);
+        std::vector<BYTE> defaults;
+        {
+            DirectShowHost::CFilterHost host;
+            ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
+            ASSERT_EQ(host.SaveState(defaults), S_OK);
+        }
+        ZMTest::CStateText text(defaults);
+        {
+            auto value = GainValue(false, (plugins / "ZMTestGain.so").string());
+            for (int band = 0; band < Bands; ++band)
+                text.SetCustomProperty(band * SlotsPerBand, *value);
+        }
+        // The records as a machine with another plug-ins folder wrote them.
+        const std::string absolute = "path=\"" + (plugins / "ZMTestGain").string() + "\"";
+        int replaced = 0;
+        for (size_t at = text.text.find(absolute); at != std::string::npos; at = text.text.find(absolute, at)) {
+            text.text.replace(at, absolute.size(), "path=\"ZMTestGain\"");
+            ++replaced;
+        }
+        ASSERT_EQ(replaced, Bands) << text.text;
+        const std::vector<BYTE> state = text.Bytes();
+
+        DirectShowHost::CFilterHost host;
+        ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
+        ASSERT_EQ(host.LoadState(state), S_OK);
+        std::vector<BYTE> saved;
+        ASSERT_EQ(host.SaveState(saved), S_OK);
+        EXPECT_EQ(saved, state);
+        DirectShowHost::CAudioFormat f;
+        f.tag = WAVE_FORMAT_IEEE_FLOAT;
+        f.bits = 32;
+        f.rate = 44100;
+        f.channels = 1;
+        f.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+        ASSERT_EQ(host.Connect(f, Block), S_OK);
+        ASSERT_EQ(host.Run(), S_OK);
+        std::vector<float> in(static_cast<size_t>(Frames), 0.25f);
+        ASSERT_EQ(host.Push(in.data(), Frames), S_OK);
+        const std::vector<BYTE> out = host.Output();
+        ASSERT_EQ(host.Stop(), S_OK);
+        // A constant settles at the stored factor 0.5 through the bands' allpass sum.
+        ASSERT_GE(out.size(), 4 * in.size());
+        float last;
+        std::memcpy(&last, &out[4 * (in.size() - 1)], 4);
+        EXPECT_NEAR(last, 0.125f, 1e-3f);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // Blocks through bands that run hosted plug-ins allocate nothing on the streaming thread, once the
 // first blocks have set the stream up.
 TEST_F(HostedSlotTest, StreamingThroughHostedPluginsAllocatesNothing)
