@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -15,6 +16,7 @@
 #include "Common/PellitExt/DXPlugin/HostedSlotState.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
+#include "Support/AllocationCounter.h"
 #include "Support/ScopedRegistry.h"
 
 namespace {
@@ -40,6 +42,18 @@ protected:
         ASSERT_TRUE(mono.Load(ZM_DX_MONO_MODULE, &error)) << error;
         ASSERT_TRUE(module.Load(ZM_DX_STEREO_MODULE, &error)) << error;
         PluginsFilters::Stereo::GetFilterClassId(clsid);
+    }
+
+    // The default state with the value in the slot.
+    std::vector<BYTE> StateWithSlot(int slot, const Pellit::Serialization::ITypeSerializable& value)
+    {
+        std::vector<BYTE> defaults;
+        DirectShowHost::CFilterHost host;
+        EXPECT_EQ(host.CreateFilter(module, clsid), S_OK);
+        EXPECT_EQ(host.SaveState(defaults), S_OK);
+        ZMTest::CStateText text(defaults);
+        text.SetCustomProperty(slot, value);
+        return text.Bytes();
     }
 
     // Stereo float noise streamed through a new filter with the state (none: defaults), tail drained.
@@ -82,19 +96,12 @@ protected:
 // finite and differs from the unhosted one by more than rounding, and saving gives the same bytes back.
 TEST_F(StereoHostedSlotTest, AStoredDebianPluginChangesTheStreamAndSavesBackUnchanged)
 {
-    std::vector<BYTE> defaults;
-    {
-        DirectShowHost::CFilterHost host;
-        ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
-        ASSERT_EQ(host.SaveState(defaults), S_OK);
-    }
-    ZMTest::CStateText text(defaults);
+    std::vector<BYTE> state;
     {
         Pellit::Audio::VSTHost::CVSTPluginPropertyValue value;
         ASSERT_TRUE(value.LoadPlugin(RoomReverb, 0)) << value.GetLoadError();
-        ASSERT_NO_FATAL_FAILURE(text.SetCustomProperty(TopBandFirstSlot, value));
+        state = StateWithSlot(TopBandFirstSlot, value);
     }
-    const std::vector<BYTE> state = text.Bytes();
     {
         DirectShowHost::CFilterHost host;
         ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
@@ -117,6 +124,59 @@ TEST_F(StereoHostedSlotTest, AStoredDebianPluginChangesTheStreamAndSavesBackUnch
         std::memcpy(&difference[i], &d, 4);
     }
     EXPECT_GT(ZMTest::FloatEnergy(difference), 1e-2 * ZMTest::FloatEnergy(plain));
+}
+
+// Blocks through a band whose slot runs a stereo plug-in allocate nothing on the streaming thread, once
+// the first blocks have set the stream up.
+TEST_F(StereoHostedSlotTest, StreamingThroughAHostedPluginAllocatesNothing)
+{
+    ZMTest::CInstalledPlugin installed(ZM_TEST_VST_STEREO_GAIN, ".vst");
+    std::vector<BYTE> state;
+    {
+        Pellit::Audio::VSTHost::CVSTPluginPropertyValue value;
+        ASSERT_TRUE(value.LoadPlugin(installed.path.c_str(), 0)) << value.GetLoadError();
+        // Factor 0.5 on the band that carries most of the noise.
+        value.GetAdapter()->GetProcessor()->SetParamValue(0, 0.25);
+        state = StateWithSlot(TopBandFirstSlot, value);
+    }
+    DirectShowHost::CFilterHost host;
+    ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
+    ASSERT_EQ(host.LoadState(state), S_OK);
+    DirectShowHost::CAudioFormat f;
+    f.tag = WAVE_FORMAT_PCM;
+    f.bits = 16;
+    f.rate = 44100;
+    f.channels = 2;
+    f.subFormat = KSDATAFORMAT_SUBTYPE_PCM;
+    constexpr LONG Block = 512;
+    ASSERT_EQ(host.Connect(f, Block), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+    const LONG frames = 16 * Block;
+    std::vector<int16_t> noise(2 * static_cast<size_t>(frames));
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> d(-16000, 16000);
+    for (int16_t& x : noise)
+        x = static_cast<int16_t>(d(random));
+    // Blocks first: what the host keeps of the output is then large enough.
+    for (int32_t i = 0; i < 6; ++i)
+        ASSERT_EQ(host.Push(noise.data(), frames), S_OK);
+    host.ClearOutput();
+    ZMTest::CAllocationCounter counter;
+    ASSERT_EQ(host.Push(noise.data(), frames), S_OK);
+    EXPECT_EQ(counter.GetCount(), 0);
+    ASSERT_EQ(host.Stop(), S_OK);
+    // The plug-in ran: the output lost much of the input's energy.
+    const std::vector<BYTE>& out = host.Output();
+    double inEnergy = 0.0, outEnergy = 0.0;
+    for (int16_t x : noise)
+        inEnergy += static_cast<double>(x) * x;
+    for (size_t i = 0; i + 2 <= out.size(); i += 2) {
+        int16_t y;
+        std::memcpy(&y, &out[i], 2);
+        outEnergy += static_cast<double>(y) * y;
+    }
+    EXPECT_LT(outEnergy, 0.5 * inEnergy);
+    EXPECT_GT(outEnergy, 0.1 * inEnergy);
 }
 
 } // namespace
