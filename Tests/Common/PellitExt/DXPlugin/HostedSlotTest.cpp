@@ -196,6 +196,33 @@ TEST_F(HostedSlotTest, AMissingPluginKeepsItsRecordThroughSaveAndLoad)
     }
 }
 
+// A state naming a module outside the plug-in folders (the build's own copy) runs no native code from
+// it: the bands stream untouched and the records are saved back as they came.
+TEST_F(HostedSlotTest, AStoredModuleOutsideThePluginFoldersIsNotLoaded)
+{
+    ZMTest::CInstalledPlugin installed(ZM_TEST_VST_GAIN, ".vst");
+    ZMTest::CStateText text(defaults);
+    {
+        auto value = GainValue(false, installed.path.string());
+        for (int band = 0; band < Bands; ++band)
+            text.SetCustomProperty(band * SlotsPerBand, *value);
+    }
+    std::string outside = ZM_TEST_VST_GAIN;
+    outside.erase(outside.size() - 3);
+    std::string inside = installed.path.string();
+    inside.erase(inside.size() - 3);
+    const std::string stored = "path=\"" + inside + "\"";
+    int replaced = 0;
+    for (size_t at = text.text.find(stored); at != std::string::npos; at = text.text.find(stored, at)) {
+        text.text.replace(at, stored.size(), "path=\"" + outside + "\"");
+        ++replaced;
+    }
+    ASSERT_EQ(replaced, Bands) << text.text;
+    const std::vector<BYTE> state = text.Bytes();
+    EXPECT_EQ(Resaved(state), state);
+    EXPECT_NEAR(EnergyRatio(state), 1.0, 0.01);
+}
+
 // An installation whose global model sets the preference "vst_plugins_path": a stored record naming its
 // plug-in relative to that folder loads it from there, streams its gain, and is saved relative again.
 TEST(HostedSlotPreference, ARecordRelativeToThePreferredFolderLoadsFromItAndSavesRelative)
