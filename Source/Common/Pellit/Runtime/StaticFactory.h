@@ -19,18 +19,19 @@
 //
 // Every program or module that links the library then pulls the file in, and its registrations run
 // during static initialisation, whether or not anything else in that file is referenced.
-// PELLIT_FACTORY_EXPORT keeps the pair's `registered` flag exported from the module even when C and I
-// are hidden types (an instantiation is otherwise as hidden as its arguments).
+// PELLIT_FACTORY_EXPORT keeps the pair's `registered` flag inside the module, whatever the visibility of
+// C and I: an exported flag is a template static, which the dynamic linker makes one per process, so a
+// module loaded after another build would take that build's flag as its own and skip its registrations.
 
-#define PELLIT_FACTORY_EXPORT __attribute__((visibility("default")))
+#define PELLIT_FACTORY_EXPORT __attribute__((visibility("hidden")))
 
 namespace Pellit::Runtime {
 
 template <class C, class I>
 struct TStaticFactory
 {
-    // Exported from the module: the result of the pair's registration (true unless the key was taken).
-    __attribute__((visibility("default"))) static const bool registered;
+    // The result of the pair's registration in this module (true unless the key was taken).
+    __attribute__((visibility("hidden"))) static const bool registered;
 };
 
 template <class C, class I>

@@ -214,14 +214,16 @@ TEST_F(ZeltoMixDXMonoTest, DefaultParametersStreamAsTheCrossoversAllPassCascadeW
     });
 }
 
-// Every start-up registration's flag is a symbol of the module, true after loading: the module's
-// dynamic symbol table lists all 94 (math 76, DSP 6, plain types 3, data model 1, serialization 1, skin UI 1,
-// hosting 6).
-TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
+// The flags of the start-up registrations whose symbols the module's symbol table (dynamic: the exported
+// ones) lists.
+int RegistrationFlags(bool dynamic)
 {
-    const std::string command = std::string("nm -D -C --defined-only '") + ZM_DX_MONO_MODULE + "'";
+    const std::string command =
+        std::string("nm ") + (dynamic ? "-D " : "") + "-C --defined-only '" + ZM_DX_MONO_MODULE + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    EXPECT_NE(pipe, nullptr);
+    if (pipe == nullptr)
+        return -1;
     int flags = 0;
     char line[4096];
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
@@ -230,8 +232,17 @@ TEST(ZeltoMixDXMonoModule, ExportsTheFlagOfEveryRegistration)
             text.find("guard variable") == std::string::npos)
             ++flags;
     }
-    ASSERT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(flags, 94);
+    EXPECT_EQ(::pclose(pipe), 0);
+    return flags;
+}
+
+// Every start-up registration's flag is a symbol of the module: all 94 (math 76, DSP 6, plain types 3,
+// data model 1, serialization 1, skin UI 1, hosting 6). None is exported: an exported flag would be one
+// per process, shared with the other build's module.
+TEST(ZeltoMixDXMonoModule, HoldsTheFlagOfEveryRegistrationAndExportsNone)
+{
+    EXPECT_EQ(RegistrationFlags(false), 94);
+    EXPECT_EQ(RegistrationFlags(true), 0);
 }
 
 // Blocks from the input pin through the real mixer allocate nothing on the streaming thread: with the
