@@ -59,30 +59,7 @@ protected:
     // Stereo float noise streamed through a new filter with the state (none: defaults), tail drained.
     std::vector<BYTE> Streamed(const std::vector<BYTE>* state)
     {
-        DirectShowHost::CFilterHost host;
-        EXPECT_EQ(host.CreateFilter(module, clsid), S_OK);
-        if (state != nullptr) {
-            EXPECT_EQ(host.LoadState(*state), S_OK);
-        }
-        DirectShowHost::CAudioFormat f;
-        f.tag = WAVE_FORMAT_IEEE_FLOAT;
-        f.bits = 32;
-        f.rate = 48000;
-        f.channels = 2;
-        f.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-        EXPECT_EQ(host.Connect(f, 512), S_OK);
-        EXPECT_EQ(host.Run(), S_OK);
-        constexpr LONG Frames = 24000;
-        std::mt19937 random(5);
-        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-        std::vector<float> in(2 * static_cast<size_t>(Frames));
-        for (float& x : in)
-            x = noise(random);
-        EXPECT_EQ(host.Push(in.data(), Frames), S_OK);
-        EXPECT_EQ(host.EndOfStream(), S_OK);
-        std::vector<BYTE> out = host.Output();
-        EXPECT_EQ(host.Stop(), S_OK);
-        return out;
+        return ZMTest::StreamedNoise(module, clsid, state, 48000, 2, 512, 24000, 5);
     }
 
     Pellit::Testing::ScopedRegistry registry{"DXStereoHosted"};

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,37 @@ inline bool AllFinite(const std::vector<BYTE>& bytes)
             return false;
     }
     return true;
+}
+
+// Float noise (uniform in +-0.5, interleaved over the channels) streamed through a new filter of the module
+// with the state (null: defaults) in blocks of the given size, the tail drained: the output bytes.
+inline std::vector<BYTE> StreamedNoise(DirectShowHost::CModule& module, const CLSID& clsid,
+                                       const std::vector<BYTE>* state, DWORD rate, WORD channels, LONG block,
+                                       LONG frames, unsigned seed)
+{
+    DirectShowHost::CFilterHost host;
+    EXPECT_EQ(host.CreateFilter(module, clsid), S_OK);
+    if (state != nullptr) {
+        EXPECT_EQ(host.LoadState(*state), S_OK);
+    }
+    DirectShowHost::CAudioFormat f;
+    f.tag = WAVE_FORMAT_IEEE_FLOAT;
+    f.bits = 32;
+    f.rate = rate;
+    f.channels = channels;
+    f.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+    EXPECT_EQ(host.Connect(f, block), S_OK);
+    EXPECT_EQ(host.Run(), S_OK);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> in(static_cast<size_t>(channels) * static_cast<size_t>(frames));
+    for (float& x : in)
+        x = noise(random);
+    EXPECT_EQ(host.Push(in.data(), frames), S_OK);
+    EXPECT_EQ(host.EndOfStream(), S_OK);
+    std::vector<BYTE> out = host.Output();
+    EXPECT_EQ(host.Stop(), S_OK);
+    return out;
 }
 
 } // namespace ZMTest

@@ -118,29 +118,7 @@ protected:
     // Float noise streamed through a new filter with the state (none: defaults), tail drained.
     std::vector<BYTE> Streamed(const std::vector<BYTE>* state)
     {
-        DirectShowHost::CFilterHost host;
-        EXPECT_EQ(host.CreateFilter(module, clsid), S_OK);
-        if (state != nullptr) {
-            EXPECT_EQ(host.LoadState(*state), S_OK);
-        }
-        DirectShowHost::CAudioFormat f;
-        f.tag = WAVE_FORMAT_IEEE_FLOAT;
-        f.bits = 32;
-        f.rate = 44100;
-        f.channels = 1;
-        f.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-        EXPECT_EQ(host.Connect(f, Block), S_OK);
-        EXPECT_EQ(host.Run(), S_OK);
-        std::mt19937 random(11);
-        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-        std::vector<float> in(static_cast<size_t>(Frames));
-        for (float& x : in)
-            x = noise(random);
-        EXPECT_EQ(host.Push(in.data(), Frames), S_OK);
-        EXPECT_EQ(host.EndOfStream(), S_OK);
-        std::vector<BYTE> out = host.Output();
-        EXPECT_EQ(host.Stop(), S_OK);
-        return out;
+        return ZMTest::StreamedNoise(module, clsid, state, 44100, 1, Block, Frames, 11);
     }
 
     // The output's energy over that of the default filter.
