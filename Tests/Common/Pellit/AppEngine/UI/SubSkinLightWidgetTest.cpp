@@ -10,19 +10,6 @@ using namespace SkinUITest;
 
 namespace {
 
-// Counts the notifications of an event provider while it lives.
-class CCounter : public Core::INotify
-{
-public:
-    explicit CCounter(Core::IEventProvider& events) : events(events) { events.AddNotify(this); }
-    ~CCounter() override { events.RemoveNotify(this); }
-    void Notify() override { ++count; }
-    int count = 0;
-
-private:
-    Core::IEventProvider& events;
-};
-
 // A sub-skin "w" of sub.xml (blue, a persistent parameter "v" of 0..1, default 0.25) alone in a white
 // 200 x 100 skin.
 class SubSkinLightWidgetTest : public SubSkinFixture
