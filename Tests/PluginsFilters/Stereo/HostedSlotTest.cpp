@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -119,21 +118,11 @@ TEST_F(StereoHostedSlotTest, StreamingThroughAHostedPluginAllocatesNothing)
     DirectShowHost::CFilterHost host;
     ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
     ASSERT_EQ(host.LoadState(state), S_OK);
-    DirectShowHost::CAudioFormat f;
-    f.tag = WAVE_FORMAT_PCM;
-    f.bits = 16;
-    f.rate = 44100;
-    f.channels = 2;
-    f.subFormat = KSDATAFORMAT_SUBTYPE_PCM;
     constexpr LONG Block = 512;
-    ASSERT_EQ(host.Connect(f, Block), S_OK);
+    ASSERT_EQ(host.Connect(ZMTest::Pcm16Format(2), Block), S_OK);
     ASSERT_EQ(host.Run(), S_OK);
     const LONG frames = 16 * Block;
-    std::vector<int16_t> noise(2 * static_cast<size_t>(frames));
-    std::mt19937 random(3);
-    std::uniform_int_distribution<int> d(-16000, 16000);
-    for (int16_t& x : noise)
-        x = static_cast<int16_t>(d(random));
+    const std::vector<int16_t> noise = ZMTest::Int16Noise(2 * static_cast<size_t>(frames));
     // Blocks first: what the host keeps of the output is then large enough.
     for (int32_t i = 0; i < 6; ++i)
         ASSERT_EQ(host.Push(noise.data(), frames), S_OK);

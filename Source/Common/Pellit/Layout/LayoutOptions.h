@@ -80,4 +80,13 @@ private:
     Core::CEventProvider changeEvents;
 };
 
+// Default options with the two alignments. Any thread.
+inline CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v)
+{
+    CLayoutOptions options;
+    options.SetHAlign(h);
+    options.SetVAlign(v);
+    return options;
+}
+
 } // namespace Pellit::Layout

@@ -178,4 +178,27 @@ inline std::vector<BYTE> StreamedNoise(DirectShowHost::CModule& module, const CL
     return out;
 }
 
+// The 16-bit PCM format of a stream with the channels.
+inline DirectShowHost::CAudioFormat Pcm16Format(WORD channels, DWORD rate = 44100)
+{
+    DirectShowHost::CAudioFormat f;
+    f.tag = WAVE_FORMAT_PCM;
+    f.bits = 16;
+    f.rate = rate;
+    f.channels = channels;
+    f.subFormat = KSDATAFORMAT_SUBTYPE_PCM;
+    return f;
+}
+
+// Loud 16-bit noise (uniform in +-16000), the same for the same count and seed.
+inline std::vector<int16_t> Int16Noise(size_t count, unsigned seed = 3)
+{
+    std::vector<int16_t> noise(count);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> d(-16000, 16000);
+    for (int16_t& x : noise)
+        x = static_cast<int16_t>(d(random));
+    return noise;
+}
+
 } // namespace ZMTest

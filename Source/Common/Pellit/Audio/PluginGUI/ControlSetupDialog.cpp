@@ -23,6 +23,7 @@ using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
 using DataModel::Objects::ParamTypeBoolean;
 using DataModel::Objects::ParamTypeInteger;
+using Layout::Aligned;
 using Layout::CGroupLayoutCell;
 using Layout::CLayoutOptions;
 using Layout::CTableLayoutCell;
@@ -30,7 +31,7 @@ using Layout::ELayoutType;
 
 using MIDICCSettingViews::Describe;
 using MIDICCSettingViews::kLastCurve;
-using MIDICCSettingViews::TSettingView;
+using MIDICCSettingViews::MakeSettingView;
 
 namespace {
 
@@ -38,25 +39,6 @@ namespace {
 constexpr int32_t kSizeNorthSouthCursor = 7;
 
 using CLearnView = DataModel::TCaptureValueWrapper<CMIDILearner, IConstParamInfo, CParamInfo, bool>;
-
-template <class Getter, class Setter>
-DataModel::Objects::ICaptureParam* View(IMIDICCSetting& setting, Getter getter, Setter setter,
-                                        const CParamInfo& description)
-{
-    using G = std::invoke_result_t<Getter, const IMIDICCSetting&>;
-    auto* view =
-        new TSettingView<G>(&setting, getter, setter, nullptr, nullptr, &setting.GetEventProvider(), nullptr, nullptr);
-    view->GetInfoObject().CopyFrom(description);
-    return view;
-}
-
-CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v)
-{
-    CLayoutOptions options;
-    options.SetHAlign(h);
-    options.SetVAlign(v);
-    return options;
-}
 
 } // namespace
 
@@ -76,22 +58,23 @@ CGUIControlSetupDialog::CGUIControlSetupDialog(IMIDICCSetting& setting, IConstMI
     boldFont.SetWeight(700);
     const double channelMin = output ? 1.0 : 0.0;
     if (output)
-        AddParam("automationEnabled", View(setting, &IMIDICCSetting::IsAutomationEnabled,
-                                           &IMIDICCSetting::SetAutomationEnabled, Describe(ParamTypeBoolean, 0, 1, 0)));
-    AddParam("midiEnabled", View(setting, &IMIDICCSetting::IsMIDIEnabled, &IMIDICCSetting::SetMIDIEnabled,
+        AddParam("automationEnabled",
+                 MakeSettingView(setting, &IMIDICCSetting::IsAutomationEnabled, &IMIDICCSetting::SetAutomationEnabled,
                                  Describe(ParamTypeBoolean, 0, 1, 0)));
-    AddParam("channel", View(setting, &IMIDICCSetting::GetChannel, &IMIDICCSetting::SetChannel,
-                             Describe(ParamTypeInteger, channelMin, 16, channelMin)));
-    AddParam("number", View(setting, &IMIDICCSetting::GetNumber, &IMIDICCSetting::SetNumber,
-                            Describe(ParamTypeInteger, 0, 127, 65)));
-    AddParam("curve", View(setting, &IMIDICCSetting::GetCurve, &IMIDICCSetting::SetCurve,
-                           Describe(ParamTypeInteger, 0, kLastCurve, 6)));
+    AddParam("midiEnabled", MakeSettingView(setting, &IMIDICCSetting::IsMIDIEnabled, &IMIDICCSetting::SetMIDIEnabled,
+                                            Describe(ParamTypeBoolean, 0, 1, 0)));
+    AddParam("channel", MakeSettingView(setting, &IMIDICCSetting::GetChannel, &IMIDICCSetting::SetChannel,
+                                        Describe(ParamTypeInteger, channelMin, 16, channelMin)));
+    AddParam("number", MakeSettingView(setting, &IMIDICCSetting::GetNumber, &IMIDICCSetting::SetNumber,
+                                       Describe(ParamTypeInteger, 0, 127, 65)));
+    AddParam("curve", MakeSettingView(setting, &IMIDICCSetting::GetCurve, &IMIDICCSetting::SetCurve,
+                                      Describe(ParamTypeInteger, 0, kLastCurve, 6)));
     for (bool isMax : {false, true}) {
         CParamInfo description(parameter);
         description.SetDefault(isMax ? parameter.GetMax() : parameter.GetMin());
         AddParam(isMax ? "max" : "min",
-                 isMax ? View(setting, &IMIDICCSetting::GetMax, &IMIDICCSetting::SetMax, description)
-                       : View(setting, &IMIDICCSetting::GetMin, &IMIDICCSetting::SetMin, description));
+                 isMax ? MakeSettingView(setting, &IMIDICCSetting::GetMax, &IMIDICCSetting::SetMax, description)
+                       : MakeSettingView(setting, &IMIDICCSetting::GetMin, &IMIDICCSetting::SetMin, description));
     }
     auto* learn = new CLearnView(&learner, &CMIDILearner::IsEnabled, &CMIDILearner::SetEnabled, nullptr, nullptr,
                                  &learner.GetEventProvider(), nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // What the MIDI CC settings pane and the control setup dialog show of a setting. GUI thread.
 namespace Pellit::Audio::Plugin::MIDICCSettingViews {
@@ -20,6 +21,18 @@ constexpr const char* kCurveNames[] = {"Fast 5", "Fast 4", "Fast 3", "Fast 2", "
 template <class G>
 using TSettingView = DataModel::TCaptureValueWrapper<IMIDICCSetting, DataModel::Objects::IConstParamInfo,
                                                      DataModel::Objects::CParamInfo, G>;
+
+// A new view of one value of the setting with the description; the caller owns it.
+template <class Getter, class Setter>
+auto* MakeSettingView(IMIDICCSetting& setting, Getter getter, Setter setter,
+                      const DataModel::Objects::CParamInfo& description)
+{
+    using G = std::invoke_result_t<Getter, const IMIDICCSetting&>;
+    auto* view =
+        new TSettingView<G>(&setting, getter, setter, nullptr, nullptr, &setting.GetEventProvider(), nullptr, nullptr);
+    view->GetInfoObject().CopyFrom(description);
+    return view;
+}
 
 // A whole-number (or boolean) description shown as "%.0f".
 inline DataModel::Objects::CParamInfo Describe(int32_t type, double min, double max, double defaultValue)

@@ -30,6 +30,7 @@ using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
 using DataModel::Objects::ParamTypeBoolean;
 using DataModel::Objects::ParamTypeInteger;
+using Layout::Aligned;
 using Layout::CGroupLayoutCell;
 using Layout::CLayoutOptions;
 using Layout::CTableLayoutCell;
@@ -37,15 +38,13 @@ using Layout::ELayoutType;
 
 using MIDICCSettingViews::Describe;
 using MIDICCSettingViews::kLastCurve;
-using MIDICCSettingViews::TSettingView;
+using MIDICCSettingViews::MakeSettingView;
 
 namespace {
 
 using CMessageView = DataModel::TConstCaptureValueWrapper<IConstMIDICCMessage, IConstParamInfo, CParamInfo, int32_t>;
 using CLinkEnabledView = DataModel::TCaptureValueWrapper<Core::IEnable, IConstParamInfo, CParamInfo, bool>;
 
-// A setting's curve as the index of the list item that shows it: the curve itself for inputs, the list
-// reversed ("Slow 5" first) for outputs.
 // A check box does not hand its stored caption to the window it creates: the caption follows creation.
 class CLearnBox : public DataModel::GUIWidgets::CGUISysParamCheckBox
 {
@@ -61,6 +60,8 @@ public:
     }
 };
 
+// A setting's curve as the index of the list item that shows it: the curve itself for inputs, the list
+// reversed ("Slow 5" first) for outputs.
 class CCurveItem : public virtual Core::IDestroy
 {
 public:
@@ -80,14 +81,6 @@ CCaptureParam* NewMaster(int32_t type, double min, double max, double value)
     master->GetParamInfo().CopyFrom(Describe(type, min, max, value));
     master->SetValue(value);
     return master;
-}
-
-CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v)
-{
-    CLayoutOptions options;
-    options.SetHAlign(h);
-    options.SetVAlign(v);
-    return options;
 }
 
 double MinOf(const IConstParamInfo& info) { return info.GetMin(); }
@@ -357,11 +350,7 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
         table.AddChild(lightCell(label(name, &regularFont)), left, 1);
         table.AddChild(gap(), centred, 1);
         auto field = [&](auto getter, auto setter, const CParamInfo& description) {
-            using G = std::invoke_result_t<decltype(getter), const IMIDICCSetting&>;
-            auto* view = Keep(new TSettingView<G>(&setting, getter, setter, nullptr, nullptr,
-                                                  &setting.GetEventProvider(), nullptr, nullptr));
-            view->GetInfoObject().CopyFrom(description);
-            return view;
+            return Keep(MakeSettingView(setting, getter, setter, description));
         };
         if (isOutput) {
             auto* automation = field(&IMIDICCSetting::IsAutomationEnabled, &IMIDICCSetting::SetAutomationEnabled,

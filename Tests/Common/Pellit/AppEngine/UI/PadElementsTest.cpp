@@ -36,23 +36,6 @@ protected:
         EXPECT_TRUE(GdiSaveBitmapAsPng(bitmap, (folder / name).string().c_str(), FALSE));
         DeleteObject(bitmap);
     }
-
-    HWND Content()
-    {
-        HWND child = GetWindow(widget->GetHandle(), GW_CHILD);
-        return child != nullptr ? child : widget->GetHandle();
-    }
-
-    void Drag(int x, int y, int toX, int toY)
-    {
-        HWND target = Content();
-        SendMessageA(target, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        SendMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageA(target, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x + toX) / 2, (y + toY) / 2));
-        SendMessageA(target, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(toX, toY));
-        SendMessageA(target, WM_LBUTTONUP, 0, MAKELPARAM(toX, toY));
-        User::Testing::PumpUntilIdle();
-    }
 };
 
 // A curve graph beside a joystick whose thumb sits at the position of its two parameters.

@@ -34,24 +34,6 @@ protected:
         WriteStrip("meter.png", 12, 30, {0x400000, 0xA00000, 0xFF4040});
     }
 
-    // The window that receives the light widgets' mouse input.
-    HWND Content()
-    {
-        HWND child = GetWindow(widget->GetHandle(), GW_CHILD);
-        return child != nullptr ? child : widget->GetHandle();
-    }
-
-    void Drag(int x, int y, int toX, int toY)
-    {
-        HWND target = Content();
-        SendMessageA(target, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        SendMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageA(target, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x + toX) / 2, (y + toY) / 2));
-        SendMessageA(target, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(toX, toY));
-        SendMessageA(target, WM_LBUTTONUP, 0, MAKELPARAM(toX, toY));
-        User::Testing::PumpUntilIdle();
-    }
-
     // The knob's centre in the skin below.
     static constexpr int kKnobX = 46;
     static constexpr int kKnobY = 40;

@@ -216,6 +216,25 @@ protected:
         return count;
     }
 
+    // The window that receives the light widgets' mouse input.
+    HWND Content()
+    {
+        HWND child = GetWindow(widget->GetHandle(), GW_CHILD);
+        return child != nullptr ? child : widget->GetHandle();
+    }
+
+    // A left-button drag over the content from one point to another, in three moves.
+    void Drag(int x, int y, int toX, int toY)
+    {
+        HWND target = Content();
+        SendMessageA(target, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        SendMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(target, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x + toX) / 2, (y + toY) / 2));
+        SendMessageA(target, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(toX, toY));
+        SendMessageA(target, WM_LBUTTONUP, 0, MAKELPARAM(toX, toY));
+        User::Testing::PumpUntilIdle();
+    }
+
     HWND top = nullptr;
     Pellit::GUI::IWidget* host = nullptr;
     std::filesystem::path folder;

@@ -20,6 +20,7 @@ using Core::Align::EVAlign;
 using DataModel::GUIWidgets::CGUISysParamDropDownList;
 using DataModel::Objects::CParamInfo;
 using DSP::CProcessorIOMap;
+using Layout::Aligned;
 using Layout::CGroupLayoutCell;
 using Layout::CLayoutOptions;
 using Layout::ELayoutType;
@@ -66,14 +67,6 @@ int32_t FullOutputs(const Plugin::IAudioProcessor* processor)
 CParamInfo CountInfo(int32_t max, const char* name)
 {
     return CParamInfo(DataModel::Objects::ParamTypeInteger, -1.0, static_cast<double>(max), -1.0, name);
-}
-
-CLayoutOptions Aligned(EHAlign h, EVAlign v)
-{
-    CLayoutOptions options;
-    options.SetHAlign(h);
-    options.SetVAlign(v);
-    return options;
 }
 
 std::string Format(const char* format, int32_t value)
