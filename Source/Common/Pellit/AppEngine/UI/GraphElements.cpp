@@ -28,16 +28,10 @@ using namespace DataModel::GUIWidgets;
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
-bool IsExactly(const IConstNamedAttributes& attributes, const char* name, const char* word)
-{
-    const char* value = attributes.GetValue(name);
-    return value != nullptr && std::string(value) == word;
-}
-
 // Default-true booleans are off only for exactly "false".
 bool IsNotFalse(const IConstNamedAttributes& attributes, const char* name)
 {
-    return !IsExactly(attributes, name, "false");
+    return !GetBool(attributes, name, "false");
 }
 
 // A graph's dimension: -1 or none leaves it automatic (handed on as 0), other negatives count as 0.
@@ -187,15 +181,15 @@ bool CSkinUIElementsHandler::OnRuler(const IConstNamedAttributes& attributes)
     // A bad format only warns and keeps the default.
     modelFactory.ParseValueFormat(&drawer.GetLabelViewer().GetFormatter(), attributes);
     drawer.SetTextColor(GetColor(attributes, "color", GetCurrentTextColor()));
-    const bool vertical = IsExactly(attributes, "orientation", "vertical");
+    const bool vertical = GetBool(attributes, "orientation", "vertical");
     drawer.SetVertical(vertical ? 1 : 0);
     const int32_t margin = GetInt(attributes, "margin", 0);
     if (vertical) {
         drawer.SetMargin(GetInt(attributes, "v_margin", margin));
-        drawer.SetCentered(IsExactly(attributes, "text_v_align", "center"));
+        drawer.SetCentered(GetBool(attributes, "text_v_align", "center"));
     } else {
         drawer.SetMargin(GetInt(attributes, "h_margin", margin));
-        drawer.SetCentered(IsExactly(attributes, "text_h_align", "center"));
+        drawer.SetCentered(GetBool(attributes, "text_h_align", "center"));
     }
     drawer.SetFont(GetCurrentFont());
     drawer.FitHeightToText();
@@ -217,7 +211,7 @@ bool CSkinUIElementsHandler::OnColorScale(const IConstNamedAttributes& attribute
     CColorScaleGraphics& drawer = widget->GetDrawer();
     drawer.SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
     drawer.SetHighColor(GetColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
-    drawer.SetOrientation(IsExactly(attributes, "orientation", "vertical") ? 1 : 0);
+    drawer.SetOrientation(GetBool(attributes, "orientation", "vertical") ? 1 : 0);
     return AddGraphWidget(widget, attributes) && ok;
 }
 
@@ -231,8 +225,8 @@ bool CSkinUIElementsHandler::OnCurveGraph(const IConstNamedAttributes& attribute
     CCurveGraphics& drawer = widget->GetDrawer();
     drawer.SetColor(GetColor(attributes, "color", GetCurrentTextColor()));
     drawer.SetPenStyle(ReadLineStyle(attributes, "pen_style"));
-    drawer.SetGraphStyle(IsExactly(attributes, "graph_style", "bargraph") ? CCurveGraphics::GraphBars
-                                                                          : CCurveGraphics::GraphPolyline);
+    drawer.SetGraphStyle(GetBool(attributes, "graph_style", "bargraph") ? CCurveGraphics::GraphBars
+                                                                        : CCurveGraphics::GraphPolyline);
     drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
     drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
     CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
@@ -255,8 +249,8 @@ bool CSkinUIElementsHandler::OnXYCurvesGraph(const IConstNamedAttributes& attrib
     CXYCurvesGraphics& drawer = widget->GetDrawer();
     drawer.SetColor(GetColor(attributes, "color", GetCurrentTextColor()));
     drawer.SetPenStyle(ReadLineStyle(attributes, "pen_style"));
-    drawer.SetGraphStyle(IsExactly(attributes, "graph_style", "curve") ? CXYCurvesGraphics::GraphCurve
-                                                                       : CXYCurvesGraphics::GraphDots);
+    drawer.SetGraphStyle(GetBool(attributes, "graph_style", "curve") ? CXYCurvesGraphics::GraphCurve
+                                                                     : CXYCurvesGraphics::GraphDots);
     drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
     drawer.SetPositionsCount(GetInt(attributes, "positions_count", 1024));
     CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
@@ -310,7 +304,7 @@ bool CSkinUIElementsHandler::BindCurveScale(CGUIRulerGraphics& drawer, const ICo
     modelFactory.ParseValueFormat(&drawer.GetLabelViewer().GetFormatter(), attributes);
     drawer.SetTextColor(GetColor(attributes, "color", GetCurrentTextColor()));
     drawer.SetMargin(GetInt(attributes, vertical ? "v_margin" : "h_margin", 0));
-    drawer.SetCentered(IsExactly(attributes, vertical ? "text_v_align" : "text_h_align", "center"));
+    drawer.SetCentered(GetBool(attributes, vertical ? "text_v_align" : "text_h_align", "center"));
     drawer.SetFont(GetCurrentFont());
     return true;
 }
@@ -348,7 +342,7 @@ bool CSkinUIElementsHandler::OnSurfaceColorMap2DPlot(const IConstNamedAttributes
     drawer.SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
     drawer.SetHighColor(GetColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
     drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
-    drawer.SetOrientation(IsExactly(attributes, "orientation", "vertical") ? 1 : 0);
+    drawer.SetOrientation(GetBool(attributes, "orientation", "vertical") ? 1 : 0);
     drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
     CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
     ok = PublishExtraPixels(publisher, drawer) && ok;
@@ -377,9 +371,9 @@ bool CSkinUIElementsHandler::OnCurveOverTimeColorMap(const IConstNamedAttributes
     drawer.SetLowColor(GetColor(attributes, "low_color", Graphics::CColor(0, 0, 0)));
     drawer.SetHighColor(GetColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
     drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
-    drawer.SetOrientation(IsExactly(attributes, "orientation", "vertical") ? 1 : 0);
+    drawer.SetOrientation(GetBool(attributes, "orientation", "vertical") ? 1 : 0);
     drawer.SetDuration(GetInt(attributes, "duration_ms", 5000));
-    drawer.SetPaused(IsExactly(attributes, "paused", "true"));
+    drawer.SetPaused(GetBool(attributes, "paused", "true"));
     drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
     CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
     ok = PublishExtraPixels(publisher, drawer) && ok;

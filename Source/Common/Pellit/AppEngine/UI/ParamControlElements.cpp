@@ -26,21 +26,15 @@ namespace {
 using Containers::IConstNamedAttributes;
 using namespace DataModel::GUIWidgets;
 
-bool IsExactly(const IConstNamedAttributes& attributes, const char* name, const char* word)
-{
-    const char* value = attributes.GetValue(name);
-    return value != nullptr && std::string(value) == word;
-}
-
 // Film strips lie side by side only for "horizontal".
 int32_t StripOrientation(const IConstNamedAttributes& attributes)
 {
-    return IsExactly(attributes, "image_orientation", "horizontal") ? 0 : 1;
+    return GetBool(attributes, "image_orientation", "horizontal") ? 0 : 1;
 }
 
 int32_t ResetModifier(const IConstNamedAttributes& attributes)
 {
-    return IsExactly(attributes, "reset_modifier_key", "ctrl") ? GUI::ModifierControl : GUI::ModifierAlt;
+    return GetBool(attributes, "reset_modifier_key", "ctrl") ? GUI::ModifierControl : GUI::ModifierAlt;
 }
 
 // An invisible widget's dimension: -1 leaves it automatic, other negatives count as 0.
@@ -114,7 +108,7 @@ Core::C2DSize TrackSize(const Core::C2DSize& natural, const IConstNamedAttribute
 
 void SetMargins(CMultiBitmapLinearDrawer& track, const IConstNamedAttributes& attributes)
 {
-    track.SetHorizontal(IsExactly(attributes, "orientation", "horizontal"));
+    track.SetHorizontal(GetBool(attributes, "orientation", "horizontal"));
     track.SetMarginBefore(std::max(0, Binders::ReadCoordinate(attributes, "margin_before", 0)));
     track.SetMarginAfter(std::max(0, Binders::ReadCoordinate(attributes, "margin_after", 0)));
 }
@@ -192,7 +186,7 @@ bool CSkinUIElementsHandler::OnImageParamButton(const IConstNamedAttributes& att
     CParamKnobGraphics& drawer = widget->GetDrawer();
     drawer.SetImagesCount(GetInt(attributes, "images_count", 2));
     drawer.SetStripOrientation(StripOrientation(attributes));
-    widget->SetLoop(!IsExactly(attributes, "loop", "false"));
+    widget->SetLoop(!GetBool(attributes, "loop", "false"));
     widget->GetUserControl().SetResetModifier(ResetModifier(attributes));
     ok = LoadPushableImages(*this, drawer, attributes) && ok;
     drawer.UpdateSize();
@@ -207,7 +201,7 @@ bool CSkinUIElementsHandler::OnInvisibleParamButton(const IConstNamedAttributes&
     PushInheritedStyle(attributes, false);
     auto* widget = new CGUIInvisibleParamButton(*modelFactory.GetModel()->GetParamPlaceholder());
     bool ok = BindParamControl(widget->GetControl(), attributes);
-    widget->SetLoop(!IsExactly(attributes, "loop", "false"));
+    widget->SetLoop(!GetBool(attributes, "loop", "false"));
     const CFreeSize size = ReadFreeSize(attributes);
     ok = PublishPushedState(&widget->GetPushableState(), attributes) && ok;
     ok = PublishLoop(widget->GetUserControl(), attributes) && ok;
@@ -220,12 +214,13 @@ bool CSkinUIElementsHandler::OnImageParamSlider(const IConstNamedAttributes& att
     auto* widget = new CSkinLinearParamSlider(*modelFactory.GetModel()->GetParamPlaceholder());
     bool ok = BindParamControl(widget->GetControl(), attributes);
     CSkinParamLinearSliderGraphics& drawer = widget->GetDrawer();
-    widget->SetHorizontal(IsExactly(attributes, "orientation", "horizontal"));
+    widget->SetHorizontal(GetBool(attributes, "orientation", "horizontal"));
     widget->GetMouseControl().SetResetModifier(ResetModifier(attributes));
     SetMargins(drawer.GetTrack(), attributes);
-    drawer.trackCentre = Core::C2DPoint(Binders::ReadCoordinate(attributes, "h_center", -1), Binders::ReadCoordinate(attributes, "v_center", -1));
-    drawer.thumbCentre =
-        Core::C2DPoint(Binders::ReadCoordinate(attributes, "thumb_h_center", -1), Binders::ReadCoordinate(attributes, "thumb_v_center", -1));
+    drawer.trackCentre = Core::C2DPoint(Binders::ReadCoordinate(attributes, "h_center", -1),
+                                        Binders::ReadCoordinate(attributes, "v_center", -1));
+    drawer.thumbCentre = Core::C2DPoint(Binders::ReadCoordinate(attributes, "thumb_h_center", -1),
+                                        Binders::ReadCoordinate(attributes, "thumb_v_center", -1));
     using State = GUI::IWidgetBase::EWidgetState;
     ok = LoadTrackImages(*this, drawer, attributes,
                          {{"", State::StateNormal},
@@ -285,7 +280,7 @@ bool CSkinUIElementsHandler::OnImageParamKnob(const IConstNamedAttributes& attri
     if (pixelRange != -1)
         widget->SetPixelRange(pixelRange);
     widget->GetMouseControl().SetResetModifier(ResetModifier(attributes));
-    widget->SetHorizontalDrag(IsExactly(attributes, "orientation", "horizontal"));
+    widget->SetHorizontalDrag(GetBool(attributes, "orientation", "horizontal"));
     drawer.SetStripOrientation(StripOrientation(attributes));
     ok = LoadPushableImages(*this, drawer, attributes) && ok;
     drawer.UpdateSize();

@@ -25,12 +25,6 @@ namespace {
 using Containers::IConstNamedAttributes;
 using namespace DataModel::GUIWidgets;
 
-bool IsExactly(const IConstNamedAttributes& attributes, const char* name, const char* word)
-{
-    const char* value = attributes.GetValue(name);
-    return value != nullptr && std::string(value) == word;
-}
-
 // The size of a value text: measured with its font and format at the given width (0 when none), a
 // given width or height in place of the measured one; the drawer sizes itself in the others. Without a
 // width the text stays on one line.
@@ -131,7 +125,7 @@ bool CSkinUIElementsHandler::OnParamTextControl(const IConstNamedAttributes& att
     bool ok = BindTextAttributes(&text, attributes);
     modelFactory.ParseValueFormat(&widget->GetViewer().GetFormatter(), attributes);
     const int32_t modifier =
-        IsExactly(attributes, "reset_modifier_key", "ctrl") ? GUI::ModifierControl : GUI::ModifierAlt;
+        GetBool(attributes, "reset_modifier_key", "ctrl") ? GUI::ModifierControl : GUI::ModifierAlt;
     widget->GetMouseControl().SetResetModifier(modifier);
     const CTextSize size = SizeText(text, attributes);
     widget->GetDrawer().SetSize(size.size);
@@ -150,7 +144,7 @@ bool CSkinUIElementsHandler::OnParamTextControl(const IConstNamedAttributes& att
     const int32_t pixelRange = GetInt(attributes, "pixel_range", -1);
     if (pixelRange != -1)
         widget->SetPixelRange(pixelRange);
-    widget->SetHorizontalDrag(IsExactly(attributes, "orientation", "horizontal"));
+    widget->SetHorizontalDrag(GetBool(attributes, "orientation", "horizontal"));
     ok = BindControlAttributes(&widget->GetControl(), attributes) && ok;
     ok = PublishPushedState(&widget->GetPushableState(), attributes) && ok;
     return AddLightWidget(widget, attributes, true, size.size, false, false, size.widthGiven, true) && ok;
@@ -169,7 +163,7 @@ bool CSkinUIElementsHandler::OnParamTextEditBox(const IConstNamedAttributes& att
 
 bool CSkinUIElementsHandler::OnTooltip(const IConstNamedAttributes& attributes)
 {
-    const bool balloon = IsExactly(attributes, "tip_style", "balloon");
+    const bool balloon = GetBool(attributes, "tip_style", "balloon");
     GUI::Widgets::CTooltipBase* tooltip = nullptr;
     if (attributes.GetValue("string_id") != nullptr) {
         auto* strings = new CGUISysStringTooltip(*modelFactory.GetModel()->GetStringPlaceholder(), balloon);
@@ -188,7 +182,7 @@ bool CSkinUIElementsHandler::OnTooltip(const IConstNamedAttributes& attributes)
 bool CSkinUIElementsHandler::OnParamTooltip(const IConstNamedAttributes& attributes)
 {
     auto* tooltip = new CGUISysParamTooltip(*modelFactory.GetModel()->GetParamPlaceholder(),
-                                            IsExactly(attributes, "tip_style", "balloon"));
+                                            GetBool(attributes, "tip_style", "balloon"));
     ConnectConstParam(&tooltip->GetViewer(), attributes);
     modelFactory.ParseValueFormat(&tooltip->GetViewer().GetFormatter(), attributes);
     AttachTooltip(*tooltip, attributes);

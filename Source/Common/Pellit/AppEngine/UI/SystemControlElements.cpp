@@ -18,12 +18,6 @@ namespace {
 using Containers::IConstNamedAttributes;
 using namespace DataModel::GUIWidgets;
 
-bool IsExactly(const IConstNamedAttributes& attributes, const char* name, const char* word)
-{
-    const char* value = attributes.GetValue(name);
-    return value != nullptr && std::string(value) == word;
-}
-
 // "width" and "height", the control's natural size by default; negatives count as 0.
 Core::C2DSize NativeSize(const GUI::IWidget& widget, const IConstNamedAttributes& attributes)
 {
@@ -64,7 +58,7 @@ bool CSkinUIElementsHandler::OnSystemParamCheckBox(const IConstNamedAttributes& 
     auto* box = new CGUISysParamCheckBox(*modelFactory.GetModel()->GetParamPlaceholder());
     ConnectParam(&box->GetControl(), attributes);
     bool ok = BindControlAttributes(&box->GetControl(), attributes);
-    box->SetPushLike(IsExactly(attributes, "button_style", "true"));
+    box->SetPushLike(GetBool(attributes, "button_style", "true"));
     const Core::C2DSize size = NativeSize(*box, attributes);
     ok = BindWidgetAttributes(box, attributes) && ok;
     return AddNativeWidget(box, attributes, size, false, false, true) && ok;
@@ -91,7 +85,7 @@ bool CSkinUIElementsHandler::OnSystemActionButton(const IConstNamedAttributes& a
     auto* button = new CGUISysActionButton(*modelFactory.GetModel()->GetActionPlaceholder());
     ConnectAction(&button->GetActionControl(), attributes);
     GUI::IWindow* window = GetParentContext().window;
-    const bool isDefault = IsExactly(attributes, "default_button", "true");
+    const bool isDefault = GetBool(attributes, "default_button", "true");
     if (window != nullptr) {
         GUI::CDefaultButtonManager& buttons = window->GetDefaultButtonManager();
         buttons.RegisterButton(button);
