@@ -32,6 +32,7 @@ build_and_test "$release" -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF
 echo "test: ASan and UBSan ($sanitize)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/Tools/lsan.supp:print_suppressions=0}
 build_and_test "$sanitize" -DZM_SANITIZE=ON
 
 if [ "${ZM_TEST_FUZZ:-1}" != 0 ]; then
