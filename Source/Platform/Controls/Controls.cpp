@@ -402,6 +402,24 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l)
     case WM_PAINT:
         PaintCombo(h);
         return 0;
+    case WM_NCCALCSIZE:
+        if (l != 0) {
+            // The scroll-bar styles are those of the dropped list: the field itself has only its frame.
+            RECT* r = w ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0] : reinterpret_cast<RECT*>(l);
+            RECT insets{0, 0, 0, 0};
+            AdjustWindowRectEx(&insets, static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)), FALSE,
+                               static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE)));
+            r->left -= insets.left;
+            r->top -= insets.top;
+            r->right = std::max(r->left, r->right - insets.right);
+            r->bottom = std::max(r->top, r->bottom - insets.bottom);
+        }
+        return 0;
+    case WM_NCHITTEST: {
+        // Nor is there a scroll bar to hit in its frame.
+        const LRESULT hit = DefWindowProcA(h, msg, w, l);
+        return hit == HTVSCROLL || hit == HTHSCROLL ? HTBORDER : hit;
+    }
     case WM_NCDESTROY: {
         std::lock_guard lock(ComboMutex());
         Combos().erase(h);

@@ -562,6 +562,16 @@ LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM w, LPARAM l)
         return reinterpret_cast<LRESULT>(info.font);
     case WM_SETFONT:
         return 0;
+    case WM_ERASEBKGND: {
+        // The class has no brush: the dialog's own colour, else the face colour's system brush.
+        RECT client{};
+        if (!w || !GetClientRect(h, &client))
+            return 0;
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageA(h, WM_CTLCOLORDLG, w, reinterpret_cast<LPARAM>(h)));
+        constexpr int faceColour = 15;
+        FillRect(reinterpret_cast<HDC>(w), &client, brush ? brush : reinterpret_cast<HBRUSH>(faceColour + 1));
+        return 1;
+    }
     default:
         return DefWindowProcA(h, msg, w, l);
     }

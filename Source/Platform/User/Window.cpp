@@ -358,7 +358,11 @@ void DefaultMinMaxInfo(const Window& w, MINMAXINFO& mmi)
     mmi.ptMaxSize =
         POINT{SharedState().screenWidth + in.left + in.right, SharedState().screenHeight + in.left + in.right};
     mmi.ptMaxPosition = POINT{-in.left, -in.left};
-    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    // Only a caption needs room for its title and buttons; any other window just keeps its frame whole.
+    if ((w.style & WS_CAPTION) == WS_CAPTION)
+        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    else
+        mmi.ptMinTrackSize = POINT{in.left + in.right, in.top + in.bottom};
     mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
 }
 

@@ -699,6 +699,44 @@ TEST_F(UserWindowGeometry, AMenuTakesClientSpace)
     EXPECT_FALSE(SetMenu(child, menu)) << "child windows have ids, not menus";
 }
 
+TEST_F(UserWindowGeometry, OnlyCaptionedWindowsHaveTheMinimumTrackSize)
+{
+    const int sizing = GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+    const struct
+    {
+        const char* name;
+        DWORD style;
+        bool child;
+        SIZE smallest;
+    } cases[] = {
+        {"overlapped", WS_OVERLAPPEDWINDOW, false, {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)}},
+        {"captioned pop-up",
+         WS_POPUP | WS_CAPTION | WS_THICKFRAME,
+         false,
+         {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)}},
+        {"sizeable pop-up", WS_POPUP | WS_THICKFRAME, false, {2 * sizing, 2 * sizing}},
+        {"sizeable child", WS_CHILD | WS_THICKFRAME, true, {2 * sizing, 2 * sizing}},
+        {"pop-up", WS_POPUP | WS_BORDER, false, {0, 0}},
+        {"child", WS_CHILD, true, {0, 0}},
+    };
+    HWND parent = Top(0, 0, 400, 300);
+    for (const auto& c : cases) {
+        HWND h = CreateWindowExA(0, kRecorderClass, "", c.style, 0, 0, 0, 0, c.child ? parent : nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_TRUE(IsWindow(h)) << c.name;
+        RECT r;
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r.right - r.left, c.smallest.cx) << c.name << " created";
+        EXPECT_EQ(r.bottom - r.top, c.smallest.cy) << c.name << " created";
+        SetWindowPos(h, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r.right - r.left, c.smallest.cx) << c.name << " resized";
+        EXPECT_EQ(r.bottom - r.top, c.smallest.cy) << c.name << " resized";
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(UserWindowGeometry, ResizableWindowsAreHeldToTheTrackSize)
 {
     Log().SetHook([](HWND, UINT m, WPARAM, LPARAM l, LRESULT& r) {

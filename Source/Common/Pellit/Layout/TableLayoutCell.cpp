@@ -338,7 +338,9 @@ void CTableLayoutCell::Layout(const C2DPoint& origin, const C2DPoint& position)
                 rowHeights[static_cast<int32_t>(i)] = Detail::Fraction(innerHeight, o.heightRatio);
                 resized = true;
             }
-            rowFlexTotal += o.flex;
+            // A fixed row keeps exactly its height, so its flex would only waste the spare height.
+            if (!IsFixed(o))
+                rowFlexTotal += o.flex;
             ForEachColumnCell(snapshot[i].cells, columnFlex.size(), [&](CChildEntry& entry, size_t k) {
                 const CLayoutOptions& cell = entry.options;
                 C2DSize relative = entry.child->GetSize();
@@ -354,33 +356,53 @@ void CTableLayoutCell::Layout(const C2DPoint& origin, const C2DPoint& position)
         if (resized)
             ComputeContentSize(false);
         resized = false;
-        ApplyRowFlex(snapshot, rowFlexTotal, resized);
+        const std::vector<int32_t> flexedHeights = ApplyRowFlex(snapshot, rowFlexTotal, resized);
         ApplyCellFlex(snapshot, columnFlex, resized);
         if (resized)
             ComputeContentSize(false);
+        KeepRowFlex(flexedHeights);
         Place(snapshot, a, b);
     }
     ResumeNotifications(suspended);
 }
 
-void CTableLayoutCell::ApplyRowFlex(std::vector<CRowSnapshot>& snapshot, float rowFlexTotal, bool& resized)
+std::vector<int32_t> CTableLayoutCell::ApplyRowFlex(const std::vector<CRowSnapshot>& snapshot, float rowFlexTotal,
+                                                    bool& resized)
 {
+    std::vector<int32_t> flexedHeights(snapshot.size(), -1);
     const int64_t free = int64_t{GetSize().height} - contentSize.height;
     if (free == 0)
-        return;
+        return flexedHeights;
     const float perUnit = rowFlexTotal != 0.0f ? static_cast<float>(free) / rowFlexTotal : 0.0f;
     float carry = 0.0f;
-    for (size_t i = 0; i < snapshot.size(); ++i) {
-        const float flex = snapshot[i].options.flex;
-        if (flex == 0.0f)
+    for (size_t i = 0; i < snapshot.size() && i < static_cast<size_t>(rowHeights.GetCount()); ++i) {
+        const CRowOptions& o = snapshot[i].options;
+        if (o.flex == 0.0f || IsFixed(o))
             continue;
-        carry += flex * perUnit;
+        carry += o.flex * perUnit;
         const int32_t share = Detail::RoundHalfAway(carry);
         carry -= static_cast<float>(share);
         int32_t& h = rowHeights[static_cast<int32_t>(i)];
-        h = Clamp32(int64_t{h} + share);
+        // A table smaller than its content takes height from the flexible rows, down to nothing.
+        h = std::max(0, Clamp32(int64_t{h} + share));
+        if (IsNatural(o))
+            flexedHeights[i] = h;
         resized = true;
     }
+    return flexedHeights;
+}
+
+void CTableLayoutCell::KeepRowFlex(const std::vector<int32_t>& flexedHeights)
+{
+    int64_t height = contentSize.height;
+    for (size_t i = 0; i < flexedHeights.size() && i < static_cast<size_t>(rowHeights.GetCount()); ++i) {
+        if (flexedHeights[i] < 0)
+            continue;
+        int32_t& h = rowHeights[static_cast<int32_t>(i)];
+        height += int64_t{flexedHeights[i]} - h;
+        h = flexedHeights[i];
+    }
+    contentSize.height = Clamp32(height);
 }
 
 void CTableLayoutCell::ApplyCellFlex(std::vector<CRowSnapshot>& snapshot, const std::vector<float>& columnFlex,

@@ -103,7 +103,10 @@ private:
     size_t FindRow(const ITableLayoutRow* row) const;
     // Takes the row out of the list without deleting it; answers whether it was there.
     bool UnlinkRow(const CRow* row);
-    void ApplyRowFlex(std::vector<CRowSnapshot>& rows, float rowFlexTotal, bool& resized);
+    // Answers per row the height the flex gave a natural row, -1 for the others: measuring the row's
+    // cells again would take the share back.
+    std::vector<int32_t> ApplyRowFlex(const std::vector<CRowSnapshot>& rows, float rowFlexTotal, bool& resized);
+    void KeepRowFlex(const std::vector<int32_t>& flexedHeights);
     void ApplyCellFlex(std::vector<CRowSnapshot>& rows, const std::vector<float>& columnFlex, bool& resized);
     void Place(const std::vector<CRowSnapshot>& rows, const Core::C2DPoint& a, const Core::C2DPoint& b);
 

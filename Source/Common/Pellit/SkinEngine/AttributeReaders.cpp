@@ -3,6 +3,7 @@
 #include "Common/Pellit/Core/CLocale.h"
 #include "Common/Pellit/Core/CharString.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +64,12 @@ Graphics::CColor GetColor(const Containers::IConstNamedAttributes& attributes, c
                           Graphics::CColor defaultValue)
 {
     const char* value = attributes.GetValue(name);
-    if (value == nullptr || std::strchr(value, '#') == nullptr)
+    const char* hash = value != nullptr ? std::strchr(value, '#') : nullptr;
+    // The digits follow the '#', wherever it stands (" #FF0000" is red); no digit there is no colour, and
+    // strtoul's own blanks and sign would otherwise turn "# 1" or "#-1" into a colour.
+    if (hash == nullptr || std::isxdigit(static_cast<unsigned char>(hash[1])) == 0)
         return defaultValue;
-    const unsigned long rgb = std::strtoul(value + 1, nullptr, 16);
+    const unsigned long rgb = std::strtoul(hash + 1, nullptr, 16);
     return Graphics::CColor(static_cast<uint8_t>((rgb >> 16) & 0xFF), static_cast<uint8_t>((rgb >> 8) & 0xFF),
                             static_cast<uint8_t>(rgb & 0xFF));
 }

@@ -19,7 +19,8 @@ float GetFloat(const Containers::IConstNamedAttributes& attributes, const char* 
 double GetDouble(const Containers::IConstNamedAttributes& attributes, const char* name, double defaultValue);
 // A leading decimal integer ("12px" is 12), saturated at the 32-bit limits, else the default.
 int32_t GetInt(const Containers::IConstNamedAttributes& attributes, const char* name, int32_t defaultValue);
-// When the value holds a '#', its text from the second character on read as hex RRGGBB; else the default.
+// The hex digits after the value's first '#' as RRGGBB ("#FFF" is 0x000FFF); the default when there is no
+// '#' or no hex digit right after it.
 Graphics::CColor GetColor(const Containers::IConstNamedAttributes& attributes, const char* name,
                           Graphics::CColor defaultValue);
 // The attribute as a normalised path (backslashes, "." and ".." resolved), joined to baseFolder unless

@@ -128,13 +128,55 @@ TEST(TableLayoutCell, CellFlexSharesTheFreeWidthAnewInEveryRow)
     EXPECT_EQ(stacked.Cell(1, 0).GetSize().width, 50);
 }
 
-TEST(TableLayoutCell, RowFlexReachesRelativeRowsButNaturalRowsKeepTheirHeight)
+struct RowFlexCase
 {
-    Table t(0, 0, 0, 0, {{Natural(1.0f), {{10, 5}}}, {{0.1f, -1, 1.0f}, {{10, 5}}}});
-    t.FixSize(10, 100);
+    const char* name;
+    std::vector<RowDef> rows;
+    int32_t tableHeight;
+    std::vector<int32_t> heights; // after Layout, and again after a second Layout
+};
+
+TEST(TableLayoutCell, FlexibleRowsShareTheSpareHeight)
+{
+    const RowFlexCase cases[] = {
+        // Spare 100 - 15 = 85: 42.5 rounds to 43, the carry leaves 42.
+        {"natural rows", {{Natural(1.0f), {{10, 5}}}, {Natural(1.0f), {{10, 10}}}}, 100, {48, 52}},
+        {"by weight",
+         {{Natural(3.0f), {{10, 10}}}, {Natural(), {{10, 10}}}, {Natural(1.0f), {{10, 10}}}},
+         70,
+         {40, 10, 20}},
+        // The relative row is 10; spare 100 - 15 = 85.
+        {"natural and relative", {{Natural(1.0f), {{10, 5}}}, {{0.1f, -1, 1.0f}, {{10, 5}}}}, 100, {48, 52}},
+        // A fixed row keeps its height and leaves the spare to the others.
+        {"fixed", {{{-1.0f, 20, 1.0f}, {{10, 5}}}, {Natural(1.0f), {{10, 5}}}}, 100, {20, 80}},
+        // A table smaller than its content shrinks the flexible rows, never below nothing.
+        {"too small", {{Natural(1.0f), {{10, 30}}}, {Natural(), {{10, 30}}}}, 40, {10, 30}},
+        {"far too small", {{Natural(1.0f), {{10, 30}}}, {Natural(), {{10, 30}}}}, 10, {0, 30}},
+    };
+    for (const RowFlexCase& c : cases) {
+        Table t(0, 0, 0, 0, c.rows);
+        t.FixSize(10, c.tableHeight);
+        t.table->LayoutAt(C2DPoint());
+        EXPECT_EQ(t.Heights(), c.heights) << c.name;
+        t.table->LayoutAt(C2DPoint());
+        EXPECT_EQ(t.Heights(), c.heights) << c.name << ", laid out again";
+    }
+}
+
+TEST(TableLayoutCell, CellsOfAFlexibleRowLieInItsWholeHeight)
+{
+    CLayoutOptions o;
+    o.SetVAlign(EVAlign::Bottom);
+    Table t(0, 2, 0, 4, {{Natural(1.0f), {{10, 10}, {10, 6}}}, {Natural(), {{10, 10}}}}, o);
+    t.Cell(0, 0).GetLayoutOptions()->SetHeight(1.0f); // the whole row's height
+    t.FixSize(20, 60);
     t.table->LayoutAt(C2DPoint());
-    // Relative row: 10; free 100 - 15 = 85 split 43 / 42. The natural row measures 5 again afterwards.
-    EXPECT_EQ(t.Heights(), (std::vector<int32_t>{5, 52}));
+    // Spare 60 - (2 * 2 + 10 + 4 + 10) = 32: the first row is 42 tall, the second starts below it.
+    EXPECT_EQ(t.Heights(), (std::vector<int32_t>{42, 10}));
+    EXPECT_EQ(t.Cell(0, 0).GetSize().height, 42);
+    EXPECT_EQ(t.Cell(0, 1).Origin().y, 2 + 42 - 6);
+    EXPECT_EQ(t.Cell(1, 0).Origin().y, 2 + 42 + 4);
+    EXPECT_EQ(ContentOf(*t.table).height, 60);
 }
 
 TEST(TableLayoutCell, CellsAlignInTheirBoxAndReportPositionsWithinTheRow)

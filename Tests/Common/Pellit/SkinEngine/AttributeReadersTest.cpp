@@ -70,18 +70,39 @@ TEST(AttributeReadersTest, FloatsBeyondTheFloatRangeSaturate)
     EXPECT_EQ(GetFloat(One("3.4e38"), "v", -1.0f), 3.4e38f);
 }
 
-TEST(AttributeReadersTest, FlagsAndColoursFollowTheirExactRules)
+TEST(AttributeReadersTest, FlagsMatchTheWordExactly)
 {
     EXPECT_TRUE(GetBool(One("true"), "v", "true"));
     EXPECT_FALSE(GetBool(One("True"), "v", "true"));
     EXPECT_FALSE(GetBool(One(nullptr), "v", "true"));
+}
+
+TEST(AttributeReadersTest, ColoursAreTheHexDigitsAfterTheHash)
+{
     const Graphics::CColor fallback(1, 2, 3);
-    EXPECT_EQ(GetColor(One("#FF8000"), "v", fallback), Graphics::CColor(255, 128, 0));
-    EXPECT_EQ(GetColor(One("#FFF"), "v", fallback), Graphics::CColor(0, 15, 255));
-    EXPECT_EQ(GetColor(One("FF8000"), "v", fallback), fallback);
-    EXPECT_EQ(GetColor(One(nullptr), "v", fallback), fallback);
-    // The text after the first character is read, wherever the '#' stands.
-    EXPECT_EQ(GetColor(One("x#12"), "v", fallback), Graphics::CColor(0, 0, 0));
+    const struct
+    {
+        const char* value;
+        Graphics::CColor expected;
+    } cases[] = {
+        {"#FF8000", Graphics::CColor(255, 128, 0)},
+        {"#ff8000", Graphics::CColor(255, 128, 0)},
+        {"#FFF", Graphics::CColor(0, 15, 255)},
+        {" #FF0000", Graphics::CColor(255, 0, 0)},   // a leading blank
+        {"#00FF00  ", Graphics::CColor(0, 255, 0)},  // trailing blanks end the digits
+        {"x#12", Graphics::CColor(0, 0, 0x12)},      // wherever the '#' stands
+        {"#0000FFzz", Graphics::CColor(0, 0, 255)},  // the digits end at the first other character
+        {"#1FF8000", Graphics::CColor(255, 128, 0)}, // only the low 24 bits count
+        {"FF8000", fallback},
+        {"#", fallback},
+        {"#GG0000", fallback},
+        {"# FF0000", fallback},
+        {"#-1", fallback},
+        {"", fallback},
+        {nullptr, fallback},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetColor(One(c.value), "v", fallback), c.expected) << (c.value ? c.value : "(missing)");
 }
 
 TEST(AttributeReadersTest, IdListsKeepEmptyFieldsButAnEmptyListHasNone)

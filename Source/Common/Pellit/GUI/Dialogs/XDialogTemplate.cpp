@@ -351,6 +351,15 @@ LRESULT CXDialogTemplate::IconStaticProc(HWND control, UINT message, WPARAM, LPA
     if (message == WM_PAINT) {
         PAINTSTRUCT paint{};
         if (HDC dc = BeginPaint(control, &paint)) {
+            // The icon lies on the box: the box's background shows around it.
+            if (HWND dialog = GetParent(control)) {
+                POINT at{0, 0};
+                MapWindowPoints(control, dialog, &at, 1);
+                POINT origin{};
+                OffsetViewportOrgEx(dc, -at.x, -at.y, &origin);
+                SendMessageA(dialog, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+                SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+            }
             DrawIcon(dc, 0, 0, reinterpret_cast<HICON>(GetWindowLongPtrA(control, GWLP_USERDATA)));
             EndPaint(control, &paint);
         }

@@ -82,6 +82,24 @@ TEST_F(DropDownListTest, CreatesADropDownListComboBoxAndActsOnlyOnItsWindow)
     EXPECT_EQ(list.GetItemsCount(), 0) << "items given before creation are not kept";
 }
 
+TEST_F(DropDownListTest, TheFieldFillsItsFrameForTheScrollBarIsTheDroppedLists)
+{
+    CLoggingList list(log);
+    list.SetSize(Core::C2DSize(110, 23));
+    ASSERT_TRUE(list.CreateInWidget(parent));
+    HWND h = list.GetHandle();
+    ASSERT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL);
+    SetWindowPos(h, nullptr, 0, 0, 110, 23, SWP_NOZORDER | SWP_NOMOVE);
+    RECT client{}, window{};
+    GetClientRect(h, &client);
+    GetWindowRect(h, &window);
+    // Only the client edge (2 pixels a side) lies between the window and the field.
+    EXPECT_EQ(client.right, window.right - window.left - 4);
+    EXPECT_EQ(client.bottom, window.bottom - window.top - 4);
+    POINT edge{window.right - 1, (window.top + window.bottom) / 2};
+    EXPECT_EQ(SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), HTBORDER);
+}
+
 TEST_F(DropDownListTest, ItemsAreAppendedRemovedAndSelectedWithoutNotifying)
 {
     CLoggingList list(log);

@@ -1,0 +1,124 @@
+// The face of the headless "Static" control, painted over the window system's static behaviour: the text
+// in the control's font (its parent's when it has none), left, centred or right by SS_LEFT, SS_CENTER and
+// SS_RIGHT, wrapped at words, on the background and in the colours the parent gives with
+// WM_CTLCOLORSTATIC.
+
+#include "Platform/GDI/Gdi.h"
+#include "Platform/Paint/WinPaint.h"
+#include "Platform/User/WinDialog.h"
+#include "Platform/User/WindowInternal.h"
+
+#include <string>
+
+namespace {
+
+constexpr DWORD TypeMask = 0x1F;
+
+std::string WindowText(HWND h)
+{
+    const int length = GetWindowTextLengthA(h);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    const int copied = GetWindowTextA(h, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+HGDIOBJ FontOf(HWND h)
+{
+    if (auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0)))
+        return font;
+    if (HWND parent = GetParent(h))
+        if (auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(parent, WM_GETFONT, 0, 0)))
+            return font;
+    return GetStockObject(DEFAULT_GUI_FONT);
+}
+
+void PaintStatic(HWND h)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    if (!dc)
+        return;
+    RECT r;
+    GetClientRect(h, &r);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+    const int saved = SaveDC(dc);
+    SelectObject(dc, FontOf(h));
+    // The colours of a parent that chooses none.
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    HWND parent = GetParent(h);
+    auto brush = parent != nullptr
+                     ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                             reinterpret_cast<LPARAM>(h)))
+                     : nullptr;
+    FillRect(dc, &r, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    const DWORD type = style & TypeMask;
+    if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
+        const std::string text = WindowText(h);
+        if (!IsWindowEnabled(h))
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        SetBkMode(dc, TRANSPARENT);
+        UINT format = DT_WORDBREAK | DT_EXPANDTABS;
+        if (type == SS_CENTER)
+            format |= DT_CENTER;
+        else if (type == SS_RIGHT)
+            format |= DT_RIGHT;
+        if (style & SS_NOPREFIX)
+            format |= DT_NOPREFIX;
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+    }
+    RestoreDC(dc, saved);
+    EndPaint(h, &ps);
+}
+
+// The window system's procedure of the class, which keeps the font and answers the dialog manager.
+WNDPROC g_behaviour = nullptr;
+
+bool ChangesFace(UINT msg, LPARAM l)
+{
+    switch (msg) {
+    case WM_SETTEXT:
+    case WM_ENABLE:
+        return true;
+    case WM_SETFONT:
+        return LOWORD(l) != 0;
+    default:
+        return false;
+    }
+}
+
+LRESULT StaticFaceProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
+    if (msg == WM_PAINT) {
+        PaintStatic(h);
+        return 0;
+    }
+    const LRESULT result = g_behaviour != nullptr ? g_behaviour(h, msg, w, l) : DefWindowProcA(h, msg, w, l);
+    if (ChangesFace(msg, l) && IsWindow(h))
+        InvalidateRect(h, nullptr, TRUE);
+    return result;
+}
+
+// Installed while this library is loaded, as the button face is; the behaviour keeps its extra bytes.
+struct Installation
+{
+    Installation()
+    {
+        WNDCLASSEXA info{};
+        info.cbSize = sizeof info;
+        if (GetClassInfoExA(nullptr, "Static", &info) && info.lpfnWndProc != nullptr) {
+            g_behaviour = info.lpfnWndProc;
+            extraBytes = info.cbWndExtra;
+            User::Internal::SetSystemClassProc("Static", &StaticFaceProc, extraBytes);
+        }
+    }
+    ~Installation()
+    {
+        if (g_behaviour != nullptr)
+            User::Internal::SetSystemClassProc("Static", g_behaviour, extraBytes);
+    }
+    int extraBytes = 0;
+} g_installation;
+
+} // namespace
