@@ -283,13 +283,13 @@ void CASAppScriptEngine::Attach(SLaterModel& later)
             }
             if (taken)
                 continue;
-            auto accessor = std::make_unique<SAccessor>();
-            accessor->memberType = memberType;
+            // Kept even when the registration fails half-way: the engine may hold its address already.
+            existing = accessors.emplace(name, std::make_unique<SAccessor>()).first;
+            SAccessor& accessor = *existing->second;
             const int kind = static_cast<CASProxyBase*>(top->address)->GetKind();
-            if (!RegisterAddedMember(scriptEngine, name.first.c_str(), attachment.key.c_str(), kind, top->type.c_str(),
-                                     &accessor->members, accessor->byValue))
-                continue;
-            existing = accessors.emplace(name, std::move(accessor)).first;
+            if (RegisterAddedMember(scriptEngine, name.first.c_str(), attachment.key.c_str(), kind, top->type.c_str(),
+                                    &accessor.members, accessor.byValue))
+                accessor.memberType = memberType;
         }
         // A member of another type under the same name on a shared type stays out of reach.
         if (existing->second->memberType == memberType)
