@@ -1,7 +1,8 @@
 // Skin ids, one a line, exposed to scripts over up to three closes of one model: a line "---" starts
 // the next close, a line starting with '#' names a collection (of the count after the '#' and a blank),
 // one starting with '$' a string, every other line a parameter. Each close compiles a snippet per id
-// of its own that writes the id, then every snippet so far runs and the collections change their counts.
+// of its own that writes the id, then every snippet made until then runs and the collections change
+// their counts.
 #include <cstdint>
 #include <cstdlib>
 #include <list>

@@ -105,7 +105,7 @@ private:
     public:
         // GUI thread.
         void GetEntries(CScriptObjectEntries& entries) const override;
-        // The attachment whose prefix id is or lies under, or null.
+        // GUI thread: the attachment whose prefix id is or lies under, or null.
         const SAttachment* FindUnder(const std::string& id) const;
         CDictionarySource all;
         std::set<std::string> known;
@@ -120,7 +120,9 @@ private:
         CASScriptObjectModel model;
     };
     std::set<std::string> KnownRoots(const CScriptObjectEntries& entries);
+    // GUI thread, with "Pl" as the engine's default namespace.
     bool FindAttachment(const std::string& id, SAttachment& attachment) const;
+    // GUI thread: the accessors of the attachments that later's Build placed.
     void Attach(SLaterModel& later);
 
     AngelScriptEngine::CASEngine engine;

@@ -80,8 +80,8 @@ public:
     void BeginCollectionChange();
     void EndCollectionChange();
 
-    // A top-level proxy of the last Build: its address in the block and its script type (in namespace
-    // "Pl"); null for a key without a proxy. Keys that are no identifiers get no global variable.
+    // GUI thread: a top-level proxy of the last Build, its address in the block and its script type (in
+    // namespace "Pl"); null for a key without a proxy. Keys that are no identifiers get no global variable.
     struct STopLevel
     {
         void* address = nullptr;
