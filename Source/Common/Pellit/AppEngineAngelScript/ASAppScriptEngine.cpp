@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Pellit::AppEngineAngelScript {
 
@@ -140,14 +144,158 @@ namespace {
 // The first segment of an id: up to the first "." or "[".
 std::string RootOf(const std::string& id) { return id.substr(0, id.find_first_of(".[")); }
 
+// The fields of an id between its dots.
+std::vector<std::string> Segments(const std::string& id)
+{
+    std::vector<std::string> segments;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = id.find('.', start);
+        segments.push_back(id.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos)
+            return segments;
+        start = dot + 1;
+    }
+}
+
 } // namespace
 
 void CASAppScriptEngine::CLaterSource::GetEntries(CScriptObjectEntries& entries) const
 {
     all.GetEntries(entries);
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [this](const auto& entry) { return known.count(RootOf(entry.first)) != 0; }),
-                  entries.end());
+    CScriptObjectEntries kept;
+    for (auto& [id, object] : entries) {
+        if (known.count(RootOf(id)) == 0) {
+            // Attachment roots cannot meet a skin's own key: none of them is an identifier.
+            if (!id.empty() && id[0] != '#')
+                kept.emplace_back(std::move(id), object);
+            continue;
+        }
+        if (const SAttachment* attachment = FindUnder(id))
+            kept.emplace_back(attachment->root + id.substr(attachment->prefix.size()), object);
+    }
+    entries = std::move(kept);
+}
+
+const CASAppScriptEngine::SAttachment* CASAppScriptEngine::CLaterSource::FindUnder(const std::string& id) const
+{
+    if (attachments.empty())
+        return nullptr;
+    for (size_t end = id.find_first_of(".["); end != std::string::npos; end = id.find_first_of(".[", end + 1)) {
+        auto found = attachments.find(id.substr(0, end));
+        if (found != attachments.end())
+            return &found->second;
+    }
+    auto found = attachments.find(id);
+    return found != attachments.end() ? &found->second : nullptr;
+}
+
+bool CASAppScriptEngine::FindAttachment(const std::string& id, SAttachment& attachment) const
+{
+    asIScriptEngine* scriptEngine = engine.GetEngine();
+    const std::vector<std::string> segments = Segments(id);
+    if (scriptEngine == nullptr || segments[0].find('[') != std::string::npos)
+        return false;
+    const int index = scriptEngine->GetGlobalPropertyIndexByName(segments[0].c_str());
+    int typeId = 0;
+    void* address = nullptr;
+    if (index < 0 || scriptEngine->GetGlobalPropertyByIndex(static_cast<asUINT>(index), nullptr, nullptr, &typeId,
+                                                            nullptr, nullptr, &address) < 0)
+        return false;
+    asITypeInfo* type = scriptEngine->GetTypeInfoById(typeId);
+    std::string prefix = segments[0];
+    for (size_t at = 1; at < segments.size(); ++at) {
+        const std::string& segment = segments[at];
+        const size_t bracket = segment.find('[');
+        std::string key = segment.substr(0, bracket);
+        const std::string name = key;
+        if (key == "default")
+            key = "defaultValue";
+        asUINT length = 0;
+        if (type == nullptr || address == nullptr || key.empty() ||
+            scriptEngine->ParseToken(key.c_str(), key.size(), &length) != asTC_IDENTIFIER || length != key.size())
+            return false;
+        asITypeInfo* memberType = nullptr;
+        void* member = nullptr;
+        for (asUINT property = 0; property < type->GetPropertyCount(); ++property) {
+            const char* propertyName = nullptr;
+            int propertyType = 0;
+            int offset = 0;
+            if (type->GetProperty(property, &propertyName, &propertyType, nullptr, nullptr, &offset) >= 0 &&
+                propertyName != nullptr && key == propertyName) {
+                memberType = scriptEngine->GetTypeInfoById(propertyType);
+                member = static_cast<char*>(address) + offset;
+                break;
+            }
+        }
+        if (member == nullptr) {
+            auto accessor = accessors.find({type->GetName(), key});
+            if (accessor != accessors.end()) {
+                auto found = accessor->second->members.find(address);
+                if (found != accessor->second->members.end()) {
+                    // A value has no members to reach.
+                    if (accessor->second->byValue)
+                        return false;
+                    memberType = accessor->second->memberType;
+                    member = found->second;
+                }
+            }
+        }
+        if (member == nullptr) {
+            attachment.prefix = prefix + "." + name;
+            attachment.key = key;
+            attachment.ownerType = type;
+            attachment.owner = address;
+            return true;
+        }
+        // The elements of a known collection follow its count: no member is added to them.
+        if (bracket != std::string::npos)
+            return false;
+        prefix += "." + segment;
+        type = memberType;
+        address = member;
+    }
+    return false;
+}
+
+void CASAppScriptEngine::Attach(SLaterModel& later)
+{
+    asIScriptEngine* scriptEngine = engine.GetEngine();
+    if (scriptEngine == nullptr)
+        return;
+    const std::string previous = scriptEngine->GetDefaultNamespace();
+    scriptEngine->SetDefaultNamespace("Pl");
+    for (const auto& [prefix, attachment] : later.source.attachments) {
+        const CASScriptObjectModel::STopLevel* top = later.model.FindTopLevel(attachment.root);
+        asITypeInfo* memberType = top != nullptr ? scriptEngine->GetTypeInfoByName(top->type.c_str()) : nullptr;
+        if (memberType == nullptr)
+            continue;
+        const std::pair<std::string, std::string> name{attachment.ownerType->GetName(), attachment.key};
+        auto existing = accessors.find(name);
+        if (existing == accessors.end()) {
+            // A name the type has already stays its own.
+            const std::string getter = "get_" + attachment.key;
+            bool taken = attachment.ownerType->GetMethodByName(getter.c_str()) != nullptr;
+            for (asUINT property = 0; !taken && property < attachment.ownerType->GetPropertyCount(); ++property) {
+                const char* propertyName = nullptr;
+                taken = attachment.ownerType->GetProperty(property, &propertyName) >= 0 && propertyName != nullptr &&
+                        attachment.key == propertyName;
+            }
+            if (taken)
+                continue;
+            // Kept even when the registration fails half-way: the engine may hold its address already.
+            existing = accessors.emplace(name, std::make_unique<SAccessor>()).first;
+            SAccessor& accessor = *existing->second;
+            const int kind = static_cast<CASProxyBase*>(top->address)->GetKind();
+            if (RegisterAddedMember(scriptEngine, name.first.c_str(), attachment.key.c_str(), kind, top->type.c_str(),
+                                    &accessor.members, accessor.byValue))
+                accessor.memberType = memberType;
+        }
+        // A member of another type under the same name on a shared type stays out of reach.
+        if (existing->second->memberType == memberType)
+            existing->second->members.emplace(attachment.owner, top->address);
+    }
+    scriptEngine->SetDefaultNamespace(previous.c_str());
 }
 
 std::set<std::string> CASAppScriptEngine::KnownRoots(const CScriptObjectEntries& entries)
@@ -172,14 +320,29 @@ bool CASAppScriptEngine::PrepareScriptModel(AppEngine::IConstSkinDynamicObjectsD
     if (built) {
         // Compiled scripts hold the proxies of the model built before: a later close of the same load (a
         // skin closes its model again after the user interface) keeps them, and the objects under new
-        // first segments get a model of their own for the snippets compiled after. Objects under a
-        // first segment the scripts know stay out of reach: its script type cannot change.
+        // first segments get a model of their own for the snippets compiled after. A new member of an
+        // object the scripts know comes in the same model and joins its owner's script type as an
+        // accessor; members of collection elements follow the collection's count instead.
         preparedLater.reset();
         auto later = std::make_unique<SLaterModel>();
         later->source.all.dictionary = &objects;
         CScriptObjectEntries entries;
         later->source.all.GetEntries(entries);
         later->source.known = KnownRoots(entries);
+        if (asIScriptEngine* scriptEngine = engine.GetEngine()) {
+            const std::string previous = scriptEngine->GetDefaultNamespace();
+            scriptEngine->SetDefaultNamespace("Pl");
+            for (const auto& entry : entries) {
+                SAttachment attachment;
+                if (later->source.known.count(RootOf(entry.first)) == 0 ||
+                    later->source.FindUnder(entry.first) != nullptr || !FindAttachment(entry.first, attachment))
+                    continue;
+                attachment.root = "#" + std::to_string(later->source.attachments.size());
+                const std::string prefix = attachment.prefix;
+                later->source.attachments.emplace(prefix, std::move(attachment));
+            }
+            scriptEngine->SetDefaultNamespace(previous.c_str());
+        }
         later->source.GetEntries(entries);
         if (entries.empty())
             return true;
@@ -203,6 +366,7 @@ bool CASAppScriptEngine::BuildScriptModel(AppEngine::IConstSkinDynamicObjectsDic
         std::unique_ptr<SLaterModel> later = std::move(preparedLater);
         later->source.all.dictionary = &objects;
         const bool ok = later->model.Build(engine.GetEngine(), later->source);
+        Attach(*later);
         laterModels.push_back(std::move(later));
         return ok;
     }
@@ -244,6 +408,7 @@ void CASAppScriptEngine::Disconnect()
     objectModel.Disconnect();
     builtSource.dictionary = nullptr;
     engine.Reset();
+    accessors.clear();
     objectModel.ReleaseRetired();
     laterModels.clear();
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "Common/Pellit/AngelScriptEngine/ASEngine.h"
+#include "Common/Pellit/AppEngineAngelScript/ASProxies.h"
 #include "Common/Pellit/AppEngineAngelScript/ASScriptObjectModel.h"
 #include "Common/Pellit/AppEngineAngelScript/ScriptLoader.h"
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Pellit::AppEngineAngelScript {
@@ -74,29 +77,61 @@ private:
         AppEngine::IConstSkinDynamicObjectsDictionary* dictionary = nullptr;
     };
 
-    // Reads a dictionary without the ids under a first segment that the scripts reach already.
+    // A member that a script type gains after scripts were compiled with it: a property accessor that
+    // finds the member's proxy by the address of its owner's proxy (a type may be shared by several
+    // objects; an owner without the member raises a script exception).
+    struct SAccessor
+    {
+        asITypeInfo* memberType = nullptr;
+        // A member read and written as its value has no members of its own to reach.
+        bool byValue = false;
+        CASAddedMembers members;
+    };
+    // Where an id under a known first segment leaves what the script types reach: the owner's proxy and
+    // type, the member's key, and the id up to that member, whose objects a later model builds under
+    // the top-level key root.
+    struct SAttachment
+    {
+        std::string prefix;
+        std::string key;
+        std::string root;
+        asITypeInfo* ownerType = nullptr;
+        void* owner = nullptr;
+    };
+    // Reads a dictionary without the ids under a first segment that the scripts reach already; those
+    // under a new member of a known object come under their attachment's root.
     class CLaterSource : public IScriptObjectSource
     {
     public:
         // GUI thread.
         void GetEntries(CScriptObjectEntries& entries) const override;
+        // GUI thread: the attachment whose prefix id is or lies under, or null.
+        const SAttachment* FindUnder(const std::string& id) const;
         CDictionarySource all;
         std::set<std::string> known;
+        // By prefix.
+        std::map<std::string, SAttachment> attachments;
     };
-    // The objects of a later close of the same load under first segments of their own: a model of
-    // their own, so that the proxies the compiled scripts hold stay as they are.
+    // The objects of a later close of the same load, under new first segments or as new members of
+    // known objects: a model of their own, so that the proxies the compiled scripts hold stay as they are.
     struct SLaterModel
     {
         CLaterSource source;
         CASScriptObjectModel model;
     };
     std::set<std::string> KnownRoots(const CScriptObjectEntries& entries);
+    // GUI thread, with "Pl" as the engine's default namespace.
+    bool FindAttachment(const std::string& id, SAttachment& attachment) const;
+    // GUI thread: the accessors of the attachments that later's Build placed.
+    void Attach(SLaterModel& later);
 
     AngelScriptEngine::CASEngine engine;
     CASScriptObjectModel objectModel;
     CDictionarySource builtSource;
     std::unique_ptr<SLaterModel> preparedLater;
     std::list<std::unique_ptr<SLaterModel>> laterModels;
+    // By owner type name and member key; kept until the engine is reset.
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<SAccessor>> accessors;
     std::list<SPending> pending;
     bool built = false;
 };

@@ -681,7 +681,88 @@ void RegisterEvent(asIScriptEngine* engine, const std::string& type, bool named)
         RegisterCast(engine, type, "Event");
 }
 
+// ---- members added after the scripts were compiled
+
+// The member's proxy of the object an accessor is called on, or null with a script exception.
+CASProxyBase* AddedMember(asIScriptGeneric* generic, int kind)
+{
+    const auto* members = static_cast<const CASAddedMembers*>(generic->GetAuxiliary());
+    auto found = members->find(generic->GetObject());
+    auto* proxy = found != members->end() ? static_cast<CASProxyBase*>(found->second) : nullptr;
+    if (proxy == nullptr || (kind >= 0 && proxy->GetKind() != kind)) {
+        if (asIScriptContext* context = asGetActiveContext())
+            context->SetException("Object has no such member");
+        return nullptr;
+    }
+    return proxy;
+}
+
+void AddedMemberGet(asIScriptGeneric* generic) { generic->SetReturnAddress(AddedMember(generic, -1)); }
+
+void AddedParamGet(asIScriptGeneric* generic)
+{
+    CASProxyBase* proxy = AddedMember(generic, ProxyParam);
+    generic->SetReturnDouble(proxy != nullptr ? ParamValue(static_cast<CASCaptureParamProxy*>(proxy)) : 0.0);
+}
+
+void AddedParamSet(asIScriptGeneric* generic)
+{
+    if (CASProxyBase* proxy = AddedMember(generic, ProxyParam))
+        ParamAssign(generic->GetArgDouble(0), static_cast<CASCaptureParamProxy*>(proxy));
+}
+
+void AddedStringGet(asIScriptGeneric* generic)
+{
+    CASProxyBase* proxy = AddedMember(generic, ProxyString);
+    std::string text = proxy != nullptr ? StringText(static_cast<CASCaptureStringProxy*>(proxy)) : std::string();
+    generic->SetReturnObject(&text);
+}
+
+void AddedStringSet(asIScriptGeneric* generic)
+{
+    if (CASProxyBase* proxy = AddedMember(generic, ProxyString))
+        StringAssignText(*static_cast<const std::string*>(generic->GetArgObject(0)),
+                         static_cast<CASCaptureStringProxy*>(proxy));
+}
+
 } // namespace
+
+bool RegisterAddedMember(asIScriptEngine* engine, const char* ownerType, const char* key, int kind,
+                         const char* memberType, const CASAddedMembers* members, bool& byValue)
+{
+    byValue = false;
+    if (engine == nullptr || ownerType == nullptr || key == nullptr || memberType == nullptr || members == nullptr)
+        return false;
+    void* aux = const_cast<CASAddedMembers*>(members);
+    const std::string name(key);
+    // A parameter or string without members of its own reads and writes as its value, so that "="
+    // and the compound assignments work: an accessor pair has one type.
+    const char* value = nullptr;
+    asGENFUNC_t getter = AddedMemberGet;
+    asGENFUNC_t setter = nullptr;
+    if (kind == ProxyParam && std::string(memberType) == GetProxyTypeName(ProxyParam)) {
+        value = "double";
+        getter = AddedParamGet;
+        setter = AddedParamSet;
+    } else if (kind == ProxyString && std::string(memberType) == GetProxyTypeName(ProxyString)) {
+        value = "string";
+        getter = AddedStringGet;
+        setter = AddedStringSet;
+    }
+    const std::string previous = engine->GetDefaultNamespace();
+    engine->SetDefaultNamespace("Pl");
+    const std::string type = value != nullptr ? std::string(value) : std::string(memberType) + "&";
+    bool ok = engine->RegisterObjectMethod(ownerType, (type + " get_" + name + "() property").c_str(),
+                                           asFUNCTION(getter), asCALL_GENERIC, aux) >= 0;
+    if (ok && setter != nullptr) {
+        const std::string argument = kind == ProxyString ? "const string &in" : "double";
+        ok = engine->RegisterObjectMethod(ownerType, ("void set_" + name + "(" + argument + ") property").c_str(),
+                                          asFUNCTION(setter), asCALL_GENERIC, aux) >= 0;
+    }
+    engine->SetDefaultNamespace(previous.c_str());
+    byValue = value != nullptr;
+    return ok;
+}
 
 bool RegisterProxyType(asIScriptEngine* engine, int kind, const char* typeName, const char* elementTypeName)
 {

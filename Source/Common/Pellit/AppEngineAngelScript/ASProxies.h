@@ -8,6 +8,7 @@
 #include <angelscript.h>
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
 namespace Pellit::DataModel {
@@ -165,6 +166,18 @@ CASProxyBase* ConstructProxy(int kind, Runtime::IDynamicObject* object, CASProxy
 // without an engine.
 bool RegisterProxyType(asIScriptEngine* engine, int kind, const char* typeName = nullptr,
                        const char* elementTypeName = nullptr);
+
+// The proxies of members added to a script type after scripts were compiled with it: by the address
+// of the owner's proxy, the member's proxy.
+using CASAddedMembers = std::map<const void*, void*>;
+
+// GUI thread: gives the script type ownerType (namespace "Pl") the member key, of script type memberType
+// and proxy kind kind, through members (borrowed; kept until the engine is reset) as a get accessor
+// that answers the member's proxy. A parameter or string without members of its own (its plain type)
+// is a value instead, with a set accessor that assigns as the member's own "=" does; byValue says so.
+// An owner without the member raises a script exception. False when the registration failed.
+bool RegisterAddedMember(asIScriptEngine* engine, const char* ownerType, const char* key, int kind,
+                         const char* memberType, const CASAddedMembers* members, bool& byValue);
 
 // GUI thread: the plain types in the order their declarations need them (every read-only kind before
 // its writable one; "Collection" is left out). True only when every registration function answered true.

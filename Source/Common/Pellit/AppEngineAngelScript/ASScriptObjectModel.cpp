@@ -121,6 +121,17 @@ const CASNameNode* Counterpart(const CASNameNode* node, const std::string& key)
     return found != node->named.end() ? found->second.get() : nullptr;
 }
 
+// Keeps the kind of every object and lets go of the objects: what a layout needs.
+void KeepKinds(CASNameNode& node)
+{
+    node.kind = GetProxyKind(node.object);
+    node.object = nullptr;
+    for (auto& [key, child] : node.named)
+        KeepKinds(*child);
+    for (auto& [key, child] : node.indexed)
+        KeepKinds(*child);
+}
+
 bool HoldsProxyAt(const CASProxyBlock& target, const void* address)
 {
     for (const CASProxyBase* proxy : target.GetProxies())
@@ -193,7 +204,7 @@ CASScriptObjectModel::STypeResult CASScriptObjectModel::BuildTypes(CASNameNode& 
         return result;
     }
 
-    const int kind = GetProxyKind(node.object);
+    const int kind = node.kind;
     result.typeName = GetProxyTypeName(kind);
     result.size = GetProxySize(kind);
     const bool hasElement = element.size != 0 && !element.typeName.empty() && !elementKey.empty();
@@ -230,8 +241,11 @@ bool CASScriptObjectModel::Prepare(asIScriptEngine* scriptEngine, const IScriptO
         return true;
     CScriptObjectEntries entries;
     source.GetEntries(entries);
-    std::unique_ptr<CASNameNode> root = BuildNameTree(entries);
-    totalSize = BuildTypes(*root).size;
+    // The objects given here may be gone at Build (a collection's pre-compilation items): the layout
+    // keeps only their kinds.
+    layout = BuildNameTree(entries);
+    KeepKinds(*layout);
+    totalSize = BuildTypes(*layout).size;
     return true;
 }
 
@@ -246,10 +260,22 @@ bool CASScriptObjectModel::Build(asIScriptEngine* scriptEngine, const IScriptObj
         block->DetachAll();
         retired.push_back(block);
     }
+    if (!layout) {
+        // Built without types of its own: laid out as what it holds.
+        layout = BuildNameTree(entries);
+        KeepKinds(*layout);
+    }
     block = CASProxyBlock::Create(totalSize);
-    Instantiate(*root, root.get(), *block, 0);
+    topLevel.clear();
+    Instantiate(*layout, root.get(), *block, 0);
     globalTypes.clear();
     return true;
+}
+
+const CASScriptObjectModel::STopLevel* CASScriptObjectModel::FindTopLevel(const std::string& key) const
+{
+    auto found = topLevel.find(key);
+    return found != topLevel.end() ? &found->second : nullptr;
 }
 
 size_t CASScriptObjectModel::Instantiate(const CASNameNode& layout, const CASNameNode* node, CASProxyBlock& target,
@@ -263,16 +289,20 @@ size_t CASScriptObjectModel::Instantiate(const CASNameNode& layout, const CASNam
     if (layout.isNamespace) {
         size_t run = offset;
         for (const auto& [key, child] : layout.named) {
-            const size_t used = Instantiate(*child, child.get(), target, run);
+            const size_t used = Instantiate(*child, Counterpart(node, key), target, run);
             auto type = globalTypes.find(key);
-            if (used != 0 && type != globalTypes.end() && DeclareGlobal(type->second, key))
-                engine->RegisterGlobalProperty(("Pl::" + type->second + " " + key).c_str(), target.At(run));
+            if (used != 0 && type != globalTypes.end()) {
+                if (&target == block)
+                    topLevel[key] = {target.At(run), type->second};
+                if (DeclareGlobal(type->second, key))
+                    engine->RegisterGlobalProperty(("Pl::" + type->second + " " + key).c_str(), target.At(run));
+            }
             run += used;
         }
         return run - offset;
     }
 
-    const int kind = GetProxyKind(layout.object);
+    const int kind = layout.kind;
     const size_t proxySize = GetProxySize(kind);
     void* address = target.At(offset, proxySize);
     if (address == nullptr)
@@ -332,7 +362,7 @@ size_t CASScriptObjectModel::UpdateCollections(const CASNameNode& layout, const 
             run += UpdateCollections(*child, Counterpart(node, key), target, run);
         return run - offset;
     }
-    const int kind = GetProxyKind(layout.object);
+    const int kind = layout.kind;
     const size_t proxySize = GetProxySize(kind);
     void* address = target.At(offset, proxySize);
     if (address == nullptr || !HoldsProxyAt(target, address))
@@ -373,7 +403,8 @@ void CASScriptObjectModel::Rebuild()
     CScriptObjectEntries entries;
     storedSource->GetEntries(entries);
     std::unique_ptr<CASNameNode> root = BuildNameTree(entries);
-    UpdateCollections(*root, root.get(), *block, 0);
+    if (layout)
+        UpdateCollections(*layout, root.get(), *block, 0);
 }
 
 void CASScriptObjectModel::Disconnect()
@@ -384,6 +415,8 @@ void CASScriptObjectModel::Disconnect()
     }
     block = nullptr;
     totalSize = 0;
+    layout.reset();
+    topLevel.clear();
     storedSource = nullptr;
     elementSizes.clear();
     globalTypes.clear();

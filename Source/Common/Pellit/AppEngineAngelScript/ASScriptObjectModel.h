@@ -40,6 +40,8 @@ struct CASNameNode
     std::map<std::string, std::unique_ptr<CASNameNode>> named;
     std::map<std::string, std::unique_ptr<CASNameNode>> indexed;
     Runtime::IDynamicObject* object = nullptr;
+    // The proxy kind of the object; a layout keeps it after its objects are gone.
+    int kind = 0;
     std::string path;
     bool isNamespace = false;
 };
@@ -49,7 +51,9 @@ std::unique_ptr<CASNameNode> BuildNameTree(const CScriptObjectEntries& entries);
 
 // The script object model of one skin: a script type per tree node with members, one proxy block for
 // the whole tree, the top-level proxies as global variables "Pl::T key", and collections rebuilt as
-// their counts change. Everything runs on the thread that owns the skin.
+// their counts change. The proxies are always laid out as the tree that registered the types (the
+// layout), whatever objects the dictionary holds when they are built or rebuilt. Everything runs on
+// the thread that owns the skin.
 class CASScriptObjectModel
 {
 public:
@@ -76,6 +80,15 @@ public:
     void BeginCollectionChange();
     void EndCollectionChange();
 
+    // GUI thread: a top-level proxy of the last Build, its address in the block and its script type (in
+    // namespace "Pl"); null for a key without a proxy. Keys that are no identifiers get no global variable.
+    struct STopLevel
+    {
+        void* address = nullptr;
+        std::string type;
+    };
+    const STopLevel* FindTopLevel(const std::string& key) const;
+
     // The number of the next type name: the models of one engine number their types in one sequence.
     unsigned GetClassCounter() const noexcept { return classCounter; }
     void SetClassCounter(unsigned counter) noexcept { classCounter = counter; }
@@ -100,6 +113,8 @@ private:
     bool DeclareGlobal(const std::string& type, const std::string& key);
 
     asIScriptEngine* engine = nullptr;
+    std::unique_ptr<CASNameNode> layout;
+    std::map<std::string, STopLevel> topLevel;
     unsigned classCounter = 0;
     std::unordered_map<std::string, std::string> globalTypes;
     std::unordered_map<std::string, size_t> elementSizes;

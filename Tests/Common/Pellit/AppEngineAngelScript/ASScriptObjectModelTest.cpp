@@ -160,6 +160,38 @@ TEST_F(ASScriptObjectModelTest, CollectionsFollowTheirCount)
     EXPECT_TRUE(log.Contains("Exception: Index out of bounds")) << log.All();
 }
 
+TEST_F(ASScriptObjectModelTest, ProxiesAreLaidOutAsTheTypesThatThePreparationRegistered)
+{
+    // Members the preparation saw and the build does not find stay detached in their own places.
+    auto& gain = AddParam("red.gain");
+    AddParam("red.level");
+    auto& name = AddString("red.name");
+    ASSERT_TRUE(model.Prepare(engine.GetEngine(), *this));
+    entries.erase(entries.begin() + 1);
+    ASSERT_TRUE(model.Build(engine.GetEngine(), *this));
+    ASSERT_TRUE(engine.BuildModule(&log)) << log.All();
+    ASSERT_TRUE(Run("red.gain = 2; red.name = \"left\";")) << log.All();
+    EXPECT_EQ(gain.GetValue(), 2.0);
+    EXPECT_STREQ(name.GetValue(), "left");
+    EXPECT_FALSE(Run("red.level = 1;"));
+    EXPECT_TRUE(log.Contains("Exception: Dead object access")) << log.All();
+}
+
+TEST_F(ASScriptObjectModelTest, ObjectsPublishedAfterTheBuildLeaveTheLayoutOfCollectionRebuildsAlone)
+{
+    AddParam("a");
+    auto& list = AddCollection("list", 1);
+    AddParam("list[0].gain");
+    BuildModel();
+    // New members sorted before the collection would move it in a layout read from the objects.
+    AddParam("a.pushed");
+    AddParam("a.hover");
+    auto& second = AddParam("list[1].gain");
+    list.SetCount(2);
+    ASSERT_TRUE(Run("list[1].gain = 3;")) << log.All();
+    EXPECT_EQ(second.GetValue(), 3.0);
+}
+
 TEST_F(ASScriptObjectModelTest, HandlesKeptAfterDisconnectAreDead)
 {
     auto& p = AddParam("p");

@@ -84,6 +84,21 @@ TEST_F(SkinRenderScriptTest, ARenderScriptReadsAStateThatTheUserInterfacePublish
     EXPECT_EQ(Param("level")->GetValue(), 1.0);
 }
 
+TEST_F(SkinRenderScriptTest, ARenderScriptReadsAStateThatTheUserInterfacePublishesUnderAModelObject)
+{
+    widget->SetShowReport(true);
+    User::Testing::ResetDialogs();
+    // "frame" is a parameter the model's scripts know; the box publishes "frame.visible" after.
+    ASSERT_TRUE(Open(R"(<SKIN width="80" height="60"><EXPOSED_OBJECTS object_ids="frame.visible"/>
+        <MODEL><PARAM id="frame" min="0" max="1" default="0"/>
+          <ACTION type="Script" id="raise" requires="frame" script="frame = 1;"/></MODEL>
+        <LAYER_STACK><VIEW_3D width="80" height="60"><GL_OBJECT_3D id="square"
+          render_script="glColor3f(float(frame.visible), float(frame), 1 - float(frame.visible)); glRectf(-0.3, -0.3, 0.3, 0.3);"/>
+        </VIEW_3D><BOX id="frame" width="1" height="1" color="#000000"/></LAYER_STACK></SKIN>)"));
+    EXPECT_TRUE(LastReport().lines.empty()) << (LastReport().lines.size() > 1 ? LastReport().lines[1] : "");
+    EXPECT_EQ(Pixel(40, 30), RGB(255, 0, 0));
+}
+
 TEST_F(SkinRenderScriptTest, AScriptActionOfEachCollectionItemRuns)
 {
     widget->SetShowReport(true);

@@ -6,6 +6,7 @@
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
@@ -66,6 +67,8 @@ protected:
         ASSERT_NE(action, nullptr) << id;
         action->Execute();
     }
+
+    void Expose(const char* id) { ASSERT_TRUE(model.AddExposedObject(id, model.GetObjects().Find(id))) << id; }
 
     bool HasErrors() const
     {
@@ -189,16 +192,18 @@ TEST_F(SkinScriptWiringTest, ClosingTheModelAgainForLaterSnippetsKeepsTheEarlier
 TEST_F(SkinScriptWiringTest, LaterSnippetsSeeObjectsExposedAfterTheFirstClose)
 {
     ASSERT_TRUE(Parse("<PARAM id='red' min='0' max='1' default='1'/>\n"
-                      "<ACTION type='Script' id='copy' requires='red;gain' script='gain = red;'/>"))
+                      "<ACTION type='Script' id='copy' requires='red;gain;level' script='gain = red;'/>"))
         << All();
     ASSERT_NE(Engine(), nullptr);
     // The user interface publishes its own objects, a new root and one under a root the scripts know.
     DataModel::Objects::CCaptureParam* late = AddParam("knob.visible", 3.0);
     DataModel::Objects::CCaptureParam* nested = AddParam("red.pushed", 5.0);
-    ASSERT_TRUE(model.AddExposedObject("knob.visible", model.GetObjects().Find("knob.visible")));
-    ASSERT_TRUE(model.AddExposedObject("red.pushed", model.GetObjects().Find("red.pushed")));
+    Expose("knob.visible");
+    Expose("red.pushed");
     std::unique_ptr<Core::ICommand> later(
         Engine()->CreateScriptCommand("gain = knob.visible + 1;", nullptr, "skin.xml", 9));
+    std::unique_ptr<Core::ICommand> under(
+        Engine()->CreateScriptCommand("level = red.pushed + 1; red.pushed = 2;", nullptr, "skin.xml", 10));
     ASSERT_TRUE(factory.CloseModel()) << All();
     EXPECT_FALSE(HasErrors()) << All();
     later->Execute();
@@ -206,9 +211,61 @@ TEST_F(SkinScriptWiringTest, LaterSnippetsSeeObjectsExposedAfterTheFirstClose)
     late->SetValue(6.0);
     later->Execute();
     EXPECT_EQ(gain->GetValue(), 7.0) << All();
+    under->Execute();
+    EXPECT_EQ(level->GetValue(), 6.0) << All();
+    EXPECT_EQ(nested->GetValue(), 2.0);
     Run("copy");
     EXPECT_EQ(gain->GetValue(), 1.0) << All();
-    EXPECT_EQ(nested->GetValue(), 5.0);
+}
+
+TEST_F(SkinScriptWiringTest, IdsPublishedLaterUnderKnownObjectsAreReachedAtEveryLaterClose)
+{
+    ASSERT_TRUE(Parse("<PARAM id='red' min='0' max='1' default='1'/>\n"
+                      "<PARAM id='blue' min='0' max='1' default='0'/>\n"
+                      "<PARAM id='panel.width' min='0' max='10' default='3'/>\n"
+                      "<ACTION type='Script' id='copy' requires='red;blue;panel.width;gain;level' "
+                      "script='gain = red + blue + panel.width;'/>"))
+        << All();
+    ASSERT_NE(Engine(), nullptr);
+    // Two objects of one shared script type gain the same member; an object gains a member with
+    // members of its own, and a string.
+    DataModel::Objects::CCaptureParam* redPushed = AddParam("red.pushed", 5.0);
+    AddParam("blue.pushed", 7.0);
+    AddParam("panel.frame.width", 4.0);
+    auto* title = new DataModel::Objects::CCaptureString();
+    title->SetValue("old");
+    ASSERT_TRUE(model.AddString("panel.title", title, nullptr, 1));
+    for (const char* id : {"red.pushed", "blue.pushed", "panel.frame.width", "panel.title"})
+        Expose(id);
+    std::unique_ptr<Core::ICommand> second(
+        Engine()->CreateScriptCommand("level = red.pushed + blue.pushed - panel.frame.width; red.pushed += 2; "
+                                      "panel.title = panel.title + \"er\";",
+                                      nullptr, "skin.xml", 9));
+    ASSERT_TRUE(factory.CloseModel()) << All();
+    second->Execute();
+    EXPECT_EQ(level->GetValue(), 8.0) << All();
+    EXPECT_EQ(redPushed->GetValue(), 7.0);
+    EXPECT_STREQ(title->GetValue(), "older");
+
+    // A third close reaches below the member the second one added.
+    DataModel::Objects::CCaptureParam* depth = AddParam("panel.frame.depth", 2.0);
+    Expose("panel.frame.depth");
+    std::unique_ptr<Core::ICommand> third(Engine()->CreateScriptCommand(
+        "level = panel.frame.depth + panel.frame.width; panel.frame.depth = 1;", nullptr, "skin.xml", 10));
+    // An object of the shared type without the member ends the script without touching anything.
+    std::unique_ptr<Core::ICommand> stranger(
+        Engine()->CreateScriptCommand("level = gain.pushed;", nullptr, "skin.xml", 11));
+    ASSERT_TRUE(factory.CloseModel()) << All();
+    EXPECT_FALSE(HasErrors()) << All();
+    third->Execute();
+    EXPECT_EQ(level->GetValue(), 6.0) << All();
+    EXPECT_EQ(depth->GetValue(), 1.0);
+    stranger->Execute();
+    EXPECT_EQ(level->GetValue(), 6.0) << All();
+
+    // The first scripts keep their proxies.
+    Run("copy");
+    EXPECT_EQ(gain->GetValue(), 4.0) << All();
 }
 
 } // namespace

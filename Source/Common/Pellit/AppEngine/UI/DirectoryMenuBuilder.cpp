@@ -121,6 +121,13 @@ int32_t CDirectoryMenuBuilder::RootIndexOf(const std::string& path) const
 
 void CDirectoryMenuBuilder::Rebuild()
 {
+    // Without a bound path or index the builder alone remembers the choice: the rescan keeps its mark.
+    std::string chosenPath;
+    int32_t chosenRoot = -1;
+    if (selection >= 0 && selection < static_cast<int32_t>(entries.size())) {
+        chosenPath = entries[static_cast<size_t>(selection)].path;
+        chosenRoot = entries[static_cast<size_t>(selection)].rootIndex;
+    }
     if (menu != nullptr)
         menu->RemoveAllItems(true);
     entries.clear();
@@ -145,6 +152,16 @@ void CDirectoryMenuBuilder::Rebuild()
     }
     if (index < 0 && selectedIndex != nullptr)
         index = ToIndex(selectedIndex->GetValue());
+    if (filePath == nullptr && selectedIndex == nullptr && !chosenPath.empty()) {
+        // Only the mark: the other bound objects hold this entry's values already.
+        const int32_t kept = Find(chosenPath.c_str(), chosenRoot);
+        if (kept >= 0) {
+            const CEntry& entry = entries[static_cast<size_t>(kept)];
+            entry.menu->SetItemChecked(entry.item, true);
+            selection = kept;
+        }
+        return;
+    }
     Select(index);
 }
 

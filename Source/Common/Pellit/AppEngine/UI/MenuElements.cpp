@@ -67,12 +67,15 @@ bool IsAbsolutePath(const std::string& path)
     return (!path.empty() && (path[0] == '\\' || path[0] == '/')) || (path.size() >= 2 && path[1] == ':');
 }
 
-// "file_types": "*.x" is ".x"; ".*" or "*.*" accepts every file, whatever else the list holds.
+// "file_types": "*.x" and "x" are ".x"; ".*" or "*.*" accepts every file, whatever else the list holds.
+// An extension without its dot could match no file.
 void AddFileTypes(CDirectoryMenuBuilder& builder, const char* list, std::vector<std::string>& accepted)
 {
     for (std::string type : SplitIdList(list)) {
         if (type.size() >= 2 && type[0] == '*' && type[1] == '.')
             type.erase(0, 1);
+        else if (!type.empty() && type[0] != '.' && type[0] != '*')
+            type.insert(0, 1, '.');
         if (type == ".*") {
             accepted.clear();
             return;

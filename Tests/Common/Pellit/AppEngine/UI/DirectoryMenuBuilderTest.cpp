@@ -179,6 +179,52 @@ TEST_F(DirectoryMenuBuilderTest, TheBoundPathAndIndexDriveTheSelection)
     EXPECT_EQ(builder.GetSelection(), 0);
 }
 
+TEST_F(DirectoryMenuBuilderTest, ARescanKeepsTheChoiceThatOnlyTheBuilderRemembers)
+{
+    struct Case
+    {
+        const char* name;
+        bool bindName, bindPath;
+        // The selection after a rescan that found a new file before the chosen one.
+        int32_t kept;
+    };
+    const Case cases[] = {
+        {"nothing bound", false, false, 2},
+        {"only the name bound", true, false, 2},
+        {"the path bound follows the path", false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder / "skins", ignored);
+        Make({"skins/b.xml", "skins/c.xml"});
+        Pellit::GUI::CMenu files("files");
+        Pellit::DataModel::Objects::CCaptureString boundPath, boundName;
+        CDirectoryMenuBuilder builder(&files);
+        builder.AddRootFolder(Root("skins").c_str());
+        if (c.bindName)
+            builder.SetFileNameString(&boundName);
+        if (c.bindPath)
+            builder.SetFilePathString(&boundPath);
+        builder.Rebuild();
+        builder.Select(1);
+        Make({"skins/a.xml"});
+        builder.Rebuild();
+        EXPECT_EQ(builder.GetSelection(), c.kept);
+        ASSERT_EQ(builder.GetEntries().size(), 3u);
+        EXPECT_EQ(builder.GetEntries()[2].name, "c");
+        EXPECT_TRUE(Checked(builder.GetEntries()[2]));
+        EXPECT_FALSE(Checked(builder.GetEntries()[1]));
+
+        // A chosen file that is gone leaves nothing checked.
+        std::filesystem::remove(folder / "skins" / "c.xml");
+        builder.Rebuild();
+        EXPECT_EQ(builder.GetSelection(), -1);
+        for (const auto& entry : builder.GetEntries())
+            EXPECT_FALSE(Checked(entry)) << entry.name;
+    }
+}
+
 TEST_F(DirectoryMenuBuilderTest, LinkedFoldersAreNotFollowed)
 {
     Make({"skins/a.xml"});

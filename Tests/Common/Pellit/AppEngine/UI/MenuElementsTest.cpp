@@ -143,7 +143,8 @@ TEST_F(FileSelectMenuTest, TheFileTypesChooseTheFilesShownStarredOrNotAndAllFile
     } cases[] = {
         {"*.xml", {"deep", "a", "b"}},
         {".txt;*.xml", {"deep", "a", "b", "c"}},
-        {"txt", {"deep"}},
+        {"txt", {"deep", "c"}},
+        {"xml;*txt", {"deep", "a", "b"}},
         {".txt;*.*;.xml", {"deep", "a", "b", "c", "noext"}},
         {".*", {"deep", "a", "b", "c", "noext"}},
         {"", {"deep", "a", "b", "c", "noext"}},
@@ -155,6 +156,18 @@ TEST_F(FileSelectMenuTest, TheFileTypesChooseTheFilesShownStarredOrNotAndAllFile
         PopupAndPick(nullptr);
         EXPECT_EQ(Texts(shown), c.texts);
     }
+}
+
+TEST_F(FileSelectMenuTest, ASecondFileMenuOfOneIdFailsTheLoadOnItsSelectionIndex)
+{
+    // The refused parameter goes with the model: the sanitizer's leak check sees it otherwise.
+    EXPECT_FALSE(
+        OpenMenu(R"(<FILE_SELECT_MENU id="f" directories="presets" file_types=".xml"/>
+            <FILE_SELECT_MENU id="f" directories="more" file_types=".xml"/>)",
+                 R"(<PARAM id="copy" min="-1" max="10"/><PARAM_LINK from="f.selected_file_index" to="copy"/>)"));
+    EXPECT_EQ(CountLines(LastReport(), "- error: 'f.selected_file_index' : this object identifier already exists, "
+                                       "use another identifier."),
+              1u);
 }
 
 TEST_F(FileSelectMenuTest, ChoosingAFileFillsTheBoundObjectsAndChecksItsEntry)

@@ -234,3 +234,38 @@ TEST_F(SubSkinElementsTest, APsmlWindowHoldsItsSubSkinInItsRootWidget)
 }
 
 } // namespace
+
+namespace {
+
+struct CUnknownCase
+{
+    const char* name;
+    const char* skinFlags;
+    // A model element after the unknown one that logs an error.
+    const char* model;
+    // Whether a report is shown and how many of its lines say the element was skipped.
+    bool report;
+    size_t skipped;
+};
+
+TEST_F(SubSkinElementsTest, ASubSkinsReportSaysWhichElementsItSkippedAsTheSkinsOwnDoes)
+{
+    const CUnknownCase cases[] = {
+        {"an error, infos asked for", R"(show_info="true")", "<COLLECTION/>", true, 2},
+        {"an error, infos not asked for", "", "<COLLECTION/>", true, 0},
+        {"no error", R"(show_info="true")", "", false, 0},
+    };
+    for (const CUnknownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSkin(std::string(R"(<SKIN background_color="#0000FF" width="60" height="40" )") + c.skinFlags +
+                      "><GREENBOX/><MODEL>" + c.model + "</MODEL></SKIN>",
+                  "sub.xml");
+        User::Testing::ResetDialogs();
+        ASSERT_TRUE(OpenWith(R"(<PSML_WIDGET src="sub.xml"/>)"));
+        EXPECT_EQ(!User::Testing::MessageBoxCalls().empty(), c.report) << ReportText();
+        EXPECT_EQ(CountLines(LastReport(), "- info: Skipping 'GREENBOX': unknown tag"), c.skipped) << ReportText();
+        widget->Destroy();
+    }
+}
+
+} // namespace
