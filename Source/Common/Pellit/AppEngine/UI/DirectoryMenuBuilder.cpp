@@ -132,6 +132,7 @@ void CDirectoryMenuBuilder::Rebuild()
         menu->RemoveAllItems(true);
     entries.clear();
     selection = -1;
+    scannedFolders = 0;
     if (menu != nullptr) {
         for (const std::string& root : roots)
             Scan(root, *menu, 0);
@@ -167,13 +168,16 @@ void CDirectoryMenuBuilder::Rebuild()
 
 void CDirectoryMenuBuilder::Scan(const std::string& folder, GUI::IMenu& into, int32_t depth)
 {
-    if (depth >= MaxDepth)
+    if (depth >= MaxDepth || scannedFolders >= MaxFolders)
         return;
+    ++scannedFolders;
     std::vector<std::string> folders;
     std::vector<std::string> files;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(SystemPath(folder), error), end; !error && it != end;
-         it.increment(error)) {
+    // A folder holding more than the bounds is listed no further: its first names are what it shows.
+    const size_t listed = static_cast<size_t>(MaxFolders) + static_cast<size_t>(MaxEntries);
+    for (std::filesystem::directory_iterator it(SystemPath(folder), error), end;
+         !error && it != end && folders.size() + files.size() < listed; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name == "." || name == "..")
             continue;
@@ -190,11 +194,15 @@ void CDirectoryMenuBuilder::Scan(const std::string& folder, GUI::IMenu& into, in
     std::sort(files.begin(), files.end());
     const std::string prefix = !folder.empty() && folder.back() == '\\' ? folder : folder + '\\';
     for (const std::string& name : folders) {
+        if (scannedFolders >= MaxFolders)
+            break;
         auto* sub = new GUI::CMenu(name.c_str());
         into.AddSubMenu(sub, true);
         Scan(prefix + name, *sub, depth + 1);
     }
     for (const std::string& file : files) {
+        if (entries.size() >= static_cast<size_t>(MaxEntries))
+            break;
         const size_t dot = file.rfind('.');
         const std::string extension = dot != std::string::npos ? file.substr(dot) : std::string();
         const std::string name = dot != std::string::npos ? file.substr(0, dot) : file;

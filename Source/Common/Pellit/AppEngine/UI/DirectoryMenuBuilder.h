@@ -29,6 +29,10 @@ public:
     // Folders nested deeper are not scanned, and linked folders are never followed, so that no folder
     // structure makes the scan endless.
     static constexpr int32_t MaxDepth = 16;
+    // A skin may name any folder ("/" too): one rebuild scans at most this many folders and keeps at most
+    // this many entries, so that the menu and the time it takes stay bounded.
+    static constexpr int32_t MaxFolders = 1024;
+    static constexpr int32_t MaxEntries = 4096;
 
     struct CEntry
     {
@@ -109,6 +113,8 @@ private:
     DataModel::Objects::ICaptureParam* rootIndexParam = nullptr;
     Core::ICommand* notification = nullptr;
     int32_t selection = -1;
+    // Folders scanned by the running rebuild.
+    int32_t scannedFolders = 0;
     std::string rootPath;
     // Set while Select writes the bound objects: their notifications are its own.
     bool selecting = false;

@@ -238,4 +238,28 @@ TEST_F(DirectoryMenuBuilderTest, LinkedFoldersAreNotFollowed)
     EXPECT_EQ(GetMenuItemCount(menu.GetHandle()), 1);
 }
 
+TEST_F(DirectoryMenuBuilderTest, ARebuildStopsAtTheBoundsOfFoldersAndEntries)
+{
+    // One folder more than a rebuild scans, each under its own parent, and more files than it keeps.
+    std::filesystem::create_directories(folder / "folders");
+    for (int32_t i = 0; i < CDirectoryMenuBuilder::MaxFolders; ++i)
+        std::filesystem::create_directory(folder / "folders" / ("f" + std::to_string(10000 + i)));
+    std::filesystem::create_directories(folder / "files");
+    for (int32_t i = 0; i < CDirectoryMenuBuilder::MaxEntries + 10; ++i)
+        std::ofstream(folder / "files" / ("n" + std::to_string(10000 + i) + ".xml")) << "x";
+
+    CDirectoryMenuBuilder folders(&menu);
+    folders.AddRootFolder(Root("folders").c_str());
+    folders.Rebuild();
+    // The root is the first folder scanned: its sub-menus stop one short of the bound.
+    EXPECT_EQ(GetMenuItemCount(menu.GetHandle()), CDirectoryMenuBuilder::MaxFolders - 1);
+
+    Pellit::GUI::CMenu other{"other"};
+    CDirectoryMenuBuilder files(&other);
+    files.AddRootFolder(Root("files").c_str());
+    files.Rebuild();
+    ASSERT_EQ(files.GetEntries().size(), static_cast<size_t>(CDirectoryMenuBuilder::MaxEntries));
+    EXPECT_EQ(GetMenuItemCount(other.GetHandle()), CDirectoryMenuBuilder::MaxEntries);
+}
+
 } // namespace
