@@ -557,6 +557,8 @@ STDMETHODIMP CDXPlug::OnEvents(LONG, LONG, LONG, IMfxEventQueue* queue)
                 return hr;
             if (event.m_eType != MfxEvent::Control)
                 continue;
+            if (pendingEvents.size() >= kMaxPendingEvents)
+                return E_OUTOFMEMORY;
             const DWORD data =
                 (0xB0u | (event.m_byChan & 0x0Fu)) | (DWORD(event.m_byCtrl) << 8) | (DWORD(event.m_byVal) << 16);
             // Kept in time order (stable), whatever order the host sends: a block's scan stops at the

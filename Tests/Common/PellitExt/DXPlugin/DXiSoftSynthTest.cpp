@@ -267,6 +267,24 @@ TEST_F(DXiSoftSynthTest, QueueFailuresAndNullQueuesAreReported)
     EXPECT_EQ(plug->PendingCCEvents().size(), 1u);
 }
 
+// A host that keeps sending controllers ahead without streaming fills a bounded list: past it the queue is
+// refused, what was taken stays, and the list takes more again once blocks consume it.
+TEST_F(DXiSoftSynthTest, ControllersSentAheadStopAtTheirBound)
+{
+    ASSERT_EQ(synth->OnStart(0), S_OK);
+    auto* queue = new CMfxEventQueue;
+    queue->m_events.assign(CDXPlug::kMaxPendingEvents / 2 + 1, Controller(4, 0, 7, 1)); // sample 100
+    ASSERT_EQ(synth->OnEvents(0, 0, 0, queue), S_OK);
+    EXPECT_EQ(synth->OnEvents(0, 0, 0, queue), E_OUTOFMEMORY);
+    EXPECT_EQ(plug->PendingCCEvents().size(), CDXPlug::kMaxPendingEvents);
+    queue->Release();
+    frame->takeMIDI = false;
+    Block(256);
+    EXPECT_TRUE(plug->PendingCCEvents().empty());
+    Send({Controller(41, 0, 7, 2)});
+    EXPECT_EQ(plug->PendingCCEvents().size(), 1u);
+}
+
 TEST_F(DXiSoftSynthTest, TimeConversionPrefersTheConverterThenTheTempoMap)
 {
     EXPECT_EQ(plug->TicksToSamples(1920), 48000);
