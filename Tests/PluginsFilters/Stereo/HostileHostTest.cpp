@@ -22,6 +22,7 @@
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
+#include "Support/AllocationCounter.h"
 #include "Support/ScopedRegistry.h"
 
 namespace {
@@ -744,7 +745,7 @@ private:
 
 // The stream runs on one thread in blocks of random sizes while another changes parameters, envelopes,
 // states and presets as above: every block that comes out is finite and within the parameters' largest
-// gain over the input's peak.
+// gain over the input's peak, and the streaming thread allocates nothing.
 TEST_P(HostileHost, ChangesFromAnotherThreadWhileStreamingKeepEveryBlockFiniteAndBounded)
 {
     const WORD channels = GetParam().channels;
@@ -775,9 +776,17 @@ TEST_P(HostileHost, ChangesFromAnotherThreadWhileStreamingKeepEveryBlockFiniteAn
         COutputCheck out;
         long blockWithNonFinite = -1;
         double worst = 0.0;
+        int64_t allocations = 0;
         for (int b = 0; b < 110; ++b) {
-            const LONG frames = static_cast<LONG>(1 + std::uniform_int_distribution<int>(0, 4095)(random));
-            EXPECT_EQ(host.Push(in.data(), frames), S_OK);
+            // The first block sizes the sink's buffer for the largest.
+            const LONG frames =
+                b == 0 ? 4096 : static_cast<LONG>(1 + std::uniform_int_distribution<int>(0, 4095)(random));
+            {
+                ZMTest::CAllocationCounter counter;
+                EXPECT_EQ(host.Push(in.data(), frames), S_OK);
+                if (b > 0)
+                    allocations += counter.GetCount();
+            }
             COutputCheck block;
             block.Add(host.Output());
             host.ClearOutput();
@@ -788,6 +797,7 @@ TEST_P(HostileHost, ChangesFromAnotherThreadWhileStreamingKeepEveryBlockFiniteAn
             blocks.store(b + 1);
         }
         other.join();
+        EXPECT_EQ(allocations, 0);
         EXPECT_EQ(blockWithNonFinite, -1);
         EXPECT_LE(worst, GetParam().largestGain);
         EXPECT_GT(out.samples, 0);
