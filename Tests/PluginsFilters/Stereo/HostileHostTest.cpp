@@ -612,6 +612,78 @@ TEST_P(HostileHost, SamplesThatLieAboutTheirContentsAreRefusedOrReadInsideThem)
     }
 }
 
+// An upstream allocator that only claims a buffer size; it holds no memory.
+class CClaimingAllocator final : public IMemAllocator
+{
+public:
+    explicit CClaimingAllocator(LONG bytes) : bytes(bytes) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IMemAllocator)) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IMemAllocator*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override { return --references; } // lives on the test's stack
+    STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES*, ALLOCATOR_PROPERTIES*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetProperties(ALLOCATOR_PROPERTIES* p) override
+    {
+        if (!p)
+            return E_POINTER;
+        *p = ALLOCATOR_PROPERTIES{2, bytes, 1, 0};
+        return S_OK;
+    }
+    STDMETHODIMP Commit() override { return S_OK; }
+    STDMETHODIMP Decommit() override { return S_OK; }
+    STDMETHODIMP GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFERENCE_TIME*, DWORD) override
+    {
+        if (sample)
+            *sample = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP ReleaseBuffer(IMediaSample*) override { return S_OK; }
+
+    LONG bytes;
+    ULONG references = 1;
+};
+
+// The buffer size an upstream allocator claims sizes the filter's blocks only up to a bound: longer samples
+// go through in slices. A claim of 2 GB made the filter allocate its buffers for that many frames.
+TEST_P(HostileHost, ClaimedBufferSizesDoNotSizeTheFilterPastItsSlices)
+{
+    const WORD channels = GetParam().channels;
+    for (const LONG claim : {0x7FFFFFFF, 0x40000000, 0x01000000, 0, -1}) {
+        SCOPED_TRACE(testing::Message() << "claimed " << claim);
+        CFilterHost host;
+        ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
+        ASSERT_EQ(host.Connect(FloatFormat(channels, 48000), 512), S_OK);
+        CClaimingAllocator allocator(claim);
+        {
+            CInterfaces i(host);
+            ASSERT_TRUE(i.Complete());
+            ASSERT_EQ(i.memInput->NotifyAllocator(&allocator, FALSE), S_OK);
+        }
+        int64_t bytes = 0;
+        {
+            ZMTest::CAllocationCounter counter;
+            ASSERT_EQ(host.Run(), S_OK);
+            bytes = counter.GetBytes();
+        }
+        EXPECT_LT(bytes, int64_t{64} << 20);
+        const COutputCheck out = StreamNoise(host, 4096, 3);
+        EXPECT_EQ(out.nonFinite, 0);
+        EXPECT_EQ(out.samples, 4096L * channels);
+        ASSERT_EQ(host.Stop(), S_OK);
+        ASSERT_EQ(host.Disconnect(), S_OK);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 
 // What a host sends from its own thread: values in range, at the edges, NaN, infinite and far out,
