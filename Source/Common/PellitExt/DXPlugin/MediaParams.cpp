@@ -342,9 +342,10 @@ HRESULT CMediaParams::CollectSegments(int64_t blockStart, int64_t blockEnd, std:
         }
         positions.push_back(point);
     };
+    // An envelope the host is editing gives no points to this block; UpdateAt holds its value meanwhile.
     try {
         for (DWORD i = 0; i < count; ++i) {
-            envelopes[i].ForEachSegment([&](const MP_ENVELOPE_SEGMENT& s) {
+            envelopes[i].TryForEachSegment([&](const MP_ENVELOPE_SEGMENT& s) {
                 const int64_t start = RoundHalfUp(static_cast<double>(s.rtStart) * f);
                 const int64_t end = RoundHalfUp(static_cast<double>(s.rtEnd) * f);
                 if (blockStart <= start && start < blockEnd)

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -234,6 +235,40 @@ TEST_F(MediaParamsTest, CollectedChangePointsFitOnePerFrameWithoutGrowing)
     EXPECT_TRUE(std::is_sorted(points.begin(), points.end()));
     points.erase(std::unique(points.begin(), points.end()), points.end());
     EXPECT_EQ(points, (std::vector<int64_t>{0, 10, 20, 30, 40, 50, 60}));
+}
+
+// The streaming thread never waits for the host: while another thread holds an envelope's segments, the
+// block collects the points of the others and goes on without that one's.
+TEST_F(MediaParamsTest, ChangePointsAreCollectedWithoutWaitingForAThreadThatHoldsAnEnvelope)
+{
+    Make(2, 0);
+    params->SetSampleRate(48000);
+    const REFERENCE_TIME sample = 10'000'000 / 48000;
+    MP_ENVELOPE_SEGMENT held{100 * sample + 100, 600 * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
+    MP_ENVELOPE_SEGMENT free{200 * sample + 100, 2000 * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
+    ASSERT_EQ(params->AddEnvelope(1, 1, &held), S_OK);
+    ASSERT_EQ(params->AddEnvelope(2, 1, &free), S_OK);
+    std::vector<int64_t> points;
+    points.reserve(1025);
+    std::atomic<bool> done{false};
+    bool collectedWhileHeld = false;
+    std::thread stream;
+    params->GetEnvelope(1).TryForEachSegment([&](const MP_ENVELOPE_SEGMENT&) {
+        stream = std::thread([&] {
+            EXPECT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+            done.store(true);
+        });
+        // Counted, not timed: a collection that waited for this thread would still be waiting here.
+        for (long k = 0; k < 10'000'000 && !done.load(); ++k)
+            std::this_thread::yield();
+        collectedWhileHeld = done.load();
+    });
+    stream.join();
+    EXPECT_TRUE(collectedWhileHeld);
+    EXPECT_EQ(points, (std::vector<int64_t>{200}));
+    points.clear();
+    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+    EXPECT_EQ(points, (std::vector<int64_t>{100, 200, 600}));
 }
 
 TEST_F(MediaParamsTest, CapturesForwardToTheHostOnlyWhenEveryIndexIsValid)

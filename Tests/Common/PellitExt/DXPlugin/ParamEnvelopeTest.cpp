@@ -284,7 +284,7 @@ TEST(ParamEnvelopeTest, UpdateWhileTheSegmentsAreHeldKeepsTheValueWithoutWaiting
     std::shared_future<void> released = release.get_future().share();
     std::thread host([&] {
         bool first = true;
-        e.ForEachSegment([&](const MP_ENVELOPE_SEGMENT&) {
+        e.TryForEachSegment([&](const MP_ENVELOPE_SEGMENT&) {
             if (!first)
                 return;
             first = false;
