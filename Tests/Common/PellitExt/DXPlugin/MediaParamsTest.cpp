@@ -294,6 +294,54 @@ TEST_F(MediaParamsTest, CapturesForwardToTheHostOnlyWhenEveryIndexIsValid)
     EXPECT_EQ(host.refs, 0u);
 }
 
+// A host callback that lives until its last release.
+struct CountedCallback final : IMediaParamsUICallback
+{
+    std::atomic<ULONG> refs{1};
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const ULONG left = --refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    STDMETHODIMP ParamsBeginCapture(DWORD*, DWORD) override { return S_OK; }
+    STDMETHODIMP ParamsChanged(DWORD*, DWORD, MP_DATA*) override { return S_OK; }
+    STDMETHODIMP ParamsEndCapture(DWORD*, DWORD) override { return S_OK; }
+};
+
+// The host swaps its callback on its own thread while the plug-in reports edits from another: no report
+// reaches a callback after the host's swap released it (the sanitizer sees any call into a freed one).
+TEST_F(MediaParamsTest, EditsReportedWhileTheHostSwapsItsCallbackNeverReachAReleasedOne)
+{
+    Make(2, 0);
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        while (!stop.load()) {
+            auto* callback = new CountedCallback;
+            params->SetUICallback(callback);
+            callback->Release();
+        }
+        params->SetUICallback(nullptr);
+    });
+    DWORD index = 1;
+    MP_DATA value = 0.5f;
+    for (int k = 0; k < 200000; ++k) {
+        value = static_cast<MP_DATA>(k % 2);
+        EXPECT_EQ(params->ParamsChanged(&index, 1, &value), S_OK);
+        EXPECT_EQ(params->ParamsBeginCapture(&index, 1), S_OK);
+        EXPECT_EQ(params->ParamsEndCapture(&index, 1), S_OK);
+    }
+    stop.store(true);
+    host.join();
+}
+
 TEST_F(MediaParamsTest, UnknownInterfacesGoToTheFilter)
 {
     Make(0, 0);
