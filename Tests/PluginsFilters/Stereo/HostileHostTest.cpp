@@ -40,15 +40,15 @@ struct CModuleCase
     const char* path;
     void (*classId)(GUID&) noexcept;
     WORD channels;
-    // Output peak over input peak: band gain and output gain of up to +60 dB each, the band filters'
-    // overshoot and the rings of crossover changes within a factor 8; the stereo matrix of spread and
-    // pan sums at most two sides of each.
+    // Output peak over input peak: a band gain and the output gain of up to +60 dB each, the band filters'
+    // overshoot and the rings of crossover changes within a factor 8. Spread and pan add nothing: each side
+    // is (1 -+ p) k (x - s y) with k = g / ((1 + |s|) (1 + |p|)), at most g times the peak.
     double largestGain;
 };
 
 const CModuleCase kModules[] = {
     {"Mono", ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, 1, 8.0 * 1e6},
-    {"Stereo", ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId, 2, 4.0 * 8.0 * 1e6}};
+    {"Stereo", ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId, 2, 8.0 * 1e6}};
 
 CAudioFormat FloatFormat(WORD channels, DWORD rate)
 {
