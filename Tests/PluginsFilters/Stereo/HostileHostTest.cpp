@@ -474,6 +474,16 @@ TEST_P(HostileHost, CallsInTheWrongOrderAreRefusedOrHarmless)
              ASSERT_EQ(h.Stop(), S_OK);
              ASSERT_EQ(h.Disconnect(), S_OK);
          }},
+        {"input taken away under a connected output, then run",
+         [](CFilterHost& h, CInterfaces& i, WORD channels) {
+             ASSERT_EQ(h.Connect(FloatFormat(channels, 96000), 2048), S_OK);
+             ASSERT_EQ(i.input->Disconnect(), S_OK);
+             EXPECT_EQ(h.Run(), S_OK);
+             EXPECT_EQ(h.Stop(), S_OK);
+             EXPECT_EQ(h.Run(), S_OK);
+             EXPECT_EQ(h.Stop(), S_OK);
+             ASSERT_EQ(h.Disconnect(), S_OK);
+         }},
         {"flush and segments mid-stream",
          [](CFilterHost& h, CInterfaces& i, WORD channels) {
              ASSERT_EQ(h.Connect(FloatFormat(channels, 44100), 256), S_OK);
