@@ -48,6 +48,7 @@ struct CModuleCase
 
 const CModuleCase kModules[] = {
     {"Mono", ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, 1, 8.0 * 1e6},
+    {"MonoWithSideChain", ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, 2, 8.0 * 1e6},
     {"Stereo", ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId, 2, 8.0 * 1e6}};
 
 CAudioFormat FloatFormat(WORD channels, DWORD rate)
@@ -415,6 +416,84 @@ TEST_P(HostileHost, NullAndOutOfRangeArgumentsAreRefusedOnEveryInterface)
         }
         ExpectStillStreams(host);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+// Formats as a host may offer them, right or damaged: each server takes its own channel count (the mono one
+// also two: its input and side chain) in 8- or 16-bit PCM or 32-bit float at 8 to 768 kHz with a
+// consistent block size, and refuses every other.
+TEST_P(HostileHost, OfferedFormatsAreTakenOnlyWhenTheyDescribeWhatTheServerProcesses)
+{
+    const WORD own = GetParam().channels;
+    const bool monoServer = std::string(GetParam().path) == ZM_DX_MONO_MODULE;
+    struct Case
+    {
+        const char* name;
+        WORD tag, bits;
+        int channels; // negative: the server's own count
+        DWORD rate;
+        std::function<void(AM_MEDIA_TYPE&, WAVEFORMATEX&)> damage;
+        bool accepted;
+    };
+    const auto none = [](AM_MEDIA_TYPE&, WAVEFORMATEX&) {};
+    const Case cases[] = {
+        {"float", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 48000, none, true},
+        {"pcm16", WAVE_FORMAT_PCM, 16, -1, 44100, none, true},
+        {"pcm8", WAVE_FORMAT_PCM, 8, -1, 22050, none, true},
+        {"extensible pcm16", WAVE_FORMAT_EXTENSIBLE, 16, -1, 48000, none, true},
+        {"lowest rate", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 8000, none, true},
+        {"highest rate", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 768000, none, true},
+        {"pcm24", WAVE_FORMAT_PCM, 24, -1, 48000, none, false},
+        {"pcm32", WAVE_FORMAT_PCM, 32, -1, 48000, none, false},
+        {"float64", WAVE_FORMAT_IEEE_FLOAT, 64, -1, 48000, none, false},
+        {"float16", WAVE_FORMAT_IEEE_FLOAT, 16, -1, 48000, none, false},
+        {"no bits", WAVE_FORMAT_PCM, 0, -1, 48000, none, false},
+        {"no channels", WAVE_FORMAT_IEEE_FLOAT, 32, 0, 48000, none, false},
+        {"one channel", WAVE_FORMAT_IEEE_FLOAT, 32, 1, 48000, none, monoServer},
+        {"two channels", WAVE_FORMAT_IEEE_FLOAT, 32, 2, 48000, none, true}, // the mono one: with its side chain
+        {"three channels", WAVE_FORMAT_IEEE_FLOAT, 32, 3, 48000, none, false},
+        {"all the channels", WAVE_FORMAT_PCM, 16, 65535, 48000, none, false},
+        {"no rate", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 0, none, false},
+        {"rate below", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 7999, none, false},
+        {"rate above", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 768001, none, false},
+        {"largest rate", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 0xFFFFFFFF, none, false},
+        {"block one byte short", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 48000,
+         [](AM_MEDIA_TYPE&, WAVEFORMATEX& f) { --f.nBlockAlign; }, false},
+        {"no block", WAVE_FORMAT_PCM, 16, -1, 48000, [](AM_MEDIA_TYPE&, WAVEFORMATEX& f) { f.nBlockAlign = 0; }, false},
+        {"format block cut short", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 48000,
+         [](AM_MEDIA_TYPE& t, WAVEFORMATEX&) { t.cbFormat = sizeof(WAVEFORMATEX) - 2; }, false},
+        {"format block missing", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 48000,
+         [](AM_MEDIA_TYPE& t, WAVEFORMATEX&) { t.pbFormat = nullptr; }, false},
+        {"video", WAVE_FORMAT_IEEE_FLOAT, 32, -1, 48000,
+         [](AM_MEDIA_TYPE& t, WAVEFORMATEX&) { t.majortype = MEDIATYPE_Video; }, false},
+        {"compressed", WAVE_FORMAT_PCM, 16, -1, 48000,
+         [](AM_MEDIA_TYPE& t, WAVEFORMATEX&) { t.bTemporalCompression = TRUE; }, false},
+        {"unknown tag", 0x55, 16, -1, 48000, none, false},
+    };
+    CFilterHost host;
+    ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
+    CInterfaces i(host);
+    ASSERT_TRUE(i.Complete());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAudioFormat f;
+        f.tag = c.tag;
+        f.bits = c.bits;
+        f.channels = static_cast<WORD>(c.channels < 0 ? own : c.channels);
+        f.rate = c.rate;
+        f.subFormat = KSDATAFORMAT_SUBTYPE_PCM;
+        CMediaType type = f.ToMediaType();
+        AM_MEDIA_TYPE offered = type;
+        WAVEFORMATEX format;
+        std::memcpy(&format, type.pbFormat, sizeof format);
+        c.damage(offered, format);
+        if (offered.pbFormat)
+            std::memcpy(offered.pbFormat, &format, sizeof format);
+        EXPECT_EQ(i.input->QueryAccept(&offered) == S_OK, c.accepted);
+    }
+    // A refused offer left nothing behind: the server connects and streams.
+    ExpectStillStreams(host);
 }
 
 // ---------------------------------------------------------------------------------------------------------
