@@ -57,14 +57,14 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override;
     STDMETHODIMP_(ULONG) Release() override;
 
-    // IMediaParams
+    // IMediaParams; host thread (reads from any thread).
     STDMETHODIMP GetParam(DWORD index, MP_DATA* value) override;
     STDMETHODIMP SetParam(DWORD index, MP_DATA value) override;
     STDMETHODIMP AddEnvelope(DWORD index, DWORD count, MP_ENVELOPE_SEGMENT* segments) override;
     STDMETHODIMP FlushEnvelope(DWORD index, REFERENCE_TIME start, REFERENCE_TIME end) override;
     STDMETHODIMP SetTimeFormat(GUID format, MP_TIMEDATA data) override;
 
-    // IMediaParamInfo
+    // IMediaParamInfo; any thread.
     STDMETHODIMP GetParamCount(DWORD* count) override;
     STDMETHODIMP GetParamInfo(DWORD index, MP_PARAMINFO* info) override;
     STDMETHODIMP GetParamText(DWORD index, WCHAR** text) override;
