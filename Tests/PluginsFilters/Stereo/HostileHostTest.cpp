@@ -290,6 +290,20 @@ TEST_P(HostileHost, NullAndOutOfRangeArgumentsAreRefusedOnEveryInterface)
     static DWORD far = 0xFFFF;
     static MP_DATA value = 0.5f;
     const CCall calls[] = {
+        {"QueryInterface(filter)", [](CInterfaces& i) { return i.filter->QueryInterface(IID_IUnknown, nullptr); }},
+        {"QueryInterface(pin)", [](CInterfaces& i) { return i.input->QueryInterface(IID_IPin, nullptr); }},
+        {"QueryInterface(output pin)",
+         [](CInterfaces& i) { return i.output->QueryInterface(IID_IMediaSeeking, nullptr); }},
+        {"QueryInterface(seeking)", [](CInterfaces& i) { return i.seeking->QueryInterface(IID_IUnknown, nullptr); }},
+        {"QueryInterface(params)", [](CInterfaces& i) { return i.params->QueryInterface(IID_IUnknown, nullptr); }},
+        {"QueryInterface(params to filter)",
+         [](CInterfaces& i) { return i.params->QueryInterface(IID_IBaseFilter, nullptr); }},
+        {"QueryInterface(unknown)",
+         [](CInterfaces& i) {
+             void* p = &i;
+             const HRESULT hr = i.presets->QueryInterface(IID_IClassFactory, &p);
+             return p ? E_UNEXPECTED : hr;
+         }},
         {"GetClassID", [](CInterfaces& i) { return i.persist->GetClassID(nullptr); }},
         {"EnumPins", [](CInterfaces& i) { return i.filter->EnumPins(nullptr); }},
         {"FindPin(null id)",
