@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -448,6 +449,16 @@ void CDXPlug::ReleaseHostInterfaces() noexcept
     Drop(meterMap);
 }
 
+namespace {
+
+// Host positions are held to about 186 years at 768 kHz, so that sums of a start, a loop offset and a
+// running position never leave 64 bits, whatever the host's converter answers.
+constexpr int64_t kTransportLimit = int64_t{1} << 52;
+
+int64_t ClampTransport(int64_t samples) noexcept { return std::clamp(samples, -kTransportLimit, kTransportLimit); }
+
+} // namespace
+
 int64_t CDXPlug::TicksToSamples(LONG ticks) const noexcept
 {
     if (timeConverter) {
@@ -456,7 +467,7 @@ int64_t CDXPlug::TicksToSamples(LONG ticks) const noexcept
         time.lTicks = ticks;
         if (FAILED(timeConverter->ConvertMfxTime(&time, TF_SAMPLES)))
             return 0;
-        return time.llSamples;
+        return ClampTransport(time.llSamples);
     }
     if (tempoMap)
         return static_cast<int64_t>(tempoMap->TicksToMsecs(ticks)) * inputFormat.nSamplesPerSec / 1000;
@@ -474,8 +485,12 @@ LONG CDXPlug::SamplesToTicks(int64_t samples) const
         return time.lTicks;
     }
     // Without a format there is no rate to divide by.
-    if (tempoMap && inputFormat.nSamplesPerSec)
-        return tempoMap->MsecsToTicks(static_cast<LONG>(samples * 1000 / inputFormat.nSamplesPerSec));
+    if (tempoMap && inputFormat.nSamplesPerSec) {
+        const int64_t rate = inputFormat.nSamplesPerSec;
+        const int64_t ms = samples / rate * 1000 + samples % rate * 1000 / rate; // split: the product may overflow
+        return tempoMap->MsecsToTicks(static_cast<LONG>(
+            std::clamp<int64_t>(ms, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max())));
+    }
     return 0;
 }
 
@@ -511,7 +526,8 @@ STDMETHODIMP CDXPlug::OnStart(LONG time)
 STDMETHODIMP CDXPlug::OnLoop(LONG restart, LONG stop)
 {
     CAutoLock lock(this);
-    loopOffset = TicksToSamples(stop) + loopOffset - TicksToSamples(restart);
+    loopOffset = std::clamp(TicksToSamples(stop) + loopOffset - TicksToSamples(restart), -2 * kTransportLimit,
+                            2 * kTransportLimit);
     return S_OK;
 }
 
@@ -541,6 +557,8 @@ STDMETHODIMP CDXPlug::OnEvents(LONG, LONG, LONG, IMfxEventQueue* queue)
                 return hr;
             if (event.m_eType != MfxEvent::Control)
                 continue;
+            if (pendingEvents.size() >= kMaxPendingEvents)
+                return E_OUTOFMEMORY;
             const DWORD data =
                 (0xB0u | (event.m_byChan & 0x0Fu)) | (DWORD(event.m_byCtrl) << 8) | (DWORD(event.m_byVal) << 16);
             // Kept in time order (stable), whatever order the host sends: a block's scan stops at the

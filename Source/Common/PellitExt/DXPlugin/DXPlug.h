@@ -108,6 +108,8 @@ public:
     bool IsDXiMode() const noexcept { return dxiMode; }
     // Musical ticks and sample positions through the host's time converter, else its tempo map, else 0.
     int64_t TicksToSamples(LONG ticks) const noexcept;
+    // Controllers a host may send ahead of their blocks; past this the host's queue is refused.
+    static constexpr size_t kMaxPendingEvents = 65536;
     // The controller events waiting for their block, in time order.
     const std::vector<MfxData>& PendingCCEvents() const noexcept { return pendingEvents; }
 

@@ -222,6 +222,9 @@ STDMETHODIMP CDXPlugInputPin::EndOfStream()
         filter->ProcessPendingCCEvents(blockFrames);
         output.frameCount = blockFrames;
         hr = filter->Process(filter->SamplePosition(), nullptr, &output);
+        // An output sample without data ends the drain early; the stream still ends downstream.
+        if (hr == E_POINTER)
+            hr = S_FALSE;
         if (hr != S_OK || blockFrames <= 0)
             break;
         hr = filter->Deliver(&output, S_OK, true);

@@ -299,8 +299,9 @@ HRESULT CDXPlugProcessor::Process(int64_t position, AudioBuffer* input, AudioBuf
     CBlockGuard block(*frame);
     BYTE* in = input ? input->GetPointer() : nullptr;
     BYTE* out = output->GetPointer();
-    if (!out)
-        return S_FALSE;
+    // A sample without data is an error of its sender, not the end of the stream.
+    if (!out || (input && input->sample && !in))
+        return E_POINTER;
 
     const auto* variations = PrepareParamRamps(frames);
     float* floatIn = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -89,14 +90,16 @@ protected:
     // The media parameters over the two adapter collections, for the filter's constructor.
     HRESULT CreateMediaParams(IUnknown* controlling);
     void StoreFormat(int direction, const WAVEFORMATEX& format);
-    // The largest block the pins' buffers hold, for the next AllocateResources (0: unknown).
-    void SetMaxBlockFrames(int32_t frames) noexcept { maxBlockFrames = frames; }
+    // The largest block the pins' buffers hold, for the next AllocateResources (0: unknown). A host's
+    // buffers may claim any size: past kMaxSliceFrames its samples go through in slices of that size.
+    void SetMaxBlockFrames(int32_t frames) noexcept { maxBlockFrames = std::clamp(frames, 0, kMaxSliceFrames); }
 
 public:
     // Frames that one call of Process may carry without growing a buffer: the pins' buffer size, or
     // DefaultBlockFrames when the pins gave none. Streaming thread (and the thread that allocates).
     int32_t GetSliceFrames() const noexcept { return maxBlockFrames > 0 ? maxBlockFrames : DefaultBlockFrames; }
     static constexpr int32_t DefaultBlockFrames = 4096;
+    static constexpr int32_t kMaxSliceFrames = 65536;
 
 protected:
     WAVEFORMATEX inputFormat{};

@@ -272,10 +272,24 @@ STDMETHODIMP CMediaParams::SetUICallback(IMediaParamsUICallback* callback)
 {
     if (callback)
         callback->AddRef();
-    if (hostCallback)
-        hostCallback->Release();
-    hostCallback = callback;
+    IMediaParamsUICallback* old = nullptr;
+    {
+        std::lock_guard guard(callbackLock);
+        old = hostCallback;
+        hostCallback = callback;
+    }
+    if (old)
+        old->Release();
     return S_OK;
+}
+
+IMediaParamsUICallback* CMediaParams::TakeHostCallback() noexcept
+{
+    std::unique_lock guard(callbackLock, std::try_to_lock);
+    if (!guard.owns_lock() || !hostCallback)
+        return nullptr;
+    hostCallback->AddRef();
+    return hostCallback;
 }
 
 HRESULT CMediaParams::CaptureAll(DWORD* indices, DWORD n, bool capture)
@@ -291,9 +305,12 @@ HRESULT CMediaParams::CaptureAll(DWORD* indices, DWORD n, bool capture)
     }
     if (failed)
         return E_FAIL;
-    if (!hostCallback)
+    IMediaParamsUICallback* callback = TakeHostCallback();
+    if (!callback)
         return S_OK;
-    return capture ? hostCallback->ParamsBeginCapture(indices, n) : hostCallback->ParamsEndCapture(indices, n);
+    const HRESULT hr = capture ? callback->ParamsBeginCapture(indices, n) : callback->ParamsEndCapture(indices, n);
+    callback->Release();
+    return hr;
 }
 
 STDMETHODIMP CMediaParams::ParamsBeginCapture(DWORD* indices, DWORD n) { return CaptureAll(indices, n, true); }
@@ -307,7 +324,12 @@ STDMETHODIMP CMediaParams::ParamsChanged(DWORD* indices, DWORD n, MP_DATA* value
     for (DWORD i = 0; i < n; ++i)
         if (const HRESULT hr = SetParam(indices[i], values[i]); FAILED(hr))
             return hr;
-    return hostCallback ? hostCallback->ParamsChanged(indices, n, values) : S_OK;
+    IMediaParamsUICallback* callback = TakeHostCallback();
+    if (!callback)
+        return S_OK;
+    const HRESULT hr = callback->ParamsChanged(indices, n, values);
+    callback->Release();
+    return hr;
 }
 
 void CMediaParams::NotifyParamChange(DWORD index, MP_DATA value)
@@ -342,9 +364,10 @@ HRESULT CMediaParams::CollectSegments(int64_t blockStart, int64_t blockEnd, std:
         }
         positions.push_back(point);
     };
+    // An envelope the host is editing gives no points to this block; UpdateAt holds its value meanwhile.
     try {
         for (DWORD i = 0; i < count; ++i) {
-            envelopes[i].ForEachSegment([&](const MP_ENVELOPE_SEGMENT& s) {
+            envelopes[i].TryForEachSegment([&](const MP_ENVELOPE_SEGMENT& s) {
                 const int64_t start = RoundHalfUp(static_cast<double>(s.rtStart) * f);
                 const int64_t end = RoundHalfUp(static_cast<double>(s.rtEnd) * f);
                 if (blockStart <= start && start < blockEnd)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,14 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override;
     STDMETHODIMP_(ULONG) Release() override;
 
-    // IMediaParams
+    // IMediaParams; host thread (reads from any thread).
     STDMETHODIMP GetParam(DWORD index, MP_DATA* value) override;
     STDMETHODIMP SetParam(DWORD index, MP_DATA value) override;
     STDMETHODIMP AddEnvelope(DWORD index, DWORD count, MP_ENVELOPE_SEGMENT* segments) override;
     STDMETHODIMP FlushEnvelope(DWORD index, REFERENCE_TIME start, REFERENCE_TIME end) override;
     STDMETHODIMP SetTimeFormat(GUID format, MP_TIMEDATA data) override;
 
-    // IMediaParamInfo
+    // IMediaParamInfo; any thread.
     STDMETHODIMP GetParamCount(DWORD* count) override;
     STDMETHODIMP GetParamInfo(DWORD index, MP_PARAMINFO* info) override;
     STDMETHODIMP GetParamText(DWORD index, WCHAR** text) override;
@@ -71,10 +72,12 @@ public:
     STDMETHODIMP GetSupportedTimeFormat(DWORD formatIndex, GUID* format) override;
     STDMETHODIMP GetCurrentTimeFormat(GUID* format, MP_TIMEDATA* data) override;
 
-    // IMediaParamsSetUICallback
+    // IMediaParamsSetUICallback; host thread. Waits for no report in progress: a report holds its own
+    // reference to the callback it calls.
     STDMETHODIMP SetUICallback(IMediaParamsUICallback* callback) override;
 
-    // IMediaParamsUICallback: the plug-in's own edits, forwarded to the host.
+    // IMediaParamsUICallback: the plug-in's own edits, forwarded to the host; editor or streaming thread.
+    // They never wait: while the host swaps its callback, the report goes to neither.
     STDMETHODIMP ParamsBeginCapture(DWORD* indices, DWORD count) override;
     STDMETHODIMP ParamsChanged(DWORD* indices, DWORD count, MP_DATA* values) override;
     STDMETHODIMP ParamsEndCapture(DWORD* indices, DWORD count) override;
@@ -100,9 +103,12 @@ private:
     CMediaParams(IUnknown* controlling, IMediaParamsOwner* owner) : controlling(controlling), owner(owner) {}
     ~CMediaParams();
     HRESULT CaptureAll(DWORD* indices, DWORD count, bool capture);
+    // The host's callback with a reference for one call, or null (none, or being swapped).
+    IMediaParamsUICallback* TakeHostCallback() noexcept;
 
     IUnknown* controlling;
     IMediaParamsOwner* owner;
+    std::mutex callbackLock; // guards hostCallback
     IMediaParamsUICallback* hostCallback = nullptr;
     std::atomic<ULONG> references{0};
     std::atomic<uint32_t> sampleRate{44100};

@@ -84,6 +84,7 @@ HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* adde
     } catch (...) {
         return E_OUTOFMEMORY;
     }
+    const int32_t present = static_cast<int32_t>(segments.size());
     const float low = std::min(paramInfo.mpdMinValue, paramInfo.mpdMaxValue);
     const float high = std::max(paramInfo.mpdMinValue, paramInfo.mpdMaxValue);
     REFERENCE_TIME earliest = kMaxTime;
@@ -96,8 +97,9 @@ HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* adde
         }
         segments.push_back(segment);
     }
-    // Segments the evaluation has already passed give way to the new ones.
-    const int32_t passed = FindSegmentLocked(earliest);
+    // Segments the evaluation has already passed give way to the new ones. The search runs over the
+    // new ones appended unsorted and may land on one of them: those never go.
+    const int32_t passed = std::min(FindSegmentLocked(earliest), present);
     if (passed >= 1 && earliest < lastEvaluated)
         segments.erase(segments.begin(), segments.begin() + passed);
     std::stable_sort(segments.begin(), segments.end(),

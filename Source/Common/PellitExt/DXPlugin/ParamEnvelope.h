@@ -51,13 +51,17 @@ public:
 
     int32_t GetSegmentCount() const;
     std::vector<MP_ENVELOPE_SEGMENT> GetSegments() const;
-    // Visits the segments in stored order under the lock, without copying them.
+    // Streaming thread: visits the segments in stored order under the lock, without copying them, when
+    // the lock is free; false, visiting nothing, while another thread edits them.
     template <class F>
-    void ForEachSegment(F&& visit) const
+    bool TryForEachSegment(F&& visit) const
     {
-        std::lock_guard guard(lock);
+        std::unique_lock guard(lock, std::try_to_lock);
+        if (!guard.owns_lock())
+            return false;
         for (const MP_ENVELOPE_SEGMENT& s : segments)
             visit(s);
+        return true;
     }
 
     // Time of the whole sample at or before t, in reference time.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +267,24 @@ TEST_F(DXiSoftSynthTest, QueueFailuresAndNullQueuesAreReported)
     EXPECT_EQ(plug->PendingCCEvents().size(), 1u);
 }
 
+// A host that keeps sending controllers ahead without streaming fills a bounded list: past it the queue is
+// refused, what was taken stays, and the list takes more again once blocks consume it.
+TEST_F(DXiSoftSynthTest, ControllersSentAheadStopAtTheirBound)
+{
+    ASSERT_EQ(synth->OnStart(0), S_OK);
+    auto* queue = new CMfxEventQueue;
+    queue->m_events.assign(CDXPlug::kMaxPendingEvents / 2 + 1, Controller(4, 0, 7, 1)); // sample 100
+    ASSERT_EQ(synth->OnEvents(0, 0, 0, queue), S_OK);
+    EXPECT_EQ(synth->OnEvents(0, 0, 0, queue), E_OUTOFMEMORY);
+    EXPECT_EQ(plug->PendingCCEvents().size(), CDXPlug::kMaxPendingEvents);
+    queue->Release();
+    frame->takeMIDI = false;
+    Block(256);
+    EXPECT_TRUE(plug->PendingCCEvents().empty());
+    Send({Controller(41, 0, 7, 2)});
+    EXPECT_EQ(plug->PendingCCEvents().size(), 1u);
+}
+
 TEST_F(DXiSoftSynthTest, TimeConversionPrefersTheConverterThenTheTempoMap)
 {
     EXPECT_EQ(plug->TicksToSamples(1920), 48000);
@@ -286,6 +305,63 @@ TEST_F(DXiSoftSynthTest, TimeConversionPrefersTheConverterThenTheTempoMap)
     EXPECT_EQ(plug->TicksToSamples(1920), 0);
     EXPECT_EQ(plug->GetMIDIOutputTarget(), nullptr);
     static_cast<IMfxOutputPort*>(host)->Release();
+}
+
+// A host whose time converter answers every conversion with one fixed sample position and tick.
+struct CFixedTimeConverter final : IMfxTimeConverter
+{
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!IsEqualGUID(riid, IID_IMfxTimeConverter))
+            return E_NOINTERFACE;
+        *ppv = static_cast<IMfxTimeConverter*>(this);
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP ConvertMfxTime(MFX_TIME* time, LONG format) override
+    {
+        if (format == TF_SAMPLES)
+            time->llSamples = samples;
+        else
+            time->lTicks = ticks;
+        time->timeFormat = format;
+        return S_OK;
+    }
+    LONGLONG samples = 0;
+    LONG ticks = 0;
+};
+
+// Whatever positions the host's converter claims, starts, loops and blocks keep the transport inside
+// 64 bits (the sums of start, loop offset and running position overflowed) and controllers arrive
+// inside their block or not at all.
+TEST_F(DXiSoftSynthTest, ExtremeHostTimesKeepTheTransportFinite)
+{
+    constexpr LONGLONG kMax = std::numeric_limits<LONGLONG>::max();
+    constexpr LONGLONG kMin = std::numeric_limits<LONGLONG>::min();
+    const LONGLONG cases[] = {kMax, kMin, kMax / 2 + 1, kMin / 2, -1};
+    for (const LONGLONG samples : cases) {
+        SCOPED_TRACE(testing::Message() << samples);
+        CFixedTimeConverter converter;
+        converter.samples = samples;
+        converter.ticks = std::numeric_limits<LONG>::min();
+        ASSERT_EQ(synth->Connect(&converter), S_OK);
+        frame->midiIn.clear();
+        ASSERT_EQ(synth->OnStart(std::numeric_limits<LONG>::max()), S_OK);
+        for (int loop = 0; loop < 4; ++loop) {
+            converter.samples = loop % 2 ? samples : -samples - 1;
+            ASSERT_EQ(synth->OnLoop(0, std::numeric_limits<LONG>::max()), S_OK);
+            Send({Controller(loop, 0, 7, 1)});
+            Block(256);
+        }
+        plug->GetMIDIOutputTarget();
+        for (const CMIDIEvent& e : frame->midiIn) {
+            EXPECT_GE(e.time, 0.0);
+            EXPECT_LT(e.time, 256.0);
+        }
+        EXPECT_EQ(plug->GetRunningPosition(), 4 * 256);
+        ASSERT_EQ(synth->Disconnect(), S_OK);
+    }
 }
 
 TEST_F(DXiSoftSynthTest, NameListsComeFromTheDefaultInstrument)

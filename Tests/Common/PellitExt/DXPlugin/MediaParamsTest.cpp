@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -236,6 +237,40 @@ TEST_F(MediaParamsTest, CollectedChangePointsFitOnePerFrameWithoutGrowing)
     EXPECT_EQ(points, (std::vector<int64_t>{0, 10, 20, 30, 40, 50, 60}));
 }
 
+// The streaming thread never waits for the host: while another thread holds an envelope's segments, the
+// block collects the points of the others and goes on without that one's.
+TEST_F(MediaParamsTest, ChangePointsAreCollectedWithoutWaitingForAThreadThatHoldsAnEnvelope)
+{
+    Make(2, 0);
+    params->SetSampleRate(48000);
+    const REFERENCE_TIME sample = 10'000'000 / 48000;
+    MP_ENVELOPE_SEGMENT held{100 * sample + 100, 600 * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
+    MP_ENVELOPE_SEGMENT free{200 * sample + 100, 2000 * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
+    ASSERT_EQ(params->AddEnvelope(1, 1, &held), S_OK);
+    ASSERT_EQ(params->AddEnvelope(2, 1, &free), S_OK);
+    std::vector<int64_t> points;
+    points.reserve(1025);
+    std::atomic<bool> done{false};
+    bool collectedWhileHeld = false;
+    std::thread stream;
+    params->GetEnvelope(1).TryForEachSegment([&](const MP_ENVELOPE_SEGMENT&) {
+        stream = std::thread([&] {
+            EXPECT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+            done.store(true);
+        });
+        // Counted, not timed: a collection that waited for this thread would still be waiting here.
+        for (long k = 0; k < 10'000'000 && !done.load(); ++k)
+            std::this_thread::yield();
+        collectedWhileHeld = done.load();
+    });
+    stream.join();
+    EXPECT_TRUE(collectedWhileHeld);
+    EXPECT_EQ(points, (std::vector<int64_t>{200}));
+    points.clear();
+    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+    EXPECT_EQ(points, (std::vector<int64_t>{100, 200, 600}));
+}
+
 TEST_F(MediaParamsTest, CapturesForwardToTheHostOnlyWhenEveryIndexIsValid)
 {
     Make(2, 0);
@@ -257,6 +292,54 @@ TEST_F(MediaParamsTest, CapturesForwardToTheHostOnlyWhenEveryIndexIsValid)
     EXPECT_FLOAT_EQ(v, 0.9f);
     params->SetUICallback(nullptr);
     EXPECT_EQ(host.refs, 0u);
+}
+
+// A host callback that lives until its last release.
+struct CountedCallback final : IMediaParamsUICallback
+{
+    std::atomic<ULONG> refs{1};
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const ULONG left = --refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    STDMETHODIMP ParamsBeginCapture(DWORD*, DWORD) override { return S_OK; }
+    STDMETHODIMP ParamsChanged(DWORD*, DWORD, MP_DATA*) override { return S_OK; }
+    STDMETHODIMP ParamsEndCapture(DWORD*, DWORD) override { return S_OK; }
+};
+
+// The host swaps its callback on its own thread while the plug-in reports edits from another: no report
+// reaches a callback after the host's swap released it (the sanitizer sees any call into a freed one).
+TEST_F(MediaParamsTest, EditsReportedWhileTheHostSwapsItsCallbackNeverReachAReleasedOne)
+{
+    Make(2, 0);
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        while (!stop.load()) {
+            auto* callback = new CountedCallback;
+            params->SetUICallback(callback);
+            callback->Release();
+        }
+        params->SetUICallback(nullptr);
+    });
+    DWORD index = 1;
+    MP_DATA value = 0.5f;
+    for (int k = 0; k < 200000; ++k) {
+        value = static_cast<MP_DATA>(k % 2);
+        EXPECT_EQ(params->ParamsChanged(&index, 1, &value), S_OK);
+        EXPECT_EQ(params->ParamsBeginCapture(&index, 1), S_OK);
+        EXPECT_EQ(params->ParamsEndCapture(&index, 1), S_OK);
+    }
+    stop.store(true);
+    host.join();
 }
 
 TEST_F(MediaParamsTest, UnknownInterfacesGoToTheFilter)

@@ -144,6 +144,25 @@ TEST(ParamEnvelopeTest, NewSegmentsBeforeTheEvaluatedTimeReplacePassedOnes)
     EXPECT_EQ(segments[0].rtStart, kSecond);
 }
 
+// Segments a host sends out of time order behind the evaluated time: the search for the passed ones runs
+// over the list with the new ones appended unsorted, and could land on a new segment and remove the new
+// ones before it. Only segments that were there before give way.
+TEST(ParamEnvelopeTest, NewSegmentsSentOutOfOrderAreAllKept)
+{
+    Envelope e{Segment(0, kSecond, 0, 1, MP_CURVE_LINEAR)};
+    e.UpdateAt(10 * kSecond, kRate);
+    // 6 s lies on the sample grid, so the search meets the new segment that starts there.
+    const MP_ENVELOPE_SEGMENT added[] = {Segment(9 * kSecond, 19 * kSecond / 2, 0, 1, MP_CURVE_LINEAR),
+                                         Segment(6 * kSecond, 7 * kSecond, 1, 0, MP_CURVE_SQUARE),
+                                         Segment(8 * kSecond, 17 * kSecond / 2, 0, 1, MP_CURVE_JUMP)};
+    ASSERT_EQ(e.AddSegments(3, added, kPerUnit), S_OK);
+    const auto segments = e.GetSegments();
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0].rtStart, 6 * kSecond);
+    EXPECT_EQ(segments[1].rtStart, 8 * kSecond);
+    EXPECT_EQ(segments[2].rtStart, 9 * kSecond);
+}
+
 TEST(ParamEnvelopeTest, FlushRemovesOverlapsAndKeepsTheValue)
 {
     Envelope e{Segment(0, 10 * kSecond, 0, 1, MP_CURVE_LINEAR),
@@ -284,7 +303,7 @@ TEST(ParamEnvelopeTest, UpdateWhileTheSegmentsAreHeldKeepsTheValueWithoutWaiting
     std::shared_future<void> released = release.get_future().share();
     std::thread host([&] {
         bool first = true;
-        e.ForEachSegment([&](const MP_ENVELOPE_SEGMENT&) {
+        e.TryForEachSegment([&](const MP_ENVELOPE_SEGMENT&) {
             if (!first)
                 return;
             first = false;
