@@ -268,6 +268,7 @@ public:
     tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                int32 numOuts) override
     {
+        ++gLog.arrangementCalls;
         if (numIns != 1 || numOuts != 1 || inputs[0] != outputs[0])
             return kResultFalse;
         int n = 0;
