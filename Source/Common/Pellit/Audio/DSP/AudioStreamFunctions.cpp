@@ -279,13 +279,13 @@ void AudioStreamZeroNonFinite(IAudioStream& stream, int32_t frames) noexcept
     if (!p || n < 1)
         return;
     // All exponent bits set: an infinity or a NaN. A select the compiler vectorises for unit strides.
-    auto finite = [](float x) { return (std::bit_cast<uint32_t>(x) & 0x7f800000u) != 0x7f800000u ? x : 0.0f; };
+    auto zeroed = [](float x) { return (std::bit_cast<uint32_t>(x) & 0x7f800000u) != 0x7f800000u ? x : 0.0f; };
     if (stride == 1) {
         for (int32_t k = 0; k < n; ++k)
-            p[k] = finite(p[k]);
+            p[k] = zeroed(p[k]);
     } else {
         for (int32_t k = 0; k < n; ++k)
-            p[k * stride] = finite(p[k * stride]);
+            p[k * stride] = zeroed(p[k * stride]);
     }
 }
 
