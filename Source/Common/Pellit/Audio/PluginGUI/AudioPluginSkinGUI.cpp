@@ -675,7 +675,7 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
     return true;
 }
 
-bool CAudioPluginSkinGUI::ChooseSkinFile()
+bool CAudioPluginSkinGUI::ChooseSkinFile(bool forPreset)
 {
     Core::CCharString initial;
     {
@@ -685,7 +685,7 @@ bool CAudioPluginSkinGUI::ChooseSkinFile()
     const bool preselect = !initial.IsEmpty() && System::FileExists(initial.c_str());
     for (;;) {
         GUI::Dialogs::CFileOpenDialog dialog;
-        dialog.SetTitle(IsUsingGlobalSkin() ? "Choose global skin" : "Choose skin for current preset");
+        dialog.SetTitle(forPreset ? "Choose skin for current preset" : "Choose global skin");
         dialog.AddFilter("Skin Files (*.xml)", "*.xml");
         if (preselect)
             dialog.SetFileName(initial.c_str());
@@ -775,11 +775,11 @@ void CAudioPluginSkinGUI::ChoosePresetSkinFile()
         const Core::CAutoLock hold(lock);
         kept = skinFilePath;
         keptDefault = useDefault;
-        useDefault = false;
     }
     Core::C2DPoint position;
     skinWidget.GetPosition(position);
-    if (!ChooseSkinFile()) {
+    // The choice stays as it was while the dialog is open: a host saving meanwhile saves that.
+    if (!ChooseSkinFile(true)) {
         bool reload = false;
         {
             const Core::CAutoLock hold(lock);

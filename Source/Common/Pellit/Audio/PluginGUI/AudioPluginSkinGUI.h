@@ -129,7 +129,7 @@ public:
     // user picks, the global skin, the factory default skin); false when none could be loaded.
     bool LoadSkinWithFallback();
     // Called on the window thread: asks for a skin file until one loads (true) or the user cancels.
-    bool ChooseSkinFile();
+    bool ChooseSkinFile() { return ChooseSkinFile(!IsUsingGlobalSkin()); }
     // Called on the window thread: the commands of the skin menu.
     void ChoosePresetSkin(const char* path);
     void ChoosePresetSkinFile();
@@ -282,6 +282,8 @@ private:
     // Called on any thread by DeSerialize: off the GUI thread, reads the state into a waiting record
     // (posted to the window thread while there is one) and answers true; on it, false.
     bool QueueState(Serialization::IReadDataStream& stream);
+    // The skin file dialog titled for the current preset or for the global skin.
+    bool ChooseSkinFile(bool forPreset);
     // Called on any thread, without the editor lock: destroys the windows on their own thread.
     void CloseWindowsOnTheirThread();
     // Queues the command on the window thread; the invoker owns it. False when it could not be queued.

@@ -375,9 +375,19 @@ TEST_F(EditorCommandsTest, TheHostSavesOnItsThreadWhileASkinDialogIsOpen)
     editor->ChoosePresetSkinFile();
     EXPECT_EQ(editor->GetSkinFile(), ownSkin);
     EXPECT_TRUE(editor->GetSkinWidget().IsLoaded());
-    const std::vector<std::string> expected = {"Error: own " + broken, "Choose skin for current preset: own " + broken,
-                                               "Choose skin for current preset: own " + ownSkin, "Error: own " + broken,
-                                               "Choose skin for current preset: own " + broken};
+    // From the global skin, "Load..." gives the preset a skin of its own only once one loaded.
+    editor->UseGlobalSkin();
+    answers = {broken};
+    editor->ChoosePresetSkinFile();
+    EXPECT_TRUE(editor->IsUsingGlobalSkin());
+    const std::vector<std::string> expected = {"Error: own " + broken,
+                                               "Choose skin for current preset: own " + broken,
+                                               "Choose skin for current preset: own " + ownSkin,
+                                               "Error: own " + broken,
+                                               "Choose skin for current preset: own " + broken,
+                                               "Choose skin for current preset: global",
+                                               "Error: global",
+                                               "Choose skin for current preset: global"};
     EXPECT_EQ(seen, expected);
 }
 
