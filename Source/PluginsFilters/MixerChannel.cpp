@@ -173,7 +173,8 @@ void CMixerChannel::SetParamsValues(const IConstFilterProperties& properties)
 {
     if (sampleRate == 0.0)
         return;
-    slots.SetChanged(properties, Descriptors().slots.mapper, inputsCount, outputsCount, 1);
+    if (!inBlock)
+        slots.SetChanged(properties, Descriptors().slots.mapper, inputsCount, outputsCount, 1);
     ApplyValues(properties.GetParamsValues());
 }
 
@@ -269,6 +270,9 @@ void CMixerChannel::ProcessContext(const CProcessContext& context) noexcept
     local.outputs = &channelStreams;
     local.variations = nullptr;
     local.midiOutput = nullptr;
+    // A plug-in put into a slot during the block starts with the next one, in every slot, so that the
+    // latency the owner read at the block's start is that of the plug-ins that ran in it.
+    inBlock = true;
     const bool preRan = slots.Run(0, 1, local, workBuffers, channelStreams);
     local.variations = context.variations;
     ApplyGainAndMeters(local);
@@ -283,6 +287,12 @@ void CMixerChannel::ProcessContext(const CProcessContext& context) noexcept
     local.inputs = &channelStreams;
     slots.Run(2, 3, local, workBuffers, channelStreams);
     channelStreams.items[0] = nullptr;
+    inBlock = false;
+    if (context.variations)
+        for (const IConstFilterProperties* properties :
+             {context.variations->GetStartProperties(), context.variations->GetEndProperties()})
+            if (properties != nullptr)
+                slots.SetChanged(*properties, Descriptors().slots.mapper, inputsCount, outputsCount, 1);
 }
 
 void CMixerChannel::ApplyGainAndMeters(const CProcessContext& local) noexcept

@@ -52,7 +52,7 @@ public:
     // Suspends the slots and empties the buffers.
     void Uninit() override;
     // Gain and "Reset Max" when there are exactly two values (audio thread too); slot properties when
-    // flagged. Ignored before Init.
+    // flagged, which a block takes once all its slots have run. Ignored before Init.
     void SetParamsValues(const Pellit::Audio::DSP::IConstFilterProperties& properties) override;
     int32_t GetTailLength() const noexcept override;
     int32_t GetLatency() const noexcept override;
@@ -115,6 +115,8 @@ private:
     double maximum = 0.0;
     bool resetMax = false;
     bool metersDeferred = false;
+    // Within ProcessContext: slot changes wait for the block's end.
+    bool inBlock = false;
     // A "Reset Max" edge met after the pending levels were recorded: the maximum ends at 0 once they ran.
     bool resetAfterPending = false;
     int32_t pendingFrames = 0;

@@ -625,6 +625,9 @@ void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) 
     SizeStreams(context.framesCount);
     const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
     AudioStreamsCopy(*context.inputs, remainder, frames);
+    // A NaN or infinite input sample would stay in the crossovers' recursive state for good, and every
+    // later block would come out non-finite: it plays as silence.
+    AudioStreamsZeroNonFinite(remainder, frames);
     const IConstFilterProperties* start = context.variations ? context.variations->GetStartProperties() : nullptr;
     const IConstFilterProperties* end = context.variations ? context.variations->GetEndProperties() : nullptr;
     if (start) {

@@ -217,12 +217,18 @@ void CStereoMixerChannel::SetParamsValues(const IConstFilterProperties& properti
 {
     if (sampleRate == 0.0)
         return;
+    if (!inBlock)
+        SetSlots(properties);
+    ApplyValues(properties.GetParamsValues());
+}
+
+void CStereoMixerChannel::SetSlots(const IConstFilterProperties& properties)
+{
     const bool slotChanged = CFilterProperties::AnyDirty(properties, InputKindCustomProperties);
     slots.SetChanged(properties, Descriptors().slots.mapper, inputsCount, outputsCount, 2);
     // A plug-in with latency: the aligner's history is made here rather than on the audio thread.
     if (slotChanged)
         aligner.Reserve(slots.UpdateLatency());
-    ApplyValues(properties.GetParamsValues());
 }
 
 void CStereoMixerChannel::ApplyValues(const IConstParamsValues& values) noexcept
@@ -330,6 +336,9 @@ void CStereoMixerChannel::ProcessContext(const CProcessContext& context) noexcep
     local.outputs = &channelStreams;
     local.variations = nullptr;
     local.midiOutput = nullptr;
+    // A plug-in put into a slot during the block starts with the next one, in every slot, so that the
+    // latency read at the block's start (here and by the owner) is that of the plug-ins that ran in it.
+    inBlock = true;
     const bool preRan = slots.Run(0, 1, local, workBuffers, channelStreams);
     local.variations = context.variations;
     RunFrames(local);
@@ -345,6 +354,12 @@ void CStereoMixerChannel::ProcessContext(const CProcessContext& context) noexcep
     slots.Run(2, 3, local, workBuffers, channelStreams);
     Align(local, latency);
     channelStreams.items[0] = channelStreams.items[1] = nullptr;
+    inBlock = false;
+    if (context.variations)
+        for (const IConstFilterProperties* properties :
+             {context.variations->GetStartProperties(), context.variations->GetEndProperties()})
+            if (properties != nullptr)
+                SetSlots(*properties);
 }
 
 void CStereoMixerChannel::Align(const CProcessContext& local, int32_t latency) noexcept

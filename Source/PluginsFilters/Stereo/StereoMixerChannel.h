@@ -82,7 +82,7 @@ public:
     // Suspends the slots and empties the buffers.
     void Uninit() override;
     // Audio thread too: the factors when there are exactly four values, "Reset Max", and the slot
-    // properties flagged as changed. Ignored before Init.
+    // properties flagged as changed, which a block takes once all its slots have run. Ignored before Init.
     void SetParamsValues(const Pellit::Audio::DSP::IConstFilterProperties& properties) override;
     int32_t GetTailLength() const noexcept override;
     // Refreshes the slots' latencies.
@@ -147,6 +147,7 @@ private:
     void ApplyValues(const Pellit::Audio::DSP::IConstParamsValues& values) noexcept;
     void RunFrames(const CProcessContext& local) noexcept;
     void Align(const CProcessContext& local, int32_t latency) noexcept;
+    void SetSlots(const Pellit::Audio::DSP::IConstFilterProperties& properties);
     void SizeBuffers(int32_t frames) noexcept;
     void RunOwnPendingMeters() noexcept;
     void PointStreams() noexcept;
@@ -159,6 +160,8 @@ private:
     CSideMeters meters[2];
     bool resetMax = false;
     bool metersDeferred = false;
+    // Within ProcessContext: slot changes wait for the block's end.
+    bool inBlock = false;
     // A "Reset Max" edge met after the pending levels were recorded: the maxima end at 0 once they ran.
     bool resetAfterPending = false;
     int32_t pendingFrames = 0;

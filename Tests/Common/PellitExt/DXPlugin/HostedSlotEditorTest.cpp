@@ -1,106 +1,38 @@
 // The mono module's skinned editor loading a plug-in into a band slot as a user does: a right click on
-// the editor opens the slot's menu, "Load VST..." asks for the module, and the filter's stream then
-// runs the plug-in.
+// the editor opens the slot's menu, "Load VST..." or "Load VST3..." asks for the module, and the filter's
+// stream then runs the plug-in.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "Common/Pellit/System/Files.h"
-#include "HostedSlotState.h"
-#include "Platform/Controls/CommonDialogTesting.h"
-#include "Platform/DirectShow/Interfaces.h"
-#include "Platform/DirectShow/TestHost.h"
-#include "Platform/User/DialogTesting.h"
-#include "Platform/User/MenuTesting.h"
-#include "Platform/User/UserTesting.h"
-#include "Platform/User/WinUser.h"
+#include "HostedSlotEditorFixture.h"
 #include "PluginsFilters/Product.h"
 #include "Support/ScopedRegistry.h"
-#include "Support/TestPaths.h"
 
 namespace {
 
-constexpr const char* HostClass = "HostedSlotEditorTestHost";
 // The test plug-in's latency: its output is its input that many frames later (at unit gain).
 constexpr LONG PluginLatency = 100;
 
-// The first band's first slot, loaded from a right click anywhere on the editor.
-constexpr const char* Skin = R"(<SKIN width="160" height="90" right_click_action="slot">
-  <ACTION id="slot" type="load_plugin_action" plugin_property_id="dsp.input_property0"/>
-</SKIN>)";
-
-class HostedSlotEditorTest : public testing::Test
+class HostedSlotEditorTest : public ZMTest::CHostedSlotEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        User::Testing::Reset();
-        User::Testing::UseManualClock(true);
-        User::Testing::SetScreenSize(1000, 800);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &DefWindowProcA;
-        wc.lpszClassName = HostClass;
-        ASSERT_NE(RegisterClassA(&wc), 0);
-        host = CreateWindowExA(0, HostClass, "Host", WS_POPUP | WS_VISIBLE, 100, 100, 600, 400, nullptr, nullptr,
-                               nullptr, nullptr);
-        ASSERT_NE(host, nullptr);
+    void SetUp() override { Prepare(ZM_DX_MONO_MODULE, 1); }
 
-        // A copy of the module with a data folder of its own beside it, holding the skin.
-        folder = ZMTest::MakePrivateFolder("hosted-editor");
-        modulePath = ZMTest::CopyModuleWithData(ZM_DX_MONO_MODULE, folder, {{"Skins/default.xml", Skin}});
-    }
-
-    void TearDown() override
+    // Float noise through the filter from its start.
+    std::vector<float> Streamed(DirectShowHost::CFilterHost& filter) const
     {
-        Controls::Testing::ResetCommonDialogs();
-        User::Testing::ResetMenus();
-        User::Testing::ResetDialogs();
-        if (host != nullptr)
-            DestroyWindow(host);
-        UnregisterClassA(HostClass, nullptr);
-        User::Testing::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    // Float noise through the filter, as the filter's first stream.
-    static std::vector<float> Streamed(DirectShowHost::CFilterHost& filter)
-    {
-        DirectShowHost::CAudioFormat f;
-        f.tag = WAVE_FORMAT_IEEE_FLOAT;
-        f.bits = 32;
-        f.rate = 44100;
-        f.channels = 1;
-        f.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-        EXPECT_EQ(filter.Connect(f, 512), S_OK);
-        EXPECT_EQ(filter.Run(), S_OK);
-        std::mt19937 random(13);
-        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-        std::vector<float> in(4096);
-        for (float& x : in)
-            x = noise(random);
-        EXPECT_EQ(filter.Push(in.data(), static_cast<LONG>(in.size())), S_OK);
-        const std::vector<BYTE> out = filter.Output();
+        Start(filter);
+        const std::vector<float> in = Noise(4096);
+        std::vector<float> out = Push(filter, in.data(), in.size());
         EXPECT_EQ(filter.Stop(), S_OK);
-        std::vector<float> samples(std::min(in.size(), out.size() / 4));
-        if (!samples.empty())
-            std::memcpy(samples.data(), out.data(), 4 * samples.size());
-        return samples;
+        return out;
     }
 
     Pellit::Testing::ScopedRegistry registry{"HostedSlotEditor"};
-    HWND host = nullptr;
-    std::filesystem::path folder;
-    std::filesystem::path modulePath;
 };
 
 TEST_F(HostedSlotEditorTest, APluginLoadedThroughTheEditorsSlotMenuRunsInTheStream)
@@ -114,53 +46,17 @@ TEST_F(HostedSlotEditorTest, APluginLoadedThroughTheEditorsSlotMenuRunsInTheStre
     DirectShowHost::CFilterHost filter;
     ASSERT_EQ(filter.CreateFilter(module, filterClass), S_OK);
     // One band: the output is the first band's slots applied to the input.
-    const LONG bands = filter.FindParam("Bands");
-    ASSERT_GE(bands, 0);
-    ASSERT_EQ(filter.MediaParams()->SetParam(static_cast<DWORD>(bands), 1.0f), S_OK);
+    SetParam(filter, "Bands", BandsPosition(1));
 
-    ISpecifyPropertyPages* pages = nullptr;
-    ASSERT_EQ(filter.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)), S_OK);
-    CAUUID list{};
-    ASSERT_EQ(pages->GetPages(&list), S_OK);
-    ASSERT_EQ(list.cElems, 1u);
-    const CLSID pageClass = list.pElems[0];
-    CoTaskMemFree(list.pElems);
-    pages->Release();
-    IPropertyPage* page = nullptr;
-    ASSERT_EQ(module.CreateInstance(pageClass, IID_IPropertyPage, reinterpret_cast<void**>(&page)), S_OK);
-    IUnknown* objects[] = {filter.Filter()};
-    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
-    RECT bounds{10, 20, 170, 110};
-    ASSERT_EQ(page->Activate(host, &bounds, FALSE), S_OK);
-    User::Testing::PumpUntilIdle();
-
-    std::vector<std::string> menus;
-    User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall& call) {
-        User::Testing::MenuChoice choice;
-        menus.push_back("shown");
-        EXPECT_TRUE(User::Testing::FindMenuItem(call.menu, "Load VST...", choice));
-        return choice;
-    });
-    std::vector<std::string> asked;
-    const std::string chosen = installed.path.string();
-    Controls::Testing::SetFileDialogScript(
-        [&](const Controls::Testing::FileDialogCall& call) -> std::optional<std::string> {
-            asked.push_back(call.title);
-            return chosen;
-        });
-    User::Testing::Click(User::Testing::Button::Right, 100 + 10 + 80, 100 + 20 + 45);
-    User::Testing::PumpUntilIdle();
-    User::Testing::AdvanceAndPump(1000);
-    User::Testing::SetPopupMenuScript(nullptr);
-    EXPECT_EQ(menus.size(), 1u);
-    EXPECT_EQ(asked, std::vector<std::string>{"Open VST Plug-In (64-bit)"});
-    for (const User::Testing::MessageBoxCall& call : User::Testing::MessageBoxCalls())
-        ADD_FAILURE() << call.caption << ": " << call.text;
+    IPropertyPage* page = ActivatePage(module, filter);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LoadThroughSlotMenu("Load VST...", installed.path.string()),
+              std::vector<std::string>{"Open VST Plug-In (64-bit)"});
 
     // The same stream through a filter without the plug-in, 100 frames later.
     DirectShowHost::CFilterHost plain;
     ASSERT_EQ(plain.CreateFilter(module, filterClass), S_OK);
-    ASSERT_EQ(plain.MediaParams()->SetParam(static_cast<DWORD>(bands), 1.0f), S_OK);
+    SetParam(plain, "Bands", BandsPosition(1));
     const std::vector<float> reference = Streamed(plain);
     const std::vector<float> hosted = Streamed(filter);
     ASSERT_EQ(hosted.size(), reference.size());
@@ -171,10 +67,40 @@ TEST_F(HostedSlotEditorTest, APluginLoadedThroughTheEditorsSlotMenuRunsInTheStre
             ADD_FAILURE() << "frame " << i << ": " << hosted[i] << " for " << expected;
     }
     EXPECT_EQ(wrong, 0u);
+    ReleasePage(page);
+}
 
-    EXPECT_EQ(page->Deactivate(), S_OK);
-    EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
-    page->Release();
+// A plug-in put into a slot of the first band while the stream runs starts with the next block, in a
+// slot before the band's gain or after it, and from that block on the filter delays every other band by
+// the latency the plug-in announces; the plug-in's own band is delayed by what the plug-in does. The VST3
+// test gain bundle announces 32 frames but delays nothing (at unit gain): the output is then the first
+// band of the plug-in-free stream (that band soloed) plus the rest of it 32 frames later, with one band
+// simply the stream, never the plug-in-free stream shifted by 32 frames. The VST 2 delay plug-in does what
+// it announces: everything comes 100 frames later, its own band from silence (with two bands: with more,
+// the jump in the first band's delay rings in the next crossover's phase compensation for a while).
+TEST_F(HostedSlotEditorTest, APluginLoadedMidStreamDelaysTheOtherBandsByTheLatencyItAnnounces)
+{
+    DirectShowHost::CModule module;
+    std::string error;
+    ASSERT_TRUE(module.Load(modulePath.string(), &error)) << error;
+    CLSID filterClass{};
+    PluginsFilters::GetFilterClassId(filterClass);
+    const char* const vst3 = "Load VST3...";
+    const char* const vst2 = "Load VST...";
+    const char* const gainBinary = "ZMTestVST3Gain.so";
+    const CMidStreamCase cases[] = {
+        {vst3, ZM_TEST_VST3_GAIN, ".vst3", gainBinary, 1, 0, 32, 0},
+        {vst3, ZM_TEST_VST3_GAIN, ".vst3", gainBinary, 2, 0, 32, 0},
+        {vst3, ZM_TEST_VST3_GAIN, ".vst3", gainBinary, 2, 2, 32, 0},
+        {vst3, ZM_TEST_VST3_GAIN, ".vst3", gainBinary, 2, 3, 32, 0},
+        {vst3, ZM_TEST_VST3_GAIN, ".vst3", gainBinary, 3, 0, 32, 0},
+        {vst2, ZM_TEST_VST_DELAY, ".vst", nullptr, 2, 1, 100, 100},
+        {vst2, ZM_TEST_VST_DELAY, ".vst", nullptr, 2, 3, 100, 100},
+    };
+    for (const CMidStreamCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entry << " " << c.bands << " bands, slot " << c.slot + 1);
+        ExpectMidStreamLoad(module, filterClass, c);
+    }
 }
 
 } // namespace

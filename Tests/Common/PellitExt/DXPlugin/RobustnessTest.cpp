@@ -156,6 +156,48 @@ TEST_F(ModuleRobustness, CrossoverRampedToTheTopOfItsRangeStaysStable)
     }
 }
 
+// A NaN or infinite sample in the host's stream plays as silence: the output is exactly that of the same
+// stream with a zero in its place, through a second of silence and the noise after it (one such sample
+// used to leave the crossovers' state non-finite for good).
+TEST_F(ModuleRobustness, ANonFiniteInputSamplePlaysAsSilence)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf};
+    // Band counts as media parameter positions: one band, the default four, all seven.
+    const float bandPositions[] = {0.0f, 0.5f, 1.0f};
+    std::vector<float> in = Noise(4096, 7, 0.5f);
+    in.resize(in.size() + 44100, 0.0f);
+    const std::vector<float> tail = Noise(4096, 8, 0.5f);
+    in.insert(in.end(), tail.begin(), tail.end());
+    auto streamed = [&](float position, float at1000) {
+        CFilterHost host;
+        EXPECT_EQ(host.CreateFilter(module, clsid), S_OK);
+        const LONG bands = host.FindParam("Bands");
+        EXPECT_GE(bands, 0);
+        EXPECT_EQ(host.MediaParams()->SetParam(static_cast<DWORD>(bands), position), S_OK);
+        EXPECT_EQ(host.Connect(MonoFloat(44100), 512), S_OK);
+        EXPECT_EQ(host.Run(), S_OK);
+        std::vector<float> stream = in;
+        stream[1000] = at1000;
+        EXPECT_EQ(host.Push(stream.data(), static_cast<LONG>(stream.size())), S_OK);
+        std::vector<BYTE> out = host.Output();
+        EXPECT_EQ(host.Stop(), S_OK);
+        return out;
+    };
+    for (const float position : bandPositions) {
+        const std::vector<BYTE> clean = streamed(position, 0.0f);
+        ASSERT_EQ(clean.size(), 4 * in.size());
+        for (const float value : bad) {
+            SCOPED_TRACE(testing::Message() << "bands at " << position << ", " << value);
+            const std::vector<BYTE> out = streamed(position, value);
+            COutputCheck check;
+            check.Add(out);
+            EXPECT_EQ(check.firstNonFinite, -1);
+            EXPECT_TRUE(out == clean);
+        }
+    }
+}
+
 // With 7 bands the default crossovers reach 16 kHz, above Nyquist at these rates: the filters stay
 // stable (the parameter keeps its value) and the energy comes out whole, as the allpass sum gives it.
 TEST_F(ModuleRobustness, CrossoversAboveNyquistStayStable)

@@ -269,6 +269,32 @@ bool AudioStreamsAreWithin(const IConstAudioStreams& streams, float limit, int32
     return true;
 }
 
+void AudioStreamZeroNonFinite(IAudioStream& stream, int32_t frames) noexcept
+{
+    if (stream.IsSilent())
+        return;
+    float* p = stream.GetBuffer();
+    const std::ptrdiff_t stride = stream.GetStride();
+    const int32_t n = stride == 0 ? std::min(frames, 1) : Reach(stream, frames);
+    if (!p || n < 1)
+        return;
+    // All exponent bits set: an infinity or a NaN. A select the compiler vectorises for unit strides.
+    auto zeroed = [](float x) { return (std::bit_cast<uint32_t>(x) & 0x7f800000u) != 0x7f800000u ? x : 0.0f; };
+    if (stride == 1) {
+        for (int32_t k = 0; k < n; ++k)
+            p[k] = zeroed(p[k]);
+    } else {
+        for (int32_t k = 0; k < n; ++k)
+            p[k * stride] = zeroed(p[k * stride]);
+    }
+}
+
+void AudioStreamsZeroNonFinite(IAudioStreams& streams, int32_t frames) noexcept
+{
+    for (int32_t i = 0; i < streams.GetCount(); ++i)
+        AudioStreamZeroNonFinite(*streams.GetItem(i), frames);
+}
+
 bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b) noexcept
 {
     const int32_t countA = a.GetSamplesCount();

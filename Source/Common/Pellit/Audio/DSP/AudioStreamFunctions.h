@@ -25,12 +25,18 @@ void AudioStreamClear(IAudioStream& stream) noexcept;
 void AudioStreamsClear(IAudioStreams& streams) noexcept;
 // The whole stream: marks it silent; fewer frames: zeroes them and leaves it marked not silent.
 void AudioStreamClearFrames(IAudioStream& stream, int32_t frames) noexcept;
+// Whether no sample's magnitude exceeds threshold (a zero stride: sample 0's is below it). A NaN sample
+// exceeds nothing: the multiband core's silent path, the one caller, never meets one, since its input is
+// kept finite.
 bool AudioStreamIsBelow(const IAudioStream& stream, float threshold) noexcept;
 bool AudioStreamsAreBelow(const IConstAudioStreams& streams, float threshold) noexcept;
 // Whether each of the first frames samples has a magnitude of at most limit (NaN never has): one
 // branch-free pass that the compiler vectorises for unit strides.
 bool AudioStreamIsWithin(const IAudioStream& stream, float limit, int32_t frames) noexcept;
 bool AudioStreamsAreWithin(const IConstAudioStreams& streams, float limit, int32_t frames) noexcept;
+// Turns every NaN or infinite sample of the first frames into +0.0; a silent stream is left alone.
+void AudioStreamZeroNonFinite(IAudioStream& stream, int32_t frames) noexcept;
+void AudioStreamsZeroNonFinite(IAudioStreams& streams, int32_t frames) noexcept;
 // Whether the two streams' sample memory intersects.
 bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b) noexcept;
 // out = (b - a) * g + a with g stepped and clamped to [0, 1] after every sample; the gain reached on the

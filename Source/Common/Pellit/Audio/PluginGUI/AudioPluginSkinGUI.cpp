@@ -262,12 +262,7 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
 {
     skinWidget.GetStateChangedEvents().RemoveNotify(&skinStateChangeHandler);
     skinWidget.GetModelWatchEvents().RemoveNotify(&skinModelChangeHandler);
-    if (skinSizeHandlerAttached)
-        skinWidget.GetSizeEvents().RemoveNotify(&skinSizeHandler);
-    skinSizeHandlerAttached = false;
-    isolation.Destroy();
-    skinWidget.Destroy();
-    ReleasePublishedObjects();
+    CloseWindowsOnTheirThread();
     SetConnections(nullptr);
     SetDefaultRightClickAction(nullptr);
 }
@@ -311,13 +306,27 @@ bool CAudioPluginSkinGUI::IsOpen() noexcept
     return isolation.GetHandle() != nullptr && skinWidget.GetHandle() != nullptr;
 }
 
-bool CAudioPluginSkinGUI::OnWindowThread() { return skinWidget.GetThreadInvoker().IsInvokerThread(); }
+bool CAudioPluginSkinGUI::OnWindowThread()
+{
+    if (isolation.GetHandle() != nullptr)
+        return isolation.GetThreadInvoker().IsInvokerThread();
+    return skinWidget.GetThreadInvoker().IsInvokerThread();
+}
 
 bool CAudioPluginSkinGUI::OnGUIThread()
 {
-    if (skinWidget.GetHandle() != nullptr)
+    if (isolation.GetHandle() != nullptr || skinWidget.GetHandle() != nullptr)
         return OnWindowThread();
     return guiThread == std::thread::id() || guiThread == std::this_thread::get_id();
+}
+
+void CAudioPluginSkinGUI::CloseWindowsOnTheirThread()
+{
+    // A window is destroyed only by its own thread; the lock is not held, so a window thread waiting
+    // for it cannot block the call.
+    if ((isolation.GetHandle() != nullptr || skinWidget.GetHandle() != nullptr) && !OnWindowThread())
+        isolation.GetThreadInvoker().InvokeSync(MakeCall([this] { CloseWindows(); }), true);
+    CloseWindows();
 }
 
 bool CAudioPluginSkinGUI::Post(Core::ICommand* command)
@@ -335,11 +344,11 @@ void CAudioPluginSkinGUI::UpdateSaveActions()
 
 void CAudioPluginSkinGUI::SetConnections(const CGUIConnections* newConnections)
 {
+    CloseWindowsOnTheirThread();
     const Core::CAutoLock hold(lock);
     // Detach from the previous connections.
     if (connections.presetsManager != nullptr)
         connections.presetsManager->GetPresetsEventProvider().RemoveNotify(&presetEventListener);
-    CloseWindows();
     if (undoAction != nullptr && connections.undoHistory != nullptr) {
         connections.undoHistory->GetUndoEvents().RemoveNotify(&undoStateListener);
         connections.undoHistory->GetRedoEvents().RemoveNotify(&redoStateListener);
@@ -423,10 +432,12 @@ void CAudioPluginSkinGUI::CloseWindows()
 
 bool CAudioPluginSkinGUI::Open(HWND parent)
 {
-    const Core::CAutoLock hold(lock);
     if (parent == nullptr || !::IsWindow(parent))
         return false;
-    guiThread = std::this_thread::get_id();
+    {
+        const Core::CAutoLock hold(lock);
+        guiThread = std::this_thread::get_id();
+    }
     if (IsOpen()) {
         ::SetParent(isolation.GetHandle(), parent);
         isolation.SetSize(skinWidget.GetSize());
@@ -443,6 +454,8 @@ bool CAudioPluginSkinGUI::Open(HWND parent)
     skinWidget.GetSizeEvents().AddNotify(&skinSizeHandler);
     skinSizeHandlerAttached = true;
     LoadSkinWithFallback();
+    // States the host loaded while the skin was being built.
+    ApplyPendingStates();
     isolation.SetSize(skinWidget.GetSize());
     ::SetWindowPos(isolation.GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (connections.undoHistory != nullptr)
@@ -452,7 +465,6 @@ bool CAudioPluginSkinGUI::Open(HWND parent)
 
 void CAudioPluginSkinGUI::Close()
 {
-    const Core::CAutoLock hold(lock);
     CloseWindows();
     // The window took the queued applications with it: what the host loaded is kept for the next opening.
     ApplyPendingStates();
@@ -464,7 +476,11 @@ bool CAudioPluginSkinGUI::LoadSkin()
         return false;
     skinWidget.Destroy();
     ReleasePublishedObjects();
-    const System::CPath path = ResolvedSkinFile();
+    System::CPath path;
+    {
+        const Core::CAutoLock hold(lock);
+        path = ResolvedSkinFile();
+    }
     if (path.IsEmpty())
         return false;
     SetSkinDefines();
@@ -605,26 +621,39 @@ void CAudioPluginSkinGUI::NotifyPluginChanged() { skinModelChangeHandler.Execute
 
 bool CAudioPluginSkinGUI::LoadSkinWithFallback()
 {
-    const Core::CAutoLock hold(lock);
-    if (skinFilePath.IsEmpty() || useDefault) {
-        GetGlobalSkinFile(skinFilePath);
-        useDefault = true;
+    {
+        const Core::CAutoLock hold(lock);
+        if (skinFilePath.IsEmpty() || useDefault) {
+            GetGlobalSkinFile(skinFilePath);
+            useDefault = true;
+        }
     }
     if (LoadSkin())
         return true;
     ShowError("Could not load skin. Please choose a valid skin file or cancel.");
     if (!ChooseSkinFile()) {
         bool loaded = false;
-        if (!useDefault) {
+        bool ownSkin = false;
+        {
+            const Core::CAutoLock hold(lock);
+            ownSkin = !useDefault;
             useDefault = true;
+        }
+        if (ownSkin) {
             GUI::Win32::ShowInfoMessage(isolation.GetHandle(), "Loading global skin.", "Information");
-            GetGlobalSkinFile(skinFilePath);
+            {
+                const Core::CAutoLock hold(lock);
+                GetGlobalSkinFile(skinFilePath);
+            }
             loaded = LoadSkin();
             if (!loaded)
                 ShowError("Could not load global skin. Loading factory default skin instead.");
         }
         if (!loaded) {
-            GetFactoryDefaultSkinFile(skinFilePath);
+            {
+                const Core::CAutoLock hold(lock);
+                GetFactoryDefaultSkinFile(skinFilePath);
+            }
             if (!LoadSkin()) {
                 ShowError("Could not load factory default skin. Please reinstall the software.");
                 return false;
@@ -632,23 +661,31 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         }
     }
     // While the preset shows the global skin, the skin that finally loaded becomes the global one.
-    if (useDefault) {
-        Core::CCharString global;
-        GetGlobalSkinFile(global);
-        if (global != skinFilePath)
-            SetGlobalSkinFile(skinFilePath.c_str());
+    Core::CCharString loaded;
+    {
+        const Core::CAutoLock hold(lock);
+        if (!useDefault)
+            return true;
+        loaded = skinFilePath;
     }
+    Core::CCharString global;
+    GetGlobalSkinFile(global);
+    if (global != loaded)
+        SetGlobalSkinFile(loaded.c_str());
     return true;
 }
 
-bool CAudioPluginSkinGUI::ChooseSkinFile()
+bool CAudioPluginSkinGUI::ChooseSkinFile(bool forPreset)
 {
-    const Core::CAutoLock hold(lock);
-    const Core::CCharString initial = skinFilePath;
+    Core::CCharString initial;
+    {
+        const Core::CAutoLock hold(lock);
+        initial = skinFilePath;
+    }
     const bool preselect = !initial.IsEmpty() && System::FileExists(initial.c_str());
     for (;;) {
         GUI::Dialogs::CFileOpenDialog dialog;
-        dialog.SetTitle(useDefault ? "Choose global skin" : "Choose skin for current preset");
+        dialog.SetTitle(forPreset ? "Choose skin for current preset" : "Choose global skin");
         dialog.AddFilter("Skin Files (*.xml)", "*.xml");
         if (preselect)
             dialog.SetFileName(initial.c_str());
@@ -657,7 +694,10 @@ bool CAudioPluginSkinGUI::ChooseSkinFile()
             delete[] chosen;
             return false;
         }
-        skinFilePath = TakeText(chosen).c_str();
+        {
+            const Core::CAutoLock hold(lock);
+            skinFilePath = TakeText(chosen).c_str();
+        }
         if (LoadSkin())
             return true;
         ShowError("Could not load skin. Please choose a valid skin file or cancel.");
@@ -666,18 +706,38 @@ bool CAudioPluginSkinGUI::ChooseSkinFile()
 
 void CAudioPluginSkinGUI::SetSkinFile(const char* path)
 {
-    const Core::CAutoLock hold(lock);
-    const char* text = path != nullptr ? path : "";
-    System::CPath normalised(text);
-    normalised.Normalize();
-    System::CPath current(skinFilePath);
-    current.Normalize();
-    if (std::strcmp(normalised.c_str(), current.c_str()) == 0 && !useDefault)
-        return;
-    skinFilePath = text;
-    useDefault = false;
+    {
+        const Core::CAutoLock hold(lock);
+        const char* text = path != nullptr ? path : "";
+        System::CPath normalised(text);
+        normalised.Normalize();
+        System::CPath current(skinFilePath);
+        current.Normalize();
+        if (std::strcmp(normalised.c_str(), current.c_str()) == 0 && !useDefault)
+            return;
+        skinFilePath = text;
+        useDefault = false;
+    }
     SetChanged(true);
     StoreStateIfHistory();
+}
+
+std::string CAudioPluginSkinGUI::GetSkinFile() const
+{
+    const Core::CAutoLock hold(lock);
+    return skinFilePath.c_str();
+}
+
+bool CAudioPluginSkinGUI::IsUsingGlobalSkin() const
+{
+    const Core::CAutoLock hold(lock);
+    return useDefault;
+}
+
+bool CAudioPluginSkinGUI::IsChanged() const
+{
+    const Core::CAutoLock hold(lock);
+    return changedSincePresetLoaded;
 }
 
 void CAudioPluginSkinGUI::StoreStateIfHistory()
@@ -693,11 +753,13 @@ void CAudioPluginSkinGUI::ShowError(const char* text, const char* title)
 
 void CAudioPluginSkinGUI::ChoosePresetSkin(const char* path)
 {
-    const Core::CAutoLock hold(lock);
     Core::C2DPoint position;
     skinWidget.GetPosition(position);
-    skinFilePath = path != nullptr ? path : "";
-    useDefault = false;
+    {
+        const Core::CAutoLock hold(lock);
+        skinFilePath = path != nullptr ? path : "";
+        useDefault = false;
+    }
     if (!LoadSkinWithFallback())
         return;
     skinWidget.SetPosition(position);
@@ -707,25 +769,34 @@ void CAudioPluginSkinGUI::ChoosePresetSkin(const char* path)
 
 void CAudioPluginSkinGUI::ChoosePresetSkinFile()
 {
-    const Core::CAutoLock hold(lock);
-    const Core::CCharString kept = skinFilePath;
+    Core::CCharString kept;
+    bool keptDefault = true;
+    {
+        const Core::CAutoLock hold(lock);
+        kept = skinFilePath;
+        keptDefault = useDefault;
+    }
     Core::C2DPoint position;
     skinWidget.GetPosition(position);
-    const bool keptDefault = useDefault;
-    useDefault = false;
-    if (!ChooseSkinFile()) {
-        if (skinFilePath == kept) {
+    // The choice stays as it was while the dialog is open: a host saving meanwhile saves that.
+    if (!ChooseSkinFile(true)) {
+        bool reload = false;
+        {
+            const Core::CAutoLock hold(lock);
+            // A chosen file failed to load: the editor shows the skin it had before, under the choice it
+            // had (the preset does not get a skin of its own from a cancelled dialog).
+            reload = skinFilePath != kept;
+            skinFilePath = kept;
             useDefault = keptDefault;
-            return;
         }
-        // A chosen file failed to load: the editor shows the skin it had before, under the choice it had
-        // (the preset does not get a skin of its own from a cancelled dialog).
-        skinFilePath = kept;
-        useDefault = keptDefault;
-        LoadSkinWithFallback();
+        if (reload)
+            LoadSkinWithFallback();
         return;
     }
-    useDefault = false;
+    {
+        const Core::CAutoLock hold(lock);
+        useDefault = false;
+    }
     skinWidget.SetPosition(position);
     SetChanged(true);
     StoreStateIfHistory();
@@ -733,14 +804,16 @@ void CAudioPluginSkinGUI::ChoosePresetSkinFile()
 
 void CAudioPluginSkinGUI::UseGlobalSkin()
 {
-    const Core::CAutoLock hold(lock);
-    if (useDefault)
-        return;
-    useDefault = true;
-    const Core::CCharString before = skinFilePath;
-    GetGlobalSkinFile(skinFilePath);
-    if (before == skinFilePath)
-        return;
+    {
+        const Core::CAutoLock hold(lock);
+        if (useDefault)
+            return;
+        useDefault = true;
+        const Core::CCharString before = skinFilePath;
+        GetGlobalSkinFile(skinFilePath);
+        if (before == skinFilePath)
+            return;
+    }
     LoadSkinWithFallback();
     SetChanged(true);
     StoreStateIfHistory();
@@ -748,15 +821,21 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 
 void CAudioPluginSkinGUI::SaveAsGlobalSkin()
 {
-    const Core::CAutoLock hold(lock);
     if (connections.defaultSettings == nullptr)
         return;
-    SetChanged(!useDefault);
-    useDefault = true;
+    bool ownSkin = false;
+    Core::CCharString path;
+    {
+        const Core::CAutoLock hold(lock);
+        ownSkin = !useDefault;
+        useDefault = true;
+        path = skinFilePath;
+    }
+    SetChanged(ownSkin);
     Core::CCharString global;
     GetGlobalSkinFile(global);
-    if (global != skinFilePath)
-        SetGlobalSkinFile(skinFilePath.c_str());
+    if (global != path)
+        SetGlobalSkinFile(path.c_str());
 }
 
 void CAudioPluginSkinGUI::GetGlobalSkinFile(Core::CCharString& path) const
@@ -888,10 +967,12 @@ void CAudioPluginSkinGUI::OnSkinStateChanged() { SetChanged(true); }
 
 void CAudioPluginSkinGUI::SetChanged(bool changed)
 {
-    const Core::CAutoLock hold(lock);
-    if (changed == changedSincePresetLoaded)
-        return;
-    changedSincePresetLoaded = changed;
+    {
+        const Core::CAutoLock hold(lock);
+        if (changed == changedSincePresetLoaded)
+            return;
+        changedSincePresetLoaded = changed;
+    }
     changedEvents.Notify();
 }
 
@@ -954,7 +1035,8 @@ void CAudioPluginSkinGUI::ClearUserDefault()
 
 void CAudioPluginSkinGUI::OpenMenu()
 {
-    const bool ownSkin = !useDefault;
+    const bool globalSkin = IsUsingGlobalSkin();
+    const bool ownSkin = !globalSkin;
     // Entries for this opening only; the menu owns them.
     DataModel::Objects::CAction* getSkins = MakeEntry("Get More Skins", [this] { OpenSkinsWebPage(); });
     DataModel::Objects::CAction* loadSkin = MakeEntry("Load...", [this] { ChoosePresetSkinFile(); });
@@ -985,7 +1067,7 @@ void CAudioPluginSkinGUI::OpenMenu()
                 skins->AddSeparator();
         }
     }
-    skins->SetItemChecked(skins->AddItem(useGlobal, true, nullptr), useDefault);
+    skins->SetItemChecked(skins->AddItem(useGlobal, true, nullptr), globalSkin);
     skins->AddItem(loadSkin, true, nullptr);
     skins->AddSeparator();
     skins->AddItem(saveGlobal, true, nullptr);
@@ -1399,8 +1481,10 @@ void CAudioPluginSkinGUI::StoreStateInHistory()
 void CAudioPluginSkinGUI::BeginStateLoad()
 {
     const Core::CAutoLock hold(lock);
-    if (skinWidget.GetHandle() != nullptr && !OnWindowThread()) {
-        skinWidget.GetSkinUI().GetModel().SetProxyUpdatesEnabled(false);
+    if (isolation.GetHandle() != nullptr && !OnWindowThread()) {
+        // The model's own switch; a skin still being built has no proxies to switch off yet.
+        if (skinWidget.GetHandle() != nullptr)
+            skinWidget.GetSkinUI().GetModel().SetProxyUpdatesEnabled(false);
         Post(MakeCall([this] { SuspendSkinModel(); }));
         return;
     }
@@ -1418,7 +1502,7 @@ void CAudioPluginSkinGUI::SuspendSkinModel()
 void CAudioPluginSkinGUI::EndStateLoad()
 {
     const Core::CAutoLock hold(lock);
-    if (skinWidget.GetHandle() != nullptr && !OnWindowThread()) {
+    if (isolation.GetHandle() != nullptr && !OnWindowThread()) {
         Post(MakeCall([this] { ResumeSkinModel(); }));
         return;
     }
@@ -1440,40 +1524,62 @@ bool CAudioPluginSkinGUI::Serialize(Serialization::IWriteDataStream& stream) con
 
 bool CAudioPluginSkinGUI::DeSerialize(Serialization::IReadDataStream& stream)
 {
-    const Core::CAutoLock hold(lock);
-    if (!OnGUIThread()) {
-        // The skin widget and the changed flag's listeners belong to the GUI thread: the record waits
-        // for it (the posted command, the next Close or Open), and Serialize reads through it meanwhile.
-        auto state = std::make_unique<CTempState>();
-        state->reload = ReadSkinState(stream, state.get());
-        state->incremental = stream.IsIncremental();
-        state->skinState = PendingSkinState();
-        CSkinStateReader reader(state->skinState, state->incremental);
-        state->hasSkin = stream.ReadObject("skin", &reader);
-        pendingStates.push_back(std::move(state));
-        if (skinWidget.GetHandle() != nullptr)
-            Post(MakeCall([this] { ApplyPendingStates(); }));
+    if (QueueState(stream))
         return true;
-    }
     ApplyPendingStates();
     LoadSkinState(stream);
     return true;
 }
 
-void CAudioPluginSkinGUI::ApplyPendingStates()
+bool CAudioPluginSkinGUI::QueueState(Serialization::IReadDataStream& stream)
 {
     const Core::CAutoLock hold(lock);
-    while (!pendingStates.empty()) {
-        // Taken off first: a skin reload can run the message loop, and with it the next posted command.
-        const std::unique_ptr<CTempState> state = std::move(pendingStates.front());
-        pendingStates.pop_front();
+    if (OnGUIThread())
+        return false;
+    // The skin widget and the changed flag's listeners belong to the GUI thread: the record waits for it
+    // (the posted command, the next Close or Open), and Serialize reads through it meanwhile.
+    auto state = std::make_unique<CTempState>();
+    state->reload = ReadSkinState(stream, state.get());
+    state->incremental = stream.IsIncremental();
+    state->skinState = PendingSkinState();
+    CSkinStateReader reader(state->skinState, state->incremental);
+    state->hasSkin = stream.ReadObject("skin", &reader);
+    pendingStates.push_back(std::move(state));
+    if (isolation.GetHandle() != nullptr)
+        Post(MakeCall([this] { ApplyPendingStates(); }));
+    return true;
+}
+
+void CAudioPluginSkinGUI::ApplyPendingStates()
+{
+    for (;;) {
+        CTempState* state = nullptr;
+        {
+            const Core::CAutoLock hold(lock);
+            // A record stays listed while it is applied, so that Serialize still reads through it; a
+            // skin reload can run the message loop, and with it the next posted command, which takes the
+            // next record.
+            for (const std::unique_ptr<CTempState>& pending : pendingStates)
+                if (!pending->taken) {
+                    state = pending.get();
+                    break;
+                }
+            if (state == nullptr)
+                return;
+            state->taken = true;
+        }
         ApplyTempState(*state);
+        const Core::CAutoLock hold(lock);
+        for (auto at = pendingStates.begin(); at != pendingStates.end(); ++at)
+            if (at->get() == state) {
+                pendingStates.erase(at);
+                break;
+            }
     }
 }
 
 void CAudioPluginSkinGUI::ApplyTempState(CTempState& state)
 {
-    const Core::CAutoLock hold(lock);
     if (state.hasChanged)
         SetChanged(state.changed);
     if (skinWidget.GetHandle() != nullptr && state.reload)
@@ -1543,8 +1649,14 @@ bool CAudioPluginSkinGUI::ReadSkinState(Serialization::IReadDataStream& stream, 
 
 void CAudioPluginSkinGUI::LoadSkinState(Serialization::IReadDataStream& stream)
 {
-    const bool reload = ReadSkinState(stream);
-    if (reload)
+    CTempState read;
+    {
+        const Core::CAutoLock hold(lock);
+        read.reload = ReadSkinState(stream, &read);
+    }
+    if (read.hasChanged)
+        SetChanged(read.changed);
+    if (read.reload)
         LoadSkinWithFallback();
     stream.ReadObject("skin", &skinWidget);
 }

@@ -41,6 +41,9 @@ using SkinFolder = Containers::Folder<const SkinFile&, SkinFile>;
 // parent window. It keeps a copy of the frame's connections, loads its skin when first opened, follows the
 // current preset and relays the plug-in's undo history. Its window belongs to the host's GUI thread (the
 // window thread); a state load that the frame runs on another thread is moved to that thread.
+// The editor lock guards the skin choice, the changed flag, the waiting states and the connections: it is
+// taken to read and to apply them, and never held across a skin load, a message box, a dialog, a menu or
+// a call into the undo history, so a host thread saving or loading the state never waits for a person.
 class CAudioPluginSkinGUI : public virtual ICustomPluginGUI
 {
 public:
@@ -71,7 +74,8 @@ public:
     CAudioPluginSkinGUI& operator=(const CAudioPluginSkinGUI&) = delete;
     ~CAudioPluginSkinGUI() override;
 
-    // IPluginGUI. Called by the frame on its host thread, and with null by the destructor.
+    // IPluginGUI. Called by the frame on its host thread, and with null by the destructor. While the
+    // editor is open the windows are closed on the window thread, which the call waits for.
     void SetConnections(const CGUIConnections* connections) override;
     // Called on the GUI thread: the modified events under the frame's name.
     Core::IEventProvider& GetChangeEventProvider() override { return modifiedEvents; }
@@ -109,15 +113,14 @@ public:
     virtual void SuspendSkinModel();
     virtual void ResumeSkinModel();
 
-    // The skin choice and the changed flag are written under the editor lock: Serialize and DeSerialize
-    // read them on the host's thread.
     // Called on the GUI thread: gives the current preset a skin of its own without loading it; a path
     // that differs from the current one marks the preset changed. Relative paths are read from the module
     // data folder.
     void SetSkinFile(const char* path);
-    const char* GetSkinFile() const noexcept { return skinFilePath.c_str(); }
-    // Called on the GUI thread: whether the current preset shows the global skin.
-    bool IsUsingGlobalSkin() const noexcept { return useDefault; }
+    // Called on any thread: a copy of the skin file path.
+    std::string GetSkinFile() const;
+    // Called on any thread: whether the current preset shows the global skin.
+    bool IsUsingGlobalSkin() const;
     // Called on the window thread: loads the skin file into the skin widget inside the open editor window,
     // after publishing the defines, actions and objects it refers to; false when the editor is not open or
     // the skin could not be built.
@@ -126,7 +129,7 @@ public:
     // user picks, the global skin, the factory default skin); false when none could be loaded.
     bool LoadSkinWithFallback();
     // Called on the window thread: asks for a skin file until one loads (true) or the user cancels.
-    bool ChooseSkinFile();
+    bool ChooseSkinFile() { return ChooseSkinFile(!IsUsingGlobalSkin()); }
     // Called on the window thread: the commands of the skin menu.
     void ChoosePresetSkin(const char* path);
     void ChoosePresetSkinFile();
@@ -161,9 +164,10 @@ public:
     void SetPublishOption(bool poll) noexcept { publishPolling = poll; }
 
     // Called on the GUI thread: the current preset was changed since it was loaded or saved. Setting
-    // another value notifies the changed events.
+    // another value notifies the changed events, after the lock is released.
     void SetChanged(bool changed);
-    bool IsChanged() const noexcept { return changedSincePresetLoaded; }
+    // Called on any thread.
+    bool IsChanged() const;
     Core::IEventProvider& GetChangedEvents() noexcept { return changedEvents; }
     // Called on the GUI thread: the current preset's name as last read, and its change events.
     const char* GetCurrentPresetName() const noexcept { return currentPresetName.c_str(); }
@@ -251,6 +255,8 @@ private:
         // The changed flag the state holds, set on the window thread, where its listeners live.
         bool hasChanged = false;
         bool changed = false;
+        // Being applied on the GUI thread; still read by Serialize until it is done.
+        bool taken = false;
         // The skin widget's state once the record is applied: the child "skin" read over the state
         // before it (the published one, or the previous record's).
         AppEngine::CModelState skinState;
@@ -271,9 +277,15 @@ private:
     // Under the editor lock: whether the caller may touch the skin widget, that is the window thread
     // while the editor is open, else the thread that opened it last (any thread before the first Open).
     bool OnGUIThread();
-    // Called on the GUI thread, under the editor lock: applies the states that DeSerialize kept for it,
-    // in the order they came.
+    // Called on the GUI thread: applies the states that DeSerialize kept for it, in the order they came.
     void ApplyPendingStates();
+    // Called on any thread by DeSerialize: off the GUI thread, reads the state into a waiting record
+    // (posted to the window thread while there is one) and answers true; on it, false.
+    bool QueueState(Serialization::IReadDataStream& stream);
+    // The skin file dialog titled for the current preset or for the global skin.
+    bool ChooseSkinFile(bool forPreset);
+    // Called on any thread, without the editor lock: destroys the windows on their own thread.
+    void CloseWindowsOnTheirThread();
     // Queues the command on the window thread; the invoker owns it. False when it could not be queued.
     bool Post(Core::ICommand* command);
     void MakeActions();

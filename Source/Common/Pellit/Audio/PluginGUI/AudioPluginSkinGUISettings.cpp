@@ -108,13 +108,18 @@ void CAudioPluginSkinGUI::OpenPresetSettings(int32_t tab)
         connections.midiInputDefault->SetValue(inputDefault.GetValue());
     if (connections.midiOutputDefault != nullptr)
         connections.midiOutputDefault->SetValue(outputDefault.GetValue());
-    const Core::CAutoLock hold(lock);
-    useDefault = useGlobalSkin.GetValue();
-    const std::string chosen = useDefault ? GlobalSkinFile(defaults) : std::string(path.GetValue());
-    if (chosen != skinFilePath.c_str() && skinWidget.GetHandle() != nullptr) {
-        SetSkinFile(chosen.c_str());
-        LoadSkin();
+    bool reload = false;
+    {
+        const Core::CAutoLock hold(lock);
+        useDefault = useGlobalSkin.GetValue();
+        const std::string chosen = useDefault ? GlobalSkinFile(defaults) : std::string(path.GetValue());
+        reload = chosen != skinFilePath.c_str() && skinWidget.GetHandle() != nullptr;
+        if (reload)
+            skinFilePath = chosen.c_str();
     }
+    // The choice stays as the dialog left it: taking the path does not give the preset a skin of its own.
+    if (reload)
+        LoadSkinWithFallback();
     SetChanged(true);
     StoreStateInHistory();
     modifiedEvents.Notify();
@@ -150,10 +155,15 @@ void CAudioPluginSkinGUI::OpenGlobalSettings()
     defaults->SetSkinFile(path.GetValue());
     defaults->SetOutputRefreshRate(rate.GetValue());
     defaults->Save();
-    const Core::CAutoLock hold(lock);
-    if (useDefault && skinFilePath != path.GetValue() && skinWidget.GetHandle() != nullptr) {
-        SetSkinFile(path.GetValue());
-        LoadSkin();
+    bool reload = false;
+    {
+        const Core::CAutoLock hold(lock);
+        reload = useDefault && skinFilePath != path.GetValue() && skinWidget.GetHandle() != nullptr;
+        if (reload)
+            skinFilePath = path.GetValue();
+    }
+    if (reload) {
+        LoadSkinWithFallback();
         SetChanged(true);
         StoreStateInHistory();
     }

@@ -246,38 +246,45 @@ void CVST3AudioProcessor::BuildIOConfigurations()
     processInfo.configurations[0] = DescribeIOConfiguration(lastActive[0] + 1, lastActive[1] + 1);
     busStates.push_back(defaults);
 
-    std::vector<int32_t> positions; // 0 main in, 1 further ins, 2 main out, 3 further outs
-    if (audioInputBusCount > 0)
-        positions.push_back(0);
-    if (audioInputBusCount > 1)
-        positions.push_back(1);
-    if (audioOutputBusCount > 0)
-        positions.push_back(2);
-    if (audioOutputBusCount > 1)
-        positions.push_back(3);
-    int64_t combinations = 1;
-    for (size_t p = 0; p < positions.size(); ++p)
-        combinations *= 8;
+    // The main bus of a side tries 1 to 8 channels. A side with further buses tries them inactive (only
+    // the main bus active) or all active with a mono or a stereo arrangement each: its calls do not grow
+    // with its bus count, where every count of 1 to 8 for the further buses and every number of active
+    // buses would make up to 512 times as many calls for the one-bus case's 64.
+    struct SideChoice
+    {
+        int32_t active;
+        int32_t furtherChannels;
+    };
+    auto choices = [](int32_t count) -> std::vector<SideChoice> {
+        if (count <= 0)
+            return {{0, 0}};
+        if (count == 1)
+            return {{1, 0}};
+        return {{1, 0}, {count, 1}, {count, 2}};
+    };
+    const std::vector<SideChoice> inputChoices = choices(audioInputBusCount);
+    const std::vector<SideChoice> outputChoices = choices(audioOutputBusCount);
+    const int32_t mainInputs = audioInputBusCount > 0 ? 8 : 1;
+    const int32_t mainOutputs = audioOutputBusCount > 0 ? 8 : 1;
     std::vector<SpeakerArrangement> arrangements(buses, 0);
-    for (int64_t k = 0; k < combinations && processInfo.configurations.GetCount() < MaxIOConfigurations; ++k) {
-        SpeakerArrangement byPosition[4] = {};
-        int64_t digits = k;
-        for (int32_t p : positions) {
-            byPosition[p] = SpeakerArrangementForChannels(static_cast<int32_t>(digits % 8) + 1);
-            digits /= 8;
-        }
-        for (int32_t a = audioInputBusCount > 0 ? 1 : 0; a <= audioInputBusCount; ++a)
-            for (int32_t b = audioOutputBusCount > 0 ? 1 : 0; b <= audioOutputBusCount; ++b) {
-                for (int32_t i = 0; i < audioInputBusCount; ++i)
-                    arrangements[static_cast<size_t>(i)] = i >= a ? 0 : byPosition[i == 0 ? 0 : 1];
-                for (int32_t j = 0; j < audioOutputBusCount; ++j)
-                    arrangements[static_cast<size_t>(audioInputBusCount + j)] = j >= b ? 0 : byPosition[j == 0 ? 2 : 3];
-                if (processor->setBusArrangements(arrangements.data(), audioInputBusCount,
-                                                  arrangements.data() + audioInputBusCount,
-                                                  audioOutputBusCount) == kResultOk)
-                    AddIOConfiguration(arrangements, a, b);
-            }
-    }
+    auto full = [this] { return processInfo.configurations.GetCount() >= MaxIOConfigurations; };
+    for (int32_t o = 0; o < mainOutputs && !full(); ++o)
+        for (int32_t i = 0; i < mainInputs && !full(); ++i)
+            for (const SideChoice& in : inputChoices)
+                for (const SideChoice& out : outputChoices) {
+                    if (full())
+                        break;
+                    for (int32_t k = 0; k < audioInputBusCount; ++k)
+                        arrangements[static_cast<size_t>(k)] =
+                            k >= in.active ? 0 : SpeakerArrangementForChannels(k == 0 ? i + 1 : in.furtherChannels);
+                    for (int32_t k = 0; k < audioOutputBusCount; ++k)
+                        arrangements[static_cast<size_t>(audioInputBusCount + k)] =
+                            k >= out.active ? 0 : SpeakerArrangementForChannels(k == 0 ? o + 1 : out.furtherChannels);
+                    if (processor->setBusArrangements(arrangements.data(), audioInputBusCount,
+                                                      arrangements.data() + audioInputBusCount,
+                                                      audioOutputBusCount) == kResultOk)
+                        AddIOConfiguration(arrangements, in.active, out.active);
+                }
     processInfo.UpdateMainChannels();
     processInfo.UpdateMainBuses();
 }

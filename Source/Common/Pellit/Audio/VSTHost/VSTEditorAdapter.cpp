@@ -29,6 +29,7 @@ bool CVSTEditorAdapter::Open(HWND window)
     Close();
     if (!window || !TakesHostWindows())
         return false;
+    guiThread.store(std::this_thread::get_id());
     Measure();
     parent = window;
     Dispatch(effect, effEditOpen, 0, window);
@@ -48,6 +49,9 @@ void CVSTEditorAdapter::Close()
 
 void CVSTEditorAdapter::Idle()
 {
+    if (const uint64_t waiting = waitingSize.exchange(0); waiting & SizeWaiting)
+        ApplySize(Core::C2DSize(static_cast<int32_t>((waiting >> 32) & 0x7FFFFFFF),
+                                static_cast<int32_t>(waiting & 0xFFFFFFFF)));
     Dispatch(effect, effEditIdle);
     Dispatch(effect, effIdle);
     if (IsMeasuring())
@@ -60,11 +64,30 @@ void CVSTEditorAdapter::SetSelfResizing(bool selfResizing) noexcept
         measuring.store(false, std::memory_order_relaxed);
 }
 
+bool CVSTEditorAdapter::OnGUIThread() const noexcept
+{
+    // Before the first opening nothing shows the size yet.
+    const std::thread::id gui = guiThread.load();
+    return gui == std::thread::id() || gui == std::this_thread::get_id();
+}
+
 void CVSTEditorAdapter::SetSize(int32_t width, int32_t height)
 {
     // No screen is larger; a window of the size a plug-in may ask for would not fit in memory.
     constexpr int32_t MaxExtent = 16384;
     const Core::C2DSize wanted(std::clamp(width, 0, MaxExtent), std::clamp(height, 0, MaxExtent));
+    if (!OnGUIThread()) {
+        waitingSize.store(SizeWaiting | (static_cast<uint64_t>(wanted.width) << 32) |
+                          static_cast<uint32_t>(wanted.height));
+        return;
+    }
+    // A size set on the GUI thread is newer than one waiting.
+    waitingSize.store(0);
+    ApplySize(wanted);
+}
+
+void CVSTEditorAdapter::ApplySize(Core::C2DSize wanted)
+{
     if (wanted == size)
         return;
     size = wanted;

@@ -9,13 +9,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace Pellit::Audio::VSTHost {
 
 // A VST 2 plug-in's own editor as the framework's plug-in editor, with the editor's size. The size is
 // asked of the plug-in (effEditGetRect) around opening and on every idle call, until the plug-in shows
 // that it reports its size itself through the host callback. Created and owned by the plug-in adapter.
-// Used on the GUI thread (the thread that owns the parent window), the host callback's calls included.
+// Used on the GUI thread (the thread that opened it last, which owns the parent window). The host
+// callback may come from any thread: a size asked for on another thread waits for the GUI thread's next
+// idle call, so the window is only ever resized on its own thread.
 class CVSTEditorAdapter : public virtual Plugin::IPluginEditor, public virtual Graphics::IConst2DSize
 {
 public:
@@ -37,7 +40,8 @@ public:
     bool Open(HWND parent) override;
     // GUI thread: effEditClose when open; the size becomes 0 x 0 in any case.
     void Close() override;
-    // GUI thread (the editor window's timer): the plug-in's idle calls, then its size while measuring.
+    // GUI thread (the editor window's timer): a size the plug-in asked for on another thread, then the
+    // plug-in's idle calls, then its size while measuring.
     void Idle() override;
 
     // GUI thread.
@@ -47,8 +51,9 @@ public:
 
     // Host callback (audioMasterSizeWindow, audioMasterCanDo "sizeWindow"): true ends measuring for good.
     void SetSelfResizing(bool selfResizing) noexcept;
-    // Host callback (audioMasterSizeWindow): stores the size and notifies once when it differs;
-    // negative dimensions count as 0.
+    // Host callback (audioMasterSizeWindow), any thread: on the GUI thread stores the size and notifies
+    // once when it differs; on another thread keeps it for the next Idle (a later request replaces it).
+    // Negative dimensions count as 0.
     void SetSize(int32_t width, int32_t height);
 
     // GUI thread.
@@ -58,8 +63,15 @@ public:
 private:
     void Measure();
     bool TakesHostWindows() const;
+    bool OnGUIThread() const noexcept;
+    void ApplySize(Core::C2DSize wanted);
+
+    // Set when a size waits for the GUI thread, with the width in bits 32 to 62 and the height below.
+    static constexpr uint64_t SizeWaiting = uint64_t{1} << 63;
 
     std::atomic<bool> measuring{true};
+    std::atomic<uint64_t> waitingSize{0};
+    std::atomic<std::thread::id> guiThread{};
     AEffect* effect;
     Core::CEventProvider sizeEvents;
     Core::C2DSize size{0, 0};

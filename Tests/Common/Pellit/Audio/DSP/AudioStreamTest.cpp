@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -294,6 +295,33 @@ TEST(AudioStreamIsBelow, ThresholdIsStrictPerStride)
     EXPECT_FALSE(AudioStreamIsBelow(s, 0.5f));
     CAudioStreamToStreams none(nullptr, false);
     EXPECT_TRUE(AudioStreamsAreBelow(none, 0.0f));
+}
+
+TEST(AudioStreamZeroNonFinite, OnlyNaNAndInfinitiesBecomeZeroWithinTheFrames)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    float samples[] = {0.25f, nan, -inf, tiny, inf, -3.0e38f, nan};
+    // Every second sample, the first three of them: 0.25, -inf, inf.
+    CAudioStream strided(samples, 7, 0, 2, false);
+    AudioStreamZeroNonFinite(strided, 3);
+    const float afterStrided[] = {0.25f, nan, 0.0f, tiny, 0.0f, -3.0e38f, nan};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(samples[i]), std::bit_cast<uint32_t>(afterStrided[i])) << i;
+    CAudioStream all(samples, 7, 0, 1, false);
+    AudioStreamZeroNonFinite(all, 7);
+    const float afterAll[] = {0.25f, 0.0f, 0.0f, tiny, 0.0f, -3.0e38f, 0.0f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(samples[i]), std::bit_cast<uint32_t>(afterAll[i])) << i;
+    float constant = nan;
+    CAudioStream same(&constant, 4, 0, 0, false);
+    AudioStreamZeroNonFinite(same, 4);
+    EXPECT_EQ(constant, 0.0f);
+    CDynamicAudioStream silent = Dynamic({nan});
+    silent.silent = true;
+    AudioStreamZeroNonFinite(silent, 1);
+    EXPECT_TRUE(std::isnan(silent.samples.data[0])) << "a silent stream's buffer is not read";
 }
 
 TEST(AudioStreamsOverlap, IntersectingMemory)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/Pellit/AppEngine/UI/SkinAboutDialog.h"
@@ -20,6 +22,7 @@
 #include "Common/Pellit/Audio/Plugin/MIDIController.h"
 #include "Common/Pellit/Audio/PluginGUI/AudioPluginSkinGUI.h"
 #include "Common/Pellit/DataModel/Objects/Action.h"
+#include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/GUI/GUIFixture.h"
 #include "EditorDoubles.h"
 #include "Platform/Controls/CommonDialogTesting.h"
@@ -331,6 +334,82 @@ TEST_F(EditorCommandsTest, CancellingTheLoadCommandKeepsTheChoice)
     EXPECT_FALSE(editor->IsUsingGlobalSkin());
     EXPECT_EQ(editor->GetSkinFile(), ownSkin);
     EXPECT_TRUE(editor->IsChanged());
+}
+
+// Every message box and file dialog of the skin commands is a modal loop a person may leave open: a host
+// thread saving the state and reading the skin choice meanwhile gets its answer before the dialog ends,
+// and reads the choice as it stands.
+TEST_F(EditorCommandsTest, TheHostSavesOnItsThreadWhileASkinDialogIsOpen)
+{
+    std::vector<std::string> seen; // "dialog: what the host saved"
+    auto hostSaves = [&](const std::string& dialog) {
+        std::thread host([&] {
+            Serialization::CMemDataObject saved;
+            EXPECT_TRUE(editor->Serialize(saved));
+            bool global = false;
+            EXPECT_TRUE(saved.ReadBool("useDefault", &global));
+            EXPECT_EQ(global, editor->IsUsingGlobalSkin());
+            seen.push_back(dialog + ": " + (global ? "global" : "own " + editor->GetSkinFile()));
+        });
+        host.join();
+    };
+    User::Testing::SetMessageBoxScript([&](const User::Testing::MessageBoxCall& call) {
+        hostSaves(call.caption);
+        return IDOK;
+    });
+    Controls::Testing::SetFileDialogScript([&](const Controls::Testing::FileDialogCall& call) {
+        hostSaves(call.title);
+        std::optional<std::string> answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.erase(answers.begin());
+        }
+        return answer;
+    });
+    const std::string broken = Write(kBrokenSkin, "broken.xml");
+    editor->SetSkinFile(broken.c_str());
+    answers = {ownSkin};
+    ASSERT_TRUE(editor->Open(top));
+    EXPECT_EQ(editor->GetSkinFile(), ownSkin);
+    answers = {broken}; // fails, then Cancel: the own skin again
+    editor->ChoosePresetSkinFile();
+    EXPECT_EQ(editor->GetSkinFile(), ownSkin);
+    EXPECT_TRUE(editor->GetSkinWidget().IsLoaded());
+    // From the global skin, "Load..." gives the preset a skin of its own only once one loaded.
+    editor->UseGlobalSkin();
+    answers = {broken};
+    editor->ChoosePresetSkinFile();
+    EXPECT_TRUE(editor->IsUsingGlobalSkin());
+    const std::vector<std::string> expected = {"Error: own " + broken,
+                                               "Choose skin for current preset: own " + broken,
+                                               "Choose skin for current preset: own " + ownSkin,
+                                               "Error: own " + broken,
+                                               "Choose skin for current preset: own " + broken,
+                                               "Choose skin for current preset: global",
+                                               "Error: global",
+                                               "Choose skin for current preset: global"};
+    EXPECT_EQ(seen, expected);
+}
+
+// The frame detaches the editor on its own thread while the editor is open: the windows are destroyed
+// on the window thread (a window is never destroyed by another thread, which would leave it alive over
+// a freed editor).
+TEST_F(EditorCommandsTest, DetachingOnAnotherThreadClosesTheWindowsOnTheirThread)
+{
+    ASSERT_TRUE(editor->Open(top));
+    const HWND window = editor->GetWindowHandle();
+    ASSERT_NE(window, nullptr);
+    std::atomic<bool> done{false};
+    std::thread frame([&] {
+        editor->SetConnections(nullptr);
+        done = true;
+    });
+    while (!done)
+        User::Testing::PumpUntilIdle();
+    frame.join();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(editor->GetWindowHandle(), nullptr);
+    EXPECT_FALSE(editor->GetSkinWidget().IsLoaded());
 }
 
 TEST_F(EditorCommandsTest, ScanningFindsSkinsAndFoldsSingleSkinSubfolders)

@@ -190,6 +190,30 @@ TEST_F(EditorSettingsTest, GlobalOkWritesAndSavesTheGlobalSettings)
     EXPECT_EQ(0, midi.GetInputCCSettings().GetItem(0)->GetChannel());
 }
 
+// "Ok" on the preset's settings while the preset shows the global skin and the global skin file changed
+// since it was loaded: the editor loads the new global skin and the preset still shows the global skin
+// (taking the path does not give the preset a skin of its own).
+TEST_F(EditorSettingsTest, OkWithTheGlobalSkinChosenLoadsTheGlobalSkinAndKeepsThatChoice)
+{
+    const std::filesystem::path before = folder / "before.xml";
+    const std::filesystem::path after = folder / "after.xml";
+    std::ofstream(before, std::ios::binary) << R"(<SKIN width="30" height="20"></SKIN>)";
+    std::ofstream(after, std::ios::binary) << R"(<SKIN width="70" height="50"></SKIN>)";
+    defaults->SetSkinFile(before.string().c_str());
+    editor.GetSkinWidget().SetShowReport(false);
+    ASSERT_TRUE(editor.Open(Top()));
+    ASSERT_EQ(editor.GetSkinFile(), before.string());
+    defaults->SetSkinFile(after.string().c_str());
+    editor.script = [](CPluginSettingsDialog&) { return true; };
+    editor.OpenPresetSettings(-1);
+    EXPECT_TRUE(editor.IsUsingGlobalSkin());
+    EXPECT_EQ(editor.GetSkinFile(), after.string());
+    Core::C2DSize size;
+    EXPECT_EQ(editor.GetSize(size), Core::C2DSize(70, 50));
+    EXPECT_TRUE(editor.IsChanged());
+    editor.Close();
+}
+
 } // namespace
 
 TEST_F(EditorSettingsTest, TheSetupActionsASkinRefersToOpenTheirDirectionsTab)

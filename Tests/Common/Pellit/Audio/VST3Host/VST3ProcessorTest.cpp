@@ -466,6 +466,29 @@ TEST(HostileVST3Plugin, AbsurdBusAndChannelCountsAreNeverCalledAndPassDry)
     }
 }
 
+// The arrangement search of a plug-in that rejects every combination: one bus a side tries each of the 64
+// pairs of main bus widths once; more buses add the further buses inactive or all mono or all stereo, so
+// the calls stay the same whatever the bus count.
+TEST(HostileVST3Plugin, ArrangementSearchIsBoundedWhateverTheBusCount)
+{
+    struct Case
+    {
+        int buses, calls;
+    } const cases[] = {{1, 64}, {2, 64 * 9}, {3, 64 * 9}, {CVST3AudioProcessor::MaxBuses, 64 * 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buses << " buses");
+        CHeldVST3Module module("ZMTestVST3Gain");
+        ASSERT_NE(module.log, nullptr);
+        if (c.buses > 1)
+            module.log->hostileBusCount = c.buses;
+        auto adapter = OpenGain();
+        ASSERT_NE(adapter, nullptr);
+        EXPECT_EQ(module.log->arrangementCalls, c.calls);
+        if (c.buses == 1)
+            EXPECT_EQ(adapter->GetProcessor()->GetIOConfigurations()->GetConfigurations().GetCount(), 2);
+    }
+}
+
 TEST(HostileVST3Plugin, LatencyAndParameterCountsAreBoundedAndValuesFinite)
 {
     CHeldVST3Module module("ZMTestVST3Gain");

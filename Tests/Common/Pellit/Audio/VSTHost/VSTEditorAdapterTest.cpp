@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -294,6 +296,46 @@ TEST(VSTEditorAdapter, APluginResizingItselfThroughTheHostCallbackSetsTheSizeAnd
     editor.Idle();
     EXPECT_EQ(module.EditorCalls(), (std::vector<int32_t>{effEditIdle, effIdle}));
     editor.GetSizeEvents().RemoveNotify(&sizeChanges);
+}
+
+// A plug-in asking for its size from a thread of its own (or the audio thread): the window follows on
+// the GUI thread's next idle call, and only the last of several requests counts.
+TEST(VSTEditorAdapter, ASizeAskedForOnAnotherThreadIsAppliedOnTheGUIThread)
+{
+    struct CThreadsNotified : Core::INotify
+    {
+        void Notify() override
+        {
+            const std::lock_guard hold(mutex);
+            threads.push_back(std::this_thread::get_id());
+        }
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+    };
+    CHeldModule module("ZMTestLateRectEditor");
+    ASSERT_NE(module.log, nullptr);
+    auto adapter = Open("ZMTestLateRectEditor");
+    ASSERT_NE(adapter, nullptr);
+    CVSTEditorAdapter& editor = *adapter->GetVSTEditor();
+    ASSERT_TRUE(editor.Open(SomeParent));
+    const Core::C2DSize opened = editor.GetSize();
+    CThreadsNotified notified;
+    editor.GetSizeEvents().AddNotify(&notified);
+    auto resize = reinterpret_cast<ZMTestVSTResizeEditorProc>(dlsym(module.handle, "ZMTestVSTResizeEditor"));
+    ASSERT_NE(resize, nullptr);
+    std::thread plugin([&] {
+        EXPECT_EQ(resize(640, 480), 1);
+        EXPECT_EQ(resize(800, 600), 1);
+    });
+    plugin.join();
+    EXPECT_EQ(editor.GetSize(), opened);
+    EXPECT_TRUE(notified.threads.empty());
+    editor.Idle();
+    EXPECT_EQ(editor.GetSize(), Core::C2DSize(800, 600));
+    EXPECT_EQ(notified.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    editor.Idle();
+    EXPECT_EQ(notified.threads.size(), 1u);
+    editor.GetSizeEvents().RemoveNotify(&notified);
 }
 
 TEST(VSTEditorAdapter, AskingWhetherTheHostSizesWindowsEndsMeasuringOnlyWithAnEditor)

@@ -149,6 +149,55 @@ TEST_F(LoadActionCommands, ShellModulesLetTheUserPickASubPluginOrCancel)
     }
 }
 
+// A VST3 bundle with two audio classes: the drop-down lists them in the bundle's order, and the class
+// picked is the one loaded.
+TEST_F(LoadActionCommands, AVST3BundleWithSeveralAudioClassesLetsTheUserPickOneOrCancel)
+{
+    const std::string bundle = ZMTest::TestVST3Bundle("ZMTestVST3Self");
+    const auto classes = Pellit::Audio::VST3Host::ListVST3Classes(bundle.c_str());
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_STREQ(classes[0].name.c_str(), "ZM Test VST3 Self");
+    EXPECT_STREQ(classes[1].name.c_str(), "ZM Test VST3 Self Twin");
+    struct Case
+    {
+        const char* what;
+        std::vector<int> keys;
+        int loaded; // the class's index, -1: nothing loaded
+    } cases[] = {
+        {"Cancel", {VK_ESCAPE}, -1},
+        {"the first entry", {VK_RETURN}, 0},
+        {"the second entry", {VK_DOWN, VK_RETURN}, 1},
+    };
+    for (const Case& c : cases) {
+        CLoadAudioPluginAction* action = Declare();
+        slot->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
+        AnswerFileDialogs({bundle});
+        std::string title;
+        WhenModal([&c, &title] {
+            for (HWND top : User::Testing::TopLevelWindows())
+                if (dynamic_cast<Pellit::GUI::Dialogs::CDropDownDialog*>(
+                        Pellit::GUI::Win32::GetWindowObjectProperty(top)) != nullptr) {
+                    char text[128] = {};
+                    GetWindowTextA(top, text, sizeof text);
+                    title = text;
+                }
+            for (int key : c.keys)
+                User::Testing::PressKey(key);
+        });
+        action->LoadVST3Plugin();
+        EXPECT_EQ(title, "VST3 Plug-In Shell - Select") << c.what;
+        if (c.loaded < 0) {
+            EXPECT_EQ(SlotValue(), nullptr) << c.what;
+            continue;
+        }
+        const auto* value =
+            static_cast<const CVST3PluginPropertyValue*>(slot->GetValue().GetObject(CVST3PluginPropertyValue::ClassId));
+        ASSERT_NE(value, nullptr) << c.what;
+        EXPECT_TRUE(value->GetClassIdentifier() == classes[static_cast<size_t>(c.loaded)].classId) << c.what;
+        EXPECT_EQ(LoadedName(), classes[static_cast<size_t>(c.loaded)].name.c_str()) << c.what;
+    }
+}
+
 TEST_F(LoadActionCommands, AFailedLoadSaysSoAndLeavesTheSlotAsItWas)
 {
     CLoadAudioPluginAction* action = Declare();

@@ -3,6 +3,7 @@
 // list of five programs, a MIDI mapping of CC 7 to the gain, a latency and a state of one double. Built twice: with a
 // separate controller class, and as a component that is its own controller. EDITOR: the controller's
 // "editor" view of EDITOR_WIDTH x EDITOR_HEIGHT, 1 for the "HWND" platform type, 2 for X11 windows only.
+// SECOND_AUDIO_CLASS: a second audio class, PLUGIN_NAME " Twin", listed last and made like the first.
 
 #include "Platform/VST3/VST3Interface.h"
 #include "TestVST3PluginLog.h"
@@ -32,6 +33,9 @@ using namespace Steinberg::Vst;
 #ifndef EDITOR
 #define EDITOR 0
 #endif
+#ifndef SECOND_AUDIO_CLASS
+#define SECOND_AUDIO_CLASS 0
+#endif
 #ifndef EDITOR_WIDTH
 #define EDITOR_WIDTH 400
 #endif
@@ -46,6 +50,8 @@ ZMTestVST3Log gLog;
 const FUID kComponentId(0x5A4D3301, 0x11111111, 0x22222222, SELF_CONTROLLER ? 0x33333334 : 0x33333333);
 const FUID kControllerId(0x5A4D3302, 0x11111111, 0x22222222, 0x33333333);
 const FUID kOtherId(0x5A4D3303, 0x11111111, 0x22222222, 0x33333333);
+const FUID kTwinId(0x5A4D3304, 0x11111111, 0x22222222, 0x33333333);
+constexpr int32 kBaseClasses = SELF_CONTROLLER ? 2 : 3;
 
 constexpr ParamID kGainId = 100;
 constexpr ParamID kModeId = 200;
@@ -268,6 +274,7 @@ public:
     tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                int32 numOuts) override
     {
+        ++gLog.arrangementCalls;
         if (numIns != 1 || numOuts != 1 || inputs[0] != outputs[0])
             return kResultFalse;
         int n = 0;
@@ -544,7 +551,7 @@ public:
         std::strcpy(info->vendor, "ZM Test Vendor");
         return kResultOk;
     }
-    int32 countClasses() override { return SELF_CONTROLLER ? 2 : 3; }
+    int32 countClasses() override { return kBaseClasses + (SECOND_AUDIO_CLASS ? 1 : 0); }
     tresult getClassInfo(int32 index, PClassInfo* info) override
     {
         PClassInfo2 full;
@@ -565,6 +572,8 @@ public:
             id = &kOtherId, category = "Plugin Compatibility Class", name = "Other";
         } else if (index == 2 && !SELF_CONTROLLER) {
             id = &kControllerId, category = kVstComponentControllerClass, name = PLUGIN_NAME " Controller";
+        } else if (index == kBaseClasses && SECOND_AUDIO_CLASS) {
+            id = &kTwinId, category = kVstAudioEffectClass, name = PLUGIN_NAME " Twin";
         } else {
             return kInvalidArgument;
         }
@@ -582,7 +591,7 @@ public:
     {
         *obj = nullptr;
         int role = 0;
-        if (IidEqual(cid, kComponentId.GetData()))
+        if (IidEqual(cid, kComponentId.GetData()) || (SECOND_AUDIO_CLASS && IidEqual(cid, kTwinId.GetData())))
             role = SELF_CONTROLLER ? (kComponentRole | kControllerRole) : kComponentRole;
         else if (!SELF_CONTROLLER && IidEqual(cid, kControllerId.GetData()))
             role = kControllerRole;

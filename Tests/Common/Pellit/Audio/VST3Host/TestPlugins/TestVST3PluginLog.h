@@ -50,6 +50,8 @@ struct ZMTestVST3Log
     int stateMode;
     int poisonOn;
     float poison;
+    // setBusArrangements calls.
+    int arrangementCalls;
 };
 
 using ZMTestVST3GetLogProc = ZMTestVST3Log* (*)();
