@@ -261,11 +261,13 @@ protected:
         for (size_t at = Half; at < 2 * Half; at += Block) {
             const std::vector<float> out = Push(filter, in.data() + at * n, Block);
             hosted.insert(hosted.end(), out.begin(), out.end());
-            if (at == Half && log != nullptr)
+            if (at == Half && log != nullptr) {
                 EXPECT_EQ(log->processCalls, calls) << "the block that brought the plug-in";
+            }
         }
-        if (log != nullptr)
+        if (log != nullptr) {
             EXPECT_GT(log->processCalls, calls);
+        }
         if (so != nullptr)
             dlclose(so);
         ReleasePage(page);

@@ -484,8 +484,9 @@ TEST(HostileVST3Plugin, ArrangementSearchIsBoundedWhateverTheBusCount)
         auto adapter = OpenGain();
         ASSERT_NE(adapter, nullptr);
         EXPECT_EQ(module.log->arrangementCalls, c.calls);
-        if (c.buses == 1)
+        if (c.buses == 1) {
             EXPECT_EQ(adapter->GetProcessor()->GetIOConfigurations()->GetConfigurations().GetCount(), 2);
+        }
     }
 }
 
