@@ -3,10 +3,10 @@
 // radio button with its caption beside the mark, a group box frame with its caption. The state comes
 // back through the button's own messages.
 
+#include "Platform/Controls/ClassFace.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/WinPaint.h"
 #include "Platform/User/WinDialog.h"
-#include "Platform/User/WindowInternal.h"
 
 #include <string>
 
@@ -180,9 +180,6 @@ void PaintButton(HWND h)
     EndPaint(h, &ps);
 }
 
-// The window system's procedure of the class, which keeps the state and sends the notifications.
-WNDPROC g_behaviour = nullptr;
-
 // Messages after which the face may look different.
 bool ChangesFace(UINT msg)
 {
@@ -206,37 +203,20 @@ bool ChangesFace(UINT msg)
     }
 }
 
+LRESULT ButtonFaceProc(HWND h, UINT msg, WPARAM w, LPARAM l);
+// The class's own procedure handles every message the face does not paint.
+Controls::Internal::CClassFace g_face("Button", &ButtonFaceProc);
+
 LRESULT ButtonFaceProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     if (msg == WM_PAINT) {
         PaintButton(h);
         return 0;
     }
-    const LRESULT result = g_behaviour != nullptr ? g_behaviour(h, msg, w, l) : DefWindowProcA(h, msg, w, l);
+    const LRESULT result = g_face.Behave(h, msg, w, l);
     if (ChangesFace(msg) && IsWindow(h))
         InvalidateRect(h, nullptr, TRUE);
     return result;
 }
-
-// Installed while this library is loaded, as the edit control is; the behaviour keeps its extra bytes.
-struct Installation
-{
-    Installation()
-    {
-        WNDCLASSEXA info{};
-        info.cbSize = sizeof info;
-        if (GetClassInfoExA(nullptr, "Button", &info) && info.lpfnWndProc != nullptr) {
-            g_behaviour = info.lpfnWndProc;
-            extraBytes = info.cbWndExtra;
-            User::Internal::SetSystemClassProc("Button", &ButtonFaceProc, extraBytes);
-        }
-    }
-    ~Installation()
-    {
-        if (g_behaviour != nullptr)
-            User::Internal::SetSystemClassProc("Button", g_behaviour, extraBytes);
-    }
-    int extraBytes = 0;
-} g_installation;
 
 } // namespace

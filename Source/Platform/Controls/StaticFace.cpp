@@ -3,10 +3,10 @@
 // SS_RIGHT, wrapped at words, on the background and in the colours the parent gives with
 // WM_CTLCOLORSTATIC.
 
+#include "Platform/Controls/ClassFace.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/WinPaint.h"
 #include "Platform/User/WinDialog.h"
-#include "Platform/User/WindowInternal.h"
 
 #include <string>
 
@@ -72,9 +72,6 @@ void PaintStatic(HWND h)
     EndPaint(h, &ps);
 }
 
-// The window system's procedure of the class, which keeps the font and answers the dialog manager.
-WNDPROC g_behaviour = nullptr;
-
 bool ChangesFace(UINT msg, LPARAM l)
 {
     switch (msg) {
@@ -88,37 +85,20 @@ bool ChangesFace(UINT msg, LPARAM l)
     }
 }
 
+LRESULT StaticFaceProc(HWND h, UINT msg, WPARAM w, LPARAM l);
+// The class's own procedure handles every message the face does not paint.
+Controls::Internal::CClassFace g_face("Static", &StaticFaceProc);
+
 LRESULT StaticFaceProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     if (msg == WM_PAINT) {
         PaintStatic(h);
         return 0;
     }
-    const LRESULT result = g_behaviour != nullptr ? g_behaviour(h, msg, w, l) : DefWindowProcA(h, msg, w, l);
+    const LRESULT result = g_face.Behave(h, msg, w, l);
     if (ChangesFace(msg, l) && IsWindow(h))
         InvalidateRect(h, nullptr, TRUE);
     return result;
 }
-
-// Installed while this library is loaded, as the button face is; the behaviour keeps its extra bytes.
-struct Installation
-{
-    Installation()
-    {
-        WNDCLASSEXA info{};
-        info.cbSize = sizeof info;
-        if (GetClassInfoExA(nullptr, "Static", &info) && info.lpfnWndProc != nullptr) {
-            g_behaviour = info.lpfnWndProc;
-            extraBytes = info.cbWndExtra;
-            User::Internal::SetSystemClassProc("Static", &StaticFaceProc, extraBytes);
-        }
-    }
-    ~Installation()
-    {
-        if (g_behaviour != nullptr)
-            User::Internal::SetSystemClassProc("Static", g_behaviour, extraBytes);
-    }
-    int extraBytes = 0;
-} g_installation;
 
 } // namespace
