@@ -23,6 +23,7 @@
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
 #include "Support/AllocationCounter.h"
+#include "Support/FloatOutput.h"
 #include "Support/ScopedRegistry.h"
 
 namespace {
@@ -51,46 +52,9 @@ const CModuleCase kModules[] = {
     {"MonoWithSideChain", ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, 2, 8.0 * 1e6},
     {"Stereo", ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId, 2, 8.0 * 1e6}};
 
-CAudioFormat FloatFormat(WORD channels, DWORD rate)
-{
-    CAudioFormat f;
-    f.tag = WAVE_FORMAT_IEEE_FLOAT;
-    f.bits = 32;
-    f.channels = channels;
-    f.rate = rate;
-    f.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-    return f;
-}
-
-std::vector<float> Noise(size_t samples, uint32_t seed, float peak)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> d(-peak, peak);
-    std::vector<float> v(samples);
-    for (float& x : v)
-        x = d(random);
-    return v;
-}
-
-// The largest magnitude of float output and the number of non-finite samples in it.
-struct COutputCheck
-{
-    double peak = 0.0;
-    long nonFinite = 0;
-    long samples = 0;
-
-    void Add(const std::vector<BYTE>& bytes)
-    {
-        for (size_t i = 0; i + 4 <= bytes.size(); i += 4, ++samples) {
-            float v;
-            std::memcpy(&v, &bytes[i], 4);
-            if (!std::isfinite(v))
-                ++nonFinite;
-            else
-                peak = std::max(peak, static_cast<double>(std::fabs(v)));
-        }
-    }
-};
+using COutputCheck = ZMTest::CFloatOutputCheck;
+using ZMTest::FloatFormat;
+using ZMTest::Noise;
 
 // The filter's own interfaces, as a host asks for them.
 struct CInterfaces

@@ -17,6 +17,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/DataModel/Objects/Collection.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
+#include "FuzzCollection.h"
 #include "Support/FuzzEnvironment.h"
 
 ZM_FUZZ_PREPARE_ENVIRONMENT
@@ -25,28 +26,7 @@ namespace {
 
 using namespace Pellit;
 
-class Collection : public virtual DataModel::ICollection
-{
-public:
-    int32_t GetCount() const override { return count; }
-    void SetCount(int32_t newCount) override
-    {
-        if (newCount == count)
-            return;
-        changing.Notify(newCount);
-        count = newCount;
-        changed.Notify();
-    }
-    void Disconnect() override {}
-    Core::TIArgEventProvider<int>& GetCountChangingEvents() override { return changing; }
-    Core::IEventProvider& GetCountChangedEvents() override { return changed; }
-    bool PreCompile() override { return true; }
-
-private:
-    int32_t count = 0;
-    Core::TArgEventProvider<int> changing;
-    Core::CEventProvider changed;
-};
+using Collection = ZMFuzz::CFuzzCollection;
 
 struct Line
 {

@@ -17,6 +17,7 @@
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/Product.h"
 #include "Support/AllocationCounter.h"
+#include "Support/FloatOutput.h"
 #include "Support/ScopedRegistry.h"
 #include "FramePlug.h"
 
@@ -27,48 +28,11 @@ using DirectShowHost::CFilterHost;
 
 constexpr REFERENCE_TIME kSecond = 10'000'000;
 
-CAudioFormat MonoFloat(DWORD rate)
-{
-    CAudioFormat f;
-    f.tag = WAVE_FORMAT_IEEE_FLOAT;
-    f.bits = 32;
-    f.channels = 1;
-    f.rate = rate;
-    f.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-    return f;
-}
+// What the host delivered, as floats (one channel: a sample is a frame).
+using COutputCheck = ZMTest::CFloatOutputCheck;
+using ZMTest::Noise;
 
-std::vector<float> Noise(size_t frames, uint32_t seed, float peak)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> d(-peak, peak);
-    std::vector<float> v(frames);
-    for (float& x : v)
-        x = d(random);
-    return v;
-}
-
-// What the host delivered, as floats: the largest magnitude and the first non-finite frame.
-struct COutputCheck
-{
-    double peak = 0.0;
-    long firstNonFinite = -1;
-    long frames = 0;
-
-    void Add(const std::vector<BYTE>& bytes)
-    {
-        for (size_t i = 0; i + 4 <= bytes.size(); i += 4, ++frames) {
-            float v;
-            std::memcpy(&v, &bytes[i], 4);
-            if (!std::isfinite(v)) {
-                if (firstNonFinite < 0)
-                    firstNonFinite = frames;
-            } else {
-                peak = std::max(peak, static_cast<double>(std::fabs(v)));
-            }
-        }
-    }
-};
+CAudioFormat MonoFloat(DWORD rate) { return ZMTest::FloatFormat(1, rate); }
 
 // A host state block: 24 bytes of version, the text's length (with its NUL) in 4 bytes, the text.
 constexpr size_t kStateTextAt = 28;
@@ -250,8 +214,8 @@ TEST_F(ModuleRobustness, SampleRatesOutsideEightTo768KilohertzAreRefused)
         COutputCheck out;
         out.Add(host.Output());
         EXPECT_EQ(out.firstNonFinite, -1);
-        EXPECT_GE(out.frames, static_cast<long>(in.size()));
-        EXPECT_LE(out.frames, static_cast<long>(in.size()) + 10L * static_cast<long>(rate) + 4096);
+        EXPECT_GE(out.samples, static_cast<long>(in.size()));
+        EXPECT_LE(out.samples, static_cast<long>(in.size()) + 10L * static_cast<long>(rate) + 4096);
         ASSERT_EQ(host.Stop(), S_OK);
     }
 }
