@@ -52,7 +52,24 @@ std::string ClipboardText(const char* dataType)
 }
 
 class LoadActionCommands : public ZMTest::SlotActionFixture
-{};
+{
+protected:
+    // The next modal loop reads the drop-down dialog's title into title, then presses keys.
+    void AnswerDropDown(std::vector<int> keys, std::string& title)
+    {
+        WhenModal([keys, &title] {
+            for (HWND top : User::Testing::TopLevelWindows())
+                if (dynamic_cast<Pellit::GUI::Dialogs::CDropDownDialog*>(
+                        Pellit::GUI::Win32::GetWindowObjectProperty(top)) != nullptr) {
+                    char text[128] = {};
+                    GetWindowTextA(top, text, sizeof text);
+                    title = text;
+                }
+            for (int key : keys)
+                User::Testing::PressKey(key);
+        });
+    }
+};
 
 TEST_F(LoadActionCommands, LoadVSTAsksForAModuleInTheFolderAndInstallsItWithAFreshNameAndMapping)
 {
@@ -126,17 +143,7 @@ TEST_F(LoadActionCommands, ShellModulesLetTheUserPickASubPluginOrCancel)
         slot->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
         AnswerFileDialogs({ZMTest::TestVSTModule("ZMTestShell")});
         std::string title;
-        WhenModal([&c, &title] {
-            for (HWND top : User::Testing::TopLevelWindows())
-                if (dynamic_cast<Pellit::GUI::Dialogs::CDropDownDialog*>(
-                        Pellit::GUI::Win32::GetWindowObjectProperty(top)) != nullptr) {
-                    char text[128] = {};
-                    GetWindowTextA(top, text, sizeof text);
-                    title = text;
-                }
-            for (int key : c.keys)
-                User::Testing::PressKey(key);
-        });
+        AnswerDropDown(c.keys, title);
         action->LoadVSTPlugin();
         EXPECT_EQ(title, "VST Plug-In Shell - Select") << c.what;
         if (c.id == 0) {
@@ -173,17 +180,7 @@ TEST_F(LoadActionCommands, AVST3BundleWithSeveralAudioClassesLetsTheUserPickOneO
         slot->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
         AnswerFileDialogs({bundle});
         std::string title;
-        WhenModal([&c, &title] {
-            for (HWND top : User::Testing::TopLevelWindows())
-                if (dynamic_cast<Pellit::GUI::Dialogs::CDropDownDialog*>(
-                        Pellit::GUI::Win32::GetWindowObjectProperty(top)) != nullptr) {
-                    char text[128] = {};
-                    GetWindowTextA(top, text, sizeof text);
-                    title = text;
-                }
-            for (int key : c.keys)
-                User::Testing::PressKey(key);
-        });
+        AnswerDropDown(c.keys, title);
         action->LoadVST3Plugin();
         EXPECT_EQ(title, "VST3 Plug-In Shell - Select") << c.what;
         if (c.loaded < 0) {
