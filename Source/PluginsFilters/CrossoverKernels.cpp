@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace Pellit::Audio::DSP::Algorithm::Kernels {
 
@@ -23,8 +25,27 @@ int32_t VectorsFor(int32_t lanes) noexcept { return (lanes + 3) / 4; }
 // Section i of chain c: its vector and lane.
 inline void Place(const CPipeline& p, int32_t c, int32_t i, int32_t& v, int32_t& j) noexcept
 {
-    v = p.chainFirst[c] + i % p.chainVectors[c];
-    j = i / p.chainVectors[c];
+    // A chain has one to four vectors: constant divisors spare Pack a division per section, as it runs
+    // with every coefficient set of a ramp.
+    const int32_t count = p.chainVectors[c];
+    switch (count) {
+    case 1:
+        j = i;
+        break;
+    case 2:
+        j = i / 2;
+        break;
+    case 3:
+        j = i / 3;
+        break;
+    case 4:
+        j = i / 4;
+        break;
+    default:
+        j = i / count;
+        break;
+    }
+    v = p.chainFirst[c] + (i - j * count);
 }
 
 // Every section of the three chains: f(vector, lane, cascade copy (0, 1: low-pass passes, 2: allpass,
@@ -78,7 +99,9 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
 {
     const BiquadFiltersCascadeProc<double>& lp = crossover.lowPass;
     const BiquadFiltersCascadeProc<double>& ap = crossover.allPass;
-    p = CPipeline();
+    // In place: an assignment would build the cleared value apart and copy it.
+    static_assert(std::is_trivially_copyable_v<CPipeline>);
+    std::memset(static_cast<void*>(&p), 0, sizeof(p));
     p.stages = lp.sectionsCount + (lp.odd ? 1 : 0);
     const int32_t a = VectorsFor(2 * p.stages);
     const int32_t b = VectorsFor(p.stages);
