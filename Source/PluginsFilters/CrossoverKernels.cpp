@@ -479,6 +479,12 @@ struct TFixedPass
         }
     }
 
+    // Keeps a loaded value in its register: the compiler would otherwise load it again for each use.
+    __attribute__((target("avx2"), always_inline)) static inline void Pin(__m256d& value) noexcept
+    {
+        asm("" : "+x"(value));
+    }
+
     // The steady steps with only each vector's latest output in a register. Older outputs go through a
     // ring of the last four steps in memory, written a step or more before they are read, so that the
     // loads stay off the chains that carry a step to the next and every chain of the pass fits the
@@ -570,8 +576,6 @@ struct TFixedPass
             _mm256_store_pd(ring.y[Now][i], y);
             y1[i] = y;
         };
-        // Keeps a loaded value in its register: the compiler would otherwise load it again for each use.
-        const auto Pin = [](__m256d & value) __attribute__((always_inline)) { asm("" : "+x"(value)); };
         constexpr bool Paired = WithAllPass && WithCompensation;
         constexpr int32_t Single = V - (Paired ? 2 * B : 0);
 #pragma GCC unroll 8
@@ -631,9 +635,10 @@ struct TFixedPass
     }
 
     // Runs steady steps from t, which must follow two steady steps, in groups of four while they last
-    // before n; returns the step after the last one run.
+    // before n; returns the step after the last one run. Kept apart from the pass: inlined, its loop
+    // shares the registers with the masked steps' states and spills.
     template <bool Speculative>
-    __attribute__((target("avx2"))) static int32_t
+    __attribute__((target("avx2"), noinline)) static int32_t
     Steady(const CPipeline& p, CRegs& r, const float* remainder, int32_t remStride, const float* accumulator,
            int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n, __m256d& low,
            int32_t t) noexcept
