@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace Pellit::Audio::DSP::Algorithm::Kernels {
 
@@ -23,8 +25,27 @@ int32_t VectorsFor(int32_t lanes) noexcept { return (lanes + 3) / 4; }
 // Section i of chain c: its vector and lane.
 inline void Place(const CPipeline& p, int32_t c, int32_t i, int32_t& v, int32_t& j) noexcept
 {
-    v = p.chainFirst[c] + i % p.chainVectors[c];
-    j = i / p.chainVectors[c];
+    // A chain has one to four vectors: constant divisors spare Pack a division per section, as it runs
+    // with every coefficient set of a ramp.
+    const int32_t count = p.chainVectors[c];
+    switch (count) {
+    case 1:
+        j = i;
+        break;
+    case 2:
+        j = i / 2;
+        break;
+    case 3:
+        j = i / 3;
+        break;
+    case 4:
+        j = i / 4;
+        break;
+    default:
+        j = i / count;
+        break;
+    }
+    v = p.chainFirst[c] + (i - j * count);
 }
 
 // Every section of the three chains: f(vector, lane, cascade copy (0, 1: low-pass passes, 2: allpass,
@@ -78,7 +99,9 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
 {
     const BiquadFiltersCascadeProc<double>& lp = crossover.lowPass;
     const BiquadFiltersCascadeProc<double>& ap = crossover.allPass;
-    p = CPipeline();
+    // In place: an assignment would build the cleared value apart and copy it.
+    static_assert(std::is_trivially_copyable_v<CPipeline>);
+    std::memset(static_cast<void*>(&p), 0, sizeof(p));
     p.stages = lp.sectionsCount + (lp.odd ? 1 : 0);
     const int32_t a = VectorsFor(2 * p.stages);
     const int32_t b = VectorsFor(p.stages);
@@ -376,8 +399,13 @@ struct TFixedPass
     template <int32_t C>
     __attribute__((target("avx2"), always_inline)) static inline void StoreLane(const CRegs& r, double* to) noexcept
     {
+        StoreLane<C>(r.y1[OutVector(C) - VBegin], to);
+    }
+    // y: the outputs of the vector holding chain C's last section.
+    template <int32_t C>
+    __attribute__((target("avx2"), always_inline)) static inline void StoreLane(__m256d y, double* to) noexcept
+    {
         constexpr int32_t j = OutLane(C);
-        const __m256d y = r.y1[OutVector(C) - VBegin];
         const __m128d half = j < 2 ? _mm256_castpd256_pd128(y) : _mm256_extractf128_pd(y, 1);
         if constexpr (j % 2 == 0)
             _mm_store_sd(to, half);
@@ -451,6 +479,217 @@ struct TFixedPass
         }
     }
 
+    // Keeps a loaded value in its register: the compiler would otherwise load it again for each use.
+    __attribute__((target("avx2"), always_inline)) static inline void Pin(__m256d& value) noexcept
+    {
+        asm("" : "+x"(value));
+    }
+
+    // The steady steps with only each vector's latest output in a register. Older outputs go through a
+    // ring of the last four steps in memory, written a step or more before they are read, so that the
+    // loads stay off the chains that carry a step to the next and every chain of the pass fits the
+    // registers at once. In steady steps a vector's inputs are the outputs of the vector before one step
+    // late (x1, x2 of vector v are y2, y3 of vector v - 1), so only a chain's first vector keeps its own
+    // inputs. The steps run four at a time, each with its own ring slots known at compile time, so that a
+    // value loaded for one vector serves the next one too; the compensation runs beside the allpass and
+    // shares its coefficient loads (Pack gives both the same lanes). The operations of a section and
+    // their order are those of Step.
+    struct alignas(32) CRing
+    {
+        // y[slot][vector]: outputs; x[slot][chain]: inputs of the chains' first vectors.
+        double y[4][V][4];
+        double x[4][3][4];
+    };
+
+    // The order of the vectors within a steady step: each chain from its last vector down (a vector reads
+    // the outputs of the one before from the step before), the compensation's vectors each beside the
+    // allpass's.
+    static constexpr int32_t SteadyOrder(int32_t m)
+    {
+        const int32_t lowPass = WithLowPass ? A : 0;
+        if (m < lowPass)
+            return A - 1 - m - VBegin;
+        m -= lowPass;
+        if (WithAllPass && WithCompensation)
+            return (m % 2 == 0 ? A : A + B) + B - 1 - m / 2 - VBegin;
+        return VEnd - 1 - m - VBegin;
+    }
+
+    template <bool Speculative, int32_t M>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    SteadyStep(const CPipeline& p, CRing& ring, __m256d (&y1)[V], const float* remainder, int32_t remStride,
+               const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
+               double* compensationOut, __m256d& stepsLow, int32_t t) noexcept
+    {
+        constexpr int32_t Now = M & 3, Back1 = (M + 3) & 3, Back2 = (M + 2) & 3, Back3 = (M + 1) & 3;
+        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        const __m256d tiny = _mm256_set1_pd(0x1p-1021);
+        const __m256d xin = _mm256_set1_pd(WithSplit ? remainder[static_cast<ptrdiff_t>(t) * remStride] : 0.0f);
+        const __m256d ain =
+            _mm256_set1_pd(WithCompensation ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
+        __m256d stepLow = _mm256_set1_pd(1.0);
+        __m256d wrap[3];
+#pragma GCC unroll 3
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t v0 = First[c];
+            if (v0 < VBegin || v0 >= VEnd)
+                continue;
+            const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
+            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y1[lastV], 0x93), c == 2 ? ain : xin, 0x1);
+            _mm256_store_pd(ring.x[Now][c], wrap[c]);
+        }
+        // carried[i]: y2 of vector i, loaded as x1 of vector i + 1 (the stores between would make the
+        // compiler load it again).
+        __m256d carried[V];
+        const auto inputs = [&](int32_t i, __m256d & x, __m256d & x1, __m256d & x2)
+            __attribute__((target("avx2"), always_inline))
+        {
+            const int32_t v = VBegin + i;
+            if (IsStart(v)) {
+                x = wrap[ChainOf(v)];
+                x1 = _mm256_load_pd(ring.x[Back1][ChainOf(v)]);
+                x2 = _mm256_load_pd(ring.x[Back2][ChainOf(v)]);
+            } else {
+                x = y1[i - 1];
+                x1 = _mm256_load_pd(ring.y[Back2][i - 1]);
+                x2 = _mm256_load_pd(ring.y[Back3][i - 1]);
+                carried[i - 1] = x1;
+            }
+        };
+        const auto y2Of = [&](int32_t i) __attribute__((target("avx2"), always_inline))
+        {
+            return LastOf(VBegin + i) == VBegin + i ? _mm256_load_pd(ring.y[Back2][i]) : carried[i];
+        };
+        const auto finish = [&](int32_t i, __m256d y) __attribute__((target("avx2"), always_inline))
+        {
+            const int32_t v = VBegin + i;
+            if constexpr (Speculative) {
+                __m256d magnitude = _mm256_and_pd(y, absMask);
+                if (HasPadding(v))
+                    magnitude = _mm256_or_pd(magnitude,
+                                             _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
+                                                           IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
+                stepLow = _mm256_min_pd(magnitude, stepLow);
+            } else {
+                y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
+            }
+            _mm256_store_pd(ring.y[Now][i], y);
+            y1[i] = y;
+        };
+        constexpr bool Paired = WithAllPass && WithCompensation;
+        constexpr int32_t Single = V - (Paired ? 2 * B : 0);
+#pragma GCC unroll 8
+        for (int32_t m = 0; m < Single; ++m) {
+            const int32_t i = SteadyOrder(m);
+            const int32_t v = VBegin + i;
+            __m256d x, x1, x2;
+            inputs(i, x, x1, x2);
+            __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), y1[i]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), y2Of(i)));
+            finish(i, y);
+        }
+        // An allpass vector and the compensation's vector beside it: one load of each coefficient.
+        if constexpr (Paired) {
+#pragma GCC unroll 4
+            for (int32_t m = Single; m < V; m += 2) {
+                const int32_t i = SteadyOrder(m), j = SteadyOrder(m + 1);
+                const int32_t v = VBegin + i;
+                __m256d xa, x1a, x2a, xc, x1c, x2c;
+                inputs(i, xa, x1a, x2a);
+                inputs(j, xc, x1c, x2c);
+                __m256d k = _mm256_load_pd(p.k[0][v]);
+                Pin(k);
+                __m256d ya = _mm256_mul_pd(k, xa);
+                __m256d yc = _mm256_mul_pd(k, xc);
+                k = _mm256_load_pd(p.k[1][v]);
+                Pin(k);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, x1a));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x1c));
+                k = _mm256_load_pd(p.k[2][v]);
+                Pin(k);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, x2a));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x2c));
+                k = _mm256_load_pd(p.k[3][v]);
+                Pin(k);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y1[i]));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y1[j]));
+                k = _mm256_load_pd(p.k[4][v]);
+                Pin(k);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y2Of(i)));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y2Of(j)));
+                finish(i, ya);
+                finish(j, yc);
+            }
+        }
+        if constexpr (Speculative)
+            stepsLow = _mm256_min_pd(stepLow, stepsLow);
+        if constexpr (WithLowPass)
+            StoreLane<0>(y1[OutVector(0) - VBegin], lowPassOut + (t - Skew * (2 * L - 1)));
+        if constexpr (WithAllPass)
+            StoreLane<1>(y1[OutVector(1) - VBegin], allPassOut + (t - Skew * (L - 1)));
+        if constexpr (WithCompensation)
+            StoreLane<2>(y1[OutVector(2) - VBegin], compensationOut + (t - Skew * (L - 1)));
+    }
+
+    // Runs steady steps from t, which must follow two steady steps, in groups of four while they last
+    // before n; returns the step after the last one run. Kept apart from the pass: inlined, its loop
+    // shares the registers with the masked steps' states and spills.
+    template <bool Speculative>
+    __attribute__((target("avx2"), noinline)) static int32_t
+    Steady(const CPipeline& p, CRegs& r, const float* remainder, int32_t remStride, const float* accumulator,
+           int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n, __m256d& low,
+           int32_t t) noexcept
+    {
+        if (t + 4 > n)
+            return t;
+        // Ring slots count from the first step here: slot 0 is step t, slot 3 step t - 1.
+        CRing ring;
+        __m256d y1[V];
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            const int32_t v = VBegin + i;
+            _mm256_store_pd(ring.y[3][i], r.y1[i]);
+            _mm256_store_pd(ring.y[2][i], r.y2[i]);
+            if (IsStart(v)) {
+                _mm256_store_pd(ring.x[3][ChainOf(v)], r.x1[i]);
+                _mm256_store_pd(ring.x[2][ChainOf(v)], r.x2[i]);
+            } else {
+                _mm256_store_pd(ring.y[1][i - 1], r.x2[i]);
+            }
+            y1[i] = r.y1[i];
+        }
+        __m256d stepsLow = low;
+        for (; t + 4 <= n; t += 4) {
+#define ZM_STEADY(M)                                                                                                   \
+    SteadyStep<Speculative, M>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,      \
+                               compensationOut, stepsLow, t + M)
+            ZM_STEADY(0);
+            ZM_STEADY(1);
+            ZM_STEADY(2);
+            ZM_STEADY(3);
+#undef ZM_STEADY
+        }
+        // The last step ran in slot 3.
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            const int32_t v = VBegin + i;
+            if (IsStart(v)) {
+                r.x1[i] = _mm256_load_pd(ring.x[3][ChainOf(v)]);
+                r.x2[i] = _mm256_load_pd(ring.x[2][ChainOf(v)]);
+            } else {
+                r.x1[i] = _mm256_load_pd(ring.y[2][i - 1]);
+                r.x2[i] = _mm256_load_pd(ring.y[1][i - 1]);
+            }
+            r.y1[i] = y1[i];
+            r.y2[i] = _mm256_load_pd(ring.y[2][i]);
+        }
+        low = stepsLow;
+        return t;
+    }
+
     // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
     template <bool Speculative, bool Odd>
     __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
@@ -486,6 +725,13 @@ struct TFixedPass
                 ZM_STEP(false, Speculative, 1, t + 1);
             }
         }
+        if constexpr (!Ramp && Skew == 1) {
+            // Two steady steps first: from then on every vector's inputs are its neighbour's outputs.
+            for (int32_t ready = std::min(t + 2, n); t < ready; ++t)
+                ZM_STEP(false, Speculative, -1, t);
+            t = Steady<Speculative>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                    compensationOut, n, low, t);
+        }
         for (; t < n; ++t)
             ZM_STEP(false, Speculative, -1, t);
         for (; t < steps; ++t)
@@ -507,9 +753,10 @@ struct TFixedPass
 using RunFunction = void (*)(const CPipeline&, CLaneStates&, const float*, int32_t, const float*, int32_t, double*,
                              double*, double*, int32_t, const CRampTables*) noexcept;
 
-// A pass is bound by the latency of its step, hardly by its width: one pass of all chains is best while
-// their states stay in registers (up to about six vectors). Longer cascades take two passes of about
-// four vectors each (the low-pass cascade run twice; the allpasses); one pass of all would spill.
+// A pass is bound by the latency of its step's chains and by its loads rather than by its width: one
+// pass of all chains gives the processor independent chains to overlap, and its steady steps keep only
+// each vector's latest output in a register. A ramp's passes keep their states in registers and run the
+// low-pass cascade apart from the allpass.
 struct CFixedPasses
 {
     RunFunction lowPass;
@@ -521,17 +768,12 @@ CFixedPasses FixedFor(bool split, bool compensation)
 {
     if (!split)
         return {nullptr, &TFixedPass<L, false, false, true>::Run};
-    constexpr int32_t A = TFixedPass<L, true, true, true>::A;
-    constexpr int32_t B = TFixedPass<L, true, true, true>::B;
-    constexpr int32_t OnePassVectors = 6;
-    if (compensation && !Ramp) {
-        if constexpr (A + 2 * B <= OnePassVectors)
+    if constexpr (!Ramp) {
+        if (compensation)
             return {&TFixedPass<L, true, true, true>::Run, nullptr};
-        return {&TFixedPass<L, true, false, false>::Run, &TFixedPass<L, false, true, true>::Run};
+        return {&TFixedPass<L, true, true, false>::Run, nullptr};
     }
     // A ramp's coefficient work fills the registers of a pass on its own: its chains run apart.
-    if constexpr (A + B <= OnePassVectors && !Ramp)
-        return {&TFixedPass<L, true, true, false>::Run, nullptr};
     return {&TFixedPass<L, true, false, false, Ramp>::Run, &TFixedPass<L, false, true, false, Ramp>::Run};
 }
 

@@ -552,8 +552,7 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
         if (withCompensation)
             compensatedReady[static_cast<size_t>(ch)] = true;
     }
-    if (ramp)
-        bank.CoefficientsChanged(k);
+    // SplitRamp repacked the coefficients it left.
     for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
         AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
 }

@@ -146,7 +146,8 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormBitForBit)
 {
     if (!CCrossoverBank::HasFastKernels())
         GTEST_SKIP() << "no vector kernels on this machine";
-    const std::vector<int32_t> lengths = {1, 3, 31, 512, 1023, 4097, 0, 17};
+    // Besides awkward lengths, each remainder of the steady steps' groups of four after the longest fill.
+    const std::vector<int32_t> lengths = {1, 3, 31, 512, 1023, 4097, 0, 17, 21, 22, 23, 24, 4096};
     std::vector<double> compensated;
     for (int32_t order = 1; order <= 16; ++order) {
         CCrossoverBank fast = MakeBank(order, 300.0, 1, 3);
