@@ -1482,7 +1482,7 @@ void CAudioPluginSkinGUI::BeginStateLoad()
 {
     const Core::CAutoLock hold(lock);
     if (isolation.GetHandle() != nullptr && !OnWindowThread()) {
-        // The model's own switch; a skin still being built has no proxies to switch off yet.
+        // The model's own switch; a skin still being built has no proxies to switch off.
         if (skinWidget.GetHandle() != nullptr)
             skinWidget.GetSkinUI().GetModel().SetProxyUpdatesEnabled(false);
         Post(MakeCall([this] { SuspendSkinModel(); }));

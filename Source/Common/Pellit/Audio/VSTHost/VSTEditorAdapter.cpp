@@ -66,7 +66,7 @@ void CVSTEditorAdapter::SetSelfResizing(bool selfResizing) noexcept
 
 bool CVSTEditorAdapter::OnGUIThread() const noexcept
 {
-    // Before the first opening nothing shows the size yet.
+    // Before the first opening nothing shows the size.
     const std::thread::id gui = guiThread.load();
     return gui == std::thread::id() || gui == std::this_thread::get_id();
 }
