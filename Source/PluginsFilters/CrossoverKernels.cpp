@@ -220,6 +220,26 @@ struct TFixedPass
     }
     static constexpr bool HasPadding(int32_t v) { return IsPadding(v, 3); }
 
+    // Output y of vector v: a speculative step only folds its smallest magnitude into stepLow (padding
+    // lanes' zeros say nothing about the flush: they read as 1; a NaN keeps the minimum as it was, as
+    // flushing leaves a NaN as it is); any other step flushes it.
+    template <bool Speculative>
+    __attribute__((target("avx2"), always_inline)) static inline __m256d Finish(int32_t v, __m256d y,
+                                                                                __m256d& stepLow) noexcept
+    {
+        if constexpr (Speculative) {
+            __m256d magnitude = _mm256_and_pd(y, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+            if (HasPadding(v))
+                magnitude =
+                    _mm256_or_pd(magnitude, _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
+                                                          IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
+            stepLow = _mm256_min_pd(magnitude, stepLow);
+            return y;
+        } else {
+            return Flush(y);
+        }
+    }
+
     struct CRegs
     {
         __m256d x1[V], x2[V], y1[V], y2[V];
@@ -295,8 +315,6 @@ struct TFixedPass
     Step(const CPipeline& p, CRegs& r, __m256d xin, __m256d ain, __m256d t, __m256d n, __m256d& low,
          const CRampTables* tables, CWork* work, int32_t step) noexcept
     {
-        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-        const __m256d tiny = _mm256_set1_pd(0x1p-1021);
         // The step's smallest magnitude, folded into low once: low then carries one operation from step
         // to step rather than one per vector.
         __m256d stepLow = _mm256_set1_pd(1.0);
@@ -357,18 +375,7 @@ struct TFixedPass
                 y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[i]));
                 y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[i]));
             }
-            if constexpr (Speculative) {
-                __m256d magnitude = _mm256_and_pd(y, absMask);
-                // Padding lanes' zeros say nothing about the flush: they read as 1.
-                if (HasPadding(v))
-                    magnitude = _mm256_or_pd(magnitude,
-                                             _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
-                                                           IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
-                // A NaN keeps the minimum as it was (flushing leaves a NaN as it is).
-                stepLow = _mm256_min_pd(magnitude, stepLow);
-            } else {
-                y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
-            }
+            y = Finish<Speculative>(v, y, stepLow);
             if constexpr (Masked) {
                 __m256d pos = _mm256_load_pd(p.position[v]);
                 if constexpr (Skew == 2)
@@ -522,8 +529,6 @@ struct TFixedPass
                double* compensationOut, __m256d& stepsLow, int32_t t) noexcept
     {
         constexpr int32_t Now = M & 3, Back1 = (M + 3) & 3, Back2 = (M + 2) & 3, Back3 = (M + 1) & 3;
-        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-        const __m256d tiny = _mm256_set1_pd(0x1p-1021);
         const __m256d xin = _mm256_set1_pd(WithSplit ? remainder[static_cast<ptrdiff_t>(t) * remStride] : 0.0f);
         const __m256d ain =
             _mm256_set1_pd(WithCompensation ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
@@ -563,16 +568,7 @@ struct TFixedPass
         const auto finish = [&](int32_t i, __m256d y) __attribute__((target("avx2"), always_inline))
         {
             const int32_t v = VBegin + i;
-            if constexpr (Speculative) {
-                __m256d magnitude = _mm256_and_pd(y, absMask);
-                if (HasPadding(v))
-                    magnitude = _mm256_or_pd(magnitude,
-                                             _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
-                                                           IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
-                stepLow = _mm256_min_pd(magnitude, stepLow);
-            } else {
-                y = _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), tiny, _CMP_LT_OQ), y);
-            }
+            y = Finish<Speculative>(v, y, stepLow);
             _mm256_store_pd(ring.y[Now][i], y);
             y1[i] = y;
         };
