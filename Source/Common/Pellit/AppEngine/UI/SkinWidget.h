@@ -222,27 +222,45 @@ private:
     const DataModel::Objects::IConstAction* defaultRightClickAction = nullptr;
 };
 
+// Texts the skin declares and the report flags.
+struct CSkinInformation
+{
+    Core::CCharString author;
+    Core::CCharString name;
+    Core::CCharString comment;
+    Core::CCharString languageVersion;
+    Core::CCharString engineLanguageVersion;
+    bool showWarnings = true;
+    bool showInfo = false;
+    bool showReport = true;
+};
+
+// The information setters of a skin widget, kept in the widget's own record. GUI thread.
+class CSkinInformationHolder : public virtual ISkinWidget
+{
+public:
+    void SetAuthor(const char* author) override { information.author = author; }
+    void SetComment(const char* comment) override { information.comment = comment; }
+    void SetName(const char* name) override { information.name = name; }
+    void SetLanguageVersion(const char* version) override { information.languageVersion = version; }
+    void SetEngineLanguageVersion(const char* version) override { information.engineLanguageVersion = version; }
+    void SetShowInfo(bool show) override { information.showInfo = show; }
+    void SetShowWarnings(bool show) override { information.showWarnings = show; }
+
+protected:
+    CSkinInformation information;
+};
+
 // The native widget that shows one PSML skin. Creating its window builds the skin (a failed build refuses
 // the window); destroying the window tears the skin down and keeps the model's values for the next
 // opening. GUI thread only, except where an operation says otherwise.
 class CGUISkinWidget : public GUI::CCustomWidget,
-                       public virtual ISkinWidget,
+                       public CSkinInformationHolder,
                        public virtual GUI::IWidgetEventsTarget,
                        public virtual Serialization::ISerializable
 {
 public:
-    // Texts the skin declares and the report flags.
-    struct CSkinInformation
-    {
-        Core::CCharString author;
-        Core::CCharString name;
-        Core::CCharString comment;
-        Core::CCharString languageVersion;
-        Core::CCharString engineLanguageVersion;
-        bool showWarnings = true;
-        bool showInfo = false;
-        bool showReport = true;
-    };
+    using CSkinInformation = AppEngine::CSkinInformation;
 
     CGUISkinWidget();
     CGUISkinWidget(const CGUISkinWidget&) = delete;
@@ -252,13 +270,6 @@ public:
     // ISkinWidget.
     GUI::ICreatableWidget* GetWidget() override { return this; }
     GUI::ILightWidget* GetLightWidget() override { return nullptr; }
-    void SetAuthor(const char* author) override { information.author = author; }
-    void SetComment(const char* comment) override { information.comment = comment; }
-    void SetName(const char* name) override { information.name = name; }
-    void SetLanguageVersion(const char* version) override { information.languageVersion = version; }
-    void SetEngineLanguageVersion(const char* version) override { information.engineLanguageVersion = version; }
-    void SetShowInfo(bool show) override { information.showInfo = show; }
-    void SetShowWarnings(bool show) override { information.showWarnings = show; }
     const ISkinUI& GetSkinUI() const override { return skinData; }
     ISkinUI& GetSkinUI() override { return skinData; }
     void SetRefreshPriority(uint32_t priority) override;
@@ -365,7 +376,6 @@ private:
     Core::CCharString skinFile;
     Core::CCharString skinText;
     bool fromText = false;
-    CSkinInformation information;
     bool loaded = false;
     Core::CEventProvider loadedEvents;
     Core::CEventProvider modelWatchEvents;

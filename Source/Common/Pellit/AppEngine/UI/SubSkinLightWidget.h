@@ -69,7 +69,7 @@ private:
 // The light widget that hosts a sub-skin: a PSML skin from a file or from markup, with its own model,
 // widget tree, message log and loading report, built into the parent's cell and running on the parent
 // model's timers and thread. GUI thread only.
-class CGUISubSkinLightWidget : public GUI::CLightWidget, public virtual ISkinWidget, public virtual Core::IDisconnect
+class CGUISubSkinLightWidget : public GUI::CLightWidget, public CSkinInformationHolder, public virtual Core::IDisconnect
 {
 public:
     enum ESourceType : int32_t
@@ -113,13 +113,6 @@ public:
     // ---- ISkinWidget, GUI thread ----
     GUI::ICreatableWidget* GetWidget() override { return nullptr; }
     GUI::ILightWidget* GetLightWidget() override { return this; }
-    void SetAuthor(const char* author) override { information.author = author; }
-    void SetComment(const char* comment) override { information.comment = comment; }
-    void SetName(const char* name) override { information.name = name; }
-    void SetLanguageVersion(const char* version) override { information.languageVersion = version; }
-    void SetEngineLanguageVersion(const char* version) override { information.engineLanguageVersion = version; }
-    void SetShowInfo(bool show) override { information.showInfo = show; }
-    void SetShowWarnings(bool show) override { information.showWarnings = show; }
     const ISkinUI& GetSkinUI() const override { return skinData; }
     ISkinUI& GetSkinUI() override { return skinData; }
     // The parent's timers drive the sub-skin: ignored.
@@ -231,7 +224,6 @@ private:
     std::string parentFile;
     CoreUtilities::CMemMessageLog log;
     CGUISkinData skinData;
-    CGUISkinWidget::CSkinInformation information;
     Core::TCommand<CGUISubSkinLightWidget> parentEnableListener;
     Core::CEventProvider loadedEvents;
     Core::CEventProvider sourceFileEvents;
