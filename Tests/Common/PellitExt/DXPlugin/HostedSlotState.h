@@ -20,6 +20,7 @@
 #include "Common/Pellit/System/Files.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Platform/DirectShow/TestHost.h"
+#include "Support/FloatOutput.h"
 #include "Support/TestPaths.h"
 
 namespace ZMTest {
@@ -158,13 +159,7 @@ inline std::vector<BYTE> StreamedNoise(DirectShowHost::CModule& module, const CL
     if (state != nullptr) {
         EXPECT_EQ(host.LoadState(*state), S_OK);
     }
-    DirectShowHost::CAudioFormat f;
-    f.tag = WAVE_FORMAT_IEEE_FLOAT;
-    f.bits = 32;
-    f.rate = rate;
-    f.channels = channels;
-    f.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-    EXPECT_EQ(host.Connect(f, block), S_OK);
+    EXPECT_EQ(host.Connect(ZMTest::FloatFormat(channels, rate), block), S_OK);
     EXPECT_EQ(host.Run(), S_OK);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);

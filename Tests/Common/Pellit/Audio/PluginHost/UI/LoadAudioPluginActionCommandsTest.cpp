@@ -51,6 +51,9 @@ std::string ClipboardText(const char* dataType)
     return text;
 }
 
+// A real plug-in from Debian's dpf-plugins-vst.
+constexpr const char* kThreeBandEQ = "/usr/lib/vst/3BandEQ-vst.so";
+
 class LoadActionCommands : public ZMTest::SlotActionFixture
 {
 protected:
@@ -251,11 +254,10 @@ TEST_F(LoadActionCommands, LoadVST3OpensInTheVST3FolderAndLoadsTheBundlesOnlyCla
 
 TEST_F(LoadActionCommands, ARealDebianPluginLoadsIntoTheSlot)
 {
-    const std::string path = "/usr/lib/vst/3BandEQ-vst.so";
-    if (!std::filesystem::exists(path))
+    if (!std::filesystem::exists(kThreeBandEQ))
         GTEST_SKIP() << "dpf-plugins-vst is not installed";
     CLoadAudioPluginAction* action = Declare();
-    AnswerFileDialogs({path});
+    AnswerFileDialogs({kThreeBandEQ});
     action->LoadVSTPlugin();
     EXPECT_EQ(LoadedName(), "3 Band EQ");
     EXPECT_EQ(Value("loaded"), 1.0);
@@ -264,11 +266,10 @@ TEST_F(LoadActionCommands, ARealDebianPluginLoadsIntoTheSlot)
 
 TEST_F(LoadActionCommands, ARealDebianPluginTravelsThroughTheClipboardWithItsMap)
 {
-    const std::string path = "/usr/lib/vst/3BandEQ-vst.so";
-    if (!std::filesystem::exists(path))
+    if (!std::filesystem::exists(kThreeBandEQ))
         GTEST_SKIP() << "dpf-plugins-vst is not installed";
     CLoadAudioPluginAction* action = Declare();
-    AnswerFileDialogs({path});
+    AnswerFileDialogs({kThreeBandEQ});
     action->LoadVSTPlugin();
     ASSERT_EQ(LoadedName(), "3 Band EQ");
     Pellit::Audio::Plugin::IProcessorParams* params = SlotValue()->GetPlugin()->GetValue()->GetProcessor()->GetParams();
