@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace PellitExt::DXPlugin {
@@ -33,6 +34,15 @@ HRESULT CheckAudioMediaType(const AM_MEDIA_TYPE* type) noexcept
         return VFW_E_TYPE_NOT_ACCEPTED;
     WAVEFORMATEX format;
     std::memcpy(&format, type->pbFormat, sizeof format);
+    // An extensible block that carries its sub-format must name PCM: any other one would be streamed as
+    // PCM samples. The bare 18-byte form says nothing more and is taken by its bits alone.
+    if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE && type->cbFormat >= sizeof(WAVEFORMATEXTENSIBLE) &&
+        format.cbSize >= sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX)) {
+        GUID subFormat;
+        std::memcpy(&subFormat, type->pbFormat + offsetof(WAVEFORMATEXTENSIBLE, SubFormat), sizeof subFormat);
+        if (!IsEqualGUID(subFormat, KSDATAFORMAT_SUBTYPE_PCM))
+            return VFW_E_TYPE_NOT_ACCEPTED;
+    }
     return CheckAudioFormat(format);
 }
 

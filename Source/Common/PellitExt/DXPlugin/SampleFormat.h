@@ -9,7 +9,8 @@ namespace PellitExt::DXPlugin {
 
 // The audio formats the filter streams: PCM or extensible with 8 or 16 bits, IEEE float with 32 bits,
 // one or two channels, a block alignment of channels x bits / 8 and a sample rate from 8 kHz to 768 kHz.
-// E_POINTER for null, VFW_E_TYPE_NOT_ACCEPTED for anything else.
+// An extensible media type whose block holds the sub-format must name PCM. E_POINTER for null,
+// VFW_E_TYPE_NOT_ACCEPTED for anything else.
 HRESULT CheckAudioMediaType(const AM_MEDIA_TYPE* type) noexcept;
 constexpr DWORD kMinSampleRate = 8000;
 constexpr DWORD kMaxSampleRate = 768000;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -78,6 +80,49 @@ TEST(SampleFormatTest, MediaTypeNeedsAudioUncompressedAndAWholeFormatBlock)
     AM_MEDIA_TYPE noBlock = mt;
     noBlock.pbFormat = nullptr;
     EXPECT_EQ(CheckAudioMediaType(&noBlock), VFW_E_TYPE_NOT_ACCEPTED);
+}
+
+// An extensible block long enough to carry its sub-format is streamed only as PCM; the 18-byte form and a
+// block whose extra size leaves the sub-format out are taken by their bits alone.
+TEST(SampleFormatTest, AnExtensibleFormatThatCarriesItsSubFormatMustBePCM)
+{
+    // {73646976-0000-0010-8000-00AA00389B71}
+    const GUID other = {0x73646976, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+    struct Case
+    {
+        const char* name;
+        WORD bits;
+        GUID subFormat;
+        ULONG formatBytes;
+        WORD extraBytes;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"pcm 16", 16, KSDATAFORMAT_SUBTYPE_PCM, 40, 22, S_OK},
+        {"pcm 8", 8, KSDATAFORMAT_SUBTYPE_PCM, 40, 22, S_OK},
+        {"pcm in a longer block", 16, KSDATAFORMAT_SUBTYPE_PCM, 48, 30, S_OK},
+        {"float sub-format with 16 bits", 16, KSDATAFORMAT_SUBTYPE_IEEE_FLOAT, 40, 22, VFW_E_TYPE_NOT_ACCEPTED},
+        {"unknown sub-format with 8 bits", 8, other, 40, 22, VFW_E_TYPE_NOT_ACCEPTED},
+        {"float sub-format with 32 bits", 32, KSDATAFORMAT_SUBTYPE_IEEE_FLOAT, 40, 22, VFW_E_TYPE_NOT_ACCEPTED},
+        {"18-byte form", 16, other, 18, 0, S_OK},
+        {"extra size says the sub-format is absent", 16, other, 40, 21, S_OK},
+        {"block too short for the extra size", 16, other, 39, 22, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> block(std::max<size_t>(c.formatBytes, sizeof(WAVEFORMATEXTENSIBLE)));
+        WAVEFORMATEXTENSIBLE wfx{};
+        wfx.Format = Format(WAVE_FORMAT_EXTENSIBLE, 2, c.bits);
+        wfx.Format.cbSize = c.extraBytes;
+        wfx.Samples.wValidBitsPerSample = c.bits;
+        wfx.SubFormat = c.subFormat;
+        std::memcpy(block.data(), &wfx, sizeof wfx);
+        AM_MEDIA_TYPE mt{};
+        mt.majortype = MEDIATYPE_Audio;
+        mt.cbFormat = c.formatBytes;
+        mt.pbFormat = block.data();
+        EXPECT_EQ(CheckAudioMediaType(&mt), c.expected);
+    }
 }
 
 TEST(SampleFormatTest, PinsMustAgreeOnTheSampleKind)
