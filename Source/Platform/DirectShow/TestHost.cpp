@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "Platform/COM/CodePage.h"
 #include "Platform/DirectShow/Pin.h"
@@ -258,6 +260,32 @@ class CHostAllocator final : public CMemAllocator
 public:
     CHostAllocator(bool zeroFill, HRESULT* phr) : CMemAllocator("Host allocator", nullptr, phr), m_zeroFill(zeroFill) {}
 
+    // A caller that finds no free buffer is counted while it waits for one.
+    STDMETHODIMP GetBuffer(IMediaSample** ppBuffer, REFERENCE_TIME* pStartTime, REFERENCE_TIME* pEndTime,
+                           DWORD dwFlags) override
+    {
+        HRESULT hr = CMemAllocator::GetBuffer(ppBuffer, pStartTime, pEndTime, dwFlags | AM_GBF_NOWAIT);
+        if (hr != VFW_E_TIMEOUT || (dwFlags & AM_GBF_NOWAIT))
+            return hr;
+        {
+            std::lock_guard<std::mutex> lock(m_waitMutex);
+            ++m_waiting;
+        }
+        m_waitChanged.notify_all();
+        hr = CMemAllocator::GetBuffer(ppBuffer, pStartTime, pEndTime, dwFlags);
+        {
+            std::lock_guard<std::mutex> lock(m_waitMutex);
+            --m_waiting;
+        }
+        return hr;
+    }
+
+    bool WaitForWaiter(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_waitMutex);
+        return m_waitChanged.wait_for(lock, limit, [this] { return m_waiting > 0; });
+    }
+
 protected:
     CMediaSample* NewSample(BYTE* pBuffer, LONG length, HRESULT* phr) override
     {
@@ -268,12 +296,17 @@ protected:
 
 private:
     bool m_zeroFill;
+    std::mutex m_waitMutex;
+    std::condition_variable m_waitChanged;
+    int m_waiting = 0;
 };
 
-HRESULT CreateHostAllocator(bool zeroFill, IMemAllocator** pp)
+HRESULT CreateHostAllocator(bool zeroFill, IMemAllocator** pp, CHostAllocator** made = nullptr)
 {
     HRESULT hr = S_OK;
     auto* a = new CHostAllocator(zeroFill, &hr);
+    if (made)
+        *made = a;
     return a->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(pp));
 }
 
@@ -377,19 +410,46 @@ public:
             return E_POINTER;
         CAutoLock lock(m_pLock);
         if (!m_pAllocator) {
-            HRESULT hr = CreateHostAllocator(m_zeroFill, &m_pAllocator);
+            HRESULT hr = CreateHostAllocator(m_zeroFill, &m_pAllocator, &m_hostAllocator);
             if (FAILED(hr))
                 return hr;
+            m_hostInterface = m_pAllocator;
         }
         m_pAllocator->AddRef();
         *pp = m_pAllocator;
         return S_OK;
+    }
+    ~CSinkPin() override { HoldSamples(false); }
+    // The allocator upstream uses when it is this pin's own, else null.
+    CHostAllocator* OwnAllocator()
+    {
+        CAutoLock lock(m_pLock);
+        return m_pAllocator && m_pAllocator == m_hostInterface ? m_hostAllocator : nullptr;
+    }
+    void HoldSamples(bool hold)
+    {
+        std::vector<IMediaSample*> released;
+        {
+            std::lock_guard<std::mutex> lock(m_heldMutex);
+            m_hold = hold;
+            if (!hold)
+                released.swap(m_held);
+        }
+        for (IMediaSample* sample : released)
+            sample->Release();
     }
     STDMETHODIMP Receive(IMediaSample* sample) override
     {
         HRESULT hr = CBaseInputPin::Receive(sample);
         if (hr != S_OK)
             return hr;
+        {
+            std::lock_guard<std::mutex> lock(m_heldMutex);
+            if (m_hold) {
+                sample->AddRef();
+                m_held.push_back(sample);
+            }
+        }
         BYTE* p = nullptr;
         sample->GetPointer(&p);
         const LONG n = sample->GetActualDataLength();
@@ -418,6 +478,14 @@ public:
     int m_samples = 0;
     int m_eos = 0;
     bool m_zeroFill = false;
+
+private:
+    // The allocator this pin made, valid while m_pAllocator is still that one (compared by address only).
+    CHostAllocator* m_hostAllocator = nullptr;
+    IMemAllocator* m_hostInterface = nullptr;
+    std::mutex m_heldMutex;
+    bool m_hold = false;
+    std::vector<IMediaSample*> m_held;
 };
 
 class CSinkFilter final : public CBaseFilter
@@ -723,6 +791,14 @@ HRESULT CFilterHost::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, doubl
     if (!m_connected)
         return VFW_E_NOT_CONNECTED;
     return m_source->Pin().DeliverNewSegment(start, stop, rate);
+}
+
+void CFilterHost::HoldOutputSamples(bool hold) { m_sink->Pin().HoldSamples(hold); }
+
+bool CFilterHost::WaitForBlockedOutput(std::chrono::milliseconds limit)
+{
+    CHostAllocator* allocator = m_sink->Pin().OwnAllocator();
+    return allocator && allocator->WaitForWaiter(limit);
 }
 
 const std::vector<BYTE>& CFilterHost::Output() const { return m_sink->Pin().m_output; }

@@ -3,8 +3,11 @@
 // module's class factory, connects an upstream source pin and a downstream sink pin with allocators,
 // runs the graph, pushes samples of a chosen format and block size, collects what the filter delivers,
 // and reaches the filter's media parameters and persistence stream. Everything runs on the caller's
-// thread: a pushed sample is processed before Push returns.
+// thread: a pushed sample is processed before Push returns. To show how a filter meets a stop or a flush
+// while its stream waits, Push may run on a thread of its own while another thread calls Stop,
+// BeginFlush or EndFlush.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,13 @@ public:
     HRESULT BeginFlush();
     HRESULT EndFlush();
     HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate);
+
+    // While on, the sink keeps every sample it receives, as a renderer that holds its buffers; turning it
+    // off releases them. Any thread.
+    void HoldOutputSamples(bool hold);
+    // True once something waits for a free buffer of the filter's output allocator, within the limit.
+    // Called on a thread other than the streaming one.
+    bool WaitForBlockedOutput(std::chrono::milliseconds limit);
 
     const std::vector<BYTE>& Output() const;
     void ClearOutput();

@@ -151,6 +151,11 @@ STDMETHODIMP CDXPlug::GetPages(CAUUID* pages)
 
 STDMETHODIMP CDXPlug::Stop()
 {
+    // Before the lock: the streaming thread may hold it while it waits for an output buffer, which
+    // then fails (the block is dropped) instead of waiting for samples that downstream keeps until
+    // the stop.
+    if (IMemAllocator* allocator = outputPin.Allocator())
+        allocator->Decommit();
     CAutoLock lock(this);
     if (m_State == State_Stopped)
         return S_OK;
@@ -273,26 +278,27 @@ int CDXPlug::SizeMax()
     return StateSizeEstimate(text.size());
 }
 
+// The state is taken and applied under the filter lock, so never in the middle of a block; the host's
+// stream is written and read outside it, so that a slow stream does not hold up streaming.
 HRESULT CDXPlug::WriteToStream(IStream* stream)
 {
-    CAutoLock lock(this);
+    std::string text;
     try {
-        std::string text;
+        CAutoLock lock(this);
         if (!GetFrame().SaveState(text))
             return E_FAIL;
-        return WriteStateText(stream, text);
     } catch (const std::bad_alloc&) {
         return E_FAIL;
     }
+    return WriteStateText(stream, text);
 }
 
 HRESULT CDXPlug::ReadFromStream(IStream* stream)
 {
+    std::string text;
+    HRESULT hr = ReadStateText(stream, text);
     CAutoLock lock(this);
-    HRESULT hr = E_FAIL;
     try {
-        std::string text;
-        hr = ReadStateText(stream, text);
         if (SUCCEEDED(hr))
             hr = GetFrame().LoadState(text) ? S_OK : E_FAIL;
         GetFrame().StoreUndoState();

@@ -1,6 +1,7 @@
 #include "Common/PellitExt/DXPlugin/DXPlugPins.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Common/PellitExt/DXPlugin/DXPlug.h"
@@ -68,13 +69,23 @@ HRESULT CDXPlugInputPin::CompleteConnect(IPin* receivePin)
     return graph->Reconnect(&out);
 }
 
+// The streaming thread holds the filter lock for a whole sample, and may be waiting there for an output
+// buffer that downstream frees only once the flush reaches it: the wait is released (the allocator
+// decommitted, the flush passed downstream) before the lock is taken.
 STDMETHODIMP CDXPlugInputPin::BeginFlush()
 {
+    flushing.store(true, std::memory_order_release);
+    CDXPlugOutputPin& out = filter->OutputPin();
+    if (IMemAllocator* allocator = out.Allocator())
+        allocator->Decommit();
+    const HRESULT hr = out.IsConnected() ? out.DeliverBeginFlush() : S_OK;
     CAutoLock lock(m_pLock);
-    if (filter->OutputPin().IsConnected()) {
-        const HRESULT hr = filter->OutputPin().DeliverBeginFlush();
-        if (FAILED(hr))
-            return hr;
+    if (FAILED(hr)) {
+        // No flush after all: streaming goes on as before.
+        if (IMemAllocator* allocator = out.Allocator(); allocator && !IsStopped())
+            allocator->Commit();
+        flushing.store(false, std::memory_order_release);
+        return hr;
     }
     return CBaseInputPin::BeginFlush();
 }
@@ -82,12 +93,30 @@ STDMETHODIMP CDXPlugInputPin::BeginFlush()
 STDMETHODIMP CDXPlugInputPin::EndFlush()
 {
     CAutoLock lock(m_pLock);
-    if (filter->OutputPin().IsConnected()) {
-        const HRESULT hr = filter->OutputPin().DeliverEndFlush();
+    CDXPlugOutputPin& out = filter->OutputPin();
+    if (out.IsConnected()) {
+        const HRESULT hr = out.DeliverEndFlush();
         if (FAILED(hr))
             return hr;
     }
-    return CBaseInputPin::EndFlush();
+    // A filter stopped during the flush stays decommitted until its next pause.
+    HRESULT committed = S_OK;
+    if (IMemAllocator* allocator = out.Allocator(); allocator && !IsStopped())
+        committed = allocator->Commit();
+    const HRESULT hr = CBaseInputPin::EndFlush();
+    flushing.store(false, std::memory_order_release);
+    return FAILED(committed) ? committed : hr;
+}
+
+HRESULT CDXPlugInputPin::GetDrainBuffer(AudioBuffer& output)
+{
+    const HRESULT hr = filter->GetDeliveryBuffer(&output, nullptr, FALSE, FALSE, FALSE);
+    if (!IsFlushStarted())
+        return hr;
+    if (SUCCEEDED(hr))
+        output.sample->Release();
+    output = AudioBuffer{};
+    return S_FALSE;
 }
 
 STDMETHODIMP CDXPlugInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
@@ -104,6 +133,8 @@ STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
     HRESULT hr = CBaseInputPin::Receive(sample);
     if (hr != S_OK)
         return hr;
+    if (IsFlushStarted())
+        return S_FALSE;
     const WAVEFORMATEX& inFormat = filter->GetInputFormat();
     const WAVEFORMATEX& outFormat = filter->GetOutputFormat();
     if (inFormat.nBlockAlign == 0 || outFormat.nBlockAlign == 0)
@@ -114,36 +145,44 @@ STDMETHODIMP CDXPlugInputPin::Receive(IMediaSample* sample)
     bool timed = false;
     if (sample->IsDiscontinuity() == S_OK) {
         const HRESULT t = sample->GetTime(&start, &stop);
-        if (t == S_OK || t == VFW_S_NO_STOP_TIME) {
-            // Reference time is in 100 ns units; split so that the product cannot overflow.
-            const int64_t rate = inFormat.nSamplesPerSec;
-            filter->SamplePosition() = start / 10000000 * rate + start % 10000000 * rate / 10000000;
-            timed = true;
-        }
+        timed = t == S_OK || t == VFW_S_NO_STOP_TIME;
     }
-    const int32_t frames = std::max<LONG>(sample->GetActualDataLength(), 0) / inFormat.nBlockAlign;
-    filter->ProcessPendingCCEvents(frames);
 
+    // The output buffer comes first: its wait ends with a failure when the filter stops or flushes
+    // meanwhile, and the block then leaves positions, controllers and the frame as they were.
     AudioBuffer input;
-    input.frameCount = frames;
-    input.sample = sample;
-    input.SetZeroFill(AudioBuffer::ReadZeroFill(sample));
-
-    const int64_t position = filter->SamplePosition();
-    std::vector<int64_t>& points = filter->ChangePoints();
-    CMediaParams* params = filter->GetMediaParams();
-
     AudioBuffer outputRecord;
     AudioBuffer* output = &input;
-    if (inPlace) {
-        sample->AddRef();
-    } else {
+    if (!inPlace) {
         hr = filter->GetDeliveryBuffer(&outputRecord, timed ? &start : nullptr, sample->IsSyncPoint() == S_OK,
                                        sample->IsDiscontinuity() == S_OK, sample->IsPreroll() == S_OK);
+        if (IsFlushStarted()) {
+            if (outputRecord.sample)
+                outputRecord.sample->Release();
+            return S_FALSE;
+        }
         if (FAILED(hr))
             return hr;
         output = &outputRecord;
     }
+
+    if (timed) {
+        // Reference time is in 100 ns units; split so that the product cannot overflow.
+        const int64_t rate = inFormat.nSamplesPerSec;
+        filter->SamplePosition() = start / 10000000 * rate + start % 10000000 * rate / 10000000;
+    }
+    const int32_t frames = std::max<LONG>(sample->GetActualDataLength(), 0) / inFormat.nBlockAlign;
+    filter->ProcessPendingCCEvents(frames);
+
+    input.frameCount = frames;
+    input.sample = sample;
+    input.SetZeroFill(AudioBuffer::ReadZeroFill(sample));
+    if (inPlace)
+        sample->AddRef();
+
+    const int64_t position = filter->SamplePosition();
+    std::vector<int64_t>& points = filter->ChangePoints();
+    CMediaParams* params = filter->GetMediaParams();
     output->frameCount = frames;
 
     // One segment per automation change point, each starting with the envelope values in force there.
@@ -214,8 +253,8 @@ STDMETHODIMP CDXPlugInputPin::EndOfStream()
 {
     CAutoLock lock(m_pLock);
     AudioBuffer output;
-    HRESULT hr = filter->GetDeliveryBuffer(&output, nullptr, FALSE, FALSE, FALSE);
-    if (FAILED(hr))
+    HRESULT hr = GetDrainBuffer(output);
+    if (hr != S_OK)
         return hr;
     const int32_t blockFrames = output.frameCount;
     for (;;) {
@@ -231,8 +270,8 @@ STDMETHODIMP CDXPlugInputPin::EndOfStream()
         if (FAILED(hr))
             return hr;
         filter->AdvancePositions(blockFrames);
-        hr = filter->GetDeliveryBuffer(&output, nullptr, FALSE, FALSE, FALSE);
-        if (FAILED(hr))
+        hr = GetDrainBuffer(output);
+        if (hr != S_OK)
             return hr;
     }
     if (output.sample) {

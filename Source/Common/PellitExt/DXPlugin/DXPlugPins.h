@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+
+#include "Common/PellitExt/DXPlugin/AudioBuffer.h"
 #include "Platform/DirectShow/Pin.h"
 
 namespace PellitExt::DXPlugin {
@@ -17,17 +20,29 @@ public:
     HRESULT SetMediaType(const CMediaType* type) override;
     HRESULT CompleteConnect(IPin* receivePin) override;
     STDMETHODIMP QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
+    // Called by upstream on the host's thread, while the streaming thread may be inside Receive: a
+    // block waiting for an output buffer is released first, then the filter lock is taken.
     STDMETHODIMP BeginFlush() override;
+    // Called by upstream on the host's thread; takes the filter lock.
     STDMETHODIMP EndFlush() override;
     STDMETHODIMP NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
+    // Called on the streaming thread; holds the filter lock for the whole sample. S_FALSE while a flush
+    // runs, whose start also ends a wait for an output buffer.
     STDMETHODIMP Receive(IMediaSample* sample) override;
+    // Called on the streaming thread; holds the filter lock while it drains the tail.
     STDMETHODIMP EndOfStream() override;
 
     IMemAllocator* Allocator() const noexcept { return m_pAllocator; }
 
 private:
+    // Set as soon as a flush begins, before the filter lock is taken.
+    bool IsFlushStarted() const noexcept { return flushing.load(std::memory_order_acquire); }
+    // An output sample for the drain; S_FALSE (nothing held) once a flush has begun.
+    HRESULT GetDrainBuffer(AudioBuffer& output);
+
     CDXPlug* filter;
     bool checking = false;
+    std::atomic<bool> flushing{false};
 };
 
 // The filter's output: its format is always the input's.

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Common/PellitExt/DXPlugin/ComServer.h"
@@ -453,6 +458,401 @@ TEST_F(PlugFixture, EachSegmentGetsItsMIDIEventsSortedFromItsStart)
     }
     plug->AdvancePositions(256);
     EXPECT_TRUE(plug->BlockMIDIEvents().empty());
+}
+
+// ---- a stop, a flush or a state save while a block streams on another thread ----------------------
+
+// A call that must not deadlock gets this long; past it the test frees what it waits for and fails
+// instead of hanging.
+constexpr auto kDeadlockBound = std::chrono::seconds(20);
+
+// Runs call on a thread of its own. When it has not returned within the bound, runs unblock, which
+// must let it finish, and answers false.
+template <class Call, class Unblock>
+bool ReturnsWithoutDeadlock(Call call, Unblock unblock)
+{
+    std::future<void> done = std::async(std::launch::async, call);
+    if (done.wait_for(kDeadlockBound) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    unblock();
+    done.get();
+    return false;
+}
+
+// The 16-bit samples as the filter at unit gain gives them back: through float and back.
+std::vector<BYTE> RoundTrip16(const std::vector<BYTE>& bytes)
+{
+    const size_t n = bytes.size() / 2;
+    std::vector<int16_t> samples(n), out(n);
+    std::memcpy(samples.data(), bytes.data(), bytes.size());
+    std::vector<float> floats(n);
+    Int16ToFloat(samples.data(), floats.data(), n);
+    FloatToInt16(floats.data(), out.data(), n);
+    std::vector<BYTE> result(bytes.size());
+    std::memcpy(result.data(), out.data(), result.size());
+    return result;
+}
+
+// 16-bit stereo blocks that are not processed in place, so that each takes an output buffer from the
+// sink's allocator, which has two; the sink holds on to what it receives.
+struct HeldOutputPlug : PlugFixture
+{
+    static constexpr LONG kBlock = 64;
+
+    void SetUp() override
+    {
+        PlugFixture::SetUp();
+        ASSERT_EQ(host.Connect(pcm, kBlock), S_OK);
+        const CMediaType extensible = Format(WAVE_FORMAT_EXTENSIBLE, 2, 44100, 16).ToMediaType();
+        ASSERT_EQ(plug->SetMediaType(1, &extensible), S_OK);
+        ASSERT_EQ(host.Run(), S_OK);
+        frame->filter.blocks.clear();
+        host.HoldOutputSamples(true);
+    }
+    void TearDown() override { host.HoldOutputSamples(false); }
+
+    // After the stop or the flush: nothing of the waiting block was delivered or processed, and the
+    // position is where the two delivered blocks left it.
+    void ExpectTheWaitingBlockLeftNoTrace() const
+    {
+        EXPECT_EQ(host.SamplesReceived(), 2);
+        EXPECT_EQ(host.Output().size(), 2u * kBlock * pcm.BlockAlign());
+        EXPECT_EQ(frame->filter.blocks, (std::vector<int32_t>{kBlock, kBlock}));
+        EXPECT_EQ(plug->SamplePosition(), 2 * kBlock);
+        EXPECT_EQ(frame->depth, 0);
+    }
+    void ExpectTheNextBlocksStream()
+    {
+        host.HoldOutputSamples(false);
+        host.ClearOutput();
+        const std::vector<BYTE> next = Stream(pcm, 5 * kBlock);
+        ASSERT_EQ(host.Push(next.data(), 5 * kBlock), S_OK);
+        EXPECT_EQ(host.Output(), RoundTrip16(next));
+    }
+
+    const CAudioFormat pcm = Format(WAVE_FORMAT_PCM, 2, 44100, 16);
+};
+
+// A block received on a thread of its own. Whatever the test's outcome, the sink lets go of its samples
+// before the thread is joined, so that a failing test does not hang.
+class CStreamingThread
+{
+public:
+    template <class Call>
+    CStreamingThread(CFilterHost& host, Call call) : host(host),
+                                                     result(std::async(std::launch::async, call))
+    {}
+    ~CStreamingThread()
+    {
+        host.HoldOutputSamples(false);
+        if (result.valid())
+            result.wait();
+    }
+    HRESULT Join() { return result.get(); }
+
+private:
+    CFilterHost& host;
+    std::future<HRESULT> result;
+};
+
+// The host stops the graph while the streaming thread, inside Receive with the filter lock, waits for an
+// output buffer that the renderer keeps until the stop: the stop ends the wait instead of waiting for it.
+TEST_F(HeldOutputPlug, StopReleasesABlockWaitingForAnOutputBuffer)
+{
+    const std::vector<BYTE> in = Stream(pcm, 3 * kBlock);
+    CStreamingThread streaming(host, [&] { return host.Push(in.data(), 3 * kBlock); });
+    ASSERT_TRUE(host.WaitForBlockedOutput(kDeadlockBound));
+
+    HRESULT stopped = E_FAIL;
+    EXPECT_TRUE(ReturnsWithoutDeadlock([&] { stopped = host.Stop(); }, [&] { host.HoldOutputSamples(false); }));
+    EXPECT_EQ(stopped, S_OK);
+    EXPECT_EQ(streaming.Join(), VFW_E_NOT_COMMITTED);
+    ExpectTheWaitingBlockLeftNoTrace();
+
+    ASSERT_EQ(host.Run(), S_OK);
+    ExpectTheNextBlocksStream();
+}
+
+// The same with a flush (a seek): the flush ends the wait before it takes the filter lock, even though
+// the renderer keeps its samples through it, and the dropped block is answered S_FALSE.
+TEST_F(HeldOutputPlug, BeginFlushReleasesABlockWaitingForAnOutputBuffer)
+{
+    const std::vector<BYTE> first = Stream(pcm, 2 * kBlock);
+    ASSERT_EQ(host.Push(first.data(), 2 * kBlock), S_OK);
+    ZMTest::COwnSample own(Stream(pcm, kBlock));
+    ASSERT_NE(own.sample, nullptr);
+    IMemInputPin* input = nullptr;
+    ASSERT_EQ(plug->InputPin().QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&input)), S_OK);
+    {
+        CStreamingThread streaming(host, [&] { return input->Receive(own.sample); });
+        ASSERT_TRUE(host.WaitForBlockedOutput(kDeadlockBound));
+
+        HRESULT flushed = E_FAIL;
+        EXPECT_TRUE(
+            ReturnsWithoutDeadlock([&] { flushed = host.BeginFlush(); }, [&] { host.HoldOutputSamples(false); }));
+        EXPECT_EQ(flushed, S_OK);
+        EXPECT_EQ(streaming.Join(), S_FALSE);
+    }
+    ExpectTheWaitingBlockLeftNoTrace();
+    // While the flush lasts, blocks are refused at once.
+    EXPECT_EQ(input->Receive(own.sample), S_FALSE);
+    input->Release();
+
+    ASSERT_EQ(host.EndFlush(), S_OK);
+    ExpectTheNextBlocksStream();
+}
+
+// A memory stream whose reads or writes past a byte offset fail, stop short, or wait until the test
+// opens the gate.
+class CTestStream final : public IStream
+{
+public:
+    enum class Mode
+    {
+        Pass,
+        Fail,
+        Short,
+        Wait
+    };
+
+    explicit CTestStream(std::vector<BYTE> bytes = {}) : bytes(std::move(bytes)) {}
+    // Writes (or reads) that reach past offset behave as mode says.
+    void Trouble(Mode writes, Mode reads, size_t offset)
+    {
+        writeMode = writes;
+        readMode = reads;
+        from = offset;
+    }
+    const std::vector<BYTE>& Bytes() const { return bytes; }
+    void Rewind() { position = 0; }
+
+    bool WaitUntilWaiting()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, kDeadlockBound, [this] { return waiting; });
+    }
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
+    {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+
+    STDMETHODIMP Read(void* pv, ULONG cb, ULONG* pcbRead) override
+    {
+        ULONG n = cb;
+        const HRESULT hr = Pass(readMode, n, STG_E_READFAULT);
+        n = static_cast<ULONG>(std::min<size_t>(n, bytes.size() - std::min(position, bytes.size())));
+        if (n > 0)
+            std::memcpy(pv, bytes.data() + position, n);
+        position += n;
+        if (pcbRead)
+            *pcbRead = FAILED(hr) ? 0 : n;
+        return hr;
+    }
+    STDMETHODIMP Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
+    {
+        ULONG n = cb;
+        const HRESULT hr = Pass(writeMode, n, STG_E_WRITEFAULT);
+        if (FAILED(hr)) {
+            if (pcbWritten)
+                *pcbWritten = 0;
+            return hr;
+        }
+        if (bytes.size() < position + n)
+            bytes.resize(position + n);
+        std::memcpy(bytes.data() + position, pv, n);
+        position += n;
+        if (pcbWritten)
+            *pcbWritten = n;
+        return S_OK;
+    }
+    STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
+    {
+        const int64_t base = origin == STREAM_SEEK_SET   ? 0
+                             : origin == STREAM_SEEK_CUR ? static_cast<int64_t>(position)
+                                                         : static_cast<int64_t>(bytes.size());
+        if (base + move.QuadPart < 0)
+            return STG_E_INVALIDFUNCTION;
+        position = static_cast<size_t>(base + move.QuadPart);
+        if (newPosition)
+            newPosition->QuadPart = position;
+        return S_OK;
+    }
+    STDMETHODIMP Stat(STATSTG* stat, DWORD) override
+    {
+        *stat = STATSTG{};
+        stat->type = STGTY_STREAM;
+        stat->cbSize.QuadPart = bytes.size();
+        return S_OK;
+    }
+    STDMETHODIMP SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    STDMETHODIMP Commit(DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP Revert() override { return E_NOTIMPL; }
+    STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    // How much of a transfer of n bytes goes through, and its result.
+    HRESULT Pass(Mode mode, ULONG& n, HRESULT fault)
+    {
+        if (mode == Mode::Pass || position + n <= from)
+            return S_OK;
+        if (mode == Mode::Fail)
+            return fault;
+        if (mode == Mode::Short) {
+            n = static_cast<ULONG>(from > position ? from - position : 0);
+            return S_OK;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+        return S_OK;
+    }
+
+    std::vector<BYTE> bytes;
+    size_t position = 0;
+    Mode writeMode = Mode::Pass, readMode = Mode::Pass;
+    size_t from = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false, open = false;
+};
+
+// The bytes a state text is stored as: the version header, the length, the text and its NUL.
+std::vector<BYTE> StoredState(const std::string& text)
+{
+    std::vector<BYTE> bytes;
+    for (const char c : std::string("00000000000 ")) {
+        bytes.push_back(static_cast<BYTE>(c));
+        bytes.push_back(0);
+    }
+    const uint32_t length = static_cast<uint32_t>(text.size()) + 1;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<BYTE>(length >> (8 * i)));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+struct PersistPlug : PlugFixture
+{
+    void SetUp() override
+    {
+        PlugFixture::SetUp();
+        ASSERT_EQ(host.QueryFilter(IID_IPersistStream, reinterpret_cast<void**>(&persist)), S_OK);
+        ASSERT_EQ(host.Connect(floats, 256), S_OK);
+        ASSERT_EQ(host.Run(), S_OK);
+        ASSERT_EQ(host.MediaParams()->SetParam(1, 0.25f), S_OK);
+        ASSERT_TRUE(frame->SaveState(text));
+    }
+    void TearDown() override
+    {
+        if (persist)
+            persist->Release();
+    }
+    // A block streamed on this thread while the save or load waits inside the host's stream.
+    void ExpectABlockStreamsMeanwhile(CTestStream& stream)
+    {
+        const bool waiting = stream.WaitUntilWaiting();
+        EXPECT_TRUE(waiting);
+        if (waiting) {
+            const std::vector<BYTE> in = Stream(floats, 256);
+            const size_t before = host.Output().size();
+            HRESULT pushed = E_FAIL;
+            EXPECT_TRUE(ReturnsWithoutDeadlock([&] { pushed = host.Push(in.data(), 256); }, [&] { stream.Open(); }));
+            EXPECT_EQ(pushed, S_OK);
+            EXPECT_EQ(host.Output().size(), before + in.size());
+        }
+        stream.Open();
+    }
+
+    const CAudioFormat floats = Format(WAVE_FORMAT_IEEE_FLOAT, 1, 44100, 32);
+    IPersistStream* persist = nullptr;
+    std::string text;
+};
+
+// The frame's state is taken under the filter lock, the host's stream written after it is released: a
+// stream that stalls does not hold up streaming, and the bytes are the stored form of the state.
+TEST_F(PersistPlug, ASaveStalledInTheHostStreamDoesNotHoldUpStreaming)
+{
+    CTestStream stream;
+    stream.Trouble(CTestStream::Mode::Wait, CTestStream::Mode::Pass, 24);
+    std::future<HRESULT> saved = std::async(std::launch::async, [&] { return persist->Save(&stream, TRUE); });
+    ExpectABlockStreamsMeanwhile(stream);
+    EXPECT_EQ(saved.get(), S_OK);
+    EXPECT_EQ(stream.Bytes(), StoredState(text));
+}
+
+// The host's stream is read into memory before the filter lock is taken, and applied under it.
+TEST_F(PersistPlug, ALoadStalledInTheHostStreamDoesNotHoldUpStreaming)
+{
+    CTestStream stream(StoredState(text));
+    ASSERT_EQ(host.MediaParams()->SetParam(1, 1.0f), S_OK);
+    const int undo = frame->undoSteps;
+    stream.Trouble(CTestStream::Mode::Pass, CTestStream::Mode::Wait, 28);
+    std::future<HRESULT> loaded = std::async(std::launch::async, [&] { return persist->Load(&stream); });
+    ExpectABlockStreamsMeanwhile(stream);
+    EXPECT_EQ(loaded.get(), S_OK);
+    EXPECT_DOUBLE_EQ(frame->inputs->GetItem(1)->GetValue(), 0.5);
+    EXPECT_EQ(frame->undoSteps, undo + 1);
+}
+
+// Streams that fail or stop short: the class library's error for the header, E_FAIL for the state
+// block; a failed save leaves the dirty flag, a failed load the state, with one undo step once the
+// state block was reached.
+TEST_F(PersistPlug, AShortOrFailingStreamGivesItsErrorAndChangesNothing)
+{
+    using Mode = CTestStream::Mode;
+    struct Case
+    {
+        const char* name;
+        Mode mode;
+        size_t from;
+        HRESULT saved, loaded;
+        int undoSteps;
+    };
+    const Case cases[] = {
+        {"header fails", Mode::Fail, 0, STG_E_WRITEFAULT, STG_E_READFAULT, 0},
+        {"header short", Mode::Short, 10, STG_E_WRITEFAULT, STG_E_READFAULT, 0},
+        {"length fails", Mode::Fail, 24, E_FAIL, E_FAIL, 1},
+        {"length short", Mode::Short, 26, E_FAIL, E_FAIL, 1},
+        {"text fails", Mode::Fail, 28, E_FAIL, E_FAIL, 1},
+        {"text short", Mode::Short, 40, E_FAIL, E_FAIL, 1},
+    };
+    const std::vector<BYTE> stored = StoredState(text);
+    ASSERT_GT(stored.size(), 40u);
+    ASSERT_EQ(host.MediaParams()->SetParam(1, 1.0f), S_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestStream save;
+        save.Trouble(c.mode, Mode::Pass, c.from);
+        ASSERT_EQ(persist->IsDirty(), S_FALSE);
+        EXPECT_EQ(persist->Save(&save, FALSE), c.saved);
+        EXPECT_EQ(persist->IsDirty(), S_FALSE);
+
+        CTestStream load(stored);
+        load.Trouble(Mode::Pass, c.mode, c.from);
+        const int undo = frame->undoSteps;
+        EXPECT_EQ(persist->Load(&load), c.loaded);
+        EXPECT_DOUBLE_EQ(frame->inputs->GetItem(1)->GetValue(), 2.0);
+        EXPECT_EQ(frame->undoSteps, undo + c.undoSteps);
+    }
 }
 
 } // namespace
