@@ -205,8 +205,9 @@ struct TFixedPass
     // Skew: steps between a section and the next one of its chain. A pass of up to three vectors is
     // bound by the latency of its chain; with two steps a section's input is the output of the step
     // before the last, and that latency spreads over twice the steps. Longer passes are bound by their
-    // operations, and a ramp's lane tables are laid out for one step: both keep one.
-    static constexpr int32_t Skew = !Ramp && VEnd - VBegin <= 3 ? 2 : 1;
+    // operations and keep one. A ramp's passes keep two: its sections change coefficients every second
+    // step, all on the same steps, and its lane tables hold one row per coefficient set.
+    static constexpr int32_t Skew = Ramp || VEnd - VBegin <= 3 ? 2 : 1;
     static constexpr int32_t Last = Skew * (WithLowPass ? 2 * L - 1 : L - 1);
 
     static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
@@ -259,7 +260,7 @@ struct TFixedPass
     RampCoefficients(const CPipeline& p, const CRampTables& tables, int32_t v, int32_t t, __m256d k[5]) noexcept
     {
         const int32_t c = ChainOf(v);
-        const ptrdiff_t at = 4 * static_cast<ptrdiff_t>(t - (v - First[c]) + RampLead);
+        const ptrdiff_t at = 4 * static_cast<ptrdiff_t>((t >> 1) - (v - First[c]) + RampLead);
         const __m256d s = _mm256_load_pd(tables.sine[c] + at);
         const __m256d co = _mm256_load_pd(tables.cosine[c] + at);
         const __m256d one = _mm256_set1_pd(1.0);
@@ -349,12 +350,10 @@ struct TFixedPass
             }
             __m256d y;
             if constexpr (Ramp) {
-                // With an even count of vectors in the chain every lane of a vector changes set on the
-                // same steps, every second one; the coefficients wait in the work table in between.
-                const int32_t Chain = ChainOf(v);
-                const bool Paired = Count[Chain] % 2 == 0;
+                // Section s works on sample t - 2 s and so takes the set of step t / 2 - s: every lane
+                // changes set on even steps, and the coefficients wait in the work table in between.
                 const int32_t parity = Parity < 0 ? step : Parity;
-                if (!Paired || ((parity - (v - First[Chain])) & 1) == 0) {
+                if ((parity & 1) == 0) {
                     __m256d k[5];
                     RampCoefficients<Odd>(p, *tables, v, step, k);
                     _mm256_store_pd(work->k[0][v], k[0]);
@@ -828,31 +827,21 @@ void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, con
 }
 
 __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines,
-                                                     int32_t lastSet, int32_t n, double* const sine[2],
-                                                     double* const cosine[2], double* doubled) noexcept
+                                                     int32_t n, double* const sine[2], double* const cosine[2]) noexcept
 {
-    // Per sample of the pass (with room before and after): the sine and cosine of its set. Lane j of a
-    // chain of count vectors then reads this sequence j count steps late, so four shifted rows
-    // transposed give four steps of the table.
-    const int32_t steps = n + 2 * p.stages + RampLead;
-    const int32_t length = steps + RampPad;
-    double* ds = doubled;
-    double* dc = doubled + RampDoubledLength(n);
-    for (int32_t i = 0; i < length + 4; ++i) {
-        const int32_t m = i - RampPad;
-        const int32_t set = m < 0 ? 0 : std::min(m >> 1, lastSet);
-        ds[i] = sines[set];
-        dc[i] = cosines[set];
-    }
+    // Row u, lane j of a chain of count vectors holds set u - RampLead - j count: four rows of the
+    // sets, each shifted by count, transposed four at a time. The pads stand for the sets before the
+    // first and after the last.
+    const int32_t rows = RampTableRows(n, p.stages);
     for (int32_t c = 0; c < 2; ++c) {
         const int32_t count = p.chainVectors[c];
         for (int32_t table = 0; table < 2; ++table) {
-            const double* from = table == 0 ? ds : dc;
+            const double* from = table == 0 ? sines : cosines;
             double* to = table == 0 ? sine[c] : cosine[c];
             const double* row[4];
             for (int32_t j = 0; j < 4; ++j)
-                row[j] = from + RampPad - RampLead - j * count;
-            for (int32_t u = 0; u < steps; u += 4) {
+                row[j] = from - RampLead - j * count;
+            for (int32_t u = 0; u < rows; u += 4) {
                 const __m256d r0 = _mm256_loadu_pd(row[0] + u);
                 const __m256d r1 = _mm256_loadu_pd(row[1] + u);
                 const __m256d r2 = _mm256_loadu_pd(row[2] + u);

@@ -39,7 +39,8 @@ constexpr double C5 = 2.08757232129817482790e-09;
 constexpr double C6 = -1.13596475577881948265e-11;
 } // namespace SinCosConstants
 
-// Ramp lane tables start this many steps early: a vector at offset r in its chain reads step t - r.
+// Ramp lane tables start this many rows early: a vector at offset r in its chain reads row t / 2 - r at
+// step t.
 constexpr int32_t RampLead = 8;
 
 struct alignas(32) CPipeline
@@ -118,22 +119,24 @@ void FinishSplit(const double* lowPass, const double* allPass, float* band, int3
 // the other passes here.
 void CutoffSinCos4(const double* w, double* s, double* c, int32_t count) noexcept;
 
-// Per chain of a split pass (low-pass, allpass): 4 values per step, lane j of step u holding the sine
-// or cosine of the set that lane j of the chain's first vector uses at step u - RampLead.
+// Per chain of a split pass (low-pass, allpass): 4 values per row, lane j of row u holding the sine or
+// cosine of the set that lane j of the chain's first vector uses at steps 2 (u - RampLead) and one after.
 struct CRampTables
 {
     const double* sine[2];
     const double* cosine[2];
 };
-// Samples of room before a pass's first in BuildRampTables' scratch (beyond the lead, three lanes of
-// the longest chain), and the length of each of its two rows for passes up to maxFrames.
-constexpr int32_t RampPad = RampLead + 3 * MaxVectors;
-constexpr int32_t RampDoubledLength(int32_t maxFrames) { return maxFrames + 2 * MaxVectors + RampLead + RampPad + 8; }
-// Tables for a pass of n samples whose sample m uses set min(m / 2, lastSet) of sines and cosines;
-// each table has room for n + 2 stages + RampLead steps, rounded up to 4. doubled: scratch of
-// 2 RampDoubledLength(n) doubles.
-void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t lastSet, int32_t n,
-                     double* const sine[2], double* const cosine[2], double* doubled) noexcept;
+// Sets a pass's sines and cosines must also hold before the first and after the last one it uses
+// (copies of those): the lead and three lanes of the longest chain, with room.
+constexpr int32_t RampSetPad = RampLead + 3 * MaxVectors;
+// Rows of each table for a pass of n samples through cascades of stages stages (the sections and the
+// first-order stage), rounded up to 4: the pass's last step, 2 (2 stages - 1) steps after its last
+// sample, plus the lead.
+constexpr int32_t RampTableRows(int32_t n, int32_t stages) { return ((n + 4 * stages - 3) / 2 + RampLead + 4) & ~3; }
+// Tables for a pass of n samples whose sample m uses set m / 2 of sines and cosines; both hold
+// RampSetPad valid values before set 0 and after set (n - 1) / 2.
+void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n,
+                     double* const sine[2], double* const cosine[2]) noexcept;
 // A split pass (no compensation) whose coefficients follow the tables, computed lane by lane as
 // ComputeCoefficients computes them.
 void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, const CRampTables& tables,
