@@ -260,6 +260,8 @@ namespace {
 // Coefficient sets of one ramp pass: one more than the pass's sample pairs, rounded up to whole vectors;
 // with the pads of the lane tables around them for the sines and cosines.
 constexpr int32_t RampSets = CCrossoverBank::RampChunkFrames / 2 + 4;
+// A ramp pass's outputs go to the block scratch.
+static_assert(CCrossoverBank::RampChunkFrames <= CCrossoverBank::ChunkFrames);
 constexpr int32_t RampPaddedSets = RampSets + 2 * Kernels::RampSetPad;
 // Rows of one lane table, for the largest cascades a pipeline holds.
 constexpr int32_t RampRows = Kernels::RampTableRows(CCrossoverBank::RampChunkFrames, 2 * Kernels::MaxVectors);

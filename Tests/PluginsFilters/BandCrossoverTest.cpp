@@ -362,12 +362,14 @@ TEST(BandCrossover, RampedSplitEqualsThePerSampleFormBitForBit)
     for (int32_t order = 1; order <= 16; ++order)
         cases.push_back({order, 700.0 * k, 0.3 * k, 0.0});
     // Second differences; ramps down towards the lowest frequencies and up to just below Nyquist; one
-    // from the highest frequency, turning. (The blocks add up to about 11000 samples.)
+    // from the highest frequency, turning. (The blocks add up to about 13000 samples.)
     cases.push_back({16, 50.0 * k, 0.001 * k, 1e-6 * k});
     cases.push_back({7, 300.0 * k, -0.025 * k, 0.0});
     cases.push_back({12, 21000.0 * k, 0.09 * k, 0.0});
     cases.push_back({3, 22000.0 * k, -0.01 * k, 2e-6 * k});
-    const std::vector<int32_t> lengths = {1, 2, 3, 4, 5, 255, 256, 257, 258, 259, 1000, 4097};
+    // Short passes, odd and even ones, and blocks that end just before, on and just after the end of the
+    // first full pass (the first two samples run apart).
+    const std::vector<int32_t> lengths = {1, 2, 3, 4, 5, 255, 256, 257, 258, 259, 513, 514, 515, 516, 1000, 4097};
     for (const CRampCase& rc : cases) {
         CCrossoverBank fast = MakeBank(rc.order, 1000.0, 1, 2);
         CCrossoverBank slow(fast);
