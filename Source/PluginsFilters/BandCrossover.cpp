@@ -500,10 +500,11 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
     double* tableSine[2] = {tables, tables + 4 * RampRows};
     double* tableCosine[2] = {tables + 8 * RampRows, tables + 12 * RampRows};
     const Kernels::CRampTables lanesTables = {{tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}};
-    Kernels::CLaneStates lanes;
-    Kernels::LoadLanes(p, lp1, lp2, ap, nullptr, lanes);
+    Kernels::CRampLanes lanes;
+    Kernels::LoadRampLanes(p, lp1, lp2, ap, lanes);
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;
+    double* middle = scratch + 2 * ChunkFrames;
     // The ramp in locals: through the pointers every sample would wait for the store of the one before.
     double w = *rampW, d1 = *rampD1;
     const double d2 = *rampD2;
@@ -547,12 +548,12 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
         std::fill(sines + lastSet + 1, sines + lastSet + 1 + Kernels::RampSetPad, sines[lastSet]);
         std::fill(cosines + lastSet + 1, cosines + lastSet + 1 + Kernels::RampSetPad, cosines[lastSet]);
         Kernels::BuildRampTables(p, sines, cosines, n, tableSine, tableCosine);
-        Kernels::RunRamp(p, lanes, remainder + start, lanesTables, lowPassOut, allPassOut, n);
+        Kernels::RunRamp(p, lanes, remainder + start, lanesTables, lowPassOut, allPassOut, middle, n);
         Kernels::FinishSplit(lowPassOut, allPassOut, band + start, 1, remainder + start, 1, n);
     }
     *rampW = w;
     *rampD1 = d1;
-    Kernels::StoreLanes(p, lanes, lp1, lp2, ap, nullptr);
+    Kernels::StoreRampLanes(p, lanes, lp1, lp2, ap);
     Algorithm::ComputeCoefficients(x, current);
     Repack(c);
 }

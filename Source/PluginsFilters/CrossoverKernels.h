@@ -125,6 +125,8 @@ struct CRampTables
 {
     const double* sine[2];
     const double* cosine[2];
+    // Set by RunRamp for the second pass of a low-pass cascade run apart: the first pass's outputs.
+    const double* input = nullptr;
 };
 // Sets a pass's sines and cosines must also hold before the first and after the last one it uses
 // (copies of those): the lead and three lanes of the longest chain, with room.
@@ -137,10 +139,21 @@ constexpr int32_t RampTableRows(int32_t n, int32_t stages) { return ((n + 4 * st
 // RampSetPad valid values before set 0 and after set (n - 1) / 2.
 void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n,
                      double* const sine[2], double* const cosine[2]) noexcept;
+// The states of a ramp's passes: the split's lanes, and with long cascades each pass of the low-pass
+// cascade in lanes of its own.
+struct CRampLanes
+{
+    CLaneStates split;
+    CLaneStates lowPass[2];
+};
+void LoadRampLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
+                   CRampLanes& lanes) noexcept;
+void StoreRampLanes(const CPipeline& p, const CRampLanes& lanes, CCascadeState& lp1, CCascadeState& lp2,
+                    CCascadeState& ap) noexcept;
 // A split pass (no compensation) whose coefficients follow the tables, computed lane by lane as
-// ComputeCoefficients computes them.
-void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, const CRampTables& tables,
-             double* lowPassOut, double* allPassOut, int32_t n) noexcept;
+// ComputeCoefficients computes them. middle: scratch of n doubles.
+void RunRamp(const CPipeline& p, CRampLanes& lanes, const float* remainder, const CRampTables& tables,
+             double* lowPassOut, double* allPassOut, double* middle, int32_t n) noexcept;
 
 // destination = flush(band + compensated) as floats, contiguous streams; returns the frames done
 // (a multiple of 4), leaving the rest to the caller.

@@ -412,3 +412,51 @@ TEST(BandCrossover, RampedSplitEqualsThePerSampleFormBitForBit)
         }
     }
 }
+
+// An impulse ringing out while the cut-off ramps: the ramp passes' watch trips and they run again
+// flushed, silent blocks take the flushed passes at once, and the states reach exactly 0 as in the
+// per-sample form.
+TEST(BandCrossover, RampedSplitFlushesLikeThePerSampleFormWhileRingingOut)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    constexpr int32_t Block = 4097;
+    const double k = 2.0 * M_PI / 44100.0;
+    for (int32_t order : {1, 3, 5, 8, 9, 16}) {
+        CCrossoverBank fast = MakeBank(order, 6000.0, 1, 2);
+        CCrossoverBank slow(fast);
+        slow.SetUseFastKernels(false);
+        double wF = 6000.0 * k, wS = wF, d1F = 1e-4 * k, d1S = d1F, d2F = 0.0, d2S = 0.0;
+        bool ringing = false, flushedToZero = false;
+        for (int32_t block = 0; block < 8; ++block) {
+            SCOPED_TRACE(testing::Message() << "order " << order << " block " << block);
+            std::vector<float> remF(Block, 0.0f), bandF(Block), bandS(Block);
+            if (block == 0)
+                remF[0] = 1.0f;
+            std::vector<float> remS = remF;
+            fast.SplitRamp(0, 0, remF.data(), bandF.data(), Block, &wF, &d1F, &d2F, 2);
+            slow.SplitRamp(0, 0, remS.data(), bandS.data(), Block, &wS, &d1S, &d2S, 2);
+            for (int32_t s = 0; s < Block; ++s) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "s " << s;
+                ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "s " << s;
+            }
+            for (int32_t which = 0; which < 3; ++which) {
+                const CCascadeState& a = fast.SplitState(0, 0, which);
+                const CCascadeState& b = slow.SplitState(0, 0, which);
+                for (int32_t i = 0; i < order / 2; ++i) {
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x1), std::bit_cast<uint64_t>(b.sections[i].x1));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x2), std::bit_cast<uint64_t>(b.sections[i].x2));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y2), std::bit_cast<uint64_t>(b.sections[i].y2));
+                }
+                ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
+            }
+            // The last stage of the allpass decays to exactly 0 only through the flush.
+            const CCascadeState& ap = fast.SplitState(0, 0, 2);
+            const double last = order % 2 != 0 ? ap.y1 : ap.sections[order / 2 - 1].y1;
+            ringing = ringing || bandF[4] != 0.0f;
+            flushedToZero = ringing && last == 0.0;
+        }
+        EXPECT_TRUE(flushedToZero) << "order " << order << ": the ring never reached the flush bound";
+    }
+}
