@@ -389,6 +389,12 @@ void CCrossoverBank::SetCrossoverOrder(int32_t c, int32_t order) noexcept
         return;
     order = std::clamp(order, 1, maxSlope);
     CCrossover& x = *crossovers[c];
+    // An automated block sets every crossover's order again: an order already in force changes nothing.
+    const auto holds = [order](const BiquadFiltersCascadeProc<double>& cascade) {
+        return cascade.sectionsCount == order / 2 && cascade.odd == ((order % 2) != 0);
+    };
+    if (order == orders[c] && holds(x.lowPass) && holds(x.allPass))
+        return;
     x.lowPass.SetOrder(order);
     x.allPass.SetOrder(order);
     orders[c] = order;
@@ -416,7 +422,7 @@ void CCrossoverBank::ComputeCoefficients(int32_t c, double w) noexcept
     if (c < 0 || c >= bandsCount - 1)
         return;
     Algorithm::ComputeCoefficients(*crossovers[c], w);
-    Repack(c);
+    Kernels::PackCoefficients(*crossovers[c], packed[c]);
 }
 
 int32_t CCrossoverBank::RingFrames(double level) const noexcept
@@ -490,7 +496,7 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
     const int32_t head = (!useFast || !p.usable || rampTerms < 2) ? frames : std::min(frames, 2);
     SplitReference(x, lp1, lp2, ap, remainder, 1, band, 1, remainder, 1, head, rampW, rampD1, rampD2, rampTerms);
     if (head >= frames) {
-        Repack(c);
+        Kernels::PackCoefficients(x, packed[c]);
         return;
     }
     double* cutoffs = rampScratch;
@@ -555,7 +561,7 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
     *rampD1 = d1;
     Kernels::StoreRampLanes(p, lanes, lp1, lp2, ap);
     Algorithm::ComputeCoefficients(x, current);
-    Repack(c);
+    Kernels::PackCoefficients(x, packed[c]);
 }
 
 void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumulator, int32_t accStride,

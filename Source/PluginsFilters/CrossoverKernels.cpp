@@ -143,6 +143,20 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
     });
 }
 
+void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
+{
+    const BiquadFiltersCascadeProc<double>& lp = crossover.lowPass;
+    const BiquadFiltersCascadeProc<double>& ap = crossover.allPass;
+    if (!p.usable || p.stages != lp.sectionsCount + (lp.odd ? 1 : 0) || p.odd != lp.odd) {
+        Pack(crossover, p);
+        return;
+    }
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        const CPipeline::CLane& lane = p.lanes[i];
+        SetCoefficients(p, lane.v, lane.j, lane.copy < 2 ? lp : ap, lane.stage);
+    }
+}
+
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
                const CCascadeState* compensation, CLaneStates& lanes) noexcept
 {

@@ -103,6 +103,9 @@ __attribute__((target("avx2"), always_inline)) inline __m128 Narrow(__m256d y) n
     return _mm_andnot_ps(_mm_cmpeq_ps(exponent, _mm_setzero_ps()), f);
 }
 void Pack(const CCrossover& crossover, CPipeline& pipeline) noexcept;
+// Only the coefficients of a pipeline packed for the crossover's present orders (else a full Pack):
+// what a new cut-off changes.
+void PackCoefficients(const CCrossover& crossover, CPipeline& pipeline) noexcept;
 // compensation may be null; its lanes then stay zero.
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
                const CCascadeState* compensation, CLaneStates& lanes) noexcept;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -194,6 +195,33 @@ TEST(BandCrossover, VectorKernelsFlushLikeThePerSampleFormWhileRingingOut)
             std::fill(acc.begin(), acc.end(), 0.0f);
         }
         EXPECT_TRUE(flushedToZero) << "order " << order << ": the ring never reached the flush bound";
+    }
+}
+
+// Repacking only the coefficients after a new cut-off gives the pipeline a full pack gives, byte for
+// byte; after an order change it packs in full.
+TEST(BandCrossover, CoefficientRepackEqualsAFullPack)
+{
+    const double k = 2.0 * M_PI / 44100.0;
+    for (int32_t order = 1; order <= 18; ++order) {
+        SCOPED_TRACE(testing::Message() << "order " << order);
+        CCrossover x(9);
+        x.lowPass.SetOrder(order);
+        x.allPass.SetOrder(order);
+        ComputeCoefficients(x, 700.0 * k);
+        Kernels::CPipeline repacked, full;
+        Kernels::Pack(x, repacked);
+        ComputeCoefficients(x, 9000.0 * k);
+        Kernels::PackCoefficients(x, repacked);
+        Kernels::Pack(x, full);
+        EXPECT_EQ(std::memcmp(&repacked, &full, sizeof(full)), 0);
+        const int32_t other = order % 2 != 0 ? order + 1 : order - 1;
+        x.lowPass.SetOrder(other);
+        x.allPass.SetOrder(other);
+        ComputeCoefficients(x, 3000.0 * k);
+        Kernels::PackCoefficients(x, repacked);
+        Kernels::Pack(x, full);
+        EXPECT_EQ(std::memcmp(&repacked, &full, sizeof(full)), 0) << "after order " << other;
     }
 }
 
