@@ -257,12 +257,15 @@ struct CCrossoverBank::CPacked : Kernels::CPipeline
 
 namespace {
 
-// Coefficient sets of one ramp pass: one more than the pass's sample pairs, rounded up to whole vectors.
+// Coefficient sets of one ramp pass: one more than the pass's sample pairs, rounded up to whole vectors;
+// with the pads of the lane tables around them for the sines and cosines.
 constexpr int32_t RampSets = CCrossoverBank::RampChunkFrames / 2 + 4;
-// Steps of one ramp pass, with room for the longest fill and the lead of the lane tables.
-constexpr int32_t RampSteps = CCrossoverBank::RampChunkFrames + 2 * Kernels::MaxVectors + Kernels::RampLead + 4;
-constexpr size_t RampScratchDoubles =
-    3 * RampSets + 4 * 4 * RampSteps + 2 * Kernels::RampDoubledLength(CCrossoverBank::RampChunkFrames);
+// A ramp pass's outputs go to the block scratch.
+static_assert(CCrossoverBank::RampChunkFrames <= CCrossoverBank::ChunkFrames);
+constexpr int32_t RampPaddedSets = RampSets + 2 * Kernels::RampSetPad;
+// Rows of one lane table, for the largest cascades a pipeline holds.
+constexpr int32_t RampRows = Kernels::RampTableRows(CCrossoverBank::RampChunkFrames, 2 * Kernels::MaxVectors);
+constexpr size_t RampScratchDoubles = RampSets + 2 * RampPaddedSets + 4 * 4 * RampRows;
 
 } // namespace
 
@@ -386,6 +389,12 @@ void CCrossoverBank::SetCrossoverOrder(int32_t c, int32_t order) noexcept
         return;
     order = std::clamp(order, 1, maxSlope);
     CCrossover& x = *crossovers[c];
+    // An automated block sets every crossover's order again: an order already in force changes nothing.
+    const auto holds = [order](const BiquadFiltersCascadeProc<double>& cascade) {
+        return cascade.sectionsCount == order / 2 && cascade.odd == ((order % 2) != 0);
+    };
+    if (order == orders[c] && holds(x.lowPass) && holds(x.allPass))
+        return;
     x.lowPass.SetOrder(order);
     x.allPass.SetOrder(order);
     orders[c] = order;
@@ -413,7 +422,7 @@ void CCrossoverBank::ComputeCoefficients(int32_t c, double w) noexcept
     if (c < 0 || c >= bandsCount - 1)
         return;
     Algorithm::ComputeCoefficients(*crossovers[c], w);
-    Repack(c);
+    Kernels::PackCoefficients(*crossovers[c], packed[c]);
 }
 
 int32_t CCrossoverBank::RingFrames(double level) const noexcept
@@ -487,49 +496,72 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
     const int32_t head = (!useFast || !p.usable || rampTerms < 2) ? frames : std::min(frames, 2);
     SplitReference(x, lp1, lp2, ap, remainder, 1, band, 1, remainder, 1, head, rampW, rampD1, rampD2, rampTerms);
     if (head >= frames) {
-        Repack(c);
+        Kernels::PackCoefficients(x, packed[c]);
         return;
     }
-    double* ramp[3] = {rampW, rampD1, rampD2};
     double* cutoffs = rampScratch;
-    double* sines = cutoffs + RampSets;
-    double* cosines = sines + RampSets;
-    double* tables = cosines + RampSets;
-    double* tableSine[2] = {tables, tables + 4 * RampSteps};
-    double* tableCosine[2] = {tables + 8 * RampSteps, tables + 12 * RampSteps};
-    double* doubled = tables + 16 * RampSteps;
+    double* sines = cutoffs + RampSets + Kernels::RampSetPad;
+    double* cosines = sines + RampPaddedSets;
+    double* tables = cutoffs + RampSets + 2 * RampPaddedSets;
+    double* tableSine[2] = {tables, tables + 4 * RampRows};
+    double* tableCosine[2] = {tables + 8 * RampRows, tables + 12 * RampRows};
     const Kernels::CRampTables lanesTables = {{tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}};
-    Kernels::CLaneStates lanes;
-    Kernels::LoadLanes(p, lp1, lp2, ap, nullptr, lanes);
+    Kernels::CRampLanes lanes;
+    Kernels::LoadRampLanes(p, lp1, lp2, ap, lanes);
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;
+    double* middle = scratch + 2 * ChunkFrames;
+    // The ramp in locals: through the pointers every sample would wait for the store of the one before.
+    double w = *rampW, d1 = *rampD1;
+    const double d2 = *rampD2;
     // The cut-off of the set in force: the one computed after the latest odd sample.
-    double current = *rampW;
+    double current = w;
     for (int32_t start = head; start < frames; start += RampChunkFrames) {
         const int32_t n = std::min(RampChunkFrames, frames - start);
         // Sample start + m uses set m / 2 (start is even); set 0 is the one in force.
         int32_t sets = 1;
         // The coefficients come from the stable cut-off, as ComputeCoefficients takes it.
         cutoffs[0] = Algorithm::StableCrossoverW(current);
-        for (int32_t m = 0; m < n; ++m) {
-            for (int32_t i = rampTerms - 2; i >= 0; --i)
-                *ramp[i] += *ramp[i + 1];
-            if ((m & 1) != 0) {
-                current = *rampW;
-                cutoffs[sets++] = Algorithm::StableCrossoverW(current);
+        if (rampTerms > 2) {
+            for (int32_t m = 1; m < n; m += 2) {
+                d1 += d2;
+                w += d1;
+                d1 += d2;
+                w += d1;
+                cutoffs[sets++] = Algorithm::StableCrossoverW(w);
             }
+        } else {
+            for (int32_t m = 1; m < n; m += 2) {
+                w += d1;
+                w += d1;
+                cutoffs[sets++] = Algorithm::StableCrossoverW(w);
+            }
+        }
+        current = w;
+        // An odd pass ends on an even sample, whose advance no set follows.
+        if ((n & 1) != 0) {
+            if (rampTerms > 2)
+                d1 += d2;
+            w += d1;
         }
         for (int32_t i = sets; i % 4 != 0; ++i)
             cutoffs[i] = cutoffs[sets - 1];
         Kernels::CutoffSinCos4(cutoffs, sines, cosines, (sets + 3) / 4 * 4);
-        // Sets used by the pass's samples: 0 .. (n - 1) / 2.
-        Kernels::BuildRampTables(p, sines, cosines, (n - 1) / 2, n, tableSine, tableCosine, doubled);
-        Kernels::RunRamp(p, lanes, remainder + start, lanesTables, lowPassOut, allPassOut, n);
+        // Sets used by the pass's samples: 0 .. (n - 1) / 2; the pads repeat the first and the last.
+        const int32_t lastSet = (n - 1) / 2;
+        std::fill(sines - Kernels::RampSetPad, sines, sines[0]);
+        std::fill(cosines - Kernels::RampSetPad, cosines, cosines[0]);
+        std::fill(sines + lastSet + 1, sines + lastSet + 1 + Kernels::RampSetPad, sines[lastSet]);
+        std::fill(cosines + lastSet + 1, cosines + lastSet + 1 + Kernels::RampSetPad, cosines[lastSet]);
+        Kernels::BuildRampTables(p, sines, cosines, n, tableSine, tableCosine);
+        Kernels::RunRamp(p, lanes, remainder + start, lanesTables, lowPassOut, allPassOut, middle, n);
         Kernels::FinishSplit(lowPassOut, allPassOut, band + start, 1, remainder + start, 1, n);
     }
-    Kernels::StoreLanes(p, lanes, lp1, lp2, ap, nullptr);
+    *rampW = w;
+    *rampD1 = d1;
+    Kernels::StoreRampLanes(p, lanes, lp1, lp2, ap);
     Algorithm::ComputeCoefficients(x, current);
-    Repack(c);
+    Kernels::PackCoefficients(x, packed[c]);
 }
 
 void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumulator, int32_t accStride,

@@ -131,7 +131,7 @@ public:
     // Frames per kernel pass; longer blocks are cut into passes of this size.
     static constexpr int32_t ChunkFrames = 512;
     // The same while a cut-off ramps (even, so that every pass starts on a coefficient set).
-    static constexpr int32_t RampChunkFrames = 256;
+    static constexpr int32_t RampChunkFrames = 512;
 
     CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount);
     CCrossoverBank(const CCrossoverBank& other);

@@ -143,6 +143,20 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
     });
 }
 
+void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
+{
+    const BiquadFiltersCascadeProc<double>& lp = crossover.lowPass;
+    const BiquadFiltersCascadeProc<double>& ap = crossover.allPass;
+    if (!p.usable || p.stages != lp.sectionsCount + (lp.odd ? 1 : 0) || p.odd != lp.odd) {
+        Pack(crossover, p);
+        return;
+    }
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        const CPipeline::CLane& lane = p.lanes[i];
+        SetCoefficients(p, lane.v, lane.j, lane.copy < 2 ? lp : ap, lane.stage);
+    }
+}
+
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
                const CCascadeState* compensation, CLaneStates& lanes) noexcept
 {
@@ -190,10 +204,14 @@ void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1
 namespace {
 
 // The same pass with the layout known at compile time: the vector loop unrolls and the states stay in
-// registers (or the compiler's spill slots) for the whole pass.
-template <int32_t L, bool WithLowPass, bool WithAllPass, bool WithCompensation, bool Ramp = false>
+// registers (or the compiler's spill slots) for the whole pass. RampMode: 0 fixed coefficients; 1 a
+// ramp; 2 and 3 a ramp whose allpass chain runs one pass of the low-pass cascade instead, fed by the
+// remainder (2) or by the tables' input (3).
+template <int32_t L, bool WithLowPass, bool WithAllPass, bool WithCompensation, int32_t RampMode = 0>
 struct TFixedPass
 {
+    static constexpr bool Ramp = RampMode != 0;
+    static constexpr bool LowPassChain = RampMode >= 2;
     static constexpr bool WithSplit = WithLowPass || WithAllPass;
     static constexpr int32_t A = (2 * L + 3) / 4;
     static constexpr int32_t B = (L + 3) / 4;
@@ -205,8 +223,9 @@ struct TFixedPass
     // Skew: steps between a section and the next one of its chain. A pass of up to three vectors is
     // bound by the latency of its chain; with two steps a section's input is the output of the step
     // before the last, and that latency spreads over twice the steps. Longer passes are bound by their
-    // operations, and a ramp's lane tables are laid out for one step: both keep one.
-    static constexpr int32_t Skew = !Ramp && VEnd - VBegin <= 3 ? 2 : 1;
+    // operations and keep one. A ramp's passes keep two: its sections change coefficients every second
+    // step, all on the same steps, and its lane tables hold one row per coefficient set.
+    static constexpr int32_t Skew = Ramp || VEnd - VBegin <= 3 ? 2 : 1;
     static constexpr int32_t Last = Skew * (WithLowPass ? 2 * L - 1 : L - 1);
 
     static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
@@ -259,7 +278,7 @@ struct TFixedPass
     RampCoefficients(const CPipeline& p, const CRampTables& tables, int32_t v, int32_t t, __m256d k[5]) noexcept
     {
         const int32_t c = ChainOf(v);
-        const ptrdiff_t at = 4 * static_cast<ptrdiff_t>(t - (v - First[c]) + RampLead);
+        const ptrdiff_t at = 4 * static_cast<ptrdiff_t>((t >> 1) - (v - First[c]) + RampLead);
         const __m256d s = _mm256_load_pd(tables.sine[c] + at);
         const __m256d co = _mm256_load_pd(tables.cosine[c] + at);
         const __m256d one = _mm256_set1_pd(1.0);
@@ -270,7 +289,7 @@ struct TFixedPass
         const __m256d twoC = _mm256_mul_pd(_mm256_set1_pd(2.0), co);
         k[3] = _mm256_mul_pd(g, twoC);
         k[4] = _mm256_mul_pd(_mm256_sub_pd(alpha, one), g);
-        if (c == 0) {
+        if (c == 0 || LowPassChain) {
             k[1] = _mm256_mul_pd(g, _mm256_sub_pd(one, co));
             k[0] = _mm256_mul_pd(k[1], _mm256_set1_pd(0.5));
             k[2] = k[0];
@@ -282,7 +301,7 @@ struct TFixedPass
         if constexpr (Odd) {
             const __m256d d = _mm256_div_pd(one, _mm256_add_pd(_mm256_add_pd(co, s), one));
             __m256d f0, f1, f3;
-            if (c == 0) {
+            if (c == 0 || LowPassChain) {
                 f0 = _mm256_mul_pd(s, d);
                 f1 = f0;
                 f3 = _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(co, s), one), d);
@@ -349,12 +368,10 @@ struct TFixedPass
             }
             __m256d y;
             if constexpr (Ramp) {
-                // With an even count of vectors in the chain every lane of a vector changes set on the
-                // same steps, every second one; the coefficients wait in the work table in between.
-                const int32_t Chain = ChainOf(v);
-                const bool Paired = Count[Chain] % 2 == 0;
+                // Section s works on sample t - 2 s and so takes the set of step t / 2 - s: every lane
+                // changes set on even steps, and the coefficients wait in the work table in between.
                 const int32_t parity = Parity < 0 ? step : Parity;
-                if (!Paired || ((parity - (v - First[Chain])) & 1) == 0) {
+                if ((parity & 1) == 0) {
                     __m256d k[5];
                     RampCoefficients<Odd>(p, *tables, v, step, k);
                     _mm256_store_pd(work->k[0][v], k[0]);
@@ -432,7 +449,9 @@ struct TFixedPass
         // Digital silence into resting filters makes zeros, which the speculation cannot tell from flushed
         // values: such passes run flushed at once rather than twice.
         const bool silent =
-            ((WithSplit && remainder[0] == 0.0f) || (WithCompensation && accumulator[0] == 0.0f)) && Resting(lanes);
+            ((WithSplit && (RampMode == 3 ? tables->input[0] == 0.0 : remainder[0] == 0.0f)) ||
+             (WithCompensation && accumulator[0] == 0.0f)) &&
+            Resting(lanes);
         if (Ramp && p.odd) {
             if (silent || !RunPass<true, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
                                                allPassOut, compensationOut, n, tables))
@@ -463,8 +482,14 @@ struct TFixedPass
            const CRampTables* tables, CWork* work, __m256d& low, int32_t t) noexcept
     {
         const bool inside = t < n;
-        const __m256d xin =
-            _mm256_set1_pd(WithSplit && inside ? remainder[static_cast<ptrdiff_t>(t) * remStride] : 0.0f);
+        double x = 0.0;
+        if (WithSplit && inside) {
+            if constexpr (RampMode == 3)
+                x = tables->input[t];
+            else
+                x = remainder[static_cast<ptrdiff_t>(t) * remStride];
+        }
+        const __m256d xin = _mm256_set1_pd(x);
         const __m256d ain =
             _mm256_set1_pd(WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
         Step<Masked, Speculative, Parity, Odd>(p, r, xin, ain, _mm256_set1_pd(t), _mm256_set1_pd(n), low, tables, work,
@@ -798,7 +823,106 @@ CFixedPasses SelectFixed(int32_t stages, bool split, bool compensation) noexcept
     }
 }
 
+// A ramp of long cascades: a low-pass chain of more than two vectors, with the coefficient work beside
+// it, spills its states; each pass of the low-pass cascade then runs on its own in the allpass chain's
+// lanes, as three passes of at most two vectors.
+bool SplitsLowPass(const CPipeline& p) noexcept { return p.chainVectors[0] > 2; }
+
+struct CSplitRampPasses
+{
+    RunFunction lowPass1;
+    RunFunction lowPass2;
+    RunFunction allPass;
+};
+
+template <int32_t L>
+CSplitRampPasses SplitRampFor() noexcept
+{
+    return {&TFixedPass<L, false, true, false, 2>::Run, &TFixedPass<L, false, true, false, 3>::Run,
+            &TFixedPass<L, false, true, false, 1>::Run};
+}
+
+CSplitRampPasses SelectSplitRamp(int32_t stages) noexcept
+{
+    switch (stages) {
+    case 5:
+        return SplitRampFor<5>();
+    case 6:
+        return SplitRampFor<6>();
+    case 7:
+        return SplitRampFor<7>();
+    case 8:
+        return SplitRampFor<8>();
+    default:
+        return {nullptr, nullptr, nullptr};
+    }
+}
+
+// One cascade's states in the lanes of the allpass chain, and back.
+void LoadCascadeLanes(const CPipeline& p, const CCascadeState& s, CLaneStates& lanes) noexcept
+{
+    lanes = CLaneStates{};
+    const int32_t sectionCount = s.order / 2;
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        if (p.lanes[i].copy != 2)
+            continue;
+        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
+        if (stage < sectionCount) {
+            lanes.s[X1][v][j] = s.sections[stage].x1;
+            lanes.s[X2][v][j] = s.sections[stage].x2;
+            lanes.s[Y1][v][j] = s.sections[stage].y1;
+            lanes.s[Y2][v][j] = s.sections[stage].y2;
+        } else {
+            lanes.s[X1][v][j] = s.x1;
+            lanes.s[Y1][v][j] = s.y1;
+        }
+    }
+}
+
+void StoreCascadeLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& s) noexcept
+{
+    const int32_t sectionCount = s.order / 2;
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        if (p.lanes[i].copy != 2)
+            continue;
+        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
+        if (stage < sectionCount) {
+            s.sections[stage].x1 = lanes.s[X1][v][j];
+            s.sections[stage].x2 = lanes.s[X2][v][j];
+            s.sections[stage].y1 = lanes.s[Y1][v][j];
+            s.sections[stage].y2 = lanes.s[Y2][v][j];
+        } else {
+            s.x1 = lanes.s[X1][v][j];
+            s.y1 = lanes.s[Y1][v][j];
+        }
+    }
+}
+
 } // namespace
+
+void LoadRampLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
+                   CRampLanes& lanes) noexcept
+{
+    if (!SplitsLowPass(p)) {
+        LoadLanes(p, lp1, lp2, ap, nullptr, lanes.split);
+        return;
+    }
+    LoadCascadeLanes(p, lp1, lanes.lowPass[0]);
+    LoadCascadeLanes(p, lp2, lanes.lowPass[1]);
+    LoadCascadeLanes(p, ap, lanes.split);
+}
+
+void StoreRampLanes(const CPipeline& p, const CRampLanes& lanes, CCascadeState& lp1, CCascadeState& lp2,
+                    CCascadeState& ap) noexcept
+{
+    if (!SplitsLowPass(p)) {
+        StoreLanes(p, lanes.split, lp1, lp2, ap, nullptr);
+        return;
+    }
+    StoreCascadeLanes(p, lanes.lowPass[0], lp1);
+    StoreCascadeLanes(p, lanes.lowPass[1], lp2);
+    StoreCascadeLanes(p, lanes.split, ap);
+}
 
 void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride, const float* accumulator,
          int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n) noexcept
@@ -815,44 +939,45 @@ void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t
                       nullptr);
 }
 
-void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, const CRampTables& tables,
-             double* lowPassOut, double* allPassOut, int32_t n) noexcept
+void RunRamp(const CPipeline& p, CRampLanes& lanes, const float* remainder, const CRampTables& tables,
+             double* lowPassOut, double* allPassOut, double* middle, int32_t n) noexcept
 {
     if (n <= 0)
         return;
+    if (SplitsLowPass(p)) {
+        const CSplitRampPasses passes = SelectSplitRamp(p.stages);
+        if (!passes.lowPass1)
+            return;
+        passes.lowPass1(p, lanes.lowPass[0], remainder, 1, nullptr, 0, nullptr, middle, nullptr, n, &tables);
+        CRampTables second = tables;
+        second.input = middle;
+        passes.lowPass2(p, lanes.lowPass[1], remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr, n, &second);
+        passes.allPass(p, lanes.split, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, &tables);
+        return;
+    }
     const CFixedPasses fixed = SelectFixed<true>(p.stages, true, false);
     if (fixed.lowPass)
-        fixed.lowPass(p, lanes, remainder, 1, nullptr, 0, lowPassOut, allPassOut, nullptr, n, &tables);
+        fixed.lowPass(p, lanes.split, remainder, 1, nullptr, 0, lowPassOut, allPassOut, nullptr, n, &tables);
     if (fixed.allPass)
-        fixed.allPass(p, lanes, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, &tables);
+        fixed.allPass(p, lanes.split, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, &tables);
 }
 
 __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines,
-                                                     int32_t lastSet, int32_t n, double* const sine[2],
-                                                     double* const cosine[2], double* doubled) noexcept
+                                                     int32_t n, double* const sine[2], double* const cosine[2]) noexcept
 {
-    // Per sample of the pass (with room before and after): the sine and cosine of its set. Lane j of a
-    // chain of count vectors then reads this sequence j count steps late, so four shifted rows
-    // transposed give four steps of the table.
-    const int32_t steps = n + 2 * p.stages + RampLead;
-    const int32_t length = steps + RampPad;
-    double* ds = doubled;
-    double* dc = doubled + RampDoubledLength(n);
-    for (int32_t i = 0; i < length + 4; ++i) {
-        const int32_t m = i - RampPad;
-        const int32_t set = m < 0 ? 0 : std::min(m >> 1, lastSet);
-        ds[i] = sines[set];
-        dc[i] = cosines[set];
-    }
-    for (int32_t c = 0; c < 2; ++c) {
+    // Row u, lane j of a chain of count vectors holds set u - RampLead - j count: four rows of the
+    // sets, each shifted by count, transposed four at a time. The pads stand for the sets before the
+    // first and after the last.
+    const int32_t rows = RampTableRows(n, p.stages);
+    for (int32_t c = SplitsLowPass(p) ? 1 : 0; c < 2; ++c) {
         const int32_t count = p.chainVectors[c];
         for (int32_t table = 0; table < 2; ++table) {
-            const double* from = table == 0 ? ds : dc;
+            const double* from = table == 0 ? sines : cosines;
             double* to = table == 0 ? sine[c] : cosine[c];
             const double* row[4];
             for (int32_t j = 0; j < 4; ++j)
-                row[j] = from + RampPad - RampLead - j * count;
-            for (int32_t u = 0; u < steps; u += 4) {
+                row[j] = from - RampLead - j * count;
+            for (int32_t u = 0; u < rows; u += 4) {
                 const __m256d r0 = _mm256_loadu_pd(row[0] + u);
                 const __m256d r1 = _mm256_loadu_pd(row[1] + u);
                 const __m256d r2 = _mm256_loadu_pd(row[2] + u);

@@ -39,7 +39,8 @@ constexpr double C5 = 2.08757232129817482790e-09;
 constexpr double C6 = -1.13596475577881948265e-11;
 } // namespace SinCosConstants
 
-// Ramp lane tables start this many steps early: a vector at offset r in its chain reads step t - r.
+// Ramp lane tables start this many rows early: a vector at offset r in its chain reads row t / 2 - r at
+// step t.
 constexpr int32_t RampLead = 8;
 
 struct alignas(32) CPipeline
@@ -102,6 +103,9 @@ __attribute__((target("avx2"), always_inline)) inline __m128 Narrow(__m256d y) n
     return _mm_andnot_ps(_mm_cmpeq_ps(exponent, _mm_setzero_ps()), f);
 }
 void Pack(const CCrossover& crossover, CPipeline& pipeline) noexcept;
+// Only the coefficients of a pipeline packed for the crossover's present orders (else a full Pack):
+// what a new cut-off changes.
+void PackCoefficients(const CCrossover& crossover, CPipeline& pipeline) noexcept;
 // compensation may be null; its lanes then stay zero.
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
                const CCascadeState* compensation, CLaneStates& lanes) noexcept;
@@ -118,26 +122,41 @@ void FinishSplit(const double* lowPass, const double* allPass, float* band, int3
 // the other passes here.
 void CutoffSinCos4(const double* w, double* s, double* c, int32_t count) noexcept;
 
-// Per chain of a split pass (low-pass, allpass): 4 values per step, lane j of step u holding the sine
-// or cosine of the set that lane j of the chain's first vector uses at step u - RampLead.
+// Per chain of a split pass (low-pass, allpass): 4 values per row, lane j of row u holding the sine or
+// cosine of the set that lane j of the chain's first vector uses at steps 2 (u - RampLead) and one after.
 struct CRampTables
 {
     const double* sine[2];
     const double* cosine[2];
+    // Set by RunRamp for the second pass of a low-pass cascade run apart: the first pass's outputs.
+    const double* input = nullptr;
 };
-// Samples of room before a pass's first in BuildRampTables' scratch (beyond the lead, three lanes of
-// the longest chain), and the length of each of its two rows for passes up to maxFrames.
-constexpr int32_t RampPad = RampLead + 3 * MaxVectors;
-constexpr int32_t RampDoubledLength(int32_t maxFrames) { return maxFrames + 2 * MaxVectors + RampLead + RampPad + 8; }
-// Tables for a pass of n samples whose sample m uses set min(m / 2, lastSet) of sines and cosines;
-// each table has room for n + 2 stages + RampLead steps, rounded up to 4. doubled: scratch of
-// 2 RampDoubledLength(n) doubles.
-void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t lastSet, int32_t n,
-                     double* const sine[2], double* const cosine[2], double* doubled) noexcept;
+// Sets a pass's sines and cosines must also hold before the first and after the last one it uses
+// (copies of those): the lead and three lanes of the longest chain, with room.
+constexpr int32_t RampSetPad = RampLead + 3 * MaxVectors;
+// Rows of each table for a pass of n samples through cascades of stages stages (the sections and the
+// first-order stage), rounded up to 4: the pass's last step, 2 (2 stages - 1) steps after its last
+// sample, plus the lead.
+constexpr int32_t RampTableRows(int32_t n, int32_t stages) { return ((n + 4 * stages - 3) / 2 + RampLead + 4) & ~3; }
+// Tables for a pass of n samples whose sample m uses set m / 2 of sines and cosines; both hold
+// RampSetPad valid values before set 0 and after set (n - 1) / 2.
+void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n,
+                     double* const sine[2], double* const cosine[2]) noexcept;
+// The states of a ramp's passes: the split's lanes, and with long cascades each pass of the low-pass
+// cascade in lanes of its own.
+struct CRampLanes
+{
+    CLaneStates split;
+    CLaneStates lowPass[2];
+};
+void LoadRampLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
+                   CRampLanes& lanes) noexcept;
+void StoreRampLanes(const CPipeline& p, const CRampLanes& lanes, CCascadeState& lp1, CCascadeState& lp2,
+                    CCascadeState& ap) noexcept;
 // A split pass (no compensation) whose coefficients follow the tables, computed lane by lane as
-// ComputeCoefficients computes them.
-void RunRamp(const CPipeline& p, CLaneStates& lanes, const float* remainder, const CRampTables& tables,
-             double* lowPassOut, double* allPassOut, int32_t n) noexcept;
+// ComputeCoefficients computes them. middle: scratch of n doubles.
+void RunRamp(const CPipeline& p, CRampLanes& lanes, const float* remainder, const CRampTables& tables,
+             double* lowPassOut, double* allPassOut, double* middle, int32_t n) noexcept;
 
 // destination = flush(band + compensated) as floats, contiguous streams; returns the frames done
 // (a multiple of 4), leaving the rest to the caller.

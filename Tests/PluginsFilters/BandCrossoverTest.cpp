@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -197,6 +198,33 @@ TEST(BandCrossover, VectorKernelsFlushLikeThePerSampleFormWhileRingingOut)
     }
 }
 
+// Repacking only the coefficients after a new cut-off gives the pipeline a full pack gives, byte for
+// byte; after an order change it packs in full.
+TEST(BandCrossover, CoefficientRepackEqualsAFullPack)
+{
+    const double k = 2.0 * M_PI / 44100.0;
+    for (int32_t order = 1; order <= 18; ++order) {
+        SCOPED_TRACE(testing::Message() << "order " << order);
+        CCrossover x(9);
+        x.lowPass.SetOrder(order);
+        x.allPass.SetOrder(order);
+        ComputeCoefficients(x, 700.0 * k);
+        Kernels::CPipeline repacked, full;
+        Kernels::Pack(x, repacked);
+        ComputeCoefficients(x, 9000.0 * k);
+        Kernels::PackCoefficients(x, repacked);
+        Kernels::Pack(x, full);
+        EXPECT_EQ(std::memcmp(&repacked, &full, sizeof(full)), 0);
+        const int32_t other = order % 2 != 0 ? order + 1 : order - 1;
+        x.lowPass.SetOrder(other);
+        x.allPass.SetOrder(other);
+        ComputeCoefficients(x, 3000.0 * k);
+        Kernels::PackCoefficients(x, repacked);
+        Kernels::Pack(x, full);
+        EXPECT_EQ(std::memcmp(&repacked, &full, sizeof(full)), 0) << "after order " << other;
+    }
+}
+
 TEST(BandCrossover, OrderChangeKeepsExistingStatesAndClearsAddedOnes)
 {
     CCrossoverBank bank = MakeBank(4, 500.0);
@@ -362,12 +390,14 @@ TEST(BandCrossover, RampedSplitEqualsThePerSampleFormBitForBit)
     for (int32_t order = 1; order <= 16; ++order)
         cases.push_back({order, 700.0 * k, 0.3 * k, 0.0});
     // Second differences; ramps down towards the lowest frequencies and up to just below Nyquist; one
-    // from the highest frequency, turning. (The blocks add up to about 11000 samples.)
+    // from the highest frequency, turning. (The blocks add up to about 13000 samples.)
     cases.push_back({16, 50.0 * k, 0.001 * k, 1e-6 * k});
     cases.push_back({7, 300.0 * k, -0.025 * k, 0.0});
     cases.push_back({12, 21000.0 * k, 0.09 * k, 0.0});
     cases.push_back({3, 22000.0 * k, -0.01 * k, 2e-6 * k});
-    const std::vector<int32_t> lengths = {1, 2, 3, 4, 5, 255, 256, 257, 258, 259, 1000, 4097};
+    // Short passes, odd and even ones, and blocks that end just before, on and just after the end of the
+    // first full pass (the first two samples run apart).
+    const std::vector<int32_t> lengths = {1, 2, 3, 4, 5, 255, 256, 257, 258, 259, 513, 514, 515, 516, 1000, 4097};
     for (const CRampCase& rc : cases) {
         CCrossoverBank fast = MakeBank(rc.order, 1000.0, 1, 2);
         CCrossoverBank slow(fast);
@@ -408,5 +438,53 @@ TEST(BandCrossover, RampedSplitEqualsThePerSampleFormBitForBit)
             slow.ComputeCoefficients(0, wS * 0.999);
             start = wF;
         }
+    }
+}
+
+// An impulse ringing out while the cut-off ramps: the ramp passes' watch trips and they run again
+// flushed, silent blocks take the flushed passes at once, and the states reach exactly 0 as in the
+// per-sample form.
+TEST(BandCrossover, RampedSplitFlushesLikeThePerSampleFormWhileRingingOut)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    constexpr int32_t Block = 4097;
+    const double k = 2.0 * M_PI / 44100.0;
+    for (int32_t order : {1, 3, 5, 8, 9, 16}) {
+        CCrossoverBank fast = MakeBank(order, 6000.0, 1, 2);
+        CCrossoverBank slow(fast);
+        slow.SetUseFastKernels(false);
+        double wF = 6000.0 * k, wS = wF, d1F = 1e-4 * k, d1S = d1F, d2F = 0.0, d2S = 0.0;
+        bool ringing = false, flushedToZero = false;
+        for (int32_t block = 0; block < 8; ++block) {
+            SCOPED_TRACE(testing::Message() << "order " << order << " block " << block);
+            std::vector<float> remF(Block, 0.0f), bandF(Block), bandS(Block);
+            if (block == 0)
+                remF[0] = 1.0f;
+            std::vector<float> remS = remF;
+            fast.SplitRamp(0, 0, remF.data(), bandF.data(), Block, &wF, &d1F, &d2F, 2);
+            slow.SplitRamp(0, 0, remS.data(), bandS.data(), Block, &wS, &d1S, &d2S, 2);
+            for (int32_t s = 0; s < Block; ++s) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "s " << s;
+                ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "s " << s;
+            }
+            for (int32_t which = 0; which < 3; ++which) {
+                const CCascadeState& a = fast.SplitState(0, 0, which);
+                const CCascadeState& b = slow.SplitState(0, 0, which);
+                for (int32_t i = 0; i < order / 2; ++i) {
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x1), std::bit_cast<uint64_t>(b.sections[i].x1));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x2), std::bit_cast<uint64_t>(b.sections[i].x2));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y2), std::bit_cast<uint64_t>(b.sections[i].y2));
+                }
+                ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
+            }
+            // The last stage of the allpass decays to exactly 0 only through the flush.
+            const CCascadeState& ap = fast.SplitState(0, 0, 2);
+            const double last = order % 2 != 0 ? ap.y1 : ap.sections[order / 2 - 1].y1;
+            ringing = ringing || bandF[4] != 0.0f;
+            flushedToZero = ringing && last == 0.0;
+        }
+        EXPECT_TRUE(flushedToZero) << "order " << order << ": the ring never reached the flush bound";
     }
 }
