@@ -50,6 +50,9 @@ struct CBallisticLanes
     __m256i restart;
 };
 
+// Holds false: every lane's hold is 0, so no lane ever holds; the level always moves and the counter
+// only drops to 0 on a rise (the same results as the general step, with fewer operations).
+template <bool Holds>
 __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLanes& f, const CBallisticLanes& b,
                                                                      __m256d input) noexcept
 {
@@ -58,15 +61,22 @@ __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLa
     const __m256d rising = _mm256_cmp_pd(a, f.level, _CMP_GT_OQ);
     const __m256d c = _mm256_blendv_pd(b.release, b.attack, rising);
     const __m256d moved = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(f.level, a), c), a);
-    // Sign bit: holding and not rising, the one case that keeps the level.
-    const __m256d keep = _mm256_andnot_pd(rising, _mm256_castsi256_pd(f.countdown));
-    const __m256d chosen = _mm256_blendv_pd(moved, f.level, keep);
+    __m256d chosen = moved;
+    if constexpr (Holds) {
+        // Sign bit: holding and not rising, the one case that keeps the level.
+        const __m256d keep = _mm256_andnot_pd(rising, _mm256_castsi256_pd(f.countdown));
+        chosen = _mm256_blendv_pd(moved, f.level, keep);
+    }
     const __m256d tiny = _mm256_cmp_pd(_mm256_andnot_pd(sign, chosen), _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ);
     f.level = _mm256_andnot_pd(tiny, chosen);
-    // A holding counter is below the hold, so its step never wraps.
-    const __m256i counted = _mm256_add_epi64(f.countdown, _mm256_srli_epi64(f.countdown, 63));
-    f.countdown = _mm256_castpd_si256(
-        _mm256_blendv_pd(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
+    if constexpr (Holds) {
+        // A holding counter is below the hold, so its step never wraps.
+        const __m256i counted = _mm256_add_epi64(f.countdown, _mm256_srli_epi64(f.countdown, 63));
+        f.countdown = _mm256_castpd_si256(
+            _mm256_blendv_pd(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
+    } else {
+        f.countdown = _mm256_castpd_si256(_mm256_andnot_pd(rising, _mm256_castsi256_pd(f.countdown)));
+    }
     f.inputMax = _mm256_max_pd(a, f.inputMax);
 }
 
@@ -115,17 +125,18 @@ __attribute__((target("avx2"))) void StoreFollower(const CFollowerLanes& f, CMet
     }
 }
 
+template <bool PeakHolds>
 __attribute__((target("avx2"), always_inline)) inline void StepVector(CMeterVector& m, const CBallisticLanes* b,
                                                                       __m256d input) noexcept
 {
-    StepLanes(m.peak, b[0], input);
+    StepLanes<PeakHolds>(m.peak, b[0], input);
     m.maximum = _mm256_max_pd(m.peak.level, m.maximum);
-    StepLanes(m.hold, b[1], m.peak.level);
+    StepLanes<true>(m.hold, b[1], m.peak.level);
 }
 
 // 4 G lanes (padded by repeating a lane) stepped together; independent vectors interleave. Two samples
 // of each lane are read at a time and transposed, which keeps few vectors live beside the state.
-template <int32_t G>
+template <int32_t G, bool PeakHolds>
 __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, int32_t frames) noexcept
 {
     CMeterVector m[G];
@@ -155,16 +166,16 @@ __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, in
         }
 #pragma GCC unroll 4
         for (int32_t g = 0; g < G; ++g)
-            StepVector(m[g], b[g], first[g]);
+            StepVector<PeakHolds>(m[g], b[g], first[g]);
 #pragma GCC unroll 4
         for (int32_t g = 0; g < G; ++g)
-            StepVector(m[g], b[g], second[g]);
+            StepVector<PeakHolds>(m[g], b[g], second[g]);
     }
     if (s < frames) {
 #pragma GCC unroll 4
         for (int32_t g = 0; g < G; ++g) {
             const double* const* l = levels + 4 * g;
-            StepVector(m[g], b[g], _mm256_set_pd(l[3][s], l[2][s], l[1][s], l[0][s]));
+            StepVector<PeakHolds>(m[g], b[g], _mm256_set_pd(l[3][s], l[2][s], l[1][s], l[0][s]));
         }
     }
     for (int32_t g = 0; g < G; ++g) {
@@ -191,12 +202,16 @@ void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcep
             CMeterLane* padded[MaxLanes];
             for (int32_t j = 0; j < MaxLanes; ++j)
                 padded[j] = j < count ? group[j] : &spare;
+            // The peak followers of the band channels and the meters hold nothing: the common case.
+            bool holds = false;
+            for (int32_t j = 0; j < count; ++j)
+                holds = holds || group[j]->peak.hold != 0;
             if (count <= 4)
-                StepMetersAVX2<1>(padded, frames);
+                holds ? StepMetersAVX2<1, true>(padded, frames) : StepMetersAVX2<1, false>(padded, frames);
             else if (count <= 8)
-                StepMetersAVX2<2>(padded, frames);
+                holds ? StepMetersAVX2<2, true>(padded, frames) : StepMetersAVX2<2, false>(padded, frames);
             else
-                StepMetersAVX2<4>(padded, frames);
+                holds ? StepMetersAVX2<4, true>(padded, frames) : StepMetersAVX2<4, false>(padded, frames);
         } else {
             for (int32_t j = 0; j < count; ++j)
                 StepMeters(*group[j], frames);

@@ -62,7 +62,7 @@ CPeakFollowerState State(double level, uint32_t counter, bool clip)
 
 // Lane j's ballistics and starting state; the table runs through attacks, holds of 0, short and the
 // largest, counters below, at and above the hold, latched clips and odd starting levels.
-CMeterLane MakeLane(int32_t j, const double* levels)
+CMeterLane MakeLane(int32_t j, const double* levels, bool peakHolds)
 {
     static const CPeakFollower Peaks[] = {Follower(0.0, 0.999, 0), Follower(0.5, 0.9, 3),
                                           Follower(0.0, 1.0, 4294967295u), Follower(0.9, 0.0, 1)};
@@ -72,8 +72,11 @@ CMeterLane MakeLane(int32_t j, const double* levels)
                                                 State(1e-310, 4294967294u, false), State(3.0, 4294967295u, true),
                                                 State(NaN, 7, false)};
     const size_t k = static_cast<size_t>(j);
+    CPeakFollower peak = Peaks[k % std::size(Peaks)];
+    if (!peakHolds)
+        peak.hold = 0;
     return CMeterLane{levels,
-                      Peaks[k % std::size(Peaks)],
+                      peak,
                       Holds[(k / 2) % std::size(Holds)],
                       States[k % std::size(States)],
                       States[(k + 2) % std::size(States)],
@@ -100,35 +103,38 @@ void ExpectSameState(const CPeakFollowerState& want, const CPeakFollowerState& g
 } // namespace
 
 // Every lane count the stepping groups differently (one to four vectors, and more than one group of
-// sixteen) at lengths around the four-sample reads: each lane ends bit for bit where it ends alone,
-// counters and clip flags included.
+// sixteen) at lengths around the two-sample reads, with peak holds and without (the meters' usual
+// case): each lane ends bit for bit where it ends alone, counters and clip flags included.
 TEST(MeterLanes, GroupedStepsEqualEachLaneAloneBitForBit)
 {
     CRandom random{17};
-    for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17}) {
-        for (int32_t frames : {0, 1, 2, 3, 4, 5, 7, 8, 9, 63, 1021}) {
-            std::vector<std::vector<double>> levels(static_cast<size_t>(n));
-            std::vector<CMeterLane> grouped, alone;
-            for (int32_t j = 0; j < n; ++j) {
-                auto& l = levels[static_cast<size_t>(j)];
-                for (int32_t s = 0; s < frames; ++s)
-                    l.push_back(random.Level());
-                // A lane can be given no storage when it has no frames.
-                grouped.push_back(MakeLane(j, l.data()));
-                alone.push_back(MakeLane(j, l.data()));
-            }
-            std::vector<CMeterLane*> pointers;
-            for (CMeterLane& lane : grouped)
-                pointers.push_back(&lane);
-            StepMeterLanes(pointers.data(), n, frames);
-            for (int32_t j = 0; j < n; ++j) {
-                SCOPED_TRACE(testing::Message() << n << " lanes, " << frames << " frames, lane " << j);
-                CMeterLane& want = alone[static_cast<size_t>(j)];
-                StepAlone(want, frames);
-                const CMeterLane& got = grouped[static_cast<size_t>(j)];
-                ExpectSameState(want.peakState, got.peakState, "peak");
-                ExpectSameState(want.holdState, got.holdState, "hold");
-                EXPECT_EQ(std::bit_cast<uint64_t>(got.maximum), std::bit_cast<uint64_t>(want.maximum));
+    for (bool peakHolds : {true, false}) {
+        for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17}) {
+            for (int32_t frames : {0, 1, 2, 3, 4, 5, 7, 8, 9, 63, 1021}) {
+                std::vector<std::vector<double>> levels(static_cast<size_t>(n));
+                std::vector<CMeterLane> grouped, alone;
+                for (int32_t j = 0; j < n; ++j) {
+                    auto& l = levels[static_cast<size_t>(j)];
+                    for (int32_t s = 0; s < frames; ++s)
+                        l.push_back(random.Level());
+                    // A lane can be given no storage when it has no frames.
+                    grouped.push_back(MakeLane(j, l.data(), peakHolds));
+                    alone.push_back(MakeLane(j, l.data(), peakHolds));
+                }
+                std::vector<CMeterLane*> pointers;
+                for (CMeterLane& lane : grouped)
+                    pointers.push_back(&lane);
+                StepMeterLanes(pointers.data(), n, frames);
+                for (int32_t j = 0; j < n; ++j) {
+                    SCOPED_TRACE(testing::Message() << n << " lanes, " << frames << " frames, lane " << j
+                                                    << (peakHolds ? "" : ", no peak hold"));
+                    CMeterLane& want = alone[static_cast<size_t>(j)];
+                    StepAlone(want, frames);
+                    const CMeterLane& got = grouped[static_cast<size_t>(j)];
+                    ExpectSameState(want.peakState, got.peakState, "peak");
+                    ExpectSameState(want.holdState, got.holdState, "hold");
+                    EXPECT_EQ(std::bit_cast<uint64_t>(got.maximum), std::bit_cast<uint64_t>(want.maximum));
+                }
             }
         }
     }
