@@ -97,7 +97,8 @@ void CZeltoMixer::SetUp()
 void CZeltoMixer::SetMetersGrouped(bool grouped) noexcept
 {
     core->SetMetersSteppedByOwner(grouped);
-    meter->SetDeferred(grouped);
+    // The output meter's one channel takes the spare lane.
+    meter->SetDeferred(grouped && meter->GetIOConfigurations()->GetInputs().GetCount() == 1);
 }
 
 void CZeltoMixer::RunPendingMeters() noexcept
