@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "PluginsFilters/CrossoverKernels.h"
 
@@ -32,32 +33,51 @@ void StepMeters(CMeterLane& lane, int32_t frames) noexcept
     lane.maximum = maxLevel;
 }
 
-// FollowerStep on four lanes: the same operations, masks in place of the selections.
+// FollowerStep on four lanes: the same operations on the level, masks in place of the selections. The
+// hold counter is kept as counter - hold, whose sign bit is "still holding", and the clip flag as the
+// largest |input| met (a NaN never wins a max), so that the loop keeps few vectors and compares.
 struct CFollowerLanes
 {
-    __m256d level, attack, release, clip;
-    __m256i counter, hold;
+    __m256d level;
+    __m256i countdown;
+    __m256d inputMax;
 };
 
-__attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLanes& f, __m256d input) noexcept
+// A follower's ballistics on four lanes; restart is minus the hold, the countdown right after a rise.
+struct CBallisticLanes
+{
+    __m256d attack, release;
+    __m256i restart;
+};
+
+// Holds false: every lane's hold is 0, so no lane ever holds; the level always moves and the counter
+// only drops to 0 on a rise (the same results as the general step, with fewer operations).
+template <bool Holds>
+__attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLanes& f, const CBallisticLanes& b,
+                                                                     __m256d input) noexcept
 {
     const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256d ones = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     const __m256d a = _mm256_andnot_pd(sign, input);
     const __m256d rising = _mm256_cmp_pd(a, f.level, _CMP_GT_OQ);
-    const __m256d holding = _mm256_castsi256_pd(_mm256_cmpgt_epi64(f.hold, f.counter));
-    const __m256d releasing = _mm256_andnot_pd(rising, _mm256_xor_pd(holding, ones));
-    const __m256d c = _mm256_blendv_pd(f.release, f.attack, rising);
+    const __m256d c = _mm256_blendv_pd(b.release, b.attack, rising);
     const __m256d moved = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(f.level, a), c), a);
-    const __m256d chosen = _mm256_blendv_pd(f.level, moved, _mm256_or_pd(rising, releasing));
+    __m256d chosen = moved;
+    if constexpr (Holds) {
+        // Sign bit: holding and not rising, the one case that keeps the level.
+        const __m256d keep = _mm256_andnot_pd(rising, _mm256_castsi256_pd(f.countdown));
+        chosen = _mm256_blendv_pd(moved, f.level, keep);
+    }
     const __m256d tiny = _mm256_cmp_pd(_mm256_andnot_pd(sign, chosen), _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ);
     f.level = _mm256_andnot_pd(tiny, chosen);
-    const __m256i next =
-        _mm256_and_si256(_mm256_add_epi64(f.counter, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(0xFFFFFFFFll));
-    const __m256i kept =
-        _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(next), _mm256_castsi256_pd(f.counter), releasing));
-    f.counter = _mm256_andnot_si256(_mm256_castpd_si256(rising), kept);
-    f.clip = _mm256_or_pd(f.clip, _mm256_cmp_pd(a, _mm256_set1_pd(1.0), _CMP_GT_OQ));
+    if constexpr (Holds) {
+        // A holding counter is below the hold, so its step never wraps.
+        const __m256i counted = _mm256_add_epi64(f.countdown, _mm256_srli_epi64(f.countdown, 63));
+        f.countdown = _mm256_castpd_si256(
+            _mm256_blendv_pd(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
+    } else {
+        f.countdown = _mm256_castpd_si256(_mm256_andnot_pd(rising, _mm256_castsi256_pd(f.countdown)));
+    }
+    f.inputMax = _mm256_max_pd(a, f.inputMax);
 }
 
 struct CMeterVector
@@ -66,89 +86,98 @@ struct CMeterVector
     __m256d maximum;
 };
 
-__attribute__((target("avx2"))) void LoadFollower(CFollowerLanes& f, CMeterLane* const* lanes,
+__attribute__((target("avx2"))) void LoadFollower(CFollowerLanes& f, CBallisticLanes& b, CMeterLane* const* lanes,
                                                   bool holdFollower) noexcept
 {
-    alignas(32) double level[4], attack[4], release[4], clip[4];
-    alignas(32) int64_t counter[4], hold[4];
+    alignas(32) double level[4], attack[4], release[4];
+    alignas(32) int64_t countdown[4], restart[4];
     for (int32_t j = 0; j < 4; ++j) {
         const Filters::CPeakFollower& c = holdFollower ? lanes[j]->hold : lanes[j]->peak;
         const Filters::CPeakFollowerState& st = holdFollower ? lanes[j]->holdState : lanes[j]->peakState;
         level[j] = st.level;
         attack[j] = c.attackCoefficient;
         release[j] = c.releaseCoefficient;
-        clip[j] = st.clip ? std::bit_cast<double>(~0ull) : 0.0;
-        counter[j] = st.holdCounter;
-        hold[j] = c.hold;
+        countdown[j] = static_cast<int64_t>(st.holdCounter) - static_cast<int64_t>(c.hold);
+        restart[j] = -static_cast<int64_t>(c.hold);
     }
     f.level = _mm256_load_pd(level);
-    f.attack = _mm256_load_pd(attack);
-    f.release = _mm256_load_pd(release);
-    f.clip = _mm256_load_pd(clip);
-    f.counter = _mm256_load_si256(reinterpret_cast<const __m256i*>(counter));
-    f.hold = _mm256_load_si256(reinterpret_cast<const __m256i*>(hold));
+    f.countdown = _mm256_load_si256(reinterpret_cast<const __m256i*>(countdown));
+    f.inputMax = _mm256_setzero_pd();
+    b.attack = _mm256_load_pd(attack);
+    b.release = _mm256_load_pd(release);
+    b.restart = _mm256_load_si256(reinterpret_cast<const __m256i*>(restart));
 }
 
 __attribute__((target("avx2"))) void StoreFollower(const CFollowerLanes& f, CMeterLane* const* lanes,
                                                    bool holdFollower) noexcept
 {
-    alignas(32) double level[4], clip[4];
-    alignas(32) int64_t counter[4];
+    alignas(32) double level[4], inputMax[4];
+    alignas(32) int64_t countdown[4];
     _mm256_store_pd(level, f.level);
-    _mm256_store_pd(clip, f.clip);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(counter), f.counter);
+    _mm256_store_pd(inputMax, f.inputMax);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(countdown), f.countdown);
     for (int32_t j = 0; j < 4; ++j) {
+        const Filters::CPeakFollower& c = holdFollower ? lanes[j]->hold : lanes[j]->peak;
         Filters::CPeakFollowerState& st = holdFollower ? lanes[j]->holdState : lanes[j]->peakState;
         st.level = level[j];
-        st.clip = std::bit_cast<uint64_t>(clip[j]) != 0;
-        st.holdCounter = static_cast<uint32_t>(counter[j]);
+        st.clip = st.clip || inputMax[j] > 1.0;
+        st.holdCounter = static_cast<uint32_t>(countdown[j] + static_cast<int64_t>(c.hold));
     }
 }
 
-__attribute__((target("avx2"), always_inline)) inline void StepVector(CMeterVector& m, __m256d input) noexcept
+template <bool PeakHolds>
+__attribute__((target("avx2"), always_inline)) inline void StepVector(CMeterVector& m, const CBallisticLanes* b,
+                                                                      __m256d input) noexcept
 {
-    StepLanes(m.peak, input);
+    StepLanes<PeakHolds>(m.peak, b[0], input);
     m.maximum = _mm256_max_pd(m.peak.level, m.maximum);
-    StepLanes(m.hold, m.peak.level);
+    StepLanes<true>(m.hold, b[1], m.peak.level);
 }
 
-// 4 G lanes (padded by repeating a lane) stepped together; independent vectors interleave. Four
-// samples of each lane are read at a time and transposed.
-template <int32_t G>
+// 4 G lanes (padded by repeating a lane) stepped together; independent vectors interleave. Two samples
+// of each lane are read at a time and transposed, which keeps few vectors live beside the state.
+template <int32_t G, bool PeakHolds>
 __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, int32_t frames) noexcept
 {
     CMeterVector m[G];
+    CBallisticLanes b[G][2];
+    const double* levels[4 * G];
     for (int32_t g = 0; g < G; ++g) {
-        LoadFollower(m[g].peak, lanes + 4 * g, false);
-        LoadFollower(m[g].hold, lanes + 4 * g, true);
+        LoadFollower(m[g].peak, b[g][0], lanes + 4 * g, false);
+        LoadFollower(m[g].hold, b[g][1], lanes + 4 * g, true);
         m[g].maximum = _mm256_set_pd(lanes[4 * g + 3]->maximum, lanes[4 * g + 2]->maximum, lanes[4 * g + 1]->maximum,
                                      lanes[4 * g]->maximum);
+        for (int32_t j = 0; j < 4; ++j)
+            levels[4 * g + j] = lanes[4 * g + j]->levels;
     }
     int32_t s = 0;
-    for (; s + 4 <= frames; s += 4) {
-        __m256d in[G][4];
+    // Unrolled whole, so that every vector of state stays in a register across the steps.
+    for (; s + 2 <= frames; s += 2) {
+        __m256d first[G], second[G];
+#pragma GCC unroll 4
         for (int32_t g = 0; g < G; ++g) {
-            const __m256d r0 = _mm256_loadu_pd(lanes[4 * g]->levels + s);
-            const __m256d r1 = _mm256_loadu_pd(lanes[4 * g + 1]->levels + s);
-            const __m256d r2 = _mm256_loadu_pd(lanes[4 * g + 2]->levels + s);
-            const __m256d r3 = _mm256_loadu_pd(lanes[4 * g + 3]->levels + s);
-            const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
-            const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
-            const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
-            const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
-            in[g][0] = _mm256_permute2f128_pd(t0, t2, 0x20);
-            in[g][1] = _mm256_permute2f128_pd(t1, t3, 0x20);
-            in[g][2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-            in[g][3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+            const double* const* l = levels + 4 * g;
+            const __m256d x02 =
+                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[0] + s)), _mm_loadu_pd(l[2] + s), 1);
+            const __m256d x13 =
+                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[1] + s)), _mm_loadu_pd(l[3] + s), 1);
+            first[g] = _mm256_unpacklo_pd(x02, x13);
+            second[g] = _mm256_unpackhi_pd(x02, x13);
         }
-        for (int32_t k = 0; k < 4; ++k)
-            for (int32_t g = 0; g < G; ++g)
-                StepVector(m[g], in[g][k]);
-    }
-    for (; s < frames; ++s)
+#pragma GCC unroll 4
         for (int32_t g = 0; g < G; ++g)
-            StepVector(m[g], _mm256_set_pd(lanes[4 * g + 3]->levels[s], lanes[4 * g + 2]->levels[s],
-                                           lanes[4 * g + 1]->levels[s], lanes[4 * g]->levels[s]));
+            StepVector<PeakHolds>(m[g], b[g], first[g]);
+#pragma GCC unroll 4
+        for (int32_t g = 0; g < G; ++g)
+            StepVector<PeakHolds>(m[g], b[g], second[g]);
+    }
+    if (s < frames) {
+#pragma GCC unroll 4
+        for (int32_t g = 0; g < G; ++g) {
+            const double* const* l = levels + 4 * g;
+            StepVector<PeakHolds>(m[g], b[g], _mm256_set_pd(l[3][s], l[2][s], l[1][s], l[0][s]));
+        }
+    }
     for (int32_t g = 0; g < G; ++g) {
         StoreFollower(m[g].peak, lanes + 4 * g, false);
         StoreFollower(m[g].hold, lanes + 4 * g, true);
@@ -173,12 +202,16 @@ void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcep
             CMeterLane* padded[MaxLanes];
             for (int32_t j = 0; j < MaxLanes; ++j)
                 padded[j] = j < count ? group[j] : &spare;
+            // The peak followers of the band channels and the meters hold nothing: the common case.
+            bool holds = false;
+            for (int32_t j = 0; j < count; ++j)
+                holds = holds || group[j]->peak.hold != 0;
             if (count <= 4)
-                StepMetersAVX2<1>(padded, frames);
+                holds ? StepMetersAVX2<1, true>(padded, frames) : StepMetersAVX2<1, false>(padded, frames);
             else if (count <= 8)
-                StepMetersAVX2<2>(padded, frames);
+                holds ? StepMetersAVX2<2, true>(padded, frames) : StepMetersAVX2<2, false>(padded, frames);
             else
-                StepMetersAVX2<4>(padded, frames);
+                holds ? StepMetersAVX2<4, true>(padded, frames) : StepMetersAVX2<4, false>(padded, frames);
         } else {
             for (int32_t j = 0; j < count; ++j)
                 StepMeters(*group[j], frames);

@@ -205,11 +205,13 @@ void CMixerChannel::RunOwnPendingMeters() noexcept
     RunPendingMeters(&self, 1);
 }
 
-void CMixerChannel::RunPendingMeters(CMixerChannel* const* channels, int32_t count) noexcept
+void CMixerChannel::RunPendingMeters(CMixerChannel* const* channels, int32_t count, CMeterLane* const* extra,
+                                     int32_t extraCount, int32_t extraFrames) noexcept
 {
     constexpr int32_t MaxLanes = 8;
     CMeterLane lanes[MaxLanes];
     CMixerChannel* owners[MaxLanes];
+    bool extraDone = extraCount <= 0 || extraFrames <= 0;
     int32_t i = 0;
     while (i < count) {
         // A group: pending channels with the same frame count, at most MaxLanes.
@@ -232,7 +234,13 @@ void CMixerChannel::RunPendingMeters(CMixerChannel* const* channels, int32_t cou
         CMeterLane* group[MaxLanes];
         for (int32_t j = 0; j < n; ++j)
             group[j] = &lanes[j];
-        StepMeterLanes(group, n, frames);
+        int32_t lanesCount = n;
+        if (!extraDone && frames == extraFrames && n + extraCount <= MaxLanes) {
+            for (int32_t j = 0; j < extraCount; ++j)
+                group[lanesCount++] = extra[j];
+            extraDone = true;
+        }
+        StepMeterLanes(group, lanesCount, frames);
         for (int32_t j = 0; j < n; ++j) {
             CMixerChannel& c = *owners[j];
             c.peakState = lanes[j].peakState;
@@ -242,6 +250,8 @@ void CMixerChannel::RunPendingMeters(CMixerChannel* const* channels, int32_t cou
             c.pendingFrames = 0;
         }
     }
+    if (!extraDone)
+        StepMeterLanes(extra, extraCount, extraFrames);
 }
 
 int32_t CMixerChannel::GetTailLength() const noexcept { return ChannelTailLength(slots, peakFollower, holdFollower); }

@@ -69,7 +69,11 @@ public:
     void SetMetersDeferred(bool deferred) noexcept;
     // Steps the pending meters of the given channels, several at once (one vector lane each, the same
     // arithmetic as one channel alone) where the machine allows; channels with nothing pending are skipped.
-    static void RunPendingMeters(CMixerChannel* const* channels, int32_t count) noexcept;
+    // The owner's own lanes of extraFrames levels ride in the first group of that length when it has
+    // room, else they step on their own. Audio thread.
+    static void RunPendingMeters(CMixerChannel* const* channels, int32_t count,
+                                 ChannelParts::CMeterLane* const* extra = nullptr, int32_t extraCount = 0,
+                                 int32_t extraFrames = 0) noexcept;
     bool HasPendingMeters() const noexcept { return pendingFrames > 0; }
 
     float GetGainFactor() const noexcept { return g0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -138,6 +139,10 @@ private:
     std::vector<double> rampW;
     std::vector<double> rampD1;
     std::vector<double> rampD2;
+    // Per crossover, the w its coefficients were last computed for, while nothing else changed them:
+    // an automated block's start meets the values the previous block ended with.
+    std::vector<double> coefficientsW;
+    std::vector<uint8_t> coefficientsValid;
     bool sounding = false;
     // Not copied: a copy steps its own meters until its owner says otherwise.
     bool metersByOwner = false;
@@ -207,7 +212,9 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConf
       privateOutputValues(channels[0].GetPrivateOutputParamsInfo().GetCount() * bandsCount),
       rampW(static_cast<size_t>(bandsCount)),
       rampD1(static_cast<size_t>(bandsCount)),
-      rampD2(static_cast<size_t>(bandsCount))
+      rampD2(static_cast<size_t>(bandsCount)),
+      coefficientsW(static_cast<size_t>(bandsCount)),
+      coefficientsValid(static_cast<size_t>(bandsCount), 0)
 {
     filterChannels = MultibandDetail::FilterChannelsOf(channels[0]);
     policy.MinFrequency = cfg.MinFrequency;
@@ -253,6 +260,8 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFrom
       rampW(other.rampW),
       rampD1(other.rampD1),
       rampD2(other.rampD2),
+      coefficientsW(other.coefficientsW),
+      coefficientsValid(other.coefficientsValid),
       sounding(other.sounding),
       remainder(other.remainder),
       bandStreams(other.bandStreams),
@@ -445,14 +454,29 @@ void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterPropertie
     const double bands = v.GetValue(CMultibandIndices::Bands);
     activeBands =
         std::clamp(static_cast<int32_t>(std::isnan(bands) ? 1.0 : std::clamp(bands, 1.0, 1e6)), 1, bandsCount);
+    bool changed = bank.GetCrossoverCount() != std::clamp(activeBands - 1, 0, bandsCount - 1);
+    if (changed)
+        std::fill(coefficientsValid.begin(), coefficientsValid.end(), uint8_t{0});
     bank.SetCrossoverCount(activeBands);
     for (int32_t c = 0; c < activeBands - 1; ++c) {
+        const size_t cc = static_cast<size_t>(c);
         const double slope = v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5;
         const int32_t order = std::isnan(slope) ? 1 : static_cast<int32_t>(std::clamp(slope, 1.0, 1e6));
-        bank.SetCrossoverOrder(c, order);
-        bank.ComputeCoefficients(c, rampW[static_cast<size_t>(c)]);
+        // The same order and w give the same coefficients: only a change computes them again.
+        if (bank.GetOrder(c) != order) {
+            bank.SetCrossoverOrder(c, order);
+            coefficientsValid[cc] = 0;
+        }
+        const double w = rampW[cc];
+        if (!coefficientsValid[cc] || std::bit_cast<uint64_t>(coefficientsW[cc]) != std::bit_cast<uint64_t>(w)) {
+            bank.ComputeCoefficients(c, w);
+            coefficientsW[cc] = w;
+            coefficientsValid[cc] = 1;
+            changed = true;
+        }
     }
-    crossoverRing = bank.RingFrames(SilenceLevel);
+    if (changed)
+        crossoverRing = bank.RingFrames(SilenceLevel);
     responsesChanged = true;
 }
 
@@ -523,8 +547,11 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
     const bool fuse = compensate && !ramp && frames <= streamCapacity;
     std::fill(compensatedReady.begin(), compensatedReady.end(), false);
     Algorithm::CCrossover& crossover = bank.GetCrossover(k);
-    if (ramp)
+    if (ramp) {
         rampScratch = crossover;
+        // The ramp leaves the coefficients of its end, which the next parameters recompute.
+        coefficientsValid[kk] = 0;
+    }
     const double w0 = rampW[kk], d10 = rampD1[kk], d20 = rampD2[kk];
     for (int32_t ch = 0; ch < splitChannels; ++ch) {
         float* rem = remainder[ch].GetBuffer();

@@ -90,6 +90,50 @@ void CZeltoMixer::SetUp()
     AddSwitch("Analysis", true);
     AddOutputCurve(0, nullptr);
     SetProcessInfo(*core->GetIOConfigurations());
+    // The output meter's lane fills the vector the bands leave open.
+    SetMetersGrouped(true);
+}
+
+void CZeltoMixer::SetMetersGrouped(bool grouped) noexcept
+{
+    core->SetMetersSteppedByOwner(grouped);
+    // The output meter's one channel takes the spare lane.
+    meter->SetDeferred(grouped && meter->GetIOConfigurations()->GetInputs().GetCount() == 1);
+}
+
+void CZeltoMixer::RunPendingMeters() noexcept
+{
+    constexpr int32_t MaxMembers = 16;
+    CMixerChannel* group[MaxMembers];
+    int32_t n = 0;
+    for (int32_t b = 0; b < core->GetBandsCount() && n < MaxMembers; ++b)
+        group[n++] = &core->GetChannel(b);
+    const int32_t frames = meter->GetPendingFrames();
+    ChannelParts::CMeterLane lane;
+    ChannelParts::CMeterLane* extra[1] = {&lane};
+    const double* levels = frames > 0 ? meter->GetPendingLevels(0) : nullptr;
+    if (levels) {
+        const Filters::CPeakMeter::CChannelState& state = meter->GetChannelState(0);
+        lane = ChannelParts::CMeterLane{levels,          meter->GetPeakFollower(), meter->GetHoldFollower(), state,
+                                        meter->GetHoldState(0), state.maximum};
+    }
+    CMixerChannel::RunPendingMeters(group, n, extra, levels ? 1 : 0, frames);
+    if (levels)
+        meter->SetSteppedState(0, lane.peakState, lane.holdState, lane.maximum);
+    meter->ClearPending();
+}
+
+void CZeltoMixer::Process(const CProcessContext& context) noexcept
+{
+    CFilterChain::Process(context);
+    RunPendingMeters();
+}
+
+bool CZeltoMixer::ProcessSilence(const CProcessContext& context) noexcept
+{
+    const bool result = CFilterChain::ProcessSilence(context);
+    RunPendingMeters();
+    return result;
 }
 
 IFilter* CZeltoMixer::CreateInstance() noexcept

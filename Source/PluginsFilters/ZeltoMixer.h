@@ -16,6 +16,7 @@ class CZeltoMixer : public Pellit::Audio::DSP::CFilterChain
 {
 public:
     using IFilter = Pellit::Audio::DSP::IFilter;
+    using CProcessContext = Pellit::Audio::DSP::CProcessContext;
     using CCore = TZeltoMixerCore<CMixerChannel>;
 
     CZeltoMixer();
@@ -30,10 +31,21 @@ public:
     // The longest member tail; -1 as soon as one member is endless.
     int32_t GetTailLength() const noexcept override;
 
+    // The chain, then every band meter and the output meter stepped together. Audio thread.
+    void Process(const CProcessContext& context) noexcept override;
+    bool ProcessSilence(const CProcessContext& context) noexcept override;
+
+    // Grouped (the default), the band meters and the output meter record their levels and step
+    // together as vector lanes once the block has run; else each steps where it runs. Same results.
+    // Audio thread.
+    void SetMetersGrouped(bool grouped) noexcept;
+
     CCore& GetCore() noexcept { return *core; }
+    const Pellit::Audio::DSP::Filters::CPeakMeter& GetOutputMeter() const noexcept { return *meter; }
 
 private:
     void SetUp();
+    void RunPendingMeters() noexcept;
 
     CCore* core;
     Pellit::Audio::DSP::Filters::CSpectrumAnalyzer* analyzer;

@@ -462,3 +462,58 @@ TEST(MultibandCore, AutomatedCrossoversGiveThePerSampleFormsOutput)
                 << "slope " << slope << " s " << s;
     }
 }
+
+// A ramp may come back to where it started (a curved one whose end values equal its start): the block
+// ends on the coefficients computed for the end value, not on those the ramp's last sample left, and
+// the next block's start finds them as they would be computed.
+TEST(MultibandCore, ARampBackToItsStartEndsOnTheStartsCoefficients)
+{
+    CCoreRig rig(512);
+    rig.SetBands(3, 5);
+    const int32_t fi = CMultibandIndices::Frequency(rig.N(), 1);
+    rig.Set(fi, 2000.0);
+    rig.Apply();
+    const std::vector<float> in = Noise(512, 4);
+    std::vector<float> out(512);
+    rig.Block(in.data(), out.data(), 512);
+    const auto coefficients = [&] {
+        std::vector<uint64_t> bits;
+        const Algorithm::CCrossover& x = rig.core->GetCrossovers().GetCrossover(1);
+        for (const auto* cascade : {&x.lowPass, &x.allPass})
+            for (int32_t i = 0; i < cascade->GetSectionsCount(); ++i)
+                for (double v : {cascade->sections[i].b0, cascade->sections[i].b1, cascade->sections[i].b2,
+                                 cascade->sections[i].a1, cascade->sections[i].a2})
+                    bits.push_back(std::bit_cast<uint64_t>(v));
+        bits.push_back(std::bit_cast<uint64_t>(x.lowPass.oddA1));
+        return bits;
+    };
+    const std::vector<uint64_t> still = coefficients();
+    CFilterPropertiesVariations ramp;
+    ramp.Configure(*rig.core, 2);
+    ramp.GetStart().CopyFrom(rig.values);
+    ramp.GetEnd().CopyFrom(rig.values);
+    ramp.GetStart().SetChangedParam(fi, 2000.0);
+    ramp.GetEnd().SetChangedParam(fi, 2000.0);
+    ramp.SetVariationsCount(2);
+    const int32_t params = rig.core->GetInputParamsInfo().GetCount();
+    for (int32_t r = 0; r < 2; ++r) {
+        CDynamicParamsValues& row = ramp.GetVariationRows(InputKindParams)[r];
+        row.SetCount(params);
+        for (int32_t p = 0; p < params; ++p)
+            row.SetValue(p, p == fi ? (r == 0 ? 3.0 : -0.01) : 0.0);
+    }
+    rig.Block(in.data(), out.data(), 512, nullptr, &ramp);
+    EXPECT_EQ(coefficients(), still);
+    // A static block after it plays as one after a still block does.
+    CCoreRig plain(512);
+    plain.SetBands(3, 5);
+    plain.Set(fi, 2000.0);
+    plain.Apply();
+    std::vector<float> a(512), b(512);
+    plain.Block(in.data(), a.data(), 512);
+    plain.core->Reset();
+    rig.core->Reset();
+    rig.Block(in.data(), a.data(), 512);
+    plain.Block(in.data(), b.data(), 512);
+    EXPECT_EQ(a, b);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -146,4 +147,92 @@ TEST(Product, CreatePluginGUIForwardsToTheInstalledSkinGUICreator)
     SetPluginSkinGUICreator(&FailToMakeEditor);
     EXPECT_EQ(PluginsFilters::CreatePluginGUI(), nullptr);
     EXPECT_EQ(SetPluginSkinGUICreator(previous), &FailToMakeEditor);
+}
+
+// The band meters and the output meter stepped together as vector lanes once the block has run, against
+// each stepping where it runs: blocks of odd lengths, bursts above full scale, silences that take the
+// silent path, "Reset Max" and "Max Peak Reset" edges in between; audio, every published meter value
+// and the meters' states end the same, bit for bit.
+TEST(ZeltoMixer, MetersSteppedTogetherEndWhereEachSteppedAloneEnds)
+{
+    CZeltoMixer grouped, alone;
+    alone.SetMetersGrouped(false);
+    CFilterInitSettings settings;
+    settings.maxBlockSize = 512;
+    settings.ioConfigurationIndex = 1;
+    CFilterProperties values;
+    values.SetDefaultsFrom(grouped);
+    const int32_t n = grouped.GetCore().GetChannelParamsCount();
+    values.SetChangedParam(CMultibandIndices::Bands, 7.0);
+    for (int32_t b = 0; b < 7; ++b)
+        values.SetChangedParam(CMultibandIndices::ChannelParam(n, b, PluginsFilters::CMixerChannel::InputGain),
+                               3.0 * b - 9.0);
+    values.SetChangedParam(48, 4.0);
+    for (CZeltoMixer* m : {&grouped, &alone}) {
+        m->Init(44100.0, settings);
+        m->SetParamsValues(values);
+    }
+    uint32_t seed = 11;
+    std::vector<float> in, a, b;
+    for (int32_t block = 0; block < 30; ++block) {
+        const int32_t frames = block % 4 == 0 ? 512 : (block % 4 == 1 ? 3 : 257 + block);
+        in.resize(static_cast<size_t>(frames));
+        a.resize(in.size());
+        b.resize(in.size());
+        const float amplitude = block % 5 == 0 ? 3.0f : 0.4f;
+        for (float& x : in) {
+            seed = seed * 1664525u + 1013904223u;
+            x = amplitude * (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f);
+        }
+        if (block % 6 == 3) {
+            values.ClearAllDirty();
+            values.SetChangedParam(49, block % 12 == 3 ? 1.0 : 0.0);
+            values.SetChangedParam(CMultibandIndices::ChannelParam(n, 2, PluginsFilters::CMixerChannel::InputResetMax),
+                                   block % 12 == 3 ? 1.0 : 0.0);
+            grouped.SetParamsValues(values);
+            alone.SetParamsValues(values);
+        }
+        const bool silent = block >= 20 && block < 26;
+        for (auto [mixer, out] : {std::pair{&grouped, &a}, std::pair{&alone, &b}}) {
+            float* i[1] = {in.data()};
+            float* o[1] = {out->data()};
+            CAudioStreams ins(1), outs(1);
+            ins.SetBuffers(i, frames);
+            outs.SetBuffers(o, frames);
+            CProcessContext context;
+            context.inputs = &ins;
+            context.outputs = &outs;
+            context.framesCount = frames;
+            if (silent)
+                mixer->ProcessSilence(context);
+            else
+                mixer->Process(context);
+            mixer->UpdateOutputs();
+        }
+        ASSERT_EQ(a, b) << block;
+        const IConstParamsValues& x = grouped.GetOutputParamsValues();
+        const IConstParamsValues& y = alone.GetOutputParamsValues();
+        for (int32_t k = 0; k < x.GetCount(); ++k)
+            EXPECT_EQ(std::bit_cast<uint64_t>(x.GetValue(k)), std::bit_cast<uint64_t>(y.GetValue(k)))
+                << block << " output " << k;
+        for (int32_t band = 0; band < 7; ++band) {
+            const auto& p = grouped.GetCore().GetChannel(band);
+            const auto& q = alone.GetCore().GetChannel(band);
+            EXPECT_EQ(std::bit_cast<uint64_t>(p.GetPeakLevel()), std::bit_cast<uint64_t>(q.GetPeakLevel())) << block;
+            EXPECT_EQ(std::bit_cast<uint64_t>(p.GetHoldLevel()), std::bit_cast<uint64_t>(q.GetHoldLevel())) << block;
+            EXPECT_EQ(std::bit_cast<uint64_t>(p.GetMaximum()), std::bit_cast<uint64_t>(q.GetMaximum())) << block;
+        }
+        const auto& p = grouped.GetOutputMeter();
+        const auto& q = alone.GetOutputMeter();
+        EXPECT_EQ(p.GetPendingFrames(), 0);
+        EXPECT_EQ(std::bit_cast<uint64_t>(p.GetChannelState(0).level), std::bit_cast<uint64_t>(q.GetChannelState(0).level));
+        EXPECT_EQ(p.GetChannelState(0).holdCounter, q.GetChannelState(0).holdCounter) << block;
+        EXPECT_EQ(p.GetChannelState(0).clip, q.GetChannelState(0).clip) << block;
+        EXPECT_EQ(std::bit_cast<uint64_t>(p.GetChannelState(0).maximum),
+                  std::bit_cast<uint64_t>(q.GetChannelState(0).maximum))
+            << block;
+        EXPECT_EQ(std::bit_cast<uint64_t>(p.GetHoldState(0).level), std::bit_cast<uint64_t>(q.GetHoldState(0).level));
+        EXPECT_EQ(p.GetHoldState(0).holdCounter, q.GetHoldState(0).holdCounter) << block;
+    }
+    EXPECT_TRUE(grouped.GetOutputMeter().GetChannelState(0).clip);
 }

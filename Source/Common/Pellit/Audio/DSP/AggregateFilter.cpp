@@ -624,13 +624,21 @@ void CAggregateFilter::PrepareInputs(CFilterItem& item, const IConstFilterProper
         item.switchedOff = item.isOn ? !item.isOn(v) : v < 0.5;
         item.bypassManager->SetBypass(item.switchedOff || bypassed);
     }
-    target.CopyFrom(item.properties);
+    // Every parameter is set below: copying the member's own first is needed only where they differ
+    // in number.
+    const int32_t params = static_cast<int32_t>(item.paramMappers.size());
+    if (item.properties.GetParamsValues().GetCount() == params &&
+        item.properties.GetDirty(InputKindParams).GetCount() == params)
+        target.CopyAllButParams(item.properties);
+    else
+        target.CopyFrom(item.properties);
+    const IConstParamsValues& sourceValues = values.GetParamsValues();
     const IConstDirtyFlags& paramFlags = values.GetDirty(InputKindParams);
     IDirtyFlags& targetParamFlags = target.GetDirty(InputKindParams);
-    for (int32_t j = 0; j < static_cast<int32_t>(item.paramMappers.size()); ++j) {
+    for (int32_t j = 0; j < params; ++j) {
         const CFilterParamMapper& mapper = item.paramMappers[static_cast<size_t>(j)];
         if (mapper.paramIndex != -1) {
-            target.paramsValues.SetValue(j, values.GetParamsValues().GetValue(mapper.paramIndex));
+            target.paramsValues.SetValue(j, sourceValues.GetValue(mapper.paramIndex));
             SetFlag(*targetParamFlags.GetItem(j), paramFlags.GetItem(mapper.paramIndex)->IsDirty());
         } else {
             target.paramsValues.SetValue(j, mapper.value);

@@ -1,6 +1,8 @@
 #include <cstddef>
 #include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -70,6 +72,12 @@ void AudioStreamCopy(const IAudioStream& source, IAudioStream& destination, int3
         srcReach = n;
     }
     int32_t k = 0;
+    // One block move where it gives what the sample loop gives: unless the destination starts inside
+    // the source, where the loop would copy its own writes on.
+    if (dstStride == 1 && readStride == 1 && srcReach > 0 && (dst <= src || dst >= src + srcReach)) {
+        std::memmove(dst, src, static_cast<size_t>(srcReach) * sizeof(float));
+        k = srcReach;
+    }
     for (; k + 4 <= srcReach; k += 4) {
         std::memcpy(dst + (k + 0) * dstStride, src + (k + 0) * readStride, sizeof(float));
         std::memcpy(dst + (k + 1) * dstStride, src + (k + 1) * readStride, sizeof(float));
@@ -278,10 +286,18 @@ void AudioStreamZeroNonFinite(IAudioStream& stream, int32_t frames) noexcept
     const int32_t n = stride == 0 ? std::min(frames, 1) : Reach(stream, frames);
     if (!p || n < 1)
         return;
-    // All exponent bits set: an infinity or a NaN. A select the compiler vectorises for unit strides.
+    // All exponent bits set: an infinity or a NaN.
     auto zeroed = [](float x) { return (std::bit_cast<uint32_t>(x) & 0x7f800000u) != 0x7f800000u ? x : 0.0f; };
     if (stride == 1) {
-        for (int32_t k = 0; k < n; ++k)
+        // Four at a time: the loop runs on every block's input.
+        const __m128i exponent = _mm_set1_epi32(0x7f800000);
+        int32_t k = 0;
+        for (; k + 4 <= n; k += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            const __m128i special = _mm_cmpeq_epi32(_mm_and_si128(x, exponent), exponent);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), _mm_andnot_si128(special, x));
+        }
+        for (; k < n; ++k)
             p[k] = zeroed(p[k]);
     } else {
         for (int32_t k = 0; k < n; ++k)

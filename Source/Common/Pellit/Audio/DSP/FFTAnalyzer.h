@@ -5,11 +5,14 @@
 #include "Common/Pellit/Math/LUTFunction.h"
 #include "Common/Pellit/Math/LookupTable.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace Pellit::Audio::DSP::Algorithm {
 
@@ -253,6 +256,14 @@ public:
                 for (; i < run && position < 0; ++i)
                     ++position;
                 if (stride == 1) {
+                    if constexpr (std::is_same_v<S, float> && std::is_same_v<D, double>) {
+                        // Two at a time: every sample goes through every slot.
+                        for (; i + 2 <= run; i += 2, position += 2) {
+                            const __m128d x = _mm_cvtps_pd(
+                                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i))));
+                            _mm_storeu_pd(samples + position, _mm_mul_pd(x, _mm_loadu_pd(w + position)));
+                        }
+                    }
                     for (; i < run; ++i, ++position)
                         samples[position] = static_cast<D>(from[i]) * w[position];
                 } else {
@@ -373,7 +384,36 @@ private:
         const int32_t half = size / 2;
         const int32_t bins = std::min(half + 1, spectrum.count);
         const D scaleFactor = D(4) / (normaliser * normaliser);
-        for (int32_t j = 0; j < bins; ++j) {
+        int32_t j = 0;
+        if constexpr (std::is_same_v<S, float> && std::is_same_v<D, double>) {
+            // Bins 1 to half - 1 two at a time, masks in place of the attack or release choice.
+            if (bins > 0) {
+                Smooth(0, a[0] * a[0] * scaleFactor);
+                j = 1;
+            }
+            const __m128d scale = _mm_set1_pd(scaleFactor);
+            const __m128d attack = _mm_set1_pd(static_cast<D>(attackCoefficient));
+            const __m128d release = _mm_set1_pd(static_cast<D>(releaseCoefficient));
+            const __m128i exponent = _mm_set1_epi32(0x7F800000);
+            for (; j + 2 <= std::min(bins, half); j += 2) {
+                const __m128d v0 = _mm_loadu_pd(a + 2 * j);
+                const __m128d v1 = _mm_loadu_pd(a + 2 * j + 2);
+                const __m128d re = _mm_unpacklo_pd(v0, v1);
+                const __m128d im = _mm_unpackhi_pd(v0, v1);
+                const __m128d power = _mm_add_pd(_mm_mul_pd(re, re), _mm_mul_pd(im, im));
+                const __m128d p = _mm_mul_pd(_mm_cvtps_pd(_mm_cvtpd_ps(power)), scale);
+                float* spectrumAt = spectrum.data + j;
+                const __m128d sv = _mm_cvtps_pd(
+                    _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(spectrumAt))));
+                const __m128d rising = _mm_cmpge_pd(p, sv);
+                const __m128d c = _mm_or_pd(_mm_and_pd(rising, attack), _mm_andnot_pd(rising, release));
+                const __m128 r = _mm_cvtpd_ps(_mm_add_pd(p, _mm_mul_pd(c, _mm_sub_pd(sv, p))));
+                const __m128i tiny = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(r), exponent), _mm_setzero_si128());
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(spectrumAt),
+                                 _mm_castps_si128(_mm_andnot_ps(_mm_castsi128_ps(tiny), r)));
+            }
+        }
+        for (; j < bins; ++j) {
             D p;
             if (j == 0)
                 p = a[0] * a[0];
@@ -381,11 +421,16 @@ private:
                 p = a[1] * a[1];
             else
                 p = static_cast<D>(static_cast<S>(a[2 * j] * a[2 * j] + a[2 * j + 1] * a[2 * j + 1]));
-            p = p * scaleFactor;
-            const D s = static_cast<D>(spectrum.data[j]);
-            const D c = p >= s ? static_cast<D>(attackCoefficient) : static_cast<D>(releaseCoefficient);
-            spectrum.data[j] = Flush(static_cast<S>(p + c * (s - p)));
+            Smooth(j, p * scaleFactor);
         }
+    }
+
+    // Bin j of the smoothed spectrum moves towards the power p.
+    void Smooth(int32_t j, D p) noexcept
+    {
+        const D s = static_cast<D>(spectrum.data[j]);
+        const D c = p >= s ? static_cast<D>(attackCoefficient) : static_cast<D>(releaseCoefficient);
+        spectrum.data[j] = Flush(static_cast<S>(p + c * (s - p)));
     }
 
     Core::TDynamicVector<S, Core::CStepGrowthStrategy, Core::TMemoryCopier<S>> spectrum;

@@ -89,11 +89,28 @@ void CFilterProperties::CopyFrom(const IConstFilterProperties& source)
     if (this == &source)
         return;
     paramsValues.Assign(source.GetParamsValues());
+    CopyAllButParams(source);
+    const IConstDirtyFlags& from = source.GetDirty(InputKindParams);
+    CDirtyFlags& to = dirtyFlags[InputKindParams];
+    for (int32_t i = 0; i < from.GetCount(); ++i) {
+        if (from.GetItem(i)->IsDirty())
+            to[i].SetDirty();
+        else
+            to[i].ClearDirty();
+    }
+}
+
+void CFilterProperties::CopyAllButParams(const IConstFilterProperties& source)
+{
+    if (this == &source)
+        return;
+    paramsValues.SetCount(source.GetParamsValues().GetCount());
+    dirtyFlags[InputKindParams].SetCount(source.GetDirty(InputKindParams).GetCount(), false);
     ShareItems(stringsValues, source.GetStringsValues());
     ShareItems(curvesValues, source.GetCurvesValues());
     ShareItems(surfacesValues, source.GetSurfacesValues());
     ShareItems(customPropertiesValues, source.GetCustomPropertiesValues());
-    for (int32_t kind = 0; kind < InputKindsCount; ++kind) {
+    for (int32_t kind = InputKindParams + 1; kind < InputKindsCount; ++kind) {
         const IConstDirtyFlags& from = source.GetDirty(kind);
         CDirtyFlags& to = dirtyFlags[kind];
         to.SetCount(from.GetCount(), false);

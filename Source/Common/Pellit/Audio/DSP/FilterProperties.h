@@ -97,6 +97,9 @@ public:
 
     // Values, shared holders and flags of the source, counts included; storage kept.
     void CopyFrom(const IConstFilterProperties& source);
+    // CopyFrom but for the parameters: their counts are taken, their values and flags left for the
+    // caller, which sets every one of them. Audio thread too.
+    void CopyAllButParams(const IConstFilterProperties& source);
     // Each kind gets the count of the filter's input descriptions; storage is never given back, new
     // elements are empty holders with cleared flags and undefined parameter values.
     void SetCountsFrom(const IFilter& filter);

@@ -4,6 +4,8 @@
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Math/FunctionsLibrary.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -88,7 +90,20 @@ void CFrameProcessor::Process(CGain& gain, const CProcessContext& context) noexc
         std::copy(std::begin(gain.gains), std::end(gain.gains), g);
         if (m == 0 && inStride == 1 && outStride == 1) {
             const float g0 = g[0];
-            for (int32_t t = 0; t < frames; ++t)
+            int32_t t = 0;
+            // Four at a time, unless the streams overlap in part (each sample must be read before any
+            // write reaches it).
+            if (out == in || out + frames <= in || in + frames <= out) {
+                const __m128 gain4 = _mm_set1_ps(g0);
+                const __m128i exponent = _mm_set1_epi32(0x7F800000);
+                for (; t + 4 <= frames; t += 4) {
+                    const __m128 y = _mm_mul_ps(_mm_loadu_ps(in + t), gain4);
+                    const __m128i tiny =
+                        _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(y), exponent), _mm_setzero_si128());
+                    _mm_storeu_ps(out + t, _mm_andnot_ps(_mm_castsi128_ps(tiny), y));
+                }
+            }
+            for (; t < frames; ++t)
                 out[t] = FlushSubnormal(in[t] * g0);
         } else {
             for (int32_t t = 0; t < frames; ++t) {

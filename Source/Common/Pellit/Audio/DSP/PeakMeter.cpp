@@ -164,23 +164,107 @@ void CPeakMeter::UpdateParams(const IConstParamsValues& values) noexcept
         return;
     const auto samples = [r](double ms) { return ms * r * 0.001; };
     const auto toHold = [](double v) { return v > 0.0 ? static_cast<uint32_t>(std::min(v, 4294967295.0)) : 0u; };
-    ComputeMeterCoefficient(peakFollower, samples(values.GetValue(InputAttack)),
+    CPeakFollower peak, hold;
+    ComputeMeterCoefficient(peak, samples(values.GetValue(InputAttack)),
                             toHold(std::trunc(samples(values.GetValue(InputHold)) + 0.5)),
                             samples(values.GetValue(InputRelease)));
-    holdFollower.SetHoldAndDecay(toHold(std::trunc(samples(values.GetValue(InputMeterHold)))),
-                                 values.GetValue(InputHoldResetSpeed) / (r * 20.0));
+    hold.SetHoldAndDecay(toHold(std::trunc(samples(values.GetValue(InputMeterHold)))),
+                         values.GetValue(InputHoldResetSpeed) / (r * 20.0));
     const bool clip = values.GetValue(InputClipReset) > 0.5;
+    const bool max = values.GetValue(InputMaxPeakReset) > 0.5;
+    const auto same = [](const CPeakFollower& x, const CPeakFollower& y) {
+        return std::bit_cast<uint64_t>(x.releaseCoefficient) == std::bit_cast<uint64_t>(y.releaseCoefficient) &&
+               std::bit_cast<uint64_t>(x.attackCoefficient) == std::bit_cast<uint64_t>(y.attackCoefficient) &&
+               x.hold == y.hold && x.releaseSamples == y.releaseSamples;
+    };
+    // A recorded block steps with the ballistics and states it was played with.
+    if (!same(peak, peakFollower) || !same(hold, holdFollower) || clip != clipReset || max != maxReset)
+        RunPending();
+    peakFollower = peak;
+    holdFollower = hold;
     if (clip != clipReset) {
         clipReset = clip;
         for (CChannelState& channel : channels)
             channel.clip = false;
     }
-    const bool max = values.GetValue(InputMaxPeakReset) > 0.5;
     if (max != maxReset) {
         maxReset = max;
         for (CChannelState& channel : channels)
             channel.maximum = 0.0;
     }
+}
+
+void CPeakMeter::OnInit(const CFilterInitSettings& settings)
+{
+    pendingFrames = 0;
+    pendingCapacity = settings.maxBlockSize >= 0 ? settings.maxBlockSize : DefaultBlockCapacity;
+    pendingLevels.assign(channels.size() * static_cast<size_t>(pendingCapacity), 0.0);
+    pendingChannels.assign(channels.size(), 0);
+}
+
+void CPeakMeter::SetDeferred(bool defer) noexcept
+{
+    if (!defer)
+        RunPending();
+    deferred = defer;
+}
+
+const double* CPeakMeter::GetPendingLevels(int32_t c) const noexcept
+{
+    if (pendingFrames <= 0 || !pendingChannels[static_cast<size_t>(c)])
+        return nullptr;
+    return pendingLevels.data() + static_cast<size_t>(c) * static_cast<size_t>(pendingCapacity);
+}
+
+void CPeakMeter::SetSteppedState(int32_t c, const CPeakFollowerState& peak, const CPeakFollowerState& hold,
+                                 double maximum) noexcept
+{
+    CChannelState& channel = channels[static_cast<size_t>(c)];
+    static_cast<CPeakFollowerState&>(channel) = peak;
+    channel.maximum = maximum;
+    holdStates[static_cast<size_t>(c)] = hold;
+}
+
+void CPeakMeter::RunPending() noexcept
+{
+    if (pendingFrames <= 0)
+        return;
+    const int32_t frames = pendingFrames;
+    pendingFrames = 0;
+    for (size_t c = 0; c < channels.size(); ++c) {
+        if (!pendingChannels[c])
+            continue;
+        const double* levels = pendingLevels.data() + c * static_cast<size_t>(pendingCapacity);
+        const CPeakFollower peak = peakFollower;
+        const CPeakFollower hold = holdFollower;
+        CChannelState c0 = channels[c];
+        CPeakFollowerState h0 = holdStates[c];
+        for (int32_t t = 0; t < frames; ++t) {
+            peak.Process(c0, levels[t]);
+            if (c0.level > c0.maximum)
+                c0.maximum = c0.level;
+            hold.Process(h0, c0.level);
+        }
+        channels[c] = c0;
+        holdStates[c] = h0;
+    }
+}
+
+void CPeakMeter::StepChannel(int32_t c, const float* samples, int32_t stride, int32_t frames) noexcept
+{
+    // Locals for the loop: through the members every sample's level would go through memory.
+    const CPeakFollower peak = peakFollower;
+    const CPeakFollower hold = holdFollower;
+    CChannelState c0 = channels[static_cast<size_t>(c)];
+    CPeakFollowerState h0 = holdStates[static_cast<size_t>(c)];
+    for (int32_t t = 0; t < frames; ++t) {
+        peak.Process(c0, samples[t * stride]);
+        if (c0.level > c0.maximum)
+            c0.maximum = c0.level;
+        hold.Process(h0, c0.level);
+    }
+    channels[static_cast<size_t>(c)] = c0;
+    holdStates[static_cast<size_t>(c)] = h0;
 }
 
 void CPeakMeter::ProcessContext(const CProcessContext& context) noexcept
@@ -191,31 +275,41 @@ void CPeakMeter::ProcessContext(const CProcessContext& context) noexcept
         if (const IConstFilterProperties* start = context.variations->GetStartProperties())
             SetParamsValues(*start);
     }
+    // A second block before the owner stepped the first: its levels go first.
+    RunPending();
     const double floor = FastFromdB(minLevel);
     const int32_t n = std::min(inputsCount, static_cast<int32_t>(channels.size()));
+    // Recorded only when every channel has the whole block, so that one frame count serves them all.
+    bool record = deferred && context.framesCount > 0 && context.framesCount <= pendingCapacity;
+    for (int32_t c = 0; c < n && record; ++c)
+        record = context.inputs->GetItem(c)->GetSamplesCount() >= context.framesCount;
     for (int32_t c = 0; c < n; ++c) {
         const IAudioStream& stream = *context.inputs->GetItem(c);
-        CChannelState& channel = channels[static_cast<size_t>(c)];
-        CPeakFollowerState& held = holdStates[static_cast<size_t>(c)];
-        if (stream.IsSilent() && floor >= channel.level && floor >= held.level)
+        const CChannelState& channel = channels[static_cast<size_t>(c)];
+        const CPeakFollowerState& held = holdStates[static_cast<size_t>(c)];
+        const bool skip = stream.IsSilent() && floor >= channel.level && floor >= held.level;
+        if (record)
+            pendingChannels[static_cast<size_t>(c)] = skip ? 0 : 1;
+        if (skip)
             continue;
         const float* samples = stream.GetConstBuffer();
         const int32_t stride = stream.GetStride();
         const int32_t frames = std::min(context.framesCount, stream.GetSamplesCount());
-        // Locals for the loop: through the members every sample's level would go through memory.
-        const CPeakFollower peak = peakFollower;
-        const CPeakFollower hold = holdFollower;
-        CChannelState c0 = channel;
-        CPeakFollowerState h0 = held;
-        for (int32_t t = 0; t < frames; ++t) {
-            peak.Process(c0, samples[t * stride]);
-            if (c0.level > c0.maximum)
-                c0.maximum = c0.level;
-            hold.Process(h0, c0.level);
+        if (!record) {
+            StepChannel(c, samples, stride, frames);
+            continue;
         }
-        channel = c0;
-        held = h0;
+        double* levels = pendingLevels.data() + static_cast<size_t>(c) * static_cast<size_t>(pendingCapacity);
+        if (stride == 1) {
+            for (int32_t t = 0; t < frames; ++t)
+                levels[t] = static_cast<double>(samples[t]);
+        } else {
+            for (int32_t t = 0; t < frames; ++t)
+                levels[t] = static_cast<double>(samples[t * stride]);
+        }
     }
+    if (record)
+        pendingFrames = context.framesCount;
     if (context.variations) {
         if (const IConstFilterProperties* end = context.variations->GetEndProperties())
             SetParamsValues(*end);
@@ -235,6 +329,7 @@ double CPeakMeter::ToClampeddB(double level, double maximum) const noexcept
 
 void CPeakMeter::UpdateOutputs()
 {
+    RunPending();
     const int32_t n = processInfo.GetInputs().GetCount();
     for (int32_t c = 0; c < n; ++c) {
         const CChannelState& channel = channels[static_cast<size_t>(c)];
@@ -248,6 +343,8 @@ void CPeakMeter::UpdateOutputs()
 
 void CPeakMeter::OnReset()
 {
+    // The recorded block was played: its clip flags and maxima stay.
+    RunPending();
     for (CChannelState& channel : channels) {
         channel.level = 0.0;
         channel.holdCounter = 0;

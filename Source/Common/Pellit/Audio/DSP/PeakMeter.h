@@ -101,13 +101,36 @@ public:
     void OnReset() override;
     void ProcessContext(const CProcessContext& context) noexcept override;
 
+    // Deferred stepping: a block only records each channel's levels, and the owner steps them together
+    // with meters of its own once its block has run, before anything reads the meter; whatever would
+    // change the step (new ballistics, a reset, a longer block, a second block) runs what is pending
+    // first. Audio thread.
+    void SetDeferred(bool deferred) noexcept;
+    // The frames of the recorded block, 0 when nothing is pending. Audio thread.
+    int32_t GetPendingFrames() const noexcept { return pendingFrames; }
+    // Channel c's recorded levels; null when the channel's stepping was skipped. Audio thread.
+    const double* GetPendingLevels(int32_t c) const noexcept;
+    // The owner's stepping result for channel c: the followers' states and the maximum. Audio thread.
+    void SetSteppedState(int32_t c, const CPeakFollowerState& peak, const CPeakFollowerState& hold,
+                         double maximum) noexcept;
+    // Drops the record once the owner stepped it. Audio thread.
+    void ClearPending() noexcept { pendingFrames = 0; }
+
     const CChannelState& GetChannelState(int32_t c) const noexcept { return channels[static_cast<size_t>(c)]; }
     const CPeakFollowerState& GetHoldState(int32_t c) const noexcept { return holdStates[static_cast<size_t>(c)]; }
     const CPeakFollower& GetPeakFollower() const noexcept { return peakFollower; }
     const CPeakFollower& GetHoldFollower() const noexcept { return holdFollower; }
 
+protected:
+    void OnInit(const CFilterInitSettings& settings) override;
+
 private:
+    // Blocks recorded when the owner gives no maximum block size.
+    static constexpr int32_t DefaultBlockCapacity = 4096;
+
     double ToClampeddB(double level, double maximum) const noexcept;
+    void StepChannel(int32_t c, const float* samples, int32_t stride, int32_t frames) noexcept;
+    void RunPending() noexcept;
 
     CProcessInfo processInfo;
     CPeakFollower peakFollower;
@@ -120,6 +143,12 @@ private:
     double maxLevel;
     double maxPeakLevel;
     CParamsValues outputValues;
+    bool deferred = false;
+    int32_t pendingFrames = 0;
+    int32_t pendingCapacity = 0;
+    // Per channel, pendingCapacity levels; sized at Init.
+    std::vector<double> pendingLevels;
+    std::vector<uint8_t> pendingChannels;
 };
 
 } // namespace Pellit::Audio::DSP::Filters

@@ -3,7 +3,6 @@
 #include <immintrin.h>
 
 #include <cmath>
-#include <utility>
 
 namespace Pellit::Audio::DSP::Algorithm {
 
@@ -74,15 +73,16 @@ bool HasAVX2() noexcept
 // In-place radix-2 complex transform (exp (-i ...)) of m points stored as (re, im) pairs.
 void ComplexForward(int32_t m, double* z, const double* w, bool vectorised) noexcept
 {
+    // Bit-reversed order without branches, which the pattern of i < j would mispredict: going from
+    // i - 1 to i flips the trailing ones and the zero above them, so j flips as many leading bits, and
+    // every point swaps with its partner or (when that comes first) with itself.
     for (int32_t i = 1, j = 0; i < m; ++i) {
-        int32_t bit = m >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) {
-            std::swap(z[2 * i], z[2 * j]);
-            std::swap(z[2 * i + 1], z[2 * j + 1]);
-        }
+        j ^= m - (m >> (__builtin_ctz(static_cast<uint32_t>(i)) + 1));
+        const int32_t k = i < j ? j : i;
+        const __m128d zi = _mm_loadu_pd(z + 2 * i);
+        const __m128d zk = _mm_loadu_pd(z + 2 * k);
+        _mm_storeu_pd(z + 2 * i, zk);
+        _mm_storeu_pd(z + 2 * k, zi);
     }
     for (int32_t length = 2; length <= m; length <<= 1) {
         if (length >= 4 && vectorised && HasAVX2()) {

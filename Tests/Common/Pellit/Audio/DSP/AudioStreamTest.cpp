@@ -324,6 +324,33 @@ TEST(AudioStreamZeroNonFinite, OnlyNaNAndInfinitiesBecomeZeroWithinTheFrames)
     EXPECT_TRUE(std::isnan(silent.samples.data[0])) << "a silent stream's buffer is not read";
 }
 
+// The unit-stride loop works four samples at a time: every length up to two groups and a tail, with
+// each kind of special value at each position, leaves the samples past the frames alone.
+TEST(AudioStreamZeroNonFinite, EveryLengthAndPositionOfUnitStrides)
+{
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::infinity(), std::bit_cast<float>(0xFFC00001u),
+                              std::bit_cast<float>(0x7F7FFFFFu), std::bit_cast<float>(0x00000001u), -0.0f};
+    for (int32_t frames = 0; frames <= 11; ++frames) {
+        for (int32_t at = 0; at < 12; ++at) {
+            for (float special : specials) {
+                std::vector<float> samples(14, std::numeric_limits<float>::quiet_NaN());
+                for (int32_t k = 0; k < 12; ++k)
+                    samples[static_cast<size_t>(k)] = k == at ? special : 0.5f * static_cast<float>(k) - 2.0f;
+                std::vector<float> want = samples;
+                for (int32_t k = 0; k < frames; ++k)
+                    if ((std::bit_cast<uint32_t>(want[static_cast<size_t>(k)]) & 0x7f800000u) == 0x7f800000u)
+                        want[static_cast<size_t>(k)] = 0.0f;
+                CAudioStream stream(samples.data(), frames, 0, 1, false);
+                AudioStreamZeroNonFinite(stream, frames);
+                for (size_t k = 0; k < samples.size(); ++k)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(samples[k]), std::bit_cast<uint32_t>(want[k]))
+                        << frames << " frames, special at " << at << ", sample " << k;
+            }
+        }
+    }
+}
+
 TEST(AudioStreamsOverlap, IntersectingMemory)
 {
     ExactBuffer b(16);

@@ -301,3 +301,61 @@ TEST_F(FFTAnalyzerTest, BlocksGiveWhatSingleSamplesGive)
         }
     }
 }
+
+// Each analysed frame against the per-bin formula: the Hann-windowed frame's transform, the power of
+// each bin rounded to the spectrum's float, then moved by attack or release and flushed. Tables whose
+// bin counts end before, at and after the Nyquist bin; loud, quiet and subnormal frames.
+TEST_F(FFTAnalyzerTest, SmoothedSpectrumFollowsThePerBinFormulaBitForBit)
+{
+    struct CCase
+    {
+        int32_t size;
+        double maxFrequency;
+    };
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    for (const CCase& c : {CCase{16, 22000.0}, CCase{64, 9000.0}, CCase{64, 9500.0}, CCase{2048, 22000.0}}) {
+        CFFTAnalyzer engine;
+        engine.Configure(kRate, c.size, 3.0 * c.size, 7.0 * c.size, 1, c.maxFrequency);
+        engine.Reset();
+        const int32_t half = c.size / 2;
+        const int32_t bins = std::min(half + 1, engine.GetInstantTable().GetCount());
+        std::vector<float> expected(static_cast<size_t>(bins), 0.0f);
+        std::vector<double> window(static_cast<size_t>(c.size));
+        const double step = 6.283185307179586 / static_cast<double>(c.size - 1);
+        for (int32_t i = 0; i < c.size; ++i)
+            window[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
+        const double scale = 4.0 / (static_cast<double>(c.size) * static_cast<double>(c.size));
+        for (float amplitude : {1.0f, 0.5f, 1e-3f, 1e-30f, 0.0f, 2.0f}) {
+            std::vector<float> x(static_cast<size_t>(c.size));
+            for (float& v : x)
+                v = amplitude * d(random);
+            engine.ProcessSamples(x.data(), 1, c.size);
+            std::vector<double> a(static_cast<size_t>(c.size));
+            for (int32_t i = 0; i < c.size; ++i)
+                a[static_cast<size_t>(i)] = static_cast<double>(x[static_cast<size_t>(i)]) * window[static_cast<size_t>(i)];
+            std::vector<double> w(static_cast<size_t>(c.size));
+            std::vector<int32_t> ip(static_cast<size_t>(std::sqrt(float(c.size))) + 2, 0);
+            RealDFT(c.size, 1, a.data(), ip.data(), w.data());
+            for (int32_t j = 0; j < bins; ++j) {
+                double p;
+                if (j == 0)
+                    p = a[0] * a[0];
+                else if (j == half)
+                    p = a[1] * a[1];
+                else
+                    p = static_cast<double>(static_cast<float>(a[2 * j] * a[2 * j] + a[2 * j + 1] * a[2 * j + 1]));
+                p = p * scale;
+                const double s = static_cast<double>(expected[static_cast<size_t>(j)]);
+                const double k = p >= s ? static_cast<double>(engine.GetAttackCoefficient())
+                                        : static_cast<double>(engine.GetReleaseCoefficient());
+                float r = static_cast<float>(p + k * (s - p));
+                if ((std::bit_cast<uint32_t>(r) & 0x7F800000u) == 0)
+                    r = 0.0f;
+                expected[static_cast<size_t>(j)] = r;
+                ASSERT_EQ(std::bit_cast<uint32_t>(engine.GetSpectrumValue(j)), std::bit_cast<uint32_t>(r))
+                    << "size " << c.size << " amplitude " << amplitude << " bin " << j;
+            }
+        }
+    }
+}

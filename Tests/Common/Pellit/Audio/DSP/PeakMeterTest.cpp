@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -215,4 +216,111 @@ TEST_F(PeakMeterFixture, TailIsAtMostTenSeconds)
     Set(3, 3000.0);
     Set(4, 0.01);
     EXPECT_EQ(meter->GetTailLength(), 441000);
+}
+
+namespace {
+
+void ExpectSameMeter(const CPeakMeter& want, const CPeakMeter& got, int32_t channels, int32_t block)
+{
+    for (int32_t c = 0; c < channels; ++c) {
+        const CPeakMeter::CChannelState& x = want.GetChannelState(c);
+        const CPeakMeter::CChannelState& y = got.GetChannelState(c);
+        EXPECT_EQ(std::bit_cast<uint64_t>(y.level), std::bit_cast<uint64_t>(x.level)) << block << " channel " << c;
+        EXPECT_EQ(y.holdCounter, x.holdCounter) << block << " channel " << c;
+        EXPECT_EQ(y.clip, x.clip) << block << " channel " << c;
+        EXPECT_EQ(std::bit_cast<uint64_t>(y.maximum), std::bit_cast<uint64_t>(x.maximum)) << block << " channel " << c;
+        const CPeakFollowerState& h = want.GetHoldState(c);
+        const CPeakFollowerState& k = got.GetHoldState(c);
+        EXPECT_EQ(std::bit_cast<uint64_t>(k.level), std::bit_cast<uint64_t>(h.level)) << block << " channel " << c;
+        EXPECT_EQ(k.holdCounter, h.holdCounter) << block << " channel " << c;
+        EXPECT_EQ(k.clip, h.clip) << block << " channel " << c;
+    }
+}
+
+} // namespace
+
+// A deferred meter against one that steps at once: recorded blocks stepped by an owner (as the
+// follower's own step does), or left pending until the next block, a parameter change, a reset or an
+// output read forces them, end in the same states; silent channels below the floor stay skipped and
+// blocks longer than the record step at once.
+TEST(PeakMeterDeferred, RecordedBlocksEndWhereSteppedBlocksEnd)
+{
+    constexpr int32_t Channels = 2;
+    CPeakMeter::CSettings settings;
+    settings.channels = Channels;
+    CFilterInitSettings init;
+    init.maxBlockSize = 256;
+    CPeakMeter now(settings), later(settings);
+    now.Init(1000.0, init);
+    later.Init(1000.0, init);
+    later.SetDeferred(true);
+    CFilterProperties properties;
+    properties.SetDefaultsFrom(now);
+    const auto set = [&](int32_t index, double value) {
+        properties.ClearAllDirty();
+        properties.SetChangedParam(index, value);
+        now.SetParamsValues(properties);
+        later.SetParamsValues(properties);
+    };
+    set(1, 5.0); // a hold of five samples
+    uint32_t seed = 3;
+    for (int32_t block = 0; block < 40; ++block) {
+        const int32_t frames = block % 5 == 4 ? 300 : (block % 3 == 0 ? 1 : 97 + block);
+        CTestStreams in(Channels, frames);
+        for (int32_t c = 0; c < Channels; ++c) {
+            const float amplitude = (block + c) % 4 == 0 ? 2.0f : ((block + c) % 4 == 1 ? 1e-39f : 0.3f);
+            for (float& x : in[c]) {
+                seed = seed * 1664525u + 1013904223u;
+                x = amplitude * (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f);
+            }
+        }
+        if (block % 7 == 6)
+            in.Streams()[1].SetSilent(true);
+        CEmptyStreams none(0, frames);
+        const CProcessContext context = DSPTest::Context(&in, nullptr, frames);
+        CProcessContext run = context;
+        run.outputs = &none;
+        now.Process(run);
+        later.Process(run);
+        EXPECT_EQ(later.GetPendingFrames(), frames <= 256 ? frames : 0) << block;
+        switch (block % 6) {
+        case 0: { // the owner steps the record
+            for (int32_t c = 0; c < Channels; ++c) {
+                const double* levels = later.GetPendingLevels(c);
+                if (!levels)
+                    continue;
+                CPeakMeter::CChannelState s = later.GetChannelState(c);
+                CPeakFollowerState h = later.GetHoldState(c);
+                for (int32_t t = 0; t < later.GetPendingFrames(); ++t) {
+                    later.GetPeakFollower().Process(s, levels[t]);
+                    s.maximum = std::max(s.maximum, s.level);
+                    later.GetHoldFollower().Process(h, s.level);
+                }
+                later.SetSteppedState(c, s, h, s.maximum);
+            }
+            later.ClearPending();
+            break;
+        }
+        case 1:
+            set(2, 100.0 + block); // a new release
+            break;
+        case 2:
+            set(6, block % 4 == 2 ? 1.0 : 0.0); // "Max Peak Reset" edges
+            break;
+        case 3:
+            now.Reset();
+            later.Reset();
+            break;
+        case 4:
+            now.UpdateOutputs();
+            later.UpdateOutputs();
+            break;
+        default: // the next block runs it
+            continue;
+        }
+        EXPECT_EQ(later.GetPendingFrames(), 0) << block;
+        ExpectSameMeter(now, later, Channels, block);
+    }
+    later.SetDeferred(false);
+    ExpectSameMeter(now, later, Channels, -1);
 }

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "PluginsFilters/ChannelParts.h"
+
+using namespace PluginsFilters::ChannelParts;
+using Pellit::Audio::DSP::Filters::CPeakFollower;
+using Pellit::Audio::DSP::Filters::CPeakFollowerState;
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Levels that reach every corner of the step: zeros of both signs, subnormals and the flush border,
+// exactly 1 and just above, huge values, infinities and NaNs.
+const double Specials[] = {0.0,     -0.0,          0x1p-1074, -0x1p-1060, 0x1p-1022, 0x1p-1021, -0x1.8p-1021,
+                           1.0,     -1.0,          0x1.0000000000001p0,   -1e300,    1e300,     Inf,
+                           -Inf,    NaN,           -NaN,      0.25,       0.5};
+
+struct CRandom
+{
+    uint32_t seed;
+    uint32_t Next()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    }
+    double Level()
+    {
+        const uint32_t r = Next();
+        if (r % 8 == 0)
+            return Specials[(r / 8) % std::size(Specials)];
+        // Bursts and near-silences so that rises, holds and releases all happen.
+        const double x = static_cast<double>(Next()) / 16777216.0 - 0.5;
+        return r % 8 < 4 ? 2.5 * x : 1e-12 * x;
+    }
+};
+
+CPeakFollower Follower(double attack, double release, uint32_t hold)
+{
+    CPeakFollower f;
+    f.attackCoefficient = attack;
+    f.releaseCoefficient = release;
+    f.hold = hold;
+    return f;
+}
+
+CPeakFollowerState State(double level, uint32_t counter, bool clip)
+{
+    CPeakFollowerState s;
+    s.level = level;
+    s.holdCounter = counter;
+    s.clip = clip;
+    return s;
+}
+
+// Lane j's ballistics and starting state; the table runs through attacks, holds of 0, short and the
+// largest, counters below, at and above the hold, latched clips and odd starting levels.
+CMeterLane MakeLane(int32_t j, const double* levels, bool peakHolds)
+{
+    static const CPeakFollower Peaks[] = {Follower(0.0, 0.999, 0), Follower(0.5, 0.9, 3),
+                                          Follower(0.0, 1.0, 4294967295u), Follower(0.9, 0.0, 1)};
+    static const CPeakFollower Holds[] = {Follower(0.0, 0.99, 5), Follower(0.0, 0.999, 0),
+                                          Follower(0.25, 0.5, 2), Follower(0.0, 1.0, 4294967295u)};
+    static const CPeakFollowerState States[] = {State(0.0, 0, false), State(0.75, 2, true),
+                                                State(1e-310, 4294967294u, false), State(3.0, 4294967295u, true),
+                                                State(NaN, 7, false)};
+    const size_t k = static_cast<size_t>(j);
+    CPeakFollower peak = Peaks[k % std::size(Peaks)];
+    if (!peakHolds)
+        peak.hold = 0;
+    return CMeterLane{levels,
+                      peak,
+                      Holds[(k / 2) % std::size(Holds)],
+                      States[k % std::size(States)],
+                      States[(k + 2) % std::size(States)],
+                      j % 3 == 0 ? 0.0 : 0.5 * static_cast<double>(j)};
+}
+
+// The per-sample form: FollowerStep on the peak, the maximum, then the peak hold on the peak level.
+void StepAlone(CMeterLane& lane, int32_t frames)
+{
+    for (int32_t s = 0; s < frames; ++s) {
+        FollowerStep(lane.peak, lane.peakState, lane.levels[s]);
+        lane.maximum = std::max(lane.maximum, lane.peakState.level);
+        FollowerStep(lane.hold, lane.holdState, lane.peakState.level);
+    }
+}
+
+void ExpectSameState(const CPeakFollowerState& want, const CPeakFollowerState& got, const char* what)
+{
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.level), std::bit_cast<uint64_t>(want.level)) << what;
+    EXPECT_EQ(got.holdCounter, want.holdCounter) << what;
+    EXPECT_EQ(got.clip, want.clip) << what;
+}
+
+} // namespace
+
+// Every lane count the stepping groups differently (one to four vectors, and more than one group of
+// sixteen) at lengths around the two-sample reads, with peak holds and without (the meters' usual
+// case): each lane ends bit for bit where it ends alone, counters and clip flags included.
+TEST(MeterLanes, GroupedStepsEqualEachLaneAloneBitForBit)
+{
+    CRandom random{17};
+    for (bool peakHolds : {true, false}) {
+        for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17}) {
+            for (int32_t frames : {0, 1, 2, 3, 4, 5, 7, 8, 9, 63, 1021}) {
+                std::vector<std::vector<double>> levels(static_cast<size_t>(n));
+                std::vector<CMeterLane> grouped, alone;
+                for (int32_t j = 0; j < n; ++j) {
+                    auto& l = levels[static_cast<size_t>(j)];
+                    for (int32_t s = 0; s < frames; ++s)
+                        l.push_back(random.Level());
+                    // A lane can be given no storage when it has no frames.
+                    grouped.push_back(MakeLane(j, l.data(), peakHolds));
+                    alone.push_back(MakeLane(j, l.data(), peakHolds));
+                }
+                std::vector<CMeterLane*> pointers;
+                for (CMeterLane& lane : grouped)
+                    pointers.push_back(&lane);
+                StepMeterLanes(pointers.data(), n, frames);
+                for (int32_t j = 0; j < n; ++j) {
+                    SCOPED_TRACE(testing::Message() << n << " lanes, " << frames << " frames, lane " << j
+                                                    << (peakHolds ? "" : ", no peak hold"));
+                    CMeterLane& want = alone[static_cast<size_t>(j)];
+                    StepAlone(want, frames);
+                    const CMeterLane& got = grouped[static_cast<size_t>(j)];
+                    ExpectSameState(want.peakState, got.peakState, "peak");
+                    ExpectSameState(want.holdState, got.holdState, "hold");
+                    EXPECT_EQ(std::bit_cast<uint64_t>(got.maximum), std::bit_cast<uint64_t>(want.maximum));
+                }
+            }
+        }
+    }
+}
+
+// Long runs of one value: a hold of a few samples runs out and the level releases to the flush.
+TEST(MeterLanes, HoldsRunOutAndReleasesFlushLikeEachLaneAlone)
+{
+    constexpr int32_t Lanes = 6, Frames = 4000;
+    std::vector<double> levels(Frames);
+    for (int32_t s = 0; s < Frames; ++s)
+        levels[static_cast<size_t>(s)] = s < 10 ? 1.0 : (s < 2000 ? 0.0 : 0x1p-1030);
+    std::vector<CMeterLane> grouped, alone;
+    for (int32_t j = 0; j < Lanes; ++j) {
+        CMeterLane lane{levels.data(), Follower(0.0, 0.5 + 0.05 * j, static_cast<uint32_t>(j)),
+                        Follower(0.0, 0.9, static_cast<uint32_t>(3 * j)), CPeakFollowerState(), CPeakFollowerState(),
+                        0.0};
+        grouped.push_back(lane);
+        alone.push_back(lane);
+    }
+    std::vector<CMeterLane*> pointers;
+    for (CMeterLane& lane : grouped)
+        pointers.push_back(&lane);
+    StepMeterLanes(pointers.data(), Lanes, Frames);
+    for (int32_t j = 0; j < Lanes; ++j) {
+        SCOPED_TRACE(testing::Message() << "lane " << j);
+        StepAlone(alone[static_cast<size_t>(j)], Frames);
+        ExpectSameState(alone[static_cast<size_t>(j)].peakState, grouped[static_cast<size_t>(j)].peakState, "peak");
+        ExpectSameState(alone[static_cast<size_t>(j)].holdState, grouped[static_cast<size_t>(j)].holdState, "hold");
+        EXPECT_EQ(grouped[static_cast<size_t>(j)].peakState.level, 0.0);
+    }
+}
