@@ -486,19 +486,32 @@ void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn,
 void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames, double* rampW,
                                double* rampD1, double* rampD2, int32_t rampTerms) noexcept
 {
-    CCrossover& x = *crossovers[c];
-    CCascadeState& lp1 = SplitState(channel, c, 0);
-    CCascadeState& lp2 = SplitState(channel, c, 1);
-    CCascadeState& ap = SplitState(channel, c, 2);
-    const Kernels::CPipeline& p = packed[c];
-    // The first two samples use the coefficients the block found, which no ramp value describes: they
-    // run in the per-sample form, after which every set follows from a ramp value.
-    const int32_t head = (!useFast || !p.usable || rampTerms < 2) ? frames : std::min(frames, 2);
-    SplitReference(x, lp1, lp2, ap, remainder, 1, band, 1, remainder, 1, head, rampW, rampD1, rampD2, rampTerms);
-    if (head >= frames) {
-        Kernels::PackCoefficients(x, packed[c]);
+    if (SplitRampChannels(c, channel, 1, &remainder, &band, frames, rampW, rampD1, rampD2, rampTerms))
         return;
+    CCrossover& x = *crossovers[c];
+    SplitReference(x, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2), remainder, 1,
+                   band, 1, remainder, 1, frames, rampW, rampD1, rampD2, rampTerms);
+    Kernels::PackCoefficients(x, packed[c]);
+}
+
+bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t channels, float* const* remainders,
+                                       float* const* bands, int32_t frames, double* rampW, double* rampD1,
+                                       double* rampD2, int32_t rampTerms) noexcept
+{
+    const Kernels::CPipeline& p = packed[c];
+    if (!useFast || !p.usable || rampTerms < 2 || frames <= 2)
+        return false;
+    CCrossover& x = *crossovers[c];
+    // The first two samples use the coefficients the block found, which no ramp value describes: they
+    // run in the per-sample form, after which every set follows from a ramp value. The set the per-sample
+    // form computes after them is the first set of the lanes' pass and is computed there: here only the
+    // ramp advances.
+    for (int32_t i = 0; i < channels; ++i) {
+        const int32_t ch = firstChannel + i;
+        SplitReference(x, SplitState(ch, c, 0), SplitState(ch, c, 1), SplitState(ch, c, 2), remainders[i], 1,
+                       bands[i], 1, remainders[i], 1, 2, nullptr, nullptr, nullptr, 0);
     }
+    const int32_t head = 2;
     double* cutoffs = rampScratch;
     double* sines = cutoffs + RampSets + Kernels::RampSetPad;
     double* cosines = sines + RampPaddedSets;
@@ -507,13 +520,17 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
     double* tableCosine[2] = {tables + 8 * RampRows, tables + 12 * RampRows};
     const Kernels::CRampTables lanesTables = {{tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}};
     Kernels::CRampLanes lanes;
-    Kernels::LoadRampLanes(p, lp1, lp2, ap, lanes);
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;
     double* middle = scratch + 2 * ChunkFrames;
     // The ramp in locals: through the pointers every sample would wait for the store of the one before.
     double w = *rampW, d1 = *rampD1;
     const double d2 = *rampD2;
+    for (int32_t s = 0; s < head; ++s) {
+        if (rampTerms > 2)
+            d1 += d2;
+        w += d1;
+    }
     // The cut-off of the set in force: the one computed after the latest odd sample.
     double current = w;
     for (int32_t start = head; start < frames; start += RampChunkFrames) {
@@ -554,14 +571,23 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
         std::fill(sines + lastSet + 1, sines + lastSet + 1 + Kernels::RampSetPad, sines[lastSet]);
         std::fill(cosines + lastSet + 1, cosines + lastSet + 1 + Kernels::RampSetPad, cosines[lastSet]);
         Kernels::BuildRampTables(p, sines, cosines, n, tableSine, tableCosine);
-        Kernels::RunRamp(p, lanes, remainder + start, lanesTables, lowPassOut, allPassOut, middle, n);
-        Kernels::FinishSplit(lowPassOut, allPassOut, band + start, 1, remainder + start, 1, n);
+        // The channels share the tables; each brings its states into the lanes for the pass.
+        for (int32_t i = 0; i < channels; ++i) {
+            const int32_t ch = firstChannel + i;
+            CCascadeState& lp1 = SplitState(ch, c, 0);
+            CCascadeState& lp2 = SplitState(ch, c, 1);
+            CCascadeState& ap = SplitState(ch, c, 2);
+            Kernels::LoadRampLanes(p, lp1, lp2, ap, lanes);
+            Kernels::RunRamp(p, lanes, remainders[i] + start, lanesTables, lowPassOut, allPassOut, middle, n);
+            Kernels::FinishSplit(lowPassOut, allPassOut, bands[i] + start, 1, remainders[i] + start, 1, n);
+            Kernels::StoreRampLanes(p, lanes, lp1, lp2, ap);
+        }
     }
     *rampW = w;
     *rampD1 = d1;
-    Kernels::StoreRampLanes(p, lanes, lp1, lp2, ap);
     Algorithm::ComputeCoefficients(x, current);
     Kernels::PackCoefficients(x, packed[c]);
+    return true;
 }
 
 void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumulator, int32_t accStride,

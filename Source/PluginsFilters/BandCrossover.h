@@ -181,6 +181,14 @@ public:
     // coefficients follow after odd samples and are left as the last ones computed. Streaming thread.
     void SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames, double* rampW,
                    double* rampD1, double* rampD2, int32_t rampTerms) noexcept;
+    // SplitRamp for channels firstChannel .. firstChannel + channels - 1 (remainders[i], bands[i] those of
+    // channel firstChannel + i), each from the same coefficients and ramp values; the ramp and the
+    // coefficients are left as after one. The channels share the ramp's sines and lane tables. False, with
+    // nothing done, where the vector kernels do not take the ramp: SplitRamp then takes each channel
+    // apart, the coefficients put back between them. Streaming thread.
+    bool SplitRampChannels(int32_t c, int32_t firstChannel, int32_t channels, float* const* remainders,
+                           float* const* bands, int32_t frames, double* rampW, double* rampD1, double* rampD2,
+                           int32_t rampTerms) noexcept;
     // destination = flush(band + compensated) as floats.
     static void AddCompensated(const double* compensated, const float* band, int32_t bandStride, float* destination,
                                int32_t destStride, int32_t frames) noexcept;

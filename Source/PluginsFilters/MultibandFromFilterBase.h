@@ -128,6 +128,8 @@ private:
     void DeferMeters() noexcept;
     void RunPendingMeters() noexcept;
 
+    // Channels whose ramped splits share one set of ramp tables, from buffer pointers on the stack.
+    static constexpr int32_t RampChannelsMax = 8;
     Algorithm::CCrossoverBank bank;
     Algorithm::CCrossover rampScratch;
     std::vector<CFilterBypassManager> switches;
@@ -546,6 +548,20 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
     const bool ramp = terms > 1;
     const bool fuse = compensate && !ramp && frames <= streamCapacity;
     std::fill(compensatedReady.begin(), compensatedReady.end(), false);
+    if (ramp && splitChannels > 0 && splitChannels <= RampChannelsMax) {
+        float* rems[RampChannelsMax];
+        float* bands[RampChannelsMax];
+        for (int32_t ch = 0; ch < splitChannels; ++ch) {
+            rems[ch] = remainder[ch].GetBuffer();
+            bands[ch] = bandStreams[ch].GetBuffer();
+        }
+        if (bank.SplitRampChannels(k, 0, splitChannels, rems, bands, frames, &rampW[kk], &rampD1[kk], &rampD2[kk],
+                                   terms)) {
+            for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
+                AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
+            return;
+        }
+    }
     Algorithm::CCrossover& crossover = bank.GetCrossover(k);
     if (ramp) {
         rampScratch = crossover;

@@ -441,6 +441,89 @@ TEST(BandCrossover, RampedSplitEqualsThePerSampleFormBitForBit)
     }
 }
 
+// Several channels' ramped splits share one set of ramp tables: each channel gets what the per-sample
+// form makes of it from the block's start, and the ramp values and coefficients are left as after one
+// channel, over blocks in a row. Where the vector kernels do not take the ramp, nothing is touched.
+TEST(BandCrossover, RampedSplitOfSeveralChannelsEqualsEachChannelsPerSampleForm)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    constexpr int32_t Channels = 3;
+    const double k = 2.0 * M_PI / 44100.0;
+    for (int32_t order : {3, 8, 16}) {
+        CCrossoverBank fast = MakeBank(order, 1000.0, Channels, 2);
+        CCrossoverBank slow(fast);
+        slow.SetUseFastKernels(false);
+        uint32_t seed = 900 + order;
+        double wF = 900.0 * k, d1F = 0.2 * k, d2F = 1e-5 * k;
+        double wS = wF, d1S = d1F;
+        for (int32_t n : {3, 258, 515, 1000}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << " n " << n);
+            std::vector<float> remF[Channels], bandF[Channels], remS[Channels], bandS[Channels];
+            float* rems[Channels];
+            float* bands[Channels];
+            for (int32_t ch = 0; ch < Channels; ++ch) {
+                remF[ch] = remS[ch] = Noise(n, seed++);
+                bandF[ch].resize(static_cast<size_t>(n));
+                bandS[ch].resize(static_cast<size_t>(n));
+                rems[ch] = remF[ch].data();
+                bands[ch] = bandF[ch].data();
+            }
+            ASSERT_TRUE(fast.SplitRampChannels(0, 0, Channels, rems, bands, n, &wF, &d1F, &d2F, 3));
+            const CCrossover start = slow.GetCrossover(0);
+            const double w0 = wS, d10 = d1S;
+            for (int32_t ch = 0; ch < Channels; ++ch) {
+                slow.GetCrossover(0) = start;
+                wS = w0;
+                d1S = d10;
+                double d2S = d2F;
+                slow.SplitRamp(0, ch, remS[ch].data(), bandS[ch].data(), n, &wS, &d1S, &d2S, 3);
+            }
+            for (int32_t ch = 0; ch < Channels; ++ch) {
+                for (int32_t s = 0; s < n; ++s) {
+                    ASSERT_EQ(std::bit_cast<uint32_t>(bandF[ch][s]), std::bit_cast<uint32_t>(bandS[ch][s]))
+                        << "channel " << ch << " s " << s;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(remF[ch][s]), std::bit_cast<uint32_t>(remS[ch][s]))
+                        << "channel " << ch << " s " << s;
+                }
+                for (int32_t which = 0; which < 3; ++which) {
+                    const CCascadeState& a = fast.SplitState(ch, 0, which);
+                    const CCascadeState& b = slow.SplitState(ch, 0, which);
+                    for (int32_t i = 0; i < order / 2; ++i) {
+                        ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x1), std::bit_cast<uint64_t>(b.sections[i].x1));
+                        ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y2), std::bit_cast<uint64_t>(b.sections[i].y2));
+                    }
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
+                }
+            }
+            EXPECT_EQ(wF, wS);
+            EXPECT_EQ(d1F, d1S);
+            const CCrossover& xf = fast.GetCrossover(0);
+            const CCrossover& xs = slow.GetCrossover(0);
+            for (int32_t i = 0; i < xf.lowPass.sectionsCount; ++i) {
+                ASSERT_EQ(xf.lowPass.sections[i].a2, xs.lowPass.sections[i].a2);
+                ASSERT_EQ(xf.allPass.sections[i].b1, xs.allPass.sections[i].b1);
+            }
+            ASSERT_EQ(xf.lowPass.oddA1, xs.lowPass.oddA1);
+            fast.ComputeCoefficients(0, wF * 0.999);
+            slow.ComputeCoefficients(0, wS * 0.999);
+        }
+        // Two frames run in the per-sample form alone, and the per-sample bank takes no ramp in lanes.
+        std::vector<float> rem(2, 0.25f), band(2);
+        float* rems[1] = {rem.data()};
+        float* bands[1] = {band.data()};
+        const double w = wF, d1 = d1F;
+        const double a1 = fast.GetCrossover(0).lowPass.sections[0].a1;
+        EXPECT_FALSE(fast.SplitRampChannels(0, 0, 1, rems, bands, 2, &wF, &d1F, &d2F, 3));
+        EXPECT_FALSE(slow.SplitRampChannels(0, 0, 1, rems, bands, 100, &wF, &d1F, &d2F, 3));
+        EXPECT_EQ(rem[0], 0.25f);
+        EXPECT_EQ(band[0], 0.0f);
+        EXPECT_EQ(wF, w);
+        EXPECT_EQ(d1F, d1);
+        EXPECT_EQ(fast.GetCrossover(0).lowPass.sections[0].a1, a1);
+    }
+}
+
 // An impulse ringing out while the cut-off ramps: the ramp passes' watch trips and they run again
 // flushed, silent blocks take the flushed passes at once, and the states reach exactly 0 as in the
 // per-sample form.

@@ -66,20 +66,28 @@ struct CFilterRun
         std::vector<std::vector<float>> out(static_cast<size_t>(outs.GetCount()), std::vector<float>(in[0].size()));
         for (size_t s = 0; s < in[0].size(); s += static_cast<size_t>(block)) {
             const int32_t n = static_cast<int32_t>(std::min(in[0].size() - s, static_cast<size_t>(block)));
-            std::vector<float*> i, o;
-            for (size_t c = 0; c < in.size(); ++c)
-                i.push_back(const_cast<float*>(in[c].data()) + s);
-            for (size_t c = 0; c < out.size(); ++c)
-                o.push_back(out[c].data() + s);
-            ins.SetBuffers(i.data(), n);
-            outs.SetBuffers(o.data(), n);
-            CProcessContext context;
-            context.inputs = &ins;
-            context.outputs = &outs;
-            context.framesCount = n;
-            filter.Process(context);
+            Block(in, out, s, n, nullptr);
         }
         return out;
+    }
+
+    // Frames at .. at + n of every channel, with the parameter ramps given.
+    void Block(const std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, size_t at, int32_t n,
+               const IConstFilterPropertiesVariations* variations)
+    {
+        std::vector<float*> i, o;
+        for (size_t c = 0; c < in.size(); ++c)
+            i.push_back(const_cast<float*>(in[c].data()) + at);
+        for (size_t c = 0; c < out.size(); ++c)
+            o.push_back(out[c].data() + at);
+        ins.SetBuffers(i.data(), n);
+        outs.SetBuffers(o.data(), n);
+        CProcessContext context;
+        context.inputs = &ins;
+        context.outputs = &outs;
+        context.framesCount = n;
+        context.variations = variations;
+        filter.Process(context);
     }
 
     IFilter& filter;
@@ -359,6 +367,52 @@ TEST(StereoZeltoMixer, OutputEqualsThePerSampleFormOfTheCrossovers)
         run->Set(FindParam(run->filter, "B5 Spread"), -70.0);
     }
     EXPECT_EQ(a.Run(stereo, 512), b.Run(stereo, 512));
+}
+
+// The crossover frequencies under linear automation, up one block and down the next, over blocks of
+// awkward lengths: both channels of the stereo core as the per-sample form of the crossovers gives them.
+TEST(StereoZeltoMixer, AutomatedCrossoversGiveThePerSampleFormsOutput)
+{
+    const std::vector<int32_t> lengths = {1, 2, 3, 517, 256, 1024, 258, 767};
+    const size_t total = 2828;
+    const std::vector<std::vector<float>> stereo = {Noise(total, 21), Noise(total, 22)};
+    CStereoCore fast(PluginsFilters::StereoCoreConfig()), plain(PluginsFilters::StereoCoreConfig());
+    plain.GetCrossovers().SetUseFastKernels(false);
+    CFilterRun a(fast, 2, 1024), b(plain, 2, 1024);
+    const int32_t n = fast.GetChannelParamsCount();
+    for (CFilterRun* run : {&a, &b}) {
+        run->Set(CMultibandIndices::Bands, 7);
+        for (int32_t c = 0; c < 6; ++c)
+            run->Set(CMultibandIndices::Slope(n, c), c % 2 == 0 ? 16 : 5);
+    }
+    CFilterPropertiesVariations rampA, rampB;
+    rampA.Configure(fast, 2);
+    rampB.Configure(plain, 2);
+    for (CFilterPropertiesVariations* r : {&rampA, &rampB}) {
+        r->GetStart().CopyFrom(a.values);
+        r->GetEnd().CopyFrom(a.values);
+    }
+    std::vector<std::vector<float>> outA(2, std::vector<float>(total)), outB = outA;
+    size_t at = 0;
+    bool up = true;
+    for (int32_t frames : lengths) {
+        for (CFilterPropertiesVariations* r : {&rampA, &rampB}) {
+            r->CommitChanges();
+            for (int32_t c = 0; c < 6; ++c) {
+                const int32_t fi = CMultibandIndices::Frequency(n, c);
+                const double f0 = r->GetStart().GetParamsValues().GetValue(fi);
+                r->GetEnd().SetChangedParam(fi, up ? f0 * 1.25 : f0 / 1.25);
+            }
+            r->ComputeVariations(frames);
+        }
+        up = !up;
+        a.Block(stereo, outA, at, frames, &rampA);
+        b.Block(stereo, outB, at, frames, &rampB);
+        at += static_cast<size_t>(frames);
+    }
+    ASSERT_EQ(at, total);
+    EXPECT_NE(outA[0], outA[1]);
+    EXPECT_EQ(outA, outB);
 }
 
 // "Stereo SC": the side chain rides along unsplit and, with empty slots, leaves the main output as the
