@@ -548,6 +548,9 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
     const bool ramp = terms > 1;
     const bool fuse = compensate && !ramp && frames <= streamCapacity;
     std::fill(compensatedReady.begin(), compensatedReady.end(), false);
+    // The ramp leaves the coefficients of its end, which the next parameters recompute.
+    if (ramp)
+        coefficientsValid[kk] = 0;
     if (ramp && splitChannels > 0 && splitChannels <= RampChannelsMax) {
         float* rems[RampChannelsMax];
         float* bands[RampChannelsMax];
@@ -563,11 +566,8 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
         }
     }
     Algorithm::CCrossover& crossover = bank.GetCrossover(k);
-    if (ramp) {
+    if (ramp)
         rampScratch = crossover;
-        // The ramp leaves the coefficients of its end, which the next parameters recompute.
-        coefficientsValid[kk] = 0;
-    }
     const double w0 = rampW[kk], d10 = rampD1[kk], d20 = rampD2[kk];
     for (int32_t ch = 0; ch < splitChannels; ++ch) {
         float* rem = remainder[ch].GetBuffer();
