@@ -87,6 +87,47 @@ void SetCoefficients(CPipeline& p, int32_t v, int32_t j, const BiquadFiltersCasc
     }
 }
 
+// The states of the cascades in copies (by a lane's cascade copy; null: left out, its lanes zero) into
+// their lanes, and back.
+void LoadCopies(const CPipeline& p, const CCascadeState* const (&copies)[4], CLaneStates& lanes) noexcept
+{
+    lanes = CLaneStates{};
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
+        const CCascadeState* s = copies[p.lanes[i].copy];
+        if (s == nullptr)
+            continue;
+        if (stage < s->order / 2) {
+            lanes.s[X1][v][j] = s->sections[stage].x1;
+            lanes.s[X2][v][j] = s->sections[stage].x2;
+            lanes.s[Y1][v][j] = s->sections[stage].y1;
+            lanes.s[Y2][v][j] = s->sections[stage].y2;
+        } else {
+            lanes.s[X1][v][j] = s->x1;
+            lanes.s[Y1][v][j] = s->y1;
+        }
+    }
+}
+
+void StoreCopies(const CPipeline& p, const CLaneStates& lanes, CCascadeState* const (&copies)[4]) noexcept
+{
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
+        CCascadeState* s = copies[p.lanes[i].copy];
+        if (s == nullptr)
+            continue;
+        if (stage < s->order / 2) {
+            s->sections[stage].x1 = lanes.s[X1][v][j];
+            s->sections[stage].x2 = lanes.s[X2][v][j];
+            s->sections[stage].y1 = lanes.s[Y1][v][j];
+            s->sections[stage].y2 = lanes.s[Y2][v][j];
+        } else {
+            s->x1 = lanes.s[X1][v][j];
+            s->y1 = lanes.s[Y1][v][j];
+        }
+    }
+}
+
 } // namespace
 
 bool Available() noexcept
@@ -160,46 +201,16 @@ void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,
                const CCascadeState* compensation, CLaneStates& lanes) noexcept
 {
-    lanes = CLaneStates{};
-    const CCascadeState* copies[4] = {&lp1, &lp2, &ap, compensation};
-    for (int32_t i = 0; i < p.laneCount; ++i) {
-        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
-        const CCascadeState* s = copies[p.lanes[i].copy];
-        if (s == nullptr)
-            continue;
-        const int32_t sectionCount = s->order / 2;
-        if (stage < sectionCount) {
-            lanes.s[X1][v][j] = s->sections[stage].x1;
-            lanes.s[X2][v][j] = s->sections[stage].x2;
-            lanes.s[Y1][v][j] = s->sections[stage].y1;
-            lanes.s[Y2][v][j] = s->sections[stage].y2;
-        } else {
-            lanes.s[X1][v][j] = s->x1;
-            lanes.s[Y1][v][j] = s->y1;
-        }
-    }
+    LoadCopies(p, {&lp1, &lp2, &ap, compensation}, lanes);
 }
 
 void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2, CCascadeState& ap,
                 CCascadeState* compensation) noexcept
 {
-    CCascadeState* copies[4] = {&lp1, &lp2, &ap, compensation};
-    for (int32_t i = 0; i < p.laneCount; ++i) {
-        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
-        CCascadeState* s = copies[p.lanes[i].copy];
-        if (s == nullptr)
-            continue;
-        if (stage < s->order / 2) {
-            s->sections[stage].x1 = lanes.s[X1][v][j];
-            s->sections[stage].x2 = lanes.s[X2][v][j];
-            s->sections[stage].y1 = lanes.s[Y1][v][j];
-            s->sections[stage].y2 = lanes.s[Y2][v][j];
-        } else {
-            s->x1 = lanes.s[X1][v][j];
-            s->y1 = lanes.s[Y1][v][j];
-        }
-    }
+    StoreCopies(p, lanes, {&lp1, &lp2, &ap, compensation});
 }
+
+
 
 namespace {
 
@@ -858,44 +869,17 @@ CSplitRampPasses SelectSplitRamp(int32_t stages) noexcept
     }
 }
 
+
+
 // One cascade's states in the lanes of the allpass chain, and back.
 void LoadCascadeLanes(const CPipeline& p, const CCascadeState& s, CLaneStates& lanes) noexcept
 {
-    lanes = CLaneStates{};
-    const int32_t sectionCount = s.order / 2;
-    for (int32_t i = 0; i < p.laneCount; ++i) {
-        if (p.lanes[i].copy != 2)
-            continue;
-        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
-        if (stage < sectionCount) {
-            lanes.s[X1][v][j] = s.sections[stage].x1;
-            lanes.s[X2][v][j] = s.sections[stage].x2;
-            lanes.s[Y1][v][j] = s.sections[stage].y1;
-            lanes.s[Y2][v][j] = s.sections[stage].y2;
-        } else {
-            lanes.s[X1][v][j] = s.x1;
-            lanes.s[Y1][v][j] = s.y1;
-        }
-    }
+    LoadCopies(p, {nullptr, nullptr, &s, nullptr}, lanes);
 }
 
 void StoreCascadeLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& s) noexcept
 {
-    const int32_t sectionCount = s.order / 2;
-    for (int32_t i = 0; i < p.laneCount; ++i) {
-        if (p.lanes[i].copy != 2)
-            continue;
-        const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
-        if (stage < sectionCount) {
-            s.sections[stage].x1 = lanes.s[X1][v][j];
-            s.sections[stage].x2 = lanes.s[X2][v][j];
-            s.sections[stage].y1 = lanes.s[Y1][v][j];
-            s.sections[stage].y2 = lanes.s[Y2][v][j];
-        } else {
-            s.x1 = lanes.s[X1][v][j];
-            s.y1 = lanes.s[Y1][v][j];
-        }
-    }
+    StoreCopies(p, lanes, {nullptr, nullptr, &s, nullptr});
 }
 
 } // namespace
