@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "PluginsFilters/BandCrossover.h"
@@ -376,6 +377,23 @@ struct CRampCase
     double d2;
 };
 
+// Every coefficient both ramps left, bit for bit.
+void AssertSameCoefficients(const CCrossover& xf, const CCrossover& xs)
+{
+    for (const auto& [f, s] : {std::pair{&xf.lowPass, &xs.lowPass}, std::pair{&xf.allPass, &xs.allPass}}) {
+        for (int32_t i = 0; i < f->sectionsCount; ++i) {
+            const CBiquadCoefficients& a = f->sections[i];
+            const CBiquadCoefficients& b = s->sections[i];
+            for (auto [x, y] : {std::pair{a.b0, b.b0}, std::pair{a.b1, b.b1}, std::pair{a.b2, b.b2},
+                                std::pair{a.a1, b.a1}, std::pair{a.a2, b.a2}})
+                ASSERT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y)) << "section " << i;
+        }
+        ASSERT_EQ(std::bit_cast<uint64_t>(f->oddB0), std::bit_cast<uint64_t>(s->oddB0));
+        ASSERT_EQ(std::bit_cast<uint64_t>(f->oddB1), std::bit_cast<uint64_t>(s->oddB1));
+        ASSERT_EQ(std::bit_cast<uint64_t>(f->oddA1), std::bit_cast<uint64_t>(s->oddA1));
+    }
+}
+
 } // namespace
 
 // The ramped split against the per-sample form: band, remainder, states, the coefficients left behind and
@@ -426,13 +444,7 @@ TEST(BandCrossover, RampedSplitEqualsThePerSampleFormBitForBit)
                     ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
                 ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
             }
-            const CCrossover& xf = fast.GetCrossover(0);
-            const CCrossover& xs = slow.GetCrossover(0);
-            for (int32_t i = 0; i < xf.lowPass.sectionsCount; ++i) {
-                ASSERT_EQ(xf.lowPass.sections[i].a1, xs.lowPass.sections[i].a1);
-                ASSERT_EQ(xf.allPass.sections[i].b0, xs.allPass.sections[i].b0);
-            }
-            ASSERT_EQ(xf.allPass.oddB0, xs.allPass.oddB0);
+            ASSERT_NO_FATAL_FAILURE(AssertSameCoefficients(fast.GetCrossover(0), slow.GetCrossover(0)));
             // The next block starts from its own coefficients, as after the core's end-of-block update.
             fast.ComputeCoefficients(0, wF * 0.999);
             slow.ComputeCoefficients(0, wS * 0.999);
@@ -498,13 +510,7 @@ TEST(BandCrossover, RampedSplitOfSeveralChannelsEqualsEachChannelsPerSampleForm)
             }
             EXPECT_EQ(wF, wS);
             EXPECT_EQ(d1F, d1S);
-            const CCrossover& xf = fast.GetCrossover(0);
-            const CCrossover& xs = slow.GetCrossover(0);
-            for (int32_t i = 0; i < xf.lowPass.sectionsCount; ++i) {
-                ASSERT_EQ(xf.lowPass.sections[i].a2, xs.lowPass.sections[i].a2);
-                ASSERT_EQ(xf.allPass.sections[i].b1, xs.allPass.sections[i].b1);
-            }
-            ASSERT_EQ(xf.lowPass.oddA1, xs.lowPass.oddA1);
+            ASSERT_NO_FATAL_FAILURE(AssertSameCoefficients(fast.GetCrossover(0), slow.GetCrossover(0)));
             fast.ComputeCoefficients(0, wF * 0.999);
             slow.ComputeCoefficients(0, wS * 0.999);
         }
