@@ -209,14 +209,7 @@ Controls::Internal::CClassFace g_face("Button", &ButtonFaceProc);
 
 LRESULT ButtonFaceProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
-    if (msg == WM_PAINT) {
-        PaintButton(h);
-        return 0;
-    }
-    const LRESULT result = g_face.Behave(h, msg, w, l);
-    if (ChangesFace(msg) && IsWindow(h))
-        InvalidateRect(h, nullptr, TRUE);
-    return result;
+    return g_face.Run(h, msg, w, l, PaintButton, [](UINT m, LPARAM) { return ChangesFace(m); });
 }
 
 } // namespace

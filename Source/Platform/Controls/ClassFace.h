@@ -4,6 +4,7 @@
 // procedure paints and hands every other message to the class's own procedure, which keeps the control's
 // state, its extra bytes and its notifications.
 
+#include "Platform/Paint/WinPaint.h"
 #include "Platform/User/WindowInternal.h"
 
 namespace Controls::Internal {
@@ -34,6 +35,21 @@ public:
     LRESULT Behave(HWND h, UINT msg, WPARAM w, LPARAM l) const
     {
         return behaviour != nullptr ? behaviour(h, msg, w, l) : DefWindowProcA(h, msg, w, l);
+    }
+
+    // A face's procedure: paint draws WM_PAINT; every other message goes to the class, and one for which
+    // changes(msg, l) holds repaints the control after it. The window's thread.
+    template <typename Paint, typename Changes>
+    LRESULT Run(HWND h, UINT msg, WPARAM w, LPARAM l, Paint paint, Changes changes) const
+    {
+        if (msg == WM_PAINT) {
+            paint(h);
+            return 0;
+        }
+        const LRESULT result = Behave(h, msg, w, l);
+        if (changes(msg, l) && IsWindow(h))
+            InvalidateRect(h, nullptr, TRUE);
+        return result;
     }
 
 private:

@@ -91,14 +91,7 @@ Controls::Internal::CClassFace g_face("Static", &StaticFaceProc);
 
 LRESULT StaticFaceProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
-    if (msg == WM_PAINT) {
-        PaintStatic(h);
-        return 0;
-    }
-    const LRESULT result = g_face.Behave(h, msg, w, l);
-    if (ChangesFace(msg, l) && IsWindow(h))
-        InvalidateRect(h, nullptr, TRUE);
-    return result;
+    return g_face.Run(h, msg, w, l, PaintStatic, ChangesFace);
 }
 
 } // namespace
