@@ -9,7 +9,8 @@ function(zm_fuzzer name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_DEPS})
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Fuzz)
+    # The tests' support doubles serve the fuzz targets too.
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Fuzz ${CMAKE_SOURCE_DIR}/Tests)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(ZMFuzzers ${name})
     set_property(GLOBAL APPEND PROPERTY ZM_FUZZER_LINES

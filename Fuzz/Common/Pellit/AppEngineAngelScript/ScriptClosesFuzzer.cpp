@@ -17,7 +17,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/DataModel/Objects/Collection.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
-#include "FuzzCollection.h"
+#include "Support/CollectionDouble.h"
 #include "Support/FuzzEnvironment.h"
 
 ZM_FUZZ_PREPARE_ENVIRONMENT
@@ -26,7 +26,7 @@ namespace {
 
 using namespace Pellit;
 
-using Collection = ZMFuzz::CFuzzCollection;
+using Collection = ZMTest::CollectionDouble;
 
 struct Line
 {

@@ -14,7 +14,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
 #include "Common/Pellit/DataModel/Objects/Collection.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
-#include "FuzzCollection.h"
+#include "Support/CollectionDouble.h"
 #include "Support/FuzzEnvironment.h"
 
 ZM_FUZZ_PREPARE_ENVIRONMENT
@@ -23,7 +23,7 @@ namespace {
 
 using namespace Pellit;
 
-using Collection = ZMFuzz::CFuzzCollection;
+using Collection = ZMTest::CollectionDouble;
 
 class Source : public AppEngineAngelScript::IScriptObjectSource
 {

@@ -17,6 +17,7 @@
 #include "Common/Pellit/Runtime/DynamicObject.h"
 
 #include "Common/Pellit/AngelScriptEngine/ScriptTestSupport.h"
+#include "Support/CollectionDouble.h"
 
 #include <gtest/gtest.h>
 
@@ -28,30 +29,6 @@ namespace ZMTest {
 
 using namespace Pellit;
 using namespace Pellit::DataModel::Objects;
-
-// A collection whose count the test sets; it tells its listeners as a skin collection does.
-class CollectionDouble : public virtual DataModel::ICollection
-{
-public:
-    int32_t GetCount() const override { return count; }
-    void SetCount(int32_t newCount) override
-    {
-        if (newCount == count)
-            return;
-        changing.Notify(newCount);
-        count = newCount;
-        changed.Notify();
-    }
-    void Disconnect() override {}
-    Core::TIArgEventProvider<int>& GetCountChangingEvents() override { return changing; }
-    Core::IEventProvider& GetCountChangedEvents() override { return changed; }
-    bool PreCompile() override { return true; }
-
-private:
-    int32_t count = 0;
-    Core::TArgEventProvider<int> changing;
-    Core::CEventProvider changed;
-};
 
 // Counts its runs and may notify a provider while running.
 class CountingCommand : public Core::ICommand
