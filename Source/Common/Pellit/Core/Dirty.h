@@ -27,12 +27,14 @@ public:
     }
 
     bool IsDirty() const override { return IsDirtyFlag(); }
-    void ClearDirty() override { dirty.store(false, std::memory_order_relaxed); }
-    void SetDirty() override { dirty.store(true, std::memory_order_relaxed); }
+    void ClearDirty() override { SetDirtyFlag(false); }
+    void SetDirty() override { SetDirtyFlag(true); }
+
+    // The flag without a virtual call, for loops over stored flags. Any thread, as above.
+    bool IsDirtyFlag() const noexcept { return dirty.load(std::memory_order_relaxed); }
+    void SetDirtyFlag(bool raised) noexcept { dirty.store(raised, std::memory_order_relaxed); }
 
 private:
-    bool IsDirtyFlag() const noexcept { return dirty.load(std::memory_order_relaxed); }
-
     std::atomic<bool> dirty{false};
 };
 

@@ -616,6 +616,101 @@ void CAggregateFilter::Uninit()
             item->GetFilter()->Uninit();
 }
 
+namespace {
+
+// Whether the member's values can be taken from a stored set through its arrays: the member's own
+// set and the maps agree in their counts, and every mapped index lies inside the source.
+bool TakesStoredInputs(const CAggregateFilter::CFilterItem& item, const CFilterProperties& values) noexcept
+{
+    const CFilterProperties& own = item.properties;
+    const int32_t params = static_cast<int32_t>(item.paramMappers.size());
+    const int32_t properties = static_cast<int32_t>(item.customPropertiesMap.size());
+    if (own.paramsValues.GetCount() != params || own.dirtyFlags[InputKindParams].GetCount() != params ||
+        own.customPropertiesValues.GetCount() != properties ||
+        own.dirtyFlags[InputKindCustomProperties].GetCount() != properties)
+        return false;
+    const int32_t sourceParams =
+        std::min(values.paramsValues.GetCount(), values.dirtyFlags[InputKindParams].GetCount());
+    for (const CAggregateFilter::CFilterParamMapper& mapper : item.paramMappers)
+        if (mapper.paramIndex < -1 || mapper.paramIndex >= sourceParams)
+            return false;
+    const int32_t sourceProperties =
+        std::min(values.customPropertiesValues.GetCount(), values.dirtyFlags[InputKindCustomProperties].GetCount());
+    for (const int32_t c : item.customPropertiesMap)
+        if (c < -1 || c >= sourceProperties)
+            return false;
+    return true;
+}
+
+// Slot to slot from the member's own set, as CopyAllButParams shares them; the flags are set by the caller.
+template <class V>
+void ShareOwnItems(V& values, const V& own, CDirtyFlags& flags, const CDirtyFlags& ownFlags)
+{
+    const auto& from = own.GetStorage();
+    auto& to = values.GetStorage();
+    to.SetCount(from.count, false);
+    for (int32_t i = 0; i < from.count; ++i)
+        to.data[i] = from.data[i];
+    flags.SetCount(ownFlags.GetCount(), false);
+}
+
+// What the element-by-element form below leaves in the target, element for element, read and written
+// through the arrays of the stored sets. A mapped holder goes straight into its slot, without the
+// member's own passing through it first.
+void PrepareStoredInputs(const CAggregateFilter::CFilterItem& item, const CFilterProperties& values,
+                         CFilterProperties& target) noexcept
+{
+    const CFilterProperties& own = item.properties;
+    const int32_t params = static_cast<int32_t>(item.paramMappers.size());
+    target.paramsValues.SetCount(params);
+    CDirtyFlags& toFlags = target.dirtyFlags[InputKindParams];
+    toFlags.SetCount(params, false);
+    const double* from = values.paramsValues.GetData();
+    const CDirtyFlags& fromFlags = values.dirtyFlags[InputKindParams];
+    double* to = target.paramsValues.GetData();
+    for (int32_t j = 0; j < params; ++j) {
+        const CAggregateFilter::CFilterParamMapper& mapper = item.paramMappers[static_cast<size_t>(j)];
+        if (mapper.paramIndex != -1) {
+            to[j] = from[mapper.paramIndex];
+            toFlags[j].SetDirtyFlag(fromFlags[mapper.paramIndex].IsDirtyFlag());
+        } else {
+            to[j] = mapper.value;
+            toFlags[j].SetDirtyFlag(item.firstUpdate);
+        }
+    }
+    ShareOwnItems(target.stringsValues, own.stringsValues, target.dirtyFlags[InputKindStrings],
+                  own.dirtyFlags[InputKindStrings]);
+    ShareOwnItems(target.curvesValues, own.curvesValues, target.dirtyFlags[InputKindCurves],
+                  own.dirtyFlags[InputKindCurves]);
+    ShareOwnItems(target.surfacesValues, own.surfacesValues, target.dirtyFlags[InputKindSurfaces],
+                  own.dirtyFlags[InputKindSurfaces]);
+    for (int32_t kind : {InputKindStrings, InputKindCurves, InputKindSurfaces}) {
+        CDirtyFlags& flags = target.dirtyFlags[kind];
+        for (int32_t j = 0; j < flags.GetCount(); ++j)
+            flags[j].SetDirtyFlag(item.firstUpdate);
+    }
+    const auto& fromItems = values.customPropertiesValues.GetStorage();
+    const auto& ownItems = own.customPropertiesValues.GetStorage();
+    const CDirtyFlags& fromPropertyFlags = values.dirtyFlags[InputKindCustomProperties];
+    auto& toItems = target.customPropertiesValues.GetStorage();
+    CDirtyFlags& toPropertyFlags = target.dirtyFlags[InputKindCustomProperties];
+    const int32_t properties = static_cast<int32_t>(item.customPropertiesMap.size());
+    toItems.SetCount(properties, false);
+    toPropertyFlags.SetCount(properties, false);
+    for (int32_t j = 0; j < properties; ++j) {
+        const int32_t c = item.customPropertiesMap[static_cast<size_t>(j)];
+        if (c != -1) {
+            toItems.data[j] = fromItems.data[c];
+            toPropertyFlags[j].SetDirtyFlag(fromPropertyFlags[c].IsDirtyFlag());
+        } else {
+            toItems.data[j] = ownItems.data[j];
+            toPropertyFlags[j].SetDirtyFlag(item.firstUpdate);
+        }
+    }
+}
+
+} // namespace
+
 void CAggregateFilter::PrepareInputs(CFilterItem& item, const IConstFilterProperties& values,
                                      CFilterProperties& target) noexcept
 {
@@ -623,6 +718,13 @@ void CAggregateFilter::PrepareInputs(CFilterItem& item, const IConstFilterProper
         const double v = values.GetParamsValues().GetValue(item.switchParamIndex);
         item.switchedOff = item.isOn ? !item.isOn(v) : v < 0.5;
         item.bypassManager->SetBypass(item.switchedOff || bypassed);
+    }
+    // A block's sets are stored sets nearly always: their arrays are read directly.
+    const CFilterProperties* stored = values.GetStoredProperties();
+    if (stored && stored != &target && TakesStoredInputs(item, *stored)) {
+        PrepareStoredInputs(item, *stored, target);
+        item.firstUpdate = false;
+        return;
     }
     // Every parameter is set below: copying the member's own first is needed only where they differ
     // in number.
@@ -682,6 +784,8 @@ void CAggregateFilter::PrepareVariations(CFilterItem& item, const IConstFilterPr
     if (const IConstFilterProperties* end = source.GetEndProperties())
         PrepareInputs(item, *end, memberVariations.GetEnd());
     const IConstVariationRows& rows = source.GetVariations(InputKindParams);
+    const CFilterPropertiesVariations* storedSource = source.GetStoredVariations();
+    const CVariationRows* storedRows = storedSource ? &storedSource->GetVariationRows(InputKindParams) : nullptr;
     memberVariations.SetVariationsCount(rows.GetCount());
     CVariationRows& target = memberVariations.GetVariationRows(InputKindParams);
     const int32_t params = static_cast<int32_t>(item.paramMappers.size());
@@ -689,9 +793,20 @@ void CAggregateFilter::PrepareVariations(CFilterItem& item, const IConstFilterPr
         CDynamicParamsValues& row = target[r];
         row.SetCount(params);
         const IConstParamsValues& from = *rows.GetItem(r);
+        double* to = row.GetData();
+        if (storedRows) {
+            const CDynamicParamsValues& stored = (*storedRows)[r];
+            const double* values = stored.GetData();
+            const int32_t n = stored.GetCount();
+            for (int32_t j = 0; j < params; ++j) {
+                const int32_t p = item.paramMappers[static_cast<size_t>(j)].paramIndex;
+                to[j] = p >= 0 && p < n ? values[p] : 0.0;
+            }
+            continue;
+        }
         for (int32_t j = 0; j < params; ++j) {
             const int32_t p = item.paramMappers[static_cast<size_t>(j)].paramIndex;
-            row.SetValue(j, p != -1 && p < from.GetCount() ? from.GetValue(p) : 0.0);
+            to[j] = p != -1 && p < from.GetCount() ? from.GetValue(p) : 0.0;
         }
     }
     TrimVariations(target);

@@ -58,6 +58,24 @@ void ShareItems(V& values, const S& source)
         values.SetValue(i, source.GetValue(i));
 }
 
+// Slot to slot, as ShareItems does it (a released slot stays empty).
+template <class V>
+void ShareStoredItems(V& values, const V& source)
+{
+    const auto& from = source.GetStorage();
+    SetItemsCount(values, from.count);
+    auto& to = values.GetStorage();
+    for (int32_t i = 0; i < from.count; ++i)
+        to.data[i] = from.data[i];
+}
+
+void CopyStoredFlags(CDirtyFlags& to, const CDirtyFlags& from)
+{
+    to.SetCount(from.GetCount(), false);
+    for (int32_t i = 0; i < from.GetCount(); ++i)
+        to[i].SetDirtyFlag(from[i].IsDirtyFlag());
+}
+
 template <class V>
 void ReleaseItems(V& values) noexcept
 {
@@ -123,6 +141,20 @@ void CFilterProperties::CopyAllButParams(const IConstFilterProperties& source)
     }
 }
 
+void CFilterProperties::CopyAllButParams(const CFilterProperties& source)
+{
+    if (this == &source)
+        return;
+    paramsValues.SetCount(source.paramsValues.GetCount());
+    dirtyFlags[InputKindParams].SetCount(source.dirtyFlags[InputKindParams].GetCount(), false);
+    ShareStoredItems(stringsValues, source.stringsValues);
+    ShareStoredItems(curvesValues, source.curvesValues);
+    ShareStoredItems(surfacesValues, source.surfacesValues);
+    ShareStoredItems(customPropertiesValues, source.customPropertiesValues);
+    for (int32_t kind = InputKindParams + 1; kind < InputKindsCount; ++kind)
+        CopyStoredFlags(dirtyFlags[kind], source.dirtyFlags[kind]);
+}
+
 void CFilterProperties::SetCountsFrom(const IFilter& filter)
 {
     paramsValues.SetCount(DescriptionsCount(filter, InputKindParams));
@@ -170,11 +202,18 @@ void CFilterProperties::ClearAllDirty() noexcept
 {
     for (auto& flags : dirtyFlags)
         for (int32_t i = 0; i < flags.GetCount(); ++i)
-            flags[i].ClearDirty();
+            flags[i].SetDirtyFlag(false);
 }
 
 bool CFilterProperties::AnyDirty(const IConstFilterProperties& properties, int32_t kind) noexcept
 {
+    if (const CFilterProperties* stored = properties.GetStoredProperties()) {
+        const CDirtyFlags& flags = stored->dirtyFlags[kind];
+        for (int32_t i = 0; i < flags.GetCount(); ++i)
+            if (flags[i].IsDirtyFlag())
+                return true;
+        return false;
+    }
     const IConstDirtyFlags& flags = properties.GetDirty(kind);
     for (int32_t i = 0; i < flags.GetCount(); ++i)
         if (flags.GetItem(i)->IsDirty())
@@ -233,6 +272,18 @@ CFilterPropertiesAdapter::CFilterPropertiesAdapter() noexcept
 
 void CFilterPropertiesAdapter::SetSource(const IConstFilterProperties& source) noexcept
 {
+    sourceProperties = &source;
+    storedProperties = source.GetStoredProperties();
+    if (const CFilterProperties* s = storedProperties) {
+        paramsView.Set(&s->paramsValues);
+        stringsView.Set(&s->stringsValues);
+        curvesView.Set(&s->curvesValues);
+        surfacesView.Set(&s->surfacesValues);
+        customPropertiesView.Set(&s->customPropertiesValues);
+        for (int32_t kind = 0; kind < InputKindsCount; ++kind)
+            flagViews[kind].Set(&s->dirtyFlags[kind]);
+        return;
+    }
     paramsView.Set(&source.GetParamsValues());
     stringsView.Set(&source.GetStringsValues());
     curvesView.Set(&source.GetCurvesValues());
@@ -240,13 +291,33 @@ void CFilterPropertiesAdapter::SetSource(const IConstFilterProperties& source) n
     customPropertiesView.Set(&source.GetCustomPropertiesValues());
     for (int32_t kind = 0; kind < InputKindsCount; ++kind)
         flagViews[kind].Set(&source.GetDirty(kind));
-    sourceProperties = &source;
 }
 
 void CFilterPropertiesAdapter::SetRange(int32_t kind, int32_t first, int32_t count) noexcept
 {
     if (!sourceProperties)
         return;
+    if (const CFilterProperties* stored = storedProperties) {
+        switch (kind) {
+        case InputKindParams:
+            paramsView.Set(&stored->paramsValues, first, count);
+            break;
+        case InputKindStrings:
+            stringsView.Set(&stored->stringsValues, first, count);
+            break;
+        case InputKindCurves:
+            curvesView.Set(&stored->curvesValues, first, count);
+            break;
+        case InputKindSurfaces:
+            surfacesView.Set(&stored->surfacesValues, first, count);
+            break;
+        default:
+            customPropertiesView.Set(&stored->customPropertiesValues, first, count);
+            break;
+        }
+        flagViews[kind].Set(&stored->dirtyFlags[kind], first, count);
+        return;
+    }
     const IConstFilterProperties& s = *sourceProperties;
     switch (kind) {
     case InputKindParams:
@@ -354,14 +425,17 @@ void CFilterPropertiesVariations::ComputeVariations(int32_t frames) noexcept
         CDynamicParamsValues& row = rows[0];
         // Sized by Configure; grown here only when the owner skipped it.
         row.SetCount(flags.GetCount());
+        double* out = row.GetData();
+        const double* to = end->paramsValues.GetData();
+        const double* from = start->paramsValues.GetData();
         bool any = false;
         for (int32_t i = 0; i < flags.GetCount(); ++i) {
-            const bool raised = flags[i].IsDirty();
+            const bool raised = flags[i].IsDirtyFlag();
             any = any || raised;
             double v = 0.0;
             if (raised)
-                v = kind == InputKindParams ? (end->paramsValues.GetValue(i) - start->paramsValues.GetValue(i)) * q : q;
-            row.SetValue(i, v);
+                v = kind == InputKindParams ? (to[i] - from[i]) * q : q;
+            out[i] = v;
         }
         if (!any)
             rows.SetCount(0, false);
@@ -374,7 +448,7 @@ void CFilterPropertiesVariations::CommitChanges() noexcept
         const CDirtyFlags& flags = end->dirtyFlags[kind];
         const int32_t n = std::min(ValuesCount(*start, kind), std::min(flags.GetCount(), ValuesCount(*end, kind)));
         for (int32_t i = 0; i < n; ++i)
-            if (flags[i].IsDirty())
+            if (flags[i].IsDirtyFlag())
                 start->TakeElement(kind, i, *end);
     }
     std::swap(start, end);
@@ -401,6 +475,19 @@ void CFilterPropertiesVariations::ReleaseValues() noexcept
 void CFilterPropertiesVariationsAdapter::SetSource(const IConstFilterPropertiesVariations& newSource)
 {
     source = &newSource;
+    storedSource = newSource.GetStoredVariations();
+    if (const CFilterPropertiesVariations* stored = storedSource) {
+        startView.SetSource(*stored->GetStartProperties());
+        endView.SetSource(*stored->GetEndProperties());
+        for (int32_t kind = 0; kind < InputKindsCount; ++kind) {
+            const CVariationRows& rows = stored->GetVariationRows(kind);
+            CRowViews& views = rowViews[kind];
+            views.SetCount(rows.GetCount(), false);
+            for (int32_t r = 0; r < rows.GetCount(); ++r)
+                views[r].Set(&rows[r]);
+        }
+        return;
+    }
     if (const IConstFilterProperties* s = newSource.GetStartProperties())
         startView.SetSource(*s);
     if (const IConstFilterProperties* e = newSource.GetEndProperties())
@@ -420,6 +507,10 @@ void CFilterPropertiesVariationsAdapter::SetRange(int32_t kind, int32_t first, i
     endView.SetRange(kind, first, count);
     if (!source)
         return;
+    if (storedSource) {
+        SetStoredRange(kind, first, count);
+        return;
+    }
     const IConstVariationRows& rows = source->GetVariations(kind);
     CRowViews& views = rowViews[kind];
     const int32_t n = rows.GetCount();
@@ -438,6 +529,35 @@ void CFilterPropertiesVariationsAdapter::SetRange(int32_t kind, int32_t first, i
         bool nonZero = false;
         for (int32_t i = 0; i < view.GetCount() && !nonZero; ++i)
             nonZero = IsNonZero(view.GetValue(i));
+        if (nonZero)
+            metNonZero = true;
+        else
+            --kept;
+    }
+    views.SetCount(kept, false);
+}
+
+void CFilterPropertiesVariationsAdapter::SetStoredRange(int32_t kind, int32_t first, int32_t count) noexcept
+{
+    const CVariationRows& rows = storedSource->GetVariationRows(kind);
+    CRowViews& views = rowViews[kind];
+    const int32_t n = rows.GetCount();
+    views.SetCount(n, false);
+    if (n == 0)
+        return;
+    const bool whole = first == 0 && count == -1;
+    int32_t kept = n;
+    bool metNonZero = false;
+    for (int32_t r = n - 1; r >= 0; --r) {
+        CRowView& view = views[r];
+        view.Set(&rows[r], first, count);
+        if (whole || metNonZero)
+            continue;
+        const double* values = rows[r].GetData();
+        const int32_t shown = view.GetCount();
+        bool nonZero = false;
+        for (int32_t i = 0; i < shown && !nonZero; ++i)
+            nonZero = IsNonZero(values[first + i]);
         if (nonZero)
             metNonZero = true;
         else

@@ -55,6 +55,9 @@ template <class X>
 using TItemValues = Containers::ValueVector<Core::IRefCountItem<X>&, Core::RefCountItemPtr<X>>;
 using CDirtyFlags = CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty, IDirtyFlags>;
 
+class CFilterProperties;
+class CFilterPropertiesVariations;
+
 class IConstFilterProperties
 {
 public:
@@ -65,6 +68,9 @@ public:
     virtual const IConstCustomPropertyItems& GetCustomPropertiesValues() const = 0;
     // The change flags of one kind (0 to 4, not checked); element i belongs to value i.
     virtual const IConstDirtyFlags& GetDirty(int32_t kind) const = 0;
+    // The stored set this is, or null: loops over many elements read its arrays instead of calling
+    // per element. Any thread that may read the values.
+    virtual const CFilterProperties* GetStoredProperties() const noexcept { return nullptr; }
     virtual ~IConstFilterProperties() = default;
 };
 
@@ -100,6 +106,8 @@ public:
     // CopyFrom but for the parameters: their counts are taken, their values and flags left for the
     // caller, which sets every one of them. Audio thread too.
     void CopyAllButParams(const IConstFilterProperties& source);
+    // The same from a stored set, through the arrays (no virtual call per element). Audio thread too.
+    void CopyAllButParams(const CFilterProperties& source);
     // Each kind gets the count of the filter's input descriptions; storage is never given back, new
     // elements are empty holders with cleared flags and undefined parameter values.
     void SetCountsFrom(const IFilter& filter);
@@ -122,6 +130,7 @@ public:
     const IConstSurfaceItems& GetSurfacesValues() const override { return surfacesValues; }
     const IConstCustomPropertyItems& GetCustomPropertiesValues() const override { return customPropertiesValues; }
     const IConstDirtyFlags& GetDirty(int32_t kind) const override { return dirtyFlags[kind]; }
+    const CFilterProperties* GetStoredProperties() const noexcept override { return this; }
     IParamsValues& GetParamsValues() override { return paramsValues; }
     IStringItems& GetStringsValues() override { return stringsValues; }
     ICurveItems& GetCurvesValues() override { return curvesValues; }
@@ -172,6 +181,8 @@ private:
     Containers::TConstValueVectorAdapter<ICustomPropertyItem&, IConstCustomPropertyItems> customPropertiesView;
     Containers::TConstVectorAdapter<Core::IDirty, Core::IDirty, IConstDirtyFlags> flagViews[InputKindsCount];
     const IConstFilterProperties* sourceProperties = nullptr;
+    // The source when it is a stored set: its lists are taken without a virtual call.
+    const CFilterProperties* storedProperties = nullptr;
 };
 
 class IConstFilterPropertiesVariations
@@ -184,6 +195,8 @@ public:
     // Row r of the parameters holds the variation of order r + 1 per sample; the other kinds have at
     // most one row (1 / frames for a changing element, else 0). No rows: the kind does not vary.
     virtual const IConstVariationRows& GetVariations(int32_t kind) const = 0;
+    // The stored object this is, or null, as GetStoredProperties. Any thread that may read the values.
+    virtual const CFilterPropertiesVariations* GetStoredVariations() const noexcept { return nullptr; }
     virtual ~IConstFilterPropertiesVariations() = default;
 };
 
@@ -206,8 +219,10 @@ public:
     const IConstFilterProperties* GetStartProperties() const override { return start; }
     const IConstFilterProperties* GetEndProperties() const override { return end; }
     const IConstVariationRows& GetVariations(int32_t kind) const override { return variationRows[kind]; }
+    const CFilterPropertiesVariations* GetStoredVariations() const noexcept override { return this; }
 
     CFilterProperties& GetStart() noexcept { return *start; }
+    const CVariationRows& GetVariationRows(int32_t kind) const noexcept { return variationRows[kind]; }
     CFilterProperties& GetEnd() noexcept { return *end; }
     CVariationRows& GetVariationRows(int32_t kind) noexcept { return variationRows[kind]; }
 
@@ -265,10 +280,15 @@ public:
     const IConstVariationRows& GetVariations(int32_t kind) const override { return rowViews[kind]; }
 
 private:
+    // SetRange over the rows of a stored source, read through their arrays.
+    void SetStoredRange(int32_t kind, int32_t first, int32_t count) noexcept;
+
     CFilterPropertiesAdapter startView;
     CFilterPropertiesAdapter endView;
     CRowViews rowViews[InputKindsCount];
     const IConstFilterPropertiesVariations* source = nullptr;
+    // The source when it is a stored object: its rows are read without a virtual call.
+    const CFilterPropertiesVariations* storedSource = nullptr;
 };
 
 } // namespace Pellit::Audio::DSP

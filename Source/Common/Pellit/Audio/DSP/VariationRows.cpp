@@ -14,12 +14,21 @@ bool RowHasValue(const IConstParamsValues& row, int32_t begin, int32_t end) noex
             return true;
     return false;
 }
+
+bool StoredRowHasValue(const CDynamicParamsValues& row) noexcept
+{
+    const double* values = row.GetData();
+    for (int32_t i = 0; i < row.GetCount(); ++i)
+        if (IsNonZero(values[i]))
+            return true;
+    return false;
+}
 } // namespace
 
 void TrimVariations(CVariationRows& rows) noexcept
 {
     int32_t kept = rows.GetCount();
-    while (kept > 0 && !RowHasValue(rows[kept - 1], 0, rows[kept - 1].GetCount()))
+    while (kept > 0 && !StoredRowHasValue(rows[kept - 1]))
         --kept;
     rows.SetCount(kept, false);
 }

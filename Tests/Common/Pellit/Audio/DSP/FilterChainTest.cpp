@@ -5,6 +5,7 @@
 #include "Common/Pellit/Audio/DSP/PeakMeter.h"
 #include "TestStreams.h"
 #include "Support/AllocationCounter.h"
+#include "Support/RecordingFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,58 @@ CFilterInitSettings NoDefaults()
     s.setDefaultInputs = 0;
     s.maxBlockSize = 64;
     return s;
+}
+
+// One member with inputs of every kind: chain parameters 0 and 1 drive member parameters 2 and 0
+// (parameter 1 is set by the chain), chain properties 0 and 1 drive member properties 2 and 0.
+class CPreparingChain : public CFilterChain
+{
+public:
+    CPreparingChain() : CFilterChain(1)
+    {
+        AddFilter(new ZMTest::CRecordingFilter(3, 1, 1, 1, 3), true);
+        AddInputParam(2, static_cast<const IConstParamInfo*>(nullptr));
+        AddInputParam(0, static_cast<const IConstParamInfo*>(nullptr));
+        SetMemberParamValue(1, 4.5);
+        AddInputCustomProperty(2, nullptr);
+        AddInputCustomProperty(0, nullptr);
+        Init(44100.0, NoDefaults());
+    }
+    void Prepare(const IConstFilterProperties& values, CFilterProperties& target)
+    {
+        PrepareInputs(GetItem(0), values, target);
+    }
+    CFilterPropertiesVariations& PrepareRows(const IConstFilterPropertiesVariations& source)
+    {
+        PrepareVariations(GetItem(0), source);
+        return memberVariations;
+    }
+};
+
+template <class V>
+const void* Holder(const V& values, int32_t i)
+{
+    return values.GetStorage().data[i].Get();
+}
+
+void ExpectSameInputs(const CFilterProperties& a, const CFilterProperties& b)
+{
+    ASSERT_EQ(a.paramsValues.GetCount(), b.paramsValues.GetCount());
+    for (int32_t i = 0; i < a.paramsValues.GetCount(); ++i)
+        EXPECT_EQ(a.paramsValues.GetValue(i), b.paramsValues.GetValue(i)) << "parameter " << i;
+    for (int32_t kind = 0; kind < InputKindsCount; ++kind) {
+        ASSERT_EQ(a.dirtyFlags[kind].GetCount(), b.dirtyFlags[kind].GetCount()) << "kind " << kind;
+        for (int32_t i = 0; i < a.dirtyFlags[kind].GetCount(); ++i)
+            EXPECT_EQ(a.dirtyFlags[kind][i].IsDirty(), b.dirtyFlags[kind][i].IsDirty()) << "kind " << kind << " " << i;
+    }
+    ASSERT_EQ(a.customPropertiesValues.GetCount(), b.customPropertiesValues.GetCount());
+    for (int32_t i = 0; i < a.customPropertiesValues.GetCount(); ++i)
+        EXPECT_EQ(Holder(a.customPropertiesValues, i), Holder(b.customPropertiesValues, i)) << "property " << i;
+    ASSERT_EQ(a.stringsValues.GetCount(), 1);
+    ASSERT_EQ(b.stringsValues.GetCount(), 1);
+    EXPECT_EQ(Holder(a.stringsValues, 0), Holder(b.stringsValues, 0));
+    EXPECT_EQ(Holder(a.curvesValues, 0), Holder(b.curvesValues, 0));
+    EXPECT_EQ(Holder(a.surfacesValues, 0), Holder(b.surfacesValues, 0));
 }
 
 } // namespace
@@ -314,6 +367,80 @@ TEST(AggregateFilterTest, MemberGetsNoVariationRowsForParametersItDoesNotTake)
         chain.Process(context);
         EXPECT_EQ(member->variationRows, c.rows) << "chain parameter " << c.changed << " changed";
     }
+}
+
+// A stored set is read through its arrays, any other form element by element: the member gets the same
+// values, flags, holders and references either way, on its first pass and after.
+TEST(AggregateFilterTest, StoredAndViewedSetsPrepareTheSameMemberInputs)
+{
+    CPreparingChain direct;
+    CPreparingChain viewed(direct); // shares the member's own holders
+    CFilterProperties values;
+    values.SetDefaultsFrom(direct);
+    values.ClearAllDirty();
+    values.SetChangedParam(1, 6.0);
+    values.GetDirty(InputKindCustomProperties).GetItem(1)->SetDirty();
+    const CFilterPropertiesAdapter view(values);
+    const auto* driving = values.customPropertiesValues.GetStorage().data[1].Get();
+    const int32_t references = driving->GetRefCount();
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first pass" : "second pass");
+        {
+            CFilterProperties a, b;
+            direct.Prepare(values, a);
+            viewed.Prepare(view, b);
+            ExpectSameInputs(a, b);
+            EXPECT_EQ(a.paramsValues.GetValue(0), 6.0);
+            EXPECT_EQ(a.paramsValues.GetValue(1), 4.5);
+            EXPECT_TRUE(a.dirtyFlags[InputKindParams][0].IsDirty());
+            EXPECT_FALSE(a.dirtyFlags[InputKindParams][2].IsDirty());
+            EXPECT_EQ(a.dirtyFlags[InputKindParams][1].IsDirty(), pass == 0) << "the chain's own value";
+            EXPECT_EQ(Holder(a.customPropertiesValues, 0), driving);
+            EXPECT_TRUE(a.dirtyFlags[InputKindCustomProperties][0].IsDirty());
+            EXPECT_EQ(a.dirtyFlags[InputKindCustomProperties][1].IsDirty(), pass == 0) << "undriven";
+            EXPECT_EQ(driving->GetRefCount(), references + 2);
+        }
+        EXPECT_EQ(driving->GetRefCount(), references);
+    }
+}
+
+// Rows of a stored variations object and of a view of it reach the member alike, mapped and trimmed.
+TEST(AggregateFilterTest, StoredAndViewedVariationsGiveTheMemberTheSameRows)
+{
+    CPreparingChain direct;
+    CPreparingChain viewed(direct); // shares the member's own holders
+    CFilterPropertiesVariations variations;
+    variations.ResetToDefaults(direct, 2);
+    variations.GetStart().ClearAllDirty();
+    variations.GetEnd().SetChangedParam(0, 5.0);
+    variations.GetEnd().SetChangedParam(1, 3.0);
+    variations.ComputeVariations(8);
+    variations.SetVariationsCount(2);
+    CVariationRows& rows = variations.GetVariationRows(InputKindParams);
+    rows[1].SetValue(0, 0.0);
+    rows[1].SetValue(1, 0.125);
+    const CFilterPropertiesVariationsAdapter view(variations);
+
+    const CFilterPropertiesVariations& a = direct.PrepareRows(variations);
+    const CFilterPropertiesVariations& b = viewed.PrepareRows(view);
+    ExpectSameInputs(*a.GetStartProperties()->GetStoredProperties(), *b.GetStartProperties()->GetStoredProperties());
+    ExpectSameInputs(*a.GetEndProperties()->GetStoredProperties(), *b.GetEndProperties()->GetStoredProperties());
+    for (const CFilterPropertiesVariations* prepared : {&a, &b}) {
+        const IConstVariationRows& got = prepared->GetVariations(InputKindParams);
+        ASSERT_EQ(got.GetCount(), 2) << (prepared == &a ? "stored" : "view");
+        for (int32_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(got.GetItem(r)->GetValue(0), rows[r].GetValue(1));
+            EXPECT_EQ(got.GetItem(r)->GetValue(1), 0.0);
+            EXPECT_EQ(got.GetItem(r)->GetValue(2), rows[r].GetValue(0));
+        }
+    }
+    EXPECT_EQ(rows[0].GetValue(0), (5.0 - 3.0) / 8.0); // from member parameter 2's default
+
+    // A second row of zeros only is trimmed on both ways.
+    rows[1].SetValue(1, 0.0);
+    const CFilterPropertiesVariationsAdapter trimmedView(variations);
+    EXPECT_EQ(direct.PrepareRows(variations).GetVariations(InputKindParams).GetCount(), 1);
+    EXPECT_EQ(viewed.PrepareRows(trimmedView).GetVariations(InputKindParams).GetCount(), 1);
 }
 
 TEST(AggregateFilterTest, SwitchFadesTheMemberThroughItsManager)

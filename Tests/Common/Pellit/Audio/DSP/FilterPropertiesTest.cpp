@@ -259,6 +259,7 @@ TEST(FilterPropertiesVariations, CopyKeepsTheArrangementAndSharesOnlyHolders)
     EXPECT_EQ(RowValue(target, InputKindParams, 0, 1), (9.0 - 2.0) * (1.0 / 3));
 }
 
+// Over a stored set and over another view of it (read element by element): the same windows.
 TEST(FilterPropertiesAdapter, ShowsOneInstanceOfRepeatedInputs)
 {
     CRecordingFilter band(2, 1);
@@ -266,18 +267,23 @@ TEST(FilterPropertiesAdapter, ShowsOneInstanceOfRepeatedInputs)
     CFilterProperties p;
     p.SetDefaultsFrom(core);
     p.GetDirty(InputKindParams).GetItem(4)->ClearDirty();
-    CFilterPropertiesAdapter view(p);
-    EXPECT_EQ(view.GetParamsValues().GetCount(), 6);
-    view.SelectInstance(band, 2);
-    ASSERT_EQ(view.GetParamsValues().GetCount(), 2);
-    EXPECT_EQ(view.GetParamsValues().GetValue(0), 5.0);
-    EXPECT_EQ(view.GetParamsValues().GetValue(1), 6.0);
-    EXPECT_FALSE(view.GetDirty(InputKindParams).GetItem(0)->IsDirty());
-    EXPECT_TRUE(view.GetDirty(InputKindParams).GetItem(1)->IsDirty());
-    ASSERT_EQ(view.GetStringsValues().GetCount(), 1);
-    EXPECT_EQ(&view.GetStringsValues().GetValue(0), &p.GetStringsValues().GetValue(2));
-    EXPECT_EQ(view.GetCurvesValues().GetCount(), 0);
-    EXPECT_FALSE(CFilterProperties::AnyDirty(view, InputKindCurves));
+    const CFilterPropertiesAdapter whole(p);
+    for (const IConstFilterProperties* source :
+         {static_cast<const IConstFilterProperties*>(&p), static_cast<const IConstFilterProperties*>(&whole)}) {
+        SCOPED_TRACE(source == &p ? "stored" : "view");
+        CFilterPropertiesAdapter view(*source);
+        EXPECT_EQ(view.GetParamsValues().GetCount(), 6);
+        view.SelectInstance(band, 2);
+        ASSERT_EQ(view.GetParamsValues().GetCount(), 2);
+        EXPECT_EQ(view.GetParamsValues().GetValue(0), 5.0);
+        EXPECT_EQ(view.GetParamsValues().GetValue(1), 6.0);
+        EXPECT_FALSE(view.GetDirty(InputKindParams).GetItem(0)->IsDirty());
+        EXPECT_TRUE(view.GetDirty(InputKindParams).GetItem(1)->IsDirty());
+        ASSERT_EQ(view.GetStringsValues().GetCount(), 1);
+        EXPECT_EQ(&view.GetStringsValues().GetValue(0), &p.GetStringsValues().GetValue(2));
+        EXPECT_EQ(view.GetCurvesValues().GetCount(), 0);
+        EXPECT_FALSE(CFilterProperties::AnyDirty(view, InputKindCurves));
+    }
 }
 
 // Rows of a source with 8 parameters; SetRange (0, 4, 2) looks at parameters 4 and 5.
@@ -298,13 +304,20 @@ TEST(FilterPropertiesVariationsAdapter, RangeDropsTrailingRowsThatAreZeroInside)
             v.GetVariationRows(InputKindParams)[0].SetValue(i, i == 4 ? 0.25 : 0.0);
             v.GetVariationRows(InputKindParams)[1].SetValue(i, i == 5 ? c.row1At5 : (i == 4 ? 0.0 : c.row1Elsewhere));
         }
-        CFilterPropertiesVariationsAdapter view(v);
-        EXPECT_EQ(view.GetVariations(InputKindParams).GetCount(), 2);
-        view.SetRange(InputKindParams, c.first, c.count);
-        ASSERT_EQ(view.GetVariations(InputKindParams).GetCount(), c.rows) << c.row1At5 << " " << c.first;
-        if (c.count == 2) {
-            EXPECT_EQ(view.GetVariations(InputKindParams).GetItem(0)->GetValue(0), 0.25);
-            EXPECT_EQ(view.GetStartProperties()->GetParamsValues().GetCount(), 2);
+        // The stored object and a whole view of it (read element by element) give the same rows.
+        const CFilterPropertiesVariationsAdapter whole(v);
+        for (const IConstFilterPropertiesVariations* source :
+             {static_cast<const IConstFilterPropertiesVariations*>(&v),
+              static_cast<const IConstFilterPropertiesVariations*>(&whole)}) {
+            CFilterPropertiesVariationsAdapter view(*source);
+            EXPECT_EQ(view.GetVariations(InputKindParams).GetCount(), 2);
+            view.SetRange(InputKindParams, c.first, c.count);
+            ASSERT_EQ(view.GetVariations(InputKindParams).GetCount(), c.rows)
+                << c.row1At5 << " " << c.first << (source == &v ? " stored" : " view");
+            if (c.count == 2) {
+                EXPECT_EQ(view.GetVariations(InputKindParams).GetItem(0)->GetValue(0), 0.25);
+                EXPECT_EQ(view.GetStartProperties()->GetParamsValues().GetCount(), 2);
+            }
         }
     }
 }
@@ -319,14 +332,20 @@ TEST(FilterPropertiesVariationsAdapter, RowsBelowTheLastNonZeroRowStay)
         v.GetVariationRows(InputKindParams)[0].SetValue(i, 0.0);
         v.GetVariationRows(InputKindParams)[1].SetValue(i, i == 3 ? 1.0 : 0.0);
     }
-    CFilterPropertiesVariationsAdapter view(v);
-    view.SetRange(InputKindParams, 2, 2);
-    EXPECT_EQ(view.GetVariations(InputKindParams).GetCount(), 2);
+    const CFilterPropertiesVariationsAdapter whole(v);
+    for (const IConstFilterPropertiesVariations* source :
+         {static_cast<const IConstFilterPropertiesVariations*>(&v),
+          static_cast<const IConstFilterPropertiesVariations*>(&whole)}) {
+        SCOPED_TRACE(source == &v ? "stored" : "view");
+        CFilterPropertiesVariationsAdapter view(*source);
+        view.SetRange(InputKindParams, 2, 2);
+        EXPECT_EQ(view.GetVariations(InputKindParams).GetCount(), 2);
 
-    CRecordingFilter band(2);
-    view.SelectInstance(band, 0);
-    EXPECT_EQ(view.GetVariations(InputKindParams).GetCount(), 0) << "all zero within parameters 0 and 1";
-    EXPECT_EQ(view.GetEndProperties()->GetParamsValues().GetCount(), 2);
+        CRecordingFilter band(2);
+        view.SelectInstance(band, 0);
+        EXPECT_EQ(view.GetVariations(InputKindParams).GetCount(), 0) << "all zero within parameters 0 and 1";
+        EXPECT_EQ(view.GetEndProperties()->GetParamsValues().GetCount(), 2);
+    }
 }
 
 TEST(FilterPropertiesVariationsAdapter, WithoutSourceShowsNothing)
