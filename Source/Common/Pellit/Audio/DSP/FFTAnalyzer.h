@@ -16,6 +16,18 @@
 
 namespace Pellit::Audio::DSP::Algorithm {
 
+// The analyser's loops over float samples and double arithmetic, four at a time where the machine has
+// AVX2 (UsesAVX2): the same operations on every element as the loops in TFFTAnalyzer. Audio thread.
+namespace FFTAnalyzerVectors {
+bool UsesAVX2() noexcept;
+// samples[i] = double (x[i]) * w[i] for i < count rounded down to four; returns that count.
+int32_t Window(const float* x, const double* w, double* samples, int32_t count) noexcept;
+// Analyse's smoothing of bins [from, to) from the spectrum a of the transform, four bins at a time;
+// returns the first bin left.
+int32_t SmoothBins(const double* a, float* spectrum, int32_t from, int32_t to, double scale, double attack,
+                   double release) noexcept;
+} // namespace FFTAnalyzerVectors
+
 // A spectrum table over [0, xmax] Hz in the lookup-table layout: one pad, B values, two pads, read
 // back with the constrained spline. The analysis engine writes it in place; its storage can be
 // reserved so that refitting it on the audio thread allocates nothing.
@@ -257,6 +269,12 @@ public:
                     ++position;
                 if (stride == 1) {
                     if constexpr (std::is_same_v<S, float> && std::is_same_v<D, double>) {
+                        if (FFTAnalyzerVectors::UsesAVX2()) {
+                            const int32_t done =
+                                FFTAnalyzerVectors::Window(from + i, w + position, samples + position, run - i);
+                            i += done;
+                            position += done;
+                        }
                         // Two at a time: every sample goes through every slot.
                         for (; i + 2 <= run; i += 2, position += 2) {
                             const __m128d x = _mm_cvtps_pd(
@@ -395,6 +413,10 @@ private:
             const __m128d attack = _mm_set1_pd(static_cast<D>(attackCoefficient));
             const __m128d release = _mm_set1_pd(static_cast<D>(releaseCoefficient));
             const __m128i exponent = _mm_set1_epi32(0x7F800000);
+            if (FFTAnalyzerVectors::UsesAVX2())
+                j = FFTAnalyzerVectors::SmoothBins(a, spectrum.data, j, std::min(bins, half), scaleFactor,
+                                                   static_cast<D>(attackCoefficient),
+                                                   static_cast<D>(releaseCoefficient));
             for (; j + 2 <= std::min(bins, half); j += 2) {
                 const __m128d v0 = _mm_loadu_pd(a + 2 * j);
                 const __m128d v1 = _mm_loadu_pd(a + 2 * j + 2);
@@ -403,8 +425,8 @@ private:
                 const __m128d power = _mm_add_pd(_mm_mul_pd(re, re), _mm_mul_pd(im, im));
                 const __m128d p = _mm_mul_pd(_mm_cvtps_pd(_mm_cvtpd_ps(power)), scale);
                 float* spectrumAt = spectrum.data + j;
-                const __m128d sv = _mm_cvtps_pd(
-                    _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(spectrumAt))));
+                const __m128d sv =
+                    _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(spectrumAt))));
                 const __m128d rising = _mm_cmpge_pd(p, sv);
                 const __m128d c = _mm_or_pd(_mm_and_pd(rising, attack), _mm_andnot_pd(rising, release));
                 const __m128 r = _mm_cvtpd_ps(_mm_add_pd(p, _mm_mul_pd(c, _mm_sub_pd(sv, p))));
