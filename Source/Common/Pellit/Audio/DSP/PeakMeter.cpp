@@ -5,6 +5,8 @@
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -301,7 +303,14 @@ void CPeakMeter::ProcessContext(const CProcessContext& context) noexcept
         }
         double* levels = pendingLevels.data() + static_cast<size_t>(c) * static_cast<size_t>(pendingCapacity);
         if (stride == 1) {
-            for (int32_t t = 0; t < frames; ++t)
+            int32_t t = 0;
+            // Four at a time: the widening is exact, whichever way it is done.
+            for (; t + 4 <= frames; t += 4) {
+                const __m128 x = _mm_loadu_ps(samples + t);
+                _mm_storeu_pd(levels + t, _mm_cvtps_pd(x));
+                _mm_storeu_pd(levels + t + 2, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+            }
+            for (; t < frames; ++t)
                 levels[t] = static_cast<double>(samples[t]);
         } else {
             for (int32_t t = 0; t < frames; ++t)
