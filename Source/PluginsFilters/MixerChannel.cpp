@@ -180,8 +180,17 @@ void CMixerChannel::SetParamsValues(const IConstFilterProperties& properties)
 
 void CMixerChannel::ApplyValues(const IConstParamsValues& values) noexcept
 {
-    if (values.GetCount() == 2)
-        g0 = static_cast<float>(std::pow(10.0, 0.05 * values.GetValue(InputGain)));
+    if (values.GetCount() == 2) {
+        // The factor of the last gain value is kept: both sets of every automated block repeat it.
+        const double dB = values.GetValue(InputGain);
+        const uint64_t bits = std::bit_cast<uint64_t>(dB);
+        if (!gainFactorKnown || bits != gainBits) {
+            gainFactor = static_cast<float>(std::pow(10.0, 0.05 * dB));
+            gainBits = bits;
+            gainFactorKnown = true;
+        }
+        g0 = gainFactor;
+    }
     const bool reset = values.GetCount() > InputResetMax && values.GetValue(InputResetMax) > 0.5;
     if (reset != resetMax) {
         resetMax = reset;

@@ -112,6 +112,10 @@ private:
 
     float g0 = 1.0f;
     float ramp[2] = {1.0f, 1.0f};
+    // ApplyValues' last gain value (its bits) and the factor it gave.
+    uint64_t gainBits = 0;
+    float gainFactor = 1.0f;
+    bool gainFactorKnown = false;
     Pellit::Audio::DSP::Filters::CPeakFollower peakFollower;
     Pellit::Audio::DSP::Filters::CPeakFollower holdFollower;
     Pellit::Audio::DSP::Filters::CPeakFollowerState peakState;
