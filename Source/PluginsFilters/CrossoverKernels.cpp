@@ -807,9 +807,9 @@ struct TFixedPass
 
     // Vector VBegin + I at fill step T or drain step T; wrap, wrapEarly as in Step.
     template <bool Draining, int32_t T, int32_t I>
-    __attribute__((target("avx2"), always_inline)) static inline void
-    EdgeVector(const CPipeline& p, CLaneStates& lanes, CRegs& r, const __m256d (&wrap)[3],
-               const __m256d (&wrapEarly)[3]) noexcept
+    __attribute__((target("avx2"), always_inline)) static inline void EdgeVector(const CPipeline& p, CLaneStates& lanes,
+                                                                                 CRegs& r, const __m256d (&wrap)[3],
+                                                                                 const __m256d (&wrapEarly)[3]) noexcept
     {
         constexpr int32_t v = VBegin + I;
         if constexpr (Draining ? InDrain(v, T) : InFill(v, T)) {
@@ -840,11 +840,11 @@ struct TFixedPass
 
     // The states of the lanes whose section ended at drain step D (-1: at the block's last step).
     template <int32_t D, int32_t... I>
-    __attribute__((target("avx2"), always_inline)) static inline void KeepEnded(CLaneStates& lanes, const CRegs& r,
-                                                                                std::integer_sequence<int32_t, I...>) noexcept
+    __attribute__((target("avx2"), always_inline)) static inline void
+    KeepEnded(CLaneStates& lanes, const CRegs& r, std::integer_sequence<int32_t, I...>) noexcept
     {
-        const auto keep = [&]<int32_t K>(std::integral_constant<int32_t, K>) __attribute__((target("avx2"),
-                                                                                             always_inline))
+        const auto keep = [&]<int32_t K>(std::integral_constant<int32_t, K>)
+            __attribute__((target("avx2"), always_inline))
         {
             constexpr int32_t v = VBegin + K;
             constexpr int32_t m = EndLanes(v, D);
@@ -905,7 +905,7 @@ struct TFixedPass
 
     // Steps 0 to Last of a pass of more than Last samples. lanes: the pass's states, read only.
     __attribute__((target("avx2"), noinline)) static void Fill(const CPipeline& p, CLaneStates& lanes, CRegs& regs,
-                                                             const CStreams& io) noexcept
+                                                               const CStreams& io) noexcept
     {
         CRegs r = regs;
         EdgeSteps<false>(p, lanes, r, io, std::make_integer_sequence<int32_t, Last + 1>{});
@@ -915,7 +915,7 @@ struct TFixedPass
     // Steps n to n + Last - 1 of a pass of more than Last samples, from the states after step n - 1; each
     // lane's states go to lanes after its section's last step. io: the streams from sample n on.
     __attribute__((target("avx2"), noinline)) static void Drain(const CPipeline& p, CLaneStates& lanes,
-                                                              const CRegs& regs, const CStreams& io) noexcept
+                                                                const CRegs& regs, const CStreams& io) noexcept
     {
         CRegs r = regs;
         KeepEnded<-1>(lanes, r, std::make_integer_sequence<int32_t, V>{});
@@ -951,8 +951,8 @@ struct TFixedPass
                 // The fill's last step runs every lane: each vector's x1 is then its neighbour's y2, as the
                 // steady steps take it.
                 if constexpr (Skew == 1)
-                    t = Steady<Speculative>(p, r, remainder, remStride, accumulator, accStride, lowPassOut,
-                                            allPassOut, compensationOut, n, low, t);
+                    t = Steady<Speculative>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                            compensationOut, n, low, t);
                 for (; t < n; ++t)
                     ZM_STEP(false, Speculative, -1, t);
                 if constexpr (Speculative)
