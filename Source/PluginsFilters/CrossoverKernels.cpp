@@ -965,8 +965,8 @@ struct TFixedPass
                 return true;
             }
         }
-        // Filling: masked; steady steps (every lane on a sample of the pass), in pairs for a ramp so that
-        // each step knows its parity; draining: masked.
+        // Ramps and passes of at most Last samples. Filling: masked; steady steps (every lane on a sample of
+        // the pass), in pairs for a ramp so that each step knows its parity; draining: masked.
         for (; t < std::min(Last, steps); ++t)
             ZM_STEP(true, false, -1, t);
         if constexpr (Ramp) {
