@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace Pellit::Audio::DSP::Algorithm::Kernels {
 
@@ -722,6 +723,205 @@ struct TFixedPass
         return t;
     }
 
+    // The fill and the drain of a pass longer than Last, every step known at compile time. A lane stays
+    // in the step's operations before its section starts and after it ends: the values it makes then feed
+    // only lanes in the same case. The fill gives a lane its stored states at the step its section starts
+    // and leaves out vectors with no section started; the drain stores a lane's states after the step its
+    // section ends and leaves out vectors with every section ended. No step-by-step mask, and the states
+    // of the lanes left over stay values the compiler places, not stores and loads of every state.
+    struct CStreams
+    {
+        const float* remainder;
+        int32_t remStride;
+        const float* accumulator;
+        int32_t accStride;
+        double* lowPassOut;
+        double* allPassOut;
+        double* compensationOut;
+    };
+
+    // Lane j of vector v: its section's place in its chain (past the chain's end for padding).
+    static constexpr int32_t Pos(int32_t v, int32_t j) { return j * Count[ChainOf(v)] + v - First[ChainOf(v)]; }
+    static constexpr int32_t TopLane(int32_t v)
+    {
+        int32_t j = 3;
+        while (j > 0 && IsPadding(v, j))
+            --j;
+        return j;
+    }
+    // Lanes whose section works on sample 0 at step t, or on sample n - 1 at step n + d.
+    static constexpr int32_t StartLanes(int32_t v, int32_t t)
+    {
+        int32_t m = 0;
+        for (int32_t j = 0; j < 4; ++j)
+            if (!IsPadding(v, j) && Skew * Pos(v, j) == t)
+                m |= 1 << j;
+        return m;
+    }
+    static constexpr int32_t EndLanes(int32_t v, int32_t d)
+    {
+        int32_t m = 0;
+        for (int32_t j = 0; j < 4; ++j)
+            if (!IsPadding(v, j) && Skew * Pos(v, j) - 1 == d)
+                m |= 1 << j;
+        return m;
+    }
+    // Whether vector v takes part in fill step t or drain step d. With a skew of two a section reads the
+    // output of the step before the last, which its neighbour's vector has moved to y2 only if it ran on
+    // that last step as well.
+    static constexpr bool InFill(int32_t v, int32_t t) { return Skew * Pos(v, 0) <= t; }
+    static constexpr bool InDrain(int32_t v, int32_t d) { return d < Skew * Pos(v, TopLane(v)) + Skew - 1; }
+
+    template <int32_t M>
+    __attribute__((target("avx2"), always_inline)) static inline __m256d Take(__m256d value,
+                                                                              const double* stored) noexcept
+    {
+        if constexpr (M == 0)
+            return value;
+        else
+            return _mm256_blend_pd(value, _mm256_load_pd(stored), M);
+    }
+
+    template <int32_t J>
+    __attribute__((target("avx2"), always_inline)) static inline void StoreOneLane(__m256d y, double* to) noexcept
+    {
+        const __m128d half = J < 2 ? _mm256_castpd256_pd128(y) : _mm256_extractf128_pd(y, 1);
+        if constexpr (J % 2 == 0)
+            _mm_store_sd(to, half);
+        else
+            _mm_storeh_pd(to, half);
+    }
+
+    template <int32_t M>
+    __attribute__((target("avx2"), always_inline)) static inline void Keep(__m256d value, double* to) noexcept
+    {
+        if constexpr ((M & 1) != 0)
+            StoreOneLane<0>(value, to);
+        if constexpr ((M & 2) != 0)
+            StoreOneLane<1>(value, to + 1);
+        if constexpr ((M & 4) != 0)
+            StoreOneLane<2>(value, to + 2);
+        if constexpr ((M & 8) != 0)
+            StoreOneLane<3>(value, to + 3);
+    }
+
+    // Vector VBegin + I at fill step T or drain step T; wrap, wrapEarly as in Step.
+    template <bool Draining, int32_t T, int32_t I>
+    __attribute__((target("avx2"), always_inline)) static inline void EdgeVector(const CPipeline& p, CLaneStates& lanes,
+                                                                                 CRegs& r, const __m256d (&wrap)[3],
+                                                                                 const __m256d (&wrapEarly)[3]) noexcept
+    {
+        constexpr int32_t v = VBegin + I;
+        if constexpr (Draining ? InDrain(v, T) : InFill(v, T)) {
+            if constexpr (!Draining) {
+                constexpr int32_t m = StartLanes(v, T);
+                r.x1[I] = Take<m>(r.x1[I], lanes.s[X1][v]);
+                r.x2[I] = Take<m>(r.x2[I], lanes.s[X2][v]);
+                r.y1[I] = Take<m>(r.y1[I], lanes.s[Y1][v]);
+                r.y2[I] = Take<m>(r.y2[I], lanes.s[Y2][v]);
+            }
+            __m256d x;
+            if constexpr (IsStart(v))
+                x = Skew == 2 ? wrapEarly[ChainOf(v)] : wrap[ChainOf(v)];
+            else
+                x = Skew == 2 ? r.y2[I - 1] : r.y1[I - 1];
+            __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[I]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[I]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[I]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[I]));
+            y = Flush(y);
+            r.x2[I] = r.x1[I];
+            r.x1[I] = x;
+            r.y2[I] = r.y1[I];
+            r.y1[I] = y;
+        }
+    }
+
+    // The states of the lanes whose section ended at drain step D (-1: at the block's last step).
+    template <int32_t D, int32_t... I>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    KeepEnded(CLaneStates& lanes, const CRegs& r, std::integer_sequence<int32_t, I...>) noexcept
+    {
+        const auto keep = [&]<int32_t K>(std::integral_constant<int32_t, K>)
+            __attribute__((target("avx2"), always_inline))
+        {
+            constexpr int32_t v = VBegin + K;
+            constexpr int32_t m = EndLanes(v, D);
+            Keep<m>(r.x1[K], lanes.s[X1][v]);
+            Keep<m>(r.x2[K], lanes.s[X2][v]);
+            Keep<m>(r.y1[K], lanes.s[Y1][v]);
+            Keep<m>(r.y2[K], lanes.s[Y2][v]);
+        };
+        (keep(std::integral_constant<int32_t, I>{}), ...);
+    }
+
+    // Fill step T, or drain step T (at t = n + T, where the input is zero).
+    template <bool Draining, int32_t T, int32_t... I>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    EdgeStep(const CPipeline& p, CLaneStates& lanes, CRegs& r, const CStreams& io,
+             std::integer_sequence<int32_t, I...> vectors) noexcept
+    {
+        double x = 0.0, a = 0.0;
+        if constexpr (!Draining) {
+            if constexpr (WithSplit)
+                x = io.remainder[static_cast<ptrdiff_t>(T) * io.remStride];
+            if constexpr (WithCompensation)
+                a = io.accumulator[static_cast<ptrdiff_t>(T) * io.accStride];
+        }
+        __m256d wrap[3], wrapEarly[3];
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t v0 = First[c];
+            if (v0 < VBegin || v0 >= VEnd)
+                continue;
+            const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
+            const __m256d in = _mm256_set1_pd(c == 2 ? a : x);
+            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y1[lastV], 0x93), in, 0x1);
+            if constexpr (Skew == 2)
+                wrapEarly[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y2[lastV], 0x93), in, 0x1);
+        }
+        // From the last vector down: each reads the outputs its neighbour made on the steps before.
+        (EdgeVector<Draining, T, V - 1 - I>(p, lanes, r, wrap, wrapEarly), ...);
+        // Outputs at sample T - Skew (length - 1) of a fill step, n + that of a drain step (the streams'
+        // pointers then start at sample n).
+        constexpr int32_t LowPassAt = T - Skew * (2 * L - 1), AllPassAt = T - Skew * (L - 1);
+        if constexpr (WithLowPass && (Draining || LowPassAt >= 0))
+            StoreLane<0>(r, io.lowPassOut + LowPassAt);
+        if constexpr (WithAllPass && (Draining ? AllPassAt < 0 : AllPassAt >= 0))
+            StoreLane<1>(r, io.allPassOut + AllPassAt);
+        if constexpr (WithCompensation && (Draining ? AllPassAt < 0 : AllPassAt >= 0))
+            StoreLane<2>(r, io.compensationOut + AllPassAt);
+        if constexpr (Draining)
+            KeepEnded<T>(lanes, r, vectors);
+    }
+
+    template <bool Draining, int32_t... T>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    EdgeSteps(const CPipeline& p, CLaneStates& lanes, CRegs& r, const CStreams& io,
+              std::integer_sequence<int32_t, T...>) noexcept
+    {
+        (EdgeStep<Draining, T>(p, lanes, r, io, std::make_integer_sequence<int32_t, V>{}), ...);
+    }
+
+    // Steps 0 to Last of a pass of more than Last samples. lanes: the pass's states, read only.
+    __attribute__((target("avx2"), noinline)) static void Fill(const CPipeline& p, CLaneStates& lanes, CRegs& regs,
+                                                               const CStreams& io) noexcept
+    {
+        CRegs r = regs;
+        EdgeSteps<false>(p, lanes, r, io, std::make_integer_sequence<int32_t, Last + 1>{});
+        regs = r;
+    }
+
+    // Steps n to n + Last - 1 of a pass of more than Last samples, from the states after step n - 1; each
+    // lane's states go to lanes after its section's last step. io: the streams from sample n on.
+    __attribute__((target("avx2"), noinline)) static void Drain(const CPipeline& p, CLaneStates& lanes,
+                                                                const CRegs& regs, const CStreams& io) noexcept
+    {
+        CRegs r = regs;
+        KeepEnded<-1>(lanes, r, std::make_integer_sequence<int32_t, V>{});
+        EdgeSteps<true>(p, lanes, r, io, std::make_integer_sequence<int32_t, Last>{});
+    }
+
     // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
     template <bool Speculative, bool Odd>
     __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
@@ -743,8 +943,30 @@ struct TFixedPass
                                       compensationOut, n, tables, &work, low, T)
         const int32_t steps = n + Last;
         int32_t t = 0;
-        // Filling: masked; steady steps (every lane on a sample of the pass), in pairs for a ramp so that
-        // each step knows its parity; draining: masked.
+        if constexpr (!Ramp) {
+            if (n > Last) {
+                Fill(p, lanes, r,
+                     {remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut});
+                t = Last + 1;
+                // The fill's last step runs every lane: each vector's x1 is then its neighbour's y2, as the
+                // steady steps take it.
+                if constexpr (Skew == 1)
+                    t = Steady<Speculative>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                            compensationOut, n, low, t);
+                for (; t < n; ++t)
+                    ZM_STEP(false, Speculative, -1, t);
+                if constexpr (Speculative)
+                    if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
+                        return false;
+                const ptrdiff_t at = n;
+                Drain(p, lanes, r,
+                      {nullptr, 0, nullptr, 0, WithLowPass ? lowPassOut + at : nullptr,
+                       WithAllPass ? allPassOut + at : nullptr, WithCompensation ? compensationOut + at : nullptr});
+                return true;
+            }
+        }
+        // Ramps and passes of at most Last samples. Filling: masked; steady steps (every lane on a sample of
+        // the pass), in pairs for a ramp so that each step knows its parity; draining: masked.
         for (; t < std::min(Last, steps); ++t)
             ZM_STEP(true, false, -1, t);
         if constexpr (Ramp) {

@@ -167,6 +167,99 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormBitForBit)
     }
 }
 
+namespace {
+
+// Every state of channel 0's crossovers 0 and 1 and of compensation 1 set at random: ordinary values,
+// values whose products fall below the flush bound, zeros of both signs; tiny: all just above the bound,
+// so that the first outputs already flush.
+void ScrambleStates(CCrossoverBank& bank, uint32_t seed, bool tiny)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    std::uniform_int_distribution<int32_t> kind(0, 5);
+    const auto value = [&] {
+        if (tiny)
+            return d(rng) * 0x1p-1019;
+        switch (kind(rng)) {
+        case 0:
+            return 0.0;
+        case 1:
+            return -0.0;
+        case 2:
+            return d(rng) * 0x1p-1018;
+        default:
+            return d(rng);
+        }
+    };
+    const auto scramble = [&](CCascadeState& s) {
+        for (int32_t i = 0; i < s.order / 2; ++i)
+            s.sections[i] = {value(), value(), value(), value()};
+        if (s.order % 2 != 0) {
+            s.x1 = value();
+            s.y1 = value();
+        }
+    };
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t which = 0; which < 3; ++which)
+            scramble(bank.SplitState(0, c, which));
+    scramble(bank.CompensationState(0, 1));
+}
+
+void ExpectSameState(const CCascadeState& a, const CCascadeState& b)
+{
+    ASSERT_EQ(a.order, b.order);
+    for (int32_t i = 0; i < a.order / 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "section " << i);
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.sections[i].x1), std::bit_cast<uint64_t>(b.sections[i].x1));
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.sections[i].x2), std::bit_cast<uint64_t>(b.sections[i].x2));
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.sections[i].y2), std::bit_cast<uint64_t>(b.sections[i].y2));
+    }
+    EXPECT_EQ(std::bit_cast<uint64_t>(a.x1), std::bit_cast<uint64_t>(b.x1));
+    EXPECT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
+}
+
+} // namespace
+
+// From states that no signal left (each section's inputs unrelated to the outputs of the one before,
+// values that flush), every block length from 1 to past twice the longest fill and a few long ones: the
+// outputs and every state the block leaves, bit for bit. Sections start and end within these blocks at
+// every offset, with the compensation fused in, alone and left out. Tiny states with silence in make
+// values below the flush bound from the first step to the last.
+TEST(BandCrossover, VectorKernelsEqualThePerSampleFormFromArbitraryStates)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    std::vector<int32_t> lengths;
+    for (int32_t n = 1; n <= 36; ++n)
+        lengths.push_back(n);
+    for (int32_t n : {63, 512, 515})
+        lengths.push_back(n);
+    std::vector<double> compensated;
+    for (int32_t order = 1; order <= 16; ++order) {
+        for (int32_t n : lengths) {
+            for (bool tiny : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "order " << order << " n " << n << " tiny " << tiny);
+                CCrossoverBank fast = MakeBank(order, 300.0, 1, 3);
+                const uint32_t seed = static_cast<uint32_t>(1000 * order + n);
+                ScrambleStates(fast, seed, tiny);
+                CCrossoverBank slow(fast);
+                slow.SetUseFastKernels(false);
+                const std::vector<float> in = tiny ? std::vector<float>(n, 0.0f) : Noise(n, seed);
+                const std::vector<float> acc = tiny ? std::vector<float>(n, 0.0f) : Noise(n, seed + 1);
+                for (int32_t c = 0; c < 2; ++c)
+                    ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, c, in, acc, compensated));
+                for (int32_t c = 0; c < 2; ++c)
+                    for (int32_t which = 0; which < 3; ++which)
+                        ASSERT_NO_FATAL_FAILURE(
+                            ExpectSameState(fast.SplitState(0, c, which), slow.SplitState(0, c, which)))
+                            << "crossover " << c << " cascade " << which;
+                ASSERT_NO_FATAL_FAILURE(ExpectSameState(fast.CompensationState(0, 1), slow.CompensationState(0, 1)));
+            }
+        }
+    }
+}
+
 // An impulse ringing out through crossovers fast enough to reach the flush bound within the blocks: the
 // vector kernels (which flush lazily) must flush exactly where the per-sample form does, -0 included.
 TEST(BandCrossover, VectorKernelsFlushLikeThePerSampleFormWhileRingingOut)
