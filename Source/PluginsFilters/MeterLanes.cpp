@@ -50,8 +50,8 @@ struct CBallisticLanes
     __m256i restart;
 };
 
-// Holds false: every lane's hold is 0, so no lane ever holds; the level always moves and the counter
-// only drops to 0 on a rise (the same results as the general step, with fewer operations). Levels are
+// Holds false: every lane's hold and counter are 0, so no lane ever holds; the level always moves and
+// the counter stays 0 (the same results as the general step, with fewer operations). Levels are
 // never negative nor -0 (|input| >= +0 and the coefficients lie in [0, 1]): the flush compares the level
 // itself. A NaN level can carry a sign, so a level as input still takes its fabs.
 template <bool Holds>
@@ -77,8 +77,6 @@ __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLa
         const __m256i counted = _mm256_add_epi64(f.countdown, _mm256_srli_epi64(f.countdown, 63));
         f.countdown = _mm256_castpd_si256(
             _mm256_blendv_pd(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
-    } else {
-        f.countdown = _mm256_castpd_si256(_mm256_andnot_pd(rising, _mm256_castsi256_pd(f.countdown)));
     }
     f.inputMax = _mm256_max_pd(a, f.inputMax);
 }
@@ -209,10 +207,11 @@ void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcep
             CMeterLane* padded[MaxLanes];
             for (int32_t j = 0; j < MaxLanes; ++j)
                 padded[j] = j < count ? group[j] : &spare;
-            // The peak followers of the band channels and the meters hold nothing: the common case.
+            // The peak followers of the band channels and the meters hold nothing, and their counters,
+            // which only a rise changes then, start and stay 0: the common case.
             bool holds = false;
             for (int32_t j = 0; j < count; ++j)
-                holds = holds || group[j]->peak.hold != 0;
+                holds = holds || group[j]->peak.hold != 0 || group[j]->peakState.holdCounter != 0;
             if (count <= 4)
                 holds ? StepMetersAVX2<1, true>(padded, frames) : StepMetersAVX2<1, false>(padded, frames);
             else if (count <= 8)
