@@ -343,6 +343,53 @@ TEST(BandCrossover, StatesKeptInTheLanesAcrossBlocksReachEveryReaderAndWriter)
     }
 }
 
+// The float stores of the vector kernels at the borders of the flush and of the float range: each
+// equals StoreFloat(FlushDenormal(...)) of the per-sample form, the sign of zero included.
+TEST(BandCrossover, NarrowingKernelsStoreBordersLikeThePerSampleForm)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    // Around the smallest normal float and the rounding tie below it, the double flush bound, float
+    // subnormals and their ties, zeros, the top of the float range, infinities and NaNs.
+    const double tie = 0x1p-126 - 0x1p-150;
+    std::vector<double> values = {tie,         std::nextafter(tie, 0.0), std::nextafter(tie, 1.0), 0x1p-126,
+                                  0x1p-1021,   0x1p-1022,                0x1p-149,                 0x1p-150,
+                                  0x1.8p-150,  0x1.8p-149,               0.0,                      1.0,
+                                  0x1.fffffefffffffp127,                 0x1.ffffffp127,           1e300,
+                                  INFINITY,    NAN};
+    for (size_t i = 0, n = values.size(); i < n; ++i)
+        values.push_back(-values[i]);
+    const int32_t n = static_cast<int32_t>(values.size());
+    // The kernels take four at a time and leave the rest to the per-sample form: every value once in
+    // each place of a group of four.
+    std::vector<double> a, b;
+    for (int32_t shift = 0; shift < 4; ++shift)
+        for (int32_t i = 0; i < n; ++i) {
+            a.push_back(values[static_cast<size_t>((i + shift) % n)]);
+            b.push_back(values[static_cast<size_t>((i * 7 + shift) % n)]);
+        }
+    const int32_t frames = static_cast<int32_t>(a.size()) / 4 * 4;
+    std::vector<float> band(frames), rem(frames), sum(frames), added(frames), bandF(frames);
+    for (int32_t s = 0; s < frames; ++s)
+        bandF[s] = static_cast<float>(b[s]);
+    Kernels::FinishSplit(a.data(), b.data(), band.data(), 1, rem.data(), 1, frames);
+    CCrossoverBank::AddCompensated(a.data(), bandF.data(), 1, sum.data(), 1, frames);
+    std::vector<float> accF(frames);
+    for (int32_t s = 0; s < frames; ++s)
+        accF[s] = static_cast<float>(a[s]);
+    CCrossoverBank bank = MakeBank(4, 1000.0);
+    bank.Sum(-1, 0, accF.data(), 1, bandF.data(), 1, added.data(), 1, frames);
+    for (int32_t s = 0; s < frames; ++s) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << a[s] << " and " << b[s]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(band[s]), std::bit_cast<uint32_t>(StoreFloat(a[s])));
+        EXPECT_EQ(std::bit_cast<uint32_t>(rem[s]), std::bit_cast<uint32_t>(StoreFloat(FlushDenormal(b[s] - a[s]))));
+        const double y = FlushDenormal(static_cast<double>(bandF[s]) + a[s]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(sum[s]), std::bit_cast<uint32_t>(StoreFloat(y)));
+        const double z = FlushDenormal(static_cast<double>(bandF[s]) + static_cast<double>(accF[s]));
+        EXPECT_EQ(std::bit_cast<uint32_t>(added[s]), std::bit_cast<uint32_t>(StoreFloat(z)));
+    }
+}
+
 // Repacking only the coefficients after a new cut-off gives the pipeline a full pack gives, byte for
 // byte; after an order change it packs in full.
 TEST(BandCrossover, CoefficientRepackEqualsAFullPack)
