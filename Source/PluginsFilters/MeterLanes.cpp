@@ -54,15 +54,21 @@ struct CBallisticLanes
 // the counter stays 0 (the same results as the general step, with fewer operations). Levels are
 // never negative nor -0 (|input| >= +0 and the coefficients lie in [0, 1]): the flush compares the level
 // itself. A NaN level can carry a sign, so a level as input still takes its fabs.
+// b where mask's sign bit is set, else a: vblendvpd written out, since on integer lanes the compiler
+// turns the blend into a compare against zero and a blend on its result.
+__attribute__((target("avx2"), always_inline)) inline __m256d BlendBySign(__m256d a, __m256d b, __m256d mask) noexcept
+{
+    __m256d r;
+    asm("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b), "x"(mask));
+    return r;
+}
+
 template <bool Holds>
 __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLanes& f, const CBallisticLanes& b,
                                                                      __m256d input) noexcept
 {
     const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), input);
-    __m256d rising = _mm256_cmp_pd(a, f.level, _CMP_GT_OQ);
-    // Opaque to the compiler, which otherwise rebuilds the mask from its sign bit with an integer
-    // compare for every blend it feeds.
-    asm("" : "+x"(rising));
+    const __m256d rising = _mm256_cmp_pd(a, f.level, _CMP_GT_OQ);
     const __m256d c = _mm256_blendv_pd(b.release, b.attack, rising);
     const __m256d moved = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(f.level, a), c), a);
     __m256d chosen = moved;
@@ -76,7 +82,7 @@ __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLa
         // A holding counter is below the hold, so its step never wraps.
         const __m256i counted = _mm256_add_epi64(f.countdown, _mm256_srli_epi64(f.countdown, 63));
         f.countdown = _mm256_castpd_si256(
-            _mm256_blendv_pd(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
+            BlendBySign(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
     }
     f.inputMax = _mm256_max_pd(a, f.inputMax);
 }
