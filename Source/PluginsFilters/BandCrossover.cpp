@@ -333,7 +333,7 @@ void CCrossoverBank::Allocate()
         states[i].sections = sectionStates.get() + static_cast<ptrdiff_t>(i) * sectionsCapacity;
     packed = new CPacked[std::max(capacity, 1)];
     const ptrdiff_t lanesCount = LanesIndex(audioChannels, 0);
-    heldLanes = new CHeldLanes[lanesCount];
+    heldLanes = new CHeldLanes[lanesCount]();
     held.reset(new uint8_t[lanesCount]());
     scratch = static_cast<double*>(::operator new[](sizeof(double) * 3 * ChunkFrames, std::align_val_t(64)));
     rampScratch = static_cast<double*>(::operator new[](sizeof(double) * RampScratchDoubles, std::align_val_t(64)));
