@@ -526,9 +526,8 @@ void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn,
                 compensated[s] = a;
             }
         }
-        SplitReference(x, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2),
-                       remainderIn, inStride, band, bandStride, remainderOut, outStride, frames, nullptr, nullptr,
-                       nullptr, 0);
+        SplitReference(x, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2), remainderIn,
+                       inStride, band, bandStride, remainderOut, outStride, frames, nullptr, nullptr, nullptr, 0);
         return;
     }
     Kernels::CLaneStates& lanes = LanesOf(channel, c);

@@ -1044,8 +1044,7 @@ constexpr double SubnormalFloatBound = 0x1p-126 - 0x1p-150;
 __attribute__((target("avx2"), always_inline)) inline __m128 FlushNarrow(__m256d y) noexcept
 {
     const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    const __m256d zero =
-        _mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(SubnormalFloatBound), _CMP_LT_OQ);
+    const __m256d zero = _mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(SubnormalFloatBound), _CMP_LT_OQ);
     return _mm256_cvtpd_ps(_mm256_andnot_pd(zero, y));
 }
 

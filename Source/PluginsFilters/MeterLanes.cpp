@@ -50,10 +50,6 @@ struct CBallisticLanes
     __m256i restart;
 };
 
-// Holds false: every lane's hold and counter are 0, so no lane ever holds; the level always moves and
-// the counter stays 0 (the same results as the general step, with fewer operations). Levels are
-// never negative nor -0 (|input| >= +0 and the coefficients lie in [0, 1]): the flush compares the level
-// itself. A NaN level can carry a sign, so a level as input still takes its fabs.
 // b where mask's sign bit is set, else a: vblendvpd written out, since on integer lanes the compiler
 // turns the blend into a compare against zero and a blend on its result.
 __attribute__((target("avx2"), always_inline)) inline __m256d BlendBySign(__m256d a, __m256d b, __m256d mask) noexcept
@@ -63,6 +59,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256d BlendBySign(__m256
     return r;
 }
 
+// Holds false: every lane's hold and counter are 0, so no lane ever holds; the level always moves and
+// the counter stays 0 (the same results as the general step, with fewer operations). Levels are
+// never negative nor -0 (|input| >= +0 and the coefficients lie in [0, 1]): the flush compares the level
+// itself. A NaN level can carry a sign, so a level as input still takes its fabs.
 template <bool Holds>
 __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLanes& f, const CBallisticLanes& b,
                                                                      __m256d input) noexcept
@@ -81,8 +81,8 @@ __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLa
     if constexpr (Holds) {
         // A holding counter is below the hold, so its step never wraps.
         const __m256i counted = _mm256_add_epi64(f.countdown, _mm256_srli_epi64(f.countdown, 63));
-        f.countdown = _mm256_castpd_si256(
-            BlendBySign(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
+        f.countdown =
+            _mm256_castpd_si256(BlendBySign(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
     }
     f.inputMax = _mm256_max_pd(a, f.inputMax);
 }

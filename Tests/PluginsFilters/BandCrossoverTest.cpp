@@ -334,8 +334,8 @@ TEST(BandCrossover, StatesKeptInTheLanesAcrossBlocksReachEveryReaderAndWriter)
             for (int32_t c = 0; c < 2; ++c) {
                 SCOPED_TRACE(testing::Message() << "channel " << ch << " crossover " << c);
                 for (int32_t which = 0; which < 3; ++which)
-                    ASSERT_NO_FATAL_FAILURE(ExpectSameCascadeState(fast->SplitState(ch, c, which),
-                                                                   slow->SplitState(ch, c, which)));
+                    ASSERT_NO_FATAL_FAILURE(
+                        ExpectSameCascadeState(fast->SplitState(ch, c, which), slow->SplitState(ch, c, which)));
             }
             ASSERT_NO_FATAL_FAILURE(
                 ExpectSameCascadeState(fast->CompensationState(ch, 1), slow->CompensationState(ch, 1)));
