@@ -255,6 +255,9 @@ void SumReference(const CCrossover* crossover, CCascadeState* compensation, cons
 struct CCrossoverBank::CPacked : Kernels::CPipeline
 {};
 
+struct CCrossoverBank::CHeldLanes : Kernels::CLaneStates
+{};
+
 namespace {
 
 // Coefficient sets of one ramp pass: one more than the pass's sample pairs, rounded up to whole vectors;
@@ -278,6 +281,7 @@ CCrossoverBank::CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t 
       useFast(HasFastKernels()),
       statesPerChannel(0),
       packed(nullptr),
+      heldLanes(nullptr),
       scratch(nullptr),
       rampScratch(nullptr)
 {
@@ -293,6 +297,7 @@ CCrossoverBank::CCrossoverBank(const CCrossoverBank& other)
       useFast(other.useFast),
       statesPerChannel(0),
       packed(nullptr),
+      heldLanes(nullptr),
       scratch(nullptr),
       rampScratch(nullptr)
 {
@@ -308,6 +313,7 @@ CCrossoverBank::CCrossoverBank(const CCrossoverBank& other)
 CCrossoverBank::~CCrossoverBank()
 {
     delete[] packed;
+    delete[] heldLanes;
     ::operator delete[](scratch, std::align_val_t(64));
     ::operator delete[](rampScratch, std::align_val_t(64));
 }
@@ -326,6 +332,9 @@ void CCrossoverBank::Allocate()
     for (int32_t i = 0; i < stateCount; ++i)
         states[i].sections = sectionStates.get() + static_cast<ptrdiff_t>(i) * sectionsCapacity;
     packed = new CPacked[std::max(capacity, 1)];
+    const ptrdiff_t lanesCount = LanesIndex(audioChannels, 0);
+    heldLanes = new CHeldLanes[lanesCount]();
+    held.reset(new uint8_t[lanesCount]());
     scratch = static_cast<double*>(::operator new[](sizeof(double) * 3 * ChunkFrames, std::align_val_t(64)));
     rampScratch = static_cast<double*>(::operator new[](sizeof(double) * RampScratchDoubles, std::align_val_t(64)));
 }
@@ -341,6 +350,9 @@ void CCrossoverBank::CopyStatesFrom(const CCrossoverBank& other) noexcept
         d.y1 = s.y1;
         d.order = s.order;
     }
+    const ptrdiff_t lanesCount = LanesIndex(audioChannels, 0);
+    std::copy(other.heldLanes, other.heldLanes + lanesCount, heldLanes);
+    std::copy(other.held.get(), other.held.get() + lanesCount, held.get());
 }
 
 CCascadeState* CCrossoverBank::StatesOf(int32_t channel) noexcept
@@ -348,14 +360,56 @@ CCascadeState* CCrossoverBank::StatesOf(int32_t channel) noexcept
     return states.get() + static_cast<ptrdiff_t>(channel) * statesPerChannel;
 }
 
-CCascadeState& CCrossoverBank::SplitState(int32_t channel, int32_t c, int32_t which) noexcept
+CCascadeState& CCrossoverBank::SplitStateAt(int32_t channel, int32_t c, int32_t which) noexcept
 {
     return StatesOf(channel)[3 * c + which];
 }
 
-CCascadeState& CCrossoverBank::CompensationState(int32_t channel, int32_t c) noexcept
+CCascadeState& CCrossoverBank::CompensationStateAt(int32_t channel, int32_t c) noexcept
 {
     return StatesOf(channel)[3 * (bandsCount - 1) + (c - 1)];
+}
+
+CCascadeState& CCrossoverBank::SplitState(int32_t channel, int32_t c, int32_t which) noexcept
+{
+    Settle(channel, c);
+    return SplitStateAt(channel, c, which);
+}
+
+CCascadeState& CCrossoverBank::CompensationState(int32_t channel, int32_t c) noexcept
+{
+    Settle(channel, c);
+    return CompensationStateAt(channel, c);
+}
+
+CCrossoverBank::CHeldLanes& CCrossoverBank::LanesOf(int32_t channel, int32_t c) noexcept
+{
+    const ptrdiff_t i = LanesIndex(channel, c);
+    CHeldLanes& lanes = heldLanes[i];
+    if (held[i] == 0) {
+        // The compensation's lanes come along: a split leaves them as they are, and a compensation the
+        // split's.
+        Kernels::LoadLanes(packed[c], SplitStateAt(channel, c, 0), SplitStateAt(channel, c, 1),
+                           SplitStateAt(channel, c, 2), c > 0 ? &CompensationStateAt(channel, c) : nullptr, lanes);
+        held[i] = 1;
+    }
+    return lanes;
+}
+
+void CCrossoverBank::Settle(int32_t channel, int32_t c) noexcept
+{
+    const ptrdiff_t i = LanesIndex(channel, c);
+    if (held[i] == 0)
+        return;
+    Kernels::StoreLanes(packed[c], heldLanes[i], SplitStateAt(channel, c, 0), SplitStateAt(channel, c, 1),
+                        SplitStateAt(channel, c, 2), c > 0 ? &CompensationStateAt(channel, c) : nullptr);
+    held[i] = 0;
+}
+
+void CCrossoverBank::SettleCrossover(int32_t c) noexcept
+{
+    for (int32_t ch = 0; ch < audioChannels; ++ch)
+        Settle(ch, c);
 }
 
 void CCrossoverBank::SetCrossoverCount(int32_t activeBands) noexcept
@@ -369,13 +423,15 @@ void CCrossoverBank::SetCrossoverCount(int32_t activeBands) noexcept
         x.allPass.SetOrder(0);
         orders[c] = 0;
         for (int32_t ch = 0; ch < audioChannels; ++ch) {
+            // Lanes left from when the crossover was last active are dropped with the states.
+            held[LanesIndex(ch, c)] = 0;
             for (int32_t which = 0; which < 3; ++which) {
-                SplitState(ch, c, which).Clear(sectionsCapacity);
-                SplitState(ch, c, which).order = 0;
+                SplitStateAt(ch, c, which).Clear(sectionsCapacity);
+                SplitStateAt(ch, c, which).order = 0;
             }
             if (c > 0) {
-                CompensationState(ch, c).Clear(sectionsCapacity);
-                CompensationState(ch, c).order = 0;
+                CompensationStateAt(ch, c).Clear(sectionsCapacity);
+                CompensationStateAt(ch, c).order = 0;
             }
         }
         Repack(c);
@@ -395,6 +451,7 @@ void CCrossoverBank::SetCrossoverOrder(int32_t c, int32_t order) noexcept
     };
     if (order == orders[c] && holds(x.lowPass) && holds(x.allPass))
         return;
+    SettleCrossover(c);
     x.lowPass.SetOrder(order);
     x.allPass.SetOrder(order);
     orders[c] = order;
@@ -410,9 +467,9 @@ void CCrossoverBank::SetCrossoverOrder(int32_t c, int32_t order) noexcept
     };
     for (int32_t ch = 0; ch < audioChannels; ++ch) {
         for (int32_t which = 0; which < 3; ++which)
-            resize(SplitState(ch, c, which));
+            resize(SplitStateAt(ch, c, which));
         if (c > 0)
-            resize(CompensationState(ch, c));
+            resize(CompensationStateAt(ch, c));
     }
     Repack(c);
 }
@@ -421,6 +478,9 @@ void CCrossoverBank::ComputeCoefficients(int32_t c, double w) noexcept
 {
     if (c < 0 || c >= bandsCount - 1)
         return;
+    // A pipeline packed for other orders (cascades whose orders were set directly) is packed in full,
+    // with another lane layout.
+    SettleCrossover(c);
     Algorithm::ComputeCoefficients(*crossovers[c], w);
     Kernels::PackCoefficients(*crossovers[c], packed[c]);
 }
@@ -439,9 +499,14 @@ void CCrossoverBank::ResetFilterStates() noexcept
     const int32_t stateCount = statesPerChannel * audioChannels;
     for (int32_t i = 0; i < stateCount; ++i)
         states[i].Clear(sectionsCapacity);
+    std::fill(held.get(), held.get() + LanesIndex(audioChannels, 0), uint8_t{0});
 }
 
-void CCrossoverBank::Repack(int32_t c) noexcept { Kernels::Pack(*crossovers[c], packed[c]); }
+void CCrossoverBank::Repack(int32_t c) noexcept
+{
+    SettleCrossover(c);
+    Kernels::Pack(*crossovers[c], packed[c]);
+}
 
 bool CCrossoverBank::HasFastKernels() noexcept { return Kernels::Available(); }
 
@@ -449,38 +514,34 @@ void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn,
                            int32_t bandStride, float* remainderOut, int32_t outStride, int32_t frames,
                            const float* accumulator, int32_t accStride, double* compensated) noexcept
 {
-    CCrossover& x = *crossovers[c];
-    CCascadeState& lp1 = SplitState(channel, c, 0);
-    CCascadeState& lp2 = SplitState(channel, c, 1);
-    CCascadeState& ap = SplitState(channel, c, 2);
-    CCascadeState* comp = (accumulator != nullptr && c > 0) ? &CompensationState(channel, c) : nullptr;
     const Kernels::CPipeline& p = packed[c];
+    const bool withCompensation = accumulator != nullptr && c > 0;
     if (!useFast || !p.usable) {
-        if (comp != nullptr) {
+        CCrossover& x = *crossovers[c];
+        if (withCompensation) {
+            CCascadeState& comp = CompensationState(channel, c);
             for (int32_t s = 0; s < frames; ++s) {
                 double a = accumulator[static_cast<ptrdiff_t>(s) * accStride];
-                ButterworthFilterProc<double>::Process(x.allPass, *comp, a);
+                ButterworthFilterProc<double>::Process(x.allPass, comp, a);
                 compensated[s] = a;
             }
         }
-        SplitReference(x, lp1, lp2, ap, remainderIn, inStride, band, bandStride, remainderOut, outStride, frames,
-                       nullptr, nullptr, nullptr, 0);
+        SplitReference(x, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2), remainderIn,
+                       inStride, band, bandStride, remainderOut, outStride, frames, nullptr, nullptr, nullptr, 0);
         return;
     }
-    Kernels::CLaneStates lanes;
-    Kernels::LoadLanes(p, lp1, lp2, ap, comp, lanes);
+    Kernels::CLaneStates& lanes = LanesOf(channel, c);
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;
     for (int32_t start = 0; start < frames; start += ChunkFrames) {
         const int32_t n = std::min(ChunkFrames, frames - start);
         const ptrdiff_t s0 = start;
         Kernels::Run(p, lanes, remainderIn + s0 * inStride, inStride,
-                     comp != nullptr ? accumulator + s0 * accStride : nullptr, accStride, lowPassOut, allPassOut,
-                     comp != nullptr ? compensated + s0 : nullptr, n);
+                     withCompensation ? accumulator + s0 * accStride : nullptr, accStride, lowPassOut, allPassOut,
+                     withCompensation ? compensated + s0 : nullptr, n);
         Kernels::FinishSplit(lowPassOut, allPassOut, band + s0 * bandStride, bandStride, remainderOut + s0 * outStride,
                              outStride, n);
     }
-    Kernels::StoreLanes(p, lanes, lp1, lp2, ap, comp);
 }
 
 void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames, double* rampW,
@@ -593,10 +654,10 @@ bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t 
 void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumulator, int32_t accStride,
                                 double* compensated, int32_t frames) noexcept
 {
-    CCrossover& x = *crossovers[c];
-    CCascadeState& comp = CompensationState(channel, c);
     const Kernels::CPipeline& p = packed[c];
     if (!useFast || !p.usable) {
+        CCrossover& x = *crossovers[c];
+        CCascadeState& comp = CompensationState(channel, c);
         for (int32_t s = 0; s < frames; ++s) {
             double a = accumulator[static_cast<ptrdiff_t>(s) * accStride];
             ButterworthFilterProc<double>::Process(x.allPass, comp, a);
@@ -604,12 +665,7 @@ void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumul
         }
         return;
     }
-    Kernels::CLaneStates lanes;
-    Kernels::LoadLanes(p, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2), &comp,
-                       lanes);
-    Kernels::Run(p, lanes, nullptr, 0, accumulator, accStride, nullptr, nullptr, compensated, frames);
-    Kernels::StoreLanes(p, lanes, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2),
-                        &comp);
+    Kernels::Run(p, LanesOf(channel, c), nullptr, 0, accumulator, accStride, nullptr, nullptr, compensated, frames);
 }
 
 void CCrossoverBank::Sum(int32_t c, int32_t channel, const float* accumulator, int32_t accStride, const float* band,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -159,7 +161,10 @@ public:
     // After the coefficients of crossover c were written directly (a ramp).
     void CoefficientsChanged(int32_t c) noexcept { Repack(c); }
 
-    // States: triple 0..2 = low-pass pass 1, pass 2, allpass of crossover c; compensation c - 1.
+    // States: triple 0..2 = low-pass pass 1, pass 2, allpass of crossover c; compensation c - 1. Between
+    // blocks the vector kernels keep a crossover's states in their lanes; these bring them back first,
+    // and the reference holds them until the next Split, Compensate or Sum of that crossover and channel.
+    // The streaming thread, or any thread while nothing streams.
     CCascadeState& SplitState(int32_t channel, int32_t c, int32_t which) noexcept;
     CCascadeState& CompensationState(int32_t channel, int32_t c) noexcept;
 
@@ -195,15 +200,28 @@ public:
 
     // Whether the vector kernels run on this machine (else the per-sample form runs everywhere).
     static bool HasFastKernels() noexcept;
-    // Tests: force the per-sample form.
+    // Tests: force the per-sample form (which reaches the states through the accessors above).
     void SetUseFastKernels(bool use) noexcept { useFast = use && HasFastKernels(); }
 
 private:
     struct CPacked;
+    struct CHeldLanes;
     void Allocate();
     void CopyStatesFrom(const CCrossoverBank& other) noexcept;
     void Repack(int32_t c) noexcept;
     CCascadeState* StatesOf(int32_t channel) noexcept;
+    CCascadeState& SplitStateAt(int32_t channel, int32_t c, int32_t which) noexcept;
+    CCascadeState& CompensationStateAt(int32_t channel, int32_t c) noexcept;
+    // The vector kernels' lanes of crossover c and the channel, loaded from the cascade states when the
+    // lanes do not hold them.
+    CHeldLanes& LanesOf(int32_t channel, int32_t c) noexcept;
+    ptrdiff_t LanesIndex(int32_t channel, int32_t c) const noexcept
+    {
+        return static_cast<ptrdiff_t>(channel) * std::max(bandsCount - 1, 1) + c;
+    }
+    // Lanes that hold a crossover's states are stored back to the cascade states and let go.
+    void Settle(int32_t channel, int32_t c) noexcept;
+    void SettleCrossover(int32_t c) noexcept;
 
     int32_t audioChannels;
     int32_t maxSlope;
@@ -219,6 +237,10 @@ private:
     std::unique_ptr<CSectionState[]> sectionStates;
     // Lane-packed coefficients per crossover, and block scratch.
     CPacked* packed;
+    // Per channel and crossover: lane states kept across blocks, and whether they hold the states (the
+    // cascade states are then stale).
+    CHeldLanes* heldLanes;
+    std::unique_ptr<uint8_t[]> held;
     double* scratch;
     // Ramp scratch: cut-offs per coefficient set, their sines and cosines, and the lane tables.
     double* rampScratch;

@@ -1258,15 +1258,26 @@ __attribute__((target("avx2"))) void CutoffSinCos4(const double* w, double* s, d
 
 namespace {
 
+// Narrow(y), which equals Narrow(Flush(y)): a double below this in magnitude becomes a float with a
+// zero exponent field (ties round to the even 2^-126), so one compare in the double domain takes both
+// the zero-exponent test and the flush, whose 2^-1021 lies below.
+constexpr double SubnormalFloatBound = 0x1p-126 - 0x1p-150;
+
+__attribute__((target("avx2"), always_inline)) inline __m128 FlushNarrow(__m256d y) noexcept
+{
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m256d zero = _mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(SubnormalFloatBound), _CMP_LT_OQ);
+    return _mm256_cvtpd_ps(_mm256_andnot_pd(zero, y));
+}
+
 __attribute__((target("avx2"))) int32_t FinishSplitAVX2(const double* lowPass, const double* allPass, float* band,
                                                         float* remainder, int32_t n) noexcept
 {
     int32_t s = 0;
     for (; s + 4 <= n; s += 4) {
         const __m256d lp = _mm256_loadu_pd(lowPass + s);
-        const __m256d r = Flush(_mm256_sub_pd(_mm256_loadu_pd(allPass + s), lp));
-        _mm_storeu_ps(band + s, Narrow(lp));
-        _mm_storeu_ps(remainder + s, Narrow(r));
+        _mm_storeu_ps(band + s, FlushNarrow(lp));
+        _mm_storeu_ps(remainder + s, FlushNarrow(_mm256_sub_pd(_mm256_loadu_pd(allPass + s), lp)));
     }
     return s;
 }
@@ -1275,11 +1286,9 @@ __attribute__((target("avx2"))) int32_t AddCompensatedAVX2(const double* compens
                                                            float* destination, int32_t n) noexcept
 {
     int32_t s = 0;
-    for (; s + 4 <= n; s += 4) {
-        const __m256d y =
-            Flush(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)), _mm256_loadu_pd(compensated + s)));
-        _mm_storeu_ps(destination + s, Narrow(y));
-    }
+    for (; s + 4 <= n; s += 4)
+        _mm_storeu_ps(destination + s, FlushNarrow(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)),
+                                                                 _mm256_loadu_pd(compensated + s))));
     return s;
 }
 
@@ -1287,11 +1296,9 @@ __attribute__((target("avx2"))) int32_t AddBandAVX2(const float* accumulator, co
                                                     int32_t n) noexcept
 {
     int32_t s = 0;
-    for (; s + 4 <= n; s += 4) {
-        const __m256d y = Flush(
-            _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)), _mm256_cvtps_pd(_mm_loadu_ps(accumulator + s))));
-        _mm_storeu_ps(destination + s, Narrow(y));
-    }
+    for (; s + 4 <= n; s += 4)
+        _mm_storeu_ps(destination + s, FlushNarrow(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(band + s)),
+                                                                 _mm256_cvtps_pd(_mm_loadu_ps(accumulator + s)))));
     return s;
 }
 

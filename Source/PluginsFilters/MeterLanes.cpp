@@ -50,14 +50,24 @@ struct CBallisticLanes
     __m256i restart;
 };
 
-// Holds false: every lane's hold is 0, so no lane ever holds; the level always moves and the counter
-// only drops to 0 on a rise (the same results as the general step, with fewer operations).
+// b where mask's sign bit is set, else a: vblendvpd written out, since on integer lanes the compiler
+// turns the blend into a compare against zero and a blend on its result.
+__attribute__((target("avx2"), always_inline)) inline __m256d BlendBySign(__m256d a, __m256d b, __m256d mask) noexcept
+{
+    __m256d r;
+    asm("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b), "x"(mask));
+    return r;
+}
+
+// Holds false: every lane's hold and counter are 0, so no lane ever holds; the level always moves and
+// the counter stays 0 (the same results as the general step, with fewer operations). Levels are
+// never negative nor -0 (|input| >= +0 and the coefficients lie in [0, 1]): the flush compares the level
+// itself. A NaN level can carry a sign, so a level as input still takes its fabs.
 template <bool Holds>
 __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLanes& f, const CBallisticLanes& b,
                                                                      __m256d input) noexcept
 {
-    const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256d a = _mm256_andnot_pd(sign, input);
+    const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), input);
     const __m256d rising = _mm256_cmp_pd(a, f.level, _CMP_GT_OQ);
     const __m256d c = _mm256_blendv_pd(b.release, b.attack, rising);
     const __m256d moved = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(f.level, a), c), a);
@@ -67,23 +77,21 @@ __attribute__((target("avx2"), always_inline)) inline void StepLanes(CFollowerLa
         const __m256d keep = _mm256_andnot_pd(rising, _mm256_castsi256_pd(f.countdown));
         chosen = _mm256_blendv_pd(moved, f.level, keep);
     }
-    const __m256d tiny = _mm256_cmp_pd(_mm256_andnot_pd(sign, chosen), _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ);
-    f.level = _mm256_andnot_pd(tiny, chosen);
+    f.level = _mm256_andnot_pd(_mm256_cmp_pd(chosen, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ), chosen);
     if constexpr (Holds) {
         // A holding counter is below the hold, so its step never wraps.
         const __m256i counted = _mm256_add_epi64(f.countdown, _mm256_srli_epi64(f.countdown, 63));
-        f.countdown = _mm256_castpd_si256(
-            _mm256_blendv_pd(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
-    } else {
-        f.countdown = _mm256_castpd_si256(_mm256_andnot_pd(rising, _mm256_castsi256_pd(f.countdown)));
+        f.countdown =
+            _mm256_castpd_si256(BlendBySign(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
     }
     f.inputMax = _mm256_max_pd(a, f.inputMax);
 }
 
+// The maximum is not stepped: the hold's inputs are |peak level|, so the hold's largest input,
+// started at min(maximum, 1) (which cannot set its clip flag), gives it at the end as max(that, maximum).
 struct CMeterVector
 {
     CFollowerLanes peak, hold;
-    __m256d maximum;
 };
 
 __attribute__((target("avx2"))) void LoadFollower(CFollowerLanes& f, CBallisticLanes& b, CMeterLane* const* lanes,
@@ -130,7 +138,6 @@ __attribute__((target("avx2"), always_inline)) inline void StepVector(CMeterVect
                                                                       __m256d input) noexcept
 {
     StepLanes<PeakHolds>(m.peak, b[0], input);
-    m.maximum = _mm256_max_pd(m.peak.level, m.maximum);
     StepLanes<true>(m.hold, b[1], m.peak.level);
 }
 
@@ -141,12 +148,15 @@ __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, in
 {
     CMeterVector m[G];
     CBallisticLanes b[G][2];
+    __m256d maximum[G];
     const double* levels[4 * G];
     for (int32_t g = 0; g < G; ++g) {
         LoadFollower(m[g].peak, b[g][0], lanes + 4 * g, false);
         LoadFollower(m[g].hold, b[g][1], lanes + 4 * g, true);
-        m[g].maximum = _mm256_set_pd(lanes[4 * g + 3]->maximum, lanes[4 * g + 2]->maximum, lanes[4 * g + 1]->maximum,
-                                     lanes[4 * g]->maximum);
+        maximum[g] = _mm256_set_pd(lanes[4 * g + 3]->maximum, lanes[4 * g + 2]->maximum, lanes[4 * g + 1]->maximum,
+                                   lanes[4 * g]->maximum);
+        // min returns its second operand for a NaN maximum.
+        m[g].hold.inputMax = _mm256_min_pd(maximum[g], _mm256_set1_pd(1.0));
         for (int32_t j = 0; j < 4; ++j)
             levels[4 * g + j] = lanes[4 * g + j]->levels;
     }
@@ -181,10 +191,11 @@ __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, in
     for (int32_t g = 0; g < G; ++g) {
         StoreFollower(m[g].peak, lanes + 4 * g, false);
         StoreFollower(m[g].hold, lanes + 4 * g, true);
-        alignas(32) double maximum[4];
-        _mm256_store_pd(maximum, m[g].maximum);
+        // max returns its second operand on ties and for a NaN: the maximum as max(maximum, level) steps it.
+        alignas(32) double largest[4];
+        _mm256_store_pd(largest, _mm256_max_pd(m[g].hold.inputMax, maximum[g]));
         for (int32_t j = 0; j < 4; ++j)
-            lanes[4 * g + j]->maximum = maximum[j];
+            lanes[4 * g + j]->maximum = largest[j];
     }
 }
 
@@ -202,10 +213,11 @@ void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcep
             CMeterLane* padded[MaxLanes];
             for (int32_t j = 0; j < MaxLanes; ++j)
                 padded[j] = j < count ? group[j] : &spare;
-            // The peak followers of the band channels and the meters hold nothing: the common case.
+            // The peak followers of the band channels and the meters hold nothing, and their counters,
+            // which only a rise changes then, start and stay 0: the common case.
             bool holds = false;
             for (int32_t j = 0; j < count; ++j)
-                holds = holds || group[j]->peak.hold != 0;
+                holds = holds || group[j]->peak.hold != 0 || group[j]->peakState.holdCounter != 0;
             if (count <= 4)
                 holds ? StepMetersAVX2<1, true>(padded, frames) : StepMetersAVX2<1, false>(padded, frames);
             else if (count <= 8)

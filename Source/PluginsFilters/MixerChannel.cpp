@@ -61,14 +61,28 @@ CProcessInfo MakeProcessInfo()
     return CProcessInfo(2, configurations, 0);
 }
 
-// levels = flush(x g) and y = the levels narrowed, for a gain that stays put: four samples at a time;
-// returns the frames done.
+// levels = flush(x g) and y = the levels narrowed, for a gain that stays put: four samples at a time
+// (eight at unity gain); returns the frames done.
 __attribute__((target("avx2"))) int32_t ApplyConstantGainAVX2(const float* x, float* y, double* levels, int32_t n,
                                                               float g) noexcept
 {
     namespace K = Pellit::Audio::DSP::Algorithm::Kernels;
     const __m256d gain = _mm256_set1_pd(static_cast<double>(g));
     int32_t s = 0;
+    if (g == 1.0f) {
+        // Unity gain, the bands' usual case, in floats: x + 0 is x but for -0, which becomes +0 as the
+        // level's flush makes it, and a signalling NaN, which is quietened as the double round trip
+        // does; its levels are exact as doubles.
+        const __m256 exponent = _mm256_castsi256_ps(_mm256_set1_epi32(0x7F800000));
+        for (; s + 8 <= n; s += 8) {
+            const __m256 f = _mm256_add_ps(_mm256_loadu_ps(x + s), _mm256_setzero_ps());
+            _mm256_storeu_pd(levels + s, _mm256_cvtps_pd(_mm256_castps256_ps128(f)));
+            _mm256_storeu_pd(levels + s + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)));
+            const __m256 zero = _mm256_cmp_ps(_mm256_and_ps(f, exponent), _mm256_setzero_ps(), _CMP_EQ_OQ);
+            _mm256_storeu_ps(y + s, _mm256_andnot_ps(zero, f));
+        }
+        return s;
+    }
     for (; s + 4 <= n; s += 4) {
         const __m256d v = K::Flush(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(x + s)), gain));
         _mm256_storeu_pd(levels + s, v);

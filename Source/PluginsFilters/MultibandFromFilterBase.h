@@ -623,16 +623,16 @@ bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext
 {
     const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
     const size_t kk = static_cast<size_t>(k);
+    // The last band is the remainder itself, which nothing after it writes.
+    CStreams& input = k < activeBands - 1 ? bandStreams : remainder;
     if (k < activeBands - 1)
         SplitBand(k, context, k > 0);
-    else
-        AudioStreamsCopy(remainder, bandStreams, frames);
     CProcessContext band = context;
-    band.inputs = &bandStreams;
+    band.inputs = &input;
     band.outputs = &channelOutputs;
     band.framesCount = frames;
     band.variations = GetBandValues(k, context.variations);
-    if (silent && AudioStreamsAreBelow(bandStreams, SilenceLevel)) {
+    if (silent && AudioStreamsAreBelow(input, SilenceLevel)) {
         sounded = switches[kk].ProcessSilent(band) || sounded;
     } else {
         switches[kk].Process(band);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -289,6 +290,196 @@ TEST(BandCrossover, VectorKernelsFlushLikeThePerSampleFormWhileRingingOut)
             std::fill(acc.begin(), acc.end(), 0.0f);
         }
         EXPECT_TRUE(flushedToZero) << "order " << order << ": the ring never reached the flush bound";
+    }
+}
+
+namespace {
+
+constexpr double Hz = 2.0 * M_PI / 44100.0;
+
+// Three bands of orders 5 and 16 for two channels, in the vector kernels and in the per-sample form.
+std::unique_ptr<CCrossoverBank> MakeThreeBands(bool fast)
+{
+    auto bank = std::make_unique<CCrossoverBank>(2, 16, 3);
+    bank->SetCrossoverCount(3);
+    bank->SetCrossoverOrder(0, 5);
+    bank->ComputeCoefficients(0, 400.0 * Hz);
+    bank->SetCrossoverOrder(1, 16);
+    bank->ComputeCoefficients(1, 2500.0 * Hz);
+    bank->SetUseFastKernels(fast);
+    return bank;
+}
+
+// One block through both crossovers of each channel: channel 0 with the compensation fused into the
+// second split, channel 1 with it run in the sum. Every output's bits go to out.
+void RunThreeBands(CCrossoverBank& bank, int32_t n, uint32_t seed, std::vector<uint32_t>& out)
+{
+    out.clear();
+    for (int32_t ch = 0; ch < 2; ++ch) {
+        const std::vector<float> in = Noise(n, seed + ch), acc = Noise(n, seed + 10 + ch);
+        std::vector<float> band0(n), rem0(n), band1(n), rem1(n), sum(n);
+        std::vector<double> compensated(n);
+        bank.Split(0, ch, in.data(), 1, band0.data(), 1, rem0.data(), 1, n, nullptr, 0, nullptr);
+        bank.Split(1, ch, rem0.data(), 1, band1.data(), 1, rem1.data(), 1, n, ch == 0 ? acc.data() : nullptr, 1,
+                   compensated.data());
+        if (ch == 0)
+            CCrossoverBank::AddCompensated(compensated.data(), band1.data(), 1, sum.data(), 1, n);
+        else
+            bank.Sum(1, ch, acc.data(), 1, band1.data(), 1, sum.data(), 1, n);
+        for (const std::vector<float>* v : {&band0, &rem0, &band1, &rem1, &sum})
+            for (float x : *v)
+                out.push_back(std::bit_cast<uint32_t>(x));
+    }
+}
+
+void ExpectSameCascadeState(const CCascadeState& a, const CCascadeState& b)
+{
+    ASSERT_EQ(a.order, b.order);
+    for (int32_t i = 0; i < a.order / 2; ++i) {
+        const CSectionState& x = a.sections[i];
+        const CSectionState& y = b.sections[i];
+        for (auto [u, v] : {std::pair{x.x1, y.x1}, {x.x2, y.x2}, {x.y1, y.y1}, {x.y2, y.y2}})
+            ASSERT_EQ(std::bit_cast<uint64_t>(u), std::bit_cast<uint64_t>(v)) << "section " << i;
+    }
+    ASSERT_EQ(std::bit_cast<uint64_t>(a.x1), std::bit_cast<uint64_t>(b.x1));
+    ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
+}
+
+// Something done to a bank between blocks; fast says which of the two banks it is.
+struct CBetweenBlocks
+{
+    const char* name;
+    void (*apply)(std::unique_ptr<CCrossoverBank>& bank, bool fast);
+};
+
+} // namespace
+
+// The vector kernels keep a crossover's states in their lanes from block to block. Whatever reads or
+// writes the cascade states between blocks (the state accessors, order, count and cut-off changes, a
+// reset, a ramp, a copy, the per-sample form) must meet the states the per-sample form has, and the
+// blocks after it must go on bit for bit as in the per-sample form, states included.
+TEST(BandCrossover, StatesKeptInTheLanesAcrossBlocksReachEveryReaderAndWriter)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    const CBetweenBlocks cases[] = {
+        {"nothing", [](std::unique_ptr<CCrossoverBank>&, bool) {}},
+        {"states written through the accessors",
+         [](std::unique_ptr<CCrossoverBank>& b, bool) {
+             b->SplitState(0, 0, 0).x1 += 0.25;
+             b->SplitState(1, 0, 2).sections[1].y2 *= -0.5;
+             b->SplitState(1, 1, 1).sections[7].x1 = 0.125;
+             b->CompensationState(0, 1).sections[0].y1 += 0.5;
+             b->CompensationState(1, 1).sections[3].x2 = -0.25;
+         }},
+        {"reset", [](std::unique_ptr<CCrossoverBank>& b, bool) { b->ResetFilterStates(); }},
+        {"order changes",
+         [](std::unique_ptr<CCrossoverBank>& b, bool) {
+             b->SetCrossoverOrder(0, 9);
+             b->ComputeCoefficients(0, 400.0 * Hz);
+             b->SetCrossoverOrder(1, 6);
+             b->ComputeCoefficients(1, 2500.0 * Hz);
+         }},
+        {"new cut-off", [](std::unique_ptr<CCrossoverBank>& b, bool) { b->ComputeCoefficients(1, 3100.0 * Hz); }},
+        {"count down and up again",
+         [](std::unique_ptr<CCrossoverBank>& b, bool) {
+             b->SetCrossoverCount(2);
+             b->SetCrossoverCount(3);
+             b->SetCrossoverOrder(1, 16);
+             b->ComputeCoefficients(1, 2500.0 * Hz);
+         }},
+        {"ramp",
+         [](std::unique_ptr<CCrossoverBank>& b, bool) {
+             for (int32_t ch = 0; ch < 2; ++ch) {
+                 std::vector<float> rem = Noise(301, 77 + ch), band(301);
+                 double w = 2500.0 * Hz, d1 = 0.5 * Hz, d2 = 0.0;
+                 b->SplitRamp(1, ch, rem.data(), band.data(), 301, &w, &d1, &d2, 2);
+             }
+             b->ComputeCoefficients(1, 2600.0 * Hz);
+         }},
+        {"copy", [](std::unique_ptr<CCrossoverBank>& b, bool) { b = std::make_unique<CCrossoverBank>(*b); }},
+        {"a block in the per-sample form",
+         [](std::unique_ptr<CCrossoverBank>& b, bool fast) {
+             std::vector<uint32_t> ignored;
+             b->SetUseFastKernels(false);
+             RunThreeBands(*b, 130, 55, ignored);
+             b->SetUseFastKernels(fast);
+         }},
+    };
+    std::vector<uint32_t> outF, outS;
+    for (const CBetweenBlocks& between : cases) {
+        SCOPED_TRACE(between.name);
+        std::unique_ptr<CCrossoverBank> fast = MakeThreeBands(true), slow = MakeThreeBands(false);
+        uint32_t seed = 1;
+        // Blocks longer than a pass and shorter; the states are read only at the end.
+        for (int32_t n : {700, 37, -1, 1100, 513}) {
+            if (n < 0) {
+                between.apply(fast, true);
+                between.apply(slow, false);
+                continue;
+            }
+            RunThreeBands(*fast, n, seed, outF);
+            RunThreeBands(*slow, n, seed, outS);
+            seed += 20;
+            ASSERT_EQ(outF, outS) << n << " frames";
+        }
+        for (int32_t ch = 0; ch < 2; ++ch) {
+            for (int32_t c = 0; c < 2; ++c) {
+                SCOPED_TRACE(testing::Message() << "channel " << ch << " crossover " << c);
+                for (int32_t which = 0; which < 3; ++which)
+                    ASSERT_NO_FATAL_FAILURE(
+                        ExpectSameCascadeState(fast->SplitState(ch, c, which), slow->SplitState(ch, c, which)));
+            }
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectSameCascadeState(fast->CompensationState(ch, 1), slow->CompensationState(ch, 1)));
+        }
+    }
+}
+
+// The float stores of the vector kernels at the borders of the flush and of the float range: each
+// equals StoreFloat(FlushDenormal(...)) of the per-sample form, the sign of zero included.
+TEST(BandCrossover, NarrowingKernelsStoreBordersLikeThePerSampleForm)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    // Around the smallest normal float and the rounding tie below it, the double flush bound, float
+    // subnormals and their ties, zeros, the top of the float range, infinities and NaNs.
+    const double tie = 0x1p-126 - 0x1p-150;
+    std::vector<double> values = {tie,         std::nextafter(tie, 0.0), std::nextafter(tie, 1.0), 0x1p-126,
+                                  0x1p-1021,   0x1p-1022,                0x1p-149,                 0x1p-150,
+                                  0x1.8p-150,  0x1.8p-149,               0.0,                      1.0,
+                                  0x1.fffffefffffffp127,                 0x1.ffffffp127,           1e300,
+                                  INFINITY,    NAN};
+    for (size_t i = 0, n = values.size(); i < n; ++i)
+        values.push_back(-values[i]);
+    const int32_t n = static_cast<int32_t>(values.size());
+    // The kernels take four at a time and leave the rest to the per-sample form: every value once in
+    // each place of a group of four.
+    std::vector<double> a, b;
+    for (int32_t shift = 0; shift < 4; ++shift)
+        for (int32_t i = 0; i < n; ++i) {
+            a.push_back(values[static_cast<size_t>((i + shift) % n)]);
+            b.push_back(values[static_cast<size_t>((i * 7 + shift) % n)]);
+        }
+    const int32_t frames = static_cast<int32_t>(a.size()) / 4 * 4;
+    std::vector<float> band(frames), rem(frames), sum(frames), added(frames), bandF(frames);
+    for (int32_t s = 0; s < frames; ++s)
+        bandF[s] = static_cast<float>(b[s]);
+    Kernels::FinishSplit(a.data(), b.data(), band.data(), 1, rem.data(), 1, frames);
+    CCrossoverBank::AddCompensated(a.data(), bandF.data(), 1, sum.data(), 1, frames);
+    std::vector<float> accF(frames);
+    for (int32_t s = 0; s < frames; ++s)
+        accF[s] = static_cast<float>(a[s]);
+    CCrossoverBank bank = MakeBank(4, 1000.0);
+    bank.Sum(-1, 0, accF.data(), 1, bandF.data(), 1, added.data(), 1, frames);
+    for (int32_t s = 0; s < frames; ++s) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << a[s] << " and " << b[s]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(band[s]), std::bit_cast<uint32_t>(StoreFloat(a[s])));
+        EXPECT_EQ(std::bit_cast<uint32_t>(rem[s]), std::bit_cast<uint32_t>(StoreFloat(FlushDenormal(b[s] - a[s]))));
+        const double y = FlushDenormal(static_cast<double>(bandF[s]) + a[s]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(sum[s]), std::bit_cast<uint32_t>(StoreFloat(y)));
+        const double z = FlushDenormal(static_cast<double>(bandF[s]) + static_cast<double>(accF[s]));
+        EXPECT_EQ(std::bit_cast<uint32_t>(added[s]), std::bit_cast<uint32_t>(StoreFloat(z)));
     }
 }
 

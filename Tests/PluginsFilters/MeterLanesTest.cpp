@@ -73,12 +73,17 @@ CMeterLane MakeLane(int32_t j, const double* levels, bool peakHolds)
                                                 State(NaN, 7, false)};
     const size_t k = static_cast<size_t>(j);
     CPeakFollower peak = Peaks[k % std::size(Peaks)];
-    if (!peakHolds)
+    CPeakFollowerState peakState = States[k % std::size(States)];
+    // Without a hold the counter starts 0 and stays so; a hold of 0 beside other counters is in the
+    // tables above.
+    if (!peakHolds) {
         peak.hold = 0;
+        peakState.holdCounter = 0;
+    }
     return CMeterLane{levels,
                       peak,
                       Holds[(k / 2) % std::size(Holds)],
-                      States[k % std::size(States)],
+                      peakState,
                       States[(k + 2) % std::size(States)],
                       j % 3 == 0 ? 0.0 : 0.5 * static_cast<double>(j)};
 }

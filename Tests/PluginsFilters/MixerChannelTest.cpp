@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -227,6 +229,42 @@ TEST(MixerChannel, FollowersMatchThePeakMetersStep)
         ASSERT_EQ(rig.channel.GetPeakLevel(), ps.level) << block;
         ASSERT_EQ(rig.channel.GetHoldLevel(), hs.level) << block;
         ASSERT_EQ(rig.channel.GetMaximum(), maximum) << block;
+    }
+}
+
+// A channel whose meters wait for the core takes its gain four or eight samples at a time: at unity
+// gain and at another, each output sample and the meters end bit for bit where the channel that steps
+// its meters at once ends, over zeros of both signs, float subnormals, infinities and NaNs (a
+// signalling one included) in every place of a group of eight and in the tail.
+TEST(MixerChannel, DeferredMetersTakeTheGainLikeTheStepAtOnceBitForBit)
+{
+    const uint32_t specials[] = {0x00000000u, 0x80000000u, 0x00000001u, 0x807FFFFFu, 0x00800000u, 0x3F800000u,
+                                 0xBF800000u, 0x7F7FFFFFu, 0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7FA00001u,
+                                 0xFFC00001u, 0x3E800000u, 0x80000001u, 0x0000FFFFu, 0x1E3CE508u};
+    std::vector<float> in;
+    for (int32_t shift = 0; shift < 8; ++shift)
+        for (uint32_t b : specials)
+            in.push_back(std::bit_cast<float>(specials[(b + shift) % std::size(specials)]));
+    in.resize(in.size() - 3);
+    for (double gain : {0.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << gain << " dB");
+        CChannelRig now, deferred;
+        now.Set(gain, 0.0);
+        deferred.Set(gain, 0.0);
+        deferred.channel.SetMetersDeferred(true);
+        std::vector<float> a(in.size()), b(in.size());
+        now.Block(in, a);
+        deferred.Block(in, b);
+        CMixerChannel* group[1] = {&deferred.channel};
+        CMixerChannel::RunPendingMeters(group, 1);
+        for (size_t s = 0; s < in.size(); ++s)
+            ASSERT_EQ(std::bit_cast<uint32_t>(b[s]), std::bit_cast<uint32_t>(a[s])) << "sample " << s;
+        EXPECT_EQ(std::bit_cast<uint64_t>(deferred.channel.GetPeakLevel()),
+                  std::bit_cast<uint64_t>(now.channel.GetPeakLevel()));
+        EXPECT_EQ(std::bit_cast<uint64_t>(deferred.channel.GetHoldLevel()),
+                  std::bit_cast<uint64_t>(now.channel.GetHoldLevel()));
+        EXPECT_EQ(std::bit_cast<uint64_t>(deferred.channel.GetMaximum()),
+                  std::bit_cast<uint64_t>(now.channel.GetMaximum()));
     }
 }
 
