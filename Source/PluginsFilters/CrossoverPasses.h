@@ -1,0 +1,882 @@
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "PluginsFilters/CrossoverKernels.h"
+
+// The passes of the vector kernels, one instance per cascade length. Each length compiles in a
+// translation unit of its own (CrossoverPasses*.cpp): the unrolled passes of one length take minutes
+// to compile with the sanitizers.
+namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+
+enum EState
+{
+    X1 = 0,
+    X2 = 1,
+    Y1 = 2,
+    Y2 = 3
+};
+
+
+// The same pass with the layout known at compile time: the vector loop unrolls and the states stay in
+// registers (or the compiler's spill slots) for the whole pass. RampMode: 0 fixed coefficients; 1 a
+// ramp; 2 and 3 a ramp whose allpass chain runs one pass of the low-pass cascade instead, fed by the
+// remainder (2) or by the tables' input (3).
+template <int32_t L, bool WithLowPass, bool WithAllPass, bool WithCompensation, int32_t RampMode = 0>
+struct TFixedPass
+{
+    static constexpr bool Ramp = RampMode != 0;
+    static constexpr bool LowPassChain = RampMode >= 2;
+    static constexpr bool WithSplit = WithLowPass || WithAllPass;
+    static constexpr int32_t A = (2 * L + 3) / 4;
+    static constexpr int32_t B = (L + 3) / 4;
+    static constexpr int32_t First[3] = {0, A, A + B};
+    static constexpr int32_t Count[3] = {A, B, B};
+    static constexpr int32_t VBegin = WithLowPass ? 0 : (WithAllPass ? A : A + B);
+    static constexpr int32_t VEnd = WithCompensation ? A + 2 * B : (WithAllPass ? A + B : A);
+    static constexpr int32_t V = VEnd - VBegin;
+    // Skew: steps between a section and the next one of its chain. A pass of up to three vectors is
+    // bound by the latency of its chain; with two steps a section's input is the output of the step
+    // before the last, and that latency spreads over twice the steps. Longer passes are bound by their
+    // operations and keep one. A ramp's passes keep two: its sections change coefficients every second
+    // step, all on the same steps, and its lane tables hold one row per coefficient set.
+    static constexpr int32_t Skew = Ramp || VEnd - VBegin <= 3 ? 2 : 1;
+    static constexpr int32_t Last = Skew * (WithLowPass ? 2 * L - 1 : L - 1);
+
+    static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
+    static constexpr bool IsStart(int32_t v) { return v == First[ChainOf(v)]; }
+    static constexpr int32_t LastOf(int32_t v) { return First[ChainOf(v)] + Count[ChainOf(v)] - 1; }
+    // Lane j of vector v lies past its chain's end: it holds no section and only ever outputs 0.
+    static constexpr bool IsPadding(int32_t v, int32_t j)
+    {
+        const int32_t c = ChainOf(v);
+        return j * Count[c] + (v - First[c]) >= (c == 0 ? 2 * L : L);
+    }
+    static constexpr bool HasPadding(int32_t v) { return IsPadding(v, 3); }
+
+    // Output y of vector v: a speculative step only folds its smallest magnitude into stepLow (padding
+    // lanes' zeros say nothing about the flush: they read as 1; a NaN keeps the minimum as it was, as
+    // flushing leaves a NaN as it is); any other step flushes it.
+    template <bool Speculative>
+    __attribute__((target("avx2"), always_inline)) static inline __m256d Finish(int32_t v, __m256d y,
+                                                                                __m256d& stepLow) noexcept
+    {
+        if constexpr (Speculative) {
+            __m256d magnitude = _mm256_and_pd(y, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+            if (HasPadding(v))
+                magnitude =
+                    _mm256_or_pd(magnitude, _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
+                                                          IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
+            stepLow = _mm256_min_pd(magnitude, stepLow);
+            return y;
+        } else {
+            return Flush(y);
+        }
+    }
+
+    struct CRegs
+    {
+        __m256d x1[V], x2[V], y1[V], y2[V];
+    };
+
+    // A ramp's coefficients in force, per vector.
+    struct alignas(32) CWork
+    {
+        double k[5][VEnd][4] = {};
+    };
+
+    // Speculative: no flush; the smallest magnitude met goes to low instead (flushing changes nothing as
+    // long as no magnitude is below the flush bound).
+    // Coefficients of vector v at step t of a ramp, lane by lane in the operations of ComputeCoefficients.
+    template <bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    RampCoefficients(const CPipeline& p, const CRampTables& tables, int32_t v, int32_t t, __m256d k[5]) noexcept
+    {
+        const int32_t c = ChainOf(v);
+        const ptrdiff_t at = 4 * static_cast<ptrdiff_t>((t >> 1) - (v - First[c]) + RampLead);
+        const __m256d s = _mm256_load_pd(tables.sine[c] + at);
+        const __m256d co = _mm256_load_pd(tables.cosine[c] + at);
+        const __m256d one = _mm256_set1_pd(1.0);
+        const __m256d sign = _mm256_set1_pd(-0.0);
+        const __m256d alpha = _mm256_mul_pd(_mm256_load_pd(p.poleSine[v]), s);
+        const __m256d den = _mm256_add_pd(alpha, one);
+        const __m256d g = _mm256_div_pd(one, den);
+        const __m256d twoC = _mm256_mul_pd(_mm256_set1_pd(2.0), co);
+        k[3] = _mm256_mul_pd(g, twoC);
+        k[4] = _mm256_mul_pd(_mm256_sub_pd(alpha, one), g);
+        if (c == 0 || LowPassChain) {
+            k[1] = _mm256_mul_pd(g, _mm256_sub_pd(one, co));
+            k[0] = _mm256_mul_pd(k[1], _mm256_set1_pd(0.5));
+            k[2] = k[0];
+        } else {
+            k[0] = _mm256_mul_pd(_mm256_sub_pd(one, alpha), g);
+            k[1] = _mm256_mul_pd(_mm256_xor_pd(twoC, sign), g);
+            k[2] = _mm256_mul_pd(g, den);
+        }
+        if constexpr (Odd) {
+            const __m256d d = _mm256_div_pd(one, _mm256_add_pd(_mm256_add_pd(co, s), one));
+            __m256d f0, f1, f3;
+            if (c == 0 || LowPassChain) {
+                f0 = _mm256_mul_pd(s, d);
+                f1 = f0;
+                f3 = _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(co, s), one), d);
+            } else {
+                f0 = _mm256_mul_pd(_mm256_sub_pd(s, _mm256_add_pd(co, one)), d);
+                f1 = one;
+                f3 = _mm256_xor_pd(f0, sign);
+            }
+            const __m256d first = _mm256_load_pd(p.firstOrder[v]);
+            k[0] = _mm256_blendv_pd(k[0], f0, first);
+            k[1] = _mm256_blendv_pd(k[1], f1, first);
+            k[2] = _mm256_andnot_pd(first, k[2]);
+            k[3] = _mm256_blendv_pd(k[3], f3, first);
+            k[4] = _mm256_andnot_pd(first, k[4]);
+        }
+        if (HasPadding(v)) {
+            const __m256d live = _mm256_load_pd(p.live[v]);
+            k[0] = _mm256_and_pd(k[0], live);
+            k[1] = _mm256_and_pd(k[1], live);
+            k[2] = _mm256_and_pd(k[2], live);
+            k[3] = _mm256_and_pd(k[3], live);
+            k[4] = _mm256_and_pd(k[4], live);
+        }
+    }
+
+    // Parity: that of step, when known at compile time (else -1). Odd: the cascades have a first-order
+    // stage (ramps only).
+    template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    Step(const CPipeline& p, CRegs& r, __m256d xin, __m256d ain, __m256d t, __m256d n, __m256d& low,
+         const CRampTables* tables, CWork* work, int32_t step) noexcept
+    {
+        // The step's smallest magnitude, folded into low once: low then carries one operation from step
+        // to step rather than one per vector.
+        __m256d stepLow = _mm256_set1_pd(1.0);
+        // A chain's first vector takes the input and the outputs of its last one, shifted by a lane:
+        // those of the step before (wrap) or, with a skew of two, of the one before that (wrapEarly).
+        __m256d wrap[3], wrapEarly[3];
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t v0 = First[c];
+            if (v0 < VBegin || v0 >= VEnd)
+                continue;
+            const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
+            const __m256d in = c == 2 ? ain : xin;
+            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y1[lastV], 0x93), in, 0x1);
+            if constexpr (Skew == 2)
+                wrapEarly[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y2[lastV], 0x93), in, 0x1);
+        }
+#pragma GCC unroll 8
+        for (int32_t i = V - 1; i >= 0; --i) {
+            const int32_t v = VBegin + i;
+            const __m256d late = IsStart(v) ? wrap[ChainOf(v)] : r.y1[i > 0 ? i - 1 : 0];
+            __m256d x = late;
+            if constexpr (Skew == 2) {
+                x = IsStart(v) ? wrapEarly[ChainOf(v)] : r.y2[i > 0 ? i - 1 : 0];
+                // Draining, a section's last sample was made by the section before on its last step,
+                // the step before this one: that output is still its y1.
+                if constexpr (Masked) {
+                    const __m256d pos = _mm256_load_pd(p.position[v]);
+                    const __m256d lastStep =
+                        _mm256_add_pd(_mm256_add_pd(pos, pos), _mm256_sub_pd(n, _mm256_set1_pd(1.0)));
+                    x = _mm256_blendv_pd(x, late, _mm256_cmp_pd(t, lastStep, _CMP_GE_OQ));
+                }
+            }
+            __m256d y;
+            if constexpr (Ramp) {
+                // Section s works on sample t - 2 s and so takes the set of step t / 2 - s: every lane
+                // changes set on even steps, and the coefficients wait in the work table in between.
+                const int32_t parity = Parity < 0 ? step : Parity;
+                if ((parity & 1) == 0) {
+                    __m256d k[5];
+                    RampCoefficients<Odd>(p, *tables, v, step, k);
+                    _mm256_store_pd(work->k[0][v], k[0]);
+                    _mm256_store_pd(work->k[1][v], k[1]);
+                    _mm256_store_pd(work->k[2][v], k[2]);
+                    _mm256_store_pd(work->k[3][v], k[3]);
+                    _mm256_store_pd(work->k[4][v], k[4]);
+                }
+                y = _mm256_mul_pd(_mm256_load_pd(work->k[0][v]), x);
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[1][v]), r.x1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[2][v]), r.x2[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[3][v]), r.y1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[4][v]), r.y2[i]));
+            } else {
+                y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[i]));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[i]));
+            }
+            y = Finish<Speculative>(v, y, stepLow);
+            if constexpr (Masked) {
+                __m256d pos = _mm256_load_pd(p.position[v]);
+                if constexpr (Skew == 2)
+                    pos = _mm256_add_pd(pos, pos);
+                const __m256d valid = _mm256_and_pd(_mm256_cmp_pd(pos, t, _CMP_LE_OQ),
+                                                    _mm256_cmp_pd(t, _mm256_add_pd(pos, n), _CMP_LT_OQ));
+                r.x2[i] = _mm256_blendv_pd(r.x2[i], r.x1[i], valid);
+                r.x1[i] = _mm256_blendv_pd(r.x1[i], x, valid);
+                r.y2[i] = _mm256_blendv_pd(r.y2[i], r.y1[i], valid);
+                r.y1[i] = _mm256_blendv_pd(r.y1[i], y, valid);
+            } else {
+                r.x2[i] = r.x1[i];
+                r.x1[i] = x;
+                r.y2[i] = r.y1[i];
+                r.y1[i] = y;
+            }
+        }
+        if constexpr (Speculative)
+            low = _mm256_min_pd(stepLow, low);
+    }
+
+    // Chain c's last real section: its vector and lane, known here at compile time.
+    static constexpr int32_t OutIndex(int32_t c) { return (c == 0 ? 2 * L : L) - 1; }
+    static constexpr int32_t OutVector(int32_t c) { return First[c] + OutIndex(c) % Count[c]; }
+    static constexpr int32_t OutLane(int32_t c) { return OutIndex(c) / Count[c]; }
+
+    // Stores one lane straight from the register, without a round trip through memory.
+    template <int32_t C>
+    __attribute__((target("avx2"), always_inline)) static inline void StoreLane(const CRegs& r, double* to) noexcept
+    {
+        StoreLane<C>(r.y1[OutVector(C) - VBegin], to);
+    }
+    // y: the outputs of the vector holding chain C's last section.
+    template <int32_t C>
+    __attribute__((target("avx2"), always_inline)) static inline void StoreLane(__m256d y, double* to) noexcept
+    {
+        constexpr int32_t j = OutLane(C);
+        const __m128d half = j < 2 ? _mm256_castpd256_pd128(y) : _mm256_extractf128_pd(y, 1);
+        if constexpr (j % 2 == 0)
+            _mm_store_sd(to, half);
+        else
+            _mm_storeh_pd(to, half);
+    }
+
+    // A pass whose steady steps skip the flush: the pass is bound by the latency of a step, and the flush
+    // lies on it. Should any magnitude fall below the flush bound (zeros included, as a -0 would become
+    // +0), the pass runs again with every flush from the same states, so the results are always those of
+    // the flushed form.
+    __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder,
+                                                    int32_t remStride, const float* accumulator, int32_t accStride,
+                                                    double* lowPassOut, double* allPassOut, double* compensationOut,
+                                                    int32_t n, const CRampTables* tables) noexcept
+    {
+        // Digital silence into resting filters makes zeros, which the speculation cannot tell from flushed
+        // values: such passes run flushed at once rather than twice.
+        const bool silent =
+            ((WithSplit && (RampMode == 3 ? tables->input[0] == 0.0 : remainder[0] == 0.0f)) ||
+             (WithCompensation && accumulator[0] == 0.0f)) &&
+            Resting(lanes);
+        if (Ramp && p.odd) {
+            if (silent || !RunPass<true, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
+                                               allPassOut, compensationOut, n, tables))
+                RunPass<false, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                     compensationOut, n, tables);
+            return;
+        }
+        if (silent || !RunPass<true, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
+                                            allPassOut, compensationOut, n, tables))
+            RunPass<false, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                  compensationOut, n, tables);
+    }
+
+    static bool Resting(const CLaneStates& lanes) noexcept
+    {
+        for (int32_t i = VBegin; i < VEnd; ++i)
+            for (int32_t j = 0; j < 4; ++j)
+                if (lanes.s[Y1][i][j] != 0.0)
+                    return false;
+        return true;
+    }
+
+    // One step with its input and outputs.
+    template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    StepAt(const CPipeline& p, CRegs& r, const float* remainder, int32_t remStride, const float* accumulator,
+           int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n,
+           const CRampTables* tables, CWork* work, __m256d& low, int32_t t) noexcept
+    {
+        const bool inside = t < n;
+        double x = 0.0;
+        if (WithSplit && inside) {
+            if constexpr (RampMode == 3)
+                x = tables->input[t];
+            else
+                x = remainder[static_cast<ptrdiff_t>(t) * remStride];
+        }
+        const __m256d xin = _mm256_set1_pd(x);
+        const __m256d ain =
+            _mm256_set1_pd(WithCompensation && inside ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
+        Step<Masked, Speculative, Parity, Odd>(p, r, xin, ain, _mm256_set1_pd(t), _mm256_set1_pd(n), low, tables, work,
+                                               t);
+        if constexpr (WithLowPass) {
+            const int32_t s = t - Skew * (2 * L - 1);
+            if (s >= 0)
+                StoreLane<0>(r, lowPassOut + s);
+        }
+        if constexpr (WithAllPass) {
+            const int32_t sa = t - Skew * (L - 1);
+            if (sa >= 0 && sa < n)
+                StoreLane<1>(r, allPassOut + sa);
+        }
+        if constexpr (WithCompensation) {
+            const int32_t sc = t - Skew * (L - 1);
+            if (sc >= 0 && sc < n)
+                StoreLane<2>(r, compensationOut + sc);
+        }
+    }
+
+    // Keeps a loaded value in its register: the compiler would otherwise load it again for each use.
+    __attribute__((target("avx2"), always_inline)) static inline void Pin(__m256d& value) noexcept
+    {
+        asm("" : "+x"(value));
+    }
+
+    // The steady steps with only each vector's latest output in a register. Older outputs go through a
+    // ring of the last four steps in memory, written a step or more before they are read, so that the
+    // loads stay off the chains that carry a step to the next and every chain of the pass fits the
+    // registers at once. In steady steps a vector's inputs are the outputs of the vector before one step
+    // late (x1, x2 of vector v are y2, y3 of vector v - 1), so only a chain's first vector keeps its own
+    // inputs. The steps run four at a time, each with its own ring slots known at compile time, so that a
+    // value loaded for one vector serves the next one too; the compensation runs beside the allpass and
+    // shares its coefficient loads (Pack gives both the same lanes). The operations of a section and
+    // their order are those of Step.
+    struct alignas(32) CRing
+    {
+        // y[slot][vector]: outputs; x[slot][chain]: inputs of the chains' first vectors.
+        double y[4][V][4];
+        double x[4][3][4];
+    };
+
+    // The order of the vectors within a steady step: each chain from its last vector down (a vector reads
+    // the outputs of the one before from the step before), the compensation's vectors each beside the
+    // allpass's.
+    static constexpr int32_t SteadyOrder(int32_t m)
+    {
+        const int32_t lowPass = WithLowPass ? A : 0;
+        if (m < lowPass)
+            return A - 1 - m - VBegin;
+        m -= lowPass;
+        if (WithAllPass && WithCompensation)
+            return (m % 2 == 0 ? A : A + B) + B - 1 - m / 2 - VBegin;
+        return VEnd - 1 - m - VBegin;
+    }
+
+    template <bool Speculative, int32_t M>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    SteadyStep(const CPipeline& p, CRing& ring, __m256d (&y1)[V], const float* remainder, int32_t remStride,
+               const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
+               double* compensationOut, __m256d& stepsLow, int32_t t) noexcept
+    {
+        constexpr int32_t Now = M & 3, Back1 = (M + 3) & 3, Back2 = (M + 2) & 3, Back3 = (M + 1) & 3;
+        const __m256d xin = _mm256_set1_pd(WithSplit ? remainder[static_cast<ptrdiff_t>(t) * remStride] : 0.0f);
+        const __m256d ain =
+            _mm256_set1_pd(WithCompensation ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
+        __m256d stepLow = _mm256_set1_pd(1.0);
+        __m256d wrap[3];
+#pragma GCC unroll 3
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t v0 = First[c];
+            if (v0 < VBegin || v0 >= VEnd)
+                continue;
+            const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
+            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y1[lastV], 0x93), c == 2 ? ain : xin, 0x1);
+            _mm256_store_pd(ring.x[Now][c], wrap[c]);
+        }
+        // carried[i]: y2 of vector i, loaded as x1 of vector i + 1 (the stores between would make the
+        // compiler load it again).
+        __m256d carried[V];
+        const auto inputs = [&](int32_t i, __m256d & x, __m256d & x1, __m256d & x2)
+            __attribute__((target("avx2"), always_inline))
+        {
+            const int32_t v = VBegin + i;
+            if (IsStart(v)) {
+                x = wrap[ChainOf(v)];
+                x1 = _mm256_load_pd(ring.x[Back1][ChainOf(v)]);
+                x2 = _mm256_load_pd(ring.x[Back2][ChainOf(v)]);
+            } else {
+                x = y1[i - 1];
+                x1 = _mm256_load_pd(ring.y[Back2][i - 1]);
+                x2 = _mm256_load_pd(ring.y[Back3][i - 1]);
+                carried[i - 1] = x1;
+            }
+        };
+        const auto y2Of = [&](int32_t i) __attribute__((target("avx2"), always_inline))
+        {
+            return LastOf(VBegin + i) == VBegin + i ? _mm256_load_pd(ring.y[Back2][i]) : carried[i];
+        };
+        const auto finish = [&](int32_t i, __m256d y) __attribute__((target("avx2"), always_inline))
+        {
+            const int32_t v = VBegin + i;
+            y = Finish<Speculative>(v, y, stepLow);
+            _mm256_store_pd(ring.y[Now][i], y);
+            y1[i] = y;
+        };
+        constexpr bool Paired = WithAllPass && WithCompensation;
+        constexpr int32_t Single = V - (Paired ? 2 * B : 0);
+#pragma GCC unroll 8
+        for (int32_t m = 0; m < Single; ++m) {
+            const int32_t i = SteadyOrder(m);
+            const int32_t v = VBegin + i;
+            __m256d x, x1, x2;
+            inputs(i, x, x1, x2);
+            __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), y1[i]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), y2Of(i)));
+            finish(i, y);
+        }
+        // An allpass vector and the compensation's vector beside it: one load of each coefficient.
+        if constexpr (Paired) {
+#pragma GCC unroll 4
+            for (int32_t m = Single; m < V; m += 2) {
+                const int32_t i = SteadyOrder(m), j = SteadyOrder(m + 1);
+                const int32_t v = VBegin + i;
+                __m256d xa, x1a, x2a, xc, x1c, x2c;
+                inputs(i, xa, x1a, x2a);
+                inputs(j, xc, x1c, x2c);
+                __m256d k = _mm256_load_pd(p.k[0][v]);
+                Pin(k);
+                __m256d ya = _mm256_mul_pd(k, xa);
+                __m256d yc = _mm256_mul_pd(k, xc);
+                k = _mm256_load_pd(p.k[1][v]);
+                Pin(k);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, x1a));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x1c));
+                k = _mm256_load_pd(p.k[2][v]);
+                Pin(k);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, x2a));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x2c));
+                k = _mm256_load_pd(p.k[3][v]);
+                Pin(k);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y1[i]));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y1[j]));
+                k = _mm256_load_pd(p.k[4][v]);
+                Pin(k);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y2Of(i)));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y2Of(j)));
+                finish(i, ya);
+                finish(j, yc);
+            }
+        }
+        if constexpr (Speculative)
+            stepsLow = _mm256_min_pd(stepLow, stepsLow);
+        if constexpr (WithLowPass)
+            StoreLane<0>(y1[OutVector(0) - VBegin], lowPassOut + (t - Skew * (2 * L - 1)));
+        if constexpr (WithAllPass)
+            StoreLane<1>(y1[OutVector(1) - VBegin], allPassOut + (t - Skew * (L - 1)));
+        if constexpr (WithCompensation)
+            StoreLane<2>(y1[OutVector(2) - VBegin], compensationOut + (t - Skew * (L - 1)));
+    }
+
+    // Runs steady steps from t, in groups of four while they last before n (each vector's x1 must be its
+    // neighbour's y2, as after two steady steps or an unmasked fill); returns the step after the last one run. Kept apart from the pass: inlined, its loop
+    // shares the registers with the masked steps' states and spills.
+    template <bool Speculative>
+    __attribute__((target("avx2"), noinline)) static int32_t
+    Steady(const CPipeline& p, CRegs& r, const float* remainder, int32_t remStride, const float* accumulator,
+           int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n, __m256d& low,
+           int32_t t) noexcept
+    {
+        if (t + 4 > n)
+            return t;
+        // Ring slots count from the first step here: slot 0 is step t, slot 3 step t - 1.
+        CRing ring;
+        __m256d y1[V];
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            const int32_t v = VBegin + i;
+            _mm256_store_pd(ring.y[3][i], r.y1[i]);
+            _mm256_store_pd(ring.y[2][i], r.y2[i]);
+            if (IsStart(v)) {
+                _mm256_store_pd(ring.x[3][ChainOf(v)], r.x1[i]);
+                _mm256_store_pd(ring.x[2][ChainOf(v)], r.x2[i]);
+            } else {
+                _mm256_store_pd(ring.y[1][i - 1], r.x2[i]);
+            }
+            y1[i] = r.y1[i];
+        }
+        __m256d stepsLow = low;
+        for (; t + 4 <= n; t += 4) {
+#define ZM_STEADY(M)                                                                                                   \
+    SteadyStep<Speculative, M>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,      \
+                               compensationOut, stepsLow, t + M)
+            ZM_STEADY(0);
+            ZM_STEADY(1);
+            ZM_STEADY(2);
+            ZM_STEADY(3);
+#undef ZM_STEADY
+        }
+        // The last step ran in slot 3.
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            const int32_t v = VBegin + i;
+            if (IsStart(v)) {
+                r.x1[i] = _mm256_load_pd(ring.x[3][ChainOf(v)]);
+                r.x2[i] = _mm256_load_pd(ring.x[2][ChainOf(v)]);
+            } else {
+                r.x1[i] = _mm256_load_pd(ring.y[2][i - 1]);
+                r.x2[i] = _mm256_load_pd(ring.y[1][i - 1]);
+            }
+            r.y1[i] = y1[i];
+            r.y2[i] = _mm256_load_pd(ring.y[2][i]);
+        }
+        low = stepsLow;
+        return t;
+    }
+
+    // The fill and the drain of a pass longer than Last, every step known at compile time. A lane stays
+    // in the step's operations before its section starts and after it ends: the values it makes then feed
+    // only lanes in the same case. The fill gives a lane its stored states at the step its section starts
+    // and leaves out vectors with no section started; the drain stores a lane's states after the step its
+    // section ends and leaves out vectors with every section ended. No step-by-step mask, and the states
+    // of the lanes left over stay values the compiler places, not stores and loads of every state.
+    struct CStreams
+    {
+        const float* remainder;
+        int32_t remStride;
+        const float* accumulator;
+        int32_t accStride;
+        double* lowPassOut;
+        double* allPassOut;
+        double* compensationOut;
+    };
+
+    // Lane j of vector v: its section's place in its chain (past the chain's end for padding).
+    static constexpr int32_t Pos(int32_t v, int32_t j) { return j * Count[ChainOf(v)] + v - First[ChainOf(v)]; }
+    static constexpr int32_t TopLane(int32_t v)
+    {
+        int32_t j = 3;
+        while (j > 0 && IsPadding(v, j))
+            --j;
+        return j;
+    }
+    // Lanes whose section works on sample 0 at step t, or on sample n - 1 at step n + d.
+    static constexpr int32_t StartLanes(int32_t v, int32_t t)
+    {
+        int32_t m = 0;
+        for (int32_t j = 0; j < 4; ++j)
+            if (!IsPadding(v, j) && Skew * Pos(v, j) == t)
+                m |= 1 << j;
+        return m;
+    }
+    static constexpr int32_t EndLanes(int32_t v, int32_t d)
+    {
+        int32_t m = 0;
+        for (int32_t j = 0; j < 4; ++j)
+            if (!IsPadding(v, j) && Skew * Pos(v, j) - 1 == d)
+                m |= 1 << j;
+        return m;
+    }
+    // Whether vector v takes part in fill step t or drain step d. With a skew of two a section reads the
+    // output of the step before the last, which its neighbour's vector has moved to y2 only if it ran on
+    // that last step as well.
+    static constexpr bool InFill(int32_t v, int32_t t) { return Skew * Pos(v, 0) <= t; }
+    static constexpr bool InDrain(int32_t v, int32_t d) { return d < Skew * Pos(v, TopLane(v)) + Skew - 1; }
+
+    template <int32_t M>
+    __attribute__((target("avx2"), always_inline)) static inline __m256d Take(__m256d value,
+                                                                              const double* stored) noexcept
+    {
+        if constexpr (M == 0)
+            return value;
+        else
+            return _mm256_blend_pd(value, _mm256_load_pd(stored), M);
+    }
+
+    template <int32_t J>
+    __attribute__((target("avx2"), always_inline)) static inline void StoreOneLane(__m256d y, double* to) noexcept
+    {
+        const __m128d half = J < 2 ? _mm256_castpd256_pd128(y) : _mm256_extractf128_pd(y, 1);
+        if constexpr (J % 2 == 0)
+            _mm_store_sd(to, half);
+        else
+            _mm_storeh_pd(to, half);
+    }
+
+    template <int32_t M>
+    __attribute__((target("avx2"), always_inline)) static inline void Keep(__m256d value, double* to) noexcept
+    {
+        if constexpr ((M & 1) != 0)
+            StoreOneLane<0>(value, to);
+        if constexpr ((M & 2) != 0)
+            StoreOneLane<1>(value, to + 1);
+        if constexpr ((M & 4) != 0)
+            StoreOneLane<2>(value, to + 2);
+        if constexpr ((M & 8) != 0)
+            StoreOneLane<3>(value, to + 3);
+    }
+
+    // Vector VBegin + I at fill step T or drain step T; wrap, wrapEarly as in Step.
+    template <bool Draining, int32_t T, int32_t I>
+    __attribute__((target("avx2"), always_inline)) static inline void EdgeVector(const CPipeline& p, CLaneStates& lanes,
+                                                                                 CRegs& r, const __m256d (&wrap)[3],
+                                                                                 const __m256d (&wrapEarly)[3]) noexcept
+    {
+        constexpr int32_t v = VBegin + I;
+        if constexpr (Draining ? InDrain(v, T) : InFill(v, T)) {
+            if constexpr (!Draining) {
+                constexpr int32_t m = StartLanes(v, T);
+                r.x1[I] = Take<m>(r.x1[I], lanes.s[X1][v]);
+                r.x2[I] = Take<m>(r.x2[I], lanes.s[X2][v]);
+                r.y1[I] = Take<m>(r.y1[I], lanes.s[Y1][v]);
+                r.y2[I] = Take<m>(r.y2[I], lanes.s[Y2][v]);
+            }
+            __m256d x;
+            if constexpr (IsStart(v))
+                x = Skew == 2 ? wrapEarly[ChainOf(v)] : wrap[ChainOf(v)];
+            else
+                x = Skew == 2 ? r.y2[I - 1] : r.y1[I - 1];
+            __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[I]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[I]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[I]));
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[I]));
+            y = Flush(y);
+            r.x2[I] = r.x1[I];
+            r.x1[I] = x;
+            r.y2[I] = r.y1[I];
+            r.y1[I] = y;
+        }
+    }
+
+    // The states of the lanes whose section ended at drain step D (-1: at the block's last step).
+    template <int32_t D, int32_t... I>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    KeepEnded(CLaneStates& lanes, const CRegs& r, std::integer_sequence<int32_t, I...>) noexcept
+    {
+        const auto keep = [&]<int32_t K>(std::integral_constant<int32_t, K>)
+            __attribute__((target("avx2"), always_inline))
+        {
+            constexpr int32_t v = VBegin + K;
+            constexpr int32_t m = EndLanes(v, D);
+            Keep<m>(r.x1[K], lanes.s[X1][v]);
+            Keep<m>(r.x2[K], lanes.s[X2][v]);
+            Keep<m>(r.y1[K], lanes.s[Y1][v]);
+            Keep<m>(r.y2[K], lanes.s[Y2][v]);
+        };
+        (keep(std::integral_constant<int32_t, I>{}), ...);
+    }
+
+    // Fill step T, or drain step T (at t = n + T, where the input is zero).
+    template <bool Draining, int32_t T, int32_t... I>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    EdgeStep(const CPipeline& p, CLaneStates& lanes, CRegs& r, const CStreams& io,
+             std::integer_sequence<int32_t, I...> vectors) noexcept
+    {
+        double x = 0.0, a = 0.0;
+        if constexpr (!Draining) {
+            if constexpr (WithSplit)
+                x = io.remainder[static_cast<ptrdiff_t>(T) * io.remStride];
+            if constexpr (WithCompensation)
+                a = io.accumulator[static_cast<ptrdiff_t>(T) * io.accStride];
+        }
+        __m256d wrap[3], wrapEarly[3];
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t v0 = First[c];
+            if (v0 < VBegin || v0 >= VEnd)
+                continue;
+            const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
+            const __m256d in = _mm256_set1_pd(c == 2 ? a : x);
+            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y1[lastV], 0x93), in, 0x1);
+            if constexpr (Skew == 2)
+                wrapEarly[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y2[lastV], 0x93), in, 0x1);
+        }
+        // From the last vector down: each reads the outputs its neighbour made on the steps before.
+        (EdgeVector<Draining, T, V - 1 - I>(p, lanes, r, wrap, wrapEarly), ...);
+        // Outputs at sample T - Skew (length - 1) of a fill step, n + that of a drain step (the streams'
+        // pointers then start at sample n).
+        constexpr int32_t LowPassAt = T - Skew * (2 * L - 1), AllPassAt = T - Skew * (L - 1);
+        if constexpr (WithLowPass && (Draining || LowPassAt >= 0))
+            StoreLane<0>(r, io.lowPassOut + LowPassAt);
+        if constexpr (WithAllPass && (Draining ? AllPassAt < 0 : AllPassAt >= 0))
+            StoreLane<1>(r, io.allPassOut + AllPassAt);
+        if constexpr (WithCompensation && (Draining ? AllPassAt < 0 : AllPassAt >= 0))
+            StoreLane<2>(r, io.compensationOut + AllPassAt);
+        if constexpr (Draining)
+            KeepEnded<T>(lanes, r, vectors);
+    }
+
+    template <bool Draining, int32_t... T>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    EdgeSteps(const CPipeline& p, CLaneStates& lanes, CRegs& r, const CStreams& io,
+              std::integer_sequence<int32_t, T...>) noexcept
+    {
+        (EdgeStep<Draining, T>(p, lanes, r, io, std::make_integer_sequence<int32_t, V>{}), ...);
+    }
+
+    // Steps 0 to Last of a pass of more than Last samples. lanes: the pass's states, read only.
+    __attribute__((target("avx2"), noinline)) static void Fill(const CPipeline& p, CLaneStates& lanes, CRegs& regs,
+                                                               const CStreams& io) noexcept
+    {
+        CRegs r = regs;
+        EdgeSteps<false>(p, lanes, r, io, std::make_integer_sequence<int32_t, Last + 1>{});
+        regs = r;
+    }
+
+    // Steps n to n + Last - 1 of a pass of more than Last samples, from the states after step n - 1; each
+    // lane's states go to lanes after its section's last step. io: the streams from sample n on.
+    __attribute__((target("avx2"), noinline)) static void Drain(const CPipeline& p, CLaneStates& lanes,
+                                                                const CRegs& regs, const CStreams& io) noexcept
+    {
+        CRegs r = regs;
+        KeepEnded<-1>(lanes, r, std::make_integer_sequence<int32_t, V>{});
+        EdgeSteps<true>(p, lanes, r, io, std::make_integer_sequence<int32_t, Last>{});
+    }
+
+    // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
+    template <bool Speculative, bool Odd>
+    __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
+                                                        int32_t remStride, const float* accumulator, int32_t accStride,
+                                                        double* lowPassOut, double* allPassOut, double* compensationOut,
+                                                        int32_t n, const CRampTables* tables) noexcept
+    {
+        __m256d low = _mm256_set1_pd(1.0);
+        CRegs r;
+        CWork work;
+        for (int32_t i = 0; i < V; ++i) {
+            r.x1[i] = _mm256_load_pd(lanes.s[X1][VBegin + i]);
+            r.x2[i] = _mm256_load_pd(lanes.s[X2][VBegin + i]);
+            r.y1[i] = _mm256_load_pd(lanes.s[Y1][VBegin + i]);
+            r.y2[i] = _mm256_load_pd(lanes.s[Y2][VBegin + i]);
+        }
+#define ZM_STEP(MASKED, LAZY, PARITY, T)                                                                               \
+    StepAt<MASKED, LAZY, PARITY, Odd>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,      \
+                                      compensationOut, n, tables, &work, low, T)
+        const int32_t steps = n + Last;
+        int32_t t = 0;
+        if constexpr (!Ramp) {
+            if (n > Last) {
+                Fill(p, lanes, r,
+                     {remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut});
+                t = Last + 1;
+                // The fill's last step runs every lane: each vector's x1 is then its neighbour's y2, as the
+                // steady steps take it.
+                if constexpr (Skew == 1)
+                    t = Steady<Speculative>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                            compensationOut, n, low, t);
+                for (; t < n; ++t)
+                    ZM_STEP(false, Speculative, -1, t);
+                if constexpr (Speculative)
+                    if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
+                        return false;
+                const ptrdiff_t at = n;
+                Drain(p, lanes, r,
+                      {nullptr, 0, nullptr, 0, WithLowPass ? lowPassOut + at : nullptr,
+                       WithAllPass ? allPassOut + at : nullptr, WithCompensation ? compensationOut + at : nullptr});
+                return true;
+            }
+        }
+        // Ramps and passes of at most Last samples. Filling: masked; steady steps (every lane on a sample of
+        // the pass), in pairs for a ramp so that each step knows its parity; draining: masked.
+        for (; t < std::min(Last, steps); ++t)
+            ZM_STEP(true, false, -1, t);
+        if constexpr (Ramp) {
+            if (t < n && (t & 1) != 0) {
+                ZM_STEP(false, Speculative, 1, t);
+                ++t;
+            }
+            for (; t + 1 < n; t += 2) {
+                ZM_STEP(false, Speculative, 0, t);
+                ZM_STEP(false, Speculative, 1, t + 1);
+            }
+        }
+        if constexpr (!Ramp && Skew == 1) {
+            // Two steady steps first: from then on every vector's inputs are its neighbour's outputs.
+            for (int32_t ready = std::min(t + 2, n); t < ready; ++t)
+                ZM_STEP(false, Speculative, -1, t);
+            t = Steady<Speculative>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
+                                    compensationOut, n, low, t);
+        }
+        for (; t < n; ++t)
+            ZM_STEP(false, Speculative, -1, t);
+        for (; t < steps; ++t)
+            ZM_STEP(true, false, -1, t);
+#undef ZM_STEP
+        if constexpr (Speculative)
+            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
+                return false;
+        for (int32_t i = 0; i < V; ++i) {
+            _mm256_store_pd(lanes.s[X1][VBegin + i], r.x1[i]);
+            _mm256_store_pd(lanes.s[X2][VBegin + i], r.x2[i]);
+            _mm256_store_pd(lanes.s[Y1][VBegin + i], r.y1[i]);
+            _mm256_store_pd(lanes.s[Y2][VBegin + i], r.y2[i]);
+        }
+        return true;
+    }
+};
+
+using RunFunction = void (*)(const CPipeline&, CLaneStates&, const float*, int32_t, const float*, int32_t, double*,
+                             double*, double*, int32_t, const CRampTables*) noexcept;
+
+// A pass is bound by the latency of its step's chains and by its loads rather than by its width: one
+// pass of all chains gives the processor independent chains to overlap, and its steady steps keep only
+// each vector's latest output in a register. A ramp's passes keep their states in registers and run the
+// low-pass cascade apart from the allpass.
+struct CFixedPasses
+{
+    RunFunction lowPass;
+    RunFunction allPass;
+};
+
+template <int32_t L, bool Ramp>
+CFixedPasses FixedFor(bool split, bool compensation)
+{
+    if (!split)
+        return {nullptr, &TFixedPass<L, false, false, true>::Run};
+    if constexpr (!Ramp) {
+        if (compensation)
+            return {&TFixedPass<L, true, true, true>::Run, nullptr};
+        return {&TFixedPass<L, true, true, false>::Run, nullptr};
+    }
+    // A ramp's coefficient work fills the registers of a pass on its own: its chains run apart.
+    return {&TFixedPass<L, true, false, false, Ramp>::Run, &TFixedPass<L, false, true, false, Ramp>::Run};
+}
+
+struct CSplitRampPasses
+{
+    RunFunction lowPass1;
+    RunFunction lowPass2;
+    RunFunction allPass;
+};
+
+template <int32_t L>
+CSplitRampPasses SplitRampFor() noexcept
+{
+    return {&TFixedPass<L, false, true, false, 2>::Run, &TFixedPass<L, false, true, false, 3>::Run,
+            &TFixedPass<L, false, true, false, 1>::Run};
+}
+
+// Every pass for cascades of L stages.
+template <int32_t L>
+struct TStagePasses
+{
+    static CFixedPasses Fixed(bool ramp, bool split, bool compensation) noexcept
+    {
+        return ramp ? FixedFor<L, true>(split, compensation) : FixedFor<L, false>(split, compensation);
+    }
+    // Null passes where the low-pass chain fits the registers beside the ramp's work.
+    static CSplitRampPasses SplitRamp() noexcept
+    {
+        if constexpr (L >= 5)
+            return SplitRampFor<L>();
+        else
+            return {nullptr, nullptr, nullptr};
+    }
+};
+
+extern template struct TStagePasses<1>;
+extern template struct TStagePasses<2>;
+extern template struct TStagePasses<3>;
+extern template struct TStagePasses<4>;
+extern template struct TStagePasses<5>;
+extern template struct TStagePasses<6>;
+extern template struct TStagePasses<7>;
+extern template struct TStagePasses<8>;
+
+} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes

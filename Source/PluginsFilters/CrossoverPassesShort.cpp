@@ -1,0 +1,10 @@
+#include "PluginsFilters/CrossoverPasses.h"
+
+namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+
+template struct TStagePasses<1>;
+template struct TStagePasses<2>;
+template struct TStagePasses<3>;
+template struct TStagePasses<4>;
+
+} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
