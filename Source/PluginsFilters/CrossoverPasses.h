@@ -146,19 +146,11 @@ struct TFixedPass
         }
     }
 
-    // Parity: that of step, when known at compile time (else -1). Odd: the cascades have a first-order
-    // stage (ramps only).
-    template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
+    // A chain's first vector takes the input and the outputs of its last one, shifted by a lane: those of
+    // the step before (wrap) or, with a skew of two, of the one before that (wrapEarly).
     __attribute__((target("avx2"), always_inline)) static inline void
-    Step(const CPipeline& p, CRegs& r, __m256d xin, __m256d ain, __m256d t, __m256d n, __m256d& low,
-         const CRampTables* tables, CWork* work, int32_t step) noexcept
+    Wraps(const CRegs& r, __m256d xin, __m256d ain, __m256d (&wrap)[3], __m256d (&wrapEarly)[3]) noexcept
     {
-        // The step's smallest magnitude, folded into low once: low then carries one operation from step
-        // to step rather than one per vector.
-        __m256d stepLow = _mm256_set1_pd(1.0);
-        // A chain's first vector takes the input and the outputs of its last one, shifted by a lane:
-        // those of the step before (wrap) or, with a skew of two, of the one before that (wrapEarly).
-        __m256d wrap[3], wrapEarly[3];
         for (int32_t c = 0; c < 3; ++c) {
             const int32_t v0 = First[c];
             if (v0 < VBegin || v0 >= VEnd)
@@ -169,6 +161,20 @@ struct TFixedPass
             if constexpr (Skew == 2)
                 wrapEarly[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y2[lastV], 0x93), in, 0x1);
         }
+    }
+
+    // Parity: that of step, when known at compile time (else -1). Odd: the cascades have a first-order
+    // stage (ramps only).
+    template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    Step(const CPipeline& p, CRegs& r, __m256d xin, __m256d ain, __m256d t, __m256d n, __m256d& low,
+         const CRampTables* tables, CWork* work, int32_t step) noexcept
+    {
+        // The step's smallest magnitude, folded into low once: low then carries one operation from step
+        // to step rather than one per vector.
+        __m256d stepLow = _mm256_set1_pd(1.0);
+        __m256d wrap[3], wrapEarly[3];
+        Wraps(r, xin, ain, wrap, wrapEarly);
 #pragma GCC unroll 8
         for (int32_t i = V - 1; i >= 0; --i) {
             const int32_t v = VBegin + i;
@@ -677,16 +683,7 @@ struct TFixedPass
                 a = io.accumulator[static_cast<ptrdiff_t>(T) * io.accStride];
         }
         __m256d wrap[3], wrapEarly[3];
-        for (int32_t c = 0; c < 3; ++c) {
-            const int32_t v0 = First[c];
-            if (v0 < VBegin || v0 >= VEnd)
-                continue;
-            const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
-            const __m256d in = _mm256_set1_pd(c == 2 ? a : x);
-            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y1[lastV], 0x93), in, 0x1);
-            if constexpr (Skew == 2)
-                wrapEarly[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y2[lastV], 0x93), in, 0x1);
-        }
+        Wraps(r, _mm256_set1_pd(x), _mm256_set1_pd(a), wrap, wrapEarly);
         // From the last vector down: each reads the outputs its neighbour made on the steps before.
         (EdgeVector<Draining, T, V - 1 - I>(p, lanes, r, wrap, wrapEarly), ...);
         // Outputs at sample T - Skew (length - 1) of a fill step, n + that of a drain step (the streams'

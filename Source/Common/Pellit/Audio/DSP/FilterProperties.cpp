@@ -9,6 +9,30 @@ namespace {
 
 inline bool IsNonZero(double v) noexcept { return v < 0.0 || v > 0.0; }
 
+// Points views at n rows (rowAt) and keeps them up to the last row with a non-zero value in the range
+// (nonZero); a whole range keeps every row. Within the capacity SetSource gave the list, nothing is
+// allocated.
+template <typename Views, typename RowAt, typename NonZero>
+void SetTrimmedRows(Views& views, int32_t n, int32_t first, int32_t count, RowAt rowAt, NonZero nonZero) noexcept
+{
+    views.SetCount(n, false);
+    if (n == 0)
+        return;
+    bool keepRest = first == 0 && count == -1;
+    int32_t kept = n;
+    for (int32_t r = n - 1; r >= 0; --r) {
+        auto& view = views[r];
+        view.Set(rowAt(r), first, count);
+        if (keepRest)
+            continue;
+        if (nonZero(r, view))
+            keepRest = true;
+        else
+            --kept;
+    }
+    views.SetCount(kept, false);
+}
+
 int32_t DescriptionsCount(const IFilter& filter, int32_t kind)
 {
     switch (kind) {
@@ -512,58 +536,28 @@ void CFilterPropertiesVariationsAdapter::SetRange(int32_t kind, int32_t first, i
         return;
     }
     const IConstVariationRows& rows = source->GetVariations(kind);
-    CRowViews& views = rowViews[kind];
-    const int32_t n = rows.GetCount();
-    // Within the capacity SetSource gave the list, nothing is allocated.
-    views.SetCount(n, false);
-    if (n == 0)
-        return;
-    const bool whole = first == 0 && count == -1;
-    int32_t kept = n;
-    bool metNonZero = false;
-    for (int32_t r = n - 1; r >= 0; --r) {
-        CRowView& view = views[r];
-        view.Set(rows.GetItem(r), first, count);
-        if (whole || metNonZero)
-            continue;
-        bool nonZero = false;
-        for (int32_t i = 0; i < view.GetCount() && !nonZero; ++i)
-            nonZero = IsNonZero(view.GetValue(i));
-        if (nonZero)
-            metNonZero = true;
-        else
-            --kept;
-    }
-    views.SetCount(kept, false);
+    SetTrimmedRows(
+        rowViews[kind], rows.GetCount(), first, count, [&](int32_t r) { return rows.GetItem(r); },
+        [](int32_t, const CRowView& view) {
+            for (int32_t i = 0; i < view.GetCount(); ++i)
+                if (IsNonZero(view.GetValue(i)))
+                    return true;
+            return false;
+        });
 }
 
 void CFilterPropertiesVariationsAdapter::SetStoredRange(int32_t kind, int32_t first, int32_t count) noexcept
 {
     const CVariationRows& rows = storedSource->GetVariationRows(kind);
-    CRowViews& views = rowViews[kind];
-    const int32_t n = rows.GetCount();
-    views.SetCount(n, false);
-    if (n == 0)
-        return;
-    const bool whole = first == 0 && count == -1;
-    int32_t kept = n;
-    bool metNonZero = false;
-    for (int32_t r = n - 1; r >= 0; --r) {
-        CRowView& view = views[r];
-        view.Set(&rows[r], first, count);
-        if (whole || metNonZero)
-            continue;
-        const double* values = rows[r].GetData();
-        const int32_t shown = view.GetCount();
-        bool nonZero = false;
-        for (int32_t i = 0; i < shown && !nonZero; ++i)
-            nonZero = IsNonZero(values[first + i]);
-        if (nonZero)
-            metNonZero = true;
-        else
-            --kept;
-    }
-    views.SetCount(kept, false);
+    SetTrimmedRows(
+        rowViews[kind], rows.GetCount(), first, count, [&](int32_t r) { return &rows[r]; },
+        [&](int32_t r, const CRowView& view) {
+            const double* values = rows[r].GetData();
+            for (int32_t i = 0; i < view.GetCount(); ++i)
+                if (IsNonZero(values[first + i]))
+                    return true;
+            return false;
+        });
 }
 
 void CFilterPropertiesVariationsAdapter::SetVariationsCount(int32_t n)
