@@ -849,23 +849,30 @@ CSplitRampPasses SplitRampFor() noexcept
             &TFixedPass<L, false, true, false, 1>::Run};
 }
 
-// Every pass for cascades of L stages.
+// Every pass for cascades of L stages. Defined out of the class, so that the extern declarations below
+// keep the translation units that select passes from instantiating (and inlining) them.
 template <int32_t L>
 struct TStagePasses
 {
-    static CFixedPasses Fixed(bool ramp, bool split, bool compensation) noexcept
-    {
-        return ramp ? FixedFor<L, true>(split, compensation) : FixedFor<L, false>(split, compensation);
-    }
+    static CFixedPasses Fixed(bool ramp, bool split, bool compensation) noexcept;
     // Null passes where the low-pass chain fits the registers beside the ramp's work.
-    static CSplitRampPasses SplitRamp() noexcept
-    {
-        if constexpr (L >= 5)
-            return SplitRampFor<L>();
-        else
-            return {nullptr, nullptr, nullptr};
-    }
+    static CSplitRampPasses SplitRamp() noexcept;
 };
+
+template <int32_t L>
+CFixedPasses TStagePasses<L>::Fixed(bool ramp, bool split, bool compensation) noexcept
+{
+    return ramp ? FixedFor<L, true>(split, compensation) : FixedFor<L, false>(split, compensation);
+}
+
+template <int32_t L>
+CSplitRampPasses TStagePasses<L>::SplitRamp() noexcept
+{
+    if constexpr (L >= 5)
+        return SplitRampFor<L>();
+    else
+        return {nullptr, nullptr, nullptr};
+}
 
 extern template struct TStagePasses<1>;
 extern template struct TStagePasses<2>;
