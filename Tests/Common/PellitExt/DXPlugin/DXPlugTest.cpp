@@ -43,6 +43,20 @@ CAudioFormat Format(WORD tag, WORD channels, DWORD rate, WORD bits)
     return f;
 }
 
+// The 16-bit samples as the filter at unit gain gives them back: through float and back.
+std::vector<BYTE> RoundTrip16(const std::vector<BYTE>& bytes)
+{
+    const size_t n = bytes.size() / 2;
+    std::vector<int16_t> samples(n), out(n);
+    std::memcpy(samples.data(), bytes.data(), bytes.size());
+    std::vector<float> floats(n);
+    Int16ToFloat(samples.data(), floats.data(), n);
+    FloatToInt16(floats.data(), out.data(), n);
+    std::vector<BYTE> result(bytes.size());
+    std::memcpy(result.data(), out.data(), result.size());
+    return result;
+}
+
 CFilterHost::Options HostOptions(bool zeroFill)
 {
     CFilterHost::Options o;
@@ -188,17 +202,7 @@ TEST_F(PlugFixture, StreamsEveryFormatAndBlockSizeThroughTheFilter)
         ASSERT_EQ(host.Push(in.data(), 9000), S_OK);
         const std::vector<BYTE>& out = host.Output();
         ASSERT_EQ(out.size(), in.size());
-        if (c.format.bits == 32) {
-            EXPECT_EQ(std::memcmp(out.data(), in.data(), in.size()), 0);
-        } else {
-            const size_t n = in.size() / 2;
-            std::vector<int16_t> samples(n), expected(n);
-            std::memcpy(samples.data(), in.data(), in.size());
-            std::vector<float> floats(n);
-            Int16ToFloat(samples.data(), floats.data(), n);
-            FloatToInt16(floats.data(), expected.data(), n);
-            EXPECT_EQ(std::memcmp(out.data(), expected.data(), in.size()), 0);
-        }
+        EXPECT_EQ(out, c.format.bits == 32 ? in : RoundTrip16(in));
         EXPECT_EQ(frame->depth, 0);
         EXPECT_EQ(frame->locked, 0);
         ASSERT_EQ(host.Stop(), S_OK);
@@ -479,20 +483,6 @@ bool ReturnsWithoutDeadlock(Call call, Unblock unblock)
     unblock();
     done.get();
     return false;
-}
-
-// The 16-bit samples as the filter at unit gain gives them back: through float and back.
-std::vector<BYTE> RoundTrip16(const std::vector<BYTE>& bytes)
-{
-    const size_t n = bytes.size() / 2;
-    std::vector<int16_t> samples(n), out(n);
-    std::memcpy(samples.data(), bytes.data(), bytes.size());
-    std::vector<float> floats(n);
-    Int16ToFloat(samples.data(), floats.data(), n);
-    FloatToInt16(floats.data(), out.data(), n);
-    std::vector<BYTE> result(bytes.size());
-    std::memcpy(result.data(), out.data(), result.size());
-    return result;
 }
 
 // 16-bit stereo blocks that are not processed in place, so that each takes an output buffer from the

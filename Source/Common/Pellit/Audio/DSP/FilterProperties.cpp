@@ -93,6 +93,17 @@ void ShareStoredItems(V& values, const V& source)
         to.data[i] = from.data[i];
 }
 
+// to holds as many flags as from.
+void CopyFlags(CDirtyFlags& to, const IConstDirtyFlags& from)
+{
+    for (int32_t i = 0; i < from.GetCount(); ++i) {
+        if (from.GetItem(i)->IsDirty())
+            to[i].SetDirty();
+        else
+            to[i].ClearDirty();
+    }
+}
+
 void CopyStoredFlags(CDirtyFlags& to, const CDirtyFlags& from)
 {
     to.SetCount(from.GetCount(), false);
@@ -132,14 +143,7 @@ void CFilterProperties::CopyFrom(const IConstFilterProperties& source)
         return;
     paramsValues.Assign(source.GetParamsValues());
     CopyAllButParams(source);
-    const IConstDirtyFlags& from = source.GetDirty(InputKindParams);
-    CDirtyFlags& to = dirtyFlags[InputKindParams];
-    for (int32_t i = 0; i < from.GetCount(); ++i) {
-        if (from.GetItem(i)->IsDirty())
-            to[i].SetDirty();
-        else
-            to[i].ClearDirty();
-    }
+    CopyFlags(dirtyFlags[InputKindParams], source.GetDirty(InputKindParams));
 }
 
 void CFilterProperties::CopyAllButParams(const IConstFilterProperties& source)
@@ -154,14 +158,8 @@ void CFilterProperties::CopyAllButParams(const IConstFilterProperties& source)
     ShareItems(customPropertiesValues, source.GetCustomPropertiesValues());
     for (int32_t kind = InputKindParams + 1; kind < InputKindsCount; ++kind) {
         const IConstDirtyFlags& from = source.GetDirty(kind);
-        CDirtyFlags& to = dirtyFlags[kind];
-        to.SetCount(from.GetCount(), false);
-        for (int32_t i = 0; i < from.GetCount(); ++i) {
-            if (from.GetItem(i)->IsDirty())
-                to[i].SetDirty();
-            else
-                to[i].ClearDirty();
-        }
+        dirtyFlags[kind].SetCount(from.GetCount(), false);
+        CopyFlags(dirtyFlags[kind], from);
     }
 }
 
