@@ -372,77 +372,147 @@ struct TFixedPass
         return VEnd - 1 - m - VBegin;
     }
 
-    template <bool Speculative, int32_t M>
+    // What a ring step is: a steady step, fill step D (at t = D) or drain step D (at t = n + D, input
+    // zero). Fill and drain steps flush every output and leave out the vectors that hold no live section;
+    // a lane at its section's first fill step takes its stored states by a blend, and one at its
+    // section's last drain step stores them from the registers of that step.
+    enum EPhase
+    {
+        SteadyPhase,
+        FillPhase,
+        DrainPhase
+    };
+
+    template <int32_t Phase, int32_t D>
+    static constexpr bool Runs(int32_t i)
+    {
+        return Phase == SteadyPhase || (Phase == FillPhase ? InFill(VBegin + i, D) : InDrain(VBegin + i, D));
+    }
+
+    // Lanes of vector v whose section works on sample 0 at fill step d.
+    static constexpr int32_t StartingAt(int32_t v, int32_t d) { return d < 0 ? 0 : StartLanes(v, d); }
+
+    template <bool Speculative, int32_t Phase, int32_t D, int32_t M>
     __attribute__((target("avx2"), always_inline)) static inline void
-    SteadyStep(const CPipeline& p, CRing& ring, __m256d (&y1)[V], const float* remainder, int32_t remStride,
-               const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
-               double* compensationOut, __m256d& stepsLow, int32_t t) noexcept
+    RingStep(const CPipeline& p, CLaneStates* lanes, CRing& ring, __m256d (&y1)[V], const float* remainder,
+             int32_t remStride, const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
+             double* compensationOut, __m256d& stepsLow, int32_t t) noexcept
     {
         constexpr int32_t Now = M & 3, Back1 = (M + 3) & 3, Back2 = (M + 2) & 3, Back3 = (M + 1) & 3;
-        const __m256d xin = _mm256_set1_pd(WithSplit ? remainder[static_cast<ptrdiff_t>(t) * remStride] : 0.0f);
-        const __m256d ain =
-            _mm256_set1_pd(WithCompensation ? accumulator[static_cast<ptrdiff_t>(t) * accStride] : 0.0f);
+        constexpr bool Fill = Phase == FillPhase, Drain = Phase == DrainPhase;
+        __m256d xin = _mm256_setzero_pd(), ain = _mm256_setzero_pd();
+        if constexpr (!Drain) {
+            if constexpr (WithSplit)
+                xin = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t) * remStride]);
+            if constexpr (WithCompensation)
+                ain = _mm256_set1_pd(accumulator[static_cast<ptrdiff_t>(t) * accStride]);
+        }
         __m256d stepLow = _mm256_set1_pd(1.0);
         __m256d wrap[3];
-#pragma GCC unroll 3
-        for (int32_t c = 0; c < 3; ++c) {
-            const int32_t v0 = First[c];
-            if (v0 < VBegin || v0 >= VEnd)
-                continue;
-            const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
-            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y1[lastV], 0x93), c == 2 ? ain : xin, 0x1);
-            _mm256_store_pd(ring.x[Now][c], wrap[c]);
-        }
+        const auto wrapChain = [&]<int32_t C>(std::integral_constant<int32_t, C>)
+            __attribute__((target("avx2"), always_inline))
+        {
+            constexpr int32_t v0 = First[C];
+            if constexpr (v0 >= VBegin && v0 < VEnd && Runs<Phase, D>(v0 - VBegin)) {
+                constexpr int32_t lastV = First[C] + Count[C] - 1 - VBegin;
+                wrap[C] = _mm256_blend_pd(_mm256_permute4x64_pd(y1[lastV], 0x93), C == 2 ? ain : xin, 0x1);
+                _mm256_store_pd(ring.x[Now][C], wrap[C]);
+            }
+        };
+        wrapChain(std::integral_constant<int32_t, 0>{});
+        wrapChain(std::integral_constant<int32_t, 1>{});
+        wrapChain(std::integral_constant<int32_t, 2>{});
         // carried[i]: y2 of vector i, loaded as x1 of vector i + 1 (the stores between would make the
         // compiler load it again).
         __m256d carried[V];
-        const auto inputs = [&](int32_t i, __m256d & x, __m256d & x1, __m256d & x2)
-            __attribute__((target("avx2"), always_inline))
+        // Fill: the lanes starting now, and those that started on the step before (whose x2 and y2 are
+        // then their stored x1 and y1). RingPass sets up the ring and y1 with the stored states of every
+        // vector's lane 0 and the inputs of a chain's first vector.
+        const auto inputs = [&]<int32_t I>(std::integral_constant<int32_t, I>, __m256d & x, __m256d & x1,
+                                           __m256d & x2) __attribute__((target("avx2"), always_inline))
         {
-            const int32_t v = VBegin + i;
-            if (IsStart(v)) {
+            constexpr int32_t v = VBegin + I;
+            if constexpr (IsStart(v)) {
                 x = wrap[ChainOf(v)];
                 x1 = _mm256_load_pd(ring.x[Back1][ChainOf(v)]);
                 x2 = _mm256_load_pd(ring.x[Back2][ChainOf(v)]);
             } else {
-                x = y1[i - 1];
-                x1 = _mm256_load_pd(ring.y[Back2][i - 1]);
-                x2 = _mm256_load_pd(ring.y[Back3][i - 1]);
-                carried[i - 1] = x1;
+                x = y1[I - 1];
+                x1 = _mm256_load_pd(ring.y[Back2][I - 1]);
+                x2 = _mm256_load_pd(ring.y[Back3][I - 1]);
+                carried[I - 1] = x1;
+            }
+            if constexpr (Fill) {
+                constexpr int32_t now = StartingAt(v, D), before = StartingAt(v, D - 1);
+                constexpr int32_t m = IsStart(v) ? 14 : 15;
+                x1 = Take<now & m>(x1, lanes->s[X1][v]);
+                x2 = Take<now & m>(x2, lanes->s[X2][v]);
+                x2 = Take<before & m>(x2, lanes->s[X1][v]);
             }
         };
-        const auto y2Of = [&](int32_t i) __attribute__((target("avx2"), always_inline))
+        const auto y1Of = [&]<int32_t I>(std::integral_constant<int32_t, I>) __attribute__((target("avx2"),
+                                                                                            always_inline))
         {
-            return LastOf(VBegin + i) == VBegin + i ? _mm256_load_pd(ring.y[Back2][i]) : carried[i];
+            if constexpr (Fill)
+                return Take<StartingAt(VBegin + I, D) & 14>(y1[I], lanes->s[Y1][VBegin + I]);
+            else
+                return y1[I];
         };
-        const auto finish = [&](int32_t i, __m256d y) __attribute__((target("avx2"), always_inline))
+        const auto y2Of = [&]<int32_t I>(std::integral_constant<int32_t, I>) __attribute__((target("avx2"),
+                                                                                            always_inline))
         {
-            const int32_t v = VBegin + i;
-            y = Finish<Speculative>(v, y, stepLow);
-            _mm256_store_pd(ring.y[Now][i], y);
-            y1[i] = y;
+            constexpr int32_t v = VBegin + I;
+            __m256d y2;
+            if constexpr (LastOf(v) != v && Runs<Phase, D>(I + 1))
+                y2 = carried[I];
+            else
+                y2 = _mm256_load_pd(ring.y[Back2][I]);
+            if constexpr (Fill) {
+                y2 = Take<StartingAt(v, D) & 14>(y2, lanes->s[Y2][v]);
+                y2 = Take<StartingAt(v, D - 1) & 14>(y2, lanes->s[Y1][v]);
+            }
+            return y2;
         };
-        constexpr bool Paired = WithAllPass && WithCompensation;
-        constexpr int32_t Single = V - (Paired ? 2 * B : 0);
-#pragma GCC unroll 8
-        for (int32_t m = 0; m < Single; ++m) {
-            const int32_t i = SteadyOrder(m);
-            const int32_t v = VBegin + i;
-            __m256d x, x1, x2;
-            inputs(i, x, x1, x2);
-            __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), y1[i]));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), y2Of(i)));
-            finish(i, y);
-        }
-        // An allpass vector and the compensation's vector beside it: one load of each coefficient.
-        if constexpr (Paired) {
-#pragma GCC unroll 4
-            for (int32_t m = Single; m < V; m += 2) {
-                const int32_t i = SteadyOrder(m), j = SteadyOrder(m + 1);
-                const int32_t v = VBegin + i;
+        // x and x1: the inputs of the step, which a drain keeps with y and y1 for the lanes that end.
+        const auto finish = [&]<int32_t I>(std::integral_constant<int32_t, I>, __m256d y, __m256d x, __m256d x1)
+            __attribute__((target("avx2"), always_inline))
+        {
+            constexpr int32_t v = VBegin + I;
+            y = Finish<Speculative && Phase == SteadyPhase>(v, y, stepLow);
+            _mm256_store_pd(ring.y[Now][I], y);
+            if constexpr (Drain) {
+                constexpr int32_t m = EndLanes(v, D);
+                Keep<m>(x, lanes->s[X1][v]);
+                Keep<m>(x1, lanes->s[X2][v]);
+                Keep<m>(y, lanes->s[Y1][v]);
+                Keep<m>(y1[I], lanes->s[Y2][v]);
+            }
+            y1[I] = y;
+        };
+        const auto single = [&]<int32_t I>(std::integral_constant<int32_t, I> i) __attribute__((target("avx2"),
+                                                                                                 always_inline))
+        {
+            if constexpr (Runs<Phase, D>(I)) {
+                constexpr int32_t v = VBegin + I;
+                __m256d x, x1, x2;
+                inputs(i, x, x1, x2);
+                __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), y1Of(i)));
+                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), y2Of(i)));
+                finish(i, y, x, x1);
+            }
+        };
+        // An allpass vector and the compensation's vector beside it: one load of each coefficient. Both
+        // chains have the same sections in the same lanes, so they run on the same steps.
+        const auto paired = [&]<int32_t I, int32_t J>(std::integral_constant<int32_t, I> i,
+                                                      std::integral_constant<int32_t, J> j)
+            __attribute__((target("avx2"), always_inline))
+        {
+            static_assert(Runs<Phase, D>(I) == Runs<Phase, D>(J));
+            if constexpr (Runs<Phase, D>(I)) {
+                constexpr int32_t v = VBegin + I;
                 __m256d xa, x1a, x2a, xc, x1c, x2c;
                 inputs(i, xa, x1a, x2a);
                 inputs(j, xc, x1c, x2c);
@@ -460,83 +530,169 @@ struct TFixedPass
                 yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x2c));
                 k = _mm256_load_pd(p.k[3][v]);
                 Pin(k);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y1[i]));
-                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y1[j]));
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y1Of(i)));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y1Of(j)));
                 k = _mm256_load_pd(p.k[4][v]);
                 Pin(k);
                 ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y2Of(i)));
                 yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y2Of(j)));
-                finish(i, ya);
-                finish(j, yc);
+                finish(i, ya, xa, x1a);
+                finish(j, yc, xc, x1c);
             }
+        };
+        constexpr bool Paired = WithAllPass && WithCompensation;
+        constexpr int32_t Single = V - (Paired ? 2 * B : 0);
+        [&]<int32_t... Ms>(std::integer_sequence<int32_t, Ms...>) __attribute__((target("avx2"), always_inline))
+        {
+            (single(std::integral_constant<int32_t, SteadyOrder(Ms)>{}), ...);
+        }(std::make_integer_sequence<int32_t, Single>{});
+        if constexpr (Paired) {
+            [&]<int32_t... Ps>(std::integer_sequence<int32_t, Ps...>) __attribute__((target("avx2"), always_inline))
+            {
+                (paired(std::integral_constant<int32_t, SteadyOrder(Single + 2 * Ps)>{},
+                        std::integral_constant<int32_t, SteadyOrder(Single + 2 * Ps + 1)>{}),
+                 ...);
+            }(std::make_integer_sequence<int32_t, B>{});
         }
-        if constexpr (Speculative)
+        if constexpr (Speculative && Phase == SteadyPhase)
             stepsLow = _mm256_min_pd(stepLow, stepsLow);
-        if constexpr (WithLowPass)
-            StoreLane<0>(y1[OutVector(0) - VBegin], lowPassOut + (t - Skew * (2 * L - 1)));
-        if constexpr (WithAllPass)
-            StoreLane<1>(y1[OutVector(1) - VBegin], allPassOut + (t - Skew * (L - 1)));
-        if constexpr (WithCompensation)
-            StoreLane<2>(y1[OutVector(2) - VBegin], compensationOut + (t - Skew * (L - 1)));
+        // Outputs of samples t - (length - 1): a fill has them from step length - 1 on, a drain until the
+        // chain's last sample n - 1.
+        constexpr int32_t AllPassReady = L - 1;
+        constexpr bool LowPassOut = !Fill || D >= 2 * L - 1;
+        constexpr bool AllPassOut = Fill ? D >= AllPassReady : (!Drain || D < AllPassReady);
+        if constexpr (WithLowPass && LowPassOut)
+            StoreLane<0>(y1[OutVector(0) - VBegin], lowPassOut + (t - (2 * L - 1)));
+        if constexpr (WithAllPass && AllPassOut)
+            StoreLane<1>(y1[OutVector(1) - VBegin], allPassOut + (t - (L - 1)));
+        if constexpr (WithCompensation && AllPassOut)
+            StoreLane<2>(y1[OutVector(2) - VBegin], compensationOut + (t - (L - 1)));
     }
 
-    // Runs steady steps from t, in groups of four while they last before n (each vector's x1 must be its
-    // neighbour's y2, as after two steady steps or an unmasked fill); returns the step after the last one run. Kept apart from the pass: inlined, its loop
-    // shares the registers with the masked steps' states and spills.
+    // Fill steps 0 to Last + 1: the lanes that start at Last take their stored x1 and y1 as x2 and y2 one
+    // step later. The first steady step after them takes slot 0.
+    static constexpr int32_t FillSteps = Last + 2;
+    static constexpr int32_t FillSlot(int32_t d) { return ((d - FillSteps) % 4 + 4) % 4; }
+
+    // The steady steps from FillSteps to n - 1: in groups of four, then the rest (returned) in slots 0 up.
+    // Kept apart from the fill and the drain: inlined among them, its loop spills more.
     template <bool Speculative>
     __attribute__((target("avx2"), noinline)) static int32_t
-    Steady(const CPipeline& p, CRegs& r, const float* remainder, int32_t remStride, const float* accumulator,
-           int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n, __m256d& low,
-           int32_t t) noexcept
+    Steady(const CPipeline& p, CRing& ring, __m256d (&y1)[V], const float* remainder, int32_t remStride,
+           const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
+           double* compensationOut, __m256d& low, int32_t n) noexcept
     {
-        if (t + 4 > n)
-            return t;
-        // Ring slots count from the first step here: slot 0 is step t, slot 3 step t - 1.
-        CRing ring;
-        __m256d y1[V];
+        __m256d y[V];
 #pragma GCC unroll 8
-        for (int32_t i = 0; i < V; ++i) {
-            const int32_t v = VBegin + i;
-            _mm256_store_pd(ring.y[3][i], r.y1[i]);
-            _mm256_store_pd(ring.y[2][i], r.y2[i]);
-            if (IsStart(v)) {
-                _mm256_store_pd(ring.x[3][ChainOf(v)], r.x1[i]);
-                _mm256_store_pd(ring.x[2][ChainOf(v)], r.x2[i]);
-            } else {
-                _mm256_store_pd(ring.y[1][i - 1], r.x2[i]);
-            }
-            y1[i] = r.y1[i];
-        }
+        for (int32_t i = 0; i < V; ++i)
+            y[i] = y1[i];
         __m256d stepsLow = low;
+#define ZM_STEADY(M, T)                                                                                                \
+    RingStep<Speculative, SteadyPhase, 0, M>(p, nullptr, ring, y, remainder, remStride, accumulator, accStride,         \
+                                             lowPassOut, allPassOut, compensationOut, stepsLow, T)
+        int32_t t = FillSteps;
         for (; t + 4 <= n; t += 4) {
-#define ZM_STEADY(M)                                                                                                   \
-    SteadyStep<Speculative, M>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,      \
-                               compensationOut, stepsLow, t + M)
-            ZM_STEADY(0);
-            ZM_STEADY(1);
-            ZM_STEADY(2);
-            ZM_STEADY(3);
+            ZM_STEADY(0, t);
+            ZM_STEADY(1, t + 1);
+            ZM_STEADY(2, t + 2);
+            ZM_STEADY(3, t + 3);
+        }
+        const int32_t rest = n - t;
+        if (rest > 0)
+            ZM_STEADY(0, t);
+        if (rest > 1)
+            ZM_STEADY(1, t + 1);
+        if (rest > 2)
+            ZM_STEADY(2, t + 2);
 #undef ZM_STEADY
-        }
-        // The last step ran in slot 3.
 #pragma GCC unroll 8
-        for (int32_t i = 0; i < V; ++i) {
-            const int32_t v = VBegin + i;
-            if (IsStart(v)) {
-                r.x1[i] = _mm256_load_pd(ring.x[3][ChainOf(v)]);
-                r.x2[i] = _mm256_load_pd(ring.x[2][ChainOf(v)]);
-            } else {
-                r.x1[i] = _mm256_load_pd(ring.y[2][i - 1]);
-                r.x2[i] = _mm256_load_pd(ring.y[1][i - 1]);
-            }
-            r.y1[i] = y1[i];
-            r.y2[i] = _mm256_load_pd(ring.y[2][i]);
-        }
+        for (int32_t i = 0; i < V; ++i)
+            y1[i] = y[i];
         low = stepsLow;
-        return t;
+        return rest;
     }
 
-    // The fill and the drain of a pass longer than Last, every step known at compile time. A lane stays
+    // A pass of at least FillSteps samples with fixed coefficients and one step between sections, every
+    // step in the ring form. False (lanes untouched) when a speculative pass met a magnitude below the
+    // flush bound.
+    template <bool Speculative>
+    __attribute__((target("avx2"), noinline)) static bool
+    RingPass(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride,
+             const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
+             double* compensationOut, int32_t n) noexcept
+    {
+        static_assert(Skew == 1 && !Ramp);
+        CRing ring;
+        __m256d y1[V];
+        // Each vector's lane 0 starts on the vector's first step: its y1 and y2 there, its y2 one step later
+        // and the inputs of a chain's first vector come from y1 and the ring as set here. No slot is read
+        // before it is set here or written by a step.
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            const int32_t v = VBegin + i, first = Pos(v, 0);
+            y1[i] = _mm256_load_pd(lanes.s[Y1][v]);
+            _mm256_store_pd(ring.y[FillSlot(first - 1)][i], y1[i]);
+            _mm256_store_pd(ring.y[FillSlot(first - 2)][i], _mm256_load_pd(lanes.s[Y2][v]));
+            if (IsStart(v)) {
+                _mm256_store_pd(ring.x[FillSlot(-1)][ChainOf(v)], _mm256_load_pd(lanes.s[X1][v]));
+                _mm256_store_pd(ring.x[FillSlot(-2)][ChainOf(v)], _mm256_load_pd(lanes.s[X2][v]));
+            }
+        }
+        __m256d low = _mm256_set1_pd(1.0);
+#define ZM_RING(PHASE, D, M, T)                                                                                        \
+    RingStep<Speculative, PHASE, D, M>(p, &lanes, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut,   \
+                                       allPassOut, compensationOut, low, T)
+        [&]<int32_t... Ds>(std::integer_sequence<int32_t, Ds...>) __attribute__((target("avx2"), always_inline))
+        {
+            (ZM_RING(FillPhase, Ds, FillSlot(Ds), Ds), ...);
+        }(std::make_integer_sequence<int32_t, FillSteps>{});
+        const int32_t rest = Steady<Speculative>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut,
+                                                 allPassOut, compensationOut, low, n);
+        if constexpr (Speculative)
+            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
+                return false;
+        // The drain runs step n in slot 0: the three steps before move to slots 1 to 3.
+        if (rest != 0) {
+            const auto rotate = [rest](double (*column)[4], ptrdiff_t stride) __attribute__((target("avx2"),
+                                                                                            always_inline))
+            {
+                const __m256d s1 = _mm256_load_pd(column[((1 + rest) & 3) * stride]);
+                const __m256d s2 = _mm256_load_pd(column[((2 + rest) & 3) * stride]);
+                const __m256d s3 = _mm256_load_pd(column[((3 + rest) & 3) * stride]);
+                _mm256_store_pd(column[stride], s1);
+                _mm256_store_pd(column[2 * stride], s2);
+                _mm256_store_pd(column[3 * stride], s3);
+            };
+#pragma GCC unroll 8
+            for (int32_t i = 0; i < V; ++i)
+                rotate(&ring.y[0][i], V);
+#pragma GCC unroll 3
+            for (int32_t c = 0; c < 3; ++c)
+                if (First[c] >= VBegin && First[c] < VEnd)
+                    rotate(&ring.x[0][c], 3);
+        }
+        // The lanes whose section ended at step n - 1: with one step between sections, only lane 0 of a
+        // chain's first vector.
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            const int32_t v = VBegin + i;
+            if (IsStart(v)) {
+                lanes.s[X1][v][0] = ring.x[3][ChainOf(v)][0];
+                lanes.s[X2][v][0] = ring.x[2][ChainOf(v)][0];
+                lanes.s[Y1][v][0] = ring.y[3][i][0];
+                lanes.s[Y2][v][0] = ring.y[2][i][0];
+            }
+        }
+        [&]<int32_t... Ds>(std::integer_sequence<int32_t, Ds...>) __attribute__((target("avx2"), always_inline))
+        {
+            (ZM_RING(DrainPhase, Ds, Ds & 3, n + Ds), ...);
+        }(std::make_integer_sequence<int32_t, Last>{});
+#undef ZM_RING
+        return true;
+    }
+
+    // The fill and the drain of a pass longer than Last that RingPass does not take (a skew of two, or
+    // Last + 1 samples), every step known at compile time. A lane stays
     // in the step's operations before its section starts and after it ends: the values it makes then feed
     // only lanes in the same case. The fill gives a lane its stored states at the step its section starts
     // and leaves out vectors with no section started; the drain stores a lane's states after the step its
@@ -733,6 +889,10 @@ struct TFixedPass
                                                         double* lowPassOut, double* allPassOut, double* compensationOut,
                                                         int32_t n, const CRampTables* tables) noexcept
     {
+        if constexpr (!Ramp && Skew == 1)
+            if (n >= FillSteps)
+                return RingPass<Speculative>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
+                                             allPassOut, compensationOut, n);
         __m256d low = _mm256_set1_pd(1.0);
         CRegs r;
         CWork work;
@@ -752,11 +912,6 @@ struct TFixedPass
                 Fill(p, lanes, r,
                      {remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut});
                 t = Last + 1;
-                // The fill's last step runs every lane: each vector's x1 is then its neighbour's y2, as the
-                // steady steps take it.
-                if constexpr (Skew == 1)
-                    t = Steady<Speculative>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
-                                            compensationOut, n, low, t);
                 for (; t < n; ++t)
                     ZM_STEP(false, Speculative, -1, t);
                 if constexpr (Speculative)
@@ -782,13 +937,6 @@ struct TFixedPass
                 ZM_STEP(false, Speculative, 0, t);
                 ZM_STEP(false, Speculative, 1, t + 1);
             }
-        }
-        if constexpr (!Ramp && Skew == 1) {
-            // Two steady steps first: from then on every vector's inputs are its neighbour's outputs.
-            for (int32_t ready = std::min(t + 2, n); t < ready; ++t)
-                ZM_STEP(false, Speculative, -1, t);
-            t = Steady<Speculative>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
-                                    compensationOut, n, low, t);
         }
         for (; t < n; ++t)
             ZM_STEP(false, Speculative, -1, t);
