@@ -199,26 +199,13 @@ __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, in
     }
 }
 
-// The stepping without the flush on the levels' chains of dependencies: flush(x) is x for every level
-// of +0, of a NaN or from 2^-1021 up, and the step on unflushed levels is the same as on flushed ones
-// until a level falls below that. Every level stepped is watched off the chains (the high words of
-// their bits, as signed integers: negatives, -0 and NaNs with a sign count as low too); a lane whose
-// levels all stayed +0 (both start at 0 and no input but 0 or a NaN) is the one low watch that needs
-// no flush. False, with the lanes untouched, when any lane needs it.
-struct CSpeculativeLanes
-{
-    // release, and release ^ attack: the coefficient as a bit selection, so that it leaves the blend
-    // unit to the compares and multiplies.
-    __m256d release, toAttack;
-    __m256i restart;
-};
-
+// StepLanes without the flush.
 template <bool Holds>
 __attribute__((target("avx2"), always_inline)) inline void MoveLanes(__m256d& level, __m256i& countdown,
-                                                                     const CSpeculativeLanes& b, __m256d a) noexcept
+                                                                     const CBallisticLanes& b, __m256d a) noexcept
 {
     const __m256d rising = _mm256_cmp_pd(level, a, _CMP_LT_OQ);
-    const __m256d c = _mm256_xor_pd(b.release, _mm256_and_pd(rising, b.toAttack));
+    const __m256d c = _mm256_blendv_pd(b.release, b.attack, rising);
     const __m256d moved = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(level, a), c), a);
     if constexpr (Holds) {
         const __m256d keep = _mm256_andnot_pd(rising, _mm256_castsi256_pd(countdown));
@@ -234,7 +221,7 @@ __attribute__((target("avx2"), always_inline)) inline void MoveLanes(__m256d& le
 // One sample of the peaks and the watch on their levels; held takes the holds' inputs.
 template <int32_t G, bool PeakHolds>
 __attribute__((target("avx2"), always_inline)) inline void StepPeaks(CFollowerLanes* peak,
-                                                                     const CSpeculativeLanes (*b)[2], const __m256d* x,
+                                                                     const CBallisticLanes (*b)[2], const __m256d* x,
                                                                      __m256d* held, __m256i* watch) noexcept
 {
 #pragma GCC unroll 4
@@ -242,8 +229,9 @@ __attribute__((target("avx2"), always_inline)) inline void StepPeaks(CFollowerLa
         const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x[g]);
         peak[g].inputMax = _mm256_max_pd(a, peak[g].inputMax);
         MoveLanes<PeakHolds>(peak[g].level, peak[g].countdown, b[g][0], a);
-        // A NaN level can carry a sign: the hold's input takes its fabs.
-        held[g] = _mm256_andnot_pd(_mm256_set1_pd(-0.0), peak[g].level);
+        // The hold's input is |level|, which is the level: a level with its sign bit set (a NaN
+        // can carry one) trips the watch.
+        held[g] = peak[g].level;
         watch[g] = _mm256_min_epi32(watch[g], _mm256_castpd_si256(peak[g].level));
     }
 }
@@ -251,7 +239,7 @@ __attribute__((target("avx2"), always_inline)) inline void StepPeaks(CFollowerLa
 // One sample of the holds, their largest input and the watch on both levels.
 template <int32_t G>
 __attribute__((target("avx2"), always_inline)) inline void StepHolds(CFollowerLanes* hold,
-                                                                     const CSpeculativeLanes (*b)[2],
+                                                                     const CBallisticLanes (*b)[2],
                                                                      const __m256d* held, __m256i* watch) noexcept
 {
 #pragma GCC unroll 4
@@ -262,22 +250,23 @@ __attribute__((target("avx2"), always_inline)) inline void StepHolds(CFollowerLa
     }
 }
 
+// The stepping without the flush on the levels' chains of dependencies: flush(x) is x for every level
+// of +0, of a NaN or from 2^-1021 up, and the step on unflushed levels is the same as on flushed ones
+// until a level falls below that. Every level stepped is watched off the chains (the high words of
+// their bits, as signed integers: negatives, -0 and NaNs with a sign count as low too); a lane whose
+// levels all stayed +0 (both start at 0 and no input but 0 or a NaN) is the one low watch that needs
+// no flush. False, with the lanes untouched, when any lane needs it.
 template <int32_t G, bool PeakHolds>
 __attribute__((target("avx2"))) bool StepMetersUnflushedAVX2(CMeterLane* const* lanes, int32_t frames) noexcept
 {
     CFollowerLanes peak[G], hold[G];
-    CBallisticLanes ballistics[G][2];
-    CSpeculativeLanes b[G][2];
+    CBallisticLanes b[G][2];
     __m256d maximum[G], start[G];
     __m256i watch[G];
     const double* levels[4 * G];
     for (int32_t g = 0; g < G; ++g) {
-        LoadFollower(peak[g], ballistics[g][0], lanes + 4 * g, false);
-        LoadFollower(hold[g], ballistics[g][1], lanes + 4 * g, true);
-        for (int32_t k = 0; k < 2; ++k)
-            b[g][k] = CSpeculativeLanes{ballistics[g][k].release,
-                                        _mm256_xor_pd(ballistics[g][k].release, ballistics[g][k].attack),
-                                        ballistics[g][k].restart};
+        LoadFollower(peak[g], b[g][0], lanes + 4 * g, false);
+        LoadFollower(hold[g], b[g][1], lanes + 4 * g, true);
         maximum[g] = _mm256_set_pd(lanes[4 * g + 3]->maximum, lanes[4 * g + 2]->maximum, lanes[4 * g + 1]->maximum,
                                    lanes[4 * g]->maximum);
         hold[g].inputMax = _mm256_min_pd(maximum[g], _mm256_set1_pd(1.0));
