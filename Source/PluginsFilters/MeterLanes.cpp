@@ -350,10 +350,14 @@ void StepGroup(CMeterLane* const* lanes, int32_t frames) noexcept
 
 void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcept
 {
-    constexpr int32_t MaxLanes = 16;
-    for (int32_t first = 0; first < n; first += MaxLanes) {
-        const int32_t count = std::min(MaxLanes, n - first);
+    // Groups of at most eight, as even as they come: two vectors of followers keep their state in
+    // registers, where more spill it.
+    constexpr int32_t MaxLanes = 8;
+    const int32_t groups = (n + MaxLanes - 1) / MaxLanes;
+    for (int32_t first = 0, left = groups; first < n; --left) {
+        const int32_t count = (n - first + left - 1) / left;
         CMeterLane* const* group = lanes + first;
+        first += count;
         if (count > 1 && Algorithm::Kernels::Available()) {
             // Padding lanes step a copy of the last real one; their results are dropped.
             CMeterLane spare = *group[count - 1];
@@ -367,10 +371,8 @@ void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcep
                 holds = holds || group[j]->peak.hold != 0 || group[j]->peakState.holdCounter != 0;
             if (count <= 4)
                 holds ? StepGroup<1, true>(padded, frames) : StepGroup<1, false>(padded, frames);
-            else if (count <= 8)
-                holds ? StepGroup<2, true>(padded, frames) : StepGroup<2, false>(padded, frames);
             else
-                holds ? StepMetersAVX2<4, true>(padded, frames) : StepMetersAVX2<4, false>(padded, frames);
+                holds ? StepGroup<2, true>(padded, frames) : StepGroup<2, false>(padded, frames);
         } else {
             for (int32_t j = 0; j < count; ++j)
                 StepMeters(*group[j], frames);
