@@ -199,14 +199,165 @@ __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, in
     }
 }
 
+// StepLanes without the flush.
+template <bool Holds>
+__attribute__((target("avx2"), always_inline)) inline void MoveLanes(__m256d& level, __m256i& countdown,
+                                                                     const CBallisticLanes& b, __m256d a) noexcept
+{
+    const __m256d rising = _mm256_cmp_pd(level, a, _CMP_LT_OQ);
+    const __m256d c = _mm256_blendv_pd(b.release, b.attack, rising);
+    const __m256d moved = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(level, a), c), a);
+    if constexpr (Holds) {
+        const __m256d keep = _mm256_andnot_pd(rising, _mm256_castsi256_pd(countdown));
+        level = BlendBySign(moved, level, keep);
+        const __m256i counted = _mm256_add_epi64(countdown, _mm256_srli_epi64(countdown, 63));
+        countdown =
+            _mm256_castpd_si256(BlendBySign(_mm256_castsi256_pd(counted), _mm256_castsi256_pd(b.restart), rising));
+    } else {
+        level = moved;
+    }
+}
+
+// One sample of the peaks and the watch on their levels; held takes the holds' inputs.
+template <int32_t G, bool PeakHolds>
+__attribute__((target("avx2"), always_inline)) inline void StepPeaks(CFollowerLanes* peak,
+                                                                     const CBallisticLanes (*b)[2], const __m256d* x,
+                                                                     __m256d* held, __m256i* watch) noexcept
+{
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+        const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x[g]);
+        peak[g].inputMax = _mm256_max_pd(a, peak[g].inputMax);
+        MoveLanes<PeakHolds>(peak[g].level, peak[g].countdown, b[g][0], a);
+        // The hold's input is |level|, which is the level: a level with its sign bit set (a NaN
+        // can carry one) trips the watch.
+        held[g] = peak[g].level;
+        watch[g] = _mm256_min_epi32(watch[g], _mm256_castpd_si256(peak[g].level));
+    }
+}
+
+// One sample of the holds, their largest input and the watch on both levels.
+template <int32_t G>
+__attribute__((target("avx2"), always_inline)) inline void StepHolds(CFollowerLanes* hold,
+                                                                     const CBallisticLanes (*b)[2],
+                                                                     const __m256d* held, __m256i* watch) noexcept
+{
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+        MoveLanes<true>(hold[g].level, hold[g].countdown, b[g][1], held[g]);
+        hold[g].inputMax = _mm256_max_pd(held[g], hold[g].inputMax);
+        watch[g] = _mm256_min_epi32(watch[g], _mm256_castpd_si256(hold[g].level));
+    }
+}
+
+// The stepping without the flush on the levels' chains of dependencies: flush(x) is x for every level
+// of +0, of a NaN or from 2^-1021 up, and the step on unflushed levels is the same as on flushed ones
+// until a level falls below that. Every level stepped is watched off the chains (the high words of
+// their bits, as signed integers: negatives, -0 and NaNs with a sign count as low too); a lane whose
+// levels all stayed +0 (both start at 0 and no input but 0 or a NaN) is the one low watch that needs
+// no flush. False, with the lanes untouched, when any lane needs it.
+template <int32_t G, bool PeakHolds>
+__attribute__((target("avx2"))) bool StepMetersUnflushedAVX2(CMeterLane* const* lanes, int32_t frames) noexcept
+{
+    CFollowerLanes peak[G], hold[G];
+    CBallisticLanes b[G][2];
+    __m256d maximum[G], start[G];
+    __m256i watch[G];
+    const double* levels[4 * G];
+    for (int32_t g = 0; g < G; ++g) {
+        LoadFollower(peak[g], b[g][0], lanes + 4 * g, false);
+        LoadFollower(hold[g], b[g][1], lanes + 4 * g, true);
+        maximum[g] = _mm256_set_pd(lanes[4 * g + 3]->maximum, lanes[4 * g + 2]->maximum, lanes[4 * g + 1]->maximum,
+                                   lanes[4 * g]->maximum);
+        hold[g].inputMax = _mm256_min_pd(maximum[g], _mm256_set1_pd(1.0));
+        // Both levels +0: no bit set in either.
+        start[g] = _mm256_or_pd(peak[g].level, hold[g].level);
+        watch[g] = _mm256_set1_epi32(0x7FFFFFFF);
+        for (int32_t j = 0; j < 4; ++j)
+            levels[4 * g + j] = lanes[4 * g + j]->levels;
+    }
+    // The holds step one sample behind the peaks: a sample's two steps then lie in different
+    // iterations, and each iteration's chains are independent of one another.
+    __m256d held[G];
+    if (frames > 0) {
+        __m256d x[G];
+        for (int32_t g = 0; g < G; ++g) {
+            const double* const* l = levels + 4 * g;
+            x[g] = _mm256_set_pd(l[3][0], l[2][0], l[1][0], l[0][0]);
+        }
+        StepPeaks<G, PeakHolds>(peak, b, x, held, watch);
+    }
+    int32_t s = 1;
+    for (; s + 2 <= frames; s += 2) {
+        __m256d first[G], second[G];
+#pragma GCC unroll 4
+        for (int32_t g = 0; g < G; ++g) {
+            const double* const* l = levels + 4 * g;
+            const __m256d x02 =
+                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[0] + s)), _mm_loadu_pd(l[2] + s), 1);
+            const __m256d x13 =
+                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[1] + s)), _mm_loadu_pd(l[3] + s), 1);
+            first[g] = _mm256_unpacklo_pd(x02, x13);
+            second[g] = _mm256_unpackhi_pd(x02, x13);
+        }
+        StepHolds<G>(hold, b, held, watch);
+        StepPeaks<G, PeakHolds>(peak, b, first, held, watch);
+        StepHolds<G>(hold, b, held, watch);
+        StepPeaks<G, PeakHolds>(peak, b, second, held, watch);
+    }
+    if (s < frames) {
+        __m256d x[G];
+        for (int32_t g = 0; g < G; ++g) {
+            const double* const* l = levels + 4 * g;
+            x[g] = _mm256_set_pd(l[3][s], l[2][s], l[1][s], l[0][s]);
+        }
+        StepHolds<G>(hold, b, held, watch);
+        StepPeaks<G, PeakHolds>(peak, b, x, held, watch);
+    }
+    if (frames > 0)
+        StepHolds<G>(hold, b, held, watch);
+    for (int32_t g = 0; g < G; ++g) {
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d silent =
+            _mm256_and_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(start[g]), _mm256_setzero_si256())),
+                          _mm256_cmp_pd(peak[g].inputMax, zero, _CMP_EQ_OQ));
+        // The high word of each level's bits below that of 2^-1021.
+        const __m256i low = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x00200000), watch[g]);
+        if (_mm256_movemask_pd(_mm256_andnot_pd(silent, _mm256_castsi256_pd(low))) != 0)
+            return false;
+    }
+    for (int32_t g = 0; g < G; ++g) {
+        StoreFollower(peak[g], lanes + 4 * g, false);
+        StoreFollower(hold[g], lanes + 4 * g, true);
+        alignas(32) double largest[4];
+        _mm256_store_pd(largest, _mm256_max_pd(hold[g].inputMax, maximum[g]));
+        for (int32_t j = 0; j < 4; ++j)
+            lanes[4 * g + j]->maximum = largest[j];
+    }
+    return true;
+}
+
+// Levels rarely come near the flush (a long silence after a signal, or inputs that small): the
+// flushed stepping reruns the block from the lanes' saved states then.
+template <int32_t G, bool PeakHolds>
+void StepGroup(CMeterLane* const* lanes, int32_t frames) noexcept
+{
+    if (!StepMetersUnflushedAVX2<G, PeakHolds>(lanes, frames))
+        StepMetersAVX2<G, PeakHolds>(lanes, frames);
+}
+
 } // namespace
 
 void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcept
 {
-    constexpr int32_t MaxLanes = 16;
-    for (int32_t first = 0; first < n; first += MaxLanes) {
-        const int32_t count = std::min(MaxLanes, n - first);
+    // Groups of at most eight, as even as they come: two vectors of followers keep their state in
+    // registers, where more spill it.
+    constexpr int32_t MaxLanes = 8;
+    const int32_t groups = (n + MaxLanes - 1) / MaxLanes;
+    for (int32_t first = 0, left = groups; first < n; --left) {
+        const int32_t count = (n - first + left - 1) / left;
         CMeterLane* const* group = lanes + first;
+        first += count;
         if (count > 1 && Algorithm::Kernels::Available()) {
             // Padding lanes step a copy of the last real one; their results are dropped.
             CMeterLane spare = *group[count - 1];
@@ -219,11 +370,9 @@ void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcep
             for (int32_t j = 0; j < count; ++j)
                 holds = holds || group[j]->peak.hold != 0 || group[j]->peakState.holdCounter != 0;
             if (count <= 4)
-                holds ? StepMetersAVX2<1, true>(padded, frames) : StepMetersAVX2<1, false>(padded, frames);
-            else if (count <= 8)
-                holds ? StepMetersAVX2<2, true>(padded, frames) : StepMetersAVX2<2, false>(padded, frames);
+                holds ? StepGroup<1, true>(padded, frames) : StepGroup<1, false>(padded, frames);
             else
-                holds ? StepMetersAVX2<4, true>(padded, frames) : StepMetersAVX2<4, false>(padded, frames);
+                holds ? StepGroup<2, true>(padded, frames) : StepGroup<2, false>(padded, frames);
         } else {
             for (int32_t j = 0; j < count; ++j)
                 StepMeters(*group[j], frames);

@@ -172,3 +172,102 @@ TEST(MeterLanes, HoldsRunOutAndReleasesFlushLikeEachLaneAlone)
         EXPECT_EQ(grouped[static_cast<size_t>(j)].peakState.level, 0.0);
     }
 }
+
+// Levels that stay clear of the flush, the stepping's usual case, at lengths around its two-sample
+// reads: the grouped steps end where each lane ends alone, with attacks, holds and counters of every
+// kind.
+TEST(MeterLanes, LevelsClearOfTheFlushStepLikeEachLaneAloneBitForBit)
+{
+    CRandom random{5};
+    for (bool peakHolds : {true, false}) {
+        for (int32_t n : {3, 8, 16}) {
+            for (int32_t frames : {1, 2, 3, 4, 65, 512}) {
+                std::vector<std::vector<double>> levels(static_cast<size_t>(n));
+                std::vector<CMeterLane> grouped, alone;
+                for (int32_t j = 0; j < n; ++j) {
+                    auto& l = levels[static_cast<size_t>(j)];
+                    for (int32_t s = 0; s < frames; ++s)
+                        l.push_back(2.5 * (static_cast<double>(random.Next()) / 16777216.0 - 0.5));
+                    CMeterLane lane = MakeLane(j, nullptr, peakHolds);
+                    lane.levels = l.data();
+                    // Normal starting levels: the table's subnormal and NaN ones are for the flushed form.
+                    lane.peakState.level = 0.125 * static_cast<double>(j + 1);
+                    lane.holdState.level = 0.25;
+                    grouped.push_back(lane);
+                    alone.push_back(lane);
+                }
+                std::vector<CMeterLane*> pointers;
+                for (CMeterLane& lane : grouped)
+                    pointers.push_back(&lane);
+                StepMeterLanes(pointers.data(), n, frames);
+                for (int32_t j = 0; j < n; ++j) {
+                    SCOPED_TRACE(testing::Message() << n << " lanes, " << frames << " frames, lane " << j
+                                                    << (peakHolds ? "" : ", no peak hold"));
+                    CMeterLane& want = alone[static_cast<size_t>(j)];
+                    StepAlone(want, frames);
+                    const CMeterLane& got = grouped[static_cast<size_t>(j)];
+                    ExpectSameState(want.peakState, got.peakState, "peak");
+                    ExpectSameState(want.holdState, got.holdState, "hold");
+                    EXPECT_EQ(std::bit_cast<uint64_t>(got.maximum), std::bit_cast<uint64_t>(want.maximum));
+                }
+            }
+        }
+    }
+}
+
+// Blocks in a row where levels pass the flush border mid-block: a decay into silence, a decay that a
+// burst lifts again before the block ends, inputs below the border into a silent lane, and zero
+// starts beside them (+0 in silence, and -0, which the flush turns into +0); and levels that turn into
+// NaNs with a sign.
+TEST(MeterLanes, LevelsCrossingTheFlushInsideABlockFlushLikeEachLaneAlone)
+{
+    constexpr int32_t Frames = 512, Blocks = 3;
+    struct CCase
+    {
+        const char* name;
+        double peak, hold;
+        double (*input)(int32_t s);
+        uint32_t holdLength = 40;
+    };
+    const CCase cases[] = {
+        {"decay into silence", 0x1p-1000, 0x1p-1010, [](int32_t) { return 0.0; }},
+        {"decay, then a burst", 0x1p-1015, 0.0, [](int32_t s) { return s % Frames == 300 ? 0.5 : 0.0; }},
+        {"tiny inputs into silence", 0.0, 0.0, [](int32_t s) { return s % Frames == 100 ? 0x1p-1030 : 0.0; }},
+        {"silence", 0.0, 0.0, [](int32_t) { return 0.0; }},
+        {"-0 held in silence", 0.0, -0.0, [](int32_t) { return 0.0; }, 4 * Frames},
+        // Inf - Inf and 0 Inf give NaNs with the sign bit set, which the hold's fabs clears.
+        {"an infinity", 0.5, 0.5, [](int32_t s) { return s % Frames == 100 ? -Inf : 0.25; }},
+    };
+    const CCase signal = {"signal", 0.5, 0.5, [](int32_t s) { return 0.25 + 0.001 * (s % 7); }};
+    // Each case in a group of its own beside a steady signal: a lane that needs the flush is the only
+    // one that can ask for it.
+    for (const CCase& c : cases) {
+        const CCase* pair[2] = {&c, &signal};
+        std::vector<std::vector<double>> levels(2, std::vector<double>(Frames));
+        std::vector<CMeterLane> grouped, alone;
+        for (size_t j = 0; j < 2; ++j) {
+            CMeterLane lane{levels[j].data(),
+                            Follower(0.0, 0.5, 0),
+                            Follower(0.0, 0.75, pair[j]->holdLength),
+                            State(pair[j]->peak, 0, false),
+                            State(pair[j]->hold, 0, false),
+                            0.0};
+            grouped.push_back(lane);
+            alone.push_back(lane);
+        }
+        CMeterLane* pointers[2] = {&grouped[0], &grouped[1]};
+        for (int32_t block = 0; block < Blocks; ++block) {
+            for (size_t j = 0; j < 2; ++j)
+                for (int32_t s = 0; s < Frames; ++s)
+                    levels[j][static_cast<size_t>(s)] = pair[j]->input(block * Frames + s);
+            StepMeterLanes(pointers, 2, Frames);
+            for (size_t j = 0; j < 2; ++j) {
+                SCOPED_TRACE(testing::Message() << c.name << ", block " << block << ", lane " << j);
+                StepAlone(alone[j], Frames);
+                ExpectSameState(alone[j].peakState, grouped[j].peakState, "peak");
+                ExpectSameState(alone[j].holdState, grouped[j].holdState, "hold");
+                EXPECT_EQ(std::bit_cast<uint64_t>(grouped[j].maximum), std::bit_cast<uint64_t>(alone[j].maximum));
+            }
+        }
+    }
+}

@@ -318,3 +318,46 @@ TEST(MixerChannel, GroupedMetersMatchEachChannelAlone)
         }
     }
 }
+
+// Channels falling silent one after another: at 100 Hz their meters decay past the flush border within
+// a few hundred blocks, each in a block of its own, beside a channel that stays silent and one that
+// never does; every block ends bit for bit where each channel alone ends.
+TEST(MixerChannel, GroupedMetersDecayingThroughTheFlushMatchEachChannelAlone)
+{
+    constexpr int32_t Channels = 7, Frames = 512, Blocks = 120;
+    std::vector<std::unique_ptr<CChannelRig>> alone, grouped;
+    CMixerChannel* group[Channels];
+    for (int32_t c = 0; c < Channels; ++c) {
+        alone.push_back(std::make_unique<CChannelRig>(100.0, Frames));
+        grouped.push_back(std::make_unique<CChannelRig>(100.0, Frames));
+        grouped.back()->channel.SetMetersDeferred(true);
+        group[c] = &grouped.back()->channel;
+    }
+    std::vector<float> in(Frames), a(Frames), b(Frames);
+    for (int32_t block = 0; block < Blocks; ++block) {
+        for (int32_t c = 0; c < Channels; ++c) {
+            // Channel 0 stays silent, channel 6 never falls silent, the others stop in turn.
+            const bool sounding = c == Channels - 1 || (c > 0 && block < 4 * c);
+            for (int32_t s = 0; s < Frames; ++s)
+                in[static_cast<size_t>(s)] = sounding ? 0.5f + 0.01f * static_cast<float>(s % 5) : 0.0f;
+            alone[c]->Block(in, a);
+            grouped[c]->Block(in, b);
+        }
+        CMixerChannel::RunPendingMeters(group, Channels);
+        for (int32_t c = 0; c < Channels; ++c) {
+            const CMixerChannel& x = alone[c]->channel;
+            const CMixerChannel& y = grouped[c]->channel;
+            ASSERT_EQ(std::bit_cast<uint64_t>(y.GetPeakLevel()), std::bit_cast<uint64_t>(x.GetPeakLevel()))
+                << block << " channel " << c;
+            ASSERT_EQ(std::bit_cast<uint64_t>(y.GetHoldLevel()), std::bit_cast<uint64_t>(x.GetHoldLevel()))
+                << block << " channel " << c;
+            ASSERT_EQ(std::bit_cast<uint64_t>(y.GetMaximum()), std::bit_cast<uint64_t>(x.GetMaximum()))
+                << block << " channel " << c;
+        }
+    }
+    // The decays did reach the flush: the channels that fell silent read +0.
+    for (int32_t c = 0; c < Channels - 1; ++c) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(grouped[c]->channel.GetPeakLevel()), 0u) << c;
+        EXPECT_EQ(std::bit_cast<uint64_t>(grouped[c]->channel.GetHoldLevel()), 0u) << c;
+    }
+}
