@@ -691,13 +691,13 @@ struct TFixedPass
         return true;
     }
 
-    // The fill and the drain of a pass longer than Last that RingPass does not take (a skew of two, or
-    // Last + 1 samples), every step known at compile time. A lane stays
-    // in the step's operations before its section starts and after it ends: the values it makes then feed
-    // only lanes in the same case. The fill gives a lane its stored states at the step its section starts
-    // and leaves out vectors with no section started; the drain stores a lane's states after the step its
-    // section ends and leaves out vectors with every section ended. No step-by-step mask, and the states
-    // of the lanes left over stay values the compiler places, not stores and loads of every state.
+    // The fill and the drain of a pass longer than Last with two steps between sections, every step known
+    // at compile time. A lane stays in the step's operations before its section starts and after it ends:
+    // the values it makes then feed only lanes in the same case. The fill gives a lane its stored states
+    // at the step its section starts and leaves out vectors with no section started; the drain stores a
+    // lane's states after the step its section ends and leaves out vectors with every section ended. No
+    // step-by-step mask, and the states of the lanes left over stay values the compiler places, not
+    // stores and loads of every state.
     struct CStreams
     {
         const float* remainder;
@@ -907,7 +907,8 @@ struct TFixedPass
                                       compensationOut, n, tables, &work, low, T)
         const int32_t steps = n + Last;
         int32_t t = 0;
-        if constexpr (!Ramp) {
+        // Passes with one step between sections and Last + 1 samples take the masked steps below.
+        if constexpr (!Ramp && Skew == 2) {
             if (n > Last) {
                 Fill(p, lanes, r,
                      {remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut});
