@@ -363,6 +363,8 @@ void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSetti
         d.Init(512, filterChannels);
     channelParams = channels[0].GetInputParamsInfo().GetCount();
     for (int32_t b = 0; b < bandsCount; ++b) {
+        // The channels change configuration only in their Init, which runs just above.
+        switches[static_cast<size_t>(b)].SetConfigurationFixed(true);
         switches[static_cast<size_t>(b)].Init(&channels[static_cast<size_t>(b)], rate, settings.maxBlockSize);
         switches[static_cast<size_t>(b)].SetFadeTime(FadeTimeMs);
         faders[static_cast<size_t>(b)].Init(rate);
@@ -638,8 +640,11 @@ bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext
         switches[kk].Process(band);
         sounded = true;
     }
-    const CEmptyStreams silence(outputChannels, frames);
-    faders[kk].Process(channelOutputs, silence, channelOutputs, frames);
+    // Settled on the band itself, the fader would copy the outputs onto themselves.
+    if (faders[kk].IsFading() || faders[kk].IsSecondSelected()) {
+        const CEmptyStreams silence(outputChannels, frames);
+        faders[kk].Process(channelOutputs, silence, channelOutputs, frames);
+    }
     // Delayed on the silent path too, so that tails stay in step and no stale samples remain.
     const int32_t d = latency - channels[kk].GetLatency();
     CLatencyDelay& delay = delays[kk];
