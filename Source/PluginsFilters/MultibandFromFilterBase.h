@@ -155,7 +155,7 @@ private:
     CFilterPropertiesAdapter bandSlice;
     // AP_k of the outputs per output channel, made during the split of band k.
     std::vector<double> compensated;
-    std::vector<bool> compensatedReady;
+    std::vector<uint8_t> compensatedReady;
     int32_t streamCapacity = 0;
     // Frames the active crossovers ring for after the input stops, added to the channels' tails.
     int32_t crossoverRing = 0;
@@ -358,7 +358,7 @@ void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSetti
     for (int32_t i = 0; i < outputChannels; ++i)
         channelOutputs[i].SetSamplesCount(streamCapacity);
     compensated.assign(static_cast<size_t>(std::max(outputChannels, 1)) * static_cast<size_t>(streamCapacity), 0.0);
-    compensatedReady.assign(static_cast<size_t>(std::max(outputChannels, 1)), false);
+    compensatedReady.assign(static_cast<size_t>(std::max(outputChannels, 1)), 0);
     for (CLatencyDelay& d : delays)
         d.Init(512, filterChannels);
     channelParams = channels[0].GetInputParamsInfo().GetCount();
@@ -501,9 +501,10 @@ int32_t TMultibandFromFilterBase<Channel>::GetTailLength() const noexcept
 template <class Channel>
 int32_t TMultibandFromFilterBase<Channel>::GetLatency() const noexcept
 {
+    // Each element is a Channel itself: no virtual call is needed to reach its latency.
     int32_t latency = 0;
     for (int32_t b = 0; b < activeBands; ++b)
-        latency = std::max(latency, channels[static_cast<size_t>(b)].GetLatency());
+        latency = std::max(latency, channels[static_cast<size_t>(b)].Channel::GetLatency());
     return latency;
 }
 
@@ -549,7 +550,7 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
     }
     const bool ramp = terms > 1;
     const bool fuse = compensate && !ramp && frames <= streamCapacity;
-    std::fill(compensatedReady.begin(), compensatedReady.end(), false);
+    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
     // The ramp leaves the coefficients of its end, which the next parameters recompute.
     if (ramp)
         coefficientsValid[kk] = 0;
@@ -595,7 +596,7 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
         bank.Split(k, ch, rem, 1, band, 1, rem, 1, frames, acc, accStride,
                    withCompensation ? compensated.data() + static_cast<size_t>(ch) * streamCapacity : nullptr);
         if (withCompensation)
-            compensatedReady[static_cast<size_t>(ch)] = true;
+            compensatedReady[static_cast<size_t>(ch)] = 1;
     }
     // SplitRamp repacked the coefficients it left.
     for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
@@ -646,7 +647,7 @@ bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext
         faders[kk].Process(channelOutputs, silence, channelOutputs, frames);
     }
     // Delayed on the silent path too, so that tails stay in step and no stale samples remain.
-    const int32_t d = latency - channels[kk].GetLatency();
+    const int32_t d = latency - channels[kk].Channel::GetLatency();
     CLatencyDelay& delay = delays[kk];
     delay.SetDelay(std::max(d, 0));
     CProcessContext inPlace = band;

@@ -155,7 +155,7 @@ void CHostedProcessorSlot::Run(Plugin::IAudioProcessor& processor, const CProces
     }
 }
 
-void CHostedProcessorSlot::ReadLatency()
+void CHostedProcessorSlot::UpdateLatency()
 {
     const Plugin::IAudioProcessor* processor = GetProcessor();
     latency = processor ? std::clamp(processor->GetLatency(), 0, HostedLatencyLimit) : 0;

@@ -111,22 +111,14 @@ public:
     // spread over channelsCount outputs. work is the owner's scratch streams. A block whose outputs are
     // not within HostedOutputLimit leaves every output silent.
     void Process(const CProcessContext& context, IAudioStreams& work) noexcept;
-    // Audio thread, between blocks. The processor's latency within 0..HostedLatencyLimit. An empty
-    // slot answers inline: every block asks each slot of every band.
-    void UpdateLatency()
-    {
-        if (plugin)
-            ReadLatency();
-        else
-            latency = 0;
-    }
+    // Audio thread, between blocks. The processor's latency within 0..HostedLatencyLimit.
+    void UpdateLatency();
     int32_t GetLatency() const noexcept { return latency; }
     // The latency of the channels the processor's output reaches, 0 for dry pass-through channels.
     int32_t GetChannelLatency(int32_t channel) const noexcept;
 
 private:
     int32_t ProcessorOutputs() const noexcept;
-    void ReadLatency();
     void Run(Plugin::IAudioProcessor& processor, const CProcessContext& context, IAudioStreams& work) noexcept;
 
     ICustomPropertyItem* value = nullptr;
