@@ -124,6 +124,7 @@ private:
     // Band k out of the remainder; with compensate, AP_k of the outputs is made in the same pass.
     void SplitBand(int32_t k, const CProcessContext& context, bool compensate) noexcept;
     void SumBand(int32_t k, IAudioStreams& outputs, int32_t frames) noexcept;
+    // The context's frame count is that of the core's own streams, as sized for the block.
     bool RunBand(int32_t k, const CProcessContext& context, int32_t latency, bool silent, bool& sounded) noexcept;
     void DeferMeters() noexcept;
     void RunPendingMeters() noexcept;
@@ -536,7 +537,7 @@ TMultibandFromFilterBase<Channel>::GetBandValues(int32_t k, const IConstFilterPr
 template <class Channel>
 void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessContext& context, bool compensate) noexcept
 {
-    const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+    const int32_t frames = context.framesCount;
     int32_t terms = 0;
     const size_t kk = static_cast<size_t>(k);
     if (context.variations) {
@@ -624,7 +625,7 @@ template <class Channel>
 bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext& context, int32_t latency, bool silent,
                                                 bool& sounded) noexcept
 {
-    const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+    const int32_t frames = context.framesCount;
     const size_t kk = static_cast<size_t>(k);
     // The last band is the remainder itself, which nothing after it writes.
     CStreams& input = k < activeBands - 1 ? bandStreams : remainder;
