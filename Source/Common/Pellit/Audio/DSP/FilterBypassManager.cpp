@@ -50,8 +50,8 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
       configurationFixed(other.configurationFixed),
       configurationKnown(other.configurationKnown),
       handlesBypass(other.handlesBypass),
-      inputsCount(other.inputsCount),
-      outputsCount(other.outputsCount)
+      fixedInputs(other.fixedInputs),
+      fixedOutputs(other.fixedOutputs)
 {}
 
 CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypassManagerBase& other)
@@ -68,8 +68,8 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
         configurationFixed = other.configurationFixed;
         configurationKnown = other.configurationKnown;
         handlesBypass = other.handlesBypass;
-        inputsCount = other.inputsCount;
-        outputsCount = other.outputsCount;
+        fixedInputs = other.fixedInputs;
+        fixedOutputs = other.fixedOutputs;
     }
     return *this;
 }
@@ -86,8 +86,8 @@ void CFilterBypassManagerBase::Init(IFilter* bound, double rate, int32_t blockSi
     ChannelCounts(nIn, nOut);
     if (configurationFixed) {
         handlesBypass = filter && filter->HandlesBypass();
-        inputsCount = nIn;
-        outputsCount = nOut;
+        fixedInputs = nIn;
+        fixedOutputs = nOut;
         configurationKnown = true;
     }
     if (std::max(nIn, nOut) > workStreams->GetCount())
@@ -154,8 +154,8 @@ void CFilterBypassManagerBase::UpdateLatency() noexcept
 void CFilterBypassManagerBase::ChannelCounts(int32_t& nIn, int32_t& nOut) const noexcept
 {
     if (configurationKnown) {
-        nIn = inputsCount;
-        nOut = outputsCount;
+        nIn = fixedInputs;
+        nOut = fixedOutputs;
         return;
     }
     const IIOConfiguration* configuration = filter ? filter->GetCurrentIOConfiguration() : nullptr;

@@ -87,8 +87,8 @@ protected:
     bool configurationFixed = false;
     bool configurationKnown = false;
     bool handlesBypass = false;
-    int32_t inputsCount = 0;
-    int32_t outputsCount = 0;
+    int32_t fixedInputs = 0;
+    int32_t fixedOutputs = 0;
 };
 
 // The form owners keep: it holds its own work streams.
