@@ -63,6 +63,7 @@ void CChannelSlots::Set(int32_t i, ICustomPropertyItem& holder, const IAudioInit
         slot.SetChannelCounts(fitted.inputsCount, fitted.outputsCount);
     }
     slot.SetChannelsCount(mainChannels);
+    loaded = slot.IsSet() ? loaded | (1u << i) : loaded & ~(1u << i);
 }
 
 void CChannelSlots::SetChanged(const IConstFilterProperties& properties, const IAudioInitConfig& mapper, int32_t inputs,
@@ -89,8 +90,8 @@ void CChannelSlots::Suspend()
             processor->Suspend();
 }
 
-bool CChannelSlots::Run(int32_t first, int32_t last, CProcessContext& local, IAudioStreams& work,
-                        const IConstAudioStreams& streams) noexcept
+bool CChannelSlots::RunLoaded(int32_t first, int32_t last, CProcessContext& local, IAudioStreams& work,
+                              const IConstAudioStreams& streams) noexcept
 {
     bool ran = false;
     for (int32_t i = first; i <= last; ++i) {
@@ -117,13 +118,15 @@ int64_t CChannelSlots::GetTailLength() const noexcept
     return tail;
 }
 
-int32_t CChannelSlots::UpdateLatency() const noexcept
+int32_t CChannelSlots::UpdateLoadedLatency() const noexcept
 {
+    // An empty slot's latency is never read: only loaded slots are refreshed.
     int64_t total = 0;
     for (CHostedProcessorSlot& slot : slots) {
+        if (!slot.IsSet())
+            continue;
         slot.UpdateLatency();
-        if (slot.IsSet())
-            total += slot.GetLatency();
+        total += slot.GetLatency();
     }
     return static_cast<int32_t>(std::clamp<int64_t>(total, 0, INT32_MAX));
 }

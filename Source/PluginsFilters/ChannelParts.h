@@ -112,11 +112,14 @@ public:
     // ran, local reads from streams (the owner's outputs), so later stages work in place. True when
     // any ran.
     bool Run(int32_t first, int32_t last, Pellit::Audio::DSP::CProcessContext& local, IAudioStreams& work,
-             const Pellit::Audio::DSP::IConstAudioStreams& streams) noexcept;
+             const Pellit::Audio::DSP::IConstAudioStreams& streams) noexcept
+    {
+        return (loaded & RangeMask(first, last)) != 0 && RunLoaded(first, last, local, work, streams);
+    }
     // Audio thread too: the summed tails of the loaded plug-ins, -1 as soon as one is endless.
     int64_t GetTailLength() const noexcept;
-    // Audio thread too: refreshes every slot's latency; the sum over the loaded plug-ins.
-    int32_t UpdateLatency() const noexcept;
+    // Audio thread too: refreshes the latency of every slot that holds a plug-in; their sum.
+    int32_t UpdateLatency() const noexcept { return loaded != 0 ? UpdateLoadedLatency() : 0; }
     // Audio thread: the latency the loaded plug-ins add to one channel (as last refreshed).
     int32_t GetChannelLatency(int32_t channel) const noexcept;
     // Audio thread too.
@@ -124,8 +127,18 @@ public:
     bool AnySet() const noexcept;
 
 private:
+    static constexpr uint32_t RangeMask(int32_t first, int32_t last) noexcept
+    {
+        return ((2u << last) - 1u) & ~((1u << first) - 1u);
+    }
+    bool RunLoaded(int32_t first, int32_t last, Pellit::Audio::DSP::CProcessContext& local, IAudioStreams& work,
+                   const Pellit::Audio::DSP::IConstAudioStreams& streams) noexcept;
+    int32_t UpdateLoadedLatency() const noexcept;
+
     // Latency reads refresh the slots' cached values.
     mutable Pellit::Audio::DSP::CHostedProcessorSlot slots[Count];
+    // Bit i: slot i holds a plug-in. Only Set changes a slot, so the blocks need not ask each one.
+    uint32_t loaded = 0;
 };
 
 // The channel's tail: the slots' summed tails (-1 when endless) plus the longer meter decay.

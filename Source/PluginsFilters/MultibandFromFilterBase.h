@@ -124,6 +124,7 @@ private:
     // Band k out of the remainder; with compensate, AP_k of the outputs is made in the same pass.
     void SplitBand(int32_t k, const CProcessContext& context, bool compensate) noexcept;
     void SumBand(int32_t k, IAudioStreams& outputs, int32_t frames) noexcept;
+    // The context's frame count is that of the core's own streams, as sized for the block.
     bool RunBand(int32_t k, const CProcessContext& context, int32_t latency, bool silent, bool& sounded) noexcept;
     void DeferMeters() noexcept;
     void RunPendingMeters() noexcept;
@@ -155,7 +156,7 @@ private:
     CFilterPropertiesAdapter bandSlice;
     // AP_k of the outputs per output channel, made during the split of band k.
     std::vector<double> compensated;
-    std::vector<bool> compensatedReady;
+    std::vector<uint8_t> compensatedReady;
     int32_t streamCapacity = 0;
     // Frames the active crossovers ring for after the input stops, added to the channels' tails.
     int32_t crossoverRing = 0;
@@ -358,11 +359,13 @@ void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSetti
     for (int32_t i = 0; i < outputChannels; ++i)
         channelOutputs[i].SetSamplesCount(streamCapacity);
     compensated.assign(static_cast<size_t>(std::max(outputChannels, 1)) * static_cast<size_t>(streamCapacity), 0.0);
-    compensatedReady.assign(static_cast<size_t>(std::max(outputChannels, 1)), false);
+    compensatedReady.assign(static_cast<size_t>(std::max(outputChannels, 1)), 0);
     for (CLatencyDelay& d : delays)
         d.Init(512, filterChannels);
     channelParams = channels[0].GetInputParamsInfo().GetCount();
     for (int32_t b = 0; b < bandsCount; ++b) {
+        // The channels change configuration only in their Init, which runs just above.
+        switches[static_cast<size_t>(b)].SetConfigurationFixed(true);
         switches[static_cast<size_t>(b)].Init(&channels[static_cast<size_t>(b)], rate, settings.maxBlockSize);
         switches[static_cast<size_t>(b)].SetFadeTime(FadeTimeMs);
         faders[static_cast<size_t>(b)].Init(rate);
@@ -499,9 +502,10 @@ int32_t TMultibandFromFilterBase<Channel>::GetTailLength() const noexcept
 template <class Channel>
 int32_t TMultibandFromFilterBase<Channel>::GetLatency() const noexcept
 {
+    // Each element is a Channel itself: no virtual call is needed to reach its latency.
     int32_t latency = 0;
     for (int32_t b = 0; b < activeBands; ++b)
-        latency = std::max(latency, channels[static_cast<size_t>(b)].GetLatency());
+        latency = std::max(latency, channels[static_cast<size_t>(b)].Channel::GetLatency());
     return latency;
 }
 
@@ -533,7 +537,7 @@ TMultibandFromFilterBase<Channel>::GetBandValues(int32_t k, const IConstFilterPr
 template <class Channel>
 void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessContext& context, bool compensate) noexcept
 {
-    const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+    const int32_t frames = context.framesCount;
     int32_t terms = 0;
     const size_t kk = static_cast<size_t>(k);
     if (context.variations) {
@@ -547,7 +551,7 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
     }
     const bool ramp = terms > 1;
     const bool fuse = compensate && !ramp && frames <= streamCapacity;
-    std::fill(compensatedReady.begin(), compensatedReady.end(), false);
+    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
     // The ramp leaves the coefficients of its end, which the next parameters recompute.
     if (ramp)
         coefficientsValid[kk] = 0;
@@ -593,7 +597,7 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
         bank.Split(k, ch, rem, 1, band, 1, rem, 1, frames, acc, accStride,
                    withCompensation ? compensated.data() + static_cast<size_t>(ch) * streamCapacity : nullptr);
         if (withCompensation)
-            compensatedReady[static_cast<size_t>(ch)] = true;
+            compensatedReady[static_cast<size_t>(ch)] = 1;
     }
     // SplitRamp repacked the coefficients it left.
     for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
@@ -621,7 +625,7 @@ template <class Channel>
 bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext& context, int32_t latency, bool silent,
                                                 bool& sounded) noexcept
 {
-    const int32_t frames = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+    const int32_t frames = context.framesCount;
     const size_t kk = static_cast<size_t>(k);
     // The last band is the remainder itself, which nothing after it writes.
     CStreams& input = k < activeBands - 1 ? bandStreams : remainder;
@@ -638,10 +642,13 @@ bool TMultibandFromFilterBase<Channel>::RunBand(int32_t k, const CProcessContext
         switches[kk].Process(band);
         sounded = true;
     }
-    const CEmptyStreams silence(outputChannels, frames);
-    faders[kk].Process(channelOutputs, silence, channelOutputs, frames);
+    // Settled on the band itself, the fader would copy the outputs onto themselves.
+    if (faders[kk].IsFading() || faders[kk].IsSecondSelected()) {
+        const CEmptyStreams silence(outputChannels, frames);
+        faders[kk].Process(channelOutputs, silence, channelOutputs, frames);
+    }
     // Delayed on the silent path too, so that tails stay in step and no stale samples remain.
-    const int32_t d = latency - channels[kk].GetLatency();
+    const int32_t d = latency - channels[kk].Channel::GetLatency();
     CLatencyDelay& delay = delays[kk];
     delay.SetDelay(std::max(d, 0));
     CProcessContext inPlace = band;

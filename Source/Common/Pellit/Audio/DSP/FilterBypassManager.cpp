@@ -46,7 +46,12 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
       active(other.active),
       filter(other.filter),
       delayLines(other.delayLines),
-      latency(other.latency)
+      latency(other.latency),
+      configurationFixed(other.configurationFixed),
+      configurationKnown(other.configurationKnown),
+      handlesBypass(other.handlesBypass),
+      fixedInputs(other.fixedInputs),
+      fixedOutputs(other.fixedOutputs)
 {}
 
 CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypassManagerBase& other)
@@ -60,6 +65,11 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
         filter = other.filter;
         delayLines = other.delayLines;
         latency = other.latency;
+        configurationFixed = other.configurationFixed;
+        configurationKnown = other.configurationKnown;
+        handlesBypass = other.handlesBypass;
+        fixedInputs = other.fixedInputs;
+        fixedOutputs = other.fixedOutputs;
     }
     return *this;
 }
@@ -71,8 +81,15 @@ void CFilterBypassManagerBase::Init(IFilter* bound, double rate, int32_t blockSi
         filter->SetBypass(!active);
     sampleRate = rate;
     latency = filter ? std::max(filter->GetLatency(), 0) : 0;
+    configurationKnown = false;
     int32_t nIn = 0, nOut = 0;
     ChannelCounts(nIn, nOut);
+    if (configurationFixed) {
+        handlesBypass = filter && filter->HandlesBypass();
+        fixedInputs = nIn;
+        fixedOutputs = nOut;
+        configurationKnown = true;
+    }
     if (std::max(nIn, nOut) > workStreams->GetCount())
         workStreams->SetCount(std::max(nIn, nOut));
     delayLines.SetCount(nIn);
@@ -136,6 +153,11 @@ void CFilterBypassManagerBase::UpdateLatency() noexcept
 
 void CFilterBypassManagerBase::ChannelCounts(int32_t& nIn, int32_t& nOut) const noexcept
 {
+    if (configurationKnown) {
+        nIn = fixedInputs;
+        nOut = fixedOutputs;
+        return;
+    }
     const IIOConfiguration* configuration = filter ? filter->GetCurrentIOConfiguration() : nullptr;
     nIn = configuration ? configuration->GetInputs().GetCount() : 0;
     nOut = configuration ? configuration->GetOutputs().GetCount() : 0;
@@ -217,7 +239,7 @@ void CFilterBypassManagerBase::Process(const CProcessContext& context) noexcept
 {
     if (!filter)
         return;
-    if (filter->HandlesBypass()) {
+    if (configurationKnown ? handlesBypass : filter->HandlesBypass()) {
         filter->Process(context);
         return;
     }
@@ -270,7 +292,7 @@ bool CFilterBypassManagerBase::ProcessSilent(const CProcessContext& context) noe
 {
     if (!filter)
         return false;
-    if (filter->HandlesBypass())
+    if (configurationKnown ? handlesBypass : filter->HandlesBypass())
         return filter->ProcessSilence(context);
     latency = filter->GetLatency();
     int32_t nIn = 0, nOut = 0;

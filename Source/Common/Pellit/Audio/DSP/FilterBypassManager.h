@@ -40,6 +40,10 @@ public:
     // Not on the audio thread: binds the filter (passing it the current bypass state), reads its
     // latency and sizes the streams. Call SetFadeTime after it.
     void Init(IFilter* filter, double sampleRate, int32_t blockSize);
+    // Not on the audio thread. With fixed, the filter's bypass handling and channel counts are read at
+    // Init only, not again every block: for owners that Init this manager whenever they Init the filter,
+    // whose configuration then holds until its next Init. Takes effect at the next Init.
+    void SetConfigurationFixed(bool fixed) noexcept { configurationFixed = fixed; }
     // Each phase lasts about max(rate * ms / 1000, latency) samples; without latency, rate or time the
     // switch is immediate.
     void SetFadeTime(double ms) noexcept;
@@ -79,6 +83,12 @@ protected:
     IFilter* filter = nullptr;
     CDynamicAudioStreams delayLines;
     int32_t latency = 0;
+    // What Init read of the filter when its configuration is fixed (known is false otherwise).
+    bool configurationFixed = false;
+    bool configurationKnown = false;
+    bool handlesBypass = false;
+    int32_t fixedInputs = 0;
+    int32_t fixedOutputs = 0;
 };
 
 // The form owners keep: it holds its own work streams.

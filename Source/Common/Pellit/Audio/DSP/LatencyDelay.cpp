@@ -64,6 +64,7 @@ void CLatencyDelay::Init(int32_t maximum, int32_t channelsCount)
 
 void CLatencyDelay::Reserve(int32_t maximum)
 {
+    setDelayKnown = false;
     const size_t wanted = std::max(MinimumStorage, static_cast<size_t>(LengthFor(maximum)));
     for (CChannel& channel : channels) {
         if (channel.storage.size() < wanted)
@@ -79,12 +80,15 @@ void CLatencyDelay::FitChannel(CChannel& channel, int32_t delay) noexcept
 
 void CLatencyDelay::ResizeBuffers(int32_t length) noexcept
 {
+    setDelayKnown = false;
     for (CChannel& channel : channels)
         FitChannel(channel, length);
 }
 
 bool CLatencyDelay::SetDelay(int32_t delay) noexcept
 {
+    if (setDelayKnown && delay == setDelay)
+        return setDelayServed;
     bool served = true;
     for (CChannel& channel : channels) {
         channel.delay = delay;
@@ -93,11 +97,15 @@ bool CLatencyDelay::SetDelay(int32_t delay) noexcept
     }
     if (!served && delay > wantedDelay)
         wantedDelay = delay;
+    setDelayKnown = true;
+    setDelay = delay;
+    setDelayServed = served;
     return served;
 }
 
 void CLatencyDelay::Grow(int32_t maximum)
 {
+    setDelayKnown = false;
     maximum = std::max({maximum, maxDelay, 0});
     const int32_t length = LengthFor(maximum);
     const size_t wanted = std::max(MinimumStorage, static_cast<size_t>(length));
@@ -120,6 +128,7 @@ void CLatencyDelay::Grow(int32_t maximum)
 
 void CLatencyDelay::SetChannelDelay(int32_t channel, int32_t delay) noexcept
 {
+    setDelayKnown = false;
     if (channel >= 0 && channel < GetChannelsCount())
         channels[static_cast<size_t>(channel)].delay = delay;
 }

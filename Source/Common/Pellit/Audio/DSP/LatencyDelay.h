@@ -98,6 +98,11 @@ private:
     void FitChannel(CChannel& channel, int32_t delay) noexcept;
 
     std::vector<CChannel> channels;
+    // The delay the last SetDelay gave every channel and its answer, while nothing else changed a
+    // channel since (known): owners set the same delay every block, which then changes nothing.
+    bool setDelayKnown = false;
+    bool setDelayServed = true;
+    int32_t setDelay = 0;
     int32_t maxDelay = 0;
     int32_t wantedDelay = 0;
     int32_t silentCount = 0;

@@ -222,6 +222,25 @@ TEST_F(BypassFixture, FilterThatHandlesBypassGetsEveryBlock)
     EXPECT_GE(filter.bypassCalls, 2);
 }
 
+// A fixed configuration is what the last Init found: a change in the filter reaches the manager with its
+// next Init, not before.
+TEST_F(BypassFixture, FixedConfigurationIsReadAgainAtEachInit)
+{
+    manager.SetConfigurationFixed(true);
+    Prepare(0);
+    manager.SetBypass(true);
+    CTestStreams in(1, 8), out(1, 8);
+    in.FillRamp();
+    filter.handlesBypass = true;
+    Run(in, out, 8);
+    EXPECT_EQ(filter.processCalls, 0);
+    EXPECT_EQ(out[0][3], in[0][3]);
+    Prepare(0);
+    Run(in, out, 8);
+    EXPECT_EQ(filter.processCalls, 1);
+    EXPECT_EQ(out[0][3], in[0][3] + 100.0f);
+}
+
 TEST_F(BypassFixture, SilentBlocksContinueTheOutputFadeButNotTheInputRamp)
 {
     Prepare(64);

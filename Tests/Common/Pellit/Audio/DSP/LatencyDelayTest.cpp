@@ -130,6 +130,59 @@ TEST(LatencyDelayTest, DelayBeyondTheReserveIsReportedAndGrowsKeepingTheHistory)
     EXPECT_EQ(out[0][399], 220.0f);
 }
 
+// Asking again for the delay in use changes nothing, but whatever changed the line in between is
+// followed: the same delay asked after it is applied anew.
+TEST(LatencyDelayTest, TheSameDelayAgainFollowsEveryChangeMadeInBetween)
+{
+    {
+        SCOPED_TRACE("a channel's own delay");
+        CLatencyDelay delay(1);
+        delay.Init(512, 1);
+        delay.SetDelay(5);
+        delay.SetChannelDelay(0, 2);
+        delay.SetDelay(5);
+        EXPECT_EQ(delay.GetChannelDelay(0), 5);
+    }
+    {
+        SCOPED_TRACE("a channel added by Init");
+        CLatencyDelay delay(1);
+        delay.Init(512, 1);
+        delay.SetDelay(300);
+        delay.Init(512, 2);
+        delay.SetDelay(300);
+        EXPECT_EQ(delay.GetChannelDelay(1), 300);
+    }
+    {
+        SCOPED_TRACE("room made by Reserve");
+        CLatencyDelay delay(1);
+        delay.Init(512, 1);
+        EXPECT_FALSE(delay.SetDelay(600));
+        delay.Reserve(1024);
+        EXPECT_TRUE(delay.SetDelay(600));
+        EXPECT_EQ(delay.GetBufferLength(0), 1024);
+    }
+    {
+        SCOPED_TRACE("room made by Grow");
+        CLatencyDelay delay(1);
+        delay.Init(512, 1);
+        EXPECT_FALSE(delay.SetDelay(600));
+        delay.Grow(600);
+        EXPECT_TRUE(delay.SetDelay(600));
+    }
+    {
+        SCOPED_TRACE("a ring lengthened by ResizeBuffers");
+        CLatencyDelay delay(1);
+        delay.Init(0, 1);
+        delay.Reserve(1024);
+        delay.SetDelay(3);
+        EXPECT_EQ(delay.GetBufferLength(0), 4);
+        delay.ResizeBuffers(1000);
+        EXPECT_EQ(delay.GetBufferLength(0), 1024);
+        delay.SetDelay(3);
+        EXPECT_EQ(delay.GetBufferLength(0), 4);
+    }
+}
+
 TEST(LatencyDelayTest, FreshLineRefitsToTwoForDelayOne)
 {
     CLatencyDelay delay(1);

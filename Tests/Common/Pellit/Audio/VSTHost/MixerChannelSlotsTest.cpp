@@ -43,6 +43,13 @@ DSP::ICustomPropertyItem* MakeSlot(const DSP::IFilter& filter, int32_t property,
     return new DSP::CCustomPropertyItem(static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(value));
 }
 
+// A slot value that holds no plug-in: what an emptied slot gets.
+DSP::ICustomPropertyItem* EmptySlot()
+{
+    return new DSP::CCustomPropertyItem(
+        static_cast<Pellit::DataModel::Objects::IDynamicPropertyValue*>(new CVSTPluginPropertyValue));
+}
+
 // Installs slot values (index, item) into a filter through its input properties.
 void Install(DSP::IFilter& filter, DSP::CFilterProperties& values,
              std::initializer_list<std::pair<int32_t, DSP::ICustomPropertyItem*>> slots)
@@ -137,6 +144,30 @@ TEST(MixerChannelSlots, LatenciesOfTheSlotsAddUp)
     const std::vector<float> out = c.Run(in);
     for (int32_t t = 0; t < Block; ++t)
         ASSERT_EQ(out[static_cast<size_t>(t)], t == 137 ? 1.0f : 0.0f) << t;
+}
+
+// Between blocks a slot is emptied, then another filled: latency and sound follow each change.
+TEST(MixerChannelSlots, SlotsEmptiedOrFilledBetweenBlocksChangeTheLatencyAndTheSound)
+{
+    CChannel c;
+    c.Slots({{0, "ZMTestDelay"}, {3, "ZMTestShortDelay"}});
+    std::vector<float> in(Block, 0.0f);
+    in[0] = 1.0f;
+    c.Run(in);
+    Install(c.channel, c.values, {{0, EmptySlot()}});
+    EXPECT_EQ(c.channel.GetLatency(), 37);
+    Install(c.channel, c.values, {{3, EmptySlot()}});
+    EXPECT_EQ(c.channel.GetLatency(), 0);
+    EXPECT_EQ(c.Run(in), in);
+    c.Slot(1, "ZMTestGain", 0.25);
+    const std::vector<float> halved = c.Run(in);
+    EXPECT_EQ(halved[0], 0.5f);
+    EXPECT_EQ(c.channel.GetLatency(), 0);
+    c.Slot(2, "ZMTestShortDelay", 0.5);
+    EXPECT_EQ(c.channel.GetLatency(), 37);
+    const std::vector<float> delayed = c.Run(in);
+    for (int32_t t = 0; t < Block; ++t)
+        ASSERT_EQ(delayed[static_cast<size_t>(t)], t == 37 ? 0.5f : 0.0f) << t;
 }
 
 TEST(MixerChannelSlots, TailsOfTheSlotsAddToTheMetersTail)
