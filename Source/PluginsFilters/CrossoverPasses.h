@@ -239,6 +239,98 @@ struct TFixedPass
             low = _mm256_min_pd(stepLow, low);
     }
 
+    // A ramp's steady steps from t (even) in pairs (t, t + 1) while t + 1 < n; returns the step after the
+    // last pair. With a skew of two every input of a pair's two steps was made in the pair before, so the
+    // pair runs vector by vector (each vector's two steps, from the last vector down), and a vector's
+    // coefficients, which change on even steps only, stay in registers for both steps instead of going
+    // through the work table: a step loads none of them and a pair stores none. The operations of a
+    // section and their order are those of Step. Kept apart from the pass: inlined, its loop shares the
+    // registers with the masked steps' states and spills.
+    template <bool Speculative, bool Odd>
+    __attribute__((target("avx2"), noinline)) static int32_t
+    RampPairs(const CPipeline& p, CRegs& regs, const float* remainder, int32_t remStride, double* lowPassOut,
+              double* allPassOut, int32_t n, const CRampTables* tables, __m256d& low, int32_t t) noexcept
+    {
+        static_assert(Ramp && Skew == 2 && !WithCompensation);
+        __m256d x1[V], x2[V], y1[V], y2[V];
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            x1[i] = regs.x1[i];
+            x2[i] = regs.x2[i];
+            y1[i] = regs.y1[i];
+            y2[i] = regs.y2[i];
+        }
+        __m256d pairsLow = low;
+        for (; t + 1 < n; t += 2) {
+            __m256d xin0, xin1;
+            if constexpr (RampMode == 3) {
+                xin0 = _mm256_broadcast_sd(tables->input + t);
+                xin1 = _mm256_broadcast_sd(tables->input + t + 1);
+            } else {
+                xin0 = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t) * remStride]);
+                xin1 = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t + 1) * remStride]);
+            }
+            // A chain's first vector at step t takes its last vector's outputs of step t - 2, at t + 1 those
+            // of t - 1, both shifted by a lane.
+            __m256d early[2], late[2];
+#pragma GCC unroll 2
+            for (int32_t c = 0; c < 2; ++c) {
+                if (First[c] < VBegin || First[c] >= VEnd)
+                    continue;
+                const int32_t lastV = LastOf(First[c]) - VBegin;
+                early[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y2[lastV], 0x93), xin0, 0x1);
+                late[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y1[lastV], 0x93), xin1, 0x1);
+            }
+            __m256d stepLow = _mm256_set1_pd(1.0);
+#pragma GCC unroll 8
+            for (int32_t i = V - 1; i >= 0; --i) {
+                const int32_t v = VBegin + i;
+                // The vector before still holds its outputs of steps t - 2 (y2) and t - 1 (y1).
+                const __m256d xa = IsStart(v) ? early[ChainOf(v)] : y2[i > 0 ? i - 1 : 0];
+                const __m256d xb = IsStart(v) ? late[ChainOf(v)] : y1[i > 0 ? i - 1 : 0];
+                __m256d k[5];
+                RampCoefficients<Odd>(p, *tables, v, t, k);
+                __m256d ya = _mm256_mul_pd(k[0], xa);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[1], x1[i]));
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[2], x2[i]));
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[3], y1[i]));
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[4], y2[i]));
+                ya = Finish<Speculative>(v, ya, stepLow);
+                __m256d yb = _mm256_mul_pd(k[0], xb);
+                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[1], xa));
+                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[2], x1[i]));
+                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[3], ya));
+                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[4], y1[i]));
+                yb = Finish<Speculative>(v, yb, stepLow);
+                x2[i] = xa;
+                x1[i] = xb;
+                y2[i] = ya;
+                y1[i] = yb;
+            }
+            if constexpr (Speculative)
+                pairsLow = _mm256_min_pd(stepLow, pairsLow);
+            if constexpr (WithLowPass) {
+                double* to = lowPassOut + (t - Skew * (2 * L - 1));
+                StoreLane<0>(y2[OutVector(0) - VBegin], to);
+                StoreLane<0>(y1[OutVector(0) - VBegin], to + 1);
+            }
+            if constexpr (WithAllPass) {
+                double* to = allPassOut + (t - Skew * (L - 1));
+                StoreLane<1>(y2[OutVector(1) - VBegin], to);
+                StoreLane<1>(y1[OutVector(1) - VBegin], to + 1);
+            }
+        }
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            regs.x1[i] = x1[i];
+            regs.x2[i] = x2[i];
+            regs.y1[i] = y1[i];
+            regs.y2[i] = y2[i];
+        }
+        low = pairsLow;
+        return t;
+    }
+
     // Chain c's last real section: its vector and lane, known here at compile time.
     static constexpr int32_t OutIndex(int32_t c) { return (c == 0 ? 2 * L : L) - 1; }
     static constexpr int32_t OutVector(int32_t c) { return First[c] + OutIndex(c) % Count[c]; }
@@ -778,10 +870,7 @@ struct TFixedPass
                 ZM_STEP(false, Speculative, 1, t);
                 ++t;
             }
-            for (; t + 1 < n; t += 2) {
-                ZM_STEP(false, Speculative, 0, t);
-                ZM_STEP(false, Speculative, 1, t + 1);
-            }
+            t = RampPairs<Speculative, Odd>(p, r, remainder, remStride, lowPassOut, allPassOut, n, tables, low, t);
         }
         if constexpr (!Ramp && Skew == 1) {
             // Two steady steps first: from then on every vector's inputs are its neighbour's outputs.
