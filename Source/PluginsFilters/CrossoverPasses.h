@@ -46,6 +46,10 @@ struct TFixedPass
     // step, all on the same steps, and its lane tables hold one row per coefficient set.
     static constexpr int32_t Skew = Ramp || VEnd - VBegin <= 3 ? 2 : 1;
     static constexpr int32_t Last = Skew * (WithLowPass ? 2 * L - 1 : L - 1);
+    // The passes of a low-pass cascade run apart (five stages and more: SplitRamp) and of its allpass:
+    // their vectors are the allpass chain's, and their steady steps share one computation of each set
+    // (CRampTables::coefficients), run by the first pass (RampMode 2) before the other two.
+    static constexpr bool SharesCoefficients = Ramp && !WithLowPass && L >= 5;
 
     static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
     static constexpr bool IsStart(int32_t v) { return v == First[ChainOf(v)]; }
@@ -246,12 +250,13 @@ struct TFixedPass
     // through the work table: a step loads none of them and a pair stores none. The operations of a
     // section and their order are those of Step. Kept apart from the pass: inlined, its loop shares the
     // registers with the masked steps' states and spills.
-    template <bool Speculative, bool Odd>
+    template <bool Speculative, bool Odd, bool Shared>
     __attribute__((target("avx2"), noinline)) static int32_t
     RampPairs(const CPipeline& p, CRegs& regs, const float* remainder, int32_t remStride, double* lowPassOut,
               double* allPassOut, int32_t n, const CRampTables* tables, __m256d& low, int32_t t) noexcept
     {
         static_assert(Ramp && Skew == 2 && !WithCompensation);
+        static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
         __m256d x1[V], x2[V], y1[V], y2[V];
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i) {
@@ -289,7 +294,36 @@ struct TFixedPass
                 const __m256d xa = IsStart(v) ? early[ChainOf(v)] : y2[i > 0 ? i - 1 : 0];
                 const __m256d xb = IsStart(v) ? late[ChainOf(v)] : y1[i > 0 ? i - 1 : 0];
                 __m256d k[5];
-                RampCoefficients<Odd>(p, *tables, v, t, k);
+                // Row (t >> 1) - i + RampLead of the shared tables holds vector i's set at step t.
+                const ptrdiff_t at = (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * 20;
+                if constexpr (Shared && RampMode != 2) {
+                    const double* from = tables->coefficients[LowPassChain ? 0 : 1] + at;
+                    k[0] = _mm256_load_pd(from);
+                    k[1] = _mm256_load_pd(from + 4);
+                    k[2] = _mm256_load_pd(from + 8);
+                    k[3] = _mm256_load_pd(from + 12);
+                    k[4] = _mm256_load_pd(from + 16);
+                } else {
+                    RampCoefficients<Odd>(p, *tables, v, t, k);
+                }
+                if constexpr (Shared && RampMode == 2) {
+                    // The first pass: its sets in both forms for the other two, whose steady steps are
+                    // the same steps with the same rows. The allpass form shares the division.
+                    __m256d ka[5];
+                    TFixedPass<L, false, true, false, 1>::template RampCoefficients<Odd>(p, *tables, v, t, ka);
+                    double* const l = tables->coefficients[0] + at;
+                    double* const a = tables->coefficients[1] + at;
+                    _mm256_store_pd(l, k[0]);
+                    _mm256_store_pd(l + 4, k[1]);
+                    _mm256_store_pd(l + 8, k[2]);
+                    _mm256_store_pd(l + 12, k[3]);
+                    _mm256_store_pd(l + 16, k[4]);
+                    _mm256_store_pd(a, ka[0]);
+                    _mm256_store_pd(a + 4, ka[1]);
+                    _mm256_store_pd(a + 8, ka[2]);
+                    _mm256_store_pd(a + 12, ka[3]);
+                    _mm256_store_pd(a + 16, ka[4]);
+                }
                 __m256d ya = _mm256_mul_pd(k[0], xa);
                 ya = _mm256_add_pd(ya, _mm256_mul_pd(k[1], x1[i]));
                 ya = _mm256_add_pd(ya, _mm256_mul_pd(k[2], x2[i]));
@@ -870,7 +904,12 @@ struct TFixedPass
                 ZM_STEP(false, Speculative, 1, t);
                 ++t;
             }
-            t = RampPairs<Speculative, Odd>(p, r, remainder, remStride, lowPassOut, allPassOut, n, tables, low, t);
+            if (SharesCoefficients && tables->coefficients[0] != nullptr)
+                t = RampPairs<Speculative, Odd, SharesCoefficients>(p, r, remainder, remStride, lowPassOut, allPassOut,
+                                                                    n, tables, low, t);
+            else
+                t = RampPairs<Speculative, Odd, false>(p, r, remainder, remStride, lowPassOut, allPassOut, n, tables,
+                                                       low, t);
         }
         if constexpr (!Ramp && Skew == 1) {
             // Two steady steps first: from then on every vector's inputs are its neighbour's outputs.
