@@ -246,10 +246,10 @@ struct TFixedPass
     // A ramp's steady steps from t (even) in pairs (t, t + 1) while t + 1 < n; returns the step after the
     // last pair. With a skew of two every input of a pair's two steps was made in the pair before, so the
     // pair runs vector by vector (each vector's two steps, from the last vector down), and a vector's
-    // coefficients, which change on even steps only, stay in registers for both steps instead of going
-    // through the work table: a step loads none of them and a pair stores none. The operations of a
-    // section and their order are those of Step. Kept apart from the pass: inlined, its loop shares the
-    // registers with the masked steps' states and spills.
+    // coefficients, which change on even steps only, serve both steps from registers. Shared: the passes
+    // share each set (SharesCoefficients), computed by the first and loaded by the others, once per pair.
+    // The operations of a section and their order are those of Step. Kept apart from the pass: inlined,
+    // its loop shares the registers with the masked steps' states and spills.
     template <bool Speculative, bool Odd, bool Shared>
     __attribute__((target("avx2"), noinline)) static int32_t
     RampPairs(const CPipeline& p, CRegs& regs, const float* remainder, int32_t remStride, double* lowPassOut,
