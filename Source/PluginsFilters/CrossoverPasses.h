@@ -257,6 +257,8 @@ struct TFixedPass
     {
         static_assert(Ramp && Skew == 2 && !WithCompensation);
         static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
+        // A copy: the stores to the coefficient tables would otherwise reload the tables' pointers.
+        const CRampTables own = *tables;
         __m256d x1[V], x2[V], y1[V], y2[V];
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i) {
@@ -269,8 +271,8 @@ struct TFixedPass
         for (; t + 1 < n; t += 2) {
             __m256d xin0, xin1;
             if constexpr (RampMode == 3) {
-                xin0 = _mm256_broadcast_sd(tables->input + t);
-                xin1 = _mm256_broadcast_sd(tables->input + t + 1);
+                xin0 = _mm256_broadcast_sd(own.input + t);
+                xin1 = _mm256_broadcast_sd(own.input + t + 1);
             } else {
                 xin0 = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t) * remStride]);
                 xin1 = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t + 1) * remStride]);
@@ -297,22 +299,22 @@ struct TFixedPass
                 // Row (t >> 1) - i + RampLead of the shared tables holds vector i's set at step t.
                 const ptrdiff_t at = (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * 20;
                 if constexpr (Shared && RampMode != 2) {
-                    const double* from = tables->coefficients[LowPassChain ? 0 : 1] + at;
+                    const double* from = own.coefficients[LowPassChain ? 0 : 1] + at;
                     k[0] = _mm256_load_pd(from);
                     k[1] = _mm256_load_pd(from + 4);
                     k[2] = _mm256_load_pd(from + 8);
                     k[3] = _mm256_load_pd(from + 12);
                     k[4] = _mm256_load_pd(from + 16);
                 } else {
-                    RampCoefficients<Odd>(p, *tables, v, t, k);
+                    RampCoefficients<Odd>(p, own, v, t, k);
                 }
                 if constexpr (Shared && RampMode == 2) {
                     // The first pass: its sets in both forms for the other two, whose steady steps are
                     // the same steps with the same rows. The allpass form shares the division.
                     __m256d ka[5];
-                    TFixedPass<L, false, true, false, 1>::template RampCoefficients<Odd>(p, *tables, v, t, ka);
-                    double* const l = tables->coefficients[0] + at;
-                    double* const a = tables->coefficients[1] + at;
+                    TFixedPass<L, false, true, false, 1>::template RampCoefficients<Odd>(p, own, v, t, ka);
+                    double* const l = own.coefficients[0] + at;
+                    double* const a = own.coefficients[1] + at;
                     _mm256_store_pd(l, k[0]);
                     _mm256_store_pd(l + 4, k[1]);
                     _mm256_store_pd(l + 8, k[2]);
