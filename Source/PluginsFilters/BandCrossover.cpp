@@ -268,7 +268,8 @@ static_assert(CCrossoverBank::RampChunkFrames <= CCrossoverBank::ChunkFrames);
 constexpr int32_t RampPaddedSets = RampSets + 2 * Kernels::RampSetPad;
 // Rows of one lane table, for the largest cascades a pipeline holds.
 constexpr int32_t RampRows = Kernels::RampTableRows(CCrossoverBank::RampChunkFrames, 2 * Kernels::MaxVectors);
-constexpr size_t RampScratchDoubles = RampSets + 2 * RampPaddedSets + 4 * 4 * RampRows;
+constexpr size_t RampScratchDoubles =
+    RampSets + 2 * RampPaddedSets + 4 * 4 * RampRows + 2 * Kernels::RampCoefficientRowDoubles * RampRows;
 
 } // namespace
 
@@ -579,7 +580,10 @@ bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t 
     double* tables = cutoffs + RampSets + 2 * RampPaddedSets;
     double* tableSine[2] = {tables, tables + 4 * RampRows};
     double* tableCosine[2] = {tables + 8 * RampRows, tables + 12 * RampRows};
-    const Kernels::CRampTables lanesTables = {{tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}};
+    double* coefficients[2] = {tables + 16 * RampRows,
+                               tables + 16 * RampRows + Kernels::RampCoefficientRowDoubles * RampRows};
+    const Kernels::CRampTables lanesTables = {
+        {tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}, nullptr, {coefficients[0], coefficients[1]}};
     Kernels::CRampLanes lanes;
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;

@@ -83,12 +83,12 @@ void SetCoefficients(CPipeline& p, int32_t v, int32_t j, const BiquadFiltersCasc
     }
 }
 
-// The states of the cascades in copies (by a lane's cascade copy; null: left out, its lanes zero) into
-// their lanes, and back.
-void LoadCopies(const CPipeline& p, const CCascadeState* const (&copies)[4], CLaneStates& lanes) noexcept
+// The states of the cascades in copies (by a lane's cascade copy; null: left out) into the lanes of
+// p.lanes[begin, end), and back.
+void LoadLaneRange(const CPipeline& p, const CCascadeState* const (&copies)[4], CLaneStates& lanes, int32_t begin,
+                   int32_t end) noexcept
 {
-    lanes = CLaneStates{};
-    for (int32_t i = 0; i < p.laneCount; ++i) {
+    for (int32_t i = begin; i < end; ++i) {
         const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
         const CCascadeState* s = copies[p.lanes[i].copy];
         if (s == nullptr)
@@ -105,9 +105,10 @@ void LoadCopies(const CPipeline& p, const CCascadeState* const (&copies)[4], CLa
     }
 }
 
-void StoreCopies(const CPipeline& p, const CLaneStates& lanes, CCascadeState* const (&copies)[4]) noexcept
+void StoreLaneRange(const CPipeline& p, const CLaneStates& lanes, CCascadeState* const (&copies)[4], int32_t begin,
+                    int32_t end) noexcept
 {
-    for (int32_t i = 0; i < p.laneCount; ++i) {
+    for (int32_t i = begin; i < end; ++i) {
         const int32_t v = p.lanes[i].v, j = p.lanes[i].j, stage = p.lanes[i].stage;
         CCascadeState* s = copies[p.lanes[i].copy];
         if (s == nullptr)
@@ -122,6 +123,18 @@ void StoreCopies(const CPipeline& p, const CLaneStates& lanes, CCascadeState* co
             s->y1 = lanes.s[Y1][v][j];
         }
     }
+}
+
+// Every lane: those of copies left out stay zero.
+void LoadCopies(const CPipeline& p, const CCascadeState* const (&copies)[4], CLaneStates& lanes) noexcept
+{
+    lanes = CLaneStates{};
+    LoadLaneRange(p, copies, lanes, 0, p.laneCount);
+}
+
+void StoreCopies(const CPipeline& p, const CLaneStates& lanes, CCascadeState* const (&copies)[4]) noexcept
+{
+    StoreLaneRange(p, lanes, copies, 0, p.laneCount);
 }
 
 } // namespace
@@ -254,15 +267,20 @@ CSplitRampPasses SelectSplitRamp(int32_t stages) noexcept
     }
 }
 
-// One cascade's states in the lanes of the allpass chain, and back.
+// One cascade's states in the lanes of the allpass chain, and back. Only that chain's vectors are set,
+// as its passes read no others: its sections (p.lanes from 2 stages on, ForEachLane's order) and its
+// padding, zero.
 void LoadCascadeLanes(const CPipeline& p, const CCascadeState& s, CLaneStates& lanes) noexcept
 {
-    LoadCopies(p, {nullptr, nullptr, &s, nullptr}, lanes);
+    for (int32_t k = 0; k < 4; ++k)
+        for (int32_t v = p.chainFirst[1]; v < p.chainFirst[1] + p.chainVectors[1]; ++v)
+            std::fill_n(lanes.s[k][v], 4, 0.0);
+    LoadLaneRange(p, {nullptr, nullptr, &s, nullptr}, lanes, 2 * p.stages, 3 * p.stages);
 }
 
 void StoreCascadeLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& s) noexcept
 {
-    StoreCopies(p, lanes, {nullptr, nullptr, &s, nullptr});
+    StoreLaneRange(p, lanes, {nullptr, nullptr, &s, nullptr}, 2 * p.stages, 3 * p.stages);
 }
 
 } // namespace

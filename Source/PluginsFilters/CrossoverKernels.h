@@ -130,7 +130,15 @@ struct CRampTables
     const double* cosine[2];
     // Set by RunRamp for the second pass of a low-pass cascade run apart: the first pass's outputs.
     const double* input = nullptr;
+    // Scratch of RampTableRows rows of RampCoefficientRowDoubles each, for the passes of a low-pass
+    // cascade run apart: its first pass leaves there, per row u and vector r of the allpass chain, b0,
+    // b1, b2, a1, a2 (4 values each) of the set that vector uses at steps 2 (u - RampLead + r) and one
+    // after, in the low-pass (0) and the allpass (1) form, and the other two passes load them.
+    double* coefficients[2] = {nullptr, nullptr};
 };
+// Doubles per row of each coefficient table: the allpass chain has at most 2 vectors (its cascade's
+// chains hold 4 of them at least and share MaxVectors).
+constexpr int32_t RampCoefficientRowDoubles = 2 * 5 * 4;
 // Sets a pass's sines and cosines must also hold before the first and after the last one it uses
 // (copies of those): the lead and three lanes of the longest chain, with room.
 constexpr int32_t RampSetPad = RampLead + 3 * MaxVectors;

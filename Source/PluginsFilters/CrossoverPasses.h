@@ -46,6 +46,10 @@ struct TFixedPass
     // step, all on the same steps, and its lane tables hold one row per coefficient set.
     static constexpr int32_t Skew = Ramp || VEnd - VBegin <= 3 ? 2 : 1;
     static constexpr int32_t Last = Skew * (WithLowPass ? 2 * L - 1 : L - 1);
+    // The passes of a low-pass cascade run apart (five stages and more: SplitRamp) and of its allpass:
+    // their vectors are the allpass chain's, and their steady steps share one computation of each set
+    // (CRampTables::coefficients), run by the first pass (RampMode 2) before the other two.
+    static constexpr bool SharesCoefficients = Ramp && !WithLowPass && L >= 5;
 
     static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
     static constexpr bool IsStart(int32_t v) { return v == First[ChainOf(v)]; }
@@ -237,6 +241,130 @@ struct TFixedPass
         }
         if constexpr (Speculative)
             low = _mm256_min_pd(stepLow, low);
+    }
+
+    // A ramp's steady steps from t (even) in pairs (t, t + 1) while t + 1 < n; returns the step after the
+    // last pair. With a skew of two every input of a pair's two steps was made in the pair before, so the
+    // pair runs vector by vector (each vector's two steps, from the last vector down), and a vector's
+    // coefficients, which change on even steps only, serve both steps from registers. Shared: the passes
+    // share each set (SharesCoefficients), computed by the first and loaded by the others, once per pair.
+    // The operations of a section and their order are those of Step. Kept apart from the pass: inlined,
+    // its loop shares the registers with the masked steps' states and spills.
+    template <bool Speculative, bool Odd, bool Shared>
+    __attribute__((target("avx2"), noinline)) static int32_t
+    RampPairs(const CPipeline& p, CRegs& regs, const float* remainder, int32_t remStride, double* lowPassOut,
+              double* allPassOut, int32_t n, const CRampTables* tables, __m256d& low, int32_t t) noexcept
+    {
+        static_assert(Ramp && Skew == 2 && !WithCompensation);
+        static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
+        // A copy: the stores to the coefficient tables would otherwise reload the tables' pointers.
+        const CRampTables own = *tables;
+        __m256d x1[V], x2[V], y1[V], y2[V];
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            x1[i] = regs.x1[i];
+            x2[i] = regs.x2[i];
+            y1[i] = regs.y1[i];
+            y2[i] = regs.y2[i];
+        }
+        __m256d pairsLow = low;
+        for (; t + 1 < n; t += 2) {
+            __m256d xin0, xin1;
+            if constexpr (RampMode == 3) {
+                xin0 = _mm256_broadcast_sd(own.input + t);
+                xin1 = _mm256_broadcast_sd(own.input + t + 1);
+            } else {
+                xin0 = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t) * remStride]);
+                xin1 = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t + 1) * remStride]);
+            }
+            // A chain's first vector at step t takes its last vector's outputs of step t - 2, at t + 1 those
+            // of t - 1, both shifted by a lane.
+            __m256d early[2], late[2];
+#pragma GCC unroll 2
+            for (int32_t c = 0; c < 2; ++c) {
+                if (First[c] < VBegin || First[c] >= VEnd)
+                    continue;
+                const int32_t lastV = LastOf(First[c]) - VBegin;
+                early[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y2[lastV], 0x93), xin0, 0x1);
+                late[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y1[lastV], 0x93), xin1, 0x1);
+            }
+            __m256d stepLow = _mm256_set1_pd(1.0);
+#pragma GCC unroll 8
+            for (int32_t i = V - 1; i >= 0; --i) {
+                const int32_t v = VBegin + i;
+                // The vector before still holds its outputs of steps t - 2 (y2) and t - 1 (y1).
+                const __m256d xa = IsStart(v) ? early[ChainOf(v)] : y2[i > 0 ? i - 1 : 0];
+                const __m256d xb = IsStart(v) ? late[ChainOf(v)] : y1[i > 0 ? i - 1 : 0];
+                __m256d k[5];
+                // Row (t >> 1) - i + RampLead of the shared tables holds vector i's set at step t.
+                const ptrdiff_t at = (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * 20;
+                if constexpr (Shared && RampMode != 2) {
+                    const double* from = own.coefficients[LowPassChain ? 0 : 1] + at;
+                    k[0] = _mm256_load_pd(from);
+                    k[1] = _mm256_load_pd(from + 4);
+                    k[2] = _mm256_load_pd(from + 8);
+                    k[3] = _mm256_load_pd(from + 12);
+                    k[4] = _mm256_load_pd(from + 16);
+                } else {
+                    RampCoefficients<Odd>(p, own, v, t, k);
+                }
+                if constexpr (Shared && RampMode == 2) {
+                    // The first pass: its sets in both forms for the other two, whose steady steps are
+                    // the same steps with the same rows. The allpass form shares the division.
+                    __m256d ka[5];
+                    TFixedPass<L, false, true, false, 1>::template RampCoefficients<Odd>(p, own, v, t, ka);
+                    double* const l = own.coefficients[0] + at;
+                    double* const a = own.coefficients[1] + at;
+                    _mm256_store_pd(l, k[0]);
+                    _mm256_store_pd(l + 4, k[1]);
+                    _mm256_store_pd(l + 8, k[2]);
+                    _mm256_store_pd(l + 12, k[3]);
+                    _mm256_store_pd(l + 16, k[4]);
+                    _mm256_store_pd(a, ka[0]);
+                    _mm256_store_pd(a + 4, ka[1]);
+                    _mm256_store_pd(a + 8, ka[2]);
+                    _mm256_store_pd(a + 12, ka[3]);
+                    _mm256_store_pd(a + 16, ka[4]);
+                }
+                __m256d ya = _mm256_mul_pd(k[0], xa);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[1], x1[i]));
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[2], x2[i]));
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[3], y1[i]));
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[4], y2[i]));
+                ya = Finish<Speculative>(v, ya, stepLow);
+                __m256d yb = _mm256_mul_pd(k[0], xb);
+                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[1], xa));
+                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[2], x1[i]));
+                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[3], ya));
+                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[4], y1[i]));
+                yb = Finish<Speculative>(v, yb, stepLow);
+                x2[i] = xa;
+                x1[i] = xb;
+                y2[i] = ya;
+                y1[i] = yb;
+            }
+            if constexpr (Speculative)
+                pairsLow = _mm256_min_pd(stepLow, pairsLow);
+            if constexpr (WithLowPass) {
+                double* to = lowPassOut + (t - Skew * (2 * L - 1));
+                StoreLane<0>(y2[OutVector(0) - VBegin], to);
+                StoreLane<0>(y1[OutVector(0) - VBegin], to + 1);
+            }
+            if constexpr (WithAllPass) {
+                double* to = allPassOut + (t - Skew * (L - 1));
+                StoreLane<1>(y2[OutVector(1) - VBegin], to);
+                StoreLane<1>(y1[OutVector(1) - VBegin], to + 1);
+            }
+        }
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            regs.x1[i] = x1[i];
+            regs.x2[i] = x2[i];
+            regs.y1[i] = y1[i];
+            regs.y2[i] = y2[i];
+        }
+        low = pairsLow;
+        return t;
     }
 
     // Chain c's last real section: its vector and lane, known here at compile time.
@@ -934,10 +1062,12 @@ struct TFixedPass
                 ZM_STEP(false, Speculative, 1, t);
                 ++t;
             }
-            for (; t + 1 < n; t += 2) {
-                ZM_STEP(false, Speculative, 0, t);
-                ZM_STEP(false, Speculative, 1, t + 1);
-            }
+            if (SharesCoefficients && tables->coefficients[0] != nullptr)
+                t = RampPairs<Speculative, Odd, SharesCoefficients>(p, r, remainder, remStride, lowPassOut, allPassOut,
+                                                                    n, tables, low, t);
+            else
+                t = RampPairs<Speculative, Odd, false>(p, r, remainder, remStride, lowPassOut, allPassOut, n, tables,
+                                                       low, t);
         }
         for (; t < n; ++t)
             ZM_STEP(false, Speculative, -1, t);
