@@ -143,6 +143,24 @@ __attribute__((target("avx2"), always_inline)) inline void StepVector(CMeterVect
 
 // 4 G lanes (padded by repeating a lane) stepped together; independent vectors interleave. Two samples
 // of each lane are read at a time and transposed, which keeps few vectors live beside the state.
+// Samples s and s + 1 of 4 G lanes, transposed: first[g] holds lanes 4 g to 4 g + 3 at s, second[g] at
+// s + 1.
+template <int32_t G>
+__attribute__((target("avx2"), always_inline)) inline void LoadPairs(const double* const* levels, int32_t s,
+                                                                     __m256d (&first)[G], __m256d (&second)[G]) noexcept
+{
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < G; ++g) {
+        const double* const* l = levels + 4 * g;
+        const __m256d x02 =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[0] + s)), _mm_loadu_pd(l[2] + s), 1);
+        const __m256d x13 =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[1] + s)), _mm_loadu_pd(l[3] + s), 1);
+        first[g] = _mm256_unpacklo_pd(x02, x13);
+        second[g] = _mm256_unpackhi_pd(x02, x13);
+    }
+}
+
 template <int32_t G, bool PeakHolds>
 __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, int32_t frames) noexcept
 {
@@ -164,16 +182,7 @@ __attribute__((target("avx2"))) void StepMetersAVX2(CMeterLane* const* lanes, in
     // Unrolled whole, so that every vector of state stays in a register across the steps.
     for (; s + 2 <= frames; s += 2) {
         __m256d first[G], second[G];
-#pragma GCC unroll 4
-        for (int32_t g = 0; g < G; ++g) {
-            const double* const* l = levels + 4 * g;
-            const __m256d x02 =
-                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[0] + s)), _mm_loadu_pd(l[2] + s), 1);
-            const __m256d x13 =
-                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[1] + s)), _mm_loadu_pd(l[3] + s), 1);
-            first[g] = _mm256_unpacklo_pd(x02, x13);
-            second[g] = _mm256_unpackhi_pd(x02, x13);
-        }
+        LoadPairs<G>(levels, s, first, second);
 #pragma GCC unroll 4
         for (int32_t g = 0; g < G; ++g)
             StepVector<PeakHolds>(m[g], b[g], first[g]);
@@ -290,16 +299,7 @@ __attribute__((target("avx2"))) bool StepMetersUnflushedAVX2(CMeterLane* const* 
     int32_t s = 1;
     for (; s + 2 <= frames; s += 2) {
         __m256d first[G], second[G];
-#pragma GCC unroll 4
-        for (int32_t g = 0; g < G; ++g) {
-            const double* const* l = levels + 4 * g;
-            const __m256d x02 =
-                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[0] + s)), _mm_loadu_pd(l[2] + s), 1);
-            const __m256d x13 =
-                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(l[1] + s)), _mm_loadu_pd(l[3] + s), 1);
-            first[g] = _mm256_unpacklo_pd(x02, x13);
-            second[g] = _mm256_unpackhi_pd(x02, x13);
-        }
+        LoadPairs<G>(levels, s, first, second);
         StepHolds<G>(hold, b, held, watch);
         StepPeaks<G, PeakHolds>(peak, b, first, held, watch);
         StepHolds<G>(hold, b, held, watch);

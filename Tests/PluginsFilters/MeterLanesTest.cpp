@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "PluginsFilters/ChannelParts.h"
@@ -105,6 +106,24 @@ void ExpectSameState(const CPeakFollowerState& want, const CPeakFollowerState& g
     EXPECT_EQ(got.clip, want.clip) << what;
 }
 
+// Steps grouped together and each lane of alone (copies of them as they started) by itself: every lane
+// ends alike, bit for bit.
+void StepBothWays(std::vector<CMeterLane>& grouped, std::vector<CMeterLane>& alone, int32_t frames,
+                  const std::string& what)
+{
+    std::vector<CMeterLane*> pointers;
+    for (CMeterLane& lane : grouped)
+        pointers.push_back(&lane);
+    StepMeterLanes(pointers.data(), static_cast<int32_t>(grouped.size()), frames);
+    for (size_t j = 0; j < grouped.size(); ++j) {
+        SCOPED_TRACE(testing::Message() << what << ", lane " << j);
+        StepAlone(alone[j], frames);
+        ExpectSameState(alone[j].peakState, grouped[j].peakState, "peak");
+        ExpectSameState(alone[j].holdState, grouped[j].holdState, "hold");
+        EXPECT_EQ(std::bit_cast<uint64_t>(grouped[j].maximum), std::bit_cast<uint64_t>(alone[j].maximum));
+    }
+}
+
 } // namespace
 
 // Every lane count the stepping groups differently (one to four vectors, and more than one group of
@@ -126,20 +145,10 @@ TEST(MeterLanes, GroupedStepsEqualEachLaneAloneBitForBit)
                     grouped.push_back(MakeLane(j, l.data(), peakHolds));
                     alone.push_back(MakeLane(j, l.data(), peakHolds));
                 }
-                std::vector<CMeterLane*> pointers;
-                for (CMeterLane& lane : grouped)
-                    pointers.push_back(&lane);
-                StepMeterLanes(pointers.data(), n, frames);
-                for (int32_t j = 0; j < n; ++j) {
-                    SCOPED_TRACE(testing::Message() << n << " lanes, " << frames << " frames, lane " << j
-                                                    << (peakHolds ? "" : ", no peak hold"));
-                    CMeterLane& want = alone[static_cast<size_t>(j)];
-                    StepAlone(want, frames);
-                    const CMeterLane& got = grouped[static_cast<size_t>(j)];
-                    ExpectSameState(want.peakState, got.peakState, "peak");
-                    ExpectSameState(want.holdState, got.holdState, "hold");
-                    EXPECT_EQ(std::bit_cast<uint64_t>(got.maximum), std::bit_cast<uint64_t>(want.maximum));
-                }
+                StepBothWays(grouped, alone, frames,
+                             (testing::Message() << n << " lanes, " << frames << " frames"
+                                                 << (peakHolds ? "" : ", no peak hold"))
+                                 .GetString());
             }
         }
     }
@@ -160,17 +169,9 @@ TEST(MeterLanes, HoldsRunOutAndReleasesFlushLikeEachLaneAlone)
         grouped.push_back(lane);
         alone.push_back(lane);
     }
-    std::vector<CMeterLane*> pointers;
-    for (CMeterLane& lane : grouped)
-        pointers.push_back(&lane);
-    StepMeterLanes(pointers.data(), Lanes, Frames);
-    for (int32_t j = 0; j < Lanes; ++j) {
-        SCOPED_TRACE(testing::Message() << "lane " << j);
-        StepAlone(alone[static_cast<size_t>(j)], Frames);
-        ExpectSameState(alone[static_cast<size_t>(j)].peakState, grouped[static_cast<size_t>(j)].peakState, "peak");
-        ExpectSameState(alone[static_cast<size_t>(j)].holdState, grouped[static_cast<size_t>(j)].holdState, "hold");
-        EXPECT_EQ(grouped[static_cast<size_t>(j)].peakState.level, 0.0);
-    }
+    StepBothWays(grouped, alone, Frames, "released");
+    for (const CMeterLane& lane : grouped)
+        EXPECT_EQ(lane.peakState.level, 0.0);
 }
 
 // Levels that stay clear of the flush, the stepping's usual case, at lengths around its two-sample
@@ -196,20 +197,10 @@ TEST(MeterLanes, LevelsClearOfTheFlushStepLikeEachLaneAloneBitForBit)
                     grouped.push_back(lane);
                     alone.push_back(lane);
                 }
-                std::vector<CMeterLane*> pointers;
-                for (CMeterLane& lane : grouped)
-                    pointers.push_back(&lane);
-                StepMeterLanes(pointers.data(), n, frames);
-                for (int32_t j = 0; j < n; ++j) {
-                    SCOPED_TRACE(testing::Message() << n << " lanes, " << frames << " frames, lane " << j
-                                                    << (peakHolds ? "" : ", no peak hold"));
-                    CMeterLane& want = alone[static_cast<size_t>(j)];
-                    StepAlone(want, frames);
-                    const CMeterLane& got = grouped[static_cast<size_t>(j)];
-                    ExpectSameState(want.peakState, got.peakState, "peak");
-                    ExpectSameState(want.holdState, got.holdState, "hold");
-                    EXPECT_EQ(std::bit_cast<uint64_t>(got.maximum), std::bit_cast<uint64_t>(want.maximum));
-                }
+                StepBothWays(grouped, alone, frames,
+                             (testing::Message() << n << " lanes, " << frames << " frames"
+                                                 << (peakHolds ? "" : ", no peak hold"))
+                                 .GetString());
             }
         }
     }
@@ -255,19 +246,11 @@ TEST(MeterLanes, LevelsCrossingTheFlushInsideABlockFlushLikeEachLaneAlone)
             grouped.push_back(lane);
             alone.push_back(lane);
         }
-        CMeterLane* pointers[2] = {&grouped[0], &grouped[1]};
         for (int32_t block = 0; block < Blocks; ++block) {
             for (size_t j = 0; j < 2; ++j)
                 for (int32_t s = 0; s < Frames; ++s)
                     levels[j][static_cast<size_t>(s)] = pair[j]->input(block * Frames + s);
-            StepMeterLanes(pointers, 2, Frames);
-            for (size_t j = 0; j < 2; ++j) {
-                SCOPED_TRACE(testing::Message() << c.name << ", block " << block << ", lane " << j);
-                StepAlone(alone[j], Frames);
-                ExpectSameState(alone[j].peakState, grouped[j].peakState, "peak");
-                ExpectSameState(alone[j].holdState, grouped[j].holdState, "hold");
-                EXPECT_EQ(std::bit_cast<uint64_t>(grouped[j].maximum), std::bit_cast<uint64_t>(alone[j].maximum));
-            }
+            StepBothWays(grouped, alone, Frames, (testing::Message() << c.name << ", block " << block).GetString());
         }
     }
 }
