@@ -210,6 +210,40 @@ TEST(MultibandCore, SilentBlocksKeepTheBandsAligned)
         ASSERT_NEAR(silent[s], reference[s], 1e-9) << s;
 }
 
+// Between blocks the core's streams change length. Bypassed bands play their inputs; once these fall
+// silent in a short block, a longer silent block must not bring back what an older long block left
+// past the short one's end.
+TEST(MultibandCore, SilentBlocksLongerThanTheOneBeforeBringBackNoOldSamples)
+{
+    auto run = [](bool silentPath) {
+        CCoreRig rig;
+        rig.SetBands(2, 4);
+        rig.Set(CMultibandIndices::Bypass(rig.N(), 0), 1.0);
+        rig.Set(CMultibandIndices::Bypass(rig.N(), 1), 1.0);
+        rig.Apply();
+        std::vector<float> in = Noise(512, 8);
+        for (float& x : in)
+            x *= 4.0f;
+        std::vector<float> out(512);
+        rig.Block(in.data(), out.data(), 512);
+        const std::vector<float> zeros(512, 0.0f);
+        // Short blocks while the crossover rings down, then long ones.
+        std::vector<int32_t> blocks(400, 32);
+        blocks.insert(blocks.end(), {512, 7, 512});
+        for (int32_t frames : blocks) {
+            std::vector<float> block(static_cast<size_t>(frames), 1.0f);
+            rig.Block(zeros.data(), block.data(), frames, nullptr, nullptr, silentPath);
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        return out;
+    };
+    const std::vector<float> reference = run(false);
+    const std::vector<float> silent = run(true);
+    ASSERT_EQ(reference.size(), silent.size());
+    for (size_t s = 0; s < reference.size(); ++s)
+        ASSERT_NEAR(silent[s], reference[s], 1e-9) << s;
+}
+
 TEST(MultibandCore, TailCoversTheCrossoversRingDownToSilence)
 {
     // The slowest crossover the layout allows: the lowest frequency at the steepest slope.
@@ -495,6 +529,10 @@ TEST(MultibandCore, ARampBackToItsStartEndsOnTheStartsCoefficients)
     ramp.GetStart().SetChangedParam(fi, 2000.0);
     ramp.GetEnd().SetChangedParam(fi, 2000.0);
     ramp.SetVariationsCount(2);
+    // Only the parameters ramp: the other kinds' rows, left unset, would be read as they are.
+    for (int32_t kind = 0; kind < InputKindsCount; ++kind)
+        if (kind != InputKindParams)
+            ramp.GetVariationRows(kind).SetCount(0, false);
     const int32_t params = rig.core->GetInputParamsInfo().GetCount();
     for (int32_t r = 0; r < 2; ++r) {
         CDynamicParamsValues& row = ramp.GetVariationRows(InputKindParams)[r];

@@ -130,7 +130,8 @@ CDynamicAudioStream::CDynamicAudioStream(const CDynamicAudioStream& other)
     : IAudioStream(),
       samples(other.samples),
       silent(other.silent),
-      clearPending(other.clearPending)
+      clearPending(other.clearPending),
+      zeroed(other.zeroed)
 {}
 
 CDynamicAudioStream& CDynamicAudioStream::operator=(const CDynamicAudioStream& other)
@@ -139,6 +140,7 @@ CDynamicAudioStream& CDynamicAudioStream::operator=(const CDynamicAudioStream& o
         samples = other.samples;
         silent = other.silent;
         clearPending = other.clearPending;
+        zeroed = other.zeroed;
     }
     return *this;
 }
@@ -148,15 +150,27 @@ void CDynamicAudioStream::Clear() noexcept
     if (samples.data && samples.count > 0)
         std::memset(samples.data, 0, static_cast<size_t>(samples.count) * sizeof(float));
     clearPending = false;
+    zeroed = samples.count;
+}
+
+void CDynamicAudioStream::ZeroGrownTail() const noexcept
+{
+    if (samples.data && samples.count > zeroed)
+        std::memset(samples.data + zeroed, 0, static_cast<size_t>(samples.count - zeroed) * sizeof(float));
+    zeroed = samples.count;
 }
 
 bool CDynamicAudioStream::ApplyPendingClear() const noexcept
 {
-    if (!clearPending)
+    if (!clearPending) {
+        if (silent)
+            ZeroGrownTail();
         return false;
+    }
     if (samples.data && samples.count > 0)
         std::memset(samples.data, 0, static_cast<size_t>(samples.count) * sizeof(float));
     clearPending = false;
+    zeroed = samples.count;
     return true;
 }
 
@@ -175,8 +189,11 @@ const float* CDynamicAudioStream::GetConstBuffer() const
 
 void CDynamicAudioStream::SetSilent(bool s)
 {
-    if (s == silent)
+    if (s == silent) {
+        if (s && !deferClear)
+            ZeroGrownTail();
         return;
+    }
     silent = s;
     clearPending = true;
     if (!deferClear)
@@ -236,6 +253,9 @@ void CAudioStreams::SetBuffers(float* const* channels, int32_t length) noexcept
         s.ownsBuffer = false;
         s.length = length;
         s.stride = 1;
+        // New memory: what the flags said of the old buffer does not hold for it.
+        s.silent = false;
+        s.clearPending = false;
     }
 }
 

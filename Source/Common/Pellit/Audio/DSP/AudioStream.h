@@ -82,9 +82,12 @@ struct CDynamicAudioStream : public virtual IAudioStream
     int32_t GetSamplesCount() const override { return samples.count; }
     int32_t GetStride() const override { return 1; }
     bool IsSilent() const override { return silent; }
-    // Either change zeroes the samples (now, or at the next access with deferClear).
+    // Either change zeroes the samples (now, or at the next access with deferClear). Silent again
+    // after the count grew, the samples past those zeroed before are zeroed too.
     void SetSilent(bool s) override;
 
+    // Performs a pending clear (true when one was pending); on a silent stream whose count grew since
+    // it was zeroed, zeroes the samples past the old count.
     bool ApplyPendingClear() const noexcept;
     // Zeroes every sample now and drops a pending clear; the silence flag stays.
     void Clear() noexcept;
@@ -95,6 +98,12 @@ struct CDynamicAudioStream : public virtual IAudioStream
     bool deferClear = false;
     bool silent = false;
     mutable bool clearPending = false;
+
+private:
+    // While silent: the samples from the start known to be zero. The owner may change the count of a
+    // silent stream between blocks; a silent stream reads as zeros over whatever count it has.
+    mutable int32_t zeroed = 0;
+    void ZeroGrownTail() const noexcept;
 };
 
 // A channel that carries nothing: one float standing for every sample.

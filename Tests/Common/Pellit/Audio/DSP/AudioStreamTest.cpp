@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -114,6 +115,54 @@ TEST(AudioStream, OnlyADynamicStreamZeroesWhenItStopsBeingSilent)
     view.SetSilent(false);
     EXPECT_FALSE(view.IsSilent());
     EXPECT_EQ(b.data[2], 3.0f);
+}
+
+// The owner may lengthen a silent stream between blocks; whatever marks it silent again, or reads it,
+// meets zeros over its new length, not what a longer block left there.
+TEST(AudioStream, ADynamicStreamSilentAgainAfterGrowingReadsAsZerosThroughout)
+{
+    struct Case
+    {
+        const char* what;
+        bool deferClear;
+        std::function<void(CDynamicAudioStream&)> silenceAgain;
+    };
+    const CEmptyStreams silence(1, 6);
+    const Case cases[] = {
+        {"SetSilent", false, [](CDynamicAudioStream& s) { s.SetSilent(true); }},
+        {"a deferred SetSilent", true, [](CDynamicAudioStream& s) { s.SetSilent(true); }},
+        {"a copy of silence", false,
+         [&](CDynamicAudioStream& s) { AudioStreamCopy(*silence.GetItem(0), s, s.GetSamplesCount()); }},
+        {"clearing every frame", false, [](CDynamicAudioStream& s) { AudioStreamClearFrames(s, s.GetSamplesCount()); }},
+        {"nothing: only read", false, [](CDynamicAudioStream&) {}},
+    };
+    for (const Case& c : cases) {
+        CDynamicAudioStream s = Dynamic({1, 2, 3, 4, 5, 6});
+        s.deferClear = c.deferClear;
+        s.SetSamplesCount(2);
+        s.SetSilent(true);
+        s.SetSamplesCount(6);
+        c.silenceAgain(s);
+        const float* p = s.GetConstBuffer();
+        for (int32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(p[i], 0.0f) << c.what << " sample " << i;
+        EXPECT_TRUE(s.IsSilent()) << c.what;
+    }
+}
+
+TEST(AudioStreams, NewBuffersAreNotSilentAndGetClearedWhenMadeSilent)
+{
+    ExactBuffer first(4), second(4);
+    float* channels[1] = {first.data.get()};
+    CAudioStreams streams(channels, 1);
+    streams.SetBuffers(channels, 4);
+    AudioStreamsClear(streams);
+    EXPECT_TRUE(streams[0].IsSilent());
+    channels[0] = second.data.get();
+    streams.SetBuffers(channels, 4);
+    EXPECT_FALSE(streams[0].IsSilent()) << "the new buffer's samples are the caller's";
+    streams[0].SetSilent(true);
+    EXPECT_EQ(second.data[3], 0.0f);
 }
 
 TEST(AudioStream, DynamicCopyKeepsItsOwnDeferFlag)
