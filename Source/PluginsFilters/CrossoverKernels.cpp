@@ -125,6 +125,21 @@ void StoreLaneRange(const CPipeline& p, const CLaneStates& lanes, CCascadeState*
     }
 }
 
+bool KeepsIdentities(const CPipeline& p) noexcept
+{
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    constexpr uint64_t sign = uint64_t{1} << 63;
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        const int32_t v = p.lanes[i].v, j = p.lanes[i].j;
+        const bool same = p.lanes[i].copy < 2 ? bits(p.k[2][v][j]) == bits(p.k[0][v][j])
+                                              : bits(p.k[3][v][j]) == (bits(p.k[1][v][j]) ^ sign) &&
+                                                    bits(p.k[4][v][j]) == (bits(p.k[0][v][j]) ^ sign);
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 // Every lane: those of copies left out stay zero.
 void LoadCopies(const CPipeline& p, const CCascadeState* const (&copies)[4], CLaneStates& lanes) noexcept
 {
@@ -191,6 +206,7 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
         else
             p.firstOrder[v][j] = allBits;
     });
+    p.identities = KeepsIdentities(p);
 }
 
 void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
@@ -205,6 +221,7 @@ void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
         const CPipeline::CLane& lane = p.lanes[i];
         SetCoefficients(p, lane.v, lane.j, lane.copy < 2 ? lp : ap, lane.stage);
     }
+    p.identities = KeepsIdentities(p);
 }
 
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,

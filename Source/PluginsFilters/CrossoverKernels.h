@@ -55,6 +55,10 @@ struct alignas(32) CPipeline
     double firstOrder[MaxVectors][4] = {};
     double live[MaxVectors][4] = {};
     bool odd = false;
+    // Every section's coefficients keep the identities ComputeCoefficients gives them, bit for bit: a
+    // low-pass section's b2 equals its b0, an allpass section's a1 and a2 equal its b1 and b0 negated
+    // (first-order stages do not). Lanes past a chain's end, which only ever output zeros, are left out.
+    bool identities = false;
     // 0: the vector before feeds this one; 1: the remainder feeds the chain; 2: the accumulator does.
     int8_t source[MaxVectors] = {};
     // For a chain's first vector: the chain's last vector, whose lanes shifted by one feed it.

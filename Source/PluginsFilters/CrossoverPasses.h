@@ -520,7 +520,11 @@ struct TFixedPass
     // Lanes of vector v whose section works on sample 0 at fill step d.
     static constexpr int32_t StartingAt(int32_t v, int32_t d) { return d < 0 ? 0 : StartLanes(v, d); }
 
-    template <bool Speculative, int32_t Phase, int32_t D, int32_t M>
+    // Identities: the coefficients hold what ComputeCoefficients gives every section (CPipeline::
+    // identities), and the loads they make redundant are left out: a low-pass section's b2 is its b0; an
+    // allpass section's a1 and a2 are its b1 and b0 negated, so that adding a1 y1 and a2 y2 is subtracting
+    // b1 y1 and b0 y2, which rounds the same.
+    template <bool Speculative, int32_t Phase, int32_t D, int32_t M, bool Identities = false>
     __attribute__((target("avx2"), always_inline)) static inline void
     RingStep(const CPipeline& p, CLaneStates* lanes, CRing& ring, __m256d (&y1)[V], const float* remainder,
              int32_t remStride, const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
@@ -624,11 +628,32 @@ struct TFixedPass
                 constexpr int32_t v = VBegin + I;
                 __m256d x, x1, x2;
                 inputs(i, x, x1, x2);
-                __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), y1Of(i)));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), y2Of(i)));
+                __m256d y;
+                if constexpr (Identities && ChainOf(v) == 0) {
+                    __m256d k0 = _mm256_load_pd(p.k[0][v]);
+                    Pin(k0);
+                    y = _mm256_mul_pd(k0, x);
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(k0, x2));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), y1Of(i)));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), y2Of(i)));
+                } else if constexpr (Identities) {
+                    __m256d k0 = _mm256_load_pd(p.k[0][v]);
+                    Pin(k0);
+                    __m256d k1 = _mm256_load_pd(p.k[1][v]);
+                    Pin(k1);
+                    y = _mm256_mul_pd(k0, x);
+                    y = _mm256_add_pd(y, _mm256_mul_pd(k1, x1));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
+                    y = _mm256_sub_pd(y, _mm256_mul_pd(k1, y1Of(i)));
+                    y = _mm256_sub_pd(y, _mm256_mul_pd(k0, y2Of(i)));
+                } else {
+                    y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), y1Of(i)));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), y2Of(i)));
+                }
                 finish(i, y, x, x1);
             }
         };
@@ -644,26 +669,33 @@ struct TFixedPass
                 __m256d xa, x1a, x2a, xc, x1c, x2c;
                 inputs(i, xa, x1a, x2a);
                 inputs(j, xc, x1c, x2c);
-                __m256d k = _mm256_load_pd(p.k[0][v]);
-                Pin(k);
-                __m256d ya = _mm256_mul_pd(k, xa);
-                __m256d yc = _mm256_mul_pd(k, xc);
-                k = _mm256_load_pd(p.k[1][v]);
-                Pin(k);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, x1a));
-                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x1c));
-                k = _mm256_load_pd(p.k[2][v]);
+                __m256d k0 = _mm256_load_pd(p.k[0][v]);
+                Pin(k0);
+                __m256d ya = _mm256_mul_pd(k0, xa);
+                __m256d yc = _mm256_mul_pd(k0, xc);
+                __m256d k1 = _mm256_load_pd(p.k[1][v]);
+                Pin(k1);
+                ya = _mm256_add_pd(ya, _mm256_mul_pd(k1, x1a));
+                yc = _mm256_add_pd(yc, _mm256_mul_pd(k1, x1c));
+                __m256d k = _mm256_load_pd(p.k[2][v]);
                 Pin(k);
                 ya = _mm256_add_pd(ya, _mm256_mul_pd(k, x2a));
                 yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x2c));
-                k = _mm256_load_pd(p.k[3][v]);
-                Pin(k);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y1Of(i)));
-                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y1Of(j)));
-                k = _mm256_load_pd(p.k[4][v]);
-                Pin(k);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y2Of(i)));
-                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y2Of(j)));
+                if constexpr (Identities) {
+                    ya = _mm256_sub_pd(ya, _mm256_mul_pd(k1, y1Of(i)));
+                    yc = _mm256_sub_pd(yc, _mm256_mul_pd(k1, y1Of(j)));
+                    ya = _mm256_sub_pd(ya, _mm256_mul_pd(k0, y2Of(i)));
+                    yc = _mm256_sub_pd(yc, _mm256_mul_pd(k0, y2Of(j)));
+                } else {
+                    k = _mm256_load_pd(p.k[3][v]);
+                    Pin(k);
+                    ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y1Of(i)));
+                    yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y1Of(j)));
+                    k = _mm256_load_pd(p.k[4][v]);
+                    Pin(k);
+                    ya = _mm256_add_pd(ya, _mm256_mul_pd(k, y2Of(i)));
+                    yc = _mm256_add_pd(yc, _mm256_mul_pd(k, y2Of(j)));
+                }
                 finish(i, ya, xa, x1a);
                 finish(j, yc, xc, x1c);
             }
@@ -704,7 +736,7 @@ struct TFixedPass
 
     // The steady steps from FillSteps to n - 1: in groups of four, then the rest (returned) in slots 0 up.
     // Kept apart from the fill and the drain: inlined among them, its loop spills more.
-    template <bool Speculative>
+    template <bool Speculative, bool Identities>
     __attribute__((target("avx2"), noinline)) static int32_t
     Steady(const CPipeline& p, CRing& ring, __m256d (&y1)[V], const float* remainder, int32_t remStride,
            const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
@@ -716,8 +748,8 @@ struct TFixedPass
             y[i] = y1[i];
         __m256d stepsLow = low;
 #define ZM_STEADY(M, T)                                                                                                \
-    RingStep<Speculative, SteadyPhase, 0, M>(p, nullptr, ring, y, remainder, remStride, accumulator, accStride,         \
-                                             lowPassOut, allPassOut, compensationOut, stepsLow, T)
+    RingStep<Speculative, SteadyPhase, 0, M, Identities>(p, nullptr, ring, y, remainder, remStride, accumulator,        \
+                                                         accStride, lowPassOut, allPassOut, compensationOut, stepsLow, T)
         int32_t t = FillSteps;
         for (; t + 4 <= n; t += 4) {
             ZM_STEADY(0, t);
@@ -774,8 +806,13 @@ struct TFixedPass
         {
             (ZM_RING(FillPhase, Ds, FillSlot(Ds), Ds), ...);
         }(std::make_integer_sequence<int32_t, FillSteps>{});
-        const int32_t rest = Steady<Speculative>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut,
-                                                 allPassOut, compensationOut, low, n);
+        // The flushed rerun after a trip is rare: it keeps to the general form.
+        const int32_t rest =
+            Speculative && p.identities
+                ? Steady<Speculative, true>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut,
+                                            allPassOut, compensationOut, low, n)
+                : Steady<Speculative, false>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut,
+                                             allPassOut, compensationOut, low, n);
         if constexpr (Speculative)
             if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
                 return false;

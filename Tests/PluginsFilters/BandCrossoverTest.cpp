@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <utility>
@@ -164,6 +165,57 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormBitForBit)
                 SCOPED_TRACE(testing::Message() << "order " << order << " n " << n);
                 ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, c, in, acc, compensated));
             }
+        }
+    }
+}
+
+// The steady steps leave out loads where the coefficients keep the identities ComputeCoefficients gives
+// them; coefficients set otherwise, or a first-order stage, take the general form, still bit for bit.
+TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhetherOrNotTheCoefficientsKeepTheirIdentities)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    for (int32_t order = 1; order <= 16; ++order) {
+        CCrossover x(8);
+        x.lowPass.SetOrder(order);
+        x.allPass.SetOrder(order);
+        ComputeCoefficients(x, 2.0 * M_PI * 300.0 / 44100.0);
+        Kernels::CPipeline p;
+        Kernels::Pack(x, p);
+        EXPECT_EQ(p.identities, order % 2 == 0) << "order " << order;
+    }
+    const auto up = [](double& v) { v = std::nextafter(v, 2.0 * v + 1.0); };
+    struct Case
+    {
+        const char* what;
+        std::function<void(CCrossover&)> change;
+        bool identities;
+    };
+    const Case cases[] = {
+        {"as computed", [](CCrossover&) {}, true},
+        {"a low-pass b2 an ulp off its b0", [&](CCrossover& x) { up(x.lowPass.sections[5].b2); }, false},
+        {"an allpass a1 an ulp off -b1", [&](CCrossover& x) { up(x.allPass.sections[2].a1); }, false},
+        {"an allpass a2 an ulp off -b0", [&](CCrossover& x) { up(x.allPass.sections[7].a2); }, false},
+    };
+    std::vector<double> compensated;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCrossoverBank fast = MakeBank(16, 300.0, 1, 3);
+        for (int32_t k = 0; k < 2; ++k) {
+            c.change(fast.GetCrossover(k));
+            fast.CoefficientsChanged(k);
+            Kernels::CPipeline p;
+            Kernels::Pack(fast.GetCrossover(k), p);
+            EXPECT_EQ(p.identities, c.identities);
+        }
+        CCrossoverBank slow(fast);
+        slow.SetUseFastKernels(false);
+        uint32_t seed = 900;
+        for (int32_t n : {512, 4097}) {
+            const std::vector<float> in = Noise(n, seed++);
+            const std::vector<float> acc = Noise(n, seed++);
+            for (int32_t k = 0; k < 2; ++k)
+                ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, k, in, acc, compensated));
         }
     }
 }
