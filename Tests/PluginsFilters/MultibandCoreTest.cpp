@@ -178,17 +178,41 @@ TEST(MultibandCore, ALatencyBeyondTheInitialReserveDelaysEveryBandInFull)
         EXPECT_NEAR(std::abs(Dft(out, f, 44100.0)), 1.0, 2e-4) << f;
 }
 
+namespace {
+
+// run(silentPath) gives a rig's output over its blocks; the silent path's must agree with silence run
+// through the normal path.
+template <class Run>
+void ExpectTheSilentPathToPlayAsTheNormalOne(Run run)
+{
+    const std::vector<float> reference = run(false);
+    const std::vector<float> silent = run(true);
+    ASSERT_EQ(reference.size(), silent.size());
+    for (size_t s = 0; s < reference.size(); ++s)
+        ASSERT_NEAR(silent[s], reference[s], 1e-9) << s;
+}
+
+std::vector<float> LoudNoise(size_t n, uint32_t seed)
+{
+    std::vector<float> in = Noise(n, seed);
+    for (float& x : in)
+        x *= 4.0f;
+    return in;
+}
+
+} // namespace
+
 TEST(MultibandCore, SilentBlocksKeepTheBandsAligned)
 {
-    // The reference: silence run through the normal path.
-    auto run = [](bool silentPath) {
+    // Only truly silent bands take their channel's silent path, so the two agree; a band out of step (or
+    // a stale sample) differs by the signal itself, a band dropped while its crossover still rings by
+    // that ring.
+    ExpectTheSilentPathToPlayAsTheNormalOne([](bool silentPath) {
         TCoreRig<CDelayChannel> rig;
         rig.core->GetChannel(0).SetLatencySamples(100);
         rig.core->GetChannel(3).SetLatencySamples(37);
         rig.SetBands(4, 4);
-        std::vector<float> in = Noise(512, 5);
-        for (float& x : in)
-            x *= 4.0f;
+        const std::vector<float> in = LoudNoise(512, 5);
         std::vector<float> out(512 * 6);
         rig.Block(in.data(), out.data(), 512);
         const std::vector<float> zeros(512, 0.0f);
@@ -199,15 +223,7 @@ TEST(MultibandCore, SilentBlocksKeepTheBandsAligned)
         rig.Block(in.data(), next.data(), 512);
         out.insert(out.end(), next.begin(), next.end());
         return out;
-    };
-    const std::vector<float> reference = run(false);
-    const std::vector<float> silent = run(true);
-    ASSERT_EQ(reference.size(), silent.size());
-    // Only truly silent bands take their channel's silent path, so the two agree; a band out of step (or
-    // a stale sample) differs by the signal itself, a band dropped while its crossover still rings by
-    // that ring.
-    for (size_t s = 0; s < reference.size(); ++s)
-        ASSERT_NEAR(silent[s], reference[s], 1e-9) << s;
+    });
 }
 
 // Between blocks the core's streams change length. Bypassed bands play their inputs; once these fall
@@ -215,15 +231,13 @@ TEST(MultibandCore, SilentBlocksKeepTheBandsAligned)
 // past the short one's end.
 TEST(MultibandCore, SilentBlocksLongerThanTheOneBeforeBringBackNoOldSamples)
 {
-    auto run = [](bool silentPath) {
+    ExpectTheSilentPathToPlayAsTheNormalOne([](bool silentPath) {
         CCoreRig rig;
         rig.SetBands(2, 4);
         rig.Set(CMultibandIndices::Bypass(rig.N(), 0), 1.0);
         rig.Set(CMultibandIndices::Bypass(rig.N(), 1), 1.0);
         rig.Apply();
-        std::vector<float> in = Noise(512, 8);
-        for (float& x : in)
-            x *= 4.0f;
+        const std::vector<float> in = LoudNoise(512, 8);
         std::vector<float> out(512);
         rig.Block(in.data(), out.data(), 512);
         const std::vector<float> zeros(512, 0.0f);
@@ -236,12 +250,7 @@ TEST(MultibandCore, SilentBlocksLongerThanTheOneBeforeBringBackNoOldSamples)
             out.insert(out.end(), block.begin(), block.end());
         }
         return out;
-    };
-    const std::vector<float> reference = run(false);
-    const std::vector<float> silent = run(true);
-    ASSERT_EQ(reference.size(), silent.size());
-    for (size_t s = 0; s < reference.size(); ++s)
-        ASSERT_NEAR(silent[s], reference[s], 1e-9) << s;
+    });
 }
 
 TEST(MultibandCore, TailCoversTheCrossoversRingDownToSilence)
