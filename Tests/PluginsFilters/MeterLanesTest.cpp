@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -124,26 +125,24 @@ void StepBothWays(std::vector<CMeterLane>& grouped, std::vector<CMeterLane>& alo
     }
 }
 
-} // namespace
-
-// Every lane count the stepping groups differently (one to four vectors, and more than one group of
-// sixteen) at lengths around the two-sample reads, with peak holds and without (the meters' usual
-// case): each lane ends bit for bit where it ends alone, counters and clip flags included.
-TEST(MeterLanes, GroupedStepsEqualEachLaneAloneBitForBit)
+// For each lane count and length, with peak holds and without: lanes made by make(lane, levels,
+// peakHolds) over levels drawn one by one from level(), stepped both ways.
+template <class Level, class Make>
+void StepDrawnLanesBothWays(std::initializer_list<int32_t> counts, std::initializer_list<int32_t> lengths,
+                            Level level, Make make)
 {
-    CRandom random{17};
     for (bool peakHolds : {true, false}) {
-        for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17}) {
-            for (int32_t frames : {0, 1, 2, 3, 4, 5, 7, 8, 9, 63, 1021}) {
+        for (int32_t n : counts) {
+            for (int32_t frames : lengths) {
                 std::vector<std::vector<double>> levels(static_cast<size_t>(n));
                 std::vector<CMeterLane> grouped, alone;
                 for (int32_t j = 0; j < n; ++j) {
                     auto& l = levels[static_cast<size_t>(j)];
                     for (int32_t s = 0; s < frames; ++s)
-                        l.push_back(random.Level());
-                    // A lane can be given no storage when it has no frames.
-                    grouped.push_back(MakeLane(j, l.data(), peakHolds));
-                    alone.push_back(MakeLane(j, l.data(), peakHolds));
+                        l.push_back(level());
+                    const CMeterLane lane = make(j, l.data(), peakHolds);
+                    grouped.push_back(lane);
+                    alone.push_back(lane);
                 }
                 StepBothWays(grouped, alone, frames,
                              (testing::Message() << n << " lanes, " << frames << " frames"
@@ -152,6 +151,19 @@ TEST(MeterLanes, GroupedStepsEqualEachLaneAloneBitForBit)
             }
         }
     }
+}
+
+} // namespace
+
+// Every lane count the stepping groups differently (one to four vectors, and more than one group of
+// sixteen) at lengths around the two-sample reads, with peak holds and without (the meters' usual
+// case): each lane ends bit for bit where it ends alone, counters and clip flags included.
+TEST(MeterLanes, GroupedStepsEqualEachLaneAloneBitForBit)
+{
+    CRandom random{17};
+    // A lane can be given no storage when it has no frames.
+    StepDrawnLanesBothWays({1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17}, {0, 1, 2, 3, 4, 5, 7, 8, 9, 63, 1021},
+                           [&] { return random.Level(); }, MakeLane);
 }
 
 // Long runs of one value: a hold of a few samples runs out and the level releases to the flush.
@@ -180,30 +192,16 @@ TEST(MeterLanes, HoldsRunOutAndReleasesFlushLikeEachLaneAlone)
 TEST(MeterLanes, LevelsClearOfTheFlushStepLikeEachLaneAloneBitForBit)
 {
     CRandom random{5};
-    for (bool peakHolds : {true, false}) {
-        for (int32_t n : {3, 8, 16}) {
-            for (int32_t frames : {1, 2, 3, 4, 65, 512}) {
-                std::vector<std::vector<double>> levels(static_cast<size_t>(n));
-                std::vector<CMeterLane> grouped, alone;
-                for (int32_t j = 0; j < n; ++j) {
-                    auto& l = levels[static_cast<size_t>(j)];
-                    for (int32_t s = 0; s < frames; ++s)
-                        l.push_back(2.5 * (static_cast<double>(random.Next()) / 16777216.0 - 0.5));
-                    CMeterLane lane = MakeLane(j, nullptr, peakHolds);
-                    lane.levels = l.data();
-                    // Normal starting levels: the table's subnormal and NaN ones are for the flushed form.
-                    lane.peakState.level = 0.125 * static_cast<double>(j + 1);
-                    lane.holdState.level = 0.25;
-                    grouped.push_back(lane);
-                    alone.push_back(lane);
-                }
-                StepBothWays(grouped, alone, frames,
-                             (testing::Message() << n << " lanes, " << frames << " frames"
-                                                 << (peakHolds ? "" : ", no peak hold"))
-                                 .GetString());
-            }
-        }
-    }
+    StepDrawnLanesBothWays(
+        {3, 8, 16}, {1, 2, 3, 4, 65, 512},
+        [&] { return 2.5 * (static_cast<double>(random.Next()) / 16777216.0 - 0.5); },
+        [](int32_t j, const double* levels, bool peakHolds) {
+            CMeterLane lane = MakeLane(j, levels, peakHolds);
+            // Normal starting levels: the table's subnormal and NaN ones are for the flushed form.
+            lane.peakState.level = 0.125 * static_cast<double>(j + 1);
+            lane.holdState.level = 0.25;
+            return lane;
+        });
 }
 
 // Blocks in a row where levels pass the flush border mid-block: a decay into silence, a decay that a

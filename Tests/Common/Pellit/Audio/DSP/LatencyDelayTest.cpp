@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using DSPTest::Context;
 using DSPTest::CTestStreams;
 using Pellit::Audio::DSP::CLatencyDelay;
@@ -134,52 +136,56 @@ TEST(LatencyDelayTest, DelayBeyondTheReserveIsReportedAndGrowsKeepingTheHistory)
 // followed: the same delay asked after it is applied anew.
 TEST(LatencyDelayTest, TheSameDelayAgainFollowsEveryChangeMadeInBetween)
 {
+    struct Case
     {
-        SCOPED_TRACE("a channel's own delay");
+        const char* what;
+        int32_t initFrames;
+        std::function<void(CLatencyDelay&)> steps;
+    };
+    const Case cases[] = {
+        {"a channel's own delay", 512,
+         [](CLatencyDelay& delay) {
+             delay.SetDelay(5);
+             delay.SetChannelDelay(0, 2);
+             delay.SetDelay(5);
+             EXPECT_EQ(delay.GetChannelDelay(0), 5);
+         }},
+        {"a channel added by Init", 512,
+         [](CLatencyDelay& delay) {
+             delay.SetDelay(300);
+             delay.Init(512, 2);
+             delay.SetDelay(300);
+             EXPECT_EQ(delay.GetChannelDelay(1), 300);
+         }},
+        {"room made by Reserve", 512,
+         [](CLatencyDelay& delay) {
+             EXPECT_FALSE(delay.SetDelay(600));
+             delay.Reserve(1024);
+             EXPECT_TRUE(delay.SetDelay(600));
+             EXPECT_EQ(delay.GetBufferLength(0), 1024);
+         }},
+        {"room made by Grow", 512,
+         [](CLatencyDelay& delay) {
+             EXPECT_FALSE(delay.SetDelay(600));
+             delay.Grow(600);
+             EXPECT_TRUE(delay.SetDelay(600));
+         }},
+        {"a ring lengthened by ResizeBuffers", 0,
+         [](CLatencyDelay& delay) {
+             delay.Reserve(1024);
+             delay.SetDelay(3);
+             EXPECT_EQ(delay.GetBufferLength(0), 4);
+             delay.ResizeBuffers(1000);
+             EXPECT_EQ(delay.GetBufferLength(0), 1024);
+             delay.SetDelay(3);
+             EXPECT_EQ(delay.GetBufferLength(0), 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         CLatencyDelay delay(1);
-        delay.Init(512, 1);
-        delay.SetDelay(5);
-        delay.SetChannelDelay(0, 2);
-        delay.SetDelay(5);
-        EXPECT_EQ(delay.GetChannelDelay(0), 5);
-    }
-    {
-        SCOPED_TRACE("a channel added by Init");
-        CLatencyDelay delay(1);
-        delay.Init(512, 1);
-        delay.SetDelay(300);
-        delay.Init(512, 2);
-        delay.SetDelay(300);
-        EXPECT_EQ(delay.GetChannelDelay(1), 300);
-    }
-    {
-        SCOPED_TRACE("room made by Reserve");
-        CLatencyDelay delay(1);
-        delay.Init(512, 1);
-        EXPECT_FALSE(delay.SetDelay(600));
-        delay.Reserve(1024);
-        EXPECT_TRUE(delay.SetDelay(600));
-        EXPECT_EQ(delay.GetBufferLength(0), 1024);
-    }
-    {
-        SCOPED_TRACE("room made by Grow");
-        CLatencyDelay delay(1);
-        delay.Init(512, 1);
-        EXPECT_FALSE(delay.SetDelay(600));
-        delay.Grow(600);
-        EXPECT_TRUE(delay.SetDelay(600));
-    }
-    {
-        SCOPED_TRACE("a ring lengthened by ResizeBuffers");
-        CLatencyDelay delay(1);
-        delay.Init(0, 1);
-        delay.Reserve(1024);
-        delay.SetDelay(3);
-        EXPECT_EQ(delay.GetBufferLength(0), 4);
-        delay.ResizeBuffers(1000);
-        EXPECT_EQ(delay.GetBufferLength(0), 1024);
-        delay.SetDelay(3);
-        EXPECT_EQ(delay.GetBufferLength(0), 4);
+        delay.Init(c.initFrames, 1);
+        c.steps(delay);
     }
 }
 
