@@ -131,13 +131,31 @@ bool KeepsIdentities(const CPipeline& p) noexcept
     constexpr uint64_t sign = uint64_t{1} << 63;
     for (int32_t i = 0; i < p.laneCount; ++i) {
         const int32_t v = p.lanes[i].v, j = p.lanes[i].j;
-        const bool same = p.lanes[i].copy < 2 ? bits(p.k[2][v][j]) == bits(p.k[0][v][j])
-                                              : bits(p.k[3][v][j]) == (bits(p.k[1][v][j]) ^ sign) &&
-                                                    bits(p.k[4][v][j]) == (bits(p.k[0][v][j]) ^ sign);
+        const double b0 = p.k[0][v][j];
+        const bool same = p.lanes[i].copy < 2
+                              ? bits(p.k[2][v][j]) == bits(b0) && bits(p.k[1][v][j]) == bits(b0 + b0) &&
+                                    (b0 == 0.0 || std::fabs(b0) >= 0x1p-200)
+                              : bits(p.k[3][v][j]) == (bits(p.k[1][v][j]) ^ sign) &&
+                                    bits(p.k[4][v][j]) == (bits(b0) ^ sign);
         if (!same)
             return false;
     }
     return true;
+}
+
+// With the identities 2 b0 x is b1 x bit for bit while b0 x is not subnormal: |x| at least 2^-1022 over
+// the smallest nonzero |b0|, rounded up to a power of two.
+double SpeculationBound(const CPipeline& p) noexcept
+{
+    double bound = 0x1p-1021;
+    if (!p.identities)
+        return bound;
+    for (int32_t i = 0; i < p.laneCount; ++i) {
+        const double b0 = std::fabs(p.k[0][p.lanes[i].v][p.lanes[i].j]);
+        if (p.lanes[i].copy < 2 && b0 != 0.0)
+            bound = std::max(bound, std::ldexp(1.0, -1022 - std::ilogb(b0)));
+    }
+    return bound;
 }
 
 // Every lane: those of copies left out stay zero.
@@ -207,6 +225,7 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
             p.firstOrder[v][j] = allBits;
     });
     p.identities = KeepsIdentities(p);
+    p.speculationBound = SpeculationBound(p);
 }
 
 void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
@@ -222,6 +241,7 @@ void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
         SetCoefficients(p, lane.v, lane.j, lane.copy < 2 ? lp : ap, lane.stage);
     }
     p.identities = KeepsIdentities(p);
+    p.speculationBound = SpeculationBound(p);
 }
 
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,

@@ -56,9 +56,13 @@ struct alignas(32) CPipeline
     double live[MaxVectors][4] = {};
     bool odd = false;
     // Every section's coefficients keep the identities ComputeCoefficients gives them, bit for bit: a
-    // low-pass section's b2 equals its b0, an allpass section's a1 and a2 equal its b1 and b0 negated
-    // (first-order stages do not). Lanes past a chain's end, which only ever output zeros, are left out.
+    // low-pass section's b2 equals its b0 and its b1 twice that (b0 zero or of magnitude at least 2^-200),
+    // an allpass section's a1 and a2 equal its b1 and b0 negated (first-order stages do not). Lanes past a
+    // chain's end, which only ever output zeros, are left out.
     bool identities = false;
+    // The ring passes run speculatively while no output's magnitude falls below this: the flush bound,
+    // with the identities raised to the least input whose low-pass products b0 x stay normal.
+    double speculationBound = 0x1p-1021;
     // 0: the vector before feeds this one; 1: the remainder feeds the chain; 2: the accumulator does.
     int8_t source[MaxVectors] = {};
     // For a chain's first vector: the chain's last vector, whose lanes shifted by one feed it.

@@ -484,6 +484,8 @@ struct TFixedPass
         // y[slot][vector]: outputs; x[slot][chain]: inputs of the chains' first vectors.
         double y[4][V][4];
         double x[4][3][4];
+        // p[slot][vector]: b0 x of the low-pass vectors (Products).
+        double p[4][A][4];
     };
 
     // The order of the vectors within a steady step: each chain from its last vector down (a vector reads
@@ -524,7 +526,9 @@ struct TFixedPass
     // identities), and the loads they make redundant are left out: a low-pass section's b2 is its b0; an
     // allpass section's a1 and a2 are its b1 and b0 negated, so that adding a1 y1 and a2 y2 is subtracting
     // b1 y1 and b0 y2, which rounds the same.
-    template <bool Speculative, int32_t Phase, int32_t D, int32_t M, bool Identities = false>
+    // Products (steady steps with the identities): a low-pass section's b0 x goes to the ring, where b0 x2 is
+    // that of two steps before and b1 x1 twice that of the step before (EnterProducts says when exactly).
+    template <bool Speculative, int32_t Phase, int32_t D, int32_t M, bool Identities = false, bool Products = false>
     __attribute__((target("avx2"), always_inline)) static inline void
     RingStep(const CPipeline& p, CLaneStates* lanes, CRing& ring, __m256d (&y1)[V], const float* remainder,
              int32_t remStride, const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
@@ -539,6 +543,7 @@ struct TFixedPass
             if constexpr (WithCompensation)
                 ain = _mm256_set1_pd(accumulator[static_cast<ptrdiff_t>(t) * accStride]);
         }
+        static_assert(!Products || (Identities && WithLowPass && Phase == SteadyPhase));
         __m256d stepLow = _mm256_set1_pd(1.0);
         __m256d wrap[3];
         const auto wrapChain = [&]<int32_t C>(std::integral_constant<int32_t, C>)
@@ -629,7 +634,15 @@ struct TFixedPass
                 __m256d x, x1, x2;
                 inputs(i, x, x1, x2);
                 __m256d y;
-                if constexpr (Identities && ChainOf(v) == 0) {
+                if constexpr (Products && ChainOf(v) == 0) {
+                    const __m256d now = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
+                    _mm256_store_pd(ring.p[Now][I], now);
+                    const __m256d back1 = _mm256_load_pd(ring.p[Back1][I]);
+                    y = _mm256_add_pd(now, _mm256_add_pd(back1, back1));
+                    y = _mm256_add_pd(y, _mm256_load_pd(ring.p[Back2][I]));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), y1Of(i)));
+                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), y2Of(i)));
+                } else if constexpr (Identities && ChainOf(v) == 0) {
                     __m256d k0 = _mm256_load_pd(p.k[0][v]);
                     Pin(k0);
                     y = _mm256_mul_pd(k0, x);
@@ -734,6 +747,24 @@ struct TFixedPass
     static constexpr int32_t FillSteps = Last + 2;
     static constexpr int32_t FillSlot(int32_t d) { return ((d - FillSteps) % 4 + 4) % 4; }
 
+    // Products: b0 x of the low-pass vectors at the two steps before the first steady one (slots 2 and 3).
+    // Twice b0 x is b1 x bit for bit unless b0 x is subnormal, which no input of magnitude at least
+    // CPipeline::speculationBound makes (nor a zero): the steady steps watch their outputs against that
+    // bound, and the fill's outputs that these products and the first steady step's take are watched here.
+    // A chain's input (lane 0 of its first vector) is a float, whose products are never subnormal.
+    __attribute__((target("avx2"), always_inline)) static inline void EnterProducts(const CPipeline& p, CRing& ring,
+                                                                                    __m256d& low) noexcept
+    {
+#pragma GCC unroll 4
+        for (int32_t v = 0; v < A; ++v)
+#pragma GCC unroll 2
+            for (int32_t slot = 2; slot < 4; ++slot) {
+                const __m256d x = _mm256_load_pd(v == 0 ? ring.x[slot][0] : ring.y[slot - 1][v - 1]);
+                _mm256_store_pd(ring.p[slot][v], _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x));
+                Finish<true>(v, _mm256_load_pd(ring.y[slot][v]), low);
+            }
+    }
+
     // The steady steps from FillSteps to n - 1: in groups of four, then the rest (returned) in slots 0 up.
     // Kept apart from the fill and the drain: inlined among them, its loop spills more.
     template <bool Speculative, bool Identities>
@@ -742,14 +773,18 @@ struct TFixedPass
            const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
            double* compensationOut, __m256d& low, int32_t n) noexcept
     {
+        constexpr bool Products = WithLowPass && Identities;
         __m256d y[V];
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i)
             y[i] = y1[i];
         __m256d stepsLow = low;
+        if constexpr (Products)
+            EnterProducts(p, ring, stepsLow);
 #define ZM_STEADY(M, T)                                                                                                \
-    RingStep<Speculative, SteadyPhase, 0, M, Identities>(p, nullptr, ring, y, remainder, remStride, accumulator,        \
-                                                         accStride, lowPassOut, allPassOut, compensationOut, stepsLow, T)
+    RingStep<Speculative, SteadyPhase, 0, M, Identities, Products>(p, nullptr, ring, y, remainder, remStride,          \
+                                                                   accumulator, accStride, lowPassOut, allPassOut,     \
+                                                                   compensationOut, stepsLow, T)
         int32_t t = FillSteps;
         for (; t + 4 <= n; t += 4) {
             ZM_STEADY(0, t);
@@ -814,7 +849,7 @@ struct TFixedPass
                 : Steady<Speculative, false>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut,
                                              allPassOut, compensationOut, low, n);
         if constexpr (Speculative)
-            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
+            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(p.speculationBound), _CMP_LT_OQ)) != 0)
                 return false;
         // The drain runs step n in slot 0: the three steps before move to slots 1 to 3.
         if (rest != 0) {

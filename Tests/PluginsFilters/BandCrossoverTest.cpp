@@ -194,6 +194,7 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhetherOrNotTheCoefficient
     const Case cases[] = {
         {"as computed", [](CCrossover&) {}, true},
         {"a low-pass b2 an ulp off its b0", [&](CCrossover& x) { up(x.lowPass.sections[5].b2); }, false},
+        {"a low-pass b1 an ulp off twice its b0", [&](CCrossover& x) { up(x.lowPass.sections[3].b1); }, false},
         {"an allpass a1 an ulp off -b1", [&](CCrossover& x) { up(x.allPass.sections[2].a1); }, false},
         {"an allpass a2 an ulp off -b0", [&](CCrossover& x) { up(x.allPass.sections[7].a2); }, false},
     };
@@ -308,6 +309,51 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormFromArbitraryStates)
                             ExpectSameState(fast.SplitState(0, c, which), slow.SplitState(0, c, which)))
                             << "crossover " << c << " cascade " << which;
                 ASSERT_NO_FATAL_FAILURE(ExpectSameState(fast.CompensationState(0, 1), slow.CompensationState(0, 1)));
+            }
+        }
+    }
+}
+
+// Speculative passes take a low-pass section's b1 x1 as twice its b0 x1, which rounds differently where
+// b0 x1 is subnormal. A low cut-off (small b0) and states just above the flush bound make such products
+// and outputs small enough to show the difference, for a whole block of zeros or for the first steps of
+// one that then turns to noise: every block must still equal the per-sample form, states included.
+TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhereLowPassProductsLeaveTheNormalRange)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    std::vector<double> compensated;
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> mantissa(0.5, 1.0);
+    std::uniform_int_distribution<int32_t> exponent(-1020, -1012), sign(0, 1), zeros(0, 3);
+    for (int32_t order : {6, 8, 12, 16}) {
+        for (int32_t n : {17, 18, 19, 20, 21, 25, 40, 512}) {
+            for (int32_t round = 0; round < 4; ++round) {
+                SCOPED_TRACE(testing::Message() << "order " << order << " n " << n << " round " << round);
+                CCrossoverBank fast = MakeBank(order, 20.0, 1, 3);
+                const auto value = [&] {
+                    const double v = std::ldexp(mantissa(rng), exponent(rng));
+                    return sign(rng) != 0 ? -v : v;
+                };
+                for (int32_t c = 0; c < 2; ++c)
+                    for (int32_t which = 0; which < 3; ++which) {
+                        CCascadeState& st = fast.SplitState(0, c, which);
+                        for (int32_t i = 0; i < st.order / 2; ++i)
+                            st.sections[i] = {value(), value(), value(), value()};
+                    }
+                CCrossoverBank slow(fast);
+                slow.SetUseFastKernels(false);
+                std::vector<float> in = Noise(n, static_cast<uint32_t>(order * 100 + n + round));
+                const int32_t leading = zeros(rng);
+                std::fill(in.begin(), leading == 3 ? in.end() : in.begin() + 2 * leading, 0.0f);
+                const std::vector<float> acc = Noise(n, static_cast<uint32_t>(order + n + round));
+                for (int32_t c = 0; c < 2; ++c)
+                    ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, c, in, acc, compensated));
+                for (int32_t c = 0; c < 2; ++c)
+                    for (int32_t which = 0; which < 3; ++which)
+                        ASSERT_NO_FATAL_FAILURE(
+                            ExpectSameState(fast.SplitState(0, c, which), slow.SplitState(0, c, which)))
+                            << "crossover " << c << " cascade " << which;
             }
         }
     }
