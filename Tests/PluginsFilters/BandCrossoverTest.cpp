@@ -273,6 +273,19 @@ void ExpectSameState(const CCascadeState& a, const CCascadeState& b)
     EXPECT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
 }
 
+// Channel 0 through both crossovers of both banks, then every state the block leaves, bit for bit.
+void ExpectSameBlockAndStates(CCrossoverBank& fast, CCrossoverBank& slow, const std::vector<float>& in,
+                              const std::vector<float>& acc, std::vector<double>& compensated)
+{
+    for (int32_t c = 0; c < 2; ++c)
+        ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, c, in, acc, compensated));
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t which = 0; which < 3; ++which)
+            ASSERT_NO_FATAL_FAILURE(ExpectSameState(fast.SplitState(0, c, which), slow.SplitState(0, c, which)))
+                << "crossover " << c << " cascade " << which;
+    ASSERT_NO_FATAL_FAILURE(ExpectSameState(fast.CompensationState(0, 1), slow.CompensationState(0, 1)));
+}
+
 } // namespace
 
 // From states that no signal left (each section's inputs unrelated to the outputs of the one before,
@@ -301,14 +314,7 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormFromArbitraryStates)
                 slow.SetUseFastKernels(false);
                 const std::vector<float> in = tiny ? std::vector<float>(n, 0.0f) : Noise(n, seed);
                 const std::vector<float> acc = tiny ? std::vector<float>(n, 0.0f) : Noise(n, seed + 1);
-                for (int32_t c = 0; c < 2; ++c)
-                    ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, c, in, acc, compensated));
-                for (int32_t c = 0; c < 2; ++c)
-                    for (int32_t which = 0; which < 3; ++which)
-                        ASSERT_NO_FATAL_FAILURE(
-                            ExpectSameState(fast.SplitState(0, c, which), slow.SplitState(0, c, which)))
-                            << "crossover " << c << " cascade " << which;
-                ASSERT_NO_FATAL_FAILURE(ExpectSameState(fast.CompensationState(0, 1), slow.CompensationState(0, 1)));
+                ASSERT_NO_FATAL_FAILURE(ExpectSameBlockAndStates(fast, slow, in, acc, compensated));
             }
         }
     }
@@ -347,13 +353,7 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhereLowPassProductsLeaveT
                 const int32_t leading = zeros(rng);
                 std::fill(in.begin(), leading == 3 ? in.end() : in.begin() + 2 * leading, 0.0f);
                 const std::vector<float> acc = Noise(n, static_cast<uint32_t>(order + n + round));
-                for (int32_t c = 0; c < 2; ++c)
-                    ASSERT_NO_FATAL_FAILURE(ExpectSameSplitAndSum(fast, slow, c, in, acc, compensated));
-                for (int32_t c = 0; c < 2; ++c)
-                    for (int32_t which = 0; which < 3; ++which)
-                        ASSERT_NO_FATAL_FAILURE(
-                            ExpectSameState(fast.SplitState(0, c, which), slow.SplitState(0, c, which)))
-                            << "crossover " << c << " cascade " << which;
+                ASSERT_NO_FATAL_FAILURE(ExpectSameBlockAndStates(fast, slow, in, acc, compensated));
             }
         }
     }
