@@ -60,8 +60,8 @@ struct alignas(32) CPipeline
     // an allpass section's a1 and a2 equal its b1 and b0 negated (first-order stages do not). Lanes past a
     // chain's end, which only ever output zeros, are left out.
     bool identities = false;
-    // The ring passes run speculatively while no output's magnitude falls below this: the flush bound,
-    // with the identities raised to the least input whose low-pass products b0 x stay normal.
+    // The ring passes run speculatively while no output's magnitude falls below this power of two: the
+    // flush bound, with the identities raised to the least input whose low-pass products b0 x stay normal.
     double speculationBound = 0x1p-1021;
     // 0: the vector before feeds this one; 1: the remainder feeds the chain; 2: the accumulator does.
     int8_t source[MaxVectors] = {};

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -544,7 +545,6 @@ struct TFixedPass
                 ain = _mm256_set1_pd(accumulator[static_cast<ptrdiff_t>(t) * accStride]);
         }
         static_assert(!Products || (Identities && WithLowPass && Phase == SteadyPhase));
-        __m256d stepLow = _mm256_set1_pd(1.0);
         __m256d wrap[3];
         const auto wrapChain = [&]<int32_t C>(std::integral_constant<int32_t, C>)
             __attribute__((target("avx2"), always_inline))
@@ -615,7 +615,8 @@ struct TFixedPass
             __attribute__((target("avx2"), always_inline))
         {
             constexpr int32_t v = VBegin + I;
-            y = Finish<Speculative && Phase == SteadyPhase>(v, y, stepLow);
+            if constexpr (!(Speculative && Phase == SteadyPhase))
+                y = Flush(y);
             _mm256_store_pd(ring.y[Now][I], y);
             if constexpr (Drain) {
                 constexpr int32_t m = EndLanes(v, D);
@@ -727,8 +728,30 @@ struct TFixedPass
                  ...);
             }(std::make_integer_sequence<int32_t, B>{});
         }
-        if constexpr (Speculative && Phase == SteadyPhase)
-            stepsLow = _mm256_min_pd(stepLow, stepsLow);
+        if constexpr (Speculative && Phase == SteadyPhase) {
+            // The watch on the step's outputs, once they are all made (the states' registers hold them, and
+            // nothing is carried through the step for it): the high words of two vectors' magnitudes at a
+            // time, whose unsigned minimum (stepsLow, in integers) orders them down to the bound's power of
+            // two, NaNs above all. Padding lanes' zeros read as 1, as in Finish.
+            __m256i watch = _mm256_castpd_si256(stepsLow);
+            const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+            const auto watched = [&](int32_t i) __attribute__((target("avx2"), always_inline))
+            {
+                const int32_t v = VBegin + i;
+                if (!HasPadding(v))
+                    return y1[i];
+                return _mm256_or_pd(y1[i], _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
+                                                         IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
+            };
+#pragma GCC unroll 8
+            for (int32_t i = 0; i < V; i += 2) {
+                const __m256d a = watched(i), b = i + 1 < V ? watched(i + 1) : a;
+                const __m256 words = _mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), 0xDD);
+                const __m256 high = _mm256_and_ps(words, abs);
+                watch = _mm256_min_epu32(watch, _mm256_castps_si256(high));
+            }
+            stepsLow = _mm256_castsi256_pd(watch);
+        }
         // Outputs of samples t - (length - 1): a fill has them from step length - 1 on, a drain until the
         // chain's last sample n - 1.
         constexpr int32_t AllPassReady = L - 1;
@@ -778,9 +801,10 @@ struct TFixedPass
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i)
             y[i] = y1[i];
-        __m256d stepsLow = low;
         if constexpr (Products)
-            EnterProducts(p, ring, stepsLow);
+            EnterProducts(p, ring, low);
+        // The steps' watch: the smallest high word of a magnitude's bits met (RingStep); a trip leaves low 0.
+        __m256d stepsLow = _mm256_castsi256_pd(_mm256_set1_epi32(0x7FFFFFFF));
 #define ZM_STEADY(M, T)                                                                                                \
     RingStep<Speculative, SteadyPhase, 0, M, Identities, Products>(p, nullptr, ring, y, remainder, remStride,          \
                                                                    accumulator, accStride, lowPassOut, allPassOut,     \
@@ -803,7 +827,9 @@ struct TFixedPass
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i)
             y1[i] = y[i];
-        low = stepsLow;
+        const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(std::bit_cast<uint64_t>(p.speculationBound) >> 32));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, _mm256_castpd_si256(stepsLow)))) != 0)
+            low = _mm256_setzero_pd();
         return rest;
     }
 
