@@ -151,6 +151,13 @@ struct TFixedPass
         }
     }
 
+    // (in, y0, y1, y2) of y, as a chain's first vector takes it: a lane crossing of 3 cycles and an
+    // in-lane shuffle of 1, where vpermpd takes 6 and a blend 1 more (the wrap lies on the chain's loop).
+    __attribute__((target("avx2"), always_inline)) static inline __m256d Shifted(__m256d y, __m256d in) noexcept
+    {
+        return _mm256_shuffle_pd(_mm256_permute2f128_pd(y, in, 0x02), y, 0x4);
+    }
+
     // A chain's first vector takes the input and the outputs of its last one, shifted by a lane: those of
     // the step before (wrap) or, with a skew of two, of the one before that (wrapEarly).
     __attribute__((target("avx2"), always_inline)) static inline void
@@ -162,9 +169,9 @@ struct TFixedPass
                 continue;
             const int32_t lastV = First[c] + Count[c] - 1 - VBegin;
             const __m256d in = c == 2 ? ain : xin;
-            wrap[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y1[lastV], 0x93), in, 0x1);
+            wrap[c] = Shifted(r.y1[lastV], in);
             if constexpr (Skew == 2)
-                wrapEarly[c] = _mm256_blend_pd(_mm256_permute4x64_pd(r.y2[lastV], 0x93), in, 0x1);
+                wrapEarly[c] = Shifted(r.y2[lastV], in);
         }
     }
 
@@ -286,8 +293,8 @@ struct TFixedPass
                 if (First[c] < VBegin || First[c] >= VEnd)
                     continue;
                 const int32_t lastV = LastOf(First[c]) - VBegin;
-                early[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y2[lastV], 0x93), xin0, 0x1);
-                late[c] = _mm256_blend_pd(_mm256_permute4x64_pd(y1[lastV], 0x93), xin1, 0x1);
+                early[c] = Shifted(y2[lastV], xin0);
+                late[c] = Shifted(y1[lastV], xin1);
             }
             __m256d stepLow = _mm256_set1_pd(1.0);
 #pragma GCC unroll 8
@@ -552,7 +559,7 @@ struct TFixedPass
             constexpr int32_t v0 = First[C];
             if constexpr (v0 >= VBegin && v0 < VEnd && Runs<Phase, D>(v0 - VBegin)) {
                 constexpr int32_t lastV = First[C] + Count[C] - 1 - VBegin;
-                wrap[C] = _mm256_blend_pd(_mm256_permute4x64_pd(y1[lastV], 0x93), C == 2 ? ain : xin, 0x1);
+                wrap[C] = Shifted(y1[lastV], C == 2 ? ain : xin);
                 _mm256_store_pd(ring.x[Now][C], wrap[C]);
             }
         };
