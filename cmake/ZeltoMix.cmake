@@ -7,8 +7,10 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 if(ZM_SANITIZE)
     # gcc's "undefined" set leaves out float-cast-overflow: a float too large for its integer type.
+    # Line tables only (-g1): reports keep their functions, files and lines, and the build stays a few
+    # gigabytes rather than eleven, which a CI machine's disk has room for.
     add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined,float-cast-overflow)
+                        -fno-sanitize-recover=undefined,float-cast-overflow -g1)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
