@@ -158,6 +158,12 @@ struct TFixedPass
         return _mm256_shuffle_pd(_mm256_permute2f128_pd(y, in, 0x02), y, 0x4);
     }
 
+    // An input sample as Shifted takes it: in lane 0 only, which spares the broadcast.
+    __attribute__((target("avx2"), always_inline)) static inline __m256d InputLane(const float* from) noexcept
+    {
+        return _mm256_castpd128_pd256(_mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(from)));
+    }
+
     // A chain's first vector takes the input and the outputs of its last one, shifted by a lane: those of
     // the step before (wrap) or, with a skew of two, of the one before that (wrapEarly).
     __attribute__((target("avx2"), always_inline)) static inline void
@@ -536,7 +542,9 @@ struct TFixedPass
     // b1 y1 and b0 y2, which rounds the same.
     // Products (steady steps with the identities): a low-pass section's b0 x goes to the ring, where b0 x2 is
     // that of two steps before and b1 x1 twice that of the step before (EnterProducts says when exactly).
-    template <bool Speculative, int32_t Phase, int32_t D, int32_t M, bool Identities = false, bool Products = false>
+    // Outputs false: the step leaves its outputs in the ring for GatherOutputs.
+    template <bool Speculative, int32_t Phase, int32_t D, int32_t M, bool Identities = false, bool Products = false,
+              bool Outputs = true>
     __attribute__((target("avx2"), always_inline)) static inline void
     RingStep(const CPipeline& p, CLaneStates* lanes, CRing& ring, __m256d (&y1)[V], const float* remainder,
              int32_t remStride, const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
@@ -547,9 +555,9 @@ struct TFixedPass
         __m256d xin = _mm256_setzero_pd(), ain = _mm256_setzero_pd();
         if constexpr (!Drain) {
             if constexpr (WithSplit)
-                xin = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t) * remStride]);
+                xin = InputLane(remainder + static_cast<ptrdiff_t>(t) * remStride);
             if constexpr (WithCompensation)
-                ain = _mm256_set1_pd(accumulator[static_cast<ptrdiff_t>(t) * accStride]);
+                ain = InputLane(accumulator + static_cast<ptrdiff_t>(t) * accStride);
         }
         static_assert(!Products || (Identities && WithLowPass && Phase == SteadyPhase));
         __m256d wrap[3];
@@ -737,11 +745,11 @@ struct TFixedPass
         }
         if constexpr (Speculative && Phase == SteadyPhase) {
             // The watch on the step's outputs, once they are all made (the states' registers hold them, and
-            // nothing is carried through the step for it): the high words of two vectors' magnitudes at a
-            // time, whose unsigned minimum (stepsLow, in integers) orders them down to the bound's power of
-            // two, NaNs above all. Padding lanes' zeros read as 1, as in Finish.
+            // nothing is carried through the step for it): the high words of two vectors at a time, added to
+            // themselves, which shifts the sign out; their unsigned minimum (stepsLow, in integers) orders
+            // magnitudes down to the bound's power of two, NaNs above all. No mask takes a register from the
+            // step. Padding lanes' zeros read as 1, as in Finish.
             __m256i watch = _mm256_castpd_si256(stepsLow);
-            const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
             const auto watched = [&](int32_t i) __attribute__((target("avx2"), always_inline))
             {
                 const int32_t v = VBegin + i;
@@ -753,17 +761,17 @@ struct TFixedPass
 #pragma GCC unroll 8
             for (int32_t i = 0; i < V; i += 2) {
                 const __m256d a = watched(i), b = i + 1 < V ? watched(i + 1) : a;
-                const __m256 words = _mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), 0xDD);
-                const __m256 high = _mm256_and_ps(words, abs);
-                watch = _mm256_min_epu32(watch, _mm256_castps_si256(high));
+                const __m256i words =
+                    _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), 0xDD));
+                watch = _mm256_min_epu32(watch, _mm256_add_epi32(words, words));
             }
             stepsLow = _mm256_castsi256_pd(watch);
         }
         // Outputs of samples t - (length - 1): a fill has them from step length - 1 on, a drain until the
         // chain's last sample n - 1.
         constexpr int32_t AllPassReady = L - 1;
-        constexpr bool LowPassOut = !Fill || D >= 2 * L - 1;
-        constexpr bool AllPassOut = Fill ? D >= AllPassReady : (!Drain || D < AllPassReady);
+        constexpr bool LowPassOut = Outputs && (!Fill || D >= 2 * L - 1);
+        constexpr bool AllPassOut = Outputs && (Fill ? D >= AllPassReady : (!Drain || D < AllPassReady));
         if constexpr (WithLowPass && LowPassOut)
             StoreLane<0>(y1[OutVector(0) - VBegin], lowPassOut + (t - (2 * L - 1)));
         if constexpr (WithAllPass && AllPassOut)
@@ -795,6 +803,25 @@ struct TFixedPass
             }
     }
 
+    // Chain C's outputs of the four steps from t, which took slots 0 to 3 of the ring: two lanes a shuffle,
+    // where each step's own store takes its lane out of the register with a shuffle of its own.
+    template <int32_t C>
+    __attribute__((target("avx2"), always_inline)) static inline void GatherOutputs(const CRing& ring,
+                                                                                    double* to) noexcept
+    {
+        constexpr int32_t i = OutVector(C) - VBegin, j = OutLane(C), h = j & 2;
+        // Loads the compiler cannot see through: it would keep the four steps' vectors in registers for them.
+        const CRing* r = &ring;
+        asm("" : "+r"(r));
+        const auto pair = [&](int32_t slot) __attribute__((target("avx2"), always_inline))
+        {
+            const __m128d a = _mm_load_pd(&r->y[slot][i][h]), b = _mm_load_pd(&r->y[slot + 1][i][h]);
+            return j % 2 == 0 ? _mm_unpacklo_pd(a, b) : _mm_unpackhi_pd(a, b);
+        };
+        _mm_storeu_pd(to, pair(0));
+        _mm_storeu_pd(to + 2, pair(2));
+    }
+
     // The steady steps from FillSteps to n - 1: in groups of four, then the rest (returned) in slots 0 up.
     // Kept apart from the fill and the drain: inlined among them, its loop spills more.
     template <bool Speculative, bool Identities>
@@ -811,17 +838,33 @@ struct TFixedPass
         if constexpr (Products)
             EnterProducts(p, ring, low);
         // The steps' watch: the smallest high word of a magnitude's bits met (RingStep); a trip leaves low 0.
-        __m256d stepsLow = _mm256_castsi256_pd(_mm256_set1_epi32(0x7FFFFFFF));
+        __m256d stepsLow = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
 #define ZM_STEADY(M, T)                                                                                                \
     RingStep<Speculative, SteadyPhase, 0, M, Identities, Products>(p, nullptr, ring, y, remainder, remStride,          \
                                                                    accumulator, accStride, lowPassOut, allPassOut,     \
                                                                    compensationOut, stepsLow, T)
         int32_t t = FillSteps;
         for (; t + 4 <= n; t += 4) {
-            ZM_STEADY(0, t);
-            ZM_STEADY(1, t + 1);
-            ZM_STEADY(2, t + 2);
-            ZM_STEADY(3, t + 3);
+#define ZM_GROUPED(M, T)                                                                                               \
+    RingStep<Speculative, SteadyPhase, 0, M, Identities, Products, false>(                                             \
+        p, nullptr, ring, y, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut,    \
+        stepsLow, T)
+            // Barriers between the steps: with no output stored between them, the compiler would load the
+            // coefficients once for all four steps and spill them.
+            ZM_GROUPED(0, t);
+            asm("" ::: "memory");
+            ZM_GROUPED(1, t + 1);
+            asm("" ::: "memory");
+            ZM_GROUPED(2, t + 2);
+            asm("" ::: "memory");
+            ZM_GROUPED(3, t + 3);
+#undef ZM_GROUPED
+            if constexpr (WithLowPass)
+                GatherOutputs<0>(ring, lowPassOut + (t - (2 * L - 1)));
+            if constexpr (WithAllPass)
+                GatherOutputs<1>(ring, allPassOut + (t - (L - 1)));
+            if constexpr (WithCompensation)
+                GatherOutputs<2>(ring, compensationOut + (t - (L - 1)));
         }
         const int32_t rest = n - t;
         if (rest > 0)
@@ -834,8 +877,12 @@ struct TFixedPass
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i)
             y1[i] = y[i];
-        const __m256i high = _mm256_set1_epi32(static_cast<int32_t>(std::bit_cast<uint64_t>(p.speculationBound) >> 32));
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, _mm256_castpd_si256(stepsLow)))) != 0)
+        // The bound's high word added to itself (the bound is positive): a word below it is a magnitude below
+        // the bound.
+        const uint32_t doubled = static_cast<uint32_t>(std::bit_cast<uint64_t>(p.speculationBound) >> 31);
+        const __m256i bound = _mm256_set1_epi32(static_cast<int32_t>(doubled));
+        const __m256i reached = _mm256_cmpeq_epi32(_mm256_min_epu32(_mm256_castpd_si256(stepsLow), bound), bound);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(reached)) != 0xFF)
             low = _mm256_setzero_pd();
         return rest;
     }
