@@ -1,16 +1,17 @@
 # Common flags and the three helpers every folder uses: zm_library, zm_test, zm_benchmark.
 
-add_compile_options(-O2 -g -Wall -Wextra -ffp-contract=off)
+# Line tables only (-g1): stack traces, sanitizer reports and profiles keep their functions, files and lines,
+# and the builds stay within a CI machine's disk (full debug information made the sanitizer build eleven
+# gigabytes and Release three).
+add_compile_options(-O2 -g1 -Wall -Wextra -ffp-contract=off)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 if(ZM_SANITIZE)
     # gcc's "undefined" set leaves out float-cast-overflow: a float too large for its integer type.
-    # Line tables only (-g1): reports keep their functions, files and lines, and the build stays a few
-    # gigabytes rather than eleven, which a CI machine's disk has room for.
     add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined,float-cast-overflow -g1)
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
