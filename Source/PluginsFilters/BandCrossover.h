@@ -11,8 +11,10 @@
 // flushed near the denormal range after every section.
 namespace Pellit::Audio::DSP::Algorithm {
 
-// |x| < 2^-1021 (biased exponent 0 or 1, subnormals included) becomes +0.
-inline double FlushDenormal(double x) noexcept { return (x < 0.0 ? -x : x) < 0x1p-1021 ? 0.0 : x; }
+// The flush bound: |x| below it (biased exponent 0 or 1, subnormals included) becomes +0.
+inline constexpr double FlushBound = 0x1p-1021;
+
+inline double FlushDenormal(double x) noexcept { return (x < 0.0 ? -x : x) < FlushBound ? 0.0 : x; }
 
 // Narrowed to float; a float with a zero exponent field (zero or subnormal) is stored as +0.
 inline float StoreFloat(double x) noexcept

@@ -147,7 +147,7 @@ bool KeepsIdentities(const CPipeline& p) noexcept
 // the smallest nonzero |b0|, rounded up to a power of two.
 double SpeculationBound(const CPipeline& p) noexcept
 {
-    double bound = 0x1p-1021;
+    double bound = FlushBound;
     if (!p.identities)
         return bound;
     for (int32_t i = 0; i < p.laneCount; ++i) {
@@ -156,6 +156,13 @@ double SpeculationBound(const CPipeline& p) noexcept
             bound = std::max(bound, std::ldexp(1.0, -1022 - std::ilogb(b0)));
     }
     return bound;
+}
+
+// What the coefficients just set allow the passes: the identities and the speculation's bound.
+void SetSpeculation(CPipeline& p) noexcept
+{
+    p.identities = KeepsIdentities(p);
+    p.speculationBound = SpeculationBound(p);
 }
 
 // Every lane: those of copies left out stay zero.
@@ -224,8 +231,7 @@ void Pack(const CCrossover& crossover, CPipeline& p) noexcept
         else
             p.firstOrder[v][j] = allBits;
     });
-    p.identities = KeepsIdentities(p);
-    p.speculationBound = SpeculationBound(p);
+    SetSpeculation(p);
 }
 
 void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
@@ -240,8 +246,7 @@ void PackCoefficients(const CCrossover& crossover, CPipeline& p) noexcept
         const CPipeline::CLane& lane = p.lanes[i];
         SetCoefficients(p, lane.v, lane.j, lane.copy < 2 ? lp : ap, lane.stage);
     }
-    p.identities = KeepsIdentities(p);
-    p.speculationBound = SpeculationBound(p);
+    SetSpeculation(p);
 }
 
 void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState& lp2, const CCascadeState& ap,

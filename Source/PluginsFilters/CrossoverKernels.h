@@ -62,7 +62,7 @@ struct alignas(32) CPipeline
     bool identities = false;
     // The ring passes run speculatively while no output's magnitude falls below this power of two: the
     // flush bound, with the identities raised to the least input whose low-pass products b0 x stay normal.
-    double speculationBound = 0x1p-1021;
+    double speculationBound = FlushBound;
     // 0: the vector before feeds this one; 1: the remainder feeds the chain; 2: the accumulator does.
     int8_t source[MaxVectors] = {};
     // For a chain's first vector: the chain's last vector, whose lanes shifted by one feed it.
@@ -96,11 +96,11 @@ struct alignas(32) CLaneStates
 
 bool Available() noexcept;
 
-// |y| < 2^-1021 becomes +0, four at a time (FlushDenormal).
+// |y| < FlushBound becomes +0, four at a time (FlushDenormal).
 __attribute__((target("avx2"), always_inline)) inline __m256d Flush(__m256d y) noexcept
 {
     const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ), y);
+    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(FlushBound), _CMP_LT_OQ), y);
 }
 
 // Narrowed as static_cast does (round to nearest); zero exponent fields become +0 (StoreFloat).

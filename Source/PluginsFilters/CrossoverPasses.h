@@ -1196,7 +1196,7 @@ struct TFixedPass
                 for (; t < n; ++t)
                     ZM_STEP(false, Speculative, -1, t);
                 if constexpr (Speculative)
-                    if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
+                    if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(FlushBound), _CMP_LT_OQ)) != 0)
                         return false;
                 const ptrdiff_t at = n;
                 Drain(p, lanes, r,
@@ -1227,7 +1227,7 @@ struct TFixedPass
             ZM_STEP(true, false, -1, t);
 #undef ZM_STEP
         if constexpr (Speculative)
-            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) != 0)
+            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(FlushBound), _CMP_LT_OQ)) != 0)
                 return false;
         for (int32_t i = 0; i < V; ++i) {
             _mm256_store_pd(lanes.s[X1][VBegin + i], r.x1[i]);
