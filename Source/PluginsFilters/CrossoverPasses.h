@@ -837,7 +837,7 @@ struct TFixedPass
             y[i] = y1[i];
         if constexpr (Products)
             EnterProducts(p, ring, low);
-        // The steps' watch: the smallest high word of a magnitude's bits met (RingStep); a trip leaves low 0.
+        // The steps' watch: the smallest doubled high word of an output's bits met (RingStep); a trip leaves low 0.
         __m256d stepsLow = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
 #define ZM_STEADY(M, T)                                                                                                \
     RingStep<Speculative, SteadyPhase, 0, M, Identities, Products>(p, nullptr, ring, y, remainder, remStride,          \
