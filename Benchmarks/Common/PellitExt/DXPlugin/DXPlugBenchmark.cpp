@@ -1,0 +1,90 @@
+// The mono module streaming as a host runs it: 32-bit float blocks of 512 frames at 44.1 kHz pushed
+// through the filter's pins, 7 bands at slope 16, the six crossover frequencies still or each under one
+// linear envelope segment across the whole run. Beside the product benchmarks' chain it shows what the
+// pins, the processor and the media parameters add. Counter "per_frame" is the time per frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Platform/DirectShow/TestHost.h"
+#include "PluginsFilters/Product.h"
+
+namespace {
+
+constexpr LONG Frames = 512;
+constexpr DWORD Rate = 44100;
+constexpr REFERENCE_TIME Second = 10000000;
+
+DirectShowHost::CModule& Module()
+{
+    static DirectShowHost::CModule module;
+    if (!module.IsLoaded() && !module.Load(ZM_DX_MONO_MODULE, nullptr))
+        std::abort();
+    return module;
+}
+
+DWORD Param(DirectShowHost::CFilterHost& host, const std::string& label)
+{
+    const LONG index = host.FindParam(label);
+    if (index < 0)
+        std::abort();
+    return static_cast<DWORD>(index);
+}
+
+void BM_DXMono(benchmark::State& state)
+{
+    const bool automated = state.range(0) != 0;
+    DirectShowHost::CFilterHost host;
+    CLSID clsid{};
+    PluginsFilters::GetFilterClassId(clsid);
+    if (host.CreateFilter(Module(), clsid) != S_OK)
+        std::abort();
+    IMediaParams* params = host.MediaParams();
+    // Positions: 1 is the largest band count and the steepest slope.
+    params->SetParam(Param(host, "Bands"), 1.0f);
+    std::vector<DWORD> frequencies;
+    std::vector<MP_DATA> starts;
+    for (int c = 1; c <= 6; ++c) {
+        const std::string pair = std::to_string(c) + "-" + std::to_string(c + 1);
+        params->SetParam(Param(host, "Slope " + pair), 1.0f);
+        frequencies.push_back(Param(host, "Freq " + pair));
+        MP_DATA value = 0.0f;
+        params->GetParam(frequencies.back(), &value);
+        starts.push_back(value);
+    }
+    DirectShowHost::CAudioFormat format;
+    format.tag = WAVE_FORMAT_IEEE_FLOAT;
+    format.bits = 32;
+    format.channels = 1;
+    format.rate = Rate;
+    format.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+    if (host.Connect(format, Frames) != S_OK || host.Run() != S_OK)
+        std::abort();
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> input(Frames);
+    for (float& x : input)
+        x = noise(random);
+    if (automated)
+        for (size_t c = 0; c < frequencies.size(); ++c) {
+            // An hour, rising by a fifth of the range at most.
+            MP_ENVELOPE_SEGMENT s{0, 3600 * Second, starts[c], std::min(starts[c] + 0.2f, 1.0f), MP_CURVE_LINEAR, 0};
+            params->AddEnvelope(frequencies[c], 1, &s);
+        }
+    for (auto _ : state) {
+        host.Push(input.data(), Frames);
+        benchmark::DoNotOptimize(host.Output().data());
+        host.ClearOutput();
+    }
+    host.Stop();
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * Frames,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_DXMono)->ArgName("automated")->Arg(0)->Arg(1);
