@@ -1,7 +1,9 @@
 // The mono module streaming as a host runs it: 32-bit float blocks of 512 frames at 44.1 kHz pushed
-// through the filter's pins, 7 bands at slope 16, the six crossover frequencies still or each under one
-// linear envelope segment across the whole run. Beside the product benchmarks' chain it shows what the
-// pins, the processor and the media parameters add. Counter "per_frame" is the time per frame.
+// through the filter's pins, 7 bands at slope 16, the six crossover frequencies still (automated 0), each
+// under one linear envelope segment across the whole run (1) or each sent a linear segment for every
+// block just ahead of it, up one block and down the next, as hosts that stream their automation do (2).
+// Beside the product benchmarks' chain it shows what the pins, the processor and the media parameters add.
+// Counter "per_frame" is the time per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ DWORD Param(DirectShowHost::CFilterHost& host, const std::string& label)
 
 void BM_DXMono(benchmark::State& state)
 {
-    const bool automated = state.range(0) != 0;
+    const int64_t automation = state.range(0);
     DirectShowHost::CFilterHost host;
     CLSID clsid{};
     PluginsFilters::GetFilterClassId(clsid);
@@ -69,13 +71,24 @@ void BM_DXMono(benchmark::State& state)
     std::vector<float> input(Frames);
     for (float& x : input)
         x = noise(random);
-    if (automated)
+    if (automation == 1)
         for (size_t c = 0; c < frequencies.size(); ++c) {
             // An hour, rising by a fifth of the range at most.
             MP_ENVELOPE_SEGMENT s{0, 3600 * Second, starts[c], std::min(starts[c] + 0.2f, 1.0f), MP_CURVE_LINEAR, 0};
             params->AddEnvelope(frequencies[c], 1, &s);
         }
+    bool up = false;
     for (auto _ : state) {
+        if (automation == 2) {
+            up = !up;
+            const REFERENCE_TIME start = host.FramesPushed() * Second / Rate;
+            const REFERENCE_TIME end = (host.FramesPushed() + Frames) * Second / Rate;
+            for (size_t c = 0; c < frequencies.size(); ++c) {
+                const MP_DATA low = starts[c], high = std::min(starts[c] + 0.01f, 1.0f);
+                MP_ENVELOPE_SEGMENT s{start, end, up ? low : high, up ? high : low, MP_CURVE_LINEAR, 0};
+                params->AddEnvelope(frequencies[c], 1, &s);
+            }
+        }
         host.Push(input.data(), Frames);
         benchmark::DoNotOptimize(host.Output().data());
         host.ClearOutput();
@@ -87,4 +100,4 @@ void BM_DXMono(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DXMono)->ArgName("automated")->Arg(0)->Arg(1);
+BENCHMARK(BM_DXMono)->ArgName("automated")->Arg(0)->Arg(1)->Arg(2);

@@ -102,9 +102,24 @@ HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* adde
     const int32_t passed = std::min(FindSegmentLocked(earliest), present);
     if (passed >= 1 && earliest < lastEvaluated)
         segments.erase(segments.begin(), segments.begin() + passed);
-    std::stable_sort(segments.begin(), segments.end(),
-                     [](const MP_ENVELOPE_SEGMENT& a, const MP_ENVELOPE_SEGMENT& b) { return a.rtStart < b.rtStart; });
+    // Segments sent in time order leave the list sorted: the sort then has nothing to move.
+    const auto byStart = [](const MP_ENVELOPE_SEGMENT& a, const MP_ENVELOPE_SEGMENT& b) {
+        return a.rtStart < b.rtStart;
+    };
+    if (!std::is_sorted(segments.begin(), segments.end(), byStart))
+        std::stable_sort(segments.begin(), segments.end(), byStart);
     segments.erase(std::unique(segments.begin(), segments.end(), SameSegment), segments.end());
+    // A host that keeps sending segments ahead of the evaluation would grow the list without end, and the
+    // streaming thread walks it every block: past MaxPassedSegments, the oldest of the segments the
+    // evaluation has passed (those ahead of the one in force that ended by the last evaluated time) go.
+    if (lastEvaluated > 0) {
+        const int32_t current = FindSegmentLocked(lastEvaluated);
+        int32_t ended = 0;
+        while (ended < current && segments[static_cast<size_t>(ended)].rtEnd <= lastEvaluated)
+            ++ended;
+        if (ended > MaxPassedSegments)
+            segments.erase(segments.begin(), segments.begin() + (ended - MaxPassedSegments));
+    }
     return S_OK;
 }
 

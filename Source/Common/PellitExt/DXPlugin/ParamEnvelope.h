@@ -27,6 +27,10 @@ public:
     // Host or editor thread.
     HRESULT SetValue(MP_DATA value) noexcept;
 
+    // Segments the evaluation has passed that AddSegments keeps: a seek back without a flush or new
+    // segments replays at most that many.
+    static constexpr int32_t MaxPassedSegments = 256;
+
     // Host thread; samplesPerUnit = sample rate x 1e-7.
     HRESULT AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* segments, double samplesPerUnit);
     HRESULT Flush(REFERENCE_TIME start, REFERENCE_TIME end, double samplesPerUnit);

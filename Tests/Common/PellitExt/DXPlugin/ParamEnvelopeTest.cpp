@@ -163,6 +163,38 @@ TEST(ParamEnvelopeTest, NewSegmentsSentOutOfOrderAreAllKept)
     EXPECT_EQ(segments[2].rtStart, 9 * kSecond);
 }
 
+// A host that sends each block's automation as a segment just ahead of the evaluation, for good: the
+// list keeps a bounded tail of passed segments (it grew by one a block, and every block walked it) and
+// the evaluation still follows the newest one.
+TEST(ParamEnvelopeTest, SegmentsSentAheadForGoodKeepABoundedHistory)
+{
+    Envelope e{};
+    constexpr REFERENCE_TIME block = kSecond / 100;
+    for (int k = 0; k < 5000; ++k) {
+        const MP_ENVELOPE_SEGMENT s = Segment(k * block, (k + 1) * block, 0.0f, 1.0f, MP_CURVE_LINEAR);
+        ASSERT_EQ(e.AddSegments(1, &s, kPerUnit), S_OK);
+        e.UpdateAt(k * block + block / 2, kRate);
+    }
+    constexpr int kept = CParamEnvelope::MaxPassedSegments;
+    // The passed ones kept, the one in force and the newest.
+    EXPECT_EQ(e.GetSegmentCount(), kept + 2);
+    EXPECT_NEAR(e.At(4999 * block + block / 4), 0.25f, 1e-6f);
+    // The oldest segments kept are the latest passed ones: a seek back within them replays them.
+    EXPECT_EQ(e.GetSegments().front().rtStart, (4999 - kept - 1) * block);
+    EXPECT_NEAR(e.At((4999 - kept - 1) * block + block / 2), 0.5f, 1e-6f);
+}
+
+// Below the bound nothing the evaluation passed goes while new segments come after it.
+TEST(ParamEnvelopeTest, SegmentsSentAheadKeepWhatWasPassed)
+{
+    Envelope e{Segment(0, kSecond, 0, 1, MP_CURVE_LINEAR), Segment(kSecond, 2 * kSecond, 1, 0, MP_CURVE_LINEAR)};
+    e.UpdateAt(3 * kSecond / 2, kRate);
+    const MP_ENVELOPE_SEGMENT next = Segment(2 * kSecond, 3 * kSecond, 0, 1, MP_CURVE_LINEAR);
+    ASSERT_EQ(e.AddSegments(1, &next, kPerUnit), S_OK);
+    ASSERT_EQ(e.GetSegmentCount(), 3);
+    EXPECT_NEAR(e.At(kSecond / 2), 0.5f, 1e-6f);
+}
+
 TEST(ParamEnvelopeTest, FlushRemovesOverlapsAndKeepsTheValue)
 {
     Envelope e{Segment(0, 10 * kSecond, 0, 1, MP_CURVE_LINEAR),
