@@ -164,8 +164,8 @@ TEST(ParamEnvelopeTest, NewSegmentsSentOutOfOrderAreAllKept)
 }
 
 // A host that sends each block's automation as a segment just ahead of the evaluation, for good: the
-// list keeps a bounded tail of passed segments (it grew by one a block, and every block walked it) and
-// the evaluation still follows the newest one.
+// list keeps a bounded tail of passed segments rather than one more a block, and the evaluation still
+// follows the newest one.
 TEST(ParamEnvelopeTest, SegmentsSentAheadForGoodKeepABoundedHistory)
 {
     Envelope e{};
