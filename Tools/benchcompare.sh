@@ -71,7 +71,9 @@ revision() {
     rev=$(git -C "$root" rev-parse --short=12 --verify "$1^{commit}") ||
         { echo "benchcompare: no revision $1" >&2; exit 2; }
     if [ ! -d "$work/src-$rev" ]; then
-        git -C "$root" worktree add --detach "$work/src-$rev" "$rev" >/dev/null 2>&1
+        # A worktree whose folder was deleted stays registered until pruned.
+        git -C "$root" worktree prune
+        git -C "$root" worktree add --detach "$work/src-$rev" "$rev" >/dev/null
     fi
     build "$work/src-$rev" "$work/$rev"
 }
