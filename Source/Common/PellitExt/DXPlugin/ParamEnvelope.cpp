@@ -84,12 +84,27 @@ HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* adde
     } catch (...) {
         return E_OUTOFMEMORY;
     }
+    REFERENCE_TIME earliest = kMaxTime;
+    for (DWORD k = 0; k < count; ++k)
+        earliest = std::min(earliest, Quantize(added[k].rtStart, f));
+    // A host that keeps sending segments ahead of the evaluation would grow the list without end, and the
+    // streaming thread walks it every block: past MaxPassedSegments, the oldest of the segments that were
+    // there before and that the latest evaluation passed (ahead of the one in force, ended by then) go.
+    // New segments from before that time mean the host went back: nothing goes until the next evaluation.
+    if (earliest < latestEvaluated)
+        latestEvaluated = kMinTime;
+    if (latestEvaluated != kMinTime) {
+        const int32_t current = FindSegmentLocked(latestEvaluated);
+        int32_t ended = 0;
+        while (ended < current && segments[static_cast<size_t>(ended)].rtEnd <= latestEvaluated)
+            ++ended;
+        if (ended > MaxPassedSegments)
+            segments.erase(segments.begin(), segments.begin() + (ended - MaxPassedSegments));
+    }
     const int32_t present = static_cast<int32_t>(segments.size());
     const float low = std::min(paramInfo.mpdMinValue, paramInfo.mpdMaxValue);
     const float high = std::max(paramInfo.mpdMinValue, paramInfo.mpdMaxValue);
-    REFERENCE_TIME earliest = kMaxTime;
     for (DWORD k = 0; k < count; ++k) {
-        earliest = std::min(earliest, Quantize(added[k].rtStart, f));
         MP_ENVELOPE_SEGMENT segment = added[k];
         if (low < high) { // an envelope without a record has no range to keep
             segment.valStart = std::clamp(segment.valStart, low, high);
@@ -109,17 +124,6 @@ HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* adde
     if (!std::is_sorted(segments.begin(), segments.end(), byStart))
         std::stable_sort(segments.begin(), segments.end(), byStart);
     segments.erase(std::unique(segments.begin(), segments.end(), SameSegment), segments.end());
-    // A host that keeps sending segments ahead of the evaluation would grow the list without end, and the
-    // streaming thread walks it every block: past MaxPassedSegments, the oldest of the segments the
-    // evaluation has passed (those ahead of the one in force that ended by the last evaluated time) go.
-    if (lastEvaluated > 0) {
-        const int32_t current = FindSegmentLocked(lastEvaluated);
-        int32_t ended = 0;
-        while (ended < current && segments[static_cast<size_t>(ended)].rtEnd <= lastEvaluated)
-            ++ended;
-        if (ended > MaxPassedSegments)
-            segments.erase(segments.begin(), segments.begin() + (ended - MaxPassedSegments));
-    }
     return S_OK;
 }
 
@@ -130,6 +134,7 @@ HRESULT CParamEnvelope::Flush(REFERENCE_TIME start, REFERENCE_TIME end, double f
     const REFERENCE_TIME to = (end == kMaxTime || end == kMinTime) ? end : Quantize(end, f);
     std::erase_if(segments, [&](const MP_ENVELOPE_SEGMENT& s) { return s.rtStart < to && s.rtEnd > from; });
     lastEvaluated = 0;
+    latestEvaluated = kMinTime;
     // With nothing left to follow, the parameter keeps its present value.
     if (segments.empty() && !IsJumping()) {
         heldValue.store(GetEnvelopeValue(), std::memory_order_relaxed);
@@ -240,6 +245,7 @@ HRESULT CParamEnvelope::UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept
     slope.store(dv, std::memory_order_relaxed);
     curvature.store(d2v, std::memory_order_relaxed);
     lastEvaluated = std::max(lastEvaluated, t);
+    latestEvaluated = t;
     return S_OK;
 }
 

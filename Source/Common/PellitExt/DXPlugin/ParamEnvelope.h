@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     std::atomic<bool> captureFlag{false};
     std::atomic<MP_DATA> heldValue{0.0f};
     REFERENCE_TIME lastEvaluated = 0;
+    // The time of the latest evaluation (lastEvaluated is the furthest one), or the smallest time when the
+    // host went back or flushed since.
+    REFERENCE_TIME latestEvaluated = std::numeric_limits<REFERENCE_TIME>::min();
 };
 
 } // namespace PellitExt::DXPlugin

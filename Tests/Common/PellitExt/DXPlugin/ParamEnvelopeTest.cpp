@@ -4,6 +4,7 @@
 #include <future>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "Common/PellitExt/DXPlugin/ParamEnvelope.h"
 
@@ -182,6 +183,29 @@ TEST(ParamEnvelopeTest, SegmentsSentAheadForGoodKeepABoundedHistory)
     // The oldest segments kept are the latest passed ones: a seek back within them replays them.
     EXPECT_EQ(e.GetSegments().front().rtStart, (4999 - kept - 1) * block);
     EXPECT_NEAR(e.At((4999 - kept - 1) * block + block / 2), 0.5f, 1e-6f);
+}
+
+// A host that goes back without a flush and sends the envelope again from there, then a segment beyond
+// the furthest evaluation before the next block: what it sent stays, though it lies behind that
+// evaluation, and the evaluation follows it.
+TEST(ParamEnvelopeTest, SegmentsSentAgainAfterGoingBackStay)
+{
+    Envelope e{};
+    constexpr REFERENCE_TIME block = kSecond / 100;
+    for (int k = 0; k < 2000; ++k) {
+        const MP_ENVELOPE_SEGMENT s = Segment(k * block, (k + 1) * block, 0.0f, 1.0f, MP_CURVE_LINEAR);
+        ASSERT_EQ(e.AddSegments(1, &s, kPerUnit), S_OK);
+        e.UpdateAt(k * block + block / 2, kRate);
+    }
+    std::vector<MP_ENVELOPE_SEGMENT> again;
+    for (int k = 10; k < 1010; ++k)
+        again.push_back(Segment(k * block, (k + 1) * block, 1.0f, 0.0f, MP_CURVE_LINEAR));
+    ASSERT_EQ(e.AddSegments(static_cast<DWORD>(again.size()), again.data(), kPerUnit), S_OK);
+    const MP_ENVELOPE_SEGMENT ahead = Segment(2100 * block, 2101 * block, 0.0f, 1.0f, MP_CURVE_LINEAR);
+    ASSERT_EQ(e.AddSegments(1, &ahead, kPerUnit), S_OK);
+    EXPECT_GE(e.GetSegmentCount(), 1000);
+    EXPECT_NEAR(e.At(10 * block + block / 4), 0.75f, 1e-6f);
+    EXPECT_NEAR(e.At(600 * block + block / 4), 0.75f, 1e-6f);
 }
 
 // Below the bound nothing the evaluation passed goes while new segments come after it.
