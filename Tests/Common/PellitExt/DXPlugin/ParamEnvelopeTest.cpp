@@ -164,18 +164,25 @@ TEST(ParamEnvelopeTest, NewSegmentsSentOutOfOrderAreAllKept)
     EXPECT_EQ(segments[2].rtStart, 9 * kSecond);
 }
 
+// Blocks of 10 ms, each sent as a segment rising from 0 to 1 just before the block evaluates its middle.
+constexpr REFERENCE_TIME block = kSecond / 100;
+
+void SendAhead(CParamEnvelope& e, int blocks)
+{
+    for (int k = 0; k < blocks; ++k) {
+        const MP_ENVELOPE_SEGMENT s = Segment(k * block, (k + 1) * block, 0.0f, 1.0f, MP_CURVE_LINEAR);
+        ASSERT_EQ(e.AddSegments(1, &s, kPerUnit), S_OK);
+        e.UpdateAt(k * block + block / 2, kRate);
+    }
+}
+
 // A host that sends each block's automation as a segment just ahead of the evaluation, for good: the
 // list keeps a bounded tail of passed segments rather than one more a block, and the evaluation still
 // follows the newest one.
 TEST(ParamEnvelopeTest, SegmentsSentAheadForGoodKeepABoundedHistory)
 {
     Envelope e{};
-    constexpr REFERENCE_TIME block = kSecond / 100;
-    for (int k = 0; k < 5000; ++k) {
-        const MP_ENVELOPE_SEGMENT s = Segment(k * block, (k + 1) * block, 0.0f, 1.0f, MP_CURVE_LINEAR);
-        ASSERT_EQ(e.AddSegments(1, &s, kPerUnit), S_OK);
-        e.UpdateAt(k * block + block / 2, kRate);
-    }
+    ASSERT_NO_FATAL_FAILURE(SendAhead(e, 5000));
     constexpr int kept = CParamEnvelope::MaxPassedSegments;
     // The passed ones kept, the one in force and the newest.
     EXPECT_EQ(e.GetSegmentCount(), kept + 2);
@@ -191,12 +198,7 @@ TEST(ParamEnvelopeTest, SegmentsSentAheadForGoodKeepABoundedHistory)
 TEST(ParamEnvelopeTest, SegmentsSentAgainAfterGoingBackStay)
 {
     Envelope e{};
-    constexpr REFERENCE_TIME block = kSecond / 100;
-    for (int k = 0; k < 2000; ++k) {
-        const MP_ENVELOPE_SEGMENT s = Segment(k * block, (k + 1) * block, 0.0f, 1.0f, MP_CURVE_LINEAR);
-        ASSERT_EQ(e.AddSegments(1, &s, kPerUnit), S_OK);
-        e.UpdateAt(k * block + block / 2, kRate);
-    }
+    ASSERT_NO_FATAL_FAILURE(SendAhead(e, 2000));
     std::vector<MP_ENVELOPE_SEGMENT> again;
     for (int k = 10; k < 1010; ++k)
         again.push_back(Segment(k * block, (k + 1) * block, 1.0f, 0.0f, MP_CURVE_LINEAR));
