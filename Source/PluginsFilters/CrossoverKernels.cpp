@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -158,11 +159,34 @@ double SpeculationBound(const CPipeline& p) noexcept
     return bound;
 }
 
-// What the coefficients just set allow the passes: the identities and the speculation's bound.
+// speculationBound over 2^((u + 1) (e - 54)), u the unwatched steps of a group and e the exponent of the
+// smallest nonzero coefficient of a lane in use (CPipeline::sparseWatchBound); 0 past SparseWatchLimit
+// or for a coefficient not finite.
+double SparseWatchBound(const CPipeline& p) noexcept
+{
+    if (!p.identities)
+        return 0.0;
+    int32_t smallest = std::numeric_limits<int32_t>::max();
+    for (int32_t i = 0; i < p.laneCount; ++i)
+        for (int32_t c = 0; c < 5; ++c) {
+            const double k = p.k[c][p.lanes[i].v][p.lanes[i].j];
+            if (!std::isfinite(k))
+                return 0.0;
+            if (k != 0.0)
+                smallest = std::min(smallest, static_cast<int32_t>(std::ilogb(k)));
+        }
+    if (smallest == std::numeric_limits<int32_t>::max())
+        return 0.0;
+    const int32_t exponent = std::ilogb(p.speculationBound) + (SparseGroup - SparseWatched + 1) * (54 - smallest);
+    return exponent <= SparseWatchLimit ? std::ldexp(1.0, exponent) : 0.0;
+}
+
+// What the coefficients just set allow the passes: the identities and the speculation's bounds.
 void SetSpeculation(CPipeline& p) noexcept
 {
     p.identities = KeepsIdentities(p);
     p.speculationBound = SpeculationBound(p);
+    p.sparseWatchBound = SparseWatchBound(p);
 }
 
 // Every lane: those of copies left out stay zero.

@@ -16,6 +16,14 @@
 namespace Pellit::Audio::DSP::Algorithm::Kernels {
 
 constexpr int32_t MaxVectors = 8;
+// A sparse watch: steps per group, of which the first SparseWatched are watched (CPipeline::
+// sparseWatchBound).
+constexpr int32_t SparseGroup = 12;
+constexpr int32_t SparseWatched = 3;
+// The largest exponent of a sparse watch's bound: signals never come near it but dying away.
+constexpr int32_t SparseWatchLimit = -200;
+// A sparse watch starts from states no nearer its bound than this factor.
+constexpr double SparseWatchMargin = 0x1p100;
 
 // The polynomial sine and cosine of CutoffSinCos, shared with its four-lane form.
 namespace SinCosConstants {
@@ -63,6 +71,17 @@ struct alignas(32) CPipeline
     // The ring passes run speculatively while no output's magnitude falls below this power of two: the
     // flush bound, with the identities raised to the least input whose low-pass products b0 x stay normal.
     double speculationBound = FlushBound;
+    // The bound of a sparse watch (0: none), where the ring passes' steady steps watch SparseWatched
+    // steps of each SparseGroup. A step's inputs are outputs of the three steps before it. A nonzero
+    // output is at least 2^(e - 54) times the smallest nonzero magnitude its step took, e the exponent of
+    // the smallest nonzero coefficient: every product it adds, and so every sum, is a multiple of the
+    // grid of the smallest product. Three steps in a row at least this bound, which is speculationBound
+    // raised by one such factor more than there are unwatched steps, keep those steps and the watched
+    // ones after them above speculationBound, with every product normal. Outputs of +0 are what a flush
+    // leaves. A -0 needs every input of its step zero and changes no nonzero result; the stored states
+    // come from the last steps, which are watched (zeros trip), and the narrowed and compensated outputs
+    // store every zero as +0.
+    double sparseWatchBound = 0.0;
     // 0: the vector before feeds this one; 1: the remainder feeds the chain; 2: the accumulator does.
     int8_t source[MaxVectors] = {};
     // For a chain's first vector: the chain's last vector, whose lanes shifted by one feed it.

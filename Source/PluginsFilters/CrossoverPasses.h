@@ -542,13 +542,14 @@ struct TFixedPass
     // b1 y1 and b0 y2, which rounds the same.
     // Products (steady steps with the identities): a low-pass section's b0 x goes to the ring, where b0 x2 is
     // that of two steps before and b1 x1 twice that of the step before (EnterProducts says when exactly).
-    // Outputs false: the step leaves its outputs in the ring for GatherOutputs.
+    // Outputs false: the step leaves its outputs in the ring for GatherOutputs. watched false (steady steps
+    // of a sparse watch, Steady): the step's outputs are not watched.
     template <bool Speculative, int32_t Phase, int32_t D, int32_t M, bool Identities = false, bool Products = false,
               bool Outputs = true>
     __attribute__((target("avx2"), always_inline)) static inline void
     RingStep(const CPipeline& p, CLaneStates* lanes, CRing& ring, __m256d (&y1)[V], const float* remainder,
              int32_t remStride, const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
-             double* compensationOut, __m256d& stepsLow, int32_t t) noexcept
+             double* compensationOut, __m256d& stepsLow, int32_t t, bool watched = true) noexcept
     {
         constexpr int32_t Now = M & 3, Back1 = (M + 3) & 3, Back2 = (M + 2) & 3, Back3 = (M + 1) & 3;
         constexpr bool Fill = Phase == FillPhase, Drain = Phase == DrainPhase;
@@ -743,7 +744,7 @@ struct TFixedPass
                  ...);
             }(std::make_integer_sequence<int32_t, B>{});
         }
-        if constexpr (Speculative && Phase == SteadyPhase) {
+        if (Speculative && Phase == SteadyPhase && watched) {
             // The watch on the step's outputs, once they are all made (the states' registers hold them, and
             // nothing is carried through the step for it): the high words of two vectors at a time, added to
             // themselves, which shifts the sign out; their unsigned minimum (stepsLow, in integers) orders
@@ -823,13 +824,16 @@ struct TFixedPass
     }
 
     // The steady steps from FillSteps to n - 1: in groups of four, then the rest (returned) in slots 0 up.
-    // Kept apart from the fill and the drain: inlined among them, its loop spills more.
+    // Kept apart from the fill and the drain: inlined among them, its loop spills more. sparse: the steps
+    // are watched against CPipeline::sparseWatchBound, the first SparseWatched of every SparseGroup and
+    // every step from the last group of those on (a few groups of four and the rest).
     template <bool Speculative, bool Identities>
     __attribute__((target("avx2"), noinline)) static int32_t
     Steady(const CPipeline& p, CRing& ring, __m256d (&y1)[V], const float* remainder, int32_t remStride,
            const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
-           double* compensationOut, __m256d& low, int32_t n) noexcept
+           double* compensationOut, __m256d& low, int32_t n, bool sparse) noexcept
     {
+        static_assert(SparseGroup % 4 == 0 && SparseWatched < 4);
         constexpr bool Products = WithLowPass && Identities;
         __m256d y[V];
 #pragma GCC unroll 8
@@ -844,20 +848,25 @@ struct TFixedPass
                                                                    accumulator, accStride, lowPassOut, allPassOut,     \
                                                                    compensationOut, stepsLow, T)
         int32_t t = FillSteps;
+        // A sparse watch's groups of four since the last watched one.
+        int32_t unwatched = 0;
         for (; t + 4 <= n; t += 4) {
-#define ZM_GROUPED(M, T)                                                                                               \
+#define ZM_GROUPED(M, T, WATCHED)                                                                                      \
     RingStep<Speculative, SteadyPhase, 0, M, Identities, Products, false>(                                             \
         p, nullptr, ring, y, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut,    \
-        stepsLow, T)
+        stepsLow, T, WATCHED)
+            const bool all = !sparse || t + SparseGroup + SparseWatched > n;
+            const bool first = all || unwatched == 0;
+            unwatched = unwatched + 1 == SparseGroup / 4 ? 0 : unwatched + 1;
             // Barriers between the steps: with no output stored between them, the compiler would load the
             // coefficients once for all four steps and spill them.
-            ZM_GROUPED(0, t);
+            ZM_GROUPED(0, t, first);
             asm("" ::: "memory");
-            ZM_GROUPED(1, t + 1);
+            ZM_GROUPED(1, t + 1, first && 1 < SparseWatched);
             asm("" ::: "memory");
-            ZM_GROUPED(2, t + 2);
+            ZM_GROUPED(2, t + 2, first && 2 < SparseWatched);
             asm("" ::: "memory");
-            ZM_GROUPED(3, t + 3);
+            ZM_GROUPED(3, t + 3, all);
 #undef ZM_GROUPED
             if constexpr (WithLowPass)
                 GatherOutputs<0>(ring, lowPassOut + (t - (2 * L - 1)));
@@ -879,12 +888,28 @@ struct TFixedPass
             y1[i] = y[i];
         // The bound's high word added to itself (the bound is positive): a word below it is a magnitude below
         // the bound.
-        const uint32_t doubled = static_cast<uint32_t>(std::bit_cast<uint64_t>(p.speculationBound) >> 31);
+        const double watchBound = sparse ? p.sparseWatchBound : p.speculationBound;
+        const uint32_t doubled = static_cast<uint32_t>(std::bit_cast<uint64_t>(watchBound) >> 31);
         const __m256i bound = _mm256_set1_epi32(static_cast<int32_t>(doubled));
         const __m256i reached = _mm256_cmpeq_epi32(_mm256_min_epu32(_mm256_castpd_si256(stepsLow), bound), bound);
         if (_mm256_movemask_ps(_mm256_castsi256_ps(reached)) != 0xFF)
             low = _mm256_setzero_pd();
         return rest;
+    }
+
+    // No state of the pass's lanes is nonzero and below bound: the lanes a sparse watch starts from.
+    __attribute__((target("avx2"))) static bool StatesClearOf(const CLaneStates& lanes, double bound) noexcept
+    {
+        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        const __m256d b = _mm256_set1_pd(bound), zero = _mm256_setzero_pd();
+        __m256d below = zero;
+        for (int32_t k = 0; k < 4; ++k)
+            for (int32_t v = VBegin; v < VEnd; ++v) {
+                const __m256d magnitude = _mm256_and_pd(_mm256_load_pd(lanes.s[k][v]), absMask);
+                below = _mm256_or_pd(below, _mm256_and_pd(_mm256_cmp_pd(magnitude, b, _CMP_LT_OQ),
+                                                          _mm256_cmp_pd(magnitude, zero, _CMP_NEQ_OQ)));
+            }
+        return _mm256_movemask_pd(below) == 0;
     }
 
     // A pass of at least FillSteps samples with fixed coefficients and one step between sections, every
@@ -921,13 +946,16 @@ struct TFixedPass
         {
             (ZM_RING(FillPhase, Ds, FillSlot(Ds), Ds), ...);
         }(std::make_integer_sequence<int32_t, FillSteps>{});
-        // The flushed rerun after a trip is rare: it keeps to the general form.
+        // The flushed rerun after a trip is rare: it keeps to the general form. States within a wide margin
+        // of the sparse watch's bound (a signal dying away) keep to the full watch, which trips later.
+        const bool sparse = Speculative && p.identities && p.sparseWatchBound != 0.0 &&
+                            StatesClearOf(lanes, p.sparseWatchBound * SparseWatchMargin);
         const int32_t rest =
             Speculative && p.identities
                 ? Steady<Speculative, true>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut,
-                                            allPassOut, compensationOut, low, n)
+                                            allPassOut, compensationOut, low, n, sparse)
                 : Steady<Speculative, false>(p, ring, y1, remainder, remStride, accumulator, accStride, lowPassOut,
-                                             allPassOut, compensationOut, low, n);
+                                             allPassOut, compensationOut, low, n, false);
         if constexpr (Speculative)
             if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(p.speculationBound), _CMP_LT_OQ)) != 0)
                 return false;

@@ -221,6 +221,42 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhetherOrNotTheCoefficient
     }
 }
 
+// The steady steps watch their outputs on three steps in twelve where the coefficients allow it: the
+// sparse watch's bound is a power of two at least the speculation's, far below any signal, and there is
+// none for coefficients as small as an allpass b1 at a quarter of the sample rate, nor without the
+// identities.
+TEST(BandCrossover, SparseWatchBoundFollowsTheSmallestCoefficient)
+{
+    struct Case
+    {
+        int32_t order;
+        double f, rate;
+        bool sparse;
+    };
+    const Case cases[] = {
+        {16, 300.0, 44100.0, true},   {16, 20.0, 44100.0, true},   {16, 20.0, 192000.0, true},
+        {2, 15600.0, 44100.0, true},  {8, 22000.0, 48000.0, true}, {16, 11025.0, 44100.0, false},
+        {4, 12000.0, 48000.0, false}, {15, 300.0, 44100.0, false}, {1, 300.0, 44100.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "order " << c.order << " at " << c.f << " Hz, " << c.rate << " Hz");
+        CCrossover x(8);
+        x.lowPass.SetOrder(c.order);
+        x.allPass.SetOrder(c.order);
+        ComputeCoefficients(x, 2.0 * M_PI * c.f / c.rate);
+        Kernels::CPipeline p;
+        Kernels::Pack(x, p);
+        if (!c.sparse) {
+            EXPECT_EQ(p.sparseWatchBound, 0.0);
+            continue;
+        }
+        int exponent = 0;
+        EXPECT_EQ(std::frexp(p.sparseWatchBound, &exponent), 0.5);
+        EXPECT_GT(p.sparseWatchBound, p.speculationBound);
+        EXPECT_LE(p.sparseWatchBound, std::ldexp(1.0, Kernels::SparseWatchLimit));
+    }
+}
+
 namespace {
 
 // Every state of channel 0's crossovers 0 and 1 and of compensation 1 set at random: ordinary values,
@@ -389,6 +425,49 @@ TEST(BandCrossover, VectorKernelsFlushLikeThePerSampleFormWhileRingingOut)
         }
         EXPECT_TRUE(flushedToZero) << "order " << order << ": the ring never reached the flush bound";
     }
+}
+
+// Sections whose poles lie near the origin (set by hand, keeping the identities), from states far above
+// the sparse watch's bound with silence in: they die away to the flush bound within the block, the watch
+// trips on one of its steps and the block runs again flushed, bit for bit as the per-sample form, states
+// included.
+TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhereSectionsDieWithinABlock)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    CCrossoverBank fast = MakeBank(16, 1000.0, 1, 3);
+    for (int32_t c = 0; c < 2; ++c) {
+        CCrossover& x = fast.GetCrossover(c);
+        // Poles of radius about 0.22: z^2 - 0.1 z + 0.05.
+        for (int32_t i = 0; i < x.lowPass.sectionsCount; ++i)
+            x.lowPass.sections[i] = {0.25, 0.5, 0.25, 0.1, -0.05};
+        for (int32_t i = 0; i < x.allPass.sectionsCount; ++i)
+            x.allPass.sections[i] = {0.05, -0.1, 1.0, 0.1, -0.05};
+        fast.CoefficientsChanged(c);
+        Kernels::CPipeline p;
+        Kernels::Pack(x, p);
+        ASSERT_TRUE(p.identities);
+        ASSERT_NE(p.sparseWatchBound, 0.0);
+        ASSERT_LE(p.sparseWatchBound * Kernels::SparseWatchMargin, 0x1p-300);
+    }
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    std::uniform_int_distribution<int32_t> sign(0, 1);
+    const auto value = [&] { return (sign(rng) != 0 ? -0x1p-300 : 0x1p-300) * mantissa(rng); };
+    const auto fill = [&](CCascadeState& st) {
+        for (int32_t i = 0; i < st.order / 2; ++i)
+            st.sections[i] = {value(), value(), value(), value()};
+    };
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t which = 0; which < 3; ++which)
+            fill(fast.SplitState(0, c, which));
+    fill(fast.CompensationState(0, 1));
+    CCrossoverBank slow(fast);
+    slow.SetUseFastKernels(false);
+    const std::vector<float> silence(512, 0.0f);
+    std::vector<double> compensated;
+    ASSERT_NO_FATAL_FAILURE(ExpectSameBlockAndStates(fast, slow, silence, silence, compensated));
+    EXPECT_EQ(slow.SplitState(0, 0, 0).sections[7].y1, 0.0) << "the sections never reached the flush bound";
 }
 
 namespace {
