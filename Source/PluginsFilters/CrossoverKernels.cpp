@@ -148,15 +148,17 @@ bool KeepsIdentities(const CPipeline& p) noexcept
 // the smallest nonzero |b0|, rounded up to a power of two.
 double SpeculationBound(const CPipeline& p) noexcept
 {
-    double bound = FlushBound;
     if (!p.identities)
-        return bound;
+        return FlushBound;
+    // Ramps repack every block: one exponent, of the least |b0|.
+    double least = 0.0;
     for (int32_t i = 0; i < p.laneCount; ++i) {
         const double b0 = std::fabs(p.k[0][p.lanes[i].v][p.lanes[i].j]);
-        if (p.lanes[i].copy < 2 && b0 != 0.0)
-            bound = std::max(bound, std::ldexp(1.0, -1022 - std::ilogb(b0)));
+        if (p.lanes[i].copy < 2 && b0 > 0.0 && b0 <= std::numeric_limits<double>::max() &&
+            (least == 0.0 || b0 < least))
+            least = b0;
     }
-    return bound;
+    return least == 0.0 ? FlushBound : std::max(FlushBound, std::ldexp(1.0, -1022 - std::ilogb(least)));
 }
 
 // speculationBound over 2^((u + 1) (e - 54)), u the unwatched steps of a group and e the exponent of the
@@ -166,17 +168,17 @@ double SparseWatchBound(const CPipeline& p) noexcept
 {
     if (!p.identities)
         return 0.0;
-    int32_t smallest = std::numeric_limits<int32_t>::max();
+    // Ramps repack every block: one exponent, of the least magnitude.
+    double least = std::numeric_limits<double>::max();
     for (int32_t i = 0; i < p.laneCount; ++i)
         for (int32_t c = 0; c < 5; ++c) {
-            const double k = p.k[c][p.lanes[i].v][p.lanes[i].j];
-            if (!std::isfinite(k))
+            const double k = std::fabs(p.k[c][p.lanes[i].v][p.lanes[i].j]);
+            if (!(k <= std::numeric_limits<double>::max()))
                 return 0.0;
             if (k != 0.0)
-                smallest = std::min(smallest, static_cast<int32_t>(std::ilogb(k)));
+                least = std::min(least, k);
         }
-    if (smallest == std::numeric_limits<int32_t>::max())
-        return 0.0;
+    const int32_t smallest = std::ilogb(least);
     const int32_t exponent = std::ilogb(p.speculationBound) + (SparseGroup - SparseWatched + 1) * (54 - smallest);
     return exponent <= SparseWatchLimit ? std::ldexp(1.0, exponent) : 0.0;
 }
