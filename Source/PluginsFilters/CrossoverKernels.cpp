@@ -164,21 +164,28 @@ double SpeculationBound(const CPipeline& p) noexcept
 // speculationBound over 2^((u + 1) (e - 54)), u the unwatched steps of a group and e the exponent of the
 // smallest nonzero coefficient of a lane in use (CPipeline::sparseWatchBound); 0 past SparseWatchLimit
 // or for a coefficient not finite.
-double SparseWatchBound(const CPipeline& p) noexcept
+__attribute__((target("avx2"))) double SparseWatchBound(const CPipeline& p) noexcept
 {
     if (!p.identities)
         return 0.0;
-    // Ramps repack every block: one exponent, of the least magnitude.
-    double least = std::numeric_limits<double>::max();
-    for (int32_t i = 0; i < p.laneCount; ++i)
-        for (int32_t c = 0; c < 5; ++c) {
-            const double k = std::fabs(p.k[c][p.lanes[i].v][p.lanes[i].j]);
-            if (!(k <= std::numeric_limits<double>::max()))
-                return 0.0;
-            if (k != 0.0)
-                least = std::min(least, k);
+    // Ramps repack every block: one exponent, of the least magnitude, taken over every lane of the
+    // vectors in use (lanes that hold no section only make it smaller).
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m256d largest = _mm256_set1_pd(std::numeric_limits<double>::max());
+    __m256d least = largest, finite = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    for (int32_t c = 0; c < 5; ++c)
+        for (int32_t v = 0; v < p.vectors; ++v) {
+            const __m256d k = _mm256_and_pd(_mm256_load_pd(p.k[c][v]), absMask);
+            finite = _mm256_and_pd(finite, _mm256_cmp_pd(k, largest, _CMP_LE_OQ));
+            // Zeros read as the largest magnitude.
+            least = _mm256_min_pd(_mm256_blendv_pd(k, largest, _mm256_cmp_pd(k, _mm256_setzero_pd(), _CMP_EQ_OQ)),
+                                  least);
         }
-    const int32_t smallest = std::ilogb(least);
+    if (_mm256_movemask_pd(finite) != 0xF)
+        return 0.0;
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, least);
+    const int32_t smallest = std::ilogb(std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3])));
     const int32_t exponent = std::ilogb(p.speculationBound) + (SparseGroup - SparseWatched + 1) * (54 - smallest);
     return exponent <= SparseWatchLimit ? std::ldexp(1.0, exponent) : 0.0;
 }
@@ -188,7 +195,7 @@ void SetSpeculation(CPipeline& p) noexcept
 {
     p.identities = KeepsIdentities(p);
     p.speculationBound = SpeculationBound(p);
-    p.sparseWatchBound = SparseWatchBound(p);
+    p.sparseWatchBound = Available() ? SparseWatchBound(p) : 0.0;
 }
 
 // Every lane: those of copies left out stay zero.
