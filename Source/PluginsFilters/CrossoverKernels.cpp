@@ -150,15 +150,15 @@ double SpeculationBound(const CPipeline& p) noexcept
 {
     if (!p.identities)
         return FlushBound;
-    // Ramps repack every block: one exponent, of the least |b0|.
-    double least = 0.0;
+    // Ramps repack every block: one exponent, of the least |b0| (none found, or only infinities and NaNs,
+    // leave the largest double, whose bound is below the flush bound).
+    double least = std::numeric_limits<double>::max();
     for (int32_t i = 0; i < p.laneCount; ++i) {
         const double b0 = std::fabs(p.k[0][p.lanes[i].v][p.lanes[i].j]);
-        if (p.lanes[i].copy < 2 && b0 > 0.0 && b0 <= std::numeric_limits<double>::max() &&
-            (least == 0.0 || b0 < least))
+        if (p.lanes[i].copy < 2 && b0 > 0.0 && b0 < least)
             least = b0;
     }
-    return least == 0.0 ? FlushBound : std::max(FlushBound, std::ldexp(1.0, -1022 - std::ilogb(least)));
+    return std::max(FlushBound, std::ldexp(1.0, -1022 - std::ilogb(least)));
 }
 
 // speculationBound over 2^((u + 1) (e - 54)), u the unwatched steps of a group and e the exponent of the
