@@ -338,7 +338,7 @@ CSplitRampPasses SelectSplitRamp(int32_t stages) noexcept
     case 8:
         return TStagePasses<8>::SplitRamp();
     default:
-        return {nullptr, nullptr, nullptr};
+        return {nullptr, nullptr};
     }
 }
 
@@ -411,8 +411,7 @@ void RunRamp(const CPipeline& p, CRampLanes& lanes, const float* remainder, cons
         passes.lowPass1(p, lanes.lowPass[0], remainder, 1, nullptr, 0, nullptr, middle, nullptr, n, &tables);
         CRampTables second = tables;
         second.input = middle;
-        passes.lowPass2(p, lanes.lowPass[1], remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr, n, &second);
-        passes.allPass(p, lanes.split, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, &tables);
+        passes.rest(p, lanes.lowPass[1], lanes.split, remainder, &second, lowPassOut, allPassOut, n);
         return;
     }
     const CFixedPasses fixed = SelectFixed<true>(p.stages, true, false);

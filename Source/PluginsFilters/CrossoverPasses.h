@@ -257,6 +257,31 @@ struct TFixedPass
             low = _mm256_min_pd(stepLow, low);
     }
 
+    // Vector v's steps t and t + 1 of a ramp's pair from the set k in force on both: xa and xb its inputs
+    // there, the states those of the vector after step t - 1.
+    template <bool Speculative>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    PairSteps(int32_t v, const __m256d (&k)[5], __m256d xa, __m256d xb, __m256d& x1, __m256d& x2, __m256d& y1,
+              __m256d& y2, __m256d& stepLow) noexcept
+    {
+        __m256d ya = _mm256_mul_pd(k[0], xa);
+        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[1], x1));
+        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[2], x2));
+        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[3], y1));
+        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[4], y2));
+        ya = Finish<Speculative>(v, ya, stepLow);
+        __m256d yb = _mm256_mul_pd(k[0], xb);
+        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[1], xa));
+        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[2], x1));
+        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[3], ya));
+        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[4], y1));
+        yb = Finish<Speculative>(v, yb, stepLow);
+        x2 = xa;
+        x1 = xb;
+        y2 = ya;
+        y1 = yb;
+    }
+
     // A ramp's steady steps from t (even) in pairs (t, t + 1) while t + 1 < n; returns the step after the
     // last pair. With a skew of two every input of a pair's two steps was made in the pair before, so the
     // pair runs vector by vector (each vector's two steps, from the last vector down), and a vector's
@@ -340,22 +365,7 @@ struct TFixedPass
                     _mm256_store_pd(a + 12, ka[3]);
                     _mm256_store_pd(a + 16, ka[4]);
                 }
-                __m256d ya = _mm256_mul_pd(k[0], xa);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[1], x1[i]));
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[2], x2[i]));
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[3], y1[i]));
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k[4], y2[i]));
-                ya = Finish<Speculative>(v, ya, stepLow);
-                __m256d yb = _mm256_mul_pd(k[0], xb);
-                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[1], xa));
-                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[2], x1[i]));
-                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[3], ya));
-                yb = _mm256_add_pd(yb, _mm256_mul_pd(k[4], y1[i]));
-                yb = Finish<Speculative>(v, yb, stepLow);
-                x2[i] = xa;
-                x1[i] = xb;
-                y2[i] = ya;
-                y1[i] = yb;
+                PairSteps<Speculative>(v, k, xa, xb, x1[i], x2[i], y1[i], y2[i], stepLow);
             }
             if constexpr (Speculative)
                 pairsLow = _mm256_min_pd(stepLow, pairsLow);
@@ -1190,6 +1200,62 @@ struct TFixedPass
         EdgeSteps<true>(p, lanes, r, io, std::make_integer_sequence<int32_t, Last>{});
     }
 
+    __attribute__((target("avx2"), always_inline)) static inline void LoadRegs(const CLaneStates& lanes,
+                                                                                CRegs& r) noexcept
+    {
+        for (int32_t i = 0; i < V; ++i) {
+            r.x1[i] = _mm256_load_pd(lanes.s[X1][VBegin + i]);
+            r.x2[i] = _mm256_load_pd(lanes.s[X2][VBegin + i]);
+            r.y1[i] = _mm256_load_pd(lanes.s[Y1][VBegin + i]);
+            r.y2[i] = _mm256_load_pd(lanes.s[Y2][VBegin + i]);
+        }
+    }
+
+#define ZM_STEP(MASKED, LAZY, PARITY, T)                                                                               \
+    StepAt<MASKED, LAZY, PARITY, Odd>(p, r, io.remainder, io.remStride, io.accumulator, io.accStride, io.lowPassOut,   \
+                                      io.allPassOut, io.compensationOut, n, tables, &work, low, T)
+    // The masked steps that fill the pass (up to Last), then for a ramp the odd step after them: returns
+    // the first step of a ramp's pairs.
+    template <bool Speculative, bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline int32_t
+    Head(const CPipeline& p, CRegs& r, const CStreams& io, int32_t n, const CRampTables* tables, CWork& work,
+         __m256d& low) noexcept
+    {
+        int32_t t = 0;
+        for (; t < std::min(Last, n + Last); ++t)
+            ZM_STEP(true, false, -1, t);
+        if constexpr (Ramp) {
+            if (t < n && (t & 1) != 0) {
+                ZM_STEP(false, Speculative, 1, t);
+                ++t;
+            }
+        }
+        return t;
+    }
+
+    // The steps from t on: the rest of the steady ones, then the masked drain. False (lanes untouched)
+    // when a speculative pass met a magnitude below the flush bound; else the states go to lanes.
+    template <bool Speculative, bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline bool
+    Tail(const CPipeline& p, CLaneStates& lanes, CRegs& r, const CStreams& io, int32_t n, const CRampTables* tables,
+         CWork& work, __m256d& low, int32_t t) noexcept
+    {
+        for (; t < n; ++t)
+            ZM_STEP(false, Speculative, -1, t);
+        for (; t < n + Last; ++t)
+            ZM_STEP(true, false, -1, t);
+        if constexpr (Speculative)
+            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(FlushBound), _CMP_LT_OQ)) != 0)
+                return false;
+        for (int32_t i = 0; i < V; ++i) {
+            _mm256_store_pd(lanes.s[X1][VBegin + i], r.x1[i]);
+            _mm256_store_pd(lanes.s[X2][VBegin + i], r.x2[i]);
+            _mm256_store_pd(lanes.s[Y1][VBegin + i], r.y1[i]);
+            _mm256_store_pd(lanes.s[Y2][VBegin + i], r.y2[i]);
+        }
+        return true;
+    }
+
     // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
     template <bool Speculative, bool Odd>
     __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
@@ -1201,27 +1267,16 @@ struct TFixedPass
             if (n >= FillSteps)
                 return RingPass<Speculative>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
                                              allPassOut, compensationOut, n);
+        const CStreams io{remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut};
         __m256d low = _mm256_set1_pd(1.0);
         CRegs r;
         CWork work;
-        for (int32_t i = 0; i < V; ++i) {
-            r.x1[i] = _mm256_load_pd(lanes.s[X1][VBegin + i]);
-            r.x2[i] = _mm256_load_pd(lanes.s[X2][VBegin + i]);
-            r.y1[i] = _mm256_load_pd(lanes.s[Y1][VBegin + i]);
-            r.y2[i] = _mm256_load_pd(lanes.s[Y2][VBegin + i]);
-        }
-#define ZM_STEP(MASKED, LAZY, PARITY, T)                                                                               \
-    StepAt<MASKED, LAZY, PARITY, Odd>(p, r, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,      \
-                                      compensationOut, n, tables, &work, low, T)
-        const int32_t steps = n + Last;
-        int32_t t = 0;
+        LoadRegs(lanes, r);
         // Passes with one step between sections and Last + 1 samples take the masked steps below.
         if constexpr (!Ramp && Skew == 2) {
             if (n > Last) {
-                Fill(p, lanes, r,
-                     {remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut});
-                t = Last + 1;
-                for (; t < n; ++t)
+                Fill(p, lanes, r, io);
+                for (int32_t t = Last + 1; t < n; ++t)
                     ZM_STEP(false, Speculative, -1, t);
                 if constexpr (Speculative)
                     if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(FlushBound), _CMP_LT_OQ)) != 0)
@@ -1235,13 +1290,8 @@ struct TFixedPass
         }
         // Ramps and passes of at most Last samples. Filling: masked; steady steps (every lane on a sample of
         // the pass), in pairs for a ramp so that each step knows its parity; draining: masked.
-        for (; t < std::min(Last, steps); ++t)
-            ZM_STEP(true, false, -1, t);
+        int32_t t = Head<Speculative, Odd>(p, r, io, n, tables, work, low);
         if constexpr (Ramp) {
-            if (t < n && (t & 1) != 0) {
-                ZM_STEP(false, Speculative, 1, t);
-                ++t;
-            }
             if (SharesCoefficients && tables->coefficients[0] != nullptr)
                 t = RampPairs<Speculative, Odd, SharesCoefficients>(p, r, remainder, remStride, lowPassOut, allPassOut,
                                                                     n, tables, low, t);
@@ -1249,21 +1299,137 @@ struct TFixedPass
                 t = RampPairs<Speculative, Odd, false>(p, r, remainder, remStride, lowPassOut, allPassOut, n, tables,
                                                        low, t);
         }
-        for (; t < n; ++t)
-            ZM_STEP(false, Speculative, -1, t);
-        for (; t < steps; ++t)
-            ZM_STEP(true, false, -1, t);
+        return Tail<Speculative, Odd>(p, lanes, r, io, n, tables, work, low, t);
+    }
 #undef ZM_STEP
-        if constexpr (Speculative)
-            if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(FlushBound), _CMP_LT_OQ)) != 0)
-                return false;
-        for (int32_t i = 0; i < V; ++i) {
-            _mm256_store_pd(lanes.s[X1][VBegin + i], r.x1[i]);
-            _mm256_store_pd(lanes.s[X2][VBegin + i], r.x2[i]);
-            _mm256_store_pd(lanes.s[Y1][VBegin + i], r.y1[i]);
-            _mm256_store_pd(lanes.s[Y2][VBegin + i], r.y2[i]);
+};
+
+// The second pass of a low-pass cascade run apart and the allpass of a ramp (SplitRamp): once the first
+// pass has left its outputs and every coefficient set, the two are independent and run their steady
+// pairs in one loop. Each pass alone is bound by the latency of its sections' chains; the loop gives the
+// processor the chains of both to overlap. Each pass keeps its own watch: one that meets a magnitude below
+// the flush bound runs again flushed on its own, from its states as they were. Streaming thread.
+template <int32_t L>
+struct TRampPassPair
+{
+    using LowPass = TFixedPass<L, false, true, false, 3>;
+    using AllPass = TFixedPass<L, false, true, false, 1>;
+    static constexpr int32_t V = AllPass::V, VBegin = AllPass::VBegin, Skew = AllPass::Skew;
+    static_assert(LowPass::SharesCoefficients && AllPass::SharesCoefficients && LowPass::V == V &&
+                  LowPass::VBegin == VBegin && AllPass::ChainOf(VBegin) == 1 && AllPass::ChainOf(VBegin + V - 1) == 1);
+
+    // tables: with the first pass's outputs as input and the coefficient sets that pass left.
+    __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lowPassLanes,
+                                                    CLaneStates& allPassLanes, const float* remainder,
+                                                    const CRampTables* tables, double* lowPassOut,
+                                                    double* allPassOut, int32_t n) noexcept
+    {
+        // Silence into resting filters runs flushed at once (TFixedPass::Run), each pass on its own.
+        if ((tables->input[0] == 0.0 && LowPass::Resting(lowPassLanes)) ||
+            (remainder[0] == 0.0f && AllPass::Resting(allPassLanes)) || tables->coefficients[0] == nullptr) {
+            LowPass::Run(p, lowPassLanes, remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr, n, tables);
+            AllPass::Run(p, allPassLanes, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, tables);
+            return;
         }
-        return true;
+        if (p.odd)
+            RunBoth<true>(p, lowPassLanes, allPassLanes, remainder, tables, lowPassOut, allPassOut, n);
+        else
+            RunBoth<false>(p, lowPassLanes, allPassLanes, remainder, tables, lowPassOut, allPassOut, n);
+    }
+
+    template <bool Odd>
+    __attribute__((target("avx2"))) static void RunBoth(const CPipeline& p, CLaneStates& lowPassLanes,
+                                                        CLaneStates& allPassLanes, const float* remainder,
+                                                        const CRampTables* tables, double* lowPassOut,
+                                                        double* allPassOut, int32_t n) noexcept
+    {
+        const typename LowPass::CStreams lowIo{remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr};
+        const typename AllPass::CStreams allIo{remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr};
+        typename LowPass::CRegs lowRegs;
+        typename AllPass::CRegs allRegs;
+        typename LowPass::CWork lowWork;
+        typename AllPass::CWork allWork;
+        __m256d lowLow = _mm256_set1_pd(1.0), allLow = lowLow;
+        LowPass::LoadRegs(lowPassLanes, lowRegs);
+        AllPass::LoadRegs(allPassLanes, allRegs);
+        int32_t t = LowPass::template Head<true, Odd>(p, lowRegs, lowIo, n, tables, lowWork, lowLow);
+        AllPass::template Head<true, Odd>(p, allRegs, allIo, n, tables, allWork, allLow);
+        t = Pairs(lowRegs, allRegs, remainder, tables, lowPassOut, allPassOut, n, lowLow, allLow, t);
+        if (!LowPass::template Tail<true, Odd>(p, lowPassLanes, lowRegs, lowIo, n, tables, lowWork, lowLow, t))
+            LowPass::template RunPass<false, Odd>(p, lowPassLanes, remainder, 1, nullptr, 0, nullptr, lowPassOut,
+                                                  nullptr, n, tables);
+        if (!AllPass::template Tail<true, Odd>(p, allPassLanes, allRegs, allIo, n, tables, allWork, allLow, t))
+            AllPass::template RunPass<false, Odd>(p, allPassLanes, remainder, 1, nullptr, 0, nullptr, allPassOut,
+                                                  nullptr, n, tables);
+    }
+
+    // Both passes' steady pairs from t, as RampPairs runs each (shared sets, speculative).
+    __attribute__((target("avx2"), noinline)) static int32_t
+    Pairs(typename LowPass::CRegs& lowRegs, typename AllPass::CRegs& allRegs, const float* remainder,
+          const CRampTables* tables, double* lowPassOut, double* allPassOut, int32_t n, __m256d& lowLow,
+          __m256d& allLow, int32_t t) noexcept
+    {
+        const CRampTables own = *tables;
+        __m256d lx1[V], lx2[V], ly1[V], ly2[V], ax1[V], ax2[V], ay1[V], ay2[V];
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            lx1[i] = lowRegs.x1[i];
+            lx2[i] = lowRegs.x2[i];
+            ly1[i] = lowRegs.y1[i];
+            ly2[i] = lowRegs.y2[i];
+            ax1[i] = allRegs.x1[i];
+            ax2[i] = allRegs.x2[i];
+            ay1[i] = allRegs.y1[i];
+            ay2[i] = allRegs.y2[i];
+        }
+        __m256d lowPairs = lowLow, allPairs = allLow;
+        for (; t + 1 < n; t += 2) {
+            const __m256d lowEarly = AllPass::Shifted(ly2[V - 1], _mm256_broadcast_sd(own.input + t));
+            const __m256d lowLate = AllPass::Shifted(ly1[V - 1], _mm256_broadcast_sd(own.input + t + 1));
+            const __m256d allEarly = AllPass::Shifted(ay2[V - 1], _mm256_set1_pd(remainder[t]));
+            const __m256d allLate = AllPass::Shifted(ay1[V - 1], _mm256_set1_pd(remainder[t + 1]));
+            __m256d lowStep = _mm256_set1_pd(1.0), allStep = lowStep;
+#pragma GCC unroll 8
+            for (int32_t i = V - 1; i >= 0; --i) {
+                const int32_t v = VBegin + i;
+                const ptrdiff_t at = (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * 20;
+                const double* const lowSet = own.coefficients[0] + at;
+                const double* const allSet = own.coefficients[1] + at;
+                const __m256d k[5] = {_mm256_load_pd(lowSet), _mm256_load_pd(lowSet + 4), _mm256_load_pd(lowSet + 8),
+                                _mm256_load_pd(lowSet + 12), _mm256_load_pd(lowSet + 16)};
+                LowPass::template PairSteps<true>(v, k, i == 0 ? lowEarly : ly2[i > 0 ? i - 1 : 0],
+                                                  i == 0 ? lowLate : ly1[i > 0 ? i - 1 : 0], lx1[i], lx2[i], ly1[i],
+                                                  ly2[i], lowStep);
+                const __m256d ka[5] = {_mm256_load_pd(allSet), _mm256_load_pd(allSet + 4), _mm256_load_pd(allSet + 8),
+                                       _mm256_load_pd(allSet + 12), _mm256_load_pd(allSet + 16)};
+                AllPass::template PairSteps<true>(v, ka, i == 0 ? allEarly : ay2[i > 0 ? i - 1 : 0],
+                                                  i == 0 ? allLate : ay1[i > 0 ? i - 1 : 0], ax1[i], ax2[i], ay1[i],
+                                                  ay2[i], allStep);
+            }
+            lowPairs = _mm256_min_pd(lowStep, lowPairs);
+            allPairs = _mm256_min_pd(allStep, allPairs);
+            constexpr int32_t out = AllPass::OutVector(1) - VBegin;
+            double* lowTo = lowPassOut + (t - Skew * (L - 1));
+            AllPass::template StoreLane<1>(ly2[out], lowTo);
+            AllPass::template StoreLane<1>(ly1[out], lowTo + 1);
+            double* allTo = allPassOut + (t - Skew * (L - 1));
+            AllPass::template StoreLane<1>(ay2[out], allTo);
+            AllPass::template StoreLane<1>(ay1[out], allTo + 1);
+        }
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            lowRegs.x1[i] = lx1[i];
+            lowRegs.x2[i] = lx2[i];
+            lowRegs.y1[i] = ly1[i];
+            lowRegs.y2[i] = ly2[i];
+            allRegs.x1[i] = ax1[i];
+            allRegs.x2[i] = ax2[i];
+            allRegs.y1[i] = ay1[i];
+            allRegs.y2[i] = ay2[i];
+        }
+        lowLow = lowPairs;
+        allLow = allPairs;
+        return t;
     }
 };
 
@@ -1294,18 +1460,20 @@ CFixedPasses FixedFor(bool split, bool compensation)
     return {&TFixedPass<L, true, false, false, Ramp>::Run, &TFixedPass<L, false, true, false, Ramp>::Run};
 }
 
+using RampPairFunction = void (*)(const CPipeline&, CLaneStates&, CLaneStates&, const float*, const CRampTables*,
+                                  double*, double*, int32_t) noexcept;
+
+// The first pass of the low-pass cascade, then its second pass beside the allpass (TRampPassPair).
 struct CSplitRampPasses
 {
     RunFunction lowPass1;
-    RunFunction lowPass2;
-    RunFunction allPass;
+    RampPairFunction rest;
 };
 
 template <int32_t L>
 CSplitRampPasses SplitRampFor() noexcept
 {
-    return {&TFixedPass<L, false, true, false, 2>::Run, &TFixedPass<L, false, true, false, 3>::Run,
-            &TFixedPass<L, false, true, false, 1>::Run};
+    return {&TFixedPass<L, false, true, false, 2>::Run, &TRampPassPair<L>::Run};
 }
 
 // Every pass for cascades of L stages. Defined out of the class, so that the extern declarations below
@@ -1330,7 +1498,7 @@ CSplitRampPasses TStagePasses<L>::SplitRamp() noexcept
     if constexpr (L >= 5)
         return SplitRampFor<L>();
     else
-        return {nullptr, nullptr, nullptr};
+        return {nullptr, nullptr};
 }
 
 extern template struct TStagePasses<1>;

@@ -991,6 +991,61 @@ TEST(BandCrossover, RampedSplitOfSeveralChannelsEqualsEachChannelsPerSampleForm)
     }
 }
 
+// Long cascades run the low-pass cascade's second pass and the allpass of a ramp side by side, each with
+// its own watch. With silence in, one of them starts from states near the flush bound and the other from
+// ringing ones: the first runs again flushed (its states end at values only the flush leaves), the other
+// keeps its results, and both equal the per-sample form, states included.
+TEST(BandCrossover, RampedSplitEqualsThePerSampleFormWhereOnlyOnePassMeetsTheFlushBound)
+{
+    if (!CCrossoverBank::HasFastKernels())
+        GTEST_SKIP() << "no vector kernels on this machine";
+    constexpr int32_t Block = 515;
+    const double k = 2.0 * M_PI / 44100.0;
+    for (int32_t order : {9, 16}) {
+        // which: the cascade near the flush bound (1: the low-pass cascade's second pass, 2: the allpass).
+        for (int32_t which : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << " which " << which);
+            CCrossoverBank fast = MakeBank(order, 1000.0, 1, 2);
+            std::mt19937 rng(static_cast<uint32_t>(40 * order + which));
+            std::uniform_real_distribution<double> d(-1.0, 1.0);
+            for (int32_t cascade = 0; cascade < 3; ++cascade) {
+                // With the allpass near the bound, the first low-pass pass rings into the second; else it
+                // rests and passes the silence on.
+                const double scale = cascade == which ? 0x1p-1019 : (cascade == 0 && which == 1 ? 0.0 : 0.1);
+                CCascadeState& s = fast.SplitState(0, 0, cascade);
+                for (int32_t i = 0; i < order / 2; ++i)
+                    s.sections[i] = {d(rng) * scale, d(rng) * scale, d(rng) * scale, d(rng) * scale};
+                if (order % 2 != 0) {
+                    s.x1 = d(rng) * scale;
+                    s.y1 = d(rng) * scale;
+                }
+            }
+            CCrossoverBank slow(fast);
+            slow.SetUseFastKernels(false);
+            std::vector<float> remF(Block, 0.0f), remS(Block, 0.0f), bandF(Block), bandS(Block);
+            double wF = 1000.0 * k, wS = wF, d1F = 0.01 * k, d1S = d1F, d2F = 0.0, d2S = 0.0;
+            fast.SplitRamp(0, 0, remF.data(), bandF.data(), Block, &wF, &d1F, &d2F, 2);
+            slow.SplitRamp(0, 0, remS.data(), bandS.data(), Block, &wS, &d1S, &d2S, 2);
+            for (int32_t s = 0; s < Block; ++s) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "s " << s;
+                ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "s " << s;
+            }
+            for (int32_t cascade = 0; cascade < 3; ++cascade) {
+                const CCascadeState& a = fast.SplitState(0, 0, cascade);
+                const CCascadeState& b = slow.SplitState(0, 0, cascade);
+                for (int32_t i = 0; i < order / 2; ++i) {
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x1), std::bit_cast<uint64_t>(b.sections[i].x1));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x2), std::bit_cast<uint64_t>(b.sections[i].x2));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y2), std::bit_cast<uint64_t>(b.sections[i].y2));
+                }
+                ASSERT_EQ(std::bit_cast<uint64_t>(a.x1), std::bit_cast<uint64_t>(b.x1));
+                ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
+            }
+        }
+    }
+}
+
 // An impulse ringing out while the cut-off ramps: the ramp passes' watch trips and they run again
 // flushed, silent blocks take the flushed passes at once, and the states reach exactly 0 as in the
 // per-sample form.
