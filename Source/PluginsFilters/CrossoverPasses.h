@@ -282,6 +282,45 @@ struct TFixedPass
         y1 = yb;
     }
 
+    // Where row (t >> 1) - i + RampLead of the shared tables holds vector i's set at step t.
+    static constexpr ptrdiff_t SharedAt(int32_t t, int32_t i)
+    {
+        return (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * 20;
+    }
+    // Pairs between the first pass's computation of a set and its use. Sets past the pass's last pair
+    // stay within the tables' rows (RampTableRows leaves 2 (2 stages - 1) steps after the last sample).
+    static constexpr int32_t SharedAhead = 2;
+    static_assert(!SharesCoefficients || SharedAhead < 2 * L - 3);
+
+    // The first pass of a low-pass cascade run apart: every vector's set at step t in both forms, for its
+    // own steady steps and those of the other two passes (the same steps, the same rows). The allpass
+    // form shares the division.
+    template <bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void ShareSets(const CPipeline& p,
+                                                                                const CRampTables& own,
+                                                                                int32_t t) noexcept
+    {
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < V; ++i) {
+            const int32_t v = VBegin + i;
+            __m256d k[5], ka[5];
+            RampCoefficients<Odd>(p, own, v, t, k);
+            TFixedPass<L, false, true, false, 1>::template RampCoefficients<Odd>(p, own, v, t, ka);
+            double* const l = own.coefficients[0] + SharedAt(t, i);
+            double* const a = own.coefficients[1] + SharedAt(t, i);
+            _mm256_store_pd(l, k[0]);
+            _mm256_store_pd(l + 4, k[1]);
+            _mm256_store_pd(l + 8, k[2]);
+            _mm256_store_pd(l + 12, k[3]);
+            _mm256_store_pd(l + 16, k[4]);
+            _mm256_store_pd(a, ka[0]);
+            _mm256_store_pd(a + 4, ka[1]);
+            _mm256_store_pd(a + 8, ka[2]);
+            _mm256_store_pd(a + 12, ka[3]);
+            _mm256_store_pd(a + 16, ka[4]);
+        }
+    }
+
     // A ramp's steady steps from t (even) in pairs (t, t + 1) while t + 1 < n; returns the step after the
     // last pair. With a skew of two every input of a pair's two steps was made in the pair before, so the
     // pair runs vector by vector (each vector's two steps, from the last vector down), and a vector's
@@ -307,7 +346,15 @@ struct TFixedPass
             y2[i] = regs.y2[i];
         }
         __m256d pairsLow = low;
+        // The first pass leaves the sets SharedAhead pairs before its steady steps load them: their
+        // divisions then stay off the chains of the steps.
+        if constexpr (Shared && RampMode == 2)
+            if (t + 1 < n)
+                for (int32_t a = 0; a < SharedAhead; ++a)
+                    ShareSets<Odd>(p, own, t + 2 * a);
         for (; t + 1 < n; t += 2) {
+            if constexpr (Shared && RampMode == 2)
+                ShareSets<Odd>(p, own, t + 2 * SharedAhead);
             __m256d xin0, xin1;
             if constexpr (RampMode == 3) {
                 xin0 = _mm256_broadcast_sd(own.input + t);
@@ -335,10 +382,8 @@ struct TFixedPass
                 const __m256d xa = IsStart(v) ? early[ChainOf(v)] : y2[i > 0 ? i - 1 : 0];
                 const __m256d xb = IsStart(v) ? late[ChainOf(v)] : y1[i > 0 ? i - 1 : 0];
                 __m256d k[5];
-                // Row (t >> 1) - i + RampLead of the shared tables holds vector i's set at step t.
-                const ptrdiff_t at = (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * 20;
-                if constexpr (Shared && RampMode != 2) {
-                    const double* from = own.coefficients[LowPassChain ? 0 : 1] + at;
+                if constexpr (Shared) {
+                    const double* from = own.coefficients[LowPassChain ? 0 : 1] + SharedAt(t, i);
                     k[0] = _mm256_load_pd(from);
                     k[1] = _mm256_load_pd(from + 4);
                     k[2] = _mm256_load_pd(from + 8);
@@ -346,24 +391,6 @@ struct TFixedPass
                     k[4] = _mm256_load_pd(from + 16);
                 } else {
                     RampCoefficients<Odd>(p, own, v, t, k);
-                }
-                if constexpr (Shared && RampMode == 2) {
-                    // The first pass: its sets in both forms for the other two, whose steady steps are
-                    // the same steps with the same rows. The allpass form shares the division.
-                    __m256d ka[5];
-                    TFixedPass<L, false, true, false, 1>::template RampCoefficients<Odd>(p, own, v, t, ka);
-                    double* const l = own.coefficients[0] + at;
-                    double* const a = own.coefficients[1] + at;
-                    _mm256_store_pd(l, k[0]);
-                    _mm256_store_pd(l + 4, k[1]);
-                    _mm256_store_pd(l + 8, k[2]);
-                    _mm256_store_pd(l + 12, k[3]);
-                    _mm256_store_pd(l + 16, k[4]);
-                    _mm256_store_pd(a, ka[0]);
-                    _mm256_store_pd(a + 4, ka[1]);
-                    _mm256_store_pd(a + 8, ka[2]);
-                    _mm256_store_pd(a + 12, ka[3]);
-                    _mm256_store_pd(a + 16, ka[4]);
                 }
                 PairSteps<Speculative>(v, k, xa, xb, x1[i], x2[i], y1[i], y2[i], stepLow);
             }
@@ -1392,9 +1419,8 @@ struct TRampPassPair
 #pragma GCC unroll 8
             for (int32_t i = V - 1; i >= 0; --i) {
                 const int32_t v = VBegin + i;
-                const ptrdiff_t at = (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * 20;
-                const double* const lowSet = own.coefficients[0] + at;
-                const double* const allSet = own.coefficients[1] + at;
+                const double* const lowSet = own.coefficients[0] + AllPass::SharedAt(t, i);
+                const double* const allSet = own.coefficients[1] + AllPass::SharedAt(t, i);
                 const __m256d k[5] = {_mm256_load_pd(lowSet), _mm256_load_pd(lowSet + 4), _mm256_load_pd(lowSet + 8),
                                 _mm256_load_pd(lowSet + 12), _mm256_load_pd(lowSet + 16)};
                 LowPass::template PairSteps<true>(v, k, i == 0 ? lowEarly : ly2[i > 0 ? i - 1 : 0],
