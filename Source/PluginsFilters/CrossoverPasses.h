@@ -63,6 +63,33 @@ struct TFixedPass
     }
     static constexpr bool HasPadding(int32_t v) { return IsPadding(v, 3); }
 
+    // y with 1 in vector v's padding lanes, whose zeros say nothing about the flush.
+    __attribute__((target("avx2"), always_inline)) static inline __m256d PaddingAsOne(int32_t v, __m256d y) noexcept
+    {
+        if (!HasPadding(v))
+            return y;
+        return _mm256_or_pd(y, _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
+                                             IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
+    }
+
+    // The watch of whole steps (RingStep, PairSteps): the smallest doubled high word of an output's bits
+    // met, in watch. Adding a high word to itself shifts the sign out, and the unsigned minimum orders
+    // magnitudes down to a power of two, NaNs above all.
+    __attribute__((target("avx2"), always_inline)) static inline __m256i WatchWords(__m256i watch, __m256d a,
+                                                                                    __m256d b) noexcept
+    {
+        const __m256i words = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), 0xDD));
+        return _mm256_min_epu32(watch, _mm256_add_epi32(words, words));
+    }
+    // Whether no word of watch lies below that of bound, a power of two: no output met below the bound.
+    __attribute__((target("avx2"), always_inline)) static inline bool WatchHeld(__m256i watch, double bound) noexcept
+    {
+        const uint32_t doubled = static_cast<uint32_t>(std::bit_cast<uint64_t>(bound) >> 31);
+        const __m256i b = _mm256_set1_epi32(static_cast<int32_t>(doubled));
+        const __m256i reached = _mm256_cmpeq_epi32(_mm256_min_epu32(watch, b), b);
+        return _mm256_movemask_ps(_mm256_castsi256_ps(reached)) == 0xFF;
+    }
+
     // Output y of vector v: a speculative step only folds its smallest magnitude into stepLow (padding
     // lanes' zeros say nothing about the flush: they read as 1; a NaN keeps the minimum as it was, as
     // flushing leaves a NaN as it is); any other step flushes it.
@@ -71,11 +98,8 @@ struct TFixedPass
                                                                                 __m256d& stepLow) noexcept
     {
         if constexpr (Speculative) {
-            __m256d magnitude = _mm256_and_pd(y, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
-            if (HasPadding(v))
-                magnitude =
-                    _mm256_or_pd(magnitude, _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
-                                                          IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
+            const __m256d magnitude =
+                _mm256_and_pd(PaddingAsOne(v, y), _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
             stepLow = _mm256_min_pd(magnitude, stepLow);
             return y;
         } else {
@@ -259,23 +283,29 @@ struct TFixedPass
 
     // Vector v's steps t and t + 1 of a ramp's pair from the set k in force on both: xa and xb its inputs
     // there, the states those of the vector after step t - 1.
+    // A speculative pair leaves its outputs unflushed and folds them into watch (WatchWords); any other
+    // flushes them.
     template <bool Speculative>
     __attribute__((target("avx2"), always_inline)) static inline void
     PairSteps(int32_t v, const __m256d (&k)[5], __m256d xa, __m256d xb, __m256d& x1, __m256d& x2, __m256d& y1,
-              __m256d& y2, __m256d& stepLow) noexcept
+              __m256d& y2, __m256i& watch) noexcept
     {
         __m256d ya = _mm256_mul_pd(k[0], xa);
         ya = _mm256_add_pd(ya, _mm256_mul_pd(k[1], x1));
         ya = _mm256_add_pd(ya, _mm256_mul_pd(k[2], x2));
         ya = _mm256_add_pd(ya, _mm256_mul_pd(k[3], y1));
         ya = _mm256_add_pd(ya, _mm256_mul_pd(k[4], y2));
-        ya = Finish<Speculative>(v, ya, stepLow);
+        if constexpr (!Speculative)
+            ya = Flush(ya);
         __m256d yb = _mm256_mul_pd(k[0], xb);
         yb = _mm256_add_pd(yb, _mm256_mul_pd(k[1], xa));
         yb = _mm256_add_pd(yb, _mm256_mul_pd(k[2], x1));
         yb = _mm256_add_pd(yb, _mm256_mul_pd(k[3], ya));
         yb = _mm256_add_pd(yb, _mm256_mul_pd(k[4], y1));
-        yb = Finish<Speculative>(v, yb, stepLow);
+        if constexpr (Speculative)
+            watch = WatchWords(watch, PaddingAsOne(v, ya), PaddingAsOne(v, yb));
+        else
+            yb = Flush(yb);
         x2 = xa;
         x1 = xb;
         y2 = ya;
@@ -345,7 +375,7 @@ struct TFixedPass
             y1[i] = regs.y1[i];
             y2[i] = regs.y2[i];
         }
-        __m256d pairsLow = low;
+        __m256i watch = _mm256_set1_epi32(-1);
         // The first pass leaves the sets SharedAhead pairs before its steady steps load them: their
         // divisions then stay off the chains of the steps.
         if constexpr (Shared && RampMode == 2)
@@ -374,7 +404,6 @@ struct TFixedPass
                 early[c] = Shifted(y2[lastV], xin0);
                 late[c] = Shifted(y1[lastV], xin1);
             }
-            __m256d stepLow = _mm256_set1_pd(1.0);
 #pragma GCC unroll 8
             for (int32_t i = V - 1; i >= 0; --i) {
                 const int32_t v = VBegin + i;
@@ -392,10 +421,8 @@ struct TFixedPass
                 } else {
                     RampCoefficients<Odd>(p, own, v, t, k);
                 }
-                PairSteps<Speculative>(v, k, xa, xb, x1[i], x2[i], y1[i], y2[i], stepLow);
+                PairSteps<Speculative>(v, k, xa, xb, x1[i], x2[i], y1[i], y2[i], watch);
             }
-            if constexpr (Speculative)
-                pairsLow = _mm256_min_pd(stepLow, pairsLow);
             if constexpr (WithLowPass) {
                 double* to = lowPassOut + (t - Skew * (2 * L - 1));
                 StoreLane<0>(y2[OutVector(0) - VBegin], to);
@@ -414,7 +441,8 @@ struct TFixedPass
             regs.y1[i] = y1[i];
             regs.y2[i] = y2[i];
         }
-        low = pairsLow;
+        if (Speculative && !WatchHeld(watch, FlushBound))
+            low = _mm256_setzero_pd();
         return t;
     }
 
@@ -783,25 +811,13 @@ struct TFixedPass
         }
         if (Speculative && Phase == SteadyPhase && watched) {
             // The watch on the step's outputs, once they are all made (the states' registers hold them, and
-            // nothing is carried through the step for it): the high words of two vectors at a time, added to
-            // themselves, which shifts the sign out; their unsigned minimum (stepsLow, in integers) orders
-            // magnitudes down to the bound's power of two, NaNs above all. No mask takes a register from the
-            // step. Padding lanes' zeros read as 1, as in Finish.
+            // nothing is carried through the step for it): WatchWords of two vectors at a time into stepsLow
+            // (in integers). No mask takes a register from the step.
             __m256i watch = _mm256_castpd_si256(stepsLow);
-            const auto watched = [&](int32_t i) __attribute__((target("avx2"), always_inline))
-            {
-                const int32_t v = VBegin + i;
-                if (!HasPadding(v))
-                    return y1[i];
-                return _mm256_or_pd(y1[i], _mm256_set_pd(IsPadding(v, 3) ? 1.0 : 0.0, IsPadding(v, 2) ? 1.0 : 0.0,
-                                                         IsPadding(v, 1) ? 1.0 : 0.0, IsPadding(v, 0) ? 1.0 : 0.0));
-            };
 #pragma GCC unroll 8
             for (int32_t i = 0; i < V; i += 2) {
-                const __m256d a = watched(i), b = i + 1 < V ? watched(i + 1) : a;
-                const __m256i words =
-                    _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), 0xDD));
-                watch = _mm256_min_epu32(watch, _mm256_add_epi32(words, words));
+                const __m256d a = PaddingAsOne(VBegin + i, y1[i]);
+                watch = WatchWords(watch, a, i + 1 < V ? PaddingAsOne(VBegin + i + 1, y1[i + 1]) : a);
             }
             stepsLow = _mm256_castsi256_pd(watch);
         }
@@ -923,13 +939,7 @@ struct TFixedPass
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i)
             y1[i] = y[i];
-        // The bound's high word added to itself (the bound is positive): a word below it is a magnitude below
-        // the bound.
-        const double watchBound = sparse ? p.sparseWatchBound : p.speculationBound;
-        const uint32_t doubled = static_cast<uint32_t>(std::bit_cast<uint64_t>(watchBound) >> 31);
-        const __m256i bound = _mm256_set1_epi32(static_cast<int32_t>(doubled));
-        const __m256i reached = _mm256_cmpeq_epi32(_mm256_min_epu32(_mm256_castpd_si256(stepsLow), bound), bound);
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(reached)) != 0xFF)
+        if (!WatchHeld(_mm256_castpd_si256(stepsLow), sparse ? p.sparseWatchBound : p.speculationBound))
             low = _mm256_setzero_pd();
         return rest;
     }
@@ -1409,13 +1419,12 @@ struct TRampPassPair
             ay1[i] = allRegs.y1[i];
             ay2[i] = allRegs.y2[i];
         }
-        __m256d lowPairs = lowLow, allPairs = allLow;
+        __m256i lowWatch = _mm256_set1_epi32(-1), allWatch = lowWatch;
         for (; t + 1 < n; t += 2) {
             const __m256d lowEarly = AllPass::Shifted(ly2[V - 1], _mm256_broadcast_sd(own.input + t));
             const __m256d lowLate = AllPass::Shifted(ly1[V - 1], _mm256_broadcast_sd(own.input + t + 1));
             const __m256d allEarly = AllPass::Shifted(ay2[V - 1], _mm256_set1_pd(remainder[t]));
             const __m256d allLate = AllPass::Shifted(ay1[V - 1], _mm256_set1_pd(remainder[t + 1]));
-            __m256d lowStep = _mm256_set1_pd(1.0), allStep = lowStep;
 #pragma GCC unroll 8
             for (int32_t i = V - 1; i >= 0; --i) {
                 const int32_t v = VBegin + i;
@@ -1425,15 +1434,13 @@ struct TRampPassPair
                                 _mm256_load_pd(lowSet + 12), _mm256_load_pd(lowSet + 16)};
                 LowPass::template PairSteps<true>(v, k, i == 0 ? lowEarly : ly2[i > 0 ? i - 1 : 0],
                                                   i == 0 ? lowLate : ly1[i > 0 ? i - 1 : 0], lx1[i], lx2[i], ly1[i],
-                                                  ly2[i], lowStep);
+                                                  ly2[i], lowWatch);
                 const __m256d ka[5] = {_mm256_load_pd(allSet), _mm256_load_pd(allSet + 4), _mm256_load_pd(allSet + 8),
                                        _mm256_load_pd(allSet + 12), _mm256_load_pd(allSet + 16)};
                 AllPass::template PairSteps<true>(v, ka, i == 0 ? allEarly : ay2[i > 0 ? i - 1 : 0],
                                                   i == 0 ? allLate : ay1[i > 0 ? i - 1 : 0], ax1[i], ax2[i], ay1[i],
-                                                  ay2[i], allStep);
+                                                  ay2[i], allWatch);
             }
-            lowPairs = _mm256_min_pd(lowStep, lowPairs);
-            allPairs = _mm256_min_pd(allStep, allPairs);
             constexpr int32_t out = AllPass::OutVector(1) - VBegin;
             double* lowTo = lowPassOut + (t - Skew * (L - 1));
             AllPass::template StoreLane<1>(ly2[out], lowTo);
@@ -1453,8 +1460,10 @@ struct TRampPassPair
             allRegs.y1[i] = ay1[i];
             allRegs.y2[i] = ay2[i];
         }
-        lowLow = lowPairs;
-        allLow = allPairs;
+        if (!LowPass::WatchHeld(lowWatch, FlushBound))
+            lowLow = _mm256_setzero_pd();
+        if (!AllPass::WatchHeld(allWatch, FlushBound))
+            allLow = _mm256_setzero_pd();
         return t;
     }
 };
