@@ -23,6 +23,34 @@ enum EState
 };
 
 
+// The steps of a pass (TFixedPass::CRun) up to a ramp's pairs, or of several passes of the same length
+// side by side, each step of every pass in turn, whose chains the processor then overlaps: masked to last,
+// then for a ramp the odd step after them. Returns the step after them.
+template <bool Speculative, bool Odd, bool Ramp, class... Runs>
+__attribute__((target("avx2"), always_inline)) inline int32_t HeadSteps(int32_t last, int32_t n,
+                                                                       const Runs&... runs) noexcept
+{
+    int32_t t = 0;
+    for (; t < std::min(last, n + last); ++t)
+        (runs.template Step<true, false, -1, Odd>(t), ...);
+    if (Ramp && t < n && (t & 1) != 0) {
+        (runs.template Step<false, Speculative, 1, Odd>(t), ...);
+        ++t;
+    }
+    return t;
+}
+
+// The steps from t on: the rest of the steady ones, then the masked drain.
+template <bool Speculative, bool Odd, class... Runs>
+__attribute__((target("avx2"), always_inline)) inline void TailSteps(int32_t last, int32_t n, int32_t t,
+                                                                    const Runs&... runs) noexcept
+{
+    for (; t < n; ++t)
+        (runs.template Step<false, Speculative, -1, Odd>(t), ...);
+    for (; t < n + last; ++t)
+        (runs.template Step<true, false, -1, Odd>(t), ...);
+}
+
 // The same pass with the layout known at compile time: the vector loop unrolls and the states stay in
 // registers (or the compiler's spill slots) for the whole pass. RampMode: 0 fixed coefficients; 1 a
 // ramp; 2 and 3 a ramp whose allpass chain runs one pass of the low-pass cascade instead, fed by the
@@ -1248,39 +1276,32 @@ struct TFixedPass
         }
     }
 
-#define ZM_STEP(MASKED, LAZY, PARITY, T)                                                                               \
-    StepAt<MASKED, LAZY, PARITY, Odd>(p, r, io.remainder, io.remStride, io.accumulator, io.accStride, io.lowPassOut,   \
-                                      io.allPassOut, io.compensationOut, n, tables, &work, low, T)
-    // The masked steps that fill the pass (up to Last), then for a ramp the odd step after them: returns
-    // the first step of a ramp's pairs.
-    template <bool Speculative, bool Odd>
-    __attribute__((target("avx2"), always_inline)) static inline int32_t
-    Head(const CPipeline& p, CRegs& r, const CStreams& io, int32_t n, const CRampTables* tables, CWork& work,
-         __m256d& low) noexcept
+    // A pass while it runs step by step (StepAt): what every step takes.
+    struct CRun
     {
-        int32_t t = 0;
-        for (; t < std::min(Last, n + Last); ++t)
-            ZM_STEP(true, false, -1, t);
-        if constexpr (Ramp) {
-            if (t < n && (t & 1) != 0) {
-                ZM_STEP(false, Speculative, 1, t);
-                ++t;
-            }
-        }
-        return t;
-    }
+        const CPipeline& p;
+        CRegs& r;
+        const CStreams& io;
+        int32_t n;
+        const CRampTables* tables;
+        CWork& work;
+        __m256d& low;
 
-    // The steps from t on: the rest of the steady ones, then the masked drain. False (lanes untouched)
-    // when a speculative pass met a magnitude below the flush bound; else the states go to lanes.
-    template <bool Speculative, bool Odd>
-    __attribute__((target("avx2"), always_inline)) static inline bool
-    Tail(const CPipeline& p, CLaneStates& lanes, CRegs& r, const CStreams& io, int32_t n, const CRampTables* tables,
-         CWork& work, __m256d& low, int32_t t) noexcept
+        template <bool Masked, bool Speculative, int32_t Parity, bool Odd>
+        __attribute__((target("avx2"), always_inline)) inline void Step(int32_t t) const noexcept
+        {
+            StepAt<Masked, Speculative, Parity, Odd>(p, r, io.remainder, io.remStride, io.accumulator, io.accStride,
+                                                     io.lowPassOut, io.allPassOut, io.compensationOut, n, tables,
+                                                     &work, low, t);
+        }
+    };
+
+    // The end of a pass: false (lanes untouched) when a speculative pass met a magnitude below the flush
+    // bound; else the states go to lanes.
+    template <bool Speculative>
+    __attribute__((target("avx2"), always_inline)) static inline bool Settle(CLaneStates& lanes, const CRegs& r,
+                                                                             __m256d low) noexcept
     {
-        for (; t < n; ++t)
-            ZM_STEP(false, Speculative, -1, t);
-        for (; t < n + Last; ++t)
-            ZM_STEP(true, false, -1, t);
         if constexpr (Speculative)
             if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(FlushBound), _CMP_LT_OQ)) != 0)
                 return false;
@@ -1309,12 +1330,13 @@ struct TFixedPass
         CRegs r;
         CWork work;
         LoadRegs(lanes, r);
+        const CRun run{p, r, io, n, tables, work, low};
         // Passes with one step between sections and Last + 1 samples take the masked steps below.
         if constexpr (!Ramp && Skew == 2) {
             if (n > Last) {
                 Fill(p, lanes, r, io);
                 for (int32_t t = Last + 1; t < n; ++t)
-                    ZM_STEP(false, Speculative, -1, t);
+                    run.template Step<false, Speculative, -1, Odd>(t);
                 if constexpr (Speculative)
                     if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(FlushBound), _CMP_LT_OQ)) != 0)
                         return false;
@@ -1327,7 +1349,7 @@ struct TFixedPass
         }
         // Ramps and passes of at most Last samples. Filling: masked; steady steps (every lane on a sample of
         // the pass), in pairs for a ramp so that each step knows its parity; draining: masked.
-        int32_t t = Head<Speculative, Odd>(p, r, io, n, tables, work, low);
+        int32_t t = HeadSteps<Speculative, Odd, Ramp>(Last, n, run);
         if constexpr (Ramp) {
             if (SharesCoefficients && tables->coefficients[0] != nullptr)
                 t = RampPairs<Speculative, Odd, SharesCoefficients>(p, r, remainder, remStride, lowPassOut, allPassOut,
@@ -1336,9 +1358,9 @@ struct TFixedPass
                 t = RampPairs<Speculative, Odd, false>(p, r, remainder, remStride, lowPassOut, allPassOut, n, tables,
                                                        low, t);
         }
-        return Tail<Speculative, Odd>(p, lanes, r, io, n, tables, work, low, t);
+        TailSteps<Speculative, Odd>(Last, n, t, run);
+        return Settle<Speculative>(lanes, r, low);
     }
-#undef ZM_STEP
 };
 
 // The second pass of a low-pass cascade run apart and the allpass of a ramp (SplitRamp): once the first
@@ -1353,6 +1375,7 @@ struct TRampPassPair
     using AllPass = TFixedPass<L, false, true, false, 1>;
     static constexpr int32_t V = AllPass::V, VBegin = AllPass::VBegin, Skew = AllPass::Skew;
     static_assert(LowPass::SharesCoefficients && AllPass::SharesCoefficients && LowPass::V == V &&
+                  LowPass::Last == AllPass::Last &&
                   LowPass::VBegin == VBegin && AllPass::ChainOf(VBegin) == 1 && AllPass::ChainOf(VBegin + V - 1) == 1);
 
     // tables: with the first pass's outputs as input and the coefficient sets that pass left.
@@ -1389,13 +1412,15 @@ struct TRampPassPair
         __m256d lowLow = _mm256_set1_pd(1.0), allLow = lowLow;
         LowPass::LoadRegs(lowPassLanes, lowRegs);
         AllPass::LoadRegs(allPassLanes, allRegs);
-        int32_t t = LowPass::template Head<true, Odd>(p, lowRegs, lowIo, n, tables, lowWork, lowLow);
-        AllPass::template Head<true, Odd>(p, allRegs, allIo, n, tables, allWork, allLow);
+        const typename LowPass::CRun lowRun{p, lowRegs, lowIo, n, tables, lowWork, lowLow};
+        const typename AllPass::CRun allRun{p, allRegs, allIo, n, tables, allWork, allLow};
+        int32_t t = HeadSteps<true, Odd, true>(LowPass::Last, n, lowRun, allRun);
         t = Pairs(lowRegs, allRegs, remainder, tables, lowPassOut, allPassOut, n, lowLow, allLow, t);
-        if (!LowPass::template Tail<true, Odd>(p, lowPassLanes, lowRegs, lowIo, n, tables, lowWork, lowLow, t))
+        TailSteps<true, Odd>(LowPass::Last, n, t, lowRun, allRun);
+        if (!LowPass::template Settle<true>(lowPassLanes, lowRegs, lowLow))
             LowPass::template RunPass<false, Odd>(p, lowPassLanes, remainder, 1, nullptr, 0, nullptr, lowPassOut,
                                                   nullptr, n, tables);
-        if (!AllPass::template Tail<true, Odd>(p, allPassLanes, allRegs, allIo, n, tables, allWork, allLow, t))
+        if (!AllPass::template Settle<true>(allPassLanes, allRegs, allLow))
             AllPass::template RunPass<false, Odd>(p, allPassLanes, remainder, 1, nullptr, 0, nullptr, allPassOut,
                                                   nullptr, n, tables);
     }
