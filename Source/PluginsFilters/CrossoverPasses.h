@@ -309,10 +309,21 @@ struct TFixedPass
             low = _mm256_min_pd(stepLow, low);
     }
 
-    // Vector v's steps t and t + 1 of a ramp's pair from the set k in force on both: xa and xb its inputs
-    // there, the states those of the vector after step t - 1.
-    // A speculative pair leaves its outputs unflushed and folds them into watch (WatchWords); any other
-    // flushes them.
+    // A pass's input and output streams.
+    struct CStreams
+    {
+        const float* remainder;
+        int32_t remStride;
+        const float* accumulator;
+        int32_t accStride;
+        double* lowPassOut;
+        double* allPassOut;
+        double* compensationOut;
+    };
+
+    // Vector v's steps t and t + 1 of a pair from the set k in force on both: xa and xb its inputs there,
+    // the states those of the vector after step t - 1. A speculative pair leaves its outputs unflushed and
+    // folds them into watch (WatchWords); any other flushes them.
     template <bool Speculative>
     __attribute__((target("avx2"), always_inline)) static inline void
     PairSteps(int32_t v, const __m256d (&k)[5], __m256d xa, __m256d xb, __m256d& x1, __m256d& x2, __m256d& y1,
@@ -379,22 +390,24 @@ struct TFixedPass
         }
     }
 
-    // A ramp's steady steps from t (even) in pairs (t, t + 1) while t + 1 < n; returns the step after the
-    // last pair. With a skew of two every input of a pair's two steps was made in the pair before, so the
-    // pair runs vector by vector (each vector's two steps, from the last vector down), and a vector's
-    // coefficients, which change on even steps only, serve both steps from registers. Shared: the passes
-    // share each set (SharesCoefficients), computed by the first and loaded by the others, once per pair.
-    // The operations of a section and their order are those of Step. Kept apart from the pass: inlined,
-    // its loop shares the registers with the masked steps' states and spills.
+    // The steady steps of a pass with two steps between sections from t in pairs (t, t + 1) while
+    // t + 1 < n (t even for a ramp); returns the step after the last pair. With a skew of two every input
+    // of a pair's two steps was made in the pair before, so the pair runs vector by vector (each vector's
+    // two steps, from the last vector down), and a vector's coefficients (a ramp's change on even steps
+    // only) serve both steps from registers. Shared: the passes share each set (SharesCoefficients),
+    // computed by the first and loaded by the others, once per pair. The operations of a section and their
+    // order are those of Step. Kept apart from the pass: inlined, its loop shares the registers with the
+    // masked steps' states and spills.
     template <bool Speculative, bool Odd, bool Shared>
-    __attribute__((target("avx2"), noinline)) static int32_t
-    RampPairs(const CPipeline& p, CRegs& regs, const float* remainder, int32_t remStride, double* lowPassOut,
-              double* allPassOut, int32_t n, const CRampTables* tables, __m256d& low, int32_t t) noexcept
+    __attribute__((target("avx2"), noinline)) static int32_t StepPairs(const CPipeline& p, CRegs& regs,
+                                                                       const CStreams& io, int32_t n,
+                                                                       const CRampTables* tables, __m256d& low,
+                                                                       int32_t t) noexcept
     {
-        static_assert(Ramp && Skew == 2 && !WithCompensation);
+        static_assert(Skew == 2 && !(Ramp && WithCompensation));
         static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
         // A copy: the stores to the coefficient tables would otherwise reload the tables' pointers.
-        const CRampTables own = *tables;
+        const CRampTables own = Ramp ? *tables : CRampTables{};
         __m256d x1[V], x2[V], y1[V], y2[V];
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i) {
@@ -413,24 +426,28 @@ struct TFixedPass
         for (; t + 1 < n; t += 2) {
             if constexpr (Shared && RampMode == 2)
                 ShareSets<Odd>(p, own, t + 2 * SharedAhead);
-            __m256d xin0, xin1;
+            __m256d xin0 = _mm256_setzero_pd(), xin1 = xin0, ain0 = xin0, ain1 = xin0;
             if constexpr (RampMode == 3) {
                 xin0 = _mm256_broadcast_sd(own.input + t);
                 xin1 = _mm256_broadcast_sd(own.input + t + 1);
-            } else {
-                xin0 = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t) * remStride]);
-                xin1 = _mm256_set1_pd(remainder[static_cast<ptrdiff_t>(t + 1) * remStride]);
+            } else if constexpr (WithSplit) {
+                xin0 = _mm256_set1_pd(io.remainder[static_cast<ptrdiff_t>(t) * io.remStride]);
+                xin1 = _mm256_set1_pd(io.remainder[static_cast<ptrdiff_t>(t + 1) * io.remStride]);
+            }
+            if constexpr (WithCompensation) {
+                ain0 = _mm256_set1_pd(io.accumulator[static_cast<ptrdiff_t>(t) * io.accStride]);
+                ain1 = _mm256_set1_pd(io.accumulator[static_cast<ptrdiff_t>(t + 1) * io.accStride]);
             }
             // A chain's first vector at step t takes its last vector's outputs of step t - 2, at t + 1 those
             // of t - 1, both shifted by a lane.
-            __m256d early[2], late[2];
-#pragma GCC unroll 2
-            for (int32_t c = 0; c < 2; ++c) {
+            __m256d early[3], late[3];
+#pragma GCC unroll 3
+            for (int32_t c = 0; c < 3; ++c) {
                 if (First[c] < VBegin || First[c] >= VEnd)
                     continue;
                 const int32_t lastV = LastOf(First[c]) - VBegin;
-                early[c] = Shifted(y2[lastV], xin0);
-                late[c] = Shifted(y1[lastV], xin1);
+                early[c] = Shifted(y2[lastV], c == 2 ? ain0 : xin0);
+                late[c] = Shifted(y1[lastV], c == 2 ? ain1 : xin1);
             }
 #pragma GCC unroll 8
             for (int32_t i = V - 1; i >= 0; --i) {
@@ -446,20 +463,31 @@ struct TFixedPass
                     k[2] = _mm256_load_pd(from + 8);
                     k[3] = _mm256_load_pd(from + 12);
                     k[4] = _mm256_load_pd(from + 16);
-                } else {
+                } else if constexpr (Ramp) {
                     RampCoefficients<Odd>(p, own, v, t, k);
+                } else {
+                    k[0] = _mm256_load_pd(p.k[0][v]);
+                    k[1] = _mm256_load_pd(p.k[1][v]);
+                    k[2] = _mm256_load_pd(p.k[2][v]);
+                    k[3] = _mm256_load_pd(p.k[3][v]);
+                    k[4] = _mm256_load_pd(p.k[4][v]);
                 }
                 PairSteps<Speculative>(v, k, xa, xb, x1[i], x2[i], y1[i], y2[i], watch);
             }
             if constexpr (WithLowPass) {
-                double* to = lowPassOut + (t - Skew * (2 * L - 1));
+                double* to = io.lowPassOut + (t - Skew * (2 * L - 1));
                 StoreLane<0>(y2[OutVector(0) - VBegin], to);
                 StoreLane<0>(y1[OutVector(0) - VBegin], to + 1);
             }
             if constexpr (WithAllPass) {
-                double* to = allPassOut + (t - Skew * (L - 1));
+                double* to = io.allPassOut + (t - Skew * (L - 1));
                 StoreLane<1>(y2[OutVector(1) - VBegin], to);
                 StoreLane<1>(y1[OutVector(1) - VBegin], to + 1);
+            }
+            if constexpr (WithCompensation) {
+                double* to = io.compensationOut + (t - Skew * (L - 1));
+                StoreLane<2>(y2[OutVector(2) - VBegin], to);
+                StoreLane<2>(y1[OutVector(2) - VBegin], to + 1);
             }
         }
 #pragma GCC unroll 8
@@ -1081,16 +1109,6 @@ struct TFixedPass
     // lane's states after the step its section ends and leaves out vectors with every section ended. No
     // step-by-step mask, and the states of the lanes left over stay values the compiler places, not
     // stores and loads of every state.
-    struct CStreams
-    {
-        const float* remainder;
-        int32_t remStride;
-        const float* accumulator;
-        int32_t accStride;
-        double* lowPassOut;
-        double* allPassOut;
-        double* compensationOut;
-    };
 
     // Lane j of vector v: its section's place in its chain (past the chain's end for padding).
     static constexpr int32_t Pos(int32_t v, int32_t j) { return j * Count[ChainOf(v)] + v - First[ChainOf(v)]; }
@@ -1335,7 +1353,13 @@ struct TFixedPass
         if constexpr (!Ramp && Skew == 2) {
             if (n > Last) {
                 Fill(p, lanes, r, io);
-                for (int32_t t = Last + 1; t < n; ++t)
+                // Step Last + 1 alone, the rest in pairs.
+                int32_t t = Last + 1;
+                if (t < n) {
+                    run.template Step<false, Speculative, -1, Odd>(t);
+                    t = StepPairs<Speculative, Odd, false>(p, r, io, n, tables, low, t + 1);
+                }
+                for (; t < n; ++t)
                     run.template Step<false, Speculative, -1, Odd>(t);
                 if constexpr (Speculative)
                     if (_mm256_movemask_pd(_mm256_cmp_pd(low, _mm256_set1_pd(FlushBound), _CMP_LT_OQ)) != 0)
@@ -1352,11 +1376,9 @@ struct TFixedPass
         int32_t t = HeadSteps<Speculative, Odd, Ramp>(Last, n, run);
         if constexpr (Ramp) {
             if (SharesCoefficients && tables->coefficients[0] != nullptr)
-                t = RampPairs<Speculative, Odd, SharesCoefficients>(p, r, remainder, remStride, lowPassOut, allPassOut,
-                                                                    n, tables, low, t);
+                t = StepPairs<Speculative, Odd, SharesCoefficients>(p, r, io, n, tables, low, t);
             else
-                t = RampPairs<Speculative, Odd, false>(p, r, remainder, remStride, lowPassOut, allPassOut, n, tables,
-                                                       low, t);
+                t = StepPairs<Speculative, Odd, false>(p, r, io, n, tables, low, t);
         }
         TailSteps<Speculative, Odd>(Last, n, t, run);
         return Settle<Speculative>(lanes, r, low);
@@ -1425,7 +1447,7 @@ struct TRampPassPair
                                                   nullptr, n, tables);
     }
 
-    // Both passes' steady pairs from t, as RampPairs runs each (shared sets, speculative).
+    // Both passes' steady pairs from t, as StepPairs runs each (shared sets, speculative).
     __attribute__((target("avx2"), noinline)) static int32_t
     Pairs(typename LowPass::CRegs& lowRegs, typename AllPass::CRegs& allRegs, const float* remainder,
           const CRampTables* tables, double* lowPassOut, double* allPassOut, int32_t n, __m256d& lowLow,
