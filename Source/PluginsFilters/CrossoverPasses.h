@@ -22,13 +22,12 @@ enum EState
     Y2 = 3
 };
 
-
 // The steps of a pass (TFixedPass::CRun) up to a ramp's pairs, or of several passes of the same length
 // side by side, each step of every pass in turn, whose chains the processor then overlaps: masked to last,
 // then for a ramp the odd step after them. Returns the step after them.
 template <bool Speculative, bool Odd, bool Ramp, class... Runs>
 __attribute__((target("avx2"), always_inline)) inline int32_t HeadSteps(int32_t last, int32_t n,
-                                                                       const Runs&... runs) noexcept
+                                                                        const Runs&... runs) noexcept
 {
     int32_t t = 0;
     for (; t < std::min(last, n + last); ++t)
@@ -43,7 +42,7 @@ __attribute__((target("avx2"), always_inline)) inline int32_t HeadSteps(int32_t 
 // The steps from t on: the rest of the steady ones, then the masked drain.
 template <bool Speculative, bool Odd, class... Runs>
 __attribute__((target("avx2"), always_inline)) inline void TailSteps(int32_t last, int32_t n, int32_t t,
-                                                                    const Runs&... runs) noexcept
+                                                                     const Runs&... runs) noexcept
 {
     for (; t < n; ++t)
         (runs.template Step<false, Speculative, -1, Odd>(t), ...);
@@ -365,9 +364,8 @@ struct TFixedPass
     // own steady steps and those of the other two passes (the same steps, the same rows). The allpass
     // form shares the division.
     template <bool Odd>
-    __attribute__((target("avx2"), always_inline)) static inline void ShareSets(const CPipeline& p,
-                                                                                const CRampTables& own,
-                                                                                int32_t t) noexcept
+    __attribute__((target("avx2"), always_inline)) static inline void
+    ShareSets(const CPipeline& p, const CRampTables& own, int32_t t) noexcept
     {
 #pragma GCC unroll 8
         for (int32_t i = 0; i < V; ++i) {
@@ -399,10 +397,9 @@ struct TFixedPass
     // order are those of Step. Kept apart from the pass: inlined, its loop shares the registers with the
     // masked steps' states and spills.
     template <bool Speculative, bool Odd, bool Shared>
-    __attribute__((target("avx2"), noinline)) static int32_t StepPairs(const CPipeline& p, CRegs& regs,
-                                                                       const CStreams& io, int32_t n,
-                                                                       const CRampTables* tables, __m256d& low,
-                                                                       int32_t t) noexcept
+    __attribute__((target("avx2"), noinline)) static int32_t
+    StepPairs(const CPipeline& p, CRegs& regs, const CStreams& io, int32_t n, const CRampTables* tables, __m256d& low,
+              int32_t t) noexcept
     {
         static_assert(Skew == 2 && !(Ramp && WithCompensation));
         static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
@@ -1284,7 +1281,7 @@ struct TFixedPass
     }
 
     __attribute__((target("avx2"), always_inline)) static inline void LoadRegs(const CLaneStates& lanes,
-                                                                                CRegs& r) noexcept
+                                                                               CRegs& r) noexcept
     {
         for (int32_t i = 0; i < V; ++i) {
             r.x1[i] = _mm256_load_pd(lanes.s[X1][VBegin + i]);
@@ -1309,8 +1306,8 @@ struct TFixedPass
         __attribute__((target("avx2"), always_inline)) inline void Step(int32_t t) const noexcept
         {
             StepAt<Masked, Speculative, Parity, Odd>(p, r, io.remainder, io.remStride, io.accumulator, io.accStride,
-                                                     io.lowPassOut, io.allPassOut, io.compensationOut, n, tables,
-                                                     &work, low, t);
+                                                     io.lowPassOut, io.allPassOut, io.compensationOut, n, tables, &work,
+                                                     low, t);
         }
     };
 
@@ -1397,14 +1394,14 @@ struct TRampPassPair
     using AllPass = TFixedPass<L, false, true, false, 1>;
     static constexpr int32_t V = AllPass::V, VBegin = AllPass::VBegin, Skew = AllPass::Skew;
     static_assert(LowPass::SharesCoefficients && AllPass::SharesCoefficients && LowPass::V == V &&
-                  LowPass::Last == AllPass::Last &&
-                  LowPass::VBegin == VBegin && AllPass::ChainOf(VBegin) == 1 && AllPass::ChainOf(VBegin + V - 1) == 1);
+                  LowPass::Last == AllPass::Last && LowPass::VBegin == VBegin && AllPass::ChainOf(VBegin) == 1 &&
+                  AllPass::ChainOf(VBegin + V - 1) == 1);
 
     // tables: with the first pass's outputs as input and the coefficient sets that pass left.
     __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lowPassLanes,
                                                     CLaneStates& allPassLanes, const float* remainder,
-                                                    const CRampTables* tables, double* lowPassOut,
-                                                    double* allPassOut, int32_t n) noexcept
+                                                    const CRampTables* tables, double* lowPassOut, double* allPassOut,
+                                                    int32_t n) noexcept
     {
         // Silence into resting filters runs flushed at once (TFixedPass::Run), each pass on its own.
         if ((tables->input[0] == 0.0 && LowPass::Resting(lowPassLanes)) ||
@@ -1420,10 +1417,9 @@ struct TRampPassPair
     }
 
     template <bool Odd>
-    __attribute__((target("avx2"))) static void RunBoth(const CPipeline& p, CLaneStates& lowPassLanes,
-                                                        CLaneStates& allPassLanes, const float* remainder,
-                                                        const CRampTables* tables, double* lowPassOut,
-                                                        double* allPassOut, int32_t n) noexcept
+    __attribute__((target("avx2"))) static void
+    RunBoth(const CPipeline& p, CLaneStates& lowPassLanes, CLaneStates& allPassLanes, const float* remainder,
+            const CRampTables* tables, double* lowPassOut, double* allPassOut, int32_t n) noexcept
     {
         const typename LowPass::CStreams lowIo{remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr};
         const typename AllPass::CStreams allIo{remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr};
@@ -1448,65 +1444,47 @@ struct TRampPassPair
     }
 
     // Both passes' steady pairs from t, as StepPairs runs each (shared sets, speculative).
-    __attribute__((target("avx2"), noinline)) static int32_t
-    Pairs(typename LowPass::CRegs& lowRegs, typename AllPass::CRegs& allRegs, const float* remainder,
-          const CRampTables* tables, double* lowPassOut, double* allPassOut, int32_t n, __m256d& lowLow,
-          __m256d& allLow, int32_t t) noexcept
+    __attribute__((target("avx2"), noinline)) static int32_t Pairs(typename LowPass::CRegs& lowRegs,
+                                                                   typename AllPass::CRegs& allRegs,
+                                                                   const float* remainder, const CRampTables* tables,
+                                                                   double* lowPassOut, double* allPassOut, int32_t n,
+                                                                   __m256d& lowLow, __m256d& allLow, int32_t t) noexcept
     {
         const CRampTables own = *tables;
-        __m256d lx1[V], lx2[V], ly1[V], ly2[V], ax1[V], ax2[V], ay1[V], ay2[V];
-#pragma GCC unroll 8
-        for (int32_t i = 0; i < V; ++i) {
-            lx1[i] = lowRegs.x1[i];
-            lx2[i] = lowRegs.x2[i];
-            ly1[i] = lowRegs.y1[i];
-            ly2[i] = lowRegs.y2[i];
-            ax1[i] = allRegs.x1[i];
-            ax2[i] = allRegs.x2[i];
-            ay1[i] = allRegs.y1[i];
-            ay2[i] = allRegs.y2[i];
-        }
+        typename LowPass::CRegs l = lowRegs;
+        typename AllPass::CRegs a = allRegs;
         __m256i lowWatch = _mm256_set1_epi32(-1), allWatch = lowWatch;
         for (; t + 1 < n; t += 2) {
-            const __m256d lowEarly = AllPass::Shifted(ly2[V - 1], _mm256_broadcast_sd(own.input + t));
-            const __m256d lowLate = AllPass::Shifted(ly1[V - 1], _mm256_broadcast_sd(own.input + t + 1));
-            const __m256d allEarly = AllPass::Shifted(ay2[V - 1], _mm256_set1_pd(remainder[t]));
-            const __m256d allLate = AllPass::Shifted(ay1[V - 1], _mm256_set1_pd(remainder[t + 1]));
+            const __m256d lowEarly = AllPass::Shifted(l.y2[V - 1], _mm256_broadcast_sd(own.input + t));
+            const __m256d lowLate = AllPass::Shifted(l.y1[V - 1], _mm256_broadcast_sd(own.input + t + 1));
+            const __m256d allEarly = AllPass::Shifted(a.y2[V - 1], _mm256_set1_pd(remainder[t]));
+            const __m256d allLate = AllPass::Shifted(a.y1[V - 1], _mm256_set1_pd(remainder[t + 1]));
 #pragma GCC unroll 8
             for (int32_t i = V - 1; i >= 0; --i) {
                 const int32_t v = VBegin + i;
                 const double* const lowSet = own.coefficients[0] + AllPass::SharedAt(t, i);
                 const double* const allSet = own.coefficients[1] + AllPass::SharedAt(t, i);
                 const __m256d k[5] = {_mm256_load_pd(lowSet), _mm256_load_pd(lowSet + 4), _mm256_load_pd(lowSet + 8),
-                                _mm256_load_pd(lowSet + 12), _mm256_load_pd(lowSet + 16)};
-                LowPass::template PairSteps<true>(v, k, i == 0 ? lowEarly : ly2[i > 0 ? i - 1 : 0],
-                                                  i == 0 ? lowLate : ly1[i > 0 ? i - 1 : 0], lx1[i], lx2[i], ly1[i],
-                                                  ly2[i], lowWatch);
+                                      _mm256_load_pd(lowSet + 12), _mm256_load_pd(lowSet + 16)};
+                LowPass::template PairSteps<true>(v, k, i == 0 ? lowEarly : l.y2[i > 0 ? i - 1 : 0],
+                                                  i == 0 ? lowLate : l.y1[i > 0 ? i - 1 : 0], l.x1[i], l.x2[i], l.y1[i],
+                                                  l.y2[i], lowWatch);
                 const __m256d ka[5] = {_mm256_load_pd(allSet), _mm256_load_pd(allSet + 4), _mm256_load_pd(allSet + 8),
                                        _mm256_load_pd(allSet + 12), _mm256_load_pd(allSet + 16)};
-                AllPass::template PairSteps<true>(v, ka, i == 0 ? allEarly : ay2[i > 0 ? i - 1 : 0],
-                                                  i == 0 ? allLate : ay1[i > 0 ? i - 1 : 0], ax1[i], ax2[i], ay1[i],
-                                                  ay2[i], allWatch);
+                AllPass::template PairSteps<true>(v, ka, i == 0 ? allEarly : a.y2[i > 0 ? i - 1 : 0],
+                                                  i == 0 ? allLate : a.y1[i > 0 ? i - 1 : 0], a.x1[i], a.x2[i], a.y1[i],
+                                                  a.y2[i], allWatch);
             }
             constexpr int32_t out = AllPass::OutVector(1) - VBegin;
             double* lowTo = lowPassOut + (t - Skew * (L - 1));
-            AllPass::template StoreLane<1>(ly2[out], lowTo);
-            AllPass::template StoreLane<1>(ly1[out], lowTo + 1);
+            AllPass::template StoreLane<1>(l.y2[out], lowTo);
+            AllPass::template StoreLane<1>(l.y1[out], lowTo + 1);
             double* allTo = allPassOut + (t - Skew * (L - 1));
-            AllPass::template StoreLane<1>(ay2[out], allTo);
-            AllPass::template StoreLane<1>(ay1[out], allTo + 1);
+            AllPass::template StoreLane<1>(a.y2[out], allTo);
+            AllPass::template StoreLane<1>(a.y1[out], allTo + 1);
         }
-#pragma GCC unroll 8
-        for (int32_t i = 0; i < V; ++i) {
-            lowRegs.x1[i] = lx1[i];
-            lowRegs.x2[i] = lx2[i];
-            lowRegs.y1[i] = ly1[i];
-            lowRegs.y2[i] = ly2[i];
-            allRegs.x1[i] = ax1[i];
-            allRegs.x2[i] = ax2[i];
-            allRegs.y1[i] = ay1[i];
-            allRegs.y2[i] = ay2[i];
-        }
+        lowRegs = l;
+        allRegs = a;
         if (!LowPass::WatchHeld(lowWatch, FlushBound))
             lowLow = _mm256_setzero_pd();
         if (!AllPass::WatchHeld(allWatch, FlushBound))

@@ -855,6 +855,21 @@ void AssertSameCoefficients(const CCrossover& xf, const CCrossover& xs)
     }
 }
 
+// The band and remainder of a ramped split, and every state the two banks' splits left, bit for bit.
+void AssertSameRampedSplit(CCrossoverBank& fast, CCrossoverBank& slow, const std::vector<float>& bandF,
+                           const std::vector<float>& bandS, const std::vector<float>& remF,
+                           const std::vector<float>& remS)
+{
+    for (size_t s = 0; s < bandF.size(); ++s) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "s " << s;
+        ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "s " << s;
+    }
+    for (int32_t which = 0; which < 3; ++which) {
+        SCOPED_TRACE(testing::Message() << "cascade " << which);
+        ExpectSameState(fast.SplitState(0, 0, which), slow.SplitState(0, 0, which));
+    }
+}
+
 } // namespace
 
 // The ramped split against the per-sample form: band, remainder, states, the coefficients left behind and
@@ -892,19 +907,9 @@ TEST(BandCrossover, RampedSplitEqualsThePerSampleFormBitForBit)
             double wS = start, d1S = rc.d1, d2S = rc.d2;
             fast.SplitRamp(0, 0, remF.data(), bandF.data(), n, &wF, &d1F, &d2F, terms);
             slow.SplitRamp(0, 0, remS.data(), bandS.data(), n, &wS, &d1S, &d2S, terms);
-            for (int32_t s = 0; s < n; ++s) {
-                ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "s " << s;
-                ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "s " << s;
-            }
+            ASSERT_NO_FATAL_FAILURE(AssertSameRampedSplit(fast, slow, bandF, bandS, remF, remS));
             EXPECT_EQ(wF, wS);
             EXPECT_EQ(d1F, d1S);
-            for (int32_t which = 0; which < 3; ++which) {
-                const CCascadeState& a = fast.SplitState(0, 0, which);
-                const CCascadeState& b = slow.SplitState(0, 0, which);
-                for (int32_t i = 0; i < rc.order / 2; ++i)
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
-                ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
-            }
             ASSERT_NO_FATAL_FAILURE(AssertSameCoefficients(fast.GetCrossover(0), slow.GetCrossover(0)));
             // The next block starts from its own coefficients, as after the core's end-of-block update.
             fast.ComputeCoefficients(0, wF * 0.999);
@@ -1026,22 +1031,7 @@ TEST(BandCrossover, RampedSplitEqualsThePerSampleFormWhereOnlyOnePassMeetsTheFlu
             double wF = 1000.0 * k, wS = wF, d1F = 0.01 * k, d1S = d1F, d2F = 0.0, d2S = 0.0;
             fast.SplitRamp(0, 0, remF.data(), bandF.data(), Block, &wF, &d1F, &d2F, 2);
             slow.SplitRamp(0, 0, remS.data(), bandS.data(), Block, &wS, &d1S, &d2S, 2);
-            for (int32_t s = 0; s < Block; ++s) {
-                ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "s " << s;
-                ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "s " << s;
-            }
-            for (int32_t cascade = 0; cascade < 3; ++cascade) {
-                const CCascadeState& a = fast.SplitState(0, 0, cascade);
-                const CCascadeState& b = slow.SplitState(0, 0, cascade);
-                for (int32_t i = 0; i < order / 2; ++i) {
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x1), std::bit_cast<uint64_t>(b.sections[i].x1));
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x2), std::bit_cast<uint64_t>(b.sections[i].x2));
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y2), std::bit_cast<uint64_t>(b.sections[i].y2));
-                }
-                ASSERT_EQ(std::bit_cast<uint64_t>(a.x1), std::bit_cast<uint64_t>(b.x1));
-                ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
-            }
+            ASSERT_NO_FATAL_FAILURE(AssertSameRampedSplit(fast, slow, bandF, bandS, remF, remS));
         }
     }
 }
@@ -1069,21 +1059,7 @@ TEST(BandCrossover, RampedSplitFlushesLikeThePerSampleFormWhileRingingOut)
             std::vector<float> remS = remF;
             fast.SplitRamp(0, 0, remF.data(), bandF.data(), Block, &wF, &d1F, &d2F, 2);
             slow.SplitRamp(0, 0, remS.data(), bandS.data(), Block, &wS, &d1S, &d2S, 2);
-            for (int32_t s = 0; s < Block; ++s) {
-                ASSERT_EQ(std::bit_cast<uint32_t>(bandF[s]), std::bit_cast<uint32_t>(bandS[s])) << "s " << s;
-                ASSERT_EQ(std::bit_cast<uint32_t>(remF[s]), std::bit_cast<uint32_t>(remS[s])) << "s " << s;
-            }
-            for (int32_t which = 0; which < 3; ++which) {
-                const CCascadeState& a = fast.SplitState(0, 0, which);
-                const CCascadeState& b = slow.SplitState(0, 0, which);
-                for (int32_t i = 0; i < order / 2; ++i) {
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x1), std::bit_cast<uint64_t>(b.sections[i].x1));
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].x2), std::bit_cast<uint64_t>(b.sections[i].x2));
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y1), std::bit_cast<uint64_t>(b.sections[i].y1));
-                    ASSERT_EQ(std::bit_cast<uint64_t>(a.sections[i].y2), std::bit_cast<uint64_t>(b.sections[i].y2));
-                }
-                ASSERT_EQ(std::bit_cast<uint64_t>(a.y1), std::bit_cast<uint64_t>(b.y1));
-            }
+            ASSERT_NO_FATAL_FAILURE(AssertSameRampedSplit(fast, slow, bandF, bandS, remF, remS));
             // The last stage of the allpass decays to exactly 0 only through the flush.
             const CCascadeState& ap = fast.SplitState(0, 0, 2);
             const double last = order % 2 != 0 ? ap.y1 : ap.sections[order / 2 - 1].y1;
