@@ -388,112 +388,113 @@ struct TFixedPass
         }
     }
 
-    // The steady steps of a pass with two steps between sections from t in pairs (t, t + 1) while
-    // t + 1 < n (t even for a ramp); returns the step after the last pair. With a skew of two every input
-    // of a pair's two steps was made in the pair before, so the pair runs vector by vector (each vector's
-    // two steps, from the last vector down), and a vector's coefficients (a ramp's change on even steps
-    // only) serve both steps from registers. Shared: the passes share each set (SharesCoefficients),
-    // computed by the first and loaded by the others, once per pair. The operations of a section and their
-    // order are those of Step. Kept apart from the pass: inlined, its loop shares the registers with the
-    // masked steps' states and spills.
+    // The steady pair (t, t + 1) of a pass with two steps between sections (t even for a ramp), from the
+    // states r after step t - 1. With a skew of two every input of a pair's two steps was made in the pair
+    // before, so the pair runs vector by vector (each vector's two steps, from the last vector down), and a
+    // vector's coefficients (a ramp's change on even steps only) serve both steps from registers. Shared:
+    // the passes share each set (SharesCoefficients), computed by the first SharedAhead pairs ahead and
+    // loaded by all. The operations of a section and their order are those of Step. own: the ramp's
+    // tables.
+    template <bool Speculative, bool Odd, bool Shared>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    Pair(const CPipeline& p, CRegs& r, const CStreams& io, const CRampTables& own, __m256i& watch, int32_t t) noexcept
+    {
+        static_assert(Skew == 2 && !(Ramp && WithCompensation));
+        static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
+        if constexpr (Shared && RampMode == 2)
+            ShareSets<Odd>(p, own, t + 2 * SharedAhead);
+        __m256d xin0 = _mm256_setzero_pd(), xin1 = xin0, ain0 = xin0, ain1 = xin0;
+        if constexpr (RampMode == 3) {
+            xin0 = _mm256_broadcast_sd(own.input + t);
+            xin1 = _mm256_broadcast_sd(own.input + t + 1);
+        } else if constexpr (WithSplit) {
+            xin0 = _mm256_set1_pd(io.remainder[static_cast<ptrdiff_t>(t) * io.remStride]);
+            xin1 = _mm256_set1_pd(io.remainder[static_cast<ptrdiff_t>(t + 1) * io.remStride]);
+        }
+        if constexpr (WithCompensation) {
+            ain0 = _mm256_set1_pd(io.accumulator[static_cast<ptrdiff_t>(t) * io.accStride]);
+            ain1 = _mm256_set1_pd(io.accumulator[static_cast<ptrdiff_t>(t + 1) * io.accStride]);
+        }
+        // A chain's first vector at step t takes its last vector's outputs of step t - 2, at t + 1 those
+        // of t - 1, both shifted by a lane.
+        __m256d early[3], late[3];
+#pragma GCC unroll 3
+        for (int32_t c = 0; c < 3; ++c) {
+            if (First[c] < VBegin || First[c] >= VEnd)
+                continue;
+            const int32_t lastV = LastOf(First[c]) - VBegin;
+            early[c] = Shifted(r.y2[lastV], c == 2 ? ain0 : xin0);
+            late[c] = Shifted(r.y1[lastV], c == 2 ? ain1 : xin1);
+        }
+#pragma GCC unroll 8
+        for (int32_t i = V - 1; i >= 0; --i) {
+            const int32_t v = VBegin + i;
+            // The vector before still holds its outputs of steps t - 2 (y2) and t - 1 (y1).
+            const __m256d xa = IsStart(v) ? early[ChainOf(v)] : r.y2[i > 0 ? i - 1 : 0];
+            const __m256d xb = IsStart(v) ? late[ChainOf(v)] : r.y1[i > 0 ? i - 1 : 0];
+            __m256d k[5];
+            if constexpr (Shared) {
+                const double* from = own.coefficients[LowPassChain ? 0 : 1] + SharedAt(t, i);
+                k[0] = _mm256_load_pd(from);
+                k[1] = _mm256_load_pd(from + 4);
+                k[2] = _mm256_load_pd(from + 8);
+                k[3] = _mm256_load_pd(from + 12);
+                k[4] = _mm256_load_pd(from + 16);
+            } else if constexpr (Ramp) {
+                RampCoefficients<Odd>(p, own, v, t, k);
+            } else {
+                k[0] = _mm256_load_pd(p.k[0][v]);
+                k[1] = _mm256_load_pd(p.k[1][v]);
+                k[2] = _mm256_load_pd(p.k[2][v]);
+                k[3] = _mm256_load_pd(p.k[3][v]);
+                k[4] = _mm256_load_pd(p.k[4][v]);
+            }
+            PairSteps<Speculative>(v, k, xa, xb, r.x1[i], r.x2[i], r.y1[i], r.y2[i], watch);
+        }
+        if constexpr (WithLowPass) {
+            double* to = io.lowPassOut + (t - Skew * (2 * L - 1));
+            StoreLane<0>(r.y2[OutVector(0) - VBegin], to);
+            StoreLane<0>(r.y1[OutVector(0) - VBegin], to + 1);
+        }
+        if constexpr (WithAllPass) {
+            double* to = io.allPassOut + (t - Skew * (L - 1));
+            StoreLane<1>(r.y2[OutVector(1) - VBegin], to);
+            StoreLane<1>(r.y1[OutVector(1) - VBegin], to + 1);
+        }
+        if constexpr (WithCompensation) {
+            double* to = io.compensationOut + (t - Skew * (L - 1));
+            StoreLane<2>(r.y2[OutVector(2) - VBegin], to);
+            StoreLane<2>(r.y1[OutVector(2) - VBegin], to + 1);
+        }
+    }
+
+    // The first pass of a low-pass cascade run apart: the sets of the first SharedAhead pairs from t, which
+    // the pairs before them would have computed.
+    template <bool Odd>
+    __attribute__((target("avx2"), always_inline)) static inline void
+    ShareFirstSets(const CPipeline& p, const CRampTables& own, int32_t t) noexcept
+    {
+        for (int32_t a = 0; a < SharedAhead; ++a)
+            ShareSets<Odd>(p, own, t + 2 * a);
+    }
+
+    // The steady pairs (Pair) from t while t + 1 < n; returns the step after the last pair. Kept apart from
+    // the pass: inlined, its loop shares the registers with the masked steps' states and spills.
     template <bool Speculative, bool Odd, bool Shared>
     __attribute__((target("avx2"), noinline)) static int32_t
     StepPairs(const CPipeline& p, CRegs& regs, const CStreams& io, int32_t n, const CRampTables* tables, __m256d& low,
               int32_t t) noexcept
     {
-        static_assert(Skew == 2 && !(Ramp && WithCompensation));
-        static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
         // A copy: the stores to the coefficient tables would otherwise reload the tables' pointers.
         const CRampTables own = Ramp ? *tables : CRampTables{};
-        __m256d x1[V], x2[V], y1[V], y2[V];
-#pragma GCC unroll 8
-        for (int32_t i = 0; i < V; ++i) {
-            x1[i] = regs.x1[i];
-            x2[i] = regs.x2[i];
-            y1[i] = regs.y1[i];
-            y2[i] = regs.y2[i];
-        }
+        CRegs r = regs;
         __m256i watch = _mm256_set1_epi32(-1);
-        // The first pass leaves the sets SharedAhead pairs before its steady steps load them: their
-        // divisions then stay off the chains of the steps.
         if constexpr (Shared && RampMode == 2)
             if (t + 1 < n)
-                for (int32_t a = 0; a < SharedAhead; ++a)
-                    ShareSets<Odd>(p, own, t + 2 * a);
-        for (; t + 1 < n; t += 2) {
-            if constexpr (Shared && RampMode == 2)
-                ShareSets<Odd>(p, own, t + 2 * SharedAhead);
-            __m256d xin0 = _mm256_setzero_pd(), xin1 = xin0, ain0 = xin0, ain1 = xin0;
-            if constexpr (RampMode == 3) {
-                xin0 = _mm256_broadcast_sd(own.input + t);
-                xin1 = _mm256_broadcast_sd(own.input + t + 1);
-            } else if constexpr (WithSplit) {
-                xin0 = _mm256_set1_pd(io.remainder[static_cast<ptrdiff_t>(t) * io.remStride]);
-                xin1 = _mm256_set1_pd(io.remainder[static_cast<ptrdiff_t>(t + 1) * io.remStride]);
-            }
-            if constexpr (WithCompensation) {
-                ain0 = _mm256_set1_pd(io.accumulator[static_cast<ptrdiff_t>(t) * io.accStride]);
-                ain1 = _mm256_set1_pd(io.accumulator[static_cast<ptrdiff_t>(t + 1) * io.accStride]);
-            }
-            // A chain's first vector at step t takes its last vector's outputs of step t - 2, at t + 1 those
-            // of t - 1, both shifted by a lane.
-            __m256d early[3], late[3];
-#pragma GCC unroll 3
-            for (int32_t c = 0; c < 3; ++c) {
-                if (First[c] < VBegin || First[c] >= VEnd)
-                    continue;
-                const int32_t lastV = LastOf(First[c]) - VBegin;
-                early[c] = Shifted(y2[lastV], c == 2 ? ain0 : xin0);
-                late[c] = Shifted(y1[lastV], c == 2 ? ain1 : xin1);
-            }
-#pragma GCC unroll 8
-            for (int32_t i = V - 1; i >= 0; --i) {
-                const int32_t v = VBegin + i;
-                // The vector before still holds its outputs of steps t - 2 (y2) and t - 1 (y1).
-                const __m256d xa = IsStart(v) ? early[ChainOf(v)] : y2[i > 0 ? i - 1 : 0];
-                const __m256d xb = IsStart(v) ? late[ChainOf(v)] : y1[i > 0 ? i - 1 : 0];
-                __m256d k[5];
-                if constexpr (Shared) {
-                    const double* from = own.coefficients[LowPassChain ? 0 : 1] + SharedAt(t, i);
-                    k[0] = _mm256_load_pd(from);
-                    k[1] = _mm256_load_pd(from + 4);
-                    k[2] = _mm256_load_pd(from + 8);
-                    k[3] = _mm256_load_pd(from + 12);
-                    k[4] = _mm256_load_pd(from + 16);
-                } else if constexpr (Ramp) {
-                    RampCoefficients<Odd>(p, own, v, t, k);
-                } else {
-                    k[0] = _mm256_load_pd(p.k[0][v]);
-                    k[1] = _mm256_load_pd(p.k[1][v]);
-                    k[2] = _mm256_load_pd(p.k[2][v]);
-                    k[3] = _mm256_load_pd(p.k[3][v]);
-                    k[4] = _mm256_load_pd(p.k[4][v]);
-                }
-                PairSteps<Speculative>(v, k, xa, xb, x1[i], x2[i], y1[i], y2[i], watch);
-            }
-            if constexpr (WithLowPass) {
-                double* to = io.lowPassOut + (t - Skew * (2 * L - 1));
-                StoreLane<0>(y2[OutVector(0) - VBegin], to);
-                StoreLane<0>(y1[OutVector(0) - VBegin], to + 1);
-            }
-            if constexpr (WithAllPass) {
-                double* to = io.allPassOut + (t - Skew * (L - 1));
-                StoreLane<1>(y2[OutVector(1) - VBegin], to);
-                StoreLane<1>(y1[OutVector(1) - VBegin], to + 1);
-            }
-            if constexpr (WithCompensation) {
-                double* to = io.compensationOut + (t - Skew * (L - 1));
-                StoreLane<2>(y2[OutVector(2) - VBegin], to);
-                StoreLane<2>(y1[OutVector(2) - VBegin], to + 1);
-            }
-        }
-#pragma GCC unroll 8
-        for (int32_t i = 0; i < V; ++i) {
-            regs.x1[i] = x1[i];
-            regs.x2[i] = x2[i];
-            regs.y1[i] = y1[i];
-            regs.y2[i] = y2[i];
-        }
+                ShareFirstSets<Odd>(p, own, t);
+        for (; t + 1 < n; t += 2)
+            Pair<Speculative, Odd, Shared>(p, r, io, own, watch, t);
+        regs = r;
         if (Speculative && !WatchHeld(watch, FlushBound))
             low = _mm256_setzero_pd();
         return t;
@@ -1433,7 +1434,7 @@ struct TRampPassPair
         const typename LowPass::CRun lowRun{p, lowRegs, lowIo, n, tables, lowWork, lowLow};
         const typename AllPass::CRun allRun{p, allRegs, allIo, n, tables, allWork, allLow};
         int32_t t = HeadSteps<true, Odd, true>(LowPass::Last, n, lowRun, allRun);
-        t = Pairs(lowRegs, allRegs, remainder, tables, lowPassOut, allPassOut, n, lowLow, allLow, t);
+        t = Pairs<Odd>(p, lowRegs, allRegs, lowIo, allIo, tables, n, lowLow, allLow, t);
         TailSteps<true, Odd>(LowPass::Last, n, t, lowRun, allRun);
         if (!LowPass::template Settle<true>(lowPassLanes, lowRegs, lowLow))
             LowPass::template RunPass<false, Odd>(p, lowPassLanes, remainder, 1, nullptr, 0, nullptr, lowPassOut,
@@ -1443,45 +1444,21 @@ struct TRampPassPair
                                                   nullptr, n, tables);
     }
 
-    // Both passes' steady pairs from t, as StepPairs runs each (shared sets, speculative).
-    __attribute__((target("avx2"), noinline)) static int32_t Pairs(typename LowPass::CRegs& lowRegs,
-                                                                   typename AllPass::CRegs& allRegs,
-                                                                   const float* remainder, const CRampTables* tables,
-                                                                   double* lowPassOut, double* allPassOut, int32_t n,
-                                                                   __m256d& lowLow, __m256d& allLow, int32_t t) noexcept
+    // Both passes' steady pairs from t, each pair of one pass beside that of the other (shared sets,
+    // speculative).
+    template <bool Odd>
+    __attribute__((target("avx2"), noinline)) static int32_t
+    Pairs(const CPipeline& p, typename LowPass::CRegs& lowRegs, typename AllPass::CRegs& allRegs,
+          const typename LowPass::CStreams& lowIo, const typename AllPass::CStreams& allIo, const CRampTables* tables,
+          int32_t n, __m256d& lowLow, __m256d& allLow, int32_t t) noexcept
     {
         const CRampTables own = *tables;
         typename LowPass::CRegs l = lowRegs;
         typename AllPass::CRegs a = allRegs;
         __m256i lowWatch = _mm256_set1_epi32(-1), allWatch = lowWatch;
         for (; t + 1 < n; t += 2) {
-            const __m256d lowEarly = AllPass::Shifted(l.y2[V - 1], _mm256_broadcast_sd(own.input + t));
-            const __m256d lowLate = AllPass::Shifted(l.y1[V - 1], _mm256_broadcast_sd(own.input + t + 1));
-            const __m256d allEarly = AllPass::Shifted(a.y2[V - 1], _mm256_set1_pd(remainder[t]));
-            const __m256d allLate = AllPass::Shifted(a.y1[V - 1], _mm256_set1_pd(remainder[t + 1]));
-#pragma GCC unroll 8
-            for (int32_t i = V - 1; i >= 0; --i) {
-                const int32_t v = VBegin + i;
-                const double* const lowSet = own.coefficients[0] + AllPass::SharedAt(t, i);
-                const double* const allSet = own.coefficients[1] + AllPass::SharedAt(t, i);
-                const __m256d k[5] = {_mm256_load_pd(lowSet), _mm256_load_pd(lowSet + 4), _mm256_load_pd(lowSet + 8),
-                                      _mm256_load_pd(lowSet + 12), _mm256_load_pd(lowSet + 16)};
-                LowPass::template PairSteps<true>(v, k, i == 0 ? lowEarly : l.y2[i > 0 ? i - 1 : 0],
-                                                  i == 0 ? lowLate : l.y1[i > 0 ? i - 1 : 0], l.x1[i], l.x2[i], l.y1[i],
-                                                  l.y2[i], lowWatch);
-                const __m256d ka[5] = {_mm256_load_pd(allSet), _mm256_load_pd(allSet + 4), _mm256_load_pd(allSet + 8),
-                                       _mm256_load_pd(allSet + 12), _mm256_load_pd(allSet + 16)};
-                AllPass::template PairSteps<true>(v, ka, i == 0 ? allEarly : a.y2[i > 0 ? i - 1 : 0],
-                                                  i == 0 ? allLate : a.y1[i > 0 ? i - 1 : 0], a.x1[i], a.x2[i], a.y1[i],
-                                                  a.y2[i], allWatch);
-            }
-            constexpr int32_t out = AllPass::OutVector(1) - VBegin;
-            double* lowTo = lowPassOut + (t - Skew * (L - 1));
-            AllPass::template StoreLane<1>(l.y2[out], lowTo);
-            AllPass::template StoreLane<1>(l.y1[out], lowTo + 1);
-            double* allTo = allPassOut + (t - Skew * (L - 1));
-            AllPass::template StoreLane<1>(a.y2[out], allTo);
-            AllPass::template StoreLane<1>(a.y1[out], allTo + 1);
+            LowPass::template Pair<true, Odd, true>(p, l, lowIo, own, lowWatch, t);
+            AllPass::template Pair<true, Odd, true>(p, a, allIo, own, allWatch, t);
         }
         lowRegs = l;
         allRegs = a;
