@@ -146,7 +146,8 @@ TEST(SkinToolCheck, BuildsTheModelInTwoPassesAndFailsOnErrors)
                              kBuildSequence);
     EXPECT_EQ(plain.code, 0);
 
-    const ToolRun skin = RunTool({"check", folder.Write("skin.xml", "<SKIN/>")});
+    // Any root but SKIN is taken for a model document.
+    const ToolRun skin = RunTool({"check", folder.Write("other.xml", "<!-- SKIN --><OTHER/>")});
     EXPECT_EQ(skin.out, "info: Pre-Parsing the model...\nerror: Invalid file: root element must be 'MODEL'\n"
                         "error: Fatal error: model parsing failed\n");
     EXPECT_EQ(skin.code, 1);
