@@ -111,5 +111,4 @@ bool PrintMessages(const CoreUtilities::CMemMessageLog& log, int32_t first)
     return failed;
 }
 
-
 } // namespace SkinTool

@@ -308,7 +308,8 @@ int RenderSkin(const CRunOptions& options)
     }
     if (ok && options.stateIn != nullptr)
         ReadState(options.stateIn, session.Model(), session.log);
-    ok = ok && session.log.CountLevel(Core::IMessageLog::Error) == 0 && WriteValues(options, session.Model(), session.log);
+    ok = ok && session.log.CountLevel(Core::IMessageLog::Error) == 0 &&
+         WriteValues(options, session.Model(), session.log);
     for (int i = 0; ok && i < options.ticks; ++i)
         User::Testing::AdvanceAndPump(kTickMs);
     ok = ok && SavePicture(session.Widget(), options.png, session.log);
