@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -254,4 +255,21 @@ TEST(SkinToolRender, WritesNothingWhenTheLoadOrTheArgumentsFail)
         EXPECT_EQ(run.code, c.code) << c.name;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     }
+}
+
+// The sample skin beside the tool, as the README renders it, against the picture our build made of it.
+TEST(SkinToolRender, TheSampleSkinShowsItsValuesAsTheReference)
+{
+    TempFolder folder;
+    const std::string shot = folder.path + "/sample.png";
+    const ToolRun run =
+        RunTool({"render", ZM_SKIN_SAMPLE, "--png", shot, "--set", "gain=12", "--set", "high=1", "--ticks", "2"});
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out.find("error: "), std::string::npos) << run.out;
+    if (const char* root = std::getenv("ZM_TEST_ROOT")) {
+        std::filesystem::create_directories(std::string(root) + "/SkinTool");
+        std::filesystem::copy_file(shot, std::string(root) + "/SkinTool/Sample.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ZMTest::ExpectSamePicture(shot, std::string(ZM_SKIN_TOOL_REFERENCES) + "/Sample.png", "the sample skin");
 }
