@@ -3,7 +3,6 @@
 #include "ModelReport.h"
 
 #include "Common/Pellit/AppEngine/UI/CustomActions.h"
-#include "Common/Pellit/AppEngine/UI/ObjectActions.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/Core/CLocale.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
@@ -72,28 +71,9 @@ private:
     std::unique_ptr<AppEngine::ICustomActionFactory> real;
 };
 
-template <class TFactory>
-void MakeInert(AppEngine::CSkinModelFactory& factory, const char* type)
+AppEngine::ICustomActionFactory* MakeInert(AppEngine::ICustomActionFactory* factory)
 {
-    factory.UnregisterCustomActionFactory(type);
-    factory.RegisterCustomActionFactory(type, new CInertActionFactory(new TFactory()), true);
-}
-
-void MakeBuiltInActionsInert(AppEngine::CSkinModelFactory& factory)
-{
-    using namespace AppEngine;
-    MakeInert<CLaunchFileOpenDialogActionFactory>(factory, "DisplayFileOpenDialog");
-    MakeInert<CLaunchFileSaveDialogActionFactory>(factory, "DisplayFileSaveDialog");
-    MakeInert<CLaunchFolderSelectDialogActionFactory>(factory, "DisplayFolderSelectDialog");
-    MakeInert<CShowMessageBoxActionFactory>(factory, "DisplayMessageBox");
-    MakeInert<COpenURLActionFactory>(factory, "OpenUrl");
-    MakeInert<COpenDirectoryActionFactory>(factory, "OpenDirectory");
-    MakeInert<CLaunchObjectLoadDialogActionFactory>(factory, "DisplayObjectLoadDialog");
-    MakeInert<CLaunchObjectSaveDialogActionFactory>(factory, "DisplayObjectSaveDialog");
-    MakeInert<CObjectCopyActionFactory>(factory, "CopyObject");
-    MakeInert<CObjectPasteActionFactory>(factory, "PasteObject");
-    MakeInert<CLoadObjectActionFactory>(factory, "LoadObject");
-    MakeInert<CSaveObjectActionFactory>(factory, "SaveObject");
+    return new CInertActionFactory(factory);
 }
 
 bool RefuseLaunch(const char*, void*) { return false; }
@@ -112,8 +92,11 @@ public:
     {
         User::Testing::UseManualClock(true);
         ZMSetShellLauncher(&RefuseLaunch, nullptr);
+        // Every skin and sub-skin of the process.
+        AppEngine::SetBuiltInCustomActionWrapper(&MakeInert);
         User::Testing::SetMessageBoxScript([](const User::Testing::MessageBoxCall&) { return IDCANCEL; });
-        User::Testing::SetDialogCreatedHook([](HWND dialog) { EndDialog(dialog, IDCANCEL); });
+        // A dialog destroyed as it is made ends any modal loop that waits for it.
+        User::Testing::SetDialogCreatedHook([](HWND dialog) { DestroyWindow(dialog); });
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = &TopProc;
@@ -129,7 +112,6 @@ public:
                 log.AddMessage(r.level, r.text.c_str(), 0);
             }
         });
-        MakeBuiltInActionsInert(widget->GetUIFactory().GetModelFactory());
     }
 
     ~CSkinSession()
@@ -137,6 +119,7 @@ public:
         widget.reset();
         if (top != nullptr)
             DestroyWindow(top);
+        AppEngine::SetBuiltInCustomActionWrapper(nullptr);
         ZMSetShellLauncher(nullptr, nullptr);
     }
 

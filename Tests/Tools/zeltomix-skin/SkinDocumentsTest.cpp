@@ -181,6 +181,34 @@ TEST(SkinToolSkinCheck, TheSkinFuzzCorpusChangesNoFileAndFailsExactlyOnErrors)
     EXPECT_EQ(Listing(folder.path), before);
 }
 
+// Actions on a timer, in the skin and in an inline sub-skin: the ticks run them, and they show, open and
+// write nothing.
+TEST(SkinToolRender, ActionsTheSkinRunsShowOpenAndWriteNothing)
+{
+    TempFolder folder;
+    const std::string actions = "<TIMER id='t' refresh_time_ms='50'/>"
+                                "<ACTION id='box' type='DisplayMessageBox' text='hello' title='t'/>"
+                                "<ACTION id='url' type='OpenUrl' url='https://example.com/'/>"
+                                "<ACTION id='save' type='SaveObject' object_id='p' file_path='saved.xml' "
+                                "root_path='.'/>"
+                                "<ACTION_TRIGGER action_id='box' event_id='t.elapsed'/>"
+                                "<ACTION_TRIGGER action_id='url' event_id='t.elapsed'/>"
+                                "<ACTION_TRIGGER action_id='save' event_id='t.elapsed'/>";
+    std::string inner = "<SKIN><MODEL><PARAM id='p'/>" + actions + "</MODEL></SKIN>";
+    std::string escaped;
+    for (char c : inner)
+        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '\'' ? "&apos;" : std::string(1, c);
+    const std::string skin = folder.Write("skin.xml", "<SKIN><PSML_WIDGET innerPSML='" + escaped + "'/><MODEL>" +
+                                                          "<PARAM id='p'/>" + actions + "</MODEL></SKIN>");
+    const std::set<std::string> before = Listing(folder.path);
+    const std::string out = folder.path + "/out.png";
+    const ToolRun run = RunTool({"render", skin, "--png", out, "--ticks", "5"});
+    EXPECT_EQ(run.code, 0) << run.out;
+    std::set<std::string> expected = before;
+    expected.insert(out);
+    EXPECT_EQ(Listing(folder.path), expected);
+}
+
 TEST(SkinToolRender, ASizelessSkinIsTwentyPixelsSquare)
 {
     TempFolder folder;

@@ -31,6 +31,8 @@ inline ToolRun RunTool(const std::vector<std::string>& args)
         ::close(fds[0]);
         ::close(fds[1]);
         std::freopen("/dev/null", "w", stderr);
+        // A run that hangs ends by the signal, which the run reports as code -1.
+        ::alarm(120);
         std::vector<char*> argv{const_cast<char*>(ZM_SKIN_TOOL)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
