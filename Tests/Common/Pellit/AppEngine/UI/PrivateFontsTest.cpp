@@ -82,7 +82,7 @@ TEST(PrivateFonts, ASkinLoadingAFontTwiceInstallsItOnceAndClearingRemovesIt)
     EXPECT_NE(ResolvedFace(), FontFamily);
 }
 
-TEST(PrivateFonts, AFontThatCannotBeInstalledIsLoggedAndStillCleared)
+TEST(PrivateFonts, AFontThatCannotBeInstalledIsLoggedAndNotRegistered)
 {
     Pellit::CoreUtilities::CMemMessageLog log;
     CGUISkinData skin(nullptr, nullptr, &log);
@@ -95,5 +95,18 @@ TEST(PrivateFonts, AFontThatCannotBeInstalledIsLoggedAndStillCleared)
     EXPECT_EQ(log.GetRecord(0).level, Pellit::Core::IMessageLog::Error);
     EXPECT_STREQ(log.GetRecord(0).text.c_str(), ("Could not load font " + path).c_str());
     skin.Clear();
+    EXPECT_NE(ResolvedFace(), FontFamily);
+}
+
+TEST(PrivateFonts, ClearingOneSkinKeepsTheFacesAnotherSkinLoaded)
+{
+    Pellit::CoreUtilities::CMemMessageLog log;
+    CGUISkinData first(nullptr, nullptr, &log);
+    CGUISkinData second(nullptr, nullptr, &log);
+    ASSERT_TRUE(LoadPrivateFont(FontFile, first, &log));
+    ASSERT_TRUE(LoadPrivateFont(FontFile, second, &log));
+    second.Clear();
+    EXPECT_EQ(ResolvedFace(), FontFamily);
+    first.Clear();
     EXPECT_NE(ResolvedFace(), FontFamily);
 }
