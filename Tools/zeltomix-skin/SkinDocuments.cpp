@@ -17,12 +17,14 @@
 #include "Platform/User/UserTesting.h"
 #include "Platform/User/WinUser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Pellit;
 
@@ -36,6 +38,8 @@ constexpr DWORD kTickMs = 50;
 // The largest picture render draws: a skin may ask for a million pixels a side.
 constexpr int kMaxRenderSide = 8192;
 constexpr const char* kTopClass = "ZeltomixSkinTop";
+// The caption of a loading report with errors.
+constexpr const char* kLoadingErrorCaption = "PSML Loading Error";
 
 // The leading part of a document that names its root element; XML declarations and comments before the
 // root are short.
@@ -94,7 +98,11 @@ public:
         ZMSetShellLauncher(&RefuseLaunch, nullptr);
         // Every skin and sub-skin of the process.
         AppEngine::SetBuiltInCustomActionWrapper(&MakeInert);
-        User::Testing::SetMessageBoxScript([](const User::Testing::MessageBoxCall&) { return IDCANCEL; });
+        // Sub-skins show their own loading reports: the tool prints them after the log.
+        User::Testing::SetMessageBoxScript([this](const User::Testing::MessageBoxCall& call) {
+            reports.push_back(call);
+            return IDCANCEL;
+        });
         // A dialog destroyed as it is made ends any modal loop that waits for it.
         User::Testing::SetDialogCreatedHook([](HWND dialog) { DestroyWindow(dialog); });
         WNDCLASSEXA wc{};
@@ -120,6 +128,7 @@ public:
         if (top != nullptr)
             DestroyWindow(top);
         AppEngine::SetBuiltInCustomActionWrapper(nullptr);
+        User::Testing::SetMessageBoxScript(nullptr);
         ZMSetShellLauncher(nullptr, nullptr);
     }
 
@@ -144,6 +153,28 @@ public:
         return true;
     }
 
+    // A sub-skin reported errors of its load.
+    bool HasErrorReport() const
+    {
+        return std::any_of(reports.begin(), reports.end(), [](const User::Testing::MessageBoxCall& report) {
+            return report.caption == kLoadingErrorCaption;
+        });
+    }
+
+    // Prints the message boxes shown so far, each as "report: CAPTION" and its text lines indented.
+    void PrintReports() const
+    {
+        for (const User::Testing::MessageBoxCall& report : reports) {
+            std::printf("report: %s\n", report.caption.c_str());
+            size_t start = 0;
+            while (start <= report.text.size()) {
+                const size_t end = std::min(report.text.find('\n', start), report.text.size());
+                std::printf("  %s\n", report.text.substr(start, end - start).c_str());
+                start = end + 1;
+            }
+        }
+    }
+
     AppEngine::ISkinModel& Model() { return widget->GetSkinUI().GetModel(); }
     AppEngine::CGUISkinWidget& Widget() { return *widget; }
     CoreUtilities::CMemMessageLog log;
@@ -151,6 +182,7 @@ public:
 private:
     HWND top = nullptr;
     std::unique_ptr<AppEngine::CGUISkinWidget> widget;
+    std::vector<User::Testing::MessageBoxCall> reports;
 };
 
 // The first element name of the text, or empty: skips a byte order mark, declarations, processing
@@ -265,9 +297,10 @@ int CheckSkin(const CRunOptions& options)
     if (loaded && options.stateOut != nullptr)
         WriteState(options.stateOut, session.Model(), session.log);
     const bool failed = PrintMessages(session.log, 0);
+    session.PrintReports();
     if (loaded && options.objects)
         PrintObjects(session.Model());
-    return failed || !loaded ? kFailed : 0;
+    return failed || session.HasErrorReport() || !loaded ? kFailed : 0;
 }
 
 int RenderSkin(const CRunOptions& options)
@@ -295,8 +328,10 @@ int RenderSkin(const CRunOptions& options)
          WriteValues(options, session.Model(), session.log);
     for (int i = 0; ok && i < options.ticks; ++i)
         User::Testing::AdvanceAndPump(kTickMs);
-    ok = ok && SavePicture(session.Widget(), options.png, session.log);
+    // A sub-skin that failed to load fails the picture too.
+    ok = ok && !session.HasErrorReport() && SavePicture(session.Widget(), options.png, session.log);
     const bool failed = PrintMessages(session.log, 0);
+    session.PrintReports();
     return failed || !ok ? kFailed : 0;
 }
 

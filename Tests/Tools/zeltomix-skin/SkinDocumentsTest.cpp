@@ -139,6 +139,26 @@ TEST(SkinToolSkinCheck, PrintsEachLoadsMessagesInOrderWithItsExitCode)
     }
 }
 
+TEST(SkinToolSkinCheck, ASubSkinsOwnLoadingReportFollowsTheLogAndFailsBothCommands)
+{
+    TempFolder folder;
+    folder.Write("sub.xml", "<SKIN><TABLE_ROW/></SKIN>");
+    const std::string skin = folder.Write("skin.xml", "<SKIN><PSML_WIDGET src='sub.xml'/></SKIN>");
+    const std::string report = "report: PSML Loading Error\n"
+                               "  There were errors while loading sub.xml:\n"
+                               "  - error: Cannot TABLE_ROW element outside a TABLE element.\n"
+                               "  - error: Fatal error: skin loading failed\n";
+    const ToolRun check = RunTool({"check", skin});
+    EXPECT_EQ(check.out, kPreParse + kParse + kBuildSequence + kOpen + report);
+    EXPECT_EQ(check.code, 1);
+
+    const std::string out = folder.path + "/out.png";
+    const ToolRun render = RunTool({"render", skin, "--png", out});
+    EXPECT_EQ(render.out, check.out);
+    EXPECT_EQ(render.code, 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST(SkinToolSkinCheck, RefusesSkinsBeyondTheNestingLimitWithOneError)
 {
     TempFolder folder;
@@ -186,24 +206,27 @@ TEST(SkinToolSkinCheck, TheSkinFuzzCorpusChangesNoFileAndFailsExactlyOnErrors)
 TEST(SkinToolRender, ActionsTheSkinRunsShowOpenAndWriteNothing)
 {
     TempFolder folder;
-    const std::string actions = "<TIMER id='t' refresh_time_ms='50'/>"
-                                "<ACTION id='box' type='DisplayMessageBox' text='hello' title='t'/>"
-                                "<ACTION id='url' type='OpenUrl' url='https://example.com/'/>"
-                                "<ACTION id='save' type='SaveObject' object_id='p' file_path='saved.xml' "
-                                "root_path='.'/>"
-                                "<ACTION_TRIGGER action_id='box' event_id='t.elapsed'/>"
-                                "<ACTION_TRIGGER action_id='url' event_id='t.elapsed'/>"
-                                "<ACTION_TRIGGER action_id='save' event_id='t.elapsed'/>";
-    std::string inner = "<SKIN><MODEL><PARAM id='p'/>" + actions + "</MODEL></SKIN>";
+    // The ids of a sub-skin go into the enclosing model: the two sets differ by a prefix.
+    const auto actions = [](const std::string& x) {
+        return "<PARAM id='" + x + "p'/><TIMER id='" + x + "t' refresh_time_ms='50'/>" + "<ACTION id='" + x +
+               "box' type='DisplayMessageBox' text='hello' title='t'/>" + "<ACTION id='" + x +
+               "url' type='OpenUrl' url='https://example.com/'/>" + "<ACTION id='" + x +
+               "save' type='SaveObject' object_id='" + x + "p' file_path='saved.xml' root_path='.'/>" +
+               "<ACTION_TRIGGER action_id='" + x + "box' event_id='" + x + "t.elapsed'/>" +
+               "<ACTION_TRIGGER action_id='" + x + "url' event_id='" + x + "t.elapsed'/>" +
+               "<ACTION_TRIGGER action_id='" + x + "save' event_id='" + x + "t.elapsed'/>";
+    };
+    const std::string inner = "<SKIN><MODEL>" + actions("sub_") + "</MODEL></SKIN>";
     std::string escaped;
     for (char c : inner)
         escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '\'' ? "&apos;" : std::string(1, c);
     const std::string skin = folder.Write("skin.xml", "<SKIN><PSML_WIDGET innerPSML='" + escaped + "'/><MODEL>" +
-                                                          "<PARAM id='p'/>" + actions + "</MODEL></SKIN>");
+                                                          actions("") + "</MODEL></SKIN>");
     const std::set<std::string> before = Listing(folder.path);
     const std::string out = folder.path + "/out.png";
     const ToolRun run = RunTool({"render", skin, "--png", out, "--ticks", "5"});
     EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out.find("report: "), std::string::npos) << run.out;
     std::set<std::string> expected = before;
     expected.insert(out);
     EXPECT_EQ(Listing(folder.path), expected);

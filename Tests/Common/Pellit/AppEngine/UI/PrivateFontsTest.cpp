@@ -8,27 +8,15 @@
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Platform/GDI/Gdi.h"
+#include "PrivateFontTestKit.h"
 
 using namespace Pellit::AppEngine;
 
 namespace {
 
-constexpr const char* FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
-constexpr const char* FontFamily = "DejaVu Math TeX Gyre";
-
-// The face that a font of the family resolves to now: the family itself only while its file is installed.
-std::string ResolvedFace()
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, FontFamily);
-    HGDIOBJ old = SelectObject(dc, font);
-    char face[64] = {};
-    GetTextFaceA(dc, sizeof(face), face);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    DeleteDC(dc);
-    return face;
-}
+constexpr const char* FontFile = SkinUITest::kPrivateFontFile;
+constexpr const char* FontFamily = SkinUITest::kPrivateFontFamily;
+using SkinUITest::ResolvedFace;
 
 } // namespace
 

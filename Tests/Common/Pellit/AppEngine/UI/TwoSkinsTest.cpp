@@ -7,27 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "PrivateFontTestKit.h"
 #include "SkinUIFixture.h"
 
 using SkinUITest::SkinUIFixture;
 
 namespace {
 
-constexpr const char* kFamily = "DejaVu Math TeX Gyre";
-
-// The face a font of the family resolves to now: the family itself only while its file is installed.
-std::string ResolvedFace()
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, kFamily);
-    HGDIOBJ old = SelectObject(dc, font);
-    char face[64] = {};
-    GetTextFaceA(dc, sizeof(face), face);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    DeleteDC(dc);
-    return face;
-}
+constexpr const char* kFamily = SkinUITest::kPrivateFontFamily;
+using SkinUITest::ResolvedFace;
 
 // A skin with a picture, a cursor and a text in its own font, all from files of the folder.
 std::string SharedSkin(const char* background)
@@ -43,7 +31,7 @@ protected:
     void SetUp() override
     {
         SkinUIFixture::SetUp();
-        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf", folder / "face.ttf");
+        std::filesystem::copy_file(SkinUITest::kPrivateFontFile, folder / "face.ttf");
         std::vector<uint32_t> pixels(80 * 20, 0xFF20C040u);
         HBITMAP bitmap = CreateBitmap(80, 20, 1, 32, pixels.data());
         ASSERT_NE(bitmap, nullptr);
