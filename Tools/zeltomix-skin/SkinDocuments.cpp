@@ -129,6 +129,7 @@ public:
             DestroyWindow(top);
         AppEngine::SetBuiltInCustomActionWrapper(nullptr);
         User::Testing::SetMessageBoxScript(nullptr);
+        User::Testing::SetDialogCreatedHook(nullptr);
         ZMSetShellLauncher(nullptr, nullptr);
     }
 

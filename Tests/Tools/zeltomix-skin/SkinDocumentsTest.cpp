@@ -180,8 +180,9 @@ TEST(SkinToolSkinCheck, RefusesSkinsBeyondTheNestingLimitWithOneError)
     EXPECT_EQ(run.code, 1);
 }
 
-// Every skin of the fuzz corpus loads or fails with exit code 1 exactly when it logs an error, and leaves its
-// folder as it was: the tool opens, shows and writes nothing that a skin asks for.
+// Every skin of the fuzz corpus loads or fails with exit code 1 exactly when it logs an error, render writes
+// its picture exactly when it succeeds, and both leave the skin's folder as it was: the tool opens, shows
+// and writes nothing that a skin asks for.
 TEST(SkinToolSkinCheck, TheSkinFuzzCorpusChangesNoFileAndFailsExactlyOnErrors)
 {
     TempFolder folder;
@@ -193,10 +194,18 @@ TEST(SkinToolSkinCheck, TheSkinFuzzCorpusChangesNoFileAndFailsExactlyOnErrors)
     }
     ASSERT_FALSE(skins.empty());
     const std::set<std::string> before = Listing(folder.path);
+    TempFolder pictures;
+    const std::string out = pictures.path + "/out.png";
     for (const std::string& skin : skins) {
         const ToolRun run = RunTool({"check", skin});
         const bool logged = run.out.find("error: ") != std::string::npos;
         EXPECT_EQ(run.code, logged ? 1 : 0) << skin << "\n" << run.out;
+        // render fails where check does (and, for a picture too large to draw, on its own).
+        const ToolRun render = RunTool({"render", skin, "--png", out, "--ticks", "3"});
+        EXPECT_TRUE(render.code == 0 || render.code == 1) << skin << "\n" << render.out;
+        EXPECT_TRUE(run.code == 0 || render.code == 1) << skin;
+        EXPECT_EQ(std::filesystem::exists(out), render.code == 0) << skin << "\n" << render.out;
+        std::filesystem::remove(out);
     }
     EXPECT_EQ(Listing(folder.path), before);
 }
