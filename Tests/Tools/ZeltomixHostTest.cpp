@@ -396,8 +396,8 @@ TEST_F(HostToolTest, OutputKeepsTheInputsSampleFormatUnlessFormatIsGiven)
         const auto result = ReadWav(out, info);
         EXPECT_EQ(c.outSubtype, info.format & SF_FORMAT_SUBMASK) << c.inSubtype << " " << (c.format ? c.format : "");
         ASSERT_EQ(input.size(), result.size());
-        // The test filter maps 0.25 to a gain of 0.5; 8-bit input is coarse.
-        const float tolerance = c.inSubtype == SF_FORMAT_PCM_U8 ? 1e-2f : 2e-4f;
+        // The test filter maps 0.25 to a gain of 0.5; 8-bit output is coarse and dithered (within 1.5 steps).
+        const float tolerance = c.inSubtype == SF_FORMAT_PCM_U8 ? 1.5f / 128.0f : 2e-4f;
         for (size_t i = 0; i < input.size(); i += 37)
             ASSERT_NEAR(0.5f * input[i], result[i], tolerance) << i;
     }
