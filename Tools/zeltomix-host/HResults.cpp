@@ -30,6 +30,7 @@ const CHResultText kTexts[] = {
     {CLASS_E_NOAGGREGATION, "CLASS_E_NOAGGREGATION", "the class cannot be aggregated"},
     {CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE", "the module does not offer this class"},
     {REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG", "the class is not registered"},
+    {SELFREG_E_CLASS, "SELFREG_E_CLASS", "the module could not write its classes' registration"},
     {VFW_E_INVALIDMEDIATYPE, "VFW_E_INVALIDMEDIATYPE", "the media type is invalid"},
     {VFW_E_ALREADY_CONNECTED, "VFW_E_ALREADY_CONNECTED", "the pin is already connected"},
     {VFW_E_FILTER_ACTIVE, "VFW_E_FILTER_ACTIVE", "the filter is running"},

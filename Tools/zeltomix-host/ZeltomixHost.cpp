@@ -59,8 +59,6 @@ void Note(const std::string& message)
         std::fprintf(stderr, "zeltomix-host: note: %s\n", message.c_str());
 }
 
-std::string Hex(HRESULT hr) { return DescribeHResult(hr); }
-
 bool ParseDouble(const std::string& s, double& v)
 {
     const char* begin = s.data();
@@ -103,7 +101,7 @@ bool LoadFilter(CLoaded& l, const std::string& path, const std::string& clsid, s
         Note("'" + path + "' is not registered; it is registered for this run only");
     const HRESULT hr = l.host.CreateFilter(l.module, l.clsid);
     if (FAILED(hr)) {
-        error = "cannot create the filter " + GuidToString(l.clsid) + ": " + Hex(hr);
+        error = "cannot create the filter " + GuidToString(l.clsid) + ": " + DescribeHResult(hr);
         return false;
     }
     return true;
@@ -449,6 +447,8 @@ int CmdProcess(ProcessOptions o)
     const std::string outAbs = std::filesystem::absolute(o.out).lexically_normal().string();
     if (!toStdout && !o.stateOut.empty() && std::filesystem::absolute(o.stateOut).lexically_normal().string() == outAbs)
         return Fail("--state-out and the output are the same file '" + o.out + "'");
+    if (toStdout && ::isatty(1))
+        return Fail("standard output is a terminal: give OUT a file name, or redirect the output");
     CTempFile outFile, stateFile;
     if (toStdout && streams.Path().empty() && !streams.Create(error))
         return Fail(error);
@@ -519,7 +519,7 @@ int CmdProcess(ProcessOptions o)
                   (inInfo.samplerate < 8000 ? "below the 8 kHz" : "above the 768 kHz") + " the module accepts; ";
         }
         return Fail("the filter refuses audio with " + Channels(channels) + " at " + std::to_string(inInfo.samplerate) +
-                    " Hz (float and int16 tried): " + why + Hex(hr));
+                    " Hz (float and int16 tried): " + why + DescribeHResult(hr));
     }
 
     if (!o.stateIn.empty()) {
@@ -581,7 +581,7 @@ int CmdProcess(ProcessOptions o)
         seg.iCurve = shape;
         hr = params->AddEnvelope(index, 1, &seg);
         if (FAILED(hr))
-            return Fail("cannot add envelope '" + e + "': " + Hex(hr));
+            return Fail("cannot add envelope '" + e + "': " + DescribeHResult(hr));
     }
 
     const CMediaType& mt = l.host.OutputType();
@@ -642,7 +642,7 @@ int CmdProcess(ProcessOptions o)
     if (SUCCEEDED(hr))
         hr = l.host.Run();
     if (FAILED(hr))
-        return Fail("cannot start the filter: " + Hex(hr));
+        return Fail("cannot start the filter: " + DescribeHResult(hr));
 
     std::vector<float> decoded;
     // Output frames the filter delivered, and the frame after the last one above -120 dBFS.
@@ -684,7 +684,7 @@ int CmdProcess(ProcessOptions o)
         EncodePin(*pin, f.data(), static_cast<size_t>(got * channels), bytes);
         hr = l.host.Push(bytes.data(), static_cast<LONG>(got));
         if (FAILED(hr))
-            return Fail("the filter failed while streaming: " + Hex(hr));
+            return Fail("the filter failed while streaming: " + DescribeHResult(hr));
         if (!drain())
             return Fail(error);
         done += got;
@@ -705,7 +705,7 @@ int CmdProcess(ProcessOptions o)
             const sf_count_t n = static_cast<sf_count_t>(std::min<int64_t>(chunk, bound - silence));
             hr = l.host.Push(bytes.data(), static_cast<LONG>(n));
             if (FAILED(hr))
-                return Fail("the filter failed while streaming its tail: " + Hex(hr));
+                return Fail("the filter failed while streaming its tail: " + DescribeHResult(hr));
             if (!drain())
                 return Fail(error);
             silence += n;
@@ -716,7 +716,7 @@ int CmdProcess(ProcessOptions o)
     }
     hr = l.host.EndOfStream();
     if (FAILED(hr))
-        return Fail("the filter failed at the end of the stream: " + Hex(hr));
+        return Fail("the filter failed at the end of the stream: " + DescribeHResult(hr));
     if (!drain())
         return Fail(error);
     l.host.Stop();
@@ -725,7 +725,7 @@ int CmdProcess(ProcessOptions o)
         std::vector<BYTE> state;
         hr = l.host.SaveState(state);
         if (FAILED(hr))
-            return Fail("the filter cannot save its state: " + Hex(hr));
+            return Fail("the filter cannot save its state: " + DescribeHResult(hr));
         const int fd = stateFile.Descriptor();
         size_t at = 0;
         while (at < state.size()) {
