@@ -295,7 +295,12 @@ TEST_F(HostToolSlotsTest, DashIsStandardInputAndOutput)
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_HAS(r.err, "wrote -: ");
     std::ofstream(piped, std::ios::binary) << r.out;
-    EXPECT_EQ(ReadFile(direct), ReadFile(piped));
+    // The samples, not the bytes: a float file's peak chunk carries the time it was written.
+    SF_INFO a, b;
+    const auto d = ReadWav(direct, a), p = ReadWav(piped, b);
+    EXPECT_EQ(a.format, b.format);
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d, p);
     EXPECT_FALSE(fs::exists(Path("-")));
     EXPECT_TRUE(Leftovers(m_dir / "tmp").empty());
 }
