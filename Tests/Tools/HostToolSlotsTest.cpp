@@ -2,6 +2,7 @@
 // latency, refusals in words, file types, standard streams, dither. Run as a process in a private home.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <complex>
@@ -194,7 +195,16 @@ TEST_F(HostToolSlotsTest, InfoListsAHostedPluginsParametersAndPluginsListsTheFol
     EXPECT_EQ(1, r.code);
     EXPECT_HAS(r.err, "no plug-in 'Nowhere'");
 
+    // Listing loads every plug-in of the system folders, and some of Debian's keep allocations past their
+    // unloading: those are theirs, so a sanitizer build does not count leaks for this run.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string saved = asan ? asan : "";
+    ::setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     r = Tool({"plugins"});
+    if (asan)
+        ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        ::unsetenv("ASAN_OPTIONS");
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_HAS(r.out, "vst\t" + (m_vst / "ZMTestDelay.so").string() + "\t");
     EXPECT_HAS(r.out, "vst3\t" + (m_dir / "home/.vst3/ZMTestVST3Gain.vst3").string() + "\t");

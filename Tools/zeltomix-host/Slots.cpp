@@ -1,5 +1,7 @@
 #include "Slots.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <charconv>
@@ -55,6 +57,15 @@ Plugin::IAudioPlugin* PluginOf(const PluginHost::CAudioPluginPropertyValue* valu
 }
 
 std::string Text(const Pellit::Core::CCharString& s) { return s.c_str() ? s.c_str() : ""; }
+
+// Keeps a loaded plug-in's module mapped until the tool exits. The tool and the module each load the
+// plug-in; unloading it in between would only run its start-up again, and what its statics still hold
+// when it is closed stays its own instead of turning into leaks of unmapped code.
+void KeepMapped(const std::string& path)
+{
+    const std::string file = IsVST3(path) ? VST3Host::ResolveVST3ModuleFile(path) : path;
+    dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 } // namespace
 
@@ -238,6 +249,7 @@ bool CHostedSlot::Load(const std::string& given, double rate, long block, std::s
         }
         m_value = std::move(value);
     }
+    KeepMapped(path);
     Configure(rate, block);
     return true;
 }
@@ -265,6 +277,7 @@ bool CHostedSlot::Read(const std::string& record, double rate, long block)
         m_error = vst && !vst->GetLoadError().empty() ? vst->GetLoadError() : "the plug-in cannot be loaded";
         return true;
     }
+    KeepMapped(Path());
     Configure(rate, block);
     return true;
 }
@@ -286,8 +299,6 @@ void CHostedSlot::Settle()
     if (plugin == nullptr || dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(m_value.get()) == nullptr)
         return;
     const int32_t frames = static_cast<int32_t>(std::min<long>(m_block, 64));
-    const DSP::IIOConfiguration* io = plugin->GetProcessor()->GetCurrentIOConfiguration();
-    (void)io;
     std::vector<float> buffer(static_cast<size_t>(frames) * 8, 0.0f);
     float* channels[8];
     for (int c = 0; c < 8; ++c)
