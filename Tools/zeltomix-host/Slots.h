@@ -10,28 +10,13 @@
 #include <vector>
 
 #include "Platform/DirectShow/TestHost.h"
+#include "SlotState.h"
 
 namespace Pellit::Audio::PluginHost {
 class CAudioPluginPropertyValue;
 }
 
 namespace ZeltomixHost {
-
-// A slot by band (0-based) and slot within the band (0-based), as "B3:2" names band 3, slot 2.
-struct CSlotAddress
-{
-    int band = 0, slot = 0;
-    std::string Name() const; // "B3:2"
-    bool operator==(const CSlotAddress& o) const { return band == o.band && slot == o.slot; }
-};
-constexpr int kSlotBands = 7;
-constexpr int kSlotsPerBand = 4;
-
-// "--slot BAND:N=PATH" and "--slot-set BAND:N:PARAM=VALUE"; BAND is 1..7 or B1..B7, N is 1..4.
-bool ParseSlotAddress(const std::string& text, CSlotAddress& address, std::string& error);
-bool ParseSlotChoice(const std::string& text, CSlotAddress& address, std::string& path, std::string& error);
-bool ParseSlotSetting(const std::string& text, CSlotAddress& address, std::string& param, std::string& value,
-                      std::string& error);
 
 // The folders a stored slot value loads native code from, as the module applies them.
 std::vector<std::string> VSTFolders();
@@ -93,25 +78,6 @@ private:
     std::unique_ptr<Pellit::Audio::PluginHost::CAudioPluginPropertyValue> m_value;
     std::string m_error;
     long m_block = 512;
-};
-
-// The text of a saved module state (persistence header, length, XML, NUL) with its slot records.
-class CSlotState
-{
-public:
-    bool Parse(const std::vector<BYTE>& bytes, std::string& error);
-    std::vector<BYTE> Bytes() const;
-    // The custom properties the state holds; a module of this project keeps four per band.
-    int SlotCount() const;
-    // The record of a slot ("" when the state has none).
-    std::string Record(const CSlotAddress& a) const;
-    bool Replace(const CSlotAddress& a, const std::string& element, std::string& error);
-
-private:
-    bool Find(const CSlotAddress& a, size_t& begin, size_t& end) const;
-
-    std::vector<BYTE> m_header;
-    std::string m_text;
 };
 
 // What the command line asks of one slot: a plug-in to put in (empty: the one the state holds) and

@@ -254,11 +254,10 @@ std::string StateRefusal(CFilterHost& host, const std::vector<BYTE>& state, HRES
     const std::string mine = SUCCEEDED(host.SaveState(own)) ? product(own) : std::string();
     std::string why;
     if (!theirs.empty() && !mine.empty() && theirs != mine) {
-        const bool stereo = theirs.find("Stereo") != std::string::npos;
-        why = theirs.find(stereo ? "Stereo" : "Mono") != std::string::npos && mine.find(stereo ? "Mono" : "Stereo") !=
-                                                                                    std::string::npos
-                  ? std::string("the state belongs to the ") + (stereo ? "stereo" : "mono") + " build"
-                  : "the state belongs to another product";
+        const bool stereo = theirs.find("(Stereo)") != std::string::npos;
+        const bool mono = theirs.find("(Mono)") != std::string::npos;
+        why = stereo || mono ? std::string("the state belongs to the ") + (stereo ? "stereo" : "mono") + " build"
+                             : "the state belongs to another product";
     } else if (hr == VFW_E_INVALID_FILE_FORMAT) {
         why = "it is not a state a host saved (a preset file is not one)";
     }
