@@ -746,6 +746,8 @@ int CmdProcess(ProcessOptions o)
              " output (use --format float to keep them)");
     if (!g_quiet) {
         const int64_t tail = writer.FramesWritten() - std::min<int64_t>(writer.FramesWritten(), done);
+        const std::string latencyText =
+            latency > 0 ? ", latency " + std::to_string(latency) + " frames " + (o.align ? "removed" : "kept") : "";
         // On standard output the summary would mix with the audio: it goes to stderr then.
         std::fprintf(toStdout ? stderr : stdout,
                      "wrote %s: %" PRId64 " frames (%.2f s) of %s, %s %s at %u Hz, %" PRId64
@@ -754,8 +756,7 @@ int CmdProcess(ProcessOptions o)
                      static_cast<double>(writer.FramesWritten()) / wfx.nSamplesPerSec, Channels(wfx.nChannels).c_str(),
                      type->name, SubtypeName(subtype), static_cast<unsigned>(wfx.nSamplesPerSec), tail,
                      static_cast<double>(tail) / wfx.nSamplesPerSec, o.fullTail ? "" : " (trimmed at -120 dBFS)",
-                     writer.Dithered() ? ", dithered" : "",
-                     latency > 0 ? (o.align ? ", latency removed" : ", latency kept") : "");
+                     writer.Dithered() ? ", dithered" : "", latencyText.c_str());
     }
     return 0;
 }
