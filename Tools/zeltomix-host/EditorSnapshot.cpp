@@ -13,6 +13,7 @@
 
 #include "Help.h"
 #include "ModuleFacts.h"
+#include "ParameterSets.h"
 #include "Platform/Controls/CommonDialogTesting.h"
 #include "Platform/DirectShow/Interfaces.h"
 #include "Platform/DirectShow/TestHost.h"
@@ -219,31 +220,6 @@ struct CSession
     }
 };
 
-bool ApplySets(CFilterHost& filter, CModuleFacts& facts, const std::vector<std::string>& sets, std::string& error)
-{
-    for (const auto& s : sets) {
-        const size_t eq = s.rfind('=');
-        if (eq == std::string::npos || eq == 0) {
-            error = "--set expects LABEL=VALUE, got '" + s + "'";
-            return false;
-        }
-        // "LABEL:=NUMBER" gives a real value without a unit.
-        const bool real = s[eq - 1] == ':' && eq >= 2;
-        const std::string name = s.substr(0, real ? eq - 1 : eq);
-        DWORD index = 0;
-        if (filter.MediaParams() == nullptr || !facts.Find(name, index)) {
-            error = "no parameter '" + name + "' (see 'zeltomix-host info')";
-            return false;
-        }
-        double normalised = 0.0;
-        if (!facts.Parse(index, s.substr(eq + 1), real, true, normalised, error)) {
-            error = "--set: " + error;
-            return false;
-        }
-    }
-    return true;
-}
-
 // Creates the property page the filter names and shows it in the frame at its own size, or at `width` by
 // `height` when given.
 bool OpenPage(CSession& s, int width, int height, std::string& error)
@@ -379,7 +355,7 @@ int RunEditorCommand(const std::vector<std::string>& args)
                         std::to_string(input.rate) + " Hz: " + Hex(hr));
         if (!state.empty() && FAILED(hr = s.filter.LoadState(state)))
             return Fail("the filter refuses the state in '" + o.stateIn + "': " + Hex(hr));
-        if (!ApplySets(s.filter, facts, o.sets, error))
+        if (!ApplyParameterSets(s.filter, facts, o.sets, error))
             return Fail(error);
 
         if (!OpenPage(s, o.width, o.height, error))
