@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -360,6 +363,67 @@ TEST(ParamProxyThreadsTest, SourceThreadAndProxyThreadAgreeAtTheEnd)
         EXPECT_LE(releases.count - captures.count, 1);
         EXPECT_LE(captures.count - releases.count, 1);
     }
+    sourceLoop.Stop();
+}
+
+// A listener of one proxy's update writes another proxy, which waits for the source thread, while that
+// thread begins a state load and switches the first proxy's updates off.
+TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringAnUpdateThatWritesAProxyGoesThrough)
+{
+    System::CMessageLoop sourceLoop;
+    ASSERT_TRUE(sourceLoop.Start());
+    ZMTest::LockedQueueInvoker proxyThread;
+    DataModel::Objects::CCaptureParam shown, written;
+    shown.GetParamInfo().SetMax(10.0);
+    written.GetParamInfo().SetMax(10.0);
+    std::atomic<bool> finished{false};
+    // A hang is this test's failure; nothing else could end it.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1000 && !finished.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!finished.load()) {
+            std::fprintf(stderr, "the update and the state load wait for each other\n");
+            std::_Exit(1);
+        }
+    });
+    {
+        DataModel::CConstParamMTProxy shownProxy(shown, &proxyThread, sourceLoop);
+        DataModel::CParamMTProxy writtenProxy(written, &proxyThread, sourceLoop);
+        std::atomic<bool> loadDone{false};
+        struct CWriter : Core::INotify
+        {
+            void Notify() override
+            {
+                loop->InvokeAsync(DataModel::Detail::MakeCallCommand([this] {
+                                      shown->EnableUpdates(false);
+                                      loadDone->store(true);
+                                  }),
+                                  true);
+                // Long enough for the loop to be inside the switch before the write asks for it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                target->SetValue(4.0);
+            }
+            System::CMessageLoop* loop;
+            DataModel::CConstParamMTProxy* shown;
+            DataModel::CParamMTProxy* target;
+            std::atomic<bool>* loadDone;
+        } writer;
+        writer.loop = &sourceLoop;
+        writer.shown = &shownProxy;
+        writer.target = &writtenProxy;
+        writer.loadDone = &loadDone;
+        shownProxy.GetValueChangedEventProvider().AddNotify(&writer);
+        sourceLoop.InvokeSync(DataModel::Detail::MakeCallCommand([&] { shown.SetValue(3.0); }), true);
+        proxyThread.RunPending();
+        EXPECT_EQ(shownProxy.GetValue(), 3.0);
+        EXPECT_EQ(writtenProxy.GetValue(), 4.0);
+        sourceLoop.InvokeSync(DataModel::Detail::MakeCallCommand([] {}), true);
+        EXPECT_TRUE(loadDone.load());
+        shownProxy.GetValueChangedEventProvider().RemoveNotify(&writer);
+    }
+    finished.store(true);
+    watchdog.join();
+    EXPECT_EQ(written.GetValue(), 4.0);
     sourceLoop.Stop();
 }
 
