@@ -15,7 +15,7 @@
 #include "ModuleFacts.h"
 #include "ParameterSets.h"
 #include "Platform/Controls/CommonDialogTesting.h"
-#include "Platform/DirectShow/Interfaces.h"
+#include "Platform/DirectShow/PageHost.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/DialogTesting.h"
@@ -31,7 +31,6 @@ namespace {
 
 using namespace DirectShowHost;
 
-constexpr const char* kHostClass = "ZeltomixHostEditorFrame";
 constexpr int kDefaultRate = 44100;
 constexpr LONG kBlockFrames = 512;
 constexpr DWORD kSliceMs = 10;
@@ -200,89 +199,15 @@ struct CSession
     std::unique_ptr<CTempFolder> scratch;
     CModule module;
     CFilterHost filter;
-    HWND frame = nullptr;
-    IPropertyPage* page = nullptr;
-    bool active = false;
+    CPageHost page;
 
     ~CSession()
     {
-        if (page != nullptr) {
-            if (active)
-                page->Deactivate();
-            page->SetObjects(0, nullptr);
-            page->Release();
-        }
+        page.Close();
         User::Testing::PumpUntilIdle();
         filter.Stop();
-        if (frame != nullptr)
-            DestroyWindow(frame);
-        UnregisterClassA(kHostClass, nullptr);
     }
 };
-
-// Creates the property page the filter names and shows it in the frame at its own size, or at `width` by
-// `height` when given.
-bool OpenPage(CSession& s, int width, int height, std::string& error)
-{
-    ISpecifyPropertyPages* pages = nullptr;
-    if (FAILED(s.filter.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages))) || !pages) {
-        error = "the filter has no property page";
-        return false;
-    }
-    CAUUID list{};
-    const HRESULT listed = pages->GetPages(&list);
-    pages->Release();
-    if (FAILED(listed) || list.cElems < 1) {
-        CoTaskMemFree(list.pElems);
-        error = "the filter names no property page";
-        return false;
-    }
-    const CLSID pageClass = list.pElems[0];
-    CoTaskMemFree(list.pElems);
-    HRESULT hr = s.module.CreateInstance(pageClass, IID_IPropertyPage, reinterpret_cast<void**>(&s.page));
-    if (FAILED(hr) || s.page == nullptr) {
-        error = "cannot create the property page " + GuidToString(pageClass) + ": " + Hex(hr);
-        return false;
-    }
-    IUnknown* objects[] = {s.filter.Filter()};
-    hr = s.page->SetObjects(1, objects);
-    PROPPAGEINFO info{};
-    if (SUCCEEDED(hr))
-        hr = s.page->GetPageInfo(&info);
-    if (FAILED(hr)) {
-        error = "the property page refuses the filter: " + Hex(hr);
-        return false;
-    }
-    CoTaskMemFree(info.pszTitle);
-    CoTaskMemFree(info.pszDocString);
-    CoTaskMemFree(info.pszHelpFile);
-    const int w = width > 0 ? width : std::max<int>(1, info.size.cx);
-    const int h = height > 0 ? height : std::max<int>(1, info.size.cy);
-
-    User::Testing::SetScreenSize(std::max(w + 200, 1920), std::max(h + 200, 1200));
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.lpszClassName = kHostClass;
-    if (RegisterClassA(&wc) == 0) {
-        error = "cannot register the host window's class";
-        return false;
-    }
-    s.frame = CreateWindowExA(0, kHostClass, "zeltomix-host", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr,
-                              nullptr, nullptr);
-    if (s.frame == nullptr) {
-        error = "cannot create the host window";
-        return false;
-    }
-    RECT bounds{0, 0, w, h};
-    hr = s.page->Activate(s.frame, &bounds, FALSE);
-    if (FAILED(hr)) {
-        error = "the property page does not open: " + Hex(hr);
-        return false;
-    }
-    s.active = true;
-    User::Testing::PumpUntilIdle();
-    return true;
-}
 
 } // namespace
 
@@ -358,8 +283,11 @@ int RunEditorCommand(const std::vector<std::string>& args)
         if (!ApplyParameterSets(s.filter, facts, o.sets, error))
             return Fail(error);
 
-        if (!OpenPage(s, o.width, o.height, error))
+        // The screen holds the page wherever a host would place it.
+        User::Testing::SetScreenSize(std::max(o.width + 200, 1920), std::max(o.height + 200, 1200));
+        if (!s.page.Open(s.module, s.filter, 0, 0, o.width, o.height, error))
             return Fail(error);
+        User::Testing::PumpUntilIdle();
         Settle(kSettleStepMs);
 
         if (!input.samples.empty()) {
@@ -379,14 +307,14 @@ int RunEditorCommand(const std::vector<std::string>& args)
         }
         for (int round = 0; round < kSettleRounds; ++round)
             Settle(kSettleStepMs);
-        UpdateWindow(s.frame);
+        UpdateWindow(s.page.Window());
         User::Testing::PumpUntilIdle();
-        if (!Paint::Testing::SaveWindowAsPng(s.frame, png.Path().c_str()))
+        if (!Paint::Testing::SaveWindowAsPng(s.page.Window(), png.Path().c_str()))
             return Fail("cannot write '" + o.png + "'");
         if (!png.Commit(error))
             return Fail(error);
         RECT r{};
-        GetWindowRect(s.frame, &r);
+        GetWindowRect(s.page.Window(), &r);
         std::printf("wrote %s: %ldx%ld\n", o.png.c_str(), static_cast<long>(r.right - r.left),
                     static_cast<long>(r.bottom - r.top));
     }
