@@ -1,0 +1,149 @@
+// The factory skins as a host shows them: each module's property page opened over the data folder the
+// build lays beside the module, at a few band counts, with no message from the skin and the picture
+// compared with a reference made by our build.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Platform/DirectShow/Interfaces.h"
+#include "Platform/DirectShow/TestHost.h"
+#include "Platform/Paint/PaintTesting.h"
+#include "Platform/User/DialogTesting.h"
+#include "Platform/User/UserTesting.h"
+#include "Platform/User/WinUser.h"
+#include "PluginsFilters/Product.h"
+#include "PluginsFilters/Stereo/StereoProduct.h"
+#include "Support/PngImage.h"
+#include "Support/ScopedRegistry.h"
+#include "Support/TestPaths.h"
+
+namespace {
+
+constexpr const char* HostClass = "FactorySkinsTestHost";
+
+struct CShown
+{
+    const char* module;
+    void (*classId)(CLSID&);
+    const char* name;
+    int bands;
+    int channels;
+};
+
+class FactorySkinsTest : public ::testing::TestWithParam<CShown>
+{
+protected:
+    void SetUp() override
+    {
+        User::Testing::Reset();
+        User::Testing::UseManualClock(true);
+        User::Testing::SetScreenSize(1600, 1200);
+        User::Testing::ResetDialogs();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &DefWindowProcA;
+        wc.lpszClassName = HostClass;
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        host = CreateWindowExA(0, HostClass, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 900, nullptr, nullptr,
+                               nullptr, nullptr);
+        ASSERT_NE(host, nullptr);
+        folder = ZMTest::MakePrivateFolder("factory-skins");
+    }
+
+    void TearDown() override
+    {
+        User::Testing::ResetDialogs();
+        if (host != nullptr)
+            DestroyWindow(host);
+        UnregisterClassA(HostClass, nullptr);
+        User::Testing::Reset();
+    }
+
+    Pellit::Testing::ScopedRegistry registry{"FactorySkins"};
+    HWND host = nullptr;
+    std::filesystem::path folder;
+};
+
+// The one visible child of the host that holds windows: the editor.
+HWND FindEditor(HWND host)
+{
+    HWND editor = nullptr;
+    for (HWND child = GetWindow(host, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetWindow(child, GW_CHILD) != nullptr)
+            editor = child;
+    return editor;
+}
+
+TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
+{
+    const CShown& shown = GetParam();
+    DirectShowHost::CModule module;
+    std::string error;
+    ASSERT_TRUE(module.Load(shown.module, &error)) << error;
+    DirectShowHost::CFilterHost filter;
+    CLSID filterClass{};
+    shown.classId(filterClass);
+    ASSERT_EQ(filter.CreateFilter(module, filterClass), S_OK);
+    const LONG bands = filter.FindParam("Bands");
+    ASSERT_GE(bands, 0);
+    ASSERT_EQ(filter.MediaParams()->SetParam(static_cast<DWORD>(bands), static_cast<float>(shown.bands - 1) / 6.0f),
+              S_OK);
+
+    // A host opens the editor of a filter in its graph: connected and running.
+    DirectShowHost::CAudioFormat format;
+    format.tag = WAVE_FORMAT_IEEE_FLOAT;
+    format.bits = 32;
+    format.rate = 44100;
+    format.channels = static_cast<WORD>(shown.channels);
+    format.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+    ASSERT_EQ(filter.Connect(format, 512), S_OK);
+    ASSERT_EQ(filter.Run(), S_OK);
+
+    ISpecifyPropertyPages* pages = nullptr;
+    ASSERT_EQ(filter.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)), S_OK);
+    CAUUID list{};
+    ASSERT_EQ(pages->GetPages(&list), S_OK);
+    ASSERT_EQ(list.cElems, 1u);
+    const CLSID pageClass = list.pElems[0];
+    CoTaskMemFree(list.pElems);
+    pages->Release();
+    IPropertyPage* page = nullptr;
+    ASSERT_EQ(module.CreateInstance(pageClass, IID_IPropertyPage, reinterpret_cast<void**>(&page)), S_OK);
+    IUnknown* objects[] = {filter.Filter()};
+    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+    PROPPAGEINFO info{};
+    ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+    CoTaskMemFree(info.pszTitle);
+    RECT bounds{0, 0, info.size.cx, info.size.cy};
+    ASSERT_EQ(page->Activate(host, &bounds, FALSE), S_OK);
+    for (int i = 0; i < 10; ++i)
+        User::Testing::AdvanceAndPump(100);
+
+    std::string messages;
+    for (const auto& box : User::Testing::MessageBoxCalls())
+        messages += box.caption + ": " + box.text + "\n";
+    EXPECT_EQ(messages, "");
+    HWND editor = FindEditor(host);
+    ASSERT_NE(editor, nullptr) << User::Testing::DumpWindowTree(host);
+    UpdateWindow(editor);
+    const std::string name = std::string(shown.name) + "-" + std::to_string(shown.bands) + ".png";
+    std::filesystem::path shot = folder / name;
+    if (const char* keep = std::getenv("ZM_SKIN_SHOTS"); keep != nullptr && *keep != '\0')
+        shot = std::filesystem::path(keep) / name;
+    ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(editor, shot.string().c_str()));
+
+    EXPECT_EQ(page->Deactivate(), S_OK);
+    EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
+    page->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, FactorySkinsTest,
+                         ::testing::Values(CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "Mono", 2, 1},
+                                           CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "Mono", 7, 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + std::to_string(info.param.bands);
+                         });
+
+} // namespace

@@ -1,0 +1,293 @@
+// zeltomix-art FONTS_DIR OUT_DIR: draws the factory skins' images (panels, film strips, state images) into
+// OUT_DIR. The build runs it once per data folder; the sizes here are the sizes the skins lay out.
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+using namespace ZeltomixArt;
+
+namespace {
+
+// The console palette: near-black panels, cool grey text, one colour per band.
+const CColor Back = Hex("#121418");
+const CColor Panel = Hex("#1B1E23");
+const CColor PanelTop = Hex("#20242A");
+const CColor Edge = Hex("#2C3139");
+const CColor Well = Hex("#0D0F12");
+const CColor Text = Hex("#C8CED6");
+const CColor Dim = Hex("#7A828D");
+const CColor Accent = Hex("#35C2B0");
+const char* const BandColors[7] = {"#E0604E", "#E39A3B", "#CFC64A", "#6CC46E", "#3DB7C8", "#5E8FE6", "#A97FE0"};
+
+constexpr float Pi = 3.14159265f;
+
+struct CArt
+{
+    std::filesystem::path out;
+    CFontFace sans;
+    CFontFace bold;
+    int failures = 0;
+
+    CArt(const std::filesystem::path& fonts, std::filesystem::path folder)
+        : out(std::move(folder)), sans((fonts / "DejaVuSans.ttf").string()),
+          bold((fonts / "DejaVuSansCondensed-Bold.ttf").string())
+    {
+    }
+
+    void Save(const CCanvas& canvas, const std::string& name)
+    {
+        if (!canvas.SavePng((out / name).string())) {
+            std::fprintf(stderr, "zeltomix-art: cannot write %s\n", (out / name).string().c_str());
+            ++failures;
+        }
+    }
+};
+
+// A raised panel: rounded, a lighter top edge, a one-pixel border.
+CCanvas PanelImage(int w, int h, const CColor& top = PanelTop, const CColor& bottom = Panel)
+{
+    CCanvas c(w, h);
+    c.RoundRect(0, 0, w, h, 6, Edge);
+    c.RoundRectGradient(1, 1, w - 2, h - 2, 5, top, bottom);
+    return c;
+}
+
+void Panels(CArt& art)
+{
+    // Header bar, graph frame, crossover lanes, band and master strips (the skins' fixed grid).
+    art.Save(PanelImage(944, 40), "header.png");
+    {
+        CCanvas c = PanelImage(944, 200);
+        c.RoundRect(34, 6, 876, 170, 3, Well);
+        art.Save(c, "graph.png");
+    }
+    {
+        CCanvas c = PanelImage(944, 62);
+        for (int i = 0; i < 6; ++i)
+            c.RoundRect(34, 4 + i * 9, 876, 8, 3, Well);
+        art.Save(c, "lanes.png");
+    }
+    art.Save(PanelImage(112, 336), "strip.png");
+    art.Save(PanelImage(128, 336, Hex("#23272E"), Hex("#1C1F24")), "master.png");
+    {
+        CCanvas c(112, 336);
+        c.RoundRect(0, 0, 112, 336, 6, WithAlpha(Back, 0.72f));
+        art.Save(c, "strip_dim.png");
+    }
+    for (int b = 0; b < 7; ++b) {
+        CCanvas c(100, 4);
+        c.RoundRect(0, 0, 100, 4, 2, Hex(BandColors[b]));
+        art.Save(c, "band_bar_" + std::to_string(b + 1) + ".png");
+        // A crossover lane thumb: a tab in the colour of the band above the crossover.
+        if (b < 6) {
+            CCanvas t(14, 8);
+            t.RoundRect(0, 0, 14, 8, 3, Hex(BandColors[b + 1]));
+            t.Line(7, 1.5f, 7, 6.5f, 1.5f, Back);
+            art.Save(t, "lane_thumb_" + std::to_string(b + 1) + ".png");
+        }
+    }
+    // A transparent lane track: the lanes' wells are drawn by lanes.png.
+    art.Save(CCanvas(876, 8), "lane_track.png");
+    // The compact skin's panels.
+    art.Save(PanelImage(620, 34), "compact_header.png");
+    {
+        CCanvas c = PanelImage(620, 120);
+        c.RoundRect(30, 5, 584, 96, 3, Well);
+        art.Save(c, "compact_graph.png");
+    }
+    art.Save(PanelImage(86, 170), "compact_strip.png");
+    {
+        CCanvas c(86, 170);
+        c.RoundRect(0, 0, 86, 170, 6, WithAlpha(Back, 0.72f));
+        art.Save(c, "compact_strip_dim.png");
+    }
+    // About box.
+    {
+        CCanvas c(420, 260, Back);
+        c.RoundRect(0, 0, 420, 260, 0, Back);
+        c.RoundRectGradient(10, 10, 400, 240, 8, PanelTop, Panel);
+        for (int b = 0; b < 7; ++b)
+            c.RoundRect(30 + b * 52, 34, 46, 4, 2, Hex(BandColors[b]));
+        art.Save(c, "about.png");
+    }
+}
+
+// Fader: a dark slot with tick marks, and a cap with a centre line.
+void Faders(CArt& art, int length, const std::string& suffix)
+{
+    {
+        CCanvas c(24, length);
+        c.RoundRect(9, 4, 6, length - 8, 3, Well);
+        c.RoundRectOutline(9, 4, 6, length - 8, 3, 1, Edge);
+        for (int i = 0; i <= 10; ++i) {
+            const float y = 8 + (length - 16) * i / 10.0f;
+            c.Line(2, y, 6, y, 1, i == 5 ? Text : Dim);
+            c.Line(18, y, 22, y, 1, i == 5 ? Text : Dim);
+        }
+        art.Save(c, "fader_track" + suffix + ".png");
+    }
+    for (int hover = 0; hover < 2; ++hover) {
+        CCanvas c(28, 16);
+        c.RoundRect(0, 0, 28, 16, 3, Hex("#0A0B0D", 0.8f));
+        c.RoundRectGradient(1, 1, 26, 14, 3, hover ? Hex("#8C949E") : Hex("#727A84"), Hex("#3C4249"));
+        c.Line(3, 8, 25, 8, 2, hover ? Hex("#FFFFFF") : Hex("#E8ECEF"));
+        art.Save(c, std::string("fader_thumb") + suffix + (hover ? "_hover" : "") + ".png");
+    }
+}
+
+// Meter: unlit and lit segment columns of the same size, and the hold tick.
+void Meters(CArt& art, int length, const std::string& suffix)
+{
+    const int w = 6;
+    CCanvas unlit(w, length), lit(w, length);
+    const int segments = length / 3;
+    for (int s = 0; s < segments; ++s) {
+        const float y = length - 3.0f * (s + 1);
+        // Level of the segment's top in dB over the meters' -60..0 dB.
+        const float db = -60.0f + 60.0f * (length - y) / length;
+        const CColor on = db > -3.0f ? Hex("#F0503C") : db > -12.0f ? Hex("#E8C547") : Hex("#46C878");
+        unlit.RoundRect(0, y, w, 2, 0.5f, Hex("#23272D"));
+        lit.RoundRect(0, y, w, 2, 0.5f, on);
+    }
+    art.Save(unlit, "meter_track" + suffix + ".png");
+    art.Save(lit, "meter_lit" + suffix + ".png");
+    art.Save(CCanvas(w, length), "meter_clear" + suffix + ".png");
+    // dB marks beside the meter, for its -60..0 dB range.
+    CCanvas scale(22, length);
+    for (int db = 0; db >= -60; db -= 12) {
+        const float y = length * (-db) / 60.0f;
+        scale.Line(0, std::min(length - 0.5f, std::max(0.5f, y)), 3, std::min(length - 0.5f, std::max(0.5f, y)), 1,
+                   Dim);
+        const std::string label = std::to_string(db);
+        scale.TextLeft(art.sans, label.c_str(), 5, std::min(length - 4.0f, std::max(4.0f, y)), 8, Dim);
+    }
+    art.Save(scale, "meter_scale" + suffix + ".png");
+    CCanvas hold(w, 2);
+    hold.RoundRect(0, 0, w, 2, 0, Hex("#F2F4F6"));
+    art.Save(hold, "meter_hold" + suffix + ".png");
+}
+
+// Two-frame toggle: off above, on below; text in the frame.
+CCanvas Toggle(CArt& art, int w, int h, const char* label, const CColor& on, bool hover)
+{
+    std::vector<CCanvas> frames;
+    for (int state = 0; state < 2; ++state) {
+        CCanvas c(w, h);
+        c.RoundRect(0, 0, w, h, 3, Hex("#08090B"));
+        if (state == 0)
+            c.RoundRectGradient(1, 1, w - 2, h - 2, 2.5f, hover ? Hex("#3A4048") : Hex("#30353C"), Hex("#24282E"));
+        else
+            c.RoundRectGradient(1, 1, w - 2, h - 2, 2.5f, Mix(on, Hex("#FFFFFF"), hover ? 0.25f : 0.1f), on);
+        c.TextCentered(art.bold, label, w * 0.5f, h * 0.5f, h <= 16 ? 9 : 10,
+                       state == 0 ? (hover ? Text : Dim) : Hex("#101214"));
+        frames.push_back(c);
+    }
+    return Stack(frames);
+}
+
+void Toggles(CArt& art)
+{
+    struct C
+    {
+        const char* name;
+        int w, h;
+        const char* label;
+        const char* on;
+    };
+    const C toggles[] = {{"btn_bypass", 32, 18, "BYP", "#E39A3B"}, {"btn_mute", 30, 18, "M", "#E0604E"},
+                         {"btn_solo", 30, 18, "S", "#CFC64A"},     {"btn_power", 64, 22, "BYPASS", "#E39A3B"},
+                         {"btn_analysis", 76, 18, "SPECTRUM", "#35C2B0"}, {"slot_bypass", 14, 14, "", "#E39A3B"},
+                         {"slot_editor", 22, 14, "ED", "#35C2B0"},  {"cbtn_bypass", 24, 15, "B", "#E39A3B"},
+                         {"cbtn_mute", 24, 15, "M", "#E0604E"},    {"cbtn_solo", 24, 15, "S", "#CFC64A"}};
+    for (const C& t : toggles)
+        for (int hover = 0; hover < 2; ++hover)
+            art.Save(Toggle(art, t.w, t.h, t.label, Hex(t.on), hover != 0),
+                     std::string(t.name) + (hover ? "_hover" : "") + ".png");
+}
+
+// Action buttons: normal, hover and pushed images with a label or a drawn sign.
+void Actions(CArt& art)
+{
+    struct C
+    {
+        const char* name;
+        int w;
+        const char* label;
+    };
+    const C actions[] = {{"act_prev", 22, "\xE2\x97\x80"}, {"act_next", 22, "\xE2\x96\xB6"},
+                         {"act_presets", 70, "PRESETS"},   {"act_menu", 52, "MENU"},
+                         {"act_undo", 26, "\xE2\x86\xB6"}, {"act_redo", 26, "\xE2\x86\xB7"},
+                         {"act_about", 22, "?"},           {"act_close", 70, "CLOSE"},
+                         {"act_slot", 62, ""}};
+    const char* const states[3] = {"", "_hover", "_pushed"};
+    for (const C& a : actions)
+        for (int s = 0; s < 3; ++s) {
+            const int h = a.w == 62 ? 14 : 20;
+            CCanvas c(a.w, h);
+            c.RoundRect(0, 0, a.w, h, 3, Hex("#08090B"));
+            const CColor top = s == 2 ? Hex("#1E2227") : s == 1 ? Hex("#3C434B") : Hex("#2F343B");
+            const CColor bottom = s == 2 ? Hex("#272B31") : Hex("#23272D");
+            c.RoundRectGradient(1, 1, a.w - 2, h - 2, 2.5f, top, bottom);
+            const bool sign = static_cast<unsigned char>(a.label[0]) >= 0x80;
+            c.TextCentered(sign ? art.sans : art.bold, a.label, a.w * 0.5f, h * 0.5f, sign ? 11 : 10,
+                           s == 1 ? Hex("#FFFFFF") : Text);
+            art.Save(c, std::string(a.name) + states[s] + ".png");
+        }
+}
+
+// Knob film strip: a dark cap and the value arc from the minimum (or from the centre for bipolar knobs).
+void Knobs(CArt& art, int size, bool bipolar, const std::string& name)
+{
+    const int frames = 65;
+    const float start = -0.75f * Pi, end = 0.75f * Pi;
+    std::vector<CCanvas> strip;
+    const float r = size * 0.5f;
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / (frames - 1);
+        const float angle = start + (end - start) * t;
+        CCanvas c(size, size);
+        c.Arc(r, r, r - 3, 3, start, end, Hex("#2A2F36"));
+        const float from = bipolar ? std::min(0.0f, angle) : start;
+        const float to = bipolar ? std::max(0.0f, angle) : angle;
+        if (to - from > 0.01f)
+            c.Arc(r, r, r - 3, 3, from, to, Accent);
+        c.DiscGradient(r, r, r - 7, Hex("#4A515A"), Hex("#262A30"));
+        c.Line(r + (r - 14) * std::sin(angle) * 0.2f, r - (r - 14) * std::cos(angle) * 0.2f,
+               r + (r - 9) * std::sin(angle), r - (r - 9) * std::cos(angle), 2, Hex("#EEF1F4"));
+        strip.push_back(c);
+    }
+    art.Save(Stack(strip), name + ".png");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zeltomix-art FONTS_DIR OUT_DIR\n");
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(argv[2], error);
+    CArt art(argv[1], argv[2]);
+    if (!art.sans.IsOpen() || !art.bold.IsOpen()) {
+        std::fprintf(stderr, "zeltomix-art: cannot open the DejaVu faces in %s\n", argv[1]);
+        return 1;
+    }
+    Panels(art);
+    Faders(art, 132, "");
+    Faders(art, 96, "_compact");
+    Meters(art, 132, "");
+    Meters(art, 96, "_compact");
+    Toggles(art);
+    Actions(art);
+    Knobs(art, 34, true, "knob_bipolar");
+    Knobs(art, 34, false, "knob");
+    Knobs(art, 26, true, "knob_small_bipolar");
+    return art.failures == 0 ? 0 : 1;
+}
