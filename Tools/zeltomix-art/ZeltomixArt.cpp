@@ -57,21 +57,72 @@ CCanvas PanelImage(int w, int h, const CColor& top = PanelTop, const CColor& bot
     return c;
 }
 
+// The graph panel: the plot well with its grid (decades of a 20 Hz..22 kHz log axis; response dB on the
+// left over +-24 dB, spectrum dB on the right over -96..0 dB), the frequency labels under the plot and,
+// with lanes, the six crossover lanes under them.
+CCanvas GraphImage(CArt& art, int w, int h, int px, int py, int pw, int ph, bool lanes)
+{
+    CCanvas c = PanelImage(w, h);
+    c.RoundRect(px - 1, py - 1, pw + 2, ph + 2, 3, Edge);
+    c.RoundRect(px, py, pw, ph, 2, Well);
+    const float span = std::log(22000.0f / 20.0f);
+    auto column = [&](float f) { return px + std::log(f / 20.0f) / span * (pw - 1) + 0.5f; };
+    for (int decade = 10; decade <= 10000; decade *= 10)
+        for (int k = 1; k <= 9; ++k) {
+            const float f = static_cast<float>(decade * k);
+            if (f < 20.0f || f > 22000.0f)
+                continue;
+            c.Line(column(f), py, column(f), py + ph, 1, k == 1 ? Hex("#2A3038") : Hex("#1A1E23"));
+        }
+    for (int i = 0; i <= 8; ++i) {
+        const float y = std::round(py + ph * i / 8.0f) + 0.5f;
+        c.Line(px, y, px + pw, y, 1, i == 4 ? Hex("#39414B") : Hex("#1E2329"));
+    }
+    const int font = ph >= 150 ? 8 : 7;
+    const char* const dbLeft[5] = {"+24", "+12", "0", "-12", "-24"};
+    const char* const dbRight[5] = {"0", "-24", "-48", "-72", "-96"};
+    for (int i = 0; i < 5; ++i) {
+        const float y = std::min(py + ph - 4.0f, std::max(py + 4.0f, py + ph * i / 4.0f));
+        c.TextCentered(art.sans, dbLeft[i], px * 0.5f, y, font, Dim);
+        c.TextCentered(art.sans, dbRight[i], px + pw + (w - px - pw) * 0.5f, y, font, Hex("#4F8A93"));
+    }
+    const struct
+    {
+        float f;
+        const char* label;
+    } marks[] = {{20, "20"},   {50, "50"},   {100, "100"}, {200, "200"},  {500, "500"},
+                 {1000, "1k"}, {2000, "2k"}, {5000, "5k"}, {10000, "10k"}, {20000, "20k"}};
+    for (const auto& m : marks) {
+        const float x = std::min(px + pw - 8.0f, std::max(px + 6.0f, column(m.f)));
+        c.TextCentered(art.sans, m.label, x, py + ph + 8, font, Dim);
+    }
+    c.TextCentered(art.bold, "dB", px * 0.5f, py + ph + 8, font, Dim);
+    c.TextCentered(art.bold, "dB", px + pw + (w - px - pw) * 0.5f, py + ph + 8, font, Hex("#4F8A93"));
+    if (lanes)
+        for (int i = 0; i < 6; ++i) {
+            const float y = py + ph + 18 + i * 10;
+            c.RoundRect(px, y, pw, 8, 3, Well);
+            const std::string label = std::to_string(i + 1) + "-" + std::to_string(i + 2);
+            c.TextCentered(art.sans, label.c_str(), px * 0.5f, y + 4, 8, Dim);
+        }
+    return c;
+}
+
 void Panels(CArt& art)
 {
-    // Header bar, graph frame, crossover lanes, band and master strips (the skins' fixed grid).
+    // Header bar, graph panel, band and master strips (the skins' fixed grid).
     art.Save(PanelImage(944, 40), "header.png");
     {
-        CCanvas c = PanelImage(944, 200);
-        c.RoundRect(34, 6, 876, 170, 3, Well);
-        art.Save(c, "graph.png");
+        CCanvas field(230, 22);
+        field.RoundRect(0, 0, 230, 22, 4, Hex("#08090B"));
+        field.RoundRect(1, 1, 228, 20, 3, Well);
+        art.Save(field, "preset_field.png");
+        CCanvas small(170, 20);
+        small.RoundRect(0, 0, 170, 20, 4, Hex("#08090B"));
+        small.RoundRect(1, 1, 168, 18, 3, Well);
+        art.Save(small, "compact_preset_field.png");
     }
-    {
-        CCanvas c = PanelImage(944, 62);
-        for (int i = 0; i < 6; ++i)
-            c.RoundRect(34, 4 + i * 9, 876, 8, 3, Well);
-        art.Save(c, "lanes.png");
-    }
+    art.Save(GraphImage(art, 944, 262, 34, 6, 876, 170, true), "graph.png");
     art.Save(PanelImage(112, 336), "strip.png");
     art.Save(PanelImage(128, 336, Hex("#23272E"), Hex("#1C1F24")), "master.png");
     {
@@ -91,15 +142,20 @@ void Panels(CArt& art)
             art.Save(t, "lane_thumb_" + std::to_string(b + 1) + ".png");
         }
     }
-    // A transparent lane track: the lanes' wells are drawn by lanes.png.
+    // A transparent lane track: the graph panel draws the lanes' wells.
     art.Save(CCanvas(876, 8), "lane_track.png");
+    // Crossover markers over the plot, one per crossover in the colour of the band above it.
+    for (int c = 0; c < 6; ++c) {
+        CCanvas line(3, 170);
+        line.RoundRect(1, 0, 1, 170, 0, WithAlpha(Hex(BandColors[c + 1]), 0.6f));
+        art.Save(line, "xover_line_" + std::to_string(c + 1) + ".png");
+        CCanvas small(3, 100);
+        small.RoundRect(1, 0, 1, 100, 0, WithAlpha(Hex(BandColors[c + 1]), 0.6f));
+        art.Save(small, "compact_xover_line_" + std::to_string(c + 1) + ".png");
+    }
     // The compact skin's panels.
     art.Save(PanelImage(620, 34), "compact_header.png");
-    {
-        CCanvas c = PanelImage(620, 120);
-        c.RoundRect(30, 5, 584, 96, 3, Well);
-        art.Save(c, "compact_graph.png");
-    }
+    art.Save(GraphImage(art, 620, 124, 30, 5, 584, 100, false), "compact_graph.png");
     art.Save(PanelImage(86, 170), "compact_strip.png");
     {
         CCanvas c(86, 170);
@@ -124,10 +180,12 @@ void Faders(CArt& art, int length, const std::string& suffix)
         CCanvas c(24, length);
         c.RoundRect(9, 4, 6, length - 8, 3, Well);
         c.RoundRectOutline(9, 4, 6, length - 8, 3, 1, Edge);
+        // Marks every 12 dB of the faders' -60..+60 dB; the unity mark is longer and brighter.
         for (int i = 0; i <= 10; ++i) {
-            const float y = 8 + (length - 16) * i / 10.0f;
-            c.Line(2, y, 6, y, 1, i == 5 ? Text : Dim);
-            c.Line(18, y, 22, y, 1, i == 5 ? Text : Dim);
+            const float y = std::round(8 + (length - 16) * i / 10.0f) + 0.5f;
+            const float reach = i == 5 ? 0.0f : 2.0f;
+            c.Line(1 + reach, y, 6, y, 1, i == 5 ? Text : Hex("#4A525C"));
+            c.Line(18, y, 23 - reach, y, 1, i == 5 ? Text : Hex("#4A525C"));
         }
         art.Save(c, "fader_track" + suffix + ".png");
     }

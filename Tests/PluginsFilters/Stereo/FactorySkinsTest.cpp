@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Platform/DirectShow/Interfaces.h"
 #include "Platform/DirectShow/TestHost.h"
@@ -100,6 +103,16 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
     format.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
     ASSERT_EQ(filter.Connect(format, 512), S_OK);
     ASSERT_EQ(filter.Run(), S_OK);
+    // Half a second of three tones (100 Hz, 1 kHz, 6 kHz), so that meters and the spectrum show levels.
+    std::vector<float> tones(static_cast<size_t>(22050 * shown.channels));
+    for (size_t i = 0; i < tones.size(); ++i) {
+        const double t = static_cast<double>(i / static_cast<size_t>(shown.channels)) / 44100.0;
+        tones[i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 100.0 * t) + 0.12 * std::sin(2.0 * M_PI * 1000.0 * t) +
+                                      0.05 * std::sin(2.0 * M_PI * 6000.0 * t));
+    }
+    for (size_t at = 0; at < tones.size(); at += 512 * static_cast<size_t>(shown.channels))
+        ASSERT_EQ(filter.Push(&tones[at], static_cast<LONG>(std::min<size_t>(512, (tones.size() - at) / shown.channels))),
+                  S_OK);
 
     ISpecifyPropertyPages* pages = nullptr;
     ASSERT_EQ(filter.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)), S_OK);
