@@ -123,12 +123,14 @@ void Panels(CArt& art)
         art.Save(small, "compact_preset_field.png");
     }
     art.Save(GraphImage(art, 944, 262, 34, 6, 876, 170, true), "graph.png");
-    art.Save(PanelImage(112, 336), "strip.png");
-    art.Save(PanelImage(128, 336, Hex("#23272E"), Hex("#1C1F24")), "master.png");
-    {
-        CCanvas c(112, 336);
-        c.RoundRect(0, 0, 112, 336, 6, WithAlpha(Back, 0.72f));
-        art.Save(c, "strip_dim.png");
+    // The stereo strips are taller: they hold the pan and spread knobs too.
+    for (const int h : {336, 380}) {
+        const std::string suffix = h == 336 ? "" : "_tall";
+        art.Save(PanelImage(112, h), "strip" + suffix + ".png");
+        art.Save(PanelImage(128, h, Hex("#23272E"), Hex("#1C1F24")), "master" + suffix + ".png");
+        CCanvas c(112, h);
+        c.RoundRect(0, 0, 112, h, 6, WithAlpha(Back, 0.72f));
+        art.Save(c, "strip_dim" + suffix + ".png");
     }
     for (int b = 0; b < 7; ++b) {
         CCanvas c(100, 4);
@@ -153,14 +155,21 @@ void Panels(CArt& art)
         small.RoundRect(1, 0, 1, 100, 0, WithAlpha(Hex(BandColors[c + 1]), 0.6f));
         art.Save(small, "compact_xover_line_" + std::to_string(c + 1) + ".png");
     }
-    // The compact skin's panels.
-    art.Save(PanelImage(620, 34), "compact_header.png");
-    art.Save(GraphImage(art, 620, 124, 30, 5, 584, 100, false), "compact_graph.png");
-    art.Save(PanelImage(86, 170), "compact_strip.png");
-    {
-        CCanvas c(86, 170);
-        c.RoundRect(0, 0, 86, 170, 6, WithAlpha(Back, 0.72f));
-        art.Save(c, "compact_strip_dim.png");
+    // The compact skin's panels: a 684-pixel grid of seven 82-pixel strips and the master.
+    art.Save(PanelImage(684, 34), "compact_header.png");
+    art.Save(GraphImage(art, 684, 124, 30, 5, 624, 100, false), "compact_graph.png");
+    for (const int h : {224, 240}) {
+        const std::string suffix = h == 224 ? "" : "_tall";
+        art.Save(PanelImage(82, h), "compact_strip" + suffix + ".png");
+        art.Save(PanelImage(82, h, Hex("#23272E"), Hex("#1C1F24")), "compact_master" + suffix + ".png");
+        CCanvas c(82, h);
+        c.RoundRect(0, 0, 82, h, 6, WithAlpha(Back, 0.72f));
+        art.Save(c, "compact_strip_dim" + suffix + ".png");
+    }
+    for (int b = 0; b < 7; ++b) {
+        CCanvas c(74, 3);
+        c.RoundRect(0, 0, 74, 3, 1.5f, Hex(BandColors[b]));
+        art.Save(c, "compact_band_bar_" + std::to_string(b + 1) + ".png");
     }
     // About box.
     {
@@ -261,7 +270,8 @@ void Toggles(CArt& art)
                          {"btn_solo", 30, 18, "S", "#CFC64A"},     {"btn_power", 64, 22, "BYPASS", "#E39A3B"},
                          {"btn_analysis", 76, 18, "SPECTRUM", "#35C2B0"}, {"slot_bypass", 14, 14, "", "#E39A3B"},
                          {"slot_editor", 22, 14, "ED", "#35C2B0"},  {"cbtn_bypass", 24, 15, "B", "#E39A3B"},
-                         {"cbtn_mute", 24, 15, "M", "#E0604E"},    {"cbtn_solo", 24, 15, "S", "#CFC64A"}};
+                         {"cbtn_mute", 24, 15, "M", "#E0604E"},    {"cbtn_solo", 24, 15, "S", "#CFC64A"},
+                         {"cbtn_analysis", 74, 15, "SPECTRUM", "#35C2B0"}};
     for (const C& t : toggles)
         for (int hover = 0; hover < 2; ++hover)
             art.Save(Toggle(art, t.w, t.h, t.label, Hex(t.on), hover != 0),
@@ -281,11 +291,13 @@ void Actions(CArt& art)
                          {"act_presets", 70, "PRESETS"},   {"act_menu", 52, "MENU"},
                          {"act_undo", 26, "\xE2\x86\xB6"}, {"act_redo", 26, "\xE2\x86\xB7"},
                          {"act_about", 22, "?"},           {"act_close", 70, "CLOSE"},
-                         {"act_slot", 62, ""}};
+                         {"act_slot", 62, ""},             {"act_cslot_1", 17, "1"},
+                         {"act_cslot_2", 17, "2"},        {"act_cslot_3", 17, "3"},
+                         {"act_cslot_4", 17, "4"}};
     const char* const states[3] = {"", "_hover", "_pushed"};
     for (const C& a : actions)
         for (int s = 0; s < 3; ++s) {
-            const int h = a.w == 62 ? 14 : 20;
+            const int h = a.w == 62 || a.w == 17 ? 14 : 20;
             CCanvas c(a.w, h);
             c.RoundRect(0, 0, a.w, h, 3, Hex("#08090B"));
             const CColor top = s == 2 ? Hex("#1E2227") : s == 1 ? Hex("#3C434B") : Hex("#2F343B");

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,26 @@ struct CShown
     const char* name;
     int bands;
     int channels;
+    // A skin of the data folder shown in place of Skins/default.xml; null for the default skin.
+    const char* skin = nullptr;
 };
+
+// A copy of the module beside a copy of its data folder, whose default skin is the given one of the
+// folder (its paths made relative to Skins/, as the default skin's are).
+std::filesystem::path CopyWithSkin(const std::filesystem::path& module, const std::filesystem::path& folder,
+                                   const char* skin)
+{
+    const std::filesystem::path copy = folder / module.filename();
+    std::filesystem::copy_file(module, copy);
+    const std::string data = module.stem().string() + " data";
+    std::filesystem::copy(module.parent_path() / data, folder / data, std::filesystem::copy_options::recursive);
+    std::ifstream in(folder / data / "Skins" / skin);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = text.find("\"../"); at != std::string::npos; at = text.find("\"../", at))
+        text.erase(at + 1, 3);
+    std::ofstream(folder / data / "Skins" / "default.xml", std::ios::trunc) << text;
+    return copy;
+}
 
 class FactorySkinsTest : public ::testing::TestWithParam<CShown>
 {
@@ -84,7 +105,9 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
     const CShown& shown = GetParam();
     DirectShowHost::CModule module;
     std::string error;
-    ASSERT_TRUE(module.Load(shown.module, &error)) << error;
+    const std::filesystem::path path =
+        shown.skin == nullptr ? std::filesystem::path(shown.module) : CopyWithSkin(shown.module, folder, shown.skin);
+    ASSERT_TRUE(module.Load(path.string(), &error)) << error;
     DirectShowHost::CFilterHost filter;
     CLSID filterClass{};
     shown.classId(filterClass);
@@ -154,7 +177,15 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
 
 INSTANTIATE_TEST_SUITE_P(Modules, FactorySkinsTest,
                          ::testing::Values(CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "Mono", 2, 1},
-                                           CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "Mono", 7, 1}),
+                                           CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "Mono", 7, 1},
+                                           CShown{ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId,
+                                                  "Stereo", 2, 2},
+                                           CShown{ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId,
+                                                  "Stereo", 7, 2},
+                                           CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "MonoCompact",
+                                                  3, 1, "Compact/compact.xml"},
+                                           CShown{ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId,
+                                                  "StereoCompact", 7, 2, "Compact/compact.xml"}),
                          [](const auto& info) {
                              return std::string(info.param.name) + std::to_string(info.param.bands);
                          });
