@@ -79,11 +79,10 @@ CCanvas GraphImage(CArt& art, int w, int h, int px, int py, int pw, int ph, bool
         c.Line(px, y, px + pw, y, 1, i == 4 ? Hex("#39414B") : Hex("#1E2329"));
     }
     const int font = ph >= 150 ? 8 : 7;
-    const char* const dbLeft[5] = {"+24", "+12", "0", "-12", "-24"};
+    // The response scale on the left follows the chosen range: DbScale draws it.
     const char* const dbRight[5] = {"0", "-24", "-48", "-72", "-96"};
     for (int i = 0; i < 5; ++i) {
         const float y = std::min(py + ph - 4.0f, std::max(py + 4.0f, py + ph * i / 4.0f));
-        c.TextCentered(art.sans, dbLeft[i], px * 0.5f, y, font, Dim);
         c.TextCentered(art.sans, dbRight[i], px + pw + (w - px - pw) * 0.5f, y, font, Hex("#4F8A93"));
     }
     const struct
@@ -96,8 +95,6 @@ CCanvas GraphImage(CArt& art, int w, int h, int px, int py, int pw, int ph, bool
         const float x = std::min(px + pw - 8.0f, std::max(px + 6.0f, column(m.f)));
         c.TextCentered(art.sans, m.label, x, py + ph + 8, font, Dim);
     }
-    c.TextCentered(art.bold, "dB", px * 0.5f, py + ph + 8, font, Dim);
-    c.TextCentered(art.bold, "dB", px + pw + (w - px - pw) * 0.5f, py + ph + 8, font, Hex("#4F8A93"));
     if (lanes)
         for (int i = 0; i < 6; ++i) {
             const float y = py + ph + 18 + i * 10;
@@ -108,8 +105,27 @@ CCanvas GraphImage(CArt& art, int w, int h, int px, int py, int pw, int ph, bool
     return c;
 }
 
+// The response dB labels of one range (+-12, +-24 or +-48 dB) for a plot of the given height, in a
+// transparent column of the width of the graph's left margin.
+CCanvas DbScale(CArt& art, int w, int h, int range)
+{
+    CCanvas c(w, h);
+    const int font = h >= 150 ? 8 : 7;
+    for (int i = 0; i < 5; ++i) {
+        const int db = range - i * range / 2;
+        const std::string label = (db > 0 ? "+" : "") + std::to_string(db);
+        const float y = std::min(h - 4.0f, std::max(4.0f, h * i / 4.0f));
+        c.TextCentered(art.sans, label.c_str(), w * 0.5f, y, font, Dim);
+    }
+    return c;
+}
+
 void Panels(CArt& art)
 {
+    for (const int range : {12, 24, 48}) {
+        art.Save(DbScale(art, 34, 170, range), "db_scale_" + std::to_string(range) + ".png");
+        art.Save(DbScale(art, 30, 100, range), "compact_db_scale_" + std::to_string(range) + ".png");
+    }
     // Header bar, graph panel, band and master strips (the skins' fixed grid).
     art.Save(PanelImage(944, 40), "header.png");
     {
@@ -257,8 +273,27 @@ CCanvas Toggle(CArt& art, int w, int h, const char* label, const CColor& on, boo
     return Stack(frames);
 }
 
+// A text button of several frames, one label per value: the graph's range and spectrum choices.
+void Choices(CArt& art, const std::string& name, int w, int h, const std::vector<const char*>& labels,
+             const CColor& color)
+{
+    for (int hover = 0; hover < 2; ++hover) {
+        std::vector<CCanvas> frames;
+        for (const char* label : labels) {
+            CCanvas c(w, h);
+            if (hover)
+                c.RoundRect(0, 0, w, h, 3, Hex("#2A2F36"));
+            c.TextCentered(art.sans, label, w * 0.5f, h * 0.5f, 8, hover ? Text : color);
+            frames.push_back(c);
+        }
+        art.Save(Stack(frames), name + (hover ? "_hover" : "") + ".png");
+    }
+}
+
 void Toggles(CArt& art)
 {
+    Choices(art, "btn_range", 32, 14, {"\xC2\xB1" "12", "\xC2\xB1" "24", "\xC2\xB1" "48"}, Dim);
+    Choices(art, "btn_fill", 32, 14, {"LINE", "FILL"}, Hex("#4F8A93"));
     struct C
     {
         const char* name;

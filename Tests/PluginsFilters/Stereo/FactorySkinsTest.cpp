@@ -1,6 +1,7 @@
 // The factory skins as a host shows them: each module's property page opened over the data folder the
 // build lays beside the module, at a few band counts, with no message from the skin and the picture
-// compared with a reference made by our build.
+// compared with a reference made by our build (ZM_UPDATE_REFERENCE_IMAGES=1 rewrites the references;
+// ZM_SKIN_SHOTS=FOLDER keeps the pictures there).
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,12 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
     ASSERT_EQ(filter.MediaParams()->SetParam(static_cast<DWORD>(bands), static_cast<float>(shown.bands - 1) / 6.0f),
               S_OK);
 
+    // The spectrum is computed away from the stream, at times of its own: off, so that the pictures are
+    // the same on every run.
+    const LONG analysis = filter.FindParam("Analysis");
+    ASSERT_GE(analysis, 0);
+    ASSERT_EQ(filter.MediaParams()->SetParam(static_cast<DWORD>(analysis), 0.0f), S_OK);
+
     // A host opens the editor of a filter in its graph: connected and running.
     DirectShowHost::CAudioFormat format;
     format.tag = WAVE_FORMAT_IEEE_FLOAT;
@@ -126,7 +133,7 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
     format.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
     ASSERT_EQ(filter.Connect(format, 512), S_OK);
     ASSERT_EQ(filter.Run(), S_OK);
-    // Half a second of three tones (100 Hz, 1 kHz, 6 kHz), so that meters and the spectrum show levels.
+    // Half a second of three tones (100 Hz, 1 kHz, 6 kHz), so that the meters show levels.
     std::vector<float> tones(static_cast<size_t>(22050 * shown.channels));
     for (size_t i = 0; i < tones.size(); ++i) {
         const double t = static_cast<double>(i / static_cast<size_t>(shown.channels)) / 44100.0;
@@ -169,6 +176,7 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
     if (const char* keep = std::getenv("ZM_SKIN_SHOTS"); keep != nullptr && *keep != '\0')
         shot = std::filesystem::path(keep) / name;
     ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(editor, shot.string().c_str()));
+    ZMTest::ExpectSamePicture(shot.string(), std::string(ZM_FACTORY_SKINS_REFERENCE_DIR) + "/" + name, name.c_str());
 
     EXPECT_EQ(page->Deactivate(), S_OK);
     EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
