@@ -133,9 +133,9 @@ void Panels(CArt& art)
         field.RoundRect(0, 0, 230, 22, 4, Hex("#08090B"));
         field.RoundRect(1, 1, 228, 20, 3, Well);
         art.Save(field, "preset_field.png");
-        CCanvas small(170, 20);
-        small.RoundRect(0, 0, 170, 20, 4, Hex("#08090B"));
-        small.RoundRect(1, 1, 168, 18, 3, Well);
+        CCanvas small(140, 20);
+        small.RoundRect(0, 0, 140, 20, 4, Hex("#08090B"));
+        small.RoundRect(1, 1, 138, 18, 3, Well);
         art.Save(small, "compact_preset_field.png");
     }
     art.Save(GraphImage(art, 944, 262, 34, 6, 876, 170, true), "graph.png");
@@ -159,6 +159,12 @@ void Panels(CArt& art)
             t.Line(7, 1.5f, 7, 6.5f, 1.5f, Back);
             art.Save(t, "lane_thumb_" + std::to_string(b + 1) + ".png");
         }
+    }
+    // The tint over a control in MIDI map mode, stretched to the control's size.
+    {
+        CCanvas c(4, 4);
+        c.Fill(WithAlpha(Accent, 0.4f));
+        art.Save(c, "midi_overlay.png");
     }
     // A transparent lane track: the graph panel draws the lanes' wells.
     art.Save(CCanvas(876, 8), "lane_track.png");
@@ -306,7 +312,7 @@ void Toggles(CArt& art)
                          {"btn_analysis", 76, 18, "SPECTRUM", "#35C2B0"}, {"slot_bypass", 14, 14, "", "#E39A3B"},
                          {"slot_editor", 22, 14, "ED", "#35C2B0"},  {"cbtn_bypass", 24, 15, "B", "#E39A3B"},
                          {"cbtn_mute", 24, 15, "M", "#E0604E"},    {"cbtn_solo", 24, 15, "S", "#CFC64A"},
-                         {"cbtn_analysis", 74, 15, "SPECTRUM", "#35C2B0"}};
+                         {"cbtn_analysis", 74, 15, "SPECTRUM", "#35C2B0"}, {"btn_midi", 44, 22, "MIDI", "#35C2B0"}};
     for (const C& t : toggles)
         for (int hover = 0; hover < 2; ++hover)
             art.Save(Toggle(art, t.w, t.h, t.label, Hex(t.on), hover != 0),
