@@ -57,27 +57,96 @@ CCanvas PanelImage(int w, int h, const CColor& top = PanelTop, const CColor& bot
     return c;
 }
 
+// The graph panel: the plot well with its grid (decades of a 20 Hz..22 kHz log axis; response dB on the
+// left over +-24 dB, spectrum dB on the right over -96..0 dB), the frequency labels under the plot and,
+// with lanes, the six crossover lanes under them.
+CCanvas GraphImage(CArt& art, int w, int h, int px, int py, int pw, int ph, bool lanes)
+{
+    CCanvas c = PanelImage(w, h);
+    c.RoundRect(px - 1, py - 1, pw + 2, ph + 2, 3, Edge);
+    c.RoundRect(px, py, pw, ph, 2, Well);
+    const float span = std::log(22000.0f / 20.0f);
+    auto column = [&](float f) { return px + std::log(f / 20.0f) / span * (pw - 1) + 0.5f; };
+    for (int decade = 10; decade <= 10000; decade *= 10)
+        for (int k = 1; k <= 9; ++k) {
+            const float f = static_cast<float>(decade * k);
+            if (f < 20.0f || f > 22000.0f)
+                continue;
+            c.Line(column(f), py, column(f), py + ph, 1, k == 1 ? Hex("#2A3038") : Hex("#1A1E23"));
+        }
+    for (int i = 0; i <= 8; ++i) {
+        const float y = std::round(py + ph * i / 8.0f) + 0.5f;
+        c.Line(px, y, px + pw, y, 1, i == 4 ? Hex("#39414B") : Hex("#1E2329"));
+    }
+    const int font = ph >= 150 ? 8 : 7;
+    // The response scale on the left follows the chosen range: DbScale draws it.
+    const char* const dbRight[5] = {"0", "-24", "-48", "-72", "-96"};
+    for (int i = 0; i < 5; ++i) {
+        const float y = std::min(py + ph - 4.0f, std::max(py + 4.0f, py + ph * i / 4.0f));
+        c.TextCentered(art.sans, dbRight[i], px + pw + (w - px - pw) * 0.5f, y, font, Hex("#4F8A93"));
+    }
+    const struct
+    {
+        float f;
+        const char* label;
+    } marks[] = {{20, "20"},   {50, "50"},   {100, "100"}, {200, "200"},  {500, "500"},
+                 {1000, "1k"}, {2000, "2k"}, {5000, "5k"}, {10000, "10k"}, {20000, "20k"}};
+    for (const auto& m : marks) {
+        const float x = std::min(px + pw - 8.0f, std::max(px + 6.0f, column(m.f)));
+        c.TextCentered(art.sans, m.label, x, py + ph + 8, font, Dim);
+    }
+    if (lanes)
+        for (int i = 0; i < 6; ++i) {
+            const float y = py + ph + 18 + i * 10;
+            c.RoundRect(px, y, pw, 8, 3, Well);
+            const std::string label = std::to_string(i + 1) + "-" + std::to_string(i + 2);
+            c.TextCentered(art.sans, label.c_str(), px * 0.5f, y + 4, 8, Dim);
+        }
+    return c;
+}
+
+// The response dB labels of one range (+-12, +-24 or +-48 dB) for a plot of the given height, in a
+// transparent column of the width of the graph's left margin.
+CCanvas DbScale(CArt& art, int w, int h, int range)
+{
+    CCanvas c(w, h);
+    const int font = h >= 150 ? 8 : 7;
+    for (int i = 0; i < 5; ++i) {
+        const int db = range - i * range / 2;
+        const std::string label = (db > 0 ? "+" : "") + std::to_string(db);
+        const float y = std::min(h - 4.0f, std::max(4.0f, h * i / 4.0f));
+        c.TextCentered(art.sans, label.c_str(), w * 0.5f, y, font, Dim);
+    }
+    return c;
+}
+
 void Panels(CArt& art)
 {
-    // Header bar, graph frame, crossover lanes, band and master strips (the skins' fixed grid).
+    for (const int range : {12, 24, 48}) {
+        art.Save(DbScale(art, 34, 170, range), "db_scale_" + std::to_string(range) + ".png");
+        art.Save(DbScale(art, 30, 100, range), "compact_db_scale_" + std::to_string(range) + ".png");
+    }
+    // Header bar, graph panel, band and master strips (the skins' fixed grid).
     art.Save(PanelImage(944, 40), "header.png");
     {
-        CCanvas c = PanelImage(944, 200);
-        c.RoundRect(34, 6, 876, 170, 3, Well);
-        art.Save(c, "graph.png");
+        CCanvas field(230, 22);
+        field.RoundRect(0, 0, 230, 22, 4, Hex("#08090B"));
+        field.RoundRect(1, 1, 228, 20, 3, Well);
+        art.Save(field, "preset_field.png");
+        CCanvas small(140, 20);
+        small.RoundRect(0, 0, 140, 20, 4, Hex("#08090B"));
+        small.RoundRect(1, 1, 138, 18, 3, Well);
+        art.Save(small, "compact_preset_field.png");
     }
-    {
-        CCanvas c = PanelImage(944, 62);
-        for (int i = 0; i < 6; ++i)
-            c.RoundRect(34, 4 + i * 9, 876, 8, 3, Well);
-        art.Save(c, "lanes.png");
-    }
-    art.Save(PanelImage(112, 336), "strip.png");
-    art.Save(PanelImage(128, 336, Hex("#23272E"), Hex("#1C1F24")), "master.png");
-    {
-        CCanvas c(112, 336);
-        c.RoundRect(0, 0, 112, 336, 6, WithAlpha(Back, 0.72f));
-        art.Save(c, "strip_dim.png");
+    art.Save(GraphImage(art, 944, 262, 34, 6, 876, 170, true), "graph.png");
+    // The stereo strips are taller: they hold the pan and spread knobs too.
+    for (const int h : {336, 380}) {
+        const std::string suffix = h == 336 ? "" : "_tall";
+        art.Save(PanelImage(112, h), "strip" + suffix + ".png");
+        art.Save(PanelImage(128, h, Hex("#23272E"), Hex("#1C1F24")), "master" + suffix + ".png");
+        CCanvas c(112, h);
+        c.RoundRect(0, 0, 112, h, 6, WithAlpha(Back, 0.72f));
+        art.Save(c, "strip_dim" + suffix + ".png");
     }
     for (int b = 0; b < 7; ++b) {
         CCanvas c(100, 4);
@@ -91,20 +160,38 @@ void Panels(CArt& art)
             art.Save(t, "lane_thumb_" + std::to_string(b + 1) + ".png");
         }
     }
-    // A transparent lane track: the lanes' wells are drawn by lanes.png.
-    art.Save(CCanvas(876, 8), "lane_track.png");
-    // The compact skin's panels.
-    art.Save(PanelImage(620, 34), "compact_header.png");
+    // The tint over a control in MIDI map mode, stretched to the control's size.
     {
-        CCanvas c = PanelImage(620, 120);
-        c.RoundRect(30, 5, 584, 96, 3, Well);
-        art.Save(c, "compact_graph.png");
+        CCanvas c(4, 4);
+        c.Fill(WithAlpha(Accent, 0.4f));
+        art.Save(c, "midi_overlay.png");
     }
-    art.Save(PanelImage(86, 170), "compact_strip.png");
-    {
-        CCanvas c(86, 170);
-        c.RoundRect(0, 0, 86, 170, 6, WithAlpha(Back, 0.72f));
-        art.Save(c, "compact_strip_dim.png");
+    // A transparent lane track: the graph panel draws the lanes' wells.
+    art.Save(CCanvas(876, 8), "lane_track.png");
+    // Crossover markers over the plot, one per crossover in the colour of the band above it.
+    for (int c = 0; c < 6; ++c) {
+        CCanvas line(3, 170);
+        line.RoundRect(1, 0, 1, 170, 0, WithAlpha(Hex(BandColors[c + 1]), 0.6f));
+        art.Save(line, "xover_line_" + std::to_string(c + 1) + ".png");
+        CCanvas small(3, 100);
+        small.RoundRect(1, 0, 1, 100, 0, WithAlpha(Hex(BandColors[c + 1]), 0.6f));
+        art.Save(small, "compact_xover_line_" + std::to_string(c + 1) + ".png");
+    }
+    // The compact skin's panels: a 684-pixel grid of seven 82-pixel strips and the master.
+    art.Save(PanelImage(684, 34), "compact_header.png");
+    art.Save(GraphImage(art, 684, 124, 30, 5, 624, 100, false), "compact_graph.png");
+    for (const int h : {224, 240}) {
+        const std::string suffix = h == 224 ? "" : "_tall";
+        art.Save(PanelImage(82, h), "compact_strip" + suffix + ".png");
+        art.Save(PanelImage(82, h, Hex("#23272E"), Hex("#1C1F24")), "compact_master" + suffix + ".png");
+        CCanvas c(82, h);
+        c.RoundRect(0, 0, 82, h, 6, WithAlpha(Back, 0.72f));
+        art.Save(c, "compact_strip_dim" + suffix + ".png");
+    }
+    for (int b = 0; b < 7; ++b) {
+        CCanvas c(74, 3);
+        c.RoundRect(0, 0, 74, 3, 1.5f, Hex(BandColors[b]));
+        art.Save(c, "compact_band_bar_" + std::to_string(b + 1) + ".png");
     }
     // About box.
     {
@@ -124,10 +211,12 @@ void Faders(CArt& art, int length, const std::string& suffix)
         CCanvas c(24, length);
         c.RoundRect(9, 4, 6, length - 8, 3, Well);
         c.RoundRectOutline(9, 4, 6, length - 8, 3, 1, Edge);
+        // Marks every 12 dB of the faders' -60..+60 dB; the unity mark is longer and brighter.
         for (int i = 0; i <= 10; ++i) {
-            const float y = 8 + (length - 16) * i / 10.0f;
-            c.Line(2, y, 6, y, 1, i == 5 ? Text : Dim);
-            c.Line(18, y, 22, y, 1, i == 5 ? Text : Dim);
+            const float y = std::round(8 + (length - 16) * i / 10.0f) + 0.5f;
+            const float reach = i == 5 ? 0.0f : 2.0f;
+            c.Line(1 + reach, y, 6, y, 1, i == 5 ? Text : Hex("#4A525C"));
+            c.Line(18, y, 23 - reach, y, 1, i == 5 ? Text : Hex("#4A525C"));
         }
         art.Save(c, "fader_track" + suffix + ".png");
     }
@@ -190,8 +279,27 @@ CCanvas Toggle(CArt& art, int w, int h, const char* label, const CColor& on, boo
     return Stack(frames);
 }
 
+// A text button of several frames, one label per value: the graph's range and spectrum choices.
+void Choices(CArt& art, const std::string& name, int w, int h, const std::vector<const char*>& labels,
+             const CColor& color)
+{
+    for (int hover = 0; hover < 2; ++hover) {
+        std::vector<CCanvas> frames;
+        for (const char* label : labels) {
+            CCanvas c(w, h);
+            if (hover)
+                c.RoundRect(0, 0, w, h, 3, Hex("#2A2F36"));
+            c.TextCentered(art.sans, label, w * 0.5f, h * 0.5f, 8, hover ? Text : color);
+            frames.push_back(c);
+        }
+        art.Save(Stack(frames), name + (hover ? "_hover" : "") + ".png");
+    }
+}
+
 void Toggles(CArt& art)
 {
+    Choices(art, "btn_range", 32, 14, {"\xC2\xB1" "12", "\xC2\xB1" "24", "\xC2\xB1" "48"}, Dim);
+    Choices(art, "btn_fill", 32, 14, {"LINE", "FILL"}, Hex("#4F8A93"));
     struct C
     {
         const char* name;
@@ -203,7 +311,8 @@ void Toggles(CArt& art)
                          {"btn_solo", 30, 18, "S", "#CFC64A"},     {"btn_power", 64, 22, "BYPASS", "#E39A3B"},
                          {"btn_analysis", 76, 18, "SPECTRUM", "#35C2B0"}, {"slot_bypass", 14, 14, "", "#E39A3B"},
                          {"slot_editor", 22, 14, "ED", "#35C2B0"},  {"cbtn_bypass", 24, 15, "B", "#E39A3B"},
-                         {"cbtn_mute", 24, 15, "M", "#E0604E"},    {"cbtn_solo", 24, 15, "S", "#CFC64A"}};
+                         {"cbtn_mute", 24, 15, "M", "#E0604E"},    {"cbtn_solo", 24, 15, "S", "#CFC64A"},
+                         {"cbtn_analysis", 74, 15, "SPECTRUM", "#35C2B0"}, {"btn_midi", 44, 22, "MIDI", "#35C2B0"}};
     for (const C& t : toggles)
         for (int hover = 0; hover < 2; ++hover)
             art.Save(Toggle(art, t.w, t.h, t.label, Hex(t.on), hover != 0),
@@ -223,11 +332,13 @@ void Actions(CArt& art)
                          {"act_presets", 70, "PRESETS"},   {"act_menu", 52, "MENU"},
                          {"act_undo", 26, "\xE2\x86\xB6"}, {"act_redo", 26, "\xE2\x86\xB7"},
                          {"act_about", 22, "?"},           {"act_close", 70, "CLOSE"},
-                         {"act_slot", 62, ""}};
+                         {"act_slot", 62, ""},             {"act_cslot_1", 17, "1"},
+                         {"act_cslot_2", 17, "2"},        {"act_cslot_3", 17, "3"},
+                         {"act_cslot_4", 17, "4"}};
     const char* const states[3] = {"", "_hover", "_pushed"};
     for (const C& a : actions)
         for (int s = 0; s < 3; ++s) {
-            const int h = a.w == 62 ? 14 : 20;
+            const int h = a.w == 62 || a.w == 17 ? 14 : 20;
             CCanvas c(a.w, h);
             c.RoundRect(0, 0, a.w, h, 3, Hex("#08090B"));
             const CColor top = s == 2 ? Hex("#1E2227") : s == 1 ? Hex("#3C434B") : Hex("#2F343B");
