@@ -1,7 +1,7 @@
 // The product's editor used as a person uses it in a host: the mono module's property page over the data
 // folder the build lays beside the module (its default skin, its about skin, its factory presets), mouse
-// input on the controls the skin shows, and the audio that comes out. The points are those of the
-// factory skin's layout.
+// input on the controls the skin shows, and the audio that comes out; the stereo module's editor beside
+// it.
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,16 @@ using User::Testing::Button;
 constexpr DWORD Rate = 44100;
 constexpr double Pi = 3.14159265358979323846;
 
-// Where the mono factory skin shows what the tests use, in the page's client coordinates.
-constexpr POINT B1GainThumb{47, 512};
-constexpr POINT Crossover12Thumb{220, 265};
-constexpr POINT PresetsButton{497, 20};
-constexpr POINT AboutButton{685, 20};
+// Where the factory skins show what the tests use, in the page's client coordinates (a skin that moves
+// them moves these points).
+constexpr POINT B1GainThumb{47, 511};
+constexpr POINT StereoB1GainThumb{44, 553};
+constexpr POINT Crossover12Thumb{220, 254};
+constexpr POINT PresetsButton{497, 28};
+constexpr POINT AboutButton{685, 28};
 constexpr RECT B1Meter{61, 440, 85, 590};
 constexpr RECT B4Meter{409, 440, 433, 590};
-constexpr RECT Spectrum{44, 58, 916, 236};
+constexpr RECT Spectrum{44, 64, 916, 230};
 
 // One editor of a module: its filter connected and running, its page open at (x, y) on the screen.
 struct CEditor
@@ -223,8 +225,7 @@ TEST_F(ProductEditorTest, ADragOnB1GainChangesTheHostsParameterAndTheAudio)
     const double before = editor.ToneLevel(50.0);
     EXPECT_FLOAT_EQ(editor.Param("B1 Gain"), 0.5f);
     editor.Drag(B1GainThumb, POINT{B1GainThumb.x, B1GainThumb.y - 40});
-    const float after = editor.Param("B1 Gain");
-    EXPECT_GT(after, 0.5f);
+    EXPECT_GT(editor.Param("B1 Gain"), 0.5f) << "no B1 Gain fader at the point";
     editor.ToneLevel(50.0);
     // A 50 Hz tone lies in the first band: it comes out louder.
     EXPECT_GT(editor.ToneLevel(50.0), before + 1.0);
@@ -252,7 +253,7 @@ TEST_F(ProductEditorTest, ADragOnACrossoverMovesItsFrequency)
     const float before = editor.Param("Freq 1-2");
     const float other = editor.Param("Freq 2-3");
     editor.Drag(Crossover12Thumb, POINT{Crossover12Thumb.x + 60, Crossover12Thumb.y});
-    EXPECT_GT(editor.Param("Freq 1-2"), before);
+    EXPECT_GT(editor.Param("Freq 1-2"), before) << "no crossover tab at the point";
     EXPECT_FLOAT_EQ(editor.Param("Freq 2-3"), other);
 }
 
@@ -279,9 +280,9 @@ TEST_F(ProductEditorTest, AnEditorOfEachModuleOpenAtOnce)
     CEditor monoEditor(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
     CEditor stereoEditor(stereoModule, &PluginsFilters::Stereo::GetFilterClassId, 2, 0, 700);
     EXPECT_EQ(Messages(), "");
-    stereoEditor.Drag(B1GainThumb, POINT{B1GainThumb.x, B1GainThumb.y - 40});
+    stereoEditor.Drag(StereoB1GainThumb, POINT{StereoB1GainThumb.x, StereoB1GainThumb.y - 40});
     EXPECT_FLOAT_EQ(monoEditor.Param("B1 Gain"), 0.5f);
-    EXPECT_NE(stereoEditor.Param("B1 Gain"), 0.5f);
+    EXPECT_GT(stereoEditor.Param("B1 Gain"), 0.5f) << "no B1 Gain fader at the point";
 }
 
 // Runs a check from inside a modal loop: a message posted before the loop starts comes to this window.
