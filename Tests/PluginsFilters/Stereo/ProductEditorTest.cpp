@@ -26,6 +26,7 @@
 #include "Platform/User/WinUser.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
+#include "Support/FloatOutput.h"
 #include "Support/PngImage.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
@@ -58,13 +59,7 @@ struct CEditor
         CLSID clsid{};
         classId(clsid);
         EXPECT_EQ(filter.CreateFilter(module, clsid), S_OK);
-        DirectShowHost::CAudioFormat format;
-        format.tag = WAVE_FORMAT_IEEE_FLOAT;
-        format.bits = 32;
-        format.rate = Rate;
-        format.channels = channels;
-        format.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-        EXPECT_EQ(filter.Connect(format, 512), S_OK);
+        EXPECT_EQ(filter.Connect(ZMTest::FloatFormat(channels, Rate), 512), S_OK);
         EXPECT_EQ(filter.Run(), S_OK);
         std::string error;
         EXPECT_TRUE(page.Open(module, filter, x, y, 0, 0, error)) << error;
