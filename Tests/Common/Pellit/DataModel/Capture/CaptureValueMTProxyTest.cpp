@@ -12,11 +12,13 @@
 #include <utility>
 
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/System/MessageLoop.h"
 #include "Support/AllocationCounter.h"
 #include "Support/LockedQueueInvoker.h"
 #include "Support/ManualThreadInvoker.h"
+#include "Support/ManualTimerProvider.h"
 #include "Support/CountingNotify.h"
 
 using namespace Pellit;
@@ -366,15 +368,16 @@ TEST(ParamProxyThreadsTest, SourceThreadAndProxyThreadAgreeAtTheEnd)
     sourceLoop.Stop();
 }
 
-// A listener of one proxy's update writes another proxy, which waits for the source thread, while that
-// thread begins a state load and switches the first proxy's updates off.
-TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringAnUpdateThatWritesAProxyGoesThrough)
+// A listener of a proxy's update writes a writable proxy, which waits for the source thread, while that
+// thread begins a state load and switches the first proxy's updates off. update runs the first proxy's
+// update on this thread; the written proxy's source is 4.0 afterwards.
+void ExpectAStateLoadDuringAnUpdateThatWritesAProxyGoesThrough(System::CMessageLoop& sourceLoop,
+                                                               DataModel::Objects::IConstCaptureParam& shownProxy,
+                                                               DataModel::IProxyValueUpdate& switched,
+                                                               const std::function<void()>& update)
 {
-    System::CMessageLoop sourceLoop;
-    ASSERT_TRUE(sourceLoop.Start());
     ZMTest::LockedQueueInvoker proxyThread;
-    DataModel::Objects::CCaptureParam shown, written;
-    shown.GetParamInfo().SetMax(10.0);
+    DataModel::Objects::CCaptureParam written;
     written.GetParamInfo().SetMax(10.0);
     std::atomic<bool> finished{false};
     // A hang is this test's failure; nothing else could end it.
@@ -387,7 +390,6 @@ TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringAnUpdateThatWritesA
         }
     });
     {
-        DataModel::CConstParamMTProxy shownProxy(shown, &proxyThread, sourceLoop);
         DataModel::CParamMTProxy writtenProxy(written, &proxyThread, sourceLoop);
         std::atomic<bool> loadDone{false};
         struct CWriter : Core::INotify
@@ -395,7 +397,7 @@ TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringAnUpdateThatWritesA
             void Notify() override
             {
                 loop->InvokeAsync(DataModel::Detail::MakeCallCommand([this] {
-                                      shown->EnableUpdates(false);
+                                      switched->EnableUpdates(false);
                                       loadDone->store(true);
                                   }),
                                   true);
@@ -404,18 +406,16 @@ TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringAnUpdateThatWritesA
                 target->SetValue(4.0);
             }
             System::CMessageLoop* loop;
-            DataModel::CConstParamMTProxy* shown;
+            DataModel::IProxyValueUpdate* switched;
             DataModel::CParamMTProxy* target;
             std::atomic<bool>* loadDone;
         } writer;
         writer.loop = &sourceLoop;
-        writer.shown = &shownProxy;
+        writer.switched = &switched;
         writer.target = &writtenProxy;
         writer.loadDone = &loadDone;
         shownProxy.GetValueChangedEventProvider().AddNotify(&writer);
-        sourceLoop.InvokeSync(DataModel::Detail::MakeCallCommand([&] { shown.SetValue(3.0); }), true);
-        proxyThread.RunPending();
-        EXPECT_EQ(shownProxy.GetValue(), 3.0);
+        update();
         EXPECT_EQ(writtenProxy.GetValue(), 4.0);
         sourceLoop.InvokeSync(DataModel::Detail::MakeCallCommand([] {}), true);
         EXPECT_TRUE(loadDone.load());
@@ -424,6 +424,41 @@ TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringAnUpdateThatWritesA
     finished.store(true);
     watchdog.join();
     EXPECT_EQ(written.GetValue(), 4.0);
+}
+
+TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringAnUpdateThatWritesAProxyGoesThrough)
+{
+    System::CMessageLoop sourceLoop;
+    ASSERT_TRUE(sourceLoop.Start());
+    DataModel::Objects::CCaptureParam shown;
+    shown.GetParamInfo().SetMax(10.0);
+    {
+        ZMTest::LockedQueueInvoker shownThread;
+        DataModel::CConstParamMTProxy shownProxy(shown, &shownThread, sourceLoop);
+        ExpectAStateLoadDuringAnUpdateThatWritesAProxyGoesThrough(sourceLoop, shownProxy, shownProxy, [&] {
+            sourceLoop.InvokeSync(DataModel::Detail::MakeCallCommand([&] { shown.SetValue(3.0); }), true);
+            shownThread.RunPending();
+            EXPECT_EQ(shownProxy.GetValue(), 3.0);
+        });
+    }
+    sourceLoop.Stop();
+}
+
+TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringATimerRefreshThatWritesAProxyGoesThrough)
+{
+    System::CMessageLoop sourceLoop;
+    ASSERT_TRUE(sourceLoop.Start());
+    DataModel::Objects::CCaptureParam shown;
+    shown.GetParamInfo().SetMax(10.0);
+    {
+        ZMTest::ManualTimerProvider timers;
+        DataModel::Objects::CConstCaptureParamTimerProxy shownProxy(&shown, &timers);
+        ExpectAStateLoadDuringAnUpdateThatWritesAProxyGoesThrough(sourceLoop, shownProxy, shownProxy, [&] {
+            shown.SetValue(3.0);
+            timers.Tick();
+            EXPECT_EQ(shownProxy.GetValue(), 3.0);
+        });
+    }
     sourceLoop.Stop();
 }
 
