@@ -44,6 +44,7 @@ struct CEditorOptions
     std::string module, png, stateIn, in, clsid;
     std::vector<std::string> sets;
     int width = 0, height = 0;
+    bool quiet = false;
 };
 
 int Fail(const std::string& message)
@@ -161,6 +162,10 @@ int ParseOptions(const std::vector<std::string>& raw, CEditorOptions& o)
         if (a == "-h" || a == "--help") {
             PrintHelp("editor");
             return 0;
+        }
+        if (a == "-q" || a == "--quiet") {
+            o.quiet = true;
+            continue;
         }
         if (a.size() < 2 || a[0] != '-') {
             positional.push_back(a);
@@ -315,8 +320,9 @@ int RunEditorCommand(const std::vector<std::string>& args)
             return Fail(error);
         RECT r{};
         GetWindowRect(s.page.Window(), &r);
-        std::printf("wrote %s: %ldx%ld\n", o.png.c_str(), static_cast<long>(r.right - r.left),
-                    static_cast<long>(r.bottom - r.top));
+        if (!o.quiet)
+            std::printf("wrote %s: %ldx%ld\n", o.png.c_str(), static_cast<long>(r.right - r.left),
+                        static_cast<long>(r.bottom - r.top));
     }
 
     for (const auto& box : User::Testing::MessageBoxCalls()) {

@@ -126,6 +126,7 @@ const char* const kEditor =
     "  --in WAV               the audio streamed while the editor is open (at most 10 minutes)\n"
     "  --size WxH             the page's size in the host window; default: the size the page asks for\n"
     "  --clsid ID             the class to create; default: the DirectX plug-in class the module registers\n"
+    "  -q, --quiet            no line for the written picture (the skin's messages still print)\n"
     "\n"
     "Example:\n"
     "  zeltomix-host demo tone.wav && zeltomix-host editor ZeltoMixDXMono.so --in tone.wav --png editor.png\n";

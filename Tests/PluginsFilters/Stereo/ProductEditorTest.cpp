@@ -125,7 +125,8 @@ struct CEditor
         std::vector<float> in(frames * channels);
         for (size_t i = 0; i < frames; ++i)
             for (WORD c = 0; c < channels; ++c)
-                in[i * channels + c] = static_cast<float>(0.25 * std::sin(2.0 * Pi * hz * static_cast<double>(i) / Rate));
+                in[i * channels + c] =
+                    static_cast<float>(0.25 * std::sin(2.0 * Pi * hz * static_cast<double>(i) / Rate));
         filter.ClearOutput();
         EXPECT_EQ(filter.Push(in.data(), static_cast<LONG>(frames)), S_OK);
         const std::vector<BYTE>& out = filter.Output();

@@ -89,9 +89,9 @@ struct CEditor
         std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
         tenth.resize(static_cast<size_t>(Rate / 10) * build.channels);
         for (size_t i = 0; i < tenth.size(); ++i)
-            tenth[i] = noise(random) + 0.4f * static_cast<float>(std::sin(6.283185307179586 * 1000.0 *
-                                                                            static_cast<double>(i / build.channels) /
-                                                                            Rate));
+            tenth[i] =
+                noise(random) + 0.4f * static_cast<float>(std::sin(6.283185307179586 * 1000.0 *
+                                                                   static_cast<double>(i / build.channels) / Rate));
     }
     void PushTenth()
     {
