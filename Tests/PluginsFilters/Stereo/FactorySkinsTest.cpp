@@ -23,6 +23,7 @@
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
 #include "Support/PngImage.h"
+#include "Support/PropertyPage.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
 
@@ -144,22 +145,10 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
         ASSERT_EQ(filter.Push(&tones[at], static_cast<LONG>(std::min<size_t>(512, (tones.size() - at) / shown.channels))),
                   S_OK);
 
-    ISpecifyPropertyPages* pages = nullptr;
-    ASSERT_EQ(filter.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)), S_OK);
-    CAUUID list{};
-    ASSERT_EQ(pages->GetPages(&list), S_OK);
-    ASSERT_EQ(list.cElems, 1u);
-    const CLSID pageClass = list.pElems[0];
-    CoTaskMemFree(list.pElems);
-    pages->Release();
-    IPropertyPage* page = nullptr;
-    ASSERT_EQ(module.CreateInstance(pageClass, IID_IPropertyPage, reinterpret_cast<void**>(&page)), S_OK);
-    IUnknown* objects[] = {filter.Filter()};
-    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
-    PROPPAGEINFO info{};
-    ASSERT_EQ(page->GetPageInfo(&info), S_OK);
-    CoTaskMemFree(info.pszTitle);
-    RECT bounds{0, 0, info.size.cx, info.size.cy};
+    SIZE size{};
+    IPropertyPage* page = ZMTest::OpenPropertyPage(module, filter, size);
+    ASSERT_NE(page, nullptr);
+    RECT bounds{0, 0, size.cx, size.cy};
     ASSERT_EQ(page->Activate(host, &bounds, FALSE), S_OK);
     for (int i = 0; i < 10; ++i)
         User::Testing::AdvanceAndPump(100);
