@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,26 @@ protected:
     std::filesystem::path folder;
 };
 
+// The module of that file, loaded once for the run and never unloaded: the thread proxies of an editor keep
+// the records of posts whose queue went away in a set that lives as long as the module, so unloading a
+// module strands them. Null when the module does not load.
+DirectShowHost::CModule* KeptModule(const std::string& path)
+{
+    static auto* modules = new std::map<std::string, DirectShowHost::CModule*>;
+    auto& module = (*modules)[path];
+    if (module == nullptr) {
+        auto* loaded = new DirectShowHost::CModule;
+        std::string error;
+        if (!loaded->Load(path, &error)) {
+            ADD_FAILURE() << error;
+            delete loaded;
+            return nullptr;
+        }
+        module = loaded;
+    }
+    return module;
+}
+
 // The one visible child of the host that holds windows: the editor.
 HWND FindEditor(HWND host)
 {
@@ -105,11 +126,11 @@ HWND FindEditor(HWND host)
 TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
 {
     const CShown& shown = GetParam();
-    DirectShowHost::CModule module;
-    std::string error;
     const std::filesystem::path path =
         shown.skin == nullptr ? std::filesystem::path(shown.module) : CopyWithSkin(shown.module, folder, shown.skin);
-    ASSERT_TRUE(module.Load(path.string(), &error)) << error;
+    DirectShowHost::CModule* loaded = KeptModule(path.string());
+    ASSERT_NE(loaded, nullptr);
+    DirectShowHost::CModule& module = *loaded;
     DirectShowHost::CFilterHost filter;
     CLSID filterClass{};
     shown.classId(filterClass);
