@@ -36,6 +36,19 @@ float SegmentDistance(float px, float py, float x0, float y0, float x1, float y1
     return std::sqrt(ex * ex + ey * ey);
 }
 
+// The code point at p, which moves past its UTF-8 bytes (a truncated sequence stops at the end).
+uint32_t NextCodePoint(const unsigned char*& p)
+{
+    uint32_t code = *p++;
+    if (code >= 0xC0) {
+        const int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : 1;
+        code &= 0x3Fu >> extra;
+        for (int i = 0; i < extra && *p != 0; ++i)
+            code = (code << 6) | (*p++ & 0x3Fu);
+    }
+    return code;
+}
+
 } // namespace
 
 CColor Hex(const char* rgb, float alpha)
@@ -188,13 +201,7 @@ float CCanvas::TextWidth(CFontFace& font, const char* text, int size)
     float w = 0.0f;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p != 0) {
-        uint32_t code = *p++;
-        if (code >= 0xC0) {
-            const int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : 1;
-            code &= 0x3F >> extra;
-            for (int i = 0; i < extra && *p != 0; ++i)
-                code = (code << 6) | (*p++ & 0x3F);
-        }
+        const uint32_t code = NextCodePoint(p);
         if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) == 0)
             w += face->glyph->advance.x / 64.0f;
     }
@@ -208,13 +215,7 @@ void CCanvas::Text(CFontFace& font, const char* text, float x, float baseline, i
     float pen = x;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p != 0) {
-        uint32_t code = *p++;
-        if (code >= 0xC0) {
-            const int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : 1;
-            code &= 0x3F >> extra;
-            for (int i = 0; i < extra && *p != 0; ++i)
-                code = (code << 6) | (*p++ & 0x3F);
-        }
+        const uint32_t code = NextCodePoint(p);
         if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
             continue;
         const FT_GlyphSlot g = face->glyph;

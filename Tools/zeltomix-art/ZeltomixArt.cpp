@@ -120,6 +120,25 @@ CCanvas DbScale(CArt& art, int w, int h, int range)
     return c;
 }
 
+// One skin's strips: band and master panels at the mono height and at the taller stereo one ("_tall"),
+// the dimming over unused bands, and the colour bar of each band.
+void Strips(CArt& art, const std::string& prefix, int band, int master, int height, int tall, int bar, int barHeight)
+{
+    for (const int h : {height, tall}) {
+        const std::string suffix = h == height ? "" : "_tall";
+        art.Save(PanelImage(band, h), prefix + "strip" + suffix + ".png");
+        art.Save(PanelImage(master, h, Hex("#23272E"), Hex("#1C1F24")), prefix + "master" + suffix + ".png");
+        CCanvas c(band, h);
+        c.RoundRect(0, 0, band, h, 6, WithAlpha(Back, 0.72f));
+        art.Save(c, prefix + "strip_dim" + suffix + ".png");
+    }
+    for (int b = 0; b < 7; ++b) {
+        CCanvas c(bar, barHeight);
+        c.RoundRect(0, 0, bar, barHeight, barHeight * 0.5f, Hex(BandColors[b]));
+        art.Save(c, prefix + "band_bar_" + std::to_string(b + 1) + ".png");
+    }
+}
+
 void Panels(CArt& art)
 {
     for (const int range : {12, 24, 48}) {
@@ -140,25 +159,13 @@ void Panels(CArt& art)
     }
     art.Save(GraphImage(art, 944, 262, 34, 6, 876, 170, true), "graph.png");
     // The stereo strips are taller: they hold the pan and spread knobs too.
-    for (const int h : {336, 380}) {
-        const std::string suffix = h == 336 ? "" : "_tall";
-        art.Save(PanelImage(112, h), "strip" + suffix + ".png");
-        art.Save(PanelImage(128, h, Hex("#23272E"), Hex("#1C1F24")), "master" + suffix + ".png");
-        CCanvas c(112, h);
-        c.RoundRect(0, 0, 112, h, 6, WithAlpha(Back, 0.72f));
-        art.Save(c, "strip_dim" + suffix + ".png");
-    }
-    for (int b = 0; b < 7; ++b) {
-        CCanvas c(100, 4);
-        c.RoundRect(0, 0, 100, 4, 2, Hex(BandColors[b]));
-        art.Save(c, "band_bar_" + std::to_string(b + 1) + ".png");
-        // A crossover lane thumb: a tab in the colour of the band above the crossover.
-        if (b < 6) {
-            CCanvas t(14, 8);
-            t.RoundRect(0, 0, 14, 8, 3, Hex(BandColors[b + 1]));
-            t.Line(7, 1.5f, 7, 6.5f, 1.5f, Back);
-            art.Save(t, "lane_thumb_" + std::to_string(b + 1) + ".png");
-        }
+    Strips(art, "", 112, 128, 336, 380, 100, 4);
+    // Crossover lane thumbs: tabs in the colour of the band above the crossover.
+    for (int b = 0; b < 6; ++b) {
+        CCanvas t(14, 8);
+        t.RoundRect(0, 0, 14, 8, 3, Hex(BandColors[b + 1]));
+        t.Line(7, 1.5f, 7, 6.5f, 1.5f, Back);
+        art.Save(t, "lane_thumb_" + std::to_string(b + 1) + ".png");
     }
     // The tint over a control in MIDI map mode, stretched to the control's size.
     {
@@ -180,19 +187,7 @@ void Panels(CArt& art)
     // The compact skin's panels: a 684-pixel grid of seven 82-pixel strips and the master.
     art.Save(PanelImage(684, 34), "compact_header.png");
     art.Save(GraphImage(art, 684, 124, 30, 5, 624, 100, false), "compact_graph.png");
-    for (const int h : {224, 240}) {
-        const std::string suffix = h == 224 ? "" : "_tall";
-        art.Save(PanelImage(82, h), "compact_strip" + suffix + ".png");
-        art.Save(PanelImage(82, h, Hex("#23272E"), Hex("#1C1F24")), "compact_master" + suffix + ".png");
-        CCanvas c(82, h);
-        c.RoundRect(0, 0, 82, h, 6, WithAlpha(Back, 0.72f));
-        art.Save(c, "compact_strip_dim" + suffix + ".png");
-    }
-    for (int b = 0; b < 7; ++b) {
-        CCanvas c(74, 3);
-        c.RoundRect(0, 0, 74, 3, 1.5f, Hex(BandColors[b]));
-        art.Save(c, "compact_band_bar_" + std::to_string(b + 1) + ".png");
-    }
+    Strips(art, "compact_", 82, 82, 224, 240, 74, 3);
     // About box.
     {
         CCanvas c(420, 260, Back);

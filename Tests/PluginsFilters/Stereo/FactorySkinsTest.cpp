@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
 #include "Support/PngImage.h"
+#include "Support/PropertyPage.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
 
@@ -91,6 +93,26 @@ protected:
     std::filesystem::path folder;
 };
 
+// The module of that file, loaded once for the run and never unloaded: the thread proxies of an editor keep
+// the records of posts whose queue went away in a set that lives as long as the module, so unloading a
+// module strands them. Null when the module does not load.
+DirectShowHost::CModule* KeptModule(const std::string& path)
+{
+    static auto* modules = new std::map<std::string, DirectShowHost::CModule*>;
+    auto& module = (*modules)[path];
+    if (module == nullptr) {
+        auto* loaded = new DirectShowHost::CModule;
+        std::string error;
+        if (!loaded->Load(path, &error)) {
+            ADD_FAILURE() << error;
+            delete loaded;
+            return nullptr;
+        }
+        module = loaded;
+    }
+    return module;
+}
+
 // The one visible child of the host that holds windows: the editor.
 HWND FindEditor(HWND host)
 {
@@ -104,11 +126,11 @@ HWND FindEditor(HWND host)
 TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
 {
     const CShown& shown = GetParam();
-    DirectShowHost::CModule module;
-    std::string error;
     const std::filesystem::path path =
         shown.skin == nullptr ? std::filesystem::path(shown.module) : CopyWithSkin(shown.module, folder, shown.skin);
-    ASSERT_TRUE(module.Load(path.string(), &error)) << error;
+    DirectShowHost::CModule* loaded = KeptModule(path.string());
+    ASSERT_NE(loaded, nullptr);
+    DirectShowHost::CModule& module = *loaded;
     DirectShowHost::CFilterHost filter;
     CLSID filterClass{};
     shown.classId(filterClass);
@@ -144,22 +166,10 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
         ASSERT_EQ(filter.Push(&tones[at], static_cast<LONG>(std::min<size_t>(512, (tones.size() - at) / shown.channels))),
                   S_OK);
 
-    ISpecifyPropertyPages* pages = nullptr;
-    ASSERT_EQ(filter.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)), S_OK);
-    CAUUID list{};
-    ASSERT_EQ(pages->GetPages(&list), S_OK);
-    ASSERT_EQ(list.cElems, 1u);
-    const CLSID pageClass = list.pElems[0];
-    CoTaskMemFree(list.pElems);
-    pages->Release();
-    IPropertyPage* page = nullptr;
-    ASSERT_EQ(module.CreateInstance(pageClass, IID_IPropertyPage, reinterpret_cast<void**>(&page)), S_OK);
-    IUnknown* objects[] = {filter.Filter()};
-    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
-    PROPPAGEINFO info{};
-    ASSERT_EQ(page->GetPageInfo(&info), S_OK);
-    CoTaskMemFree(info.pszTitle);
-    RECT bounds{0, 0, info.size.cx, info.size.cy};
+    SIZE size{};
+    IPropertyPage* page = ZMTest::OpenPropertyPage(module, filter, size);
+    ASSERT_NE(page, nullptr);
+    RECT bounds{0, 0, size.cx, size.cy};
     ASSERT_EQ(page->Activate(host, &bounds, FALSE), S_OK);
     for (int i = 0; i < 10; ++i)
         User::Testing::AdvanceAndPump(100);
