@@ -32,6 +32,8 @@ suites=(
     "Tests/Common/Pellit/DataModel/Capture/ZMDataModelCaptureTests *"
     "Tests/Common/Pellit/AppEngine/Model/ZMAppEngineModelTests *"
     "Tests/Common/Pellit/GUI/GUITests *Invoker*"
+    "Tests/Common/Pellit/AppEngine/UI/ZMAppEngineUITests *Thread*:*Timer*"
+    "Tests/Common/Pellit/Audio/PluginGUI/ZMPluginGUITests *Thread*:*StateLoad*"
     "Tests/Common/PellitExt/DXPlugin/ZMDXPluginTests *Thread*:*Swaps*"
     "Tests/PluginsFilters/Stereo/ZMPluginsFiltersStereoTests *AnotherThread*"
     "Tests/Common/Pellit/Audio/VST3Host/ZMVST3HostTests VST3Processor.*"

@@ -23,6 +23,7 @@ const char* const kOverview =
     "Commands:\n"
     "  process MODULE IN OUT   stream an audio file through the module's filter into an audio file\n"
     "  info MODULE             list the module's media parameters with their real ranges and units\n"
+    "  editor MODULE --png OUT open the module's editor in a headless host window and save it as PNG\n"
     "  plugins                 list the VST 2 and VST3 plug-ins the plug-in folders hold\n"
     "  register MODULE         register the module (for hosts; process and info need no registration)\n"
     "  unregister MODULE       remove the module's registration\n"
@@ -143,6 +144,25 @@ const char* const kProbe =
     "seconds, format (the output format 'process' keeps), and 'announced' when a truncated WAV header\n"
     "announces more frames than the file holds.\n";
 
+const char* const kEditor =
+    "Usage: zeltomix-host editor MODULE --png OUT [OPTIONS]\n"
+    "Opens the module's property page in a headless host window as a host does, streams IN (when given)\n"
+    "through the filter while the editor is open so that its meters and spectrum move, lets the editor's\n"
+    "timers run, and writes the window as PNG to OUT. The skin's messages (the boxes the editor shows)\n"
+    "print on stdout; a skin error gives exit code 1 (OUT is still written). The clock is the tool's own:\n"
+    "it moves with the stream, so a run gives the same picture every time.\n"
+    "\n"
+    "Options:\n"
+    "  --set LABEL=VALUE      set a parameter before the editor opens (repeatable; as for 'process')\n"
+    "  --state-in FILE        load the filter's saved state before the --set options apply\n"
+    "  --in WAV               the audio streamed while the editor is open (at most 10 minutes)\n"
+    "  --size WxH             the page's size in the host window; default: the size the page asks for\n"
+    "  --clsid ID             the class to create; default: the DirectX plug-in class the module registers\n"
+    "  -q, --quiet            no line for the written picture (the skin's messages still print)\n"
+    "\n"
+    "Example:\n"
+    "  zeltomix-host demo tone.wav && zeltomix-host editor ZeltoMixDXMono.so --in tone.wav --png editor.png\n";
+
 } // namespace
 
 bool PrintHelp(const std::string& command)
@@ -158,6 +178,9 @@ bool PrintHelp(const std::string& command)
         Registry();
     } else if (command == "register" || command == "unregister" || command == "list") {
         std::fputs(command == "register" ? kRegister : command == "unregister" ? kUnregister : kList, stdout);
+        Registry();
+    } else if (command == "editor") {
+        std::fputs(kEditor, stdout);
         Registry();
     } else if (command == "demo") {
         std::fputs(kDemo, stdout);

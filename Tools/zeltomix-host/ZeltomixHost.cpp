@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AudioFiles.h"
+#include "EditorSnapshot.h"
 #include "HResults.h"
 #include "Help.h"
 #include "ModuleFacts.h"
@@ -864,6 +865,8 @@ int main(int argc, char** argv)
             return UsageError("", "no command '" + topic + "'");
         return 0;
     }
+    if (cmd == "editor")
+        return RunEditorCommand({raw.begin() + 1, raw.end()});
     static const char* const kCommands[] = {"register", "unregister", "list", "info", "process", "demo", "probe",
                                             "plugins"};
     if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; }) ==

@@ -27,6 +27,7 @@
 #include "Platform/User/MenuTesting.h"
 #include "Platform/User/UserTesting.h"
 #include "Platform/User/WinUser.h"
+#include "Support/PropertyPage.h"
 #include "Support/TestPaths.h"
 
 namespace ZMTest {
@@ -152,24 +153,10 @@ protected:
     // The editor's property page, active in the host window.
     IPropertyPage* ActivatePage(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter) const
     {
-        ISpecifyPropertyPages* pages = nullptr;
-        EXPECT_EQ(filter.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)), S_OK);
-        if (pages == nullptr)
-            return nullptr;
-        CAUUID list{};
-        EXPECT_EQ(pages->GetPages(&list), S_OK);
-        pages->Release();
-        EXPECT_EQ(list.cElems, 1u);
-        if (list.cElems < 1)
-            return nullptr;
-        const CLSID pageClass = list.pElems[0];
-        CoTaskMemFree(list.pElems);
-        IPropertyPage* page = nullptr;
-        EXPECT_EQ(module.CreateInstance(pageClass, IID_IPropertyPage, reinterpret_cast<void**>(&page)), S_OK);
+        SIZE size{};
+        IPropertyPage* page = OpenPropertyPage(module, filter, size);
         if (page == nullptr)
             return nullptr;
-        IUnknown* objects[] = {filter.Filter()};
-        EXPECT_EQ(page->SetObjects(1, objects), S_OK);
         RECT bounds{10, 20, 170, 110};
         EXPECT_EQ(page->Activate(host, &bounds, FALSE), S_OK);
         User::Testing::PumpUntilIdle();

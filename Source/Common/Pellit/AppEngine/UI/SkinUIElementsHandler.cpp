@@ -123,6 +123,24 @@ const CCollectedIds kCollectedIds[] = {
      {"file_path_string_id", "file_name_string_id", "root_path_index_param_id", "checked_param_id"}},
 };
 
+// The pre-parse handler of one group of elements: records the ids its attributes name.
+class CCollectIdsCommand : public Core::TIArgReturnCommand<bool, const IConstNamedAttributes&>
+{
+public:
+    CCollectIdsCommand(CSkinUIElementsHandler& handler, const char* const (&names)[7])
+        : handler(handler),
+          names(names)
+    {}
+    bool Execute(const IConstNamedAttributes& attributes) override
+    {
+        return handler.CollectReferencedIds(names, 7, attributes);
+    }
+
+private:
+    CSkinUIElementsHandler& handler;
+    const char* const (&names)[7];
+};
+
 // A host element's handlers over the handler they belong to.
 class CHostOpenCommand : public Core::TIArgReturnCommand<bool, const IConstNamedAttributes&>
 {
@@ -292,31 +310,26 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
             AddPreParseHandler(element.name.c_str(), &CSkinUIElementsHandler::PreParseNothing);
     }
     modelFactory.RegisterPreParseHandlers();
+    // Each element's handler knows its group: a replayed element (a template's, a collection's) is
+    // reported by the parser under the name last read from the document, not its own.
     for (const CCollectedIds& group : kCollectedIds) {
         for (const char* element : group.elements) {
             if (element != nullptr)
-                AddPreParseHandler(element, &CSkinUIElementsHandler::CollectReferencedIds);
+                parser->RegisterOpenHandler(element, new CCollectIdsCommand(*this, group.attributes));
         }
     }
     AddPreParseHandler("VIEW_3D", &CSkinUIElementsHandler::CollectView3DIds);
     RegisterSubSkinPreParseHandlers();
 }
 
-bool CSkinUIElementsHandler::CollectReferencedIds(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::CollectReferencedIds(const char* const* names, size_t count,
+                                                  const IConstNamedAttributes& attributes)
 {
-    const std::string element = Text(parser->GetCurrentElementName());
     ISkinModelExposure& required = modelFactory.GetRequiredSet();
-    for (const CCollectedIds& group : kCollectedIds) {
-        bool member = false;
-        for (const char* name : group.elements)
-            member = member || (name != nullptr && element == name);
-        if (!member)
-            continue;
-        for (const char* name : group.attributes) {
-            const char* value = name != nullptr ? attributes.GetValue(name) : nullptr;
-            if (value != nullptr)
-                required.Expose(value);
-        }
+    for (size_t i = 0; i < count; ++i) {
+        const char* value = names[i] != nullptr ? attributes.GetValue(names[i]) : nullptr;
+        if (value != nullptr)
+            required.Expose(value);
     }
     return true;
 }

@@ -415,6 +415,11 @@ public:
         CDirectoryMenuBuilder* filesBuilder = nullptr;
     };
 
+    // Parsing thread, pre-parse: adds the ids that the named attributes of an element hold (null names
+    // are skipped) to the referenced ids. True.
+    bool CollectReferencedIds(const char* const* names, size_t count,
+                              const Containers::IConstNamedAttributes& attributes);
+
 protected:
     using OpenHandler = bool (CSkinUIElementsHandler::*)(const Containers::IConstNamedAttributes&);
     using CloseHandler = bool (CSkinUIElementsHandler::*)();
@@ -428,9 +433,6 @@ private:
     // Each group of elements registers its parse-pass handlers from its own source file, in the order of
     // the SKIN vocabulary; later registrations of a name replace earlier ones.
     void RegisterElementGroups();
-    // The ids an element names through the attributes of the collector table, added to the referenced
-    // ids. True.
-    bool CollectReferencedIds(const Containers::IConstNamedAttributes& attributes);
     bool CollectView3DIds(const Containers::IConstNamedAttributes& attributes);
     // The pre-parse of an element that refers to no id.
     bool PreParseNothing(const Containers::IConstNamedAttributes&) { return true; }

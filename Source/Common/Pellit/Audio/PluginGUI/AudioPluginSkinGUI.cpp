@@ -484,12 +484,22 @@ bool CAudioPluginSkinGUI::LoadSkin()
     if (path.IsEmpty())
         return false;
     SetSkinDefines();
+    HandUserDataFolder();
     const AppEngine::ISkinModelExposure* referenced = skinWidget.PreParseSkin(path.c_str());
     if (referenced == nullptr)
         return false;
     // The set belongs to the skin model, which only reads it while objects are registered.
     PublishToSkin(const_cast<AppEngine::ISkinModelExposure&>(*referenced));
     return skinWidget.OpenSkin(isolation, path.c_str(), true);
+}
+
+void CAudioPluginSkinGUI::HandUserDataFolder()
+{
+    // The model's scripts may open files in the user data folder, given in the system's form.
+    std::string userData = connections.dataPath != nullptr ? connections.dataPath->GetUserDataFolder() : "";
+    std::replace(userData.begin(), userData.end(), '\\', '/');
+    AppEngine::ISkinModel& model = skinWidget.GetSkinUI().GetModel();
+    model.SetScriptFolders(model.GetSkinFolder(), userData.c_str());
 }
 
 void CAudioPluginSkinGUI::PublishToSkin(AppEngine::ISkinModelExposure& referenced)

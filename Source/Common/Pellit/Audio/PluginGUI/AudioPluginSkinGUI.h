@@ -306,6 +306,8 @@ private:
     void SetDefaultRightClickAction(const DataModel::Objects::IConstAction* action);
     // The plug-in's defines and then the editor's own, which replace plug-in defines of the same name.
     void SetSkinDefines();
+    // Gives the skin model's scripts the data path's user data folder.
+    void HandUserDataFolder();
     // Registers in the skin model what the pre-parsed skin refers to: the editor's actions, the current
     // preset's objects, the plug-in's objects and the plug-in's own skin models.
     void PublishToSkin(AppEngine::ISkinModelExposure& referenced);

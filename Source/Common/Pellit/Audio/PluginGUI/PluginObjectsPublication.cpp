@@ -234,7 +234,10 @@ void PublishConstObjects(const CPublication& at, const char* prefix, Items* item
         add);
 }
 
-// One field of a MIDI CC setting as a writable parameter behind a timer proxy.
+// One field of a MIDI CC setting as a writable parameter behind a timer proxy. The setting's events fire
+// on the thread that changed it (the host's in a state load, the message loop's at a program change), so
+// the wrapper does not forward them: the proxy reads the setting's atomic fields at every tick on the
+// model's timer and notifies on a difference.
 template <class G>
 void PublishSettingField(const CPublication& at, const std::string& id, IMIDICCSetting& setting,
                          G (IMIDICCSetting::*getter)() const, void (IMIDICCSetting::*setter)(G), const CParamInfo& info,
@@ -243,12 +246,11 @@ void PublishSettingField(const CPublication& at, const std::string& id, IMIDICCS
     if (!Allowed(at.filter, id))
         return;
     using CWrapper = DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, G>;
-    auto* wrapper =
-        new CWrapper(&setting, getter, setter, nullptr, nullptr, &setting.GetEventProvider(), nullptr, nullptr);
+    auto* wrapper = new CWrapper(&setting, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
     wrapper->GetInfoObject().CopyFrom(info);
     AppEngine::AddOwnedToModel(at.model, wrapper);
     auto* proxy = new DataModel::Objects::CCaptureParamTimerProxy(wrapper, &at.timers);
-    proxy->SetPolling(at.poll);
+    proxy->SetPolling(true);
     at.model.AddParamTimerProxy(id.c_str(), proxy, at.filter, 1);
     Attach(at.model, proxy->GetValueChangedEventProvider(), at.changeListener);
     Attach(at.model, proxy->GetValueChangedEventProvider(), at.stateListener);

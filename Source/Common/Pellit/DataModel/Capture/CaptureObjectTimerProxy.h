@@ -139,12 +139,15 @@ public:
     // Timer's thread, at every tick and from the tick: drops a stale copy and announces it.
     void UpdateValue() override
     {
-        Core::CAutoLock scope(lock);
-        if (!updatesEnabled || !changed.load())
-            return;
-        changed.store(false);
-        // Released after the flag is cleared: a change raised meanwhile is fetched by the next read.
-        copy.Release();
+        {
+            Core::CAutoLock scope(lock);
+            if (!updatesEnabled || !changed.load())
+                return;
+            changed.store(false);
+            // Released after the flag is cleared: a change raised meanwhile is fetched by the next read.
+            copy.Release();
+        }
+        // Outside the lock: a listener may write a proxy that waits for a thread switching these updates off.
         valueChanged.Notify();
     }
     // Any thread. A change held back meanwhile is refreshed at the first tick after enabling.

@@ -85,14 +85,18 @@ public:
         return current.Get();
     }
 
-    // Proxy thread: takes the last reported value over and fires once on a change.
+    // Proxy thread: takes the last reported value over and fires once on a change. The event fires
+    // after the update lock is let go: a listener may write a writable proxy, which waits for the source
+    // thread, and that thread may be switching these updates off (a state load begun there).
     void UpdateValue() override
     {
-        Core::CAutoLock updating(this->updateLock);
-        if (!this->updateEnabled)
-            return;
-        if (!TakePendingOver())
-            return;
+        {
+            Core::CAutoLock updating(this->updateLock);
+            if (!this->updateEnabled)
+                return;
+            if (!TakePendingOver())
+                return;
+        }
         this->valueChanged.Notify();
         // The source may have reported again after the pending value was read while it still saw the old
         // current one, and then it posted nothing.

@@ -115,10 +115,35 @@ private:
         }
         delete this;
     }
+    // Records whose queue was dropped stay listed, so reachable, for as long as the code lives. The list
+    // itself goes with the statics of the module that holds this code once nothing is listed: a module
+    // that is unloaded leaves nothing behind.
+    static std::unordered_set<CProxyPosts*>*& DetachedList() noexcept
+    {
+        static std::unordered_set<CProxyPosts*>* records = nullptr;
+        return records;
+    }
+    struct CDetachedListRelease
+    {
+        ~CDetachedListRelease()
+        {
+            std::lock_guard<std::mutex> scope(DetachedLock());
+            std::unordered_set<CProxyPosts*>*& records = DetachedList();
+            if (records != nullptr && records->empty()) {
+                delete records;
+                records = nullptr;
+            }
+        }
+    };
+    // Under DetachedLock.
     static std::unordered_set<CProxyPosts*>& Detached()
     {
-        // Never destroyed: records whose queue was dropped stay reachable until the process ends.
-        static auto* records = new std::unordered_set<CProxyPosts*>;
+        std::unordered_set<CProxyPosts*>*& records = DetachedList();
+        if (records == nullptr) {
+            records = new std::unordered_set<CProxyPosts*>;
+            // Made after the lock, so it ends before the lock does.
+            static CDetachedListRelease release;
+        }
         return *records;
     }
     static std::mutex& DetachedLock()

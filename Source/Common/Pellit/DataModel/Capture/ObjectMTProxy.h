@@ -90,20 +90,24 @@ public:
         return current != nullptr ? *current : Detail::TProxyFallback<X>::Get();
     }
 
-    // Proxy thread: installs the newest pending copy and fires once for it.
+    // Proxy thread: installs the newest pending copy and fires once for it, after the update lock is let
+    // go (a listener may write a writable proxy, which waits for the source thread, and that thread may
+    // be switching these updates off).
     void UpdateValue() override
     {
-        Core::CAutoLock updating(this->updateLock);
-        if (!this->updateEnabled)
-            return;
-        std::unique_ptr<const X> taken;
         {
-            Core::CAutoLock scope(valueLock);
-            taken = std::move(pending);
+            Core::CAutoLock updating(this->updateLock);
+            if (!this->updateEnabled)
+                return;
+            std::unique_ptr<const X> taken;
+            {
+                Core::CAutoLock scope(valueLock);
+                taken = std::move(pending);
+            }
+            if (taken == nullptr)
+                return;
+            current = std::move(taken);
         }
-        if (taken == nullptr)
-            return;
-        current = std::move(taken);
         this->valueChanged.Notify();
     }
 

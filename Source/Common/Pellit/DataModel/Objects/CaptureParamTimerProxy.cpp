@@ -67,16 +67,20 @@ void CConstCaptureParamTimerProxy::OnTimer()
 
 void CConstCaptureParamTimerProxy::UpdateValue()
 {
-    Core::CAutoLock hold(lock);
-    const bool poll = polling.load();
-    if (!updatesEnabled || !(changePending.load() || poll))
-        return;
-    // Cleared before the read: a change announced after it stays pending for the next tick.
-    changePending.store(false);
-    const double v = source->GetValue();
-    const bool differs = Differs(v, cachedValue);
-    cachedValue = v;
-    if (differs || !poll)
+    bool notify = false;
+    {
+        Core::CAutoLock hold(lock);
+        const bool poll = polling.load();
+        if (!updatesEnabled || !(changePending.load() || poll))
+            return;
+        // Cleared before the read: a change announced after it stays pending for the next tick.
+        changePending.store(false);
+        const double v = source->GetValue();
+        notify = Differs(v, cachedValue) || !poll;
+        cachedValue = v;
+    }
+    // Outside the lock: a listener may write a proxy that waits for a thread switching these updates off.
+    if (notify)
         valueEvents.Notify();
 }
 

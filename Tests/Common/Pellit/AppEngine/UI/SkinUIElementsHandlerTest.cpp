@@ -286,6 +286,12 @@ TEST_F(SkinUIElementsHandlerTest, ThePreParseRecordsTheIdsThatUIElementsReferTo)
         {R"(<FILE_SELECT_MENU file_path_string_id="fp" file_name_string_id="fn"/>)", {"fp", "fn"}},
         {R"(<VIEW_3D id="v" persistent_viewpoint="true"/>)",
          {"v.transform.tx", "v.transform.ty", "v.transform.tz", "v.transform.rx", "v.transform.ry", "v.transform.rz"}},
+        // Replayed elements: the parser names them by the last element read from the document.
+        {R"(<TEMPLATE id="T" n="1"><PARAM_TEXT param_id="t$n$"/><TEXT string_id="u$n$"/></TEMPLATE><T n="2"/>)"
+         R"(<COLUMN><T n="3"></T></COLUMN>)",
+         {"t2", "u2", "t3", "u3"}},
+        {R"(<REPEAT count="2"><IMAGE_PARAM_KNOB param_id="r$index$"/><CURVE_GRAPH curve_id="c$index$"/></REPEAT>)",
+         {"r0", "r1", "c0", "c1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);

@@ -603,6 +603,14 @@ TEST_F(AudioPluginSkinGUITest, SkinDefinesOfTheEditorReachEveryLoad)
     EXPECT_EQ(EditorSize(), Core::C2DSize(90, 40));
 }
 
+TEST_F(AudioPluginSkinGUITest, TheSkinScriptsGetTheUserDataFolderInTheSystemsForm)
+{
+    const std::string user = ZMTest::SystemPath(folder / "User") + "\\";
+    paths.SetPath(Paths::UserDataFolder, user.c_str());
+    ASSERT_TRUE(editor->Open(top));
+    EXPECT_EQ(std::string(Model().GetUserDataFolder()), (folder / "User").string() + "/");
+}
+
 // Counts the actions it is asked for; makes none.
 class CCountingActionFactory : public AppEngine::ICustomActionFactory
 {

@@ -1,5 +1,6 @@
 #include "Common/Pellit/Audio/PluginGUI/PluginObjectsPublication.h"
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -320,6 +322,52 @@ TEST_F(PublicationTest, MIDISettingObjectsWriteTheSettingAndFollowIt)
     input.SetNumber(12);
     timers.Tick();
     EXPECT_EQ(12.0, Find<Objects::IConstCaptureParam>("midi.input0.cc")->GetValue());
+}
+
+TEST_F(PublicationTest, MIDISettingChangesOnOtherThreadsReachTheSkinOnTheTimersThread)
+{
+    Publish(nullptr);
+    Objects::IConstCaptureParam* channel = Find<Objects::IConstCaptureParam>("midi.input1.channel");
+    ASSERT_NE(channel, nullptr);
+    struct CThreadRecorder : Core::INotify
+    {
+        void Notify() override { threads.push_back(std::this_thread::get_id()); }
+        std::vector<std::thread::id> threads;
+    } listener;
+    std::vector<std::thread::id>& notified = listener.threads;
+    channel->GetValueChangedEventProvider().AddNotify(&listener);
+    // A state load on the host's thread and a program change on the message loop's.
+    IMIDICCSetting& setting = *midi.GetInputCCSettings().GetItem(1);
+    std::thread([&] { setting.SetChannel(5); }).join();
+    std::thread([&] { setting.SetChannel(9); }).join();
+    EXPECT_TRUE(notified.empty());
+    timers.Tick();
+    EXPECT_EQ(9.0, channel->GetValue());
+    ASSERT_EQ(notified.size(), 1u);
+    EXPECT_EQ(notified[0], std::this_thread::get_id());
+    // Nothing new, nothing heard.
+    timers.Tick();
+    EXPECT_EQ(notified.size(), 1u);
+    channel->GetValueChangedEventProvider().RemoveNotify(&listener);
+}
+
+TEST_F(PublicationTest, SkinsComeAndGoWhileAnotherThreadChangesTheMIDISettings)
+{
+    IMIDICCSetting& setting = *midi.GetInputCCSettings().GetItem(0);
+    std::atomic<bool> stop{false};
+    std::thread loader([&] {
+        for (int32_t i = 0; !stop.load(); ++i)
+            setting.SetChannel(i % 17);
+    });
+    for (int round = 0; round < 200; ++round) {
+        Publish(nullptr);
+        timers.Tick();
+        const double channel = Find<Objects::IConstCaptureParam>("midi.input0.channel")->GetValue();
+        EXPECT_TRUE(channel >= 0.0 && channel <= 16.0) << channel;
+        model.Clear();
+    }
+    stop.store(true);
+    loader.join();
 }
 
 TEST_F(PublicationTest, AModelWithoutTimerGetsNothing)

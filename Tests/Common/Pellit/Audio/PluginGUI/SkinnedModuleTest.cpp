@@ -14,6 +14,7 @@
 #include "Platform/User/UserTesting.h"
 #include "Platform/User/WinUser.h"
 #include "PluginsFilters/Product.h"
+#include "Support/PropertyPage.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
 
@@ -76,24 +77,11 @@ TEST_F(SkinnedModuleTest, ThePropertyPageShowsTheSkinnedEditor)
     DirectShowHost::CFilterHost filter;
     ASSERT_EQ(filter.CreateFilter(module, filterClass), S_OK);
 
-    ISpecifyPropertyPages* pages = nullptr;
-    ASSERT_EQ(filter.QueryFilter(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)), S_OK);
-    CAUUID list{};
-    ASSERT_EQ(pages->GetPages(&list), S_OK);
-    ASSERT_EQ(list.cElems, 1u);
-    const CLSID pageClass = list.pElems[0];
-    CoTaskMemFree(list.pElems);
-    pages->Release();
-
-    IPropertyPage* page = nullptr;
-    ASSERT_EQ(module.CreateInstance(pageClass, IID_IPropertyPage, reinterpret_cast<void**>(&page)), S_OK);
-    IUnknown* objects[] = {filter.Filter()};
-    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
-    PROPPAGEINFO info{};
-    ASSERT_EQ(page->GetPageInfo(&info), S_OK);
-    CoTaskMemFree(info.pszTitle);
-    EXPECT_EQ(info.size.cx, 160);
-    EXPECT_EQ(info.size.cy, 90);
+    SIZE size{};
+    IPropertyPage* page = ZMTest::OpenPropertyPage(module, filter, size);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(size.cx, 160);
+    EXPECT_EQ(size.cy, 90);
 
     RECT bounds{10, 20, 170, 110};
     ASSERT_EQ(page->Activate(host, &bounds, FALSE), S_OK);

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/System/MessageLoop.h"
 #include "Support/AllocationCounter.h"
 #include "Support/LockedQueueInvoker.h"
 #include "Support/ManualThreadInvoker.h"
+#include "Support/ManualTimerProvider.h"
 #include "Support/CountingNotify.h"
 
 using namespace Pellit;
@@ -359,6 +364,100 @@ TEST(ParamProxyThreadsTest, SourceThreadAndProxyThreadAgreeAtTheEnd)
         EXPECT_EQ(proxy.IsCaptured(), lastCaptured);
         EXPECT_LE(releases.count - captures.count, 1);
         EXPECT_LE(captures.count - releases.count, 1);
+    }
+    sourceLoop.Stop();
+}
+
+// A listener of a proxy's update writes a writable proxy, which waits for the source thread, while that
+// thread begins a state load and switches the first proxy's updates off. update runs the first proxy's
+// update on this thread; the written proxy's source is 4.0 afterwards.
+void ExpectAStateLoadDuringAnUpdateThatWritesAProxyGoesThrough(System::CMessageLoop& sourceLoop,
+                                                               DataModel::Objects::IConstCaptureParam& shownProxy,
+                                                               DataModel::IProxyValueUpdate& switched,
+                                                               const std::function<void()>& update)
+{
+    ZMTest::LockedQueueInvoker proxyThread;
+    DataModel::Objects::CCaptureParam written;
+    written.GetParamInfo().SetMax(10.0);
+    std::atomic<bool> finished{false};
+    // A hang is this test's failure; nothing else could end it.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1000 && !finished.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!finished.load()) {
+            std::fprintf(stderr, "the update and the state load wait for each other\n");
+            std::_Exit(1);
+        }
+    });
+    {
+        DataModel::CParamMTProxy writtenProxy(written, &proxyThread, sourceLoop);
+        std::atomic<bool> loadDone{false};
+        struct CWriter : Core::INotify
+        {
+            void Notify() override
+            {
+                loop->InvokeAsync(DataModel::Detail::MakeCallCommand([this] {
+                                      switched->EnableUpdates(false);
+                                      loadDone->store(true);
+                                  }),
+                                  true);
+                // Long enough for the loop to be inside the switch before the write asks for it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                target->SetValue(4.0);
+            }
+            System::CMessageLoop* loop;
+            DataModel::IProxyValueUpdate* switched;
+            DataModel::CParamMTProxy* target;
+            std::atomic<bool>* loadDone;
+        } writer;
+        writer.loop = &sourceLoop;
+        writer.switched = &switched;
+        writer.target = &writtenProxy;
+        writer.loadDone = &loadDone;
+        shownProxy.GetValueChangedEventProvider().AddNotify(&writer);
+        update();
+        EXPECT_EQ(writtenProxy.GetValue(), 4.0);
+        sourceLoop.InvokeSync(DataModel::Detail::MakeCallCommand([] {}), true);
+        EXPECT_TRUE(loadDone.load());
+        shownProxy.GetValueChangedEventProvider().RemoveNotify(&writer);
+    }
+    finished.store(true);
+    watchdog.join();
+    EXPECT_EQ(written.GetValue(), 4.0);
+}
+
+TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringAnUpdateThatWritesAProxyGoesThrough)
+{
+    System::CMessageLoop sourceLoop;
+    ASSERT_TRUE(sourceLoop.Start());
+    DataModel::Objects::CCaptureParam shown;
+    shown.GetParamInfo().SetMax(10.0);
+    {
+        ZMTest::LockedQueueInvoker shownThread;
+        DataModel::CConstParamMTProxy shownProxy(shown, &shownThread, sourceLoop);
+        ExpectAStateLoadDuringAnUpdateThatWritesAProxyGoesThrough(sourceLoop, shownProxy, shownProxy, [&] {
+            sourceLoop.InvokeSync(DataModel::Detail::MakeCallCommand([&] { shown.SetValue(3.0); }), true);
+            shownThread.RunPending();
+            EXPECT_EQ(shownProxy.GetValue(), 3.0);
+        });
+    }
+    sourceLoop.Stop();
+}
+
+TEST(ParamProxyThreadsTest, AStateLoadOnTheSourceThreadDuringATimerRefreshThatWritesAProxyGoesThrough)
+{
+    System::CMessageLoop sourceLoop;
+    ASSERT_TRUE(sourceLoop.Start());
+    DataModel::Objects::CCaptureParam shown;
+    shown.GetParamInfo().SetMax(10.0);
+    {
+        ZMTest::ManualTimerProvider timers;
+        DataModel::Objects::CConstCaptureParamTimerProxy shownProxy(&shown, &timers);
+        ExpectAStateLoadDuringAnUpdateThatWritesAProxyGoesThrough(sourceLoop, shownProxy, shownProxy, [&] {
+            shown.SetValue(3.0);
+            timers.Tick();
+            EXPECT_EQ(shownProxy.GetValue(), 3.0);
+        });
     }
     sourceLoop.Stop();
 }

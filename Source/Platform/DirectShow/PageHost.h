@@ -1,0 +1,43 @@
+#pragma once
+// A host window that shows a filter's first property page as a host's property frame does: the page is
+// created from the filter's module, given the filter, asked for its size and activated in a top-level
+// window of the host sized to it. Everything runs on the caller's thread, which must pump its messages.
+
+#include <string>
+
+#include "Platform/DirectShow/Interfaces.h"
+#include "Platform/User/WinUser.h"
+
+namespace DirectShowHost {
+
+class CModule;
+class CFilterHost;
+
+class CPageHost
+{
+public:
+    CPageHost() = default;
+    CPageHost(const CPageHost&) = delete;
+    CPageHost& operator=(const CPageHost&) = delete;
+    ~CPageHost() { Close(); }
+
+    // Opens the page in a new visible window at (x, y) in screen coordinates, at the page's own size, or
+    // at width by height when both are above 0. The module and the filter must outlive the page. False
+    // with a one-line reason; nothing stays open then.
+    bool Open(CModule& module, CFilterHost& filter, int x, int y, int width, int height, std::string& error);
+    // Deactivates and releases the page, then destroys the window. A second call does nothing.
+    void Close();
+
+    HWND Window() const { return m_window; }
+    IPropertyPage* Page() const { return m_page; }
+    // The size the page asked for.
+    SIZE PageSize() const { return m_pageSize; }
+
+private:
+    HWND m_window = nullptr;
+    IPropertyPage* m_page = nullptr;
+    bool m_active = false;
+    SIZE m_pageSize{};
+};
+
+} // namespace DirectShowHost

@@ -1,0 +1,424 @@
+// The product's editor used as a person uses it in a host: the mono module's property page over the data
+// folder the build lays beside the module (its default skin, its about skin, its factory presets), mouse
+// input on the controls the skin shows, and the audio that comes out; the stereo module's editor beside
+// it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Controls/CommonDialogTesting.h"
+#include "Platform/DirectShow/PageHost.h"
+#include "Platform/DirectShow/TestHost.h"
+#include "Platform/Paint/PaintTesting.h"
+#include "Platform/Paint/WinPaint.h"
+#include "Platform/User/DialogTesting.h"
+#include "Platform/User/MenuTesting.h"
+#include "Platform/User/UserTesting.h"
+#include "Platform/User/WinUser.h"
+#include "PluginsFilters/Product.h"
+#include "PluginsFilters/Stereo/StereoProduct.h"
+#include "Support/FloatOutput.h"
+#include "Support/PngImage.h"
+#include "Support/ScopedRegistry.h"
+#include "Support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using User::Testing::Button;
+
+constexpr DWORD Rate = 44100;
+constexpr double Pi = 3.14159265358979323846;
+
+// Where the factory skins show what the tests use, in the page's client coordinates (a skin that moves
+// them moves these points).
+constexpr POINT B1GainThumb{47, 511};
+constexpr POINT StereoB1GainThumb{44, 553};
+constexpr POINT Crossover12Thumb{220, 254};
+constexpr POINT PresetsButton{497, 28};
+constexpr POINT AboutButton{685, 28};
+constexpr RECT B1Meter{61, 440, 85, 590};
+constexpr RECT B4Meter{409, 440, 433, 590};
+constexpr RECT Spectrum{44, 64, 916, 230};
+
+// One editor of a module: its filter connected and running, its page open at (x, y) on the screen.
+struct CEditor
+{
+    CEditor(DirectShowHost::CModule& module, void (*classId)(CLSID&) noexcept, WORD channels, int x, int y)
+        : channels(channels)
+    {
+        CLSID clsid{};
+        classId(clsid);
+        EXPECT_EQ(filter.CreateFilter(module, clsid), S_OK);
+        EXPECT_EQ(filter.Connect(ZMTest::FloatFormat(channels, Rate), 512), S_OK);
+        EXPECT_EQ(filter.Run(), S_OK);
+        std::string error;
+        EXPECT_TRUE(page.Open(module, filter, x, y, 0, 0, error)) << error;
+        Settle();
+    }
+    ~CEditor()
+    {
+        page.Close();
+        User::Testing::PumpUntilIdle();
+        filter.Stop();
+    }
+
+    // The editor's timers run a few times.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            User::Testing::AdvanceAndPump(100);
+    }
+
+    POINT Screen(POINT client) const
+    {
+        RECT r{};
+        GetWindowRect(page.Window(), &r);
+        return POINT{r.left + client.x, r.top + client.y};
+    }
+
+    void Drag(POINT from, POINT to) const
+    {
+        const POINT a = Screen(from), b = Screen(to);
+        User::Testing::MouseMove(a.x, a.y);
+        User::Testing::PumpUntilIdle();
+        User::Testing::MouseDown(Button::Left);
+        User::Testing::PumpUntilIdle();
+        for (int step = 1; step <= 8; ++step) {
+            User::Testing::MouseMove(a.x + (b.x - a.x) * step / 8, a.y + (b.y - a.y) * step / 8);
+            User::Testing::AdvanceAndPump(10);
+        }
+        User::Testing::MouseUp(Button::Left);
+        Settle();
+    }
+
+    void Click(POINT at) const
+    {
+        const POINT p = Screen(at);
+        User::Testing::Click(Button::Left, p.x, p.y);
+        User::Testing::PumpUntilIdle();
+    }
+
+    float Param(const char* label)
+    {
+        const LONG index = filter.FindParam(label);
+        EXPECT_GE(index, 0) << label;
+        MP_DATA value = -1.0f;
+        EXPECT_EQ(filter.MediaParams()->GetParam(static_cast<DWORD>(index), &value), S_OK);
+        return value;
+    }
+
+    // The output's level in dB for a second of a sine on every channel, measured over its last half
+    // (ramps and crossovers settled).
+    double ToneLevel(double hz)
+    {
+        const size_t frames = Rate;
+        std::vector<float> in(frames * channels);
+        for (size_t i = 0; i < frames; ++i)
+            for (WORD c = 0; c < channels; ++c)
+                in[i * channels + c] =
+                    static_cast<float>(0.25 * std::sin(2.0 * Pi * hz * static_cast<double>(i) / Rate));
+        filter.ClearOutput();
+        EXPECT_EQ(filter.Push(in.data(), static_cast<LONG>(frames)), S_OK);
+        const std::vector<BYTE>& out = filter.Output();
+        const size_t count = out.size() / 4;
+        double energy = 0.0;
+        size_t used = 0;
+        for (size_t k = count / 2; k < count; ++k) {
+            float v;
+            std::memcpy(&v, out.data() + 4 * k, 4);
+            energy += static_cast<double>(v) * v;
+            ++used;
+        }
+        filter.ClearOutput();
+        return used == 0 ? -999.0 : 10.0 * std::log10(energy / static_cast<double>(used) + 1e-30);
+    }
+
+    ZMTest::CPngImage Shot(const fs::path& path) const
+    {
+        UpdateWindow(page.Window());
+        User::Testing::PumpUntilIdle();
+        EXPECT_TRUE(Paint::Testing::SaveWindowAsPng(page.Window(), path.string().c_str()));
+        ZMTest::CPngImage image;
+        EXPECT_TRUE(ZMTest::ReadPng(path.string(), image));
+        return image;
+    }
+
+    WORD channels;
+    DirectShowHost::CFilterHost filter;
+    DirectShowHost::CPageHost page;
+};
+
+// Whether two pictures of one size differ inside the rectangle.
+bool Differs(const ZMTest::CPngImage& a, const ZMTest::CPngImage& b, const RECT& r)
+{
+    if (a.width != b.width || a.height != b.height)
+        return true;
+    for (LONG y = r.top; y < r.bottom && y < static_cast<LONG>(a.height); ++y)
+        for (LONG x = r.left; x < r.right && x < static_cast<LONG>(a.width); ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t at = (static_cast<size_t>(y) * a.width + static_cast<size_t>(x)) * 3 + c;
+                if (a.rgb[at] != b.rgb[at])
+                    return true;
+            }
+    return false;
+}
+
+std::string Messages()
+{
+    std::string text;
+    for (const auto& box : User::Testing::MessageBoxCalls())
+        text += box.caption + ": " + box.text + "\n";
+    return text;
+}
+
+class ProductEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        User::Testing::Reset();
+        User::Testing::UseManualClock(true);
+        User::Testing::SetScreenSize(2400, 1600);
+        User::Testing::ResetDialogs();
+        User::Testing::ResetMenus();
+        folder = ZMTest::MakePrivateFolder("product-editor");
+        std::string error;
+        ASSERT_TRUE(mono.Load(ZM_DX_MONO_MODULE, &error)) << error;
+    }
+    void TearDown() override
+    {
+        User::Testing::ResetMenus();
+        User::Testing::ResetDialogs();
+        Controls::Testing::ResetCommonDialogs();
+        User::Testing::Reset();
+    }
+
+    static bool StereoSkinShipped()
+    {
+        const fs::path module(ZM_DX_STEREO_MODULE);
+        return fs::exists(module.parent_path() / (module.stem().string() + " data") / "Skins" / "default.xml");
+    }
+
+    Pellit::Testing::ScopedRegistry registry{"ProductEditor"};
+    fs::path folder;
+    DirectShowHost::CModule mono;
+};
+
+TEST_F(ProductEditorTest, ADragOnB1GainChangesTheHostsParameterAndTheAudio)
+{
+    CEditor editor(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
+    ASSERT_EQ(Messages(), "");
+    const double before = editor.ToneLevel(50.0);
+    EXPECT_FLOAT_EQ(editor.Param("B1 Gain"), 0.5f);
+    editor.Drag(B1GainThumb, POINT{B1GainThumb.x, B1GainThumb.y - 40});
+    EXPECT_GT(editor.Param("B1 Gain"), 0.5f) << "no B1 Gain fader at the point";
+    editor.ToneLevel(50.0);
+    // A 50 Hz tone lies in the first band: it comes out louder.
+    EXPECT_GT(editor.ToneLevel(50.0), before + 1.0);
+}
+
+TEST_F(ProductEditorTest, AStreamedToneMovesThatBandsMeterAndTheSpectrum)
+{
+    CEditor editor(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
+    // Silence first: every meter rests at its floor.
+    editor.ToneLevel(0.0);
+    CEditor::Settle();
+    const ZMTest::CPngImage quiet = editor.Shot(folder / "quiet.png");
+    editor.ToneLevel(50.0);
+    CEditor::Settle();
+    const ZMTest::CPngImage streamed = editor.Shot(folder / "tone.png");
+    EXPECT_TRUE(Differs(quiet, streamed, B1Meter));
+    EXPECT_TRUE(Differs(quiet, streamed, Spectrum));
+    // The fourth band starts at 2 kHz: the tone leaves its meter where it was.
+    EXPECT_FALSE(Differs(quiet, streamed, B4Meter));
+}
+
+TEST_F(ProductEditorTest, ADragOnACrossoverMovesItsFrequency)
+{
+    CEditor editor(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
+    const float before = editor.Param("Freq 1-2");
+    const float other = editor.Param("Freq 2-3");
+    editor.Drag(Crossover12Thumb, POINT{Crossover12Thumb.x + 60, Crossover12Thumb.y});
+    EXPECT_GT(editor.Param("Freq 1-2"), before) << "no crossover tab at the point";
+    EXPECT_FLOAT_EQ(editor.Param("Freq 2-3"), other);
+}
+
+TEST_F(ProductEditorTest, TwoEditorsOfOneModuleOpenAtOnceEachOverItsFilter)
+{
+    CEditor first(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
+    CEditor second(mono, &PluginsFilters::GetFilterClassId, 1, 1000, 0);
+    EXPECT_EQ(Messages(), "");
+    second.Drag(B1GainThumb, POINT{B1GainThumb.x, B1GainThumb.y - 40});
+    EXPECT_FLOAT_EQ(first.Param("B1 Gain"), 0.5f);
+    EXPECT_GT(second.Param("B1 Gain"), 0.5f);
+    const ZMTest::CPngImage a = first.Shot(folder / "first.png");
+    const ZMTest::CPngImage b = second.Shot(folder / "second.png");
+    EXPECT_TRUE(Differs(a, b, RECT{0, 440, 120, 600}));
+}
+
+TEST_F(ProductEditorTest, AnEditorOfEachModuleOpenAtOnce)
+{
+    if (!StereoSkinShipped())
+        GTEST_SKIP() << "the stereo module's data folder has no default skin";
+    DirectShowHost::CModule stereoModule;
+    std::string error;
+    ASSERT_TRUE(stereoModule.Load(ZM_DX_STEREO_MODULE, &error)) << error;
+    CEditor monoEditor(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
+    CEditor stereoEditor(stereoModule, &PluginsFilters::Stereo::GetFilterClassId, 2, 0, 700);
+    EXPECT_EQ(Messages(), "");
+    stereoEditor.Drag(StereoB1GainThumb, POINT{StereoB1GainThumb.x, StereoB1GainThumb.y - 40});
+    EXPECT_FLOAT_EQ(monoEditor.Param("B1 Gain"), 0.5f);
+    EXPECT_GT(stereoEditor.Param("B1 Gain"), 0.5f) << "no B1 Gain fader at the point";
+}
+
+// Runs a check from inside a modal loop: a message posted before the loop starts comes to this window.
+class CModalProbe
+{
+public:
+    explicit CModalProbe(std::function<void()> check)
+    {
+        Check() = std::move(check);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &Proc;
+        wc.lpszClassName = "ProductEditorProbe";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, "ProductEditorProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    }
+    ~CModalProbe()
+    {
+        DestroyWindow(window);
+        Check() = nullptr;
+    }
+    void Post() const { PostMessageA(window, WM_USER + 7, 0, 0); }
+
+private:
+    static std::function<void()>& Check()
+    {
+        static std::function<void()> check;
+        return check;
+    }
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l)
+    {
+        if (message == WM_USER + 7 && Check())
+            Check()();
+        return DefWindowProcA(hwnd, message, w, l);
+    }
+    HWND window = nullptr;
+};
+
+TEST_F(ProductEditorTest, TheAboutBoxShowsTheAboutSkin)
+{
+    CEditor editor(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
+    std::string title;
+    bool shown = false;
+    const fs::path shot = folder / "about.png";
+    std::vector<std::string> seen;
+    std::atomic<bool> closed{false};
+    CModalProbe probe([&] {
+        // Every window the click opened is closed, so that the modal loop ends whatever it shows.
+        bool found = false;
+        for (HWND window : User::Testing::TopLevelWindows()) {
+            char text[128] = {};
+            GetWindowTextA(window, text, sizeof text);
+            if (window == editor.page.Window() || !IsWindowVisible(window))
+                continue;
+            found = true;
+            seen.push_back(text);
+            if (std::strncmp(text, "About ", 6) == 0) {
+                title = text;
+                UpdateWindow(window);
+                shown = Paint::Testing::SaveWindowAsPng(window, shot.string().c_str()) != FALSE;
+            }
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+        if (found)
+            closed.store(true);
+    });
+    const POINT p = editor.Screen(AboutButton);
+    User::Testing::MouseMove(p.x, p.y);
+    User::Testing::MouseDown(Button::Left);
+    User::Testing::MouseUp(Button::Left);
+    // The box runs its own loop inside the click; a probe posted from another thread reaches it there.
+    std::thread poster([&] {
+        for (int i = 0; i < 500 && !closed.load(); ++i) {
+            probe.Post();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    User::Testing::PumpUntilIdle();
+    poster.join();
+    EXPECT_EQ(Messages(), "");
+    EXPECT_TRUE(shown) << ::testing::PrintToString(seen);
+    EXPECT_EQ(title.rfind("About ", 0), 0u) << title;
+    ZMTest::CPngImage about;
+    ASSERT_TRUE(ZMTest::ReadPng(shot.string(), about));
+    EXPECT_GT(about.width, 100u);
+}
+
+// Every item text of a menu and its sub-menus.
+void CollectItems(HMENU menu, std::vector<std::string>& texts)
+{
+    for (const auto& item : User::Testing::MenuItems(menu)) {
+        texts.push_back(item.text);
+        if (item.subMenu != nullptr)
+            CollectItems(item.subMenu, texts);
+    }
+}
+
+bool FindItemEndingWith(HMENU menu, const std::string& name, User::Testing::MenuChoice& found)
+{
+    const auto items = User::Testing::MenuItems(menu);
+    for (UINT i = 0; i < items.size(); ++i) {
+        const std::string& text = items[i].text;
+        if (items[i].subMenu == nullptr && text.size() >= name.size() &&
+            text.compare(text.size() - name.size(), name.size(), name) == 0) {
+            found = User::Testing::MenuChoice{menu, i};
+            return true;
+        }
+        if (items[i].subMenu != nullptr && FindItemEndingWith(items[i].subMenu, name, found))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ProductEditorTest, ThePresetsMenuListsTheFactoryPresetsAndLoadingOneChangesTheAudio)
+{
+    CEditor editor(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
+    const double lowBefore = editor.ToneLevel(50.0);
+    const double midBefore = editor.ToneLevel(1000.0);
+    std::vector<std::string> texts;
+    User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall& call) {
+        CollectItems(call.menu, texts);
+        User::Testing::MenuChoice choice;
+        EXPECT_TRUE(FindItemEndingWith(call.menu, "Low-End Split", choice));
+        return choice;
+    });
+    editor.Click(PresetsButton);
+    CEditor::Settle();
+    ASSERT_EQ(User::Testing::PopupMenuCalls().size(), 1u);
+    for (const char* name :
+         {"Default", "Three-Band Master", "Low-End Split", "Vocal Presence Split", "Bass Boost", "Air Lift"}) {
+        bool listed = false;
+        for (const std::string& text : texts)
+            listed = listed || (text.size() >= std::strlen(name) && text.find(name) != std::string::npos);
+        EXPECT_TRUE(listed) << name;
+    }
+    EXPECT_EQ(Messages(), "");
+    // The lows under the split come out 6 dB lower; the middle stays.
+    editor.ToneLevel(50.0);
+    EXPECT_NEAR(editor.ToneLevel(50.0) - lowBefore, -6.0, 1.0);
+    editor.ToneLevel(1000.0);
+    EXPECT_NEAR(editor.ToneLevel(1000.0) - midBefore, 0.0, 0.5);
+}
+
+} // namespace
