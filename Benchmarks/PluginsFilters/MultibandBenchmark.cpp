@@ -1,6 +1,7 @@
 // The multiband core (and, when built, the whole product chain) per frame: 1, 4 and 7 bands, slopes
-// 4 and 16, blocks of 32, 512 and 4096 frames at 44.1 kHz, with the six crossover frequencies still or
-// under linear automation. Counter "per_frame" is the time per sample frame.
+// 4 and 16, blocks of 32, 512 and 4096 frames at 44.1 kHz, with the six crossover frequencies still
+// (automated 0), under linear automation (1) or jumping before every block (2, each jump handed over
+// from one split to the other). Counter "per_frame" is the time per sample frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -65,6 +66,18 @@ struct CBench
         context.variations = &variations;
     }
 
+    // Every Freq jumps by half an octave, up before one block and down before the next.
+    void Jump(int32_t n)
+    {
+        up = !up;
+        for (int32_t c = 0; c < 6; ++c) {
+            const double f = values.GetParamsValues().GetValue(CMultibandIndices::Frequency(n, c));
+            values.SetChangedParam(CMultibandIndices::Frequency(n, c), up ? f * M_SQRT2 : f / M_SQRT2);
+        }
+        filter.SetParamsValues(values);
+        values.ClearAllDirty();
+    }
+
     IFilter& filter;
     int32_t frames;
     std::vector<float> input;
@@ -82,11 +95,13 @@ void Run(benchmark::State& state, IFilter& filter, int32_t n)
     const int32_t bands = static_cast<int32_t>(state.range(0));
     const int32_t slope = static_cast<int32_t>(state.range(1));
     const int32_t frames = static_cast<int32_t>(state.range(2));
-    const bool automated = state.range(3) != 0;
+    const int64_t automated = state.range(3);
     CBench bench(filter, frames, bands, slope, n);
     for (auto _ : state) {
-        if (automated)
+        if (automated == 1)
             bench.Automate(n);
+        else if (automated == 2)
+            bench.Jump(n);
         filter.Process(bench.context);
         benchmark::DoNotOptimize(bench.output.data());
     }
@@ -122,7 +137,7 @@ void Grid(benchmark::internal::Benchmark* b)
     for (int64_t bands : {1, 4, 7})
         for (int64_t slope : {4, 16})
             for (int64_t frames : {32, 512, 4096})
-                for (int64_t automated : {0, 1})
+                for (int64_t automated : {0, 1, 2})
                     b->Args({bands, slope, frames, automated});
 }
 

@@ -204,6 +204,7 @@ public:
     static bool HasFastKernels() noexcept;
     // Tests: force the per-sample form (which reaches the states through the accessors above).
     void SetUseFastKernels(bool use) noexcept { useFast = use && HasFastKernels(); }
+    bool UsesFastKernels() const noexcept { return useFast; }
 
 private:
     struct CPacked;

@@ -18,6 +18,7 @@
 #include "PluginsFilters/BandCrossover.h"
 #include "PluginsFilters/BandParamsLayout.h"
 #include "PluginsFilters/BandResponses.h"
+#include "PluginsFilters/CrossoverHandOver.h"
 
 namespace Pellit::Audio::DSP {
 
@@ -84,6 +85,8 @@ public:
     const Algorithm::CCrossoverBank& GetCrossovers() const noexcept { return bank; }
     Algorithm::CCrossoverBank& GetCrossovers() noexcept { return bank; }
     bool IsSounding() const noexcept { return sounding; }
+    // Crossover c is on its way to a new cut-off (a hand-over under way or waiting). Audio thread.
+    bool IsCrossoverMoving(int32_t c) const noexcept { return c >= 0 && c < bandsCount - 1 && handOver.IsMoving(c); }
     bool IsBandActive(int32_t b) const noexcept { return switches[static_cast<size_t>(b)].IsActive(); }
     bool IsBandFadedOut(int32_t b) const noexcept { return faders[static_cast<size_t>(b)].IsSecondSelected(); }
     const CBandResponses& GetBandResponses() const noexcept { return responses; }
@@ -129,9 +132,29 @@ private:
     void DeferMeters() noexcept;
     void RunPendingMeters() noexcept;
 
+    // A ramp faster than this (its change of ln w per sample over its least w) is taken as a move: the
+    // sections' states cannot follow it, the less the lower the cut-off (the longer the sections ring).
+    static constexpr double FastestRamp = 0.05;
+    // The compensation allpass takes a ramp's end coefficients for the whole block, and a ramp's end
+    // value applies at once after it: a ramp that moves the cut-off by more than this factor within one
+    // block, starts that far from the coefficients in force or ends that far from its end value is taken
+    // as a move too.
+    static constexpr double LargestRampStep = 1.25;
+    // Whether crossover c's coefficients go to w through a hand-over rather than at once.
+    bool MovesTo(int32_t c, double w) const noexcept;
+    // The ramp of crossover k over frames frames: its w at the end, and whether it is too fast to follow.
+    bool FastRamp(int32_t k, int32_t frames, int32_t terms, double& endW) const noexcept;
+    // The bank took a hand-over's coefficients.
+    void HandedOver(int32_t k) noexcept;
+    // Every move ends now at its target (states silent or cleared).
+    void SettleMoves() noexcept;
+    // Band k while crossover k moves; false (nothing done) when the block is to split as a still one.
+    bool SplitMoving(int32_t k, const CProcessContext& context, bool compensate) noexcept;
+
     // Channels whose ramped splits share one set of ramp tables, from buffer pointers on the stack.
     static constexpr int32_t RampChannelsMax = 8;
     Algorithm::CCrossoverBank bank;
+    Algorithm::CCrossoverHandOver handOver;
     Algorithm::CCrossover rampScratch;
     std::vector<CFilterBypassManager> switches;
     std::vector<CCrossFader> faders;
@@ -146,6 +169,8 @@ private:
     // an automated block's start meets the values the previous block ended with.
     std::vector<double> coefficientsW;
     std::vector<uint8_t> coefficientsValid;
+    // Per crossover, the w of the coefficients in force (after a ramp: its last), NaN before any.
+    std::vector<double> liveW;
     bool sounding = false;
     // Not copied: a copy steps its own meters until its owner says otherwise.
     bool metersByOwner = false;
@@ -206,6 +231,7 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConf
       config(cfg),
       activeBands(std::max(cfg.BandsCount, 1)),
       bank(MultibandDetail::FilterChannelsOf(channels[0]), cfg.MaxSlope, std::max(cfg.BandsCount, 1)),
+      handOver(MultibandDetail::FilterChannelsOf(channels[0]), cfg.MaxSlope, std::max(cfg.BandsCount, 1)),
       rampScratch(std::max(cfg.MaxSlope, 1) / 2),
       switches(static_cast<size_t>(bandsCount)),
       faders(static_cast<size_t>(bandsCount)),
@@ -217,7 +243,8 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConf
       rampD1(static_cast<size_t>(bandsCount)),
       rampD2(static_cast<size_t>(bandsCount)),
       coefficientsW(static_cast<size_t>(bandsCount)),
-      coefficientsValid(static_cast<size_t>(bandsCount), 0)
+      coefficientsValid(static_cast<size_t>(bandsCount), 0),
+      liveW(static_cast<size_t>(bandsCount), std::nan(""))
 {
     filterChannels = MultibandDetail::FilterChannelsOf(channels[0]);
     policy.MinFrequency = cfg.MinFrequency;
@@ -253,6 +280,7 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFrom
       activeBands(other.activeBands),
       responsesChanged(true),
       bank(other.bank),
+      handOver(other.handOver),
       rampScratch(other.rampScratch),
       switches(other.switches),
       faders(other.faders),
@@ -265,6 +293,7 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFrom
       rampD2(other.rampD2),
       coefficientsW(other.coefficientsW),
       coefficientsValid(other.coefficientsValid),
+      liveW(other.liveW),
       sounding(other.sounding),
       remainder(other.remainder),
       bandStreams(other.bandStreams),
@@ -360,6 +389,8 @@ void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSetti
         channelOutputs[i].SetSamplesCount(streamCapacity);
     compensated.assign(static_cast<size_t>(std::max(outputChannels, 1)) * static_cast<size_t>(streamCapacity), 0.0);
     compensatedReady.assign(static_cast<size_t>(std::max(outputChannels, 1)), 0);
+    handOver.Init(rate, streamCapacity);
+    SettleMoves();
     for (CLatencyDelay& d : delays)
         d.Init(512, filterChannels);
     channelParams = channels[0].GetInputParamsInfo().GetCount();
@@ -463,21 +494,38 @@ void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterPropertie
     if (changed)
         std::fill(coefficientsValid.begin(), coefficientsValid.end(), uint8_t{0});
     bank.SetCrossoverCount(activeBands);
+    handOver.SetCrossoverCount(activeBands);
+    for (int32_t c = activeBands - 1; c < bandsCount; ++c)
+        liveW[static_cast<size_t>(std::max(c, 0))] = std::nan("");
     for (int32_t c = 0; c < activeBands - 1; ++c) {
         const size_t cc = static_cast<size_t>(c);
         const double slope = v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5;
         const int32_t order = std::isnan(slope) ? 1 : static_cast<int32_t>(std::clamp(slope, 1.0, 1e6));
+        const double w = rampW[cc];
         // The same order and w give the same coefficients: only a change computes them again.
         if (bank.GetOrder(c) != order) {
             bank.SetCrossoverOrder(c, order);
-            coefficientsValid[cc] = 0;
-        }
-        const double w = rampW[cc];
-        if (!coefficientsValid[cc] || std::bit_cast<uint64_t>(coefficientsW[cc]) != std::bit_cast<uint64_t>(w)) {
-            bank.ComputeCoefficients(c, w);
-            coefficientsW[cc] = w;
+            handOver.SetCrossoverOrder(c, order);
+            // The new order's sections at the cut-off in force; a move to w follows.
+            const double at = std::isnan(liveW[cc]) ? w : liveW[cc];
+            bank.ComputeCoefficients(c, at);
+            coefficientsW[cc] = at;
             coefficientsValid[cc] = 1;
+            liveW[cc] = at;
             changed = true;
+        }
+        if (handOver.IsMoving(c) ||
+            (!coefficientsValid[cc] || std::bit_cast<uint64_t>(coefficientsW[cc]) != std::bit_cast<uint64_t>(w))) {
+            if (MovesTo(c, w)) {
+                handOver.Request(c, w, coefficientsW[cc]);
+            } else {
+                handOver.Cancel(c);
+                bank.ComputeCoefficients(c, w);
+                coefficientsW[cc] = w;
+                coefficientsValid[cc] = 1;
+                liveW[cc] = w;
+                changed = true;
+            }
         }
     }
     if (changed)
@@ -549,7 +597,20 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
         rampD2[kk] = rows.GetCount() > 1 ? rows.GetItem(1)->GetValue(fi) * twoPiOverFs : 0.0;
         terms = rampD2[kk] != 0.0 ? 3 : (rampD1[kk] != 0.0 ? 2 : (rampW[kk] != 0.0 ? 1 : 0));
     }
-    const bool ramp = terms > 1;
+    bool ramp = terms > 1;
+    if (ramp && sounding && !std::isnan(liveW[kk])) {
+        // Too fast for the filters, or while a move is under way: the crossover moves to the ramp's end.
+        double endW = 0.0;
+        // A ramp may also start away from the coefficients in force (its start values unchanged).
+        const double from = Algorithm::StableCrossoverW(liveW[kk]), to = Algorithm::StableCrossoverW(rampW[kk]);
+        if (FastRamp(k, frames, terms, endW) || handOver.IsMoving(k) ||
+            std::max(from, to) > LargestRampStep * std::min(from, to)) {
+            handOver.Request(k, endW, coefficientsW[kk]);
+            ramp = false;
+        }
+    }
+    if (!ramp && handOver.IsMoving(k) && SplitMoving(k, context, compensate))
+        return;
     const bool fuse = compensate && !ramp && frames <= streamCapacity;
     std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
     // The ramp leaves the coefficients of its end, which the next parameters recompute.
@@ -564,6 +625,7 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
         }
         if (bank.SplitRampChannels(k, 0, splitChannels, rems, bands, frames, &rampW[kk], &rampD1[kk], &rampD2[kk],
                                    terms)) {
+            liveW[kk] = rampW[kk];
             for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
                 AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
             return;
@@ -600,8 +662,122 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
             compensatedReady[static_cast<size_t>(ch)] = 1;
     }
     // SplitRamp repacked the coefficients it left.
+    if (ramp)
+        liveW[kk] = rampW[kk];
     for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
         AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
+}
+
+template <class Channel>
+bool TMultibandFromFilterBase<Channel>::MovesTo(int32_t c, double w) const noexcept
+{
+    const size_t cc = static_cast<size_t>(c);
+    if (!sounding)
+        return false;
+    if (handOver.IsMoving(c))
+        return true;
+    // No coefficients in force yet: the states are cleared.
+    if (std::isnan(liveW[cc]))
+        return false;
+    const double a = Algorithm::StableCrossoverW(liveW[cc]), b = Algorithm::StableCrossoverW(w);
+    if (a == b)
+        return false;
+    // After a ramp (coefficients not valid) its end value settles at once when near.
+    return coefficientsValid[cc] || std::max(a, b) > LargestRampStep * std::min(a, b);
+}
+
+template <class Channel>
+bool TMultibandFromFilterBase<Channel>::FastRamp(int32_t k, int32_t frames, int32_t terms, double& endW) const noexcept
+{
+    const size_t kk = static_cast<size_t>(k);
+    const double n = static_cast<double>(frames);
+    const double w0 = rampW[kk], d1 = rampD1[kk], d2 = terms > 2 ? rampD2[kk] : 0.0;
+    // The ramp's own steps: w advances by d1, d1 by d2, every sample; a curved one may turn back within
+    // the block, at the sample where its step changes sign.
+    const auto at = [&](double t) { return w0 + t * d1 + d2 * t * (t + 1.0) * 0.5; };
+    endW = at(n);
+    const double turn = d2 != 0.0 ? -d1 / d2 - 0.5 : -1.0;
+    const double a = Algorithm::StableCrossoverW(w0), b = Algorithm::StableCrossoverW(endW);
+    double least = std::min(a, b);
+    if (turn > 0.0 && turn < n)
+        least = std::min(least, Algorithm::StableCrossoverW(at(turn)));
+    // The largest step, at one of the ends, against the least w; and the compensation's jump from the
+    // coefficients at the start to those at the end.
+    const double speed = std::max(std::fabs(d1 + 0.5 * d2), std::fabs(d1 + (n - 0.5) * d2));
+    return !(std::max(a, b) <= LargestRampStep * std::min(a, b) && speed <= FastestRamp * least * least);
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::HandedOver(int32_t k) noexcept
+{
+    const size_t kk = static_cast<size_t>(k);
+    coefficientsW[kk] = handOver.HandedOverW(k);
+    coefficientsValid[kk] = 1;
+    liveW[kk] = coefficientsW[kk];
+    crossoverRing = bank.RingFrames(SilenceLevel);
+    responsesChanged = true;
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SettleMoves() noexcept
+{
+    for (int32_t c = 0; c < bank.GetCrossoverCount(); ++c) {
+        if (!handOver.IsMoving(c))
+            continue;
+        const double w = handOver.GetTarget(c);
+        handOver.Cancel(c);
+        bank.ComputeCoefficients(c, w);
+        const size_t cc = static_cast<size_t>(c);
+        coefficientsW[cc] = w;
+        coefficientsValid[cc] = 1;
+        liveW[cc] = w;
+    }
+    crossoverRing = bank.RingFrames(SilenceLevel);
+    responsesChanged = true;
+}
+
+template <class Channel>
+bool TMultibandFromFilterBase<Channel>::SplitMoving(int32_t k, const CProcessContext& context, bool compensate) noexcept
+{
+    const int32_t frames = context.framesCount;
+    const size_t kk = static_cast<size_t>(k);
+    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
+    if (frames > streamCapacity || frames > handOver.GetCapacity() || splitChannels > RampChannelsMax) {
+        // Beyond the scratch the move ends at once; the block then splits as a still one.
+        if (handOver.Complete(bank, k, coefficientsW[kk]))
+            HandedOver(k);
+        return false;
+    }
+    float* rems[RampChannelsMax];
+    float* bands[RampChannelsMax];
+    const float* accs[RampChannelsMax];
+    int32_t strides[RampChannelsMax];
+    double* comps[RampChannelsMax];
+    for (int32_t ch = 0; ch < splitChannels; ++ch) {
+        rems[ch] = remainder[ch].GetBuffer();
+        bands[ch] = bandStreams[ch].GetBuffer();
+        accs[ch] = nullptr;
+        strides[ch] = 0;
+        comps[ch] = compensated.data() + static_cast<size_t>(ch) * streamCapacity;
+        if (compensate && ch < outputChannels && context.outputs->GetCount() > ch) {
+            const IAudioStream& out = *context.outputs->GetItem(ch);
+            accs[ch] = out.GetConstBuffer();
+            strides[ch] = out.GetStride();
+            compensatedReady[static_cast<size_t>(ch)] = 1;
+        }
+    }
+    // The block's frames after the move's end split as still ones.
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(frames, handOver.FramesLeft(k)));
+    if (handOver.Split(bank, k, coefficientsW[kk], splitChannels, rems, bands, accs, strides, comps, n))
+        HandedOver(k);
+    if (n < frames)
+        for (int32_t ch = 0; ch < splitChannels; ++ch)
+            bank.Split(k, ch, rems[ch] + n, 1, bands[ch] + n, 1, rems[ch] + n, 1, frames - n,
+                       accs[ch] ? accs[ch] + static_cast<ptrdiff_t>(n) * strides[ch] : nullptr, strides[ch],
+                       accs[ch] ? comps[ch] + n : nullptr);
+    for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
+        AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
+    return true;
 }
 
 template <class Channel>
@@ -752,6 +928,7 @@ void TMultibandFromFilterBase<Channel>::Reset()
         faders[static_cast<size_t>(b)].Reset();
     }
     bank.ResetFilterStates();
+    SettleMoves();
 }
 
 template <class Channel>

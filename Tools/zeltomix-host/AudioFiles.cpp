@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -22,7 +23,88 @@ const CSampleFormat kFormats[] = {
     {"int32", SF_FORMAT_PCM_32, true}, {"float", SF_FORMAT_FLOAT, false}, {"double", SF_FORMAT_DOUBLE, false},
 };
 
+const CFileType kFileTypes[] = {
+    {"wav", SF_FORMAT_WAV, ".wav .wave"}, {"flac", SF_FORMAT_FLAC, ".flac"},
+    {"ogg", SF_FORMAT_OGG, ".ogg .oga"},  {"aiff", SF_FORMAT_AIFF, ".aiff .aif .aifc"},
+    {"caf", SF_FORMAT_CAF, ".caf"},       {"w64", SF_FORMAT_W64, ".w64"},
+};
+
+bool Holds(int format, int channels, int rate)
+{
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = format;
+    return sf_format_check(&info) == SF_TRUE;
+}
+
 } // namespace
+
+const CFileType* FindFileType(const std::string& name)
+{
+    for (const auto& t : kFileTypes)
+        if (name == t.name)
+            return &t;
+    return nullptr;
+}
+
+const CFileType* FileTypeOfPath(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return nullptr;
+    std::string ext = path.substr(dot);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& t : kFileTypes) {
+        const std::string list = std::string(" ") + t.extensions + " ";
+        if (list.find(" " + ext + " ") != std::string::npos)
+            return &t;
+    }
+    return nullptr;
+}
+
+const CFileType* FileTypeOf(int sndfileFormat)
+{
+    for (const auto& t : kFileTypes)
+        if ((sndfileFormat & SF_FORMAT_TYPEMASK) == t.major)
+            return &t;
+    return nullptr;
+}
+
+std::string FileTypeNames()
+{
+    std::string s;
+    for (const auto& t : kFileTypes)
+        s += std::string(s.empty() ? "" : ", ") + t.name;
+    return s;
+}
+
+int SubtypeFor(const CFileType& type, const CSampleFormat& format, int channels, int rate)
+{
+    if (type.major == SF_FORMAT_OGG)
+        return Holds(SF_FORMAT_OGG | SF_FORMAT_VORBIS, channels, rate) ? SF_FORMAT_VORBIS : 0;
+    // The format itself, then (8-bit) its signed form, then wider integers, then float.
+    const int tries[] = {format.subtype,  format.subtype == SF_FORMAT_PCM_U8 ? SF_FORMAT_PCM_S8 : 0,
+                         SF_FORMAT_PCM_24, SF_FORMAT_PCM_16, SF_FORMAT_FLOAT};
+    for (int subtype : tries)
+        if (subtype != 0 && Holds(type.major | subtype, channels, rate))
+            return subtype;
+    return 0;
+}
+
+const char* SubtypeName(int subtype)
+{
+    if (subtype == SF_FORMAT_VORBIS)
+        return "vorbis";
+    if (subtype == SF_FORMAT_PCM_S8)
+        return "int8";
+    for (const auto& f : kFormats)
+        if (f.subtype == subtype)
+            return f.name;
+    return "?";
+}
 
 int64_t WavHeaderFrames(const unsigned char* bytes, size_t size)
 {
@@ -103,13 +185,12 @@ COutputWriter::~COutputWriter()
         sf_close(m_file);
 }
 
-bool COutputWriter::Open(int fd, int channels, int rate, const CSampleFormat& format, int64_t bodyFrames, bool keepTail,
-                         std::string& error)
+bool COutputWriter::Open(int fd, const CSpec& spec, std::string& error)
 {
     SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = SF_FORMAT_WAV | format.subtype;
+    info.channels = spec.channels;
+    info.samplerate = spec.rate;
+    info.format = spec.format;
     m_file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!m_file) {
         ::close(fd);
@@ -117,11 +198,26 @@ bool COutputWriter::Open(int fd, int channels, int rate, const CSampleFormat& fo
         return false;
     }
     sf_command(m_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    m_channels = channels;
-    m_integer = format.integer;
-    m_body = bodyFrames;
-    m_keepTail = keepTail;
+    const int subtype = spec.format & SF_FORMAT_SUBMASK;
+    m_channels = spec.channels;
+    m_integer = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_16 ||
+                subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
+    // The filter streams float, whose 24-bit mantissa 24- and 32-bit integers hold exactly.
+    if (spec.dither && (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8))
+        m_ditherBits = subtype == SF_FORMAT_PCM_16 ? 16 : 8;
+    m_body = spec.bodyFrames;
+    m_keepTail = spec.keepTail;
+    m_skip = spec.skipFrames;
     return true;
+}
+
+double COutputWriter::NextUniform()
+{
+    // xorshift64*: enough for dither, and the same on every run.
+    m_random ^= m_random >> 12;
+    m_random ^= m_random << 25;
+    m_random ^= m_random >> 27;
+    return static_cast<double>((m_random * 0x2545F4914F6CDD1Dull) >> 11) * (1.0 / 9007199254740992.0);
 }
 
 bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error)
@@ -139,6 +235,24 @@ bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error
             }
         data = m_scratch.data();
     }
+    if (m_ditherBits > 0) {
+        // TPDF dither of one step peak, then rounding to the output's steps, written as 16-bit words
+        // that the file stores exactly (8-bit files keep the high byte).
+        const double scale = m_ditherBits == 16 ? 32768.0 : 128.0;
+        const int shift = m_ditherBits == 16 ? 0 : 8;
+        m_shorts.resize(count);
+        for (size_t k = 0; k < count; ++k) {
+            const double d = static_cast<double>(data[k]) * scale + (NextUniform() - NextUniform());
+            const double q = std::clamp(std::floor(d + 0.5), -scale, scale - 1.0);
+            m_shorts[k] = static_cast<short>(static_cast<int>(q) * (1 << shift));
+        }
+        if (sf_writef_short(m_file, m_shorts.data(), frames) != frames) {
+            error = sf_strerror(m_file);
+            return false;
+        }
+        m_written += frames;
+        return true;
+    }
     if (sf_writef_float(m_file, data, frames) != frames) {
         error = sf_strerror(m_file);
         return false;
@@ -149,6 +263,10 @@ bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error
 
 bool COutputWriter::Write(const float* samples, int64_t frames, std::string& error)
 {
+    const int64_t skipped = std::min(m_skip, std::max<int64_t>(frames, 0));
+    m_skip -= skipped;
+    samples += static_cast<size_t>(skipped) * static_cast<size_t>(m_channels);
+    frames -= skipped;
     if (frames <= 0)
         return true;
     int64_t body = std::clamp<int64_t>(m_body - m_seen, 0, frames);

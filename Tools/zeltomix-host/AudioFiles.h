@@ -28,6 +28,25 @@ const CSampleFormat* FindFormat(const std::string& name);
 const CSampleFormat& FormatOf(int sndfileFormat);
 std::string FormatNames(); // "uint8, int16, ..."
 
+// A file type the tool writes through libsndfile, by its name (also the usual extension).
+struct CFileType
+{
+    const char* name;
+    int major; // SF_FORMAT_*
+    const char* extensions; // blank-separated, with the dot
+};
+const CFileType* FindFileType(const std::string& name);
+// By the path's extension (any case); null when the extension is none the tool knows.
+const CFileType* FileTypeOfPath(const std::string& path);
+// The type of a file libsndfile read; null when the tool does not write it.
+const CFileType* FileTypeOf(int sndfileFormat);
+std::string FileTypeNames(); // "wav, flac, ..."
+// The subtype the type stores the sample format in: the format's own, else the nearest the type holds
+// (FLAC: 24 bits at most; Ogg: Vorbis). 0 when the type holds none for the channels and rate.
+int SubtypeFor(const CFileType& type, const CSampleFormat& format, int channels, int rate);
+// The name of a subtype as --format names it ("vorbis" for Ogg Vorbis).
+const char* SubtypeName(int subtype);
+
 // Writes interleaved float frames to a WAV file on an open descriptor (taken over). Frames up to
 // `bodyFrames` are written as they come; later frames (the drained tail) only up to the last frame with
 // a sample above the threshold, unless every frame is kept. Integer formats clip at full scale and count
@@ -42,8 +61,16 @@ public:
     COutputWriter& operator=(const COutputWriter&) = delete;
     ~COutputWriter();
 
-    bool Open(int fd, int channels, int rate, const CSampleFormat& format, int64_t bodyFrames, bool keepTail,
-              std::string& error);
+    struct CSpec
+    {
+        int channels = 1, rate = 44100;
+        int format = 0; // SF_FORMAT_* type | subtype
+        int64_t bodyFrames = 0; // the input's length
+        bool keepTail = false;
+        int64_t skipFrames = 0; // dropped from the start (the latency --align removes)
+        bool dither = true; // TPDF dither for integer subtypes of fewer bits than the float processing
+    };
+    bool Open(int fd, const CSpec& spec, std::string& error);
     bool Write(const float* samples, int64_t frames, std::string& error);
     // Writes what is due and closes the file (the descriptor too).
     bool Finish(std::string& error);
@@ -51,15 +78,21 @@ public:
     int64_t FramesWritten() const { return m_written; }
     int64_t FramesSeen() const { return m_seen; }
     int64_t Clipped() const { return m_clipped; }
+    bool Dithered() const { return m_ditherBits > 0; }
 
 private:
     bool Put(const float* samples, int64_t frames, std::string& error);
+    // Uniform in [0, 1) from a fixed seed, so that a render repeats bit for bit.
+    double NextUniform();
 
     SNDFILE* m_file = nullptr;
     int m_channels = 1;
     bool m_integer = false, m_keepTail = false;
-    int64_t m_body = 0, m_seen = 0, m_written = 0, m_clipped = 0;
+    int m_ditherBits = 0;
+    uint64_t m_random = 0x9E3779B97F4A7C15ull;
+    int64_t m_body = 0, m_seen = 0, m_written = 0, m_clipped = 0, m_skip = 0;
     std::vector<float> m_pending, m_scratch;
+    std::vector<short> m_shorts;
 };
 
 } // namespace ZeltomixHost

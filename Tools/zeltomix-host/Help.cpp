@@ -21,8 +21,9 @@ const char* const kOverview =
     "Runs DirectX audio plug-in modules from the command line.\n"
     "\n"
     "Commands:\n"
-    "  process MODULE IN OUT   stream an audio file through the module's filter into a WAV file\n"
+    "  process MODULE IN OUT   stream an audio file through the module's filter into an audio file\n"
     "  info MODULE             list the module's media parameters with their real ranges and units\n"
+    "  plugins                 list the VST 2 and VST3 plug-ins the plug-in folders hold\n"
     "  register MODULE         register the module (for hosts; process and info need no registration)\n"
     "  unregister MODULE       remove the module's registration\n"
     "  list                    list the registered DirectX plug-ins\n"
@@ -30,20 +31,24 @@ const char* const kOverview =
     "  probe FILE              show an audio file's channels, rate, length and sample format\n"
     "  help [COMMAND]          show this help, or the help of one command\n"
     "\n"
-    "Options: -h, --help (also after a command) shows help. Errors go to stderr; the exit code is 0 on\n"
-    "success, 1 on errors and 2 on usage errors.\n"
+    "Options: -h, --help (also after a command) shows help; --version shows the version.\n"
+    "Errors go to stderr; the exit code is 0 on success, 1 on errors and 2 on usage errors.\n"
     "\n"
     "Examples:\n"
     "  zeltomix-host info ZeltoMixDXMono.so\n"
     "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --set \"B1 Gain=+6dB\" --set \"Freq 1-2=120Hz\"\n"
+    "  zeltomix-host process ZeltoMixDXMono.so in.wav out.flac --slot B1:1=DragonflyPlateReverb-vst\n"
     "  zeltomix-host help process\n";
 
 const char* const kProcess =
     "Usage: zeltomix-host process MODULE IN OUT [OPTIONS]\n"
-    "Streams IN (any file libsndfile reads) through the module's filter and writes OUT as WAV. Inputs,\n"
-    "output and state files are checked before streaming; the output is written as it streams under a\n"
-    "temporary name and renamed to OUT only when everything succeeded, so a failed run leaves no file.\n"
-    "A module that is not registered is registered for this run only, in a private copy of the registry.\n"
+    "Streams IN (any file libsndfile reads) through the module's filter and writes OUT, of the type\n"
+    "its extension names (%s; else the input's type).\n"
+    "IN or OUT \"-\" is standard input or output.\n"
+    "Inputs, output, state files and slots are checked before streaming; the output is written\n"
+    "as it streams under a temporary name and renamed to OUT only when everything succeeded, so a failed\n"
+    "run leaves no file. A module that is not registered is registered for this run only, in a private\n"
+    "copy of the registry.\n"
     "\n"
     "Options:\n"
     "  --set LABEL=VALUE      set a parameter before streaming (repeatable). LABEL is the parameter's label\n"
@@ -51,17 +56,33 @@ const char* const kProcess =
     "                         VALUE is a normalised value 0..1, or a real value: with the parameter's unit\n"
     "                         (\"B1 Gain=+6dB\", \"Freq 1-2=120Hz\", \"Freq 2-3=1.2kHz\"), as the text 'info'\n"
     "                         shows (\"B1 Mute=On\", \"Slope 1-2=24 dB/oct\"), or as a plain number after ':='\n"
-    "                         (\"Bands:=5\").\n"
+    "                         (\"Bands:=5\"). Units may follow the number with or without a blank\n"
+    "                         (\"48dB/oct\"). The module's outputs (\"OUT:...\") cannot be set.\n"
     "  --envelope LABEL:START:END:FROM:TO:SHAPE\n"
     "                         add an automation segment (repeatable): from START to END seconds the value\n"
     "                         moves from FROM to TO (values as for --set, without ':='). SHAPE is jump,\n"
     "                         linear, square, invsquare or sine; 'info' lists the shapes each parameter takes.\n"
+    "  --slot BAND:N=PATH     put a plug-in into slot N (1-4) of band BAND (1-7 or B1-B7), before streaming\n"
+    "                         (repeatable): a VST 2 module (.so) or a VST3 bundle (.vst3), by its path or\n"
+    "                         by its name in the plug-in folders ('zeltomix-host plugins' lists them).\n"
+    "                         The module loads a slot's plug-in only from those folders: ~/.vst,\n"
+    "                         /usr/lib/vst, /usr/lib/lxvst, ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3.\n"
+    "                         A plug-in that cannot load stops the run with the reason.\n"
+    "  --slot-set BAND:N:PARAM=VALUE\n"
+    "                         set a parameter of the slot's plug-in (repeatable): PARAM by index or name,\n"
+    "                         VALUE normalised 0..1 or a text the plug-in reads ('info MODULE --slot ...').\n"
+    "  --align                remove the module's latency (its slots' plug-ins') from the start of the\n"
+    "                         output, so that the output lines up with the input. The latency is reported.\n"
     "  --format FORMAT        output sample format: %s.\n"
-    "                         Default: the input's format (float when WAV cannot hold it). The filter\n"
-    "                         streams float; the tool converts, clips integer output at full scale and\n"
-    "                         reports how many samples clipped.\n"
-    "  --full-tail            keep the whole drain the filter delivers after the input's end. By default the\n"
-    "                         output ends at the last sample above -120 dBFS after the input's end.\n"
+    "                         Default: the input's format (float when the file type cannot hold it; FLAC\n"
+    "                         then takes int24). The filter streams float; the tool converts, clips integer\n"
+    "                         output at full scale and reports how many samples clipped.\n"
+    "  --type TYPE            the output's file type whatever OUT's extension: %s\n"
+    "  --no-dither            no TPDF dither on int16 and uint8 output (fewer bits than the float stream)\n"
+    "  --full-tail            keep the whole drain the filter delivers after the input's end. After the\n"
+    "                         input the tool streams silence until the output stayed below -120 dBFS for a\n"
+    "                         second past the latency (at most 60 s), so reverb and delay tails are kept;\n"
+    "                         by default the output ends at the last sample above -120 dBFS.\n"
     "  --side-chain           run a stereo file through a mono module's side-chain layout (channel 2 feeds\n"
     "                         the side chain); without it such a run is refused.\n"
     "  --block FRAMES         frames per block handed to the filter (1..1048576, default 512)\n"
@@ -75,15 +96,19 @@ const char* const kProcess =
     "Examples:\n"
     "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --set Bands:=3 --set \"B2 Gain=-12dB\"\n"
     "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --envelope \"B1 Gain:0:2:-24dB:+6dB:linear\"\n"
-    "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --format int24 --state-out song.state\n";
+    "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --format int24 --state-out song.state\n"
+    "  zeltomix-host process ZeltoMixDXMono.so in.wav out.wav --slot B2:1=/usr/lib/lxvst/DragonflyHallReverb-vst.so\n"
+    "  cat in.flac | zeltomix-host process ZeltoMixDXMono.so - - --type flac > out.flac\n";
 
 const char* const kInfo =
-    "Usage: zeltomix-host info MODULE [--clsid ID]\n"
+    "Usage: zeltomix-host info MODULE [--clsid ID] [--slot BAND:N=PATH ...]\n"
     "Lists the media parameters of the module's filter, tab-separated: index, label, type, the normalised\n"
     "default (what --set takes as a plain number), then in real units the default, minimum, maximum and\n"
     "unit, and the envelope shapes the parameter takes. Real units show for modules of this project; other\n"
     "modules show their normalised range. The lines starting with '#' name the class and the channel\n"
     "layouts the filter takes. A module that is not registered is registered for this run only.\n"
+    "With --slot, lists the parameters of each slot's plug-in instead: index, name, normalised value,\n"
+    "the value as the plug-in shows it and its unit (what --slot-set takes).\n"
     "\n"
     "Example:\n"
     "  zeltomix-host info ZeltoMixDXMono.so | grep Gain\n";
@@ -105,6 +130,13 @@ const char* const kDemo =
     "Writes a mono float WAV test signal (a 60 Hz sine, a sweep from 40 Hz to 16 kHz and a click train)\n"
     "of S seconds (default 3, at most 600) at HZ samples per second (default 44100, 8000..384000).\n";
 
+const char* const kPlugins =
+    "Usage: zeltomix-host plugins\n"
+    "Lists the VST 2 modules (.so) and VST3 bundles (.vst3) the plug-in folders hold, one\n"
+    "'kind<TAB>path<TAB>name' line each (kind vst or vst3); a file that does not load shows '-' as its\n"
+    "name, with the reason on stderr. Folders: ~/.vst, /usr/lib/vst, /usr/lib/lxvst, ~/.vst3,\n"
+    "/usr/lib/vst3, /usr/local/lib/vst3.\n";
+
 const char* const kProbe =
     "Usage: zeltomix-host probe FILE\n"
     "Prints what the tool reads of an audio file, one 'name<TAB>value' line each: channels, rate, frames,\n"
@@ -119,7 +151,7 @@ bool PrintHelp(const std::string& command)
         std::fputs(kOverview, stdout);
         Registry();
     } else if (command == "process") {
-        std::printf(kProcess, FormatNames().c_str());
+        std::printf(kProcess, FileTypeNames().c_str(), FormatNames().c_str(), FileTypeNames().c_str());
         Registry();
     } else if (command == "info") {
         std::fputs(kInfo, stdout);
@@ -129,6 +161,8 @@ bool PrintHelp(const std::string& command)
         Registry();
     } else if (command == "demo") {
         std::fputs(kDemo, stdout);
+    } else if (command == "plugins") {
+        std::fputs(kPlugins, stdout);
     } else if (command == "probe") {
         std::fputs(kProbe, stdout);
     } else {

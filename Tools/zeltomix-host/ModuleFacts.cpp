@@ -289,10 +289,16 @@ bool CModuleFacts::Parse(DWORD index, const std::string& raw, bool real, bool ap
     }
     // A value text the module shows, read back by its own reader and accepted only when it shows the same.
     const auto* p = static_cast<IHostInputParams*>(m_live)->GetItem(static_cast<int>(index));
+    // A unit may follow its number with or without a blank ("48dB/oct" for "48 dB/oct").
+    std::vector<std::string> forms = {text};
+    if (number && !rest.empty())
+        forms.push_back(text.substr(0, text.size() - rest.size()) + " " + rest);
     if (const auto* toText = p ? p->GetInfo().GetValueToText() : nullptr) {
-        double parsed = 0.0;
-        if (toText->TextToValue(text.c_str(), &parsed) && EqualNoCase(ValueText(index, parsed), text))
-            return ToNormalised(index, parsed, apply, normalised, error);
+        for (const std::string& form : forms) {
+            double parsed = 0.0;
+            if (toText->TextToValue(form.c_str(), &parsed) && EqualNoCase(ValueText(index, parsed), form))
+                return ToNormalised(index, parsed, apply, normalised, error);
+        }
     }
     error = "'" + f.label + "' does not take '" + text + "'" +
             (f.unit.empty() ? std::string(" (it has no unit)") : " (its unit is " + f.unit + ")");

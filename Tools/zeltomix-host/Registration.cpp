@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "HResults.h"
 #include "Platform/Registry/Registry.h"
 
 using namespace DirectShowHost;
@@ -141,14 +142,12 @@ bool Register(CModule& module, std::string& error)
     if (!CheckWritable(error))
         return false;
     const HRESULT hr = module.Register();
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     if (hr == E_NOTIMPL) {
         error = "module '" + module.Path() + "' has no DllRegisterServer entry point";
         return false;
     }
     if (FAILED(hr)) {
-        error = "registration failed: " + std::string(code) + " (registry '" + RegistryFile() + "')";
+        error = "registration failed: " + DescribeHResult(hr) + " (registry '" + RegistryFile() + "')";
         return false;
     }
     CLSID clsid;
@@ -165,14 +164,12 @@ bool Unregister(CModule& module, std::string& error)
         return false;
     const std::vector<std::string> before = ClassesOf(module.Path());
     const HRESULT hr = module.Unregister();
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     if (hr == E_NOTIMPL) {
         error = "module '" + module.Path() + "' has no DllUnregisterServer entry point";
         return false;
     }
     if (FAILED(hr)) {
-        error = "unregistration failed: " + std::string(code) + " (registry '" + RegistryFile() + "')";
+        error = "unregistration failed: " + DescribeHResult(hr) + " (registry '" + RegistryFile() + "')";
         return false;
     }
     CLSID clsid;

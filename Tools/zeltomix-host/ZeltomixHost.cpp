@@ -17,10 +17,14 @@
 #include <vector>
 
 #include "AudioFiles.h"
+#include "HResults.h"
 #include "Help.h"
 #include "ModuleFacts.h"
 #include "Platform/DirectShow/TestHost.h"
+#include "PluginsFilters/ProductTexts.h"
 #include "Registration.h"
+#include "Slots.h"
+#include "StdStreams.h"
 #include "TempFiles.h"
 
 using namespace DirectShowHost;
@@ -53,13 +57,6 @@ void Note(const std::string& message)
 {
     if (!g_quiet)
         std::fprintf(stderr, "zeltomix-host: note: %s\n", message.c_str());
-}
-
-std::string Hex(HRESULT hr)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08" PRIX32, static_cast<uint32_t>(hr));
-    return b;
 }
 
 bool ParseDouble(const std::string& s, double& v)
@@ -104,7 +101,7 @@ bool LoadFilter(CLoaded& l, const std::string& path, const std::string& clsid, s
         Note("'" + path + "' is not registered; it is registered for this run only");
     const HRESULT hr = l.host.CreateFilter(l.module, l.clsid);
     if (FAILED(hr)) {
-        error = "cannot create the filter " + GuidToString(l.clsid) + ": " + Hex(hr);
+        error = "cannot create the filter " + GuidToString(l.clsid) + ": " + DescribeHResult(hr);
         return false;
     }
     return true;
@@ -233,11 +230,39 @@ std::vector<std::string> Split(const std::string& s, char sep)
 
 struct ProcessOptions
 {
-    std::string module, in, out, format, stateIn, stateOut, clsid;
+    std::string module, in, out, format, type, stateIn, stateOut, clsid;
     long block = 512;
-    bool fullTail = false, sideChain = false;
-    std::vector<std::string> sets, envelopes;
+    bool fullTail = false, sideChain = false, align = false, dither = true;
+    std::vector<std::string> sets, envelopes, slots, slotSets;
 };
+
+// After the input, silence streams until the output stayed below -120 dBFS this long past the latency,
+// or at most kTailBoundSeconds.
+constexpr double kQuietSeconds = 1.0;
+constexpr double kTailBoundSeconds = 60.0;
+
+// Why a saved state is refused, in the user's words where the tool can tell.
+std::string StateRefusal(CFilterHost& host, const std::vector<BYTE>& state, HRESULT hr)
+{
+    const auto product = [](const std::vector<BYTE>& bytes) {
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t at = text.find(" product=\"");
+        return at == std::string::npos ? std::string() : text.substr(at + 10, text.find('"', at + 10) - at - 10);
+    };
+    std::vector<BYTE> own;
+    const std::string theirs = product(state);
+    const std::string mine = SUCCEEDED(host.SaveState(own)) ? product(own) : std::string();
+    std::string why;
+    if (!theirs.empty() && !mine.empty() && theirs != mine) {
+        const bool stereo = theirs.find("(Stereo)") != std::string::npos;
+        const bool mono = theirs.find("(Mono)") != std::string::npos;
+        why = stereo || mono ? std::string("the state belongs to the ") + (stereo ? "stereo" : "mono") + " build"
+                             : "the state belongs to another product";
+    } else if (hr == VFW_E_INVALID_FILE_FORMAT) {
+        why = "it is not a state a host saved (a preset file is not one)";
+    }
+    return why.empty() ? DescribeHResult(hr) : why + "; " + DescribeHResult(hr);
+}
 
 // A state file is read whole; a folder or an unreadable file is an error, not a crash.
 bool ReadStateFile(const std::string& path, std::vector<BYTE>& bytes, std::string& error)
@@ -373,9 +398,13 @@ private:
     int m_shown = -1;
 };
 
-int CmdProcess(const ProcessOptions& o)
+int CmdProcess(ProcessOptions o)
 {
     std::string error;
+    CTempFolder streams;
+    const bool toStdout = o.out == "-";
+    if (o.in == "-" && !SpoolStandardInput(streams, o.in, error))
+        return Fail(error);
     // Everything that can be checked before streaming is: the input, the output paths, the state file.
     struct stat st
     {};
@@ -404,12 +433,25 @@ int CmdProcess(const ProcessOptions& o)
     const CSampleFormat* format = o.format.empty() ? &FormatOf(inInfo.format) : FindFormat(o.format);
     if (!format)
         return Fail("--format must be one of " + FormatNames());
+    // The file type: --type, else OUT's extension, else the input's type.
+    const CFileType* type = !o.type.empty() ? FindFileType(o.type) : toStdout ? nullptr : FileTypeOfPath(o.out);
+    if (!type)
+        type = FileTypeOf(inInfo.format);
+    if (!type)
+        type = FindFileType("wav");
+    std::vector<CSlotRequest> slotRequests;
+    if (!CollectSlotRequests(o.slots, o.slotSets, slotRequests, error))
+        return Fail(error);
 
     const std::string outAbs = std::filesystem::absolute(o.out).lexically_normal().string();
-    if (!o.stateOut.empty() && std::filesystem::absolute(o.stateOut).lexically_normal().string() == outAbs)
+    if (!toStdout && !o.stateOut.empty() && std::filesystem::absolute(o.stateOut).lexically_normal().string() == outAbs)
         return Fail("--state-out and the output are the same file '" + o.out + "'");
+    if (toStdout && ::isatty(1))
+        return Fail("standard output is a terminal: give OUT a file name, or redirect the output");
     CTempFile outFile, stateFile;
-    if (!outFile.Create(o.out, error))
+    if (toStdout && streams.Path().empty() && !streams.Create(error))
+        return Fail(error);
+    if (!outFile.Create(toStdout ? streams.Path() + "/stdout" : o.out, error))
         return Fail(error);
     if (!o.stateOut.empty() && !stateFile.Create(o.stateOut, error))
         return Fail(error);
@@ -466,15 +508,26 @@ int CmdProcess(const ProcessOptions& o)
             break;
         }
     }
-    if (!pin)
+    if (!pin) {
+        // This project's modules take 8 kHz to 768 kHz.
+        std::string why;
+        if (facts.Described() && (inInfo.samplerate < 8000 || inInfo.samplerate > 768000)) {
+            char khz[32];
+            std::snprintf(khz, sizeof khz, "%g", inInfo.samplerate / 1000.0);
+            why = std::string("sample rate ") + khz + " kHz is " +
+                  (inInfo.samplerate < 8000 ? "below the 8 kHz" : "above the 768 kHz") + " the module accepts; ";
+        }
         return Fail("the filter refuses audio with " + Channels(channels) + " at " + std::to_string(inInfo.samplerate) +
-                    " Hz (float and int16 tried): " + Hex(hr));
+                    " Hz (float and int16 tried): " + why + DescribeHResult(hr));
+    }
 
     if (!o.stateIn.empty()) {
         hr = l.host.LoadState(stateIn);
         if (FAILED(hr))
-            return Fail("the filter refuses the state in '" + o.stateIn + "': " + Hex(hr));
+            return Fail("the filter refuses the state in '" + o.stateIn + "': " + StateRefusal(l.host, stateIn, hr));
     }
+    if (!ApplySlots(l.host, slotRequests, inInfo.samplerate, o.block, error))
+        return Fail(error);
     IMediaParams* params = l.host.MediaParams();
     for (const auto& s : o.sets) {
         const size_t eq = s.rfind('=');
@@ -486,6 +539,8 @@ int CmdProcess(const ProcessOptions& o)
         DWORD index = 0;
         if (!params || !facts.Find(name, index))
             return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
+        if (facts.Params()[index].described && !facts.Params()[index].input)
+            return Fail("'" + facts.Params()[index].label + "' is an output of the module; it cannot be set");
         double normalised = 0.0;
         if (!facts.Parse(index, s.substr(eq + 1), real, true, normalised, error))
             return Fail("--set: " + error);
@@ -508,6 +563,8 @@ int CmdProcess(const ProcessOptions& o)
         DWORD index = 0;
         if (!params || !facts.Find(name, index))
             return Fail("no parameter '" + name + "' (see 'zeltomix-host info')");
+        if (facts.Params()[index].described && !facts.Params()[index].input)
+            return Fail("'" + facts.Params()[index].label + "' is an output of the module; it cannot be automated");
         if (!(facts.Params()[index].caps & static_cast<DWORD>(shape)))
             return Fail("--envelope '" + e + "': '" + name + "' takes the shapes " +
                         Shapes(facts.Params()[index].caps));
@@ -523,7 +580,7 @@ int CmdProcess(const ProcessOptions& o)
         seg.iCurve = shape;
         hr = params->AddEnvelope(index, 1, &seg);
         if (FAILED(hr))
-            return Fail("cannot add envelope '" + e + "': " + Hex(hr));
+            return Fail("cannot add envelope '" + e + "': " + DescribeHResult(hr));
     }
 
     const CMediaType& mt = l.host.OutputType();
@@ -539,18 +596,56 @@ int CmdProcess(const ProcessOptions& o)
         wfx.nBlockAlign != wfx.nChannels * (wfx.wBitsPerSample / 8))
         return Fail("the filter's output format cannot be written as WAV");
 
+    // What the slots hold, now that the state is final: missing plug-ins and the latency they bring.
+    int activeBands = -1;
+    if (DWORD bands = 0; facts.Described() && facts.Find("Bands", bands)) {
+        std::vector<BYTE> saved;
+        if (SUCCEEDED(l.host.SaveState(saved))) {
+            const std::string text(saved.begin(), saved.end());
+            const std::string key = " p" + std::to_string(bands) + "=\"";
+            const size_t at = text.find(key, text.find("<inputParams"));
+            if (at != std::string::npos)
+                activeBands = std::atoi(text.c_str() + at + key.size());
+        }
+    }
+    const CSlotReport slotReport = InspectSlots(l.host, activeBands, inInfo.samplerate, o.block);
+    for (const auto& m : slotReport.missing)
+        Warn("slot " + m + "; the band runs without it");
+    for (const auto& h : slotReport.hosted)
+        Note("slot " + h);
+    const int64_t latency = slotReport.latency;
+    if (latency > 0)
+        Note("the module's latency is " + std::to_string(latency) + " frames (" +
+             std::to_string(static_cast<int>(std::lround(latency * 1000.0 / inInfo.samplerate))) + " ms)" +
+             (o.align ? ": removed from the start of the output" : ": the output starts that late (--align removes it)"));
+
+    const int subtype = SubtypeFor(*type, *format, wfx.nChannels, static_cast<int>(wfx.nSamplesPerSec));
+    if (subtype == 0)
+        return Fail("cannot write '" + o.out + "': " + type->name + " holds no " + format->name + " audio with " +
+                    Channels(wfx.nChannels) + " at " + std::to_string(wfx.nSamplesPerSec) + " Hz");
+    if (subtype != format->subtype)
+        Note(std::string(type->name) + " holds no " + format->name + " samples: writing " + SubtypeName(subtype));
     COutputWriter writer;
-    if (!writer.Open(outFile.ReleaseDescriptor(), wfx.nChannels, static_cast<int>(wfx.nSamplesPerSec), *format,
-                     inInfo.frames, o.fullTail, error))
+    COutputWriter::CSpec spec;
+    spec.channels = wfx.nChannels;
+    spec.rate = static_cast<int>(wfx.nSamplesPerSec);
+    spec.format = type->major | subtype;
+    spec.bodyFrames = inInfo.frames;
+    spec.keepTail = o.fullTail;
+    spec.skipFrames = o.align ? latency : 0;
+    spec.dither = o.dither;
+    if (!writer.Open(outFile.ReleaseDescriptor(), spec, error))
         return Fail("cannot write '" + o.out + "': " + error);
 
     hr = l.host.Pause();
     if (SUCCEEDED(hr))
         hr = l.host.Run();
     if (FAILED(hr))
-        return Fail("cannot start the filter: " + Hex(hr));
+        return Fail("cannot start the filter: " + DescribeHResult(hr));
 
     std::vector<float> decoded;
+    // Output frames the filter delivered, and the frame after the last one above -120 dBFS.
+    int64_t delivered = 0, loudEnd = 0;
     auto drain = [&]() -> bool {
         const auto& data = l.host.Output();
         const size_t frames = data.size() / wfx.nBlockAlign;
@@ -560,6 +655,12 @@ int CmdProcess(const ProcessOptions& o)
                 error = "the filter's output format cannot be written as WAV";
                 return false;
             }
+            for (size_t k = count; k-- > 0;)
+                if (!(std::fabs(decoded[k]) <= COutputWriter::kTailThreshold)) {
+                    loudEnd = delivered + static_cast<int64_t>(k / wfx.nChannels) + 1;
+                    break;
+                }
+            delivered += static_cast<int64_t>(frames);
             if (!writer.Write(decoded.data(), static_cast<int64_t>(frames), error)) {
                 error = "cannot write '" + o.out + "': " + error;
                 return false;
@@ -582,7 +683,7 @@ int CmdProcess(const ProcessOptions& o)
         EncodePin(*pin, f.data(), static_cast<size_t>(got * channels), bytes);
         hr = l.host.Push(bytes.data(), static_cast<LONG>(got));
         if (FAILED(hr))
-            return Fail("the filter failed while streaming: " + Hex(hr));
+            return Fail("the filter failed while streaming: " + DescribeHResult(hr));
         if (!drain())
             return Fail(error);
         done += got;
@@ -593,9 +694,28 @@ int CmdProcess(const ProcessOptions& o)
         return Fail("cannot read '" + o.in + "': " + sf_strerror(in));
     if (done < inInfo.frames && announced <= inInfo.frames)
         Warn("'" + o.in + "' ended after " + std::to_string(done) + " of " + std::to_string(inInfo.frames) + " frames");
+    // The tails of reverbs and delays, hosted ones included: silence until the output stays quiet.
+    {
+        const int64_t quiet = latency + static_cast<int64_t>(kQuietSeconds * inInfo.samplerate);
+        const int64_t bound = static_cast<int64_t>(kTailBoundSeconds * inInfo.samplerate);
+        std::fill(f.begin(), f.end(), 0.0f);
+        EncodePin(*pin, f.data(), f.size(), bytes);
+        for (int64_t silence = 0; silence < bound && delivered - std::max(loudEnd, done) < quiet;) {
+            const sf_count_t n = static_cast<sf_count_t>(std::min<int64_t>(chunk, bound - silence));
+            hr = l.host.Push(bytes.data(), static_cast<LONG>(n));
+            if (FAILED(hr))
+                return Fail("the filter failed while streaming its tail: " + DescribeHResult(hr));
+            if (!drain())
+                return Fail(error);
+            silence += n;
+        }
+        if (delivered - std::max(loudEnd, done) < quiet)
+            Warn("the tail is still above -120 dBFS after " + std::to_string(static_cast<int>(kTailBoundSeconds)) +
+                 " s of silence; it is cut there");
+    }
     hr = l.host.EndOfStream();
     if (FAILED(hr))
-        return Fail("the filter failed at the end of the stream: " + Hex(hr));
+        return Fail("the filter failed at the end of the stream: " + DescribeHResult(hr));
     if (!drain())
         return Fail(error);
     l.host.Stop();
@@ -604,7 +724,7 @@ int CmdProcess(const ProcessOptions& o)
         std::vector<BYTE> state;
         hr = l.host.SaveState(state);
         if (FAILED(hr))
-            return Fail("the filter cannot save its state: " + Hex(hr));
+            return Fail("the filter cannot save its state: " + DescribeHResult(hr));
         const int fd = stateFile.Descriptor();
         size_t at = 0;
         while (at < state.size()) {
@@ -616,7 +736,7 @@ int CmdProcess(const ProcessOptions& o)
     }
     if (!writer.Finish(error))
         return Fail("cannot write '" + o.out + "': " + error);
-    if (!outFile.Commit(error))
+    if (toStdout ? !CopyToStandardOutput(outFile.Path(), error) : !outFile.Commit(error))
         return Fail(error);
     if (!o.stateOut.empty() && !stateFile.Commit(error))
         return Fail(error);
@@ -626,11 +746,17 @@ int CmdProcess(const ProcessOptions& o)
              " output (use --format float to keep them)");
     if (!g_quiet) {
         const int64_t tail = writer.FramesWritten() - std::min<int64_t>(writer.FramesWritten(), done);
-        std::printf("wrote %s: %" PRId64 " frames (%.2f s) of %s, %s at %u Hz, %" PRId64 " frames of tail%s\n",
-                    o.out.c_str(), writer.FramesWritten(),
-                    static_cast<double>(writer.FramesWritten()) / wfx.nSamplesPerSec, Channels(wfx.nChannels).c_str(),
-                    format->name, static_cast<unsigned>(wfx.nSamplesPerSec), tail,
-                    o.fullTail ? "" : " (trimmed at -120 dBFS)");
+        const std::string latencyText =
+            latency > 0 ? ", latency " + std::to_string(latency) + " frames " + (o.align ? "removed" : "kept") : "";
+        // On standard output the summary would mix with the audio: it goes to stderr then.
+        std::fprintf(toStdout ? stderr : stdout,
+                     "wrote %s: %" PRId64 " frames (%.2f s) of %s, %s %s at %u Hz, %" PRId64
+                     " frames (%.2f s) of tail%s%s%s\n",
+                     o.out.c_str(), writer.FramesWritten(),
+                     static_cast<double>(writer.FramesWritten()) / wfx.nSamplesPerSec, Channels(wfx.nChannels).c_str(),
+                     type->name, SubtypeName(subtype), static_cast<unsigned>(wfx.nSamplesPerSec), tail,
+                     static_cast<double>(tail) / wfx.nSamplesPerSec, o.fullTail ? "" : " (trimmed at -120 dBFS)",
+                     writer.Dithered() ? ", dithered" : "", latencyText.c_str());
     }
     return 0;
 }
@@ -726,6 +852,10 @@ int main(int argc, char** argv)
     const std::string cmd = raw[0];
     if (IsHelp(cmd))
         return PrintHelp("") ? 0 : 1;
+    if (cmd == "--version" || cmd == "-V") {
+        std::printf("zeltomix-host %s\n", PluginsFilters::ProductVersion);
+        return 0;
+    }
     if (cmd == "help") {
         if (raw.size() > 2)
             return UsageError("", "help takes at most one command");
@@ -734,7 +864,8 @@ int main(int argc, char** argv)
             return UsageError("", "no command '" + topic + "'");
         return 0;
     }
-    static const char* const kCommands[] = {"register", "unregister", "list", "info", "process", "demo", "probe"};
+    static const char* const kCommands[] = {"register", "unregister", "list", "info", "process", "demo", "probe",
+                                            "plugins"};
     if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; }) ==
         std::end(kCommands))
         return UsageError("", "no command '" + cmd + "'");
@@ -747,7 +878,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (args[i].rfind("--", 0) == 0 && args[i] != "--full-tail" && args[i] != "--side-chain" &&
-            args[i] != "--quiet")
+            args[i] != "--quiet" && args[i] != "--align" && args[i] != "--no-dither")
             ++i;
     }
 
@@ -761,18 +892,24 @@ int main(int argc, char** argv)
             g_quiet = true;
             continue;
         }
-        if (cmd == "process" && (a == "--full-tail" || a == "--side-chain")) {
-            (a == "--full-tail" ? o.fullTail : o.sideChain) = true;
+        if (cmd == "process" && (a == "--full-tail" || a == "--side-chain" || a == "--align")) {
+            (a == "--full-tail" ? o.fullTail : a == "--align" ? o.align : o.sideChain) = true;
             continue;
         }
-        if (a.size() < 2 || a[0] != '-') {
+        if (cmd == "process" && a == "--no-dither") {
+            o.dither = false;
+            continue;
+        }
+        if (a.size() < 2 || a[0] != '-' || a == "-") {
             positional.push_back(a);
             continue;
         }
         const bool known =
             (cmd == "process" && (a == "--block" || a == "--format" || a == "--set" || a == "--envelope" ||
-                                  a == "--state-in" || a == "--state-out" || a == "--clsid")) ||
-            (cmd == "info" && a == "--clsid") || (cmd == "demo" && (a == "--seconds" || a == "--rate"));
+                                  a == "--state-in" || a == "--state-out" || a == "--clsid" || a == "--slot" ||
+                                  a == "--slot-set" || a == "--type")) ||
+            (cmd == "info" && (a == "--clsid" || a == "--slot")) ||
+            (cmd == "demo" && (a == "--seconds" || a == "--rate"));
         if (!known)
             return UsageError(cmd, "unknown option '" + a + "' for " + cmd);
         if (i + 1 >= args.size())
@@ -785,6 +922,14 @@ int main(int argc, char** argv)
             if (!FindFormat(v))
                 return UsageError(cmd, "--format takes " + FormatNames() + ", not '" + v + "'");
             o.format = v;
+        } else if (a == "--type") {
+            if (!FindFileType(v))
+                return UsageError(cmd, "--type takes " + FileTypeNames() + ", not '" + v + "'");
+            o.type = v;
+        } else if (a == "--slot") {
+            o.slots.push_back(v);
+        } else if (a == "--slot-set") {
+            o.slotSets.push_back(v);
         } else if (a == "--set") {
             o.sets.push_back(v);
         } else if (a == "--envelope") {
@@ -804,9 +949,9 @@ int main(int argc, char** argv)
         }
     }
 
-    const size_t wanted = cmd == "list" ? 0 : cmd == "process" ? 3 : 1;
+    const size_t wanted = cmd == "list" || cmd == "plugins" ? 0 : cmd == "process" ? 3 : 1;
     if (positional.size() != wanted) {
-        const std::string what = cmd == "list"      ? "no arguments"
+        const std::string what = cmd == "list" || cmd == "plugins" ? "no arguments"
                                  : cmd == "process" ? "MODULE IN OUT"
                                  : cmd == "demo"    ? "OUT"
                                  : cmd == "probe"   ? "FILE"
@@ -817,10 +962,18 @@ int main(int argc, char** argv)
         return CmdRegister(positional[0], cmd == "register");
     if (cmd == "list")
         return CmdList();
+    if (cmd == "plugins") {
+        PrintFolderPlugins();
+        return 0;
+    }
     if (cmd == "demo")
         return CmdDemo(positional[0], seconds, rate);
     if (cmd == "probe")
         return CmdProbe(positional[0]);
+    if (cmd == "info" && !o.slots.empty()) {
+        std::string error;
+        return PrintSlotParams(o.slots, error) ? 0 : Fail(error);
+    }
     if (cmd == "info")
         return CmdInfo(positional[0], o.clsid);
     o.module = positional[0];

@@ -257,8 +257,9 @@ std::string StoreFile()
     return base + "/ZeltoMix/registry.txt";
 }
 
-// One transaction over the file: the process lock plus an advisory lock on a side file, so that two
-// processes registering at once do not lose each other's keys.
+// One transaction over the file: the process lock plus an advisory lock on the file's folder, so that two
+// processes registering at once do not lose each other's keys. The folder outlives the renames that
+// replace the file, and locking it leaves no file behind.
 class Transaction
 {
 public:
@@ -269,7 +270,8 @@ public:
         std::filesystem::path p(m_path);
         if (p.has_parent_path())
             std::filesystem::create_directories(p.parent_path(), ec);
-        m_fd = ::open((m_path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd >= 0)
             ::flock(m_fd, LOCK_EX);
         std::ifstream in(m_path, std::ios::binary);

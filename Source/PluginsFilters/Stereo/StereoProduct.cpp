@@ -16,7 +16,7 @@ constexpr GUID PropertyPageClassId = {0x6D3A41D3, 0x8E57, 0x4B1F, {0x9A, 0x20, 0
 const Pellit::Audio::DSP::IConstFilterProductInfo& GetProductInfo()
 {
     static const Pellit::Audio::DSP::CFilterProductInfo info(
-        ProductMaker, "Quillfen's Zelto Mixer 2 (Stereo)", "2.54", ProductLegalNotice, "",
+        ProductMaker, "Quillfen's Zelto Mixer 2 (Stereo)", ProductVersion, ProductLegalNotice, "",
         Pellit::Audio::DSP::FilterCategoryOther, "QF Zelto Mixer 2 (Stereo)");
     return info;
 }
