@@ -173,6 +173,12 @@ void Panels(CArt& art)
         c.Fill(WithAlpha(Accent, 0.4f));
         art.Save(c, "midi_overlay.png");
     }
+    // The slot menu's arrow at the end of a slot's name.
+    {
+        CCanvas c(8, 14);
+        c.Triangle(1, 5.5f, 7, 5.5f, 4, 9, Dim);
+        art.Save(c, "slot_menu.png");
+    }
     // A transparent lane track: the graph panel draws the lanes' wells.
     art.Save(CCanvas(876, 8), "lane_track.png");
     // Crossover markers over the plot, one per crossover in the colour of the band above it.
@@ -305,7 +311,7 @@ void Toggles(CArt& art)
     const C toggles[] = {{"btn_bypass", 32, 18, "BYP", "#E39A3B"}, {"btn_mute", 30, 18, "M", "#E0604E"},
                          {"btn_solo", 30, 18, "S", "#CFC64A"},     {"btn_power", 64, 22, "BYPASS", "#E39A3B"},
                          {"btn_analysis", 76, 18, "SPECTRUM", "#35C2B0"}, {"slot_bypass", 14, 14, "", "#E39A3B"},
-                         {"slot_editor", 22, 14, "ED", "#35C2B0"},  {"cbtn_bypass", 24, 15, "B", "#E39A3B"},
+                         {"slot_editor", 16, 14, "E", "#35C2B0"},  {"cbtn_bypass", 24, 15, "B", "#E39A3B"},
                          {"cbtn_mute", 24, 15, "M", "#E0604E"},    {"cbtn_solo", 24, 15, "S", "#CFC64A"},
                          {"cbtn_analysis", 74, 15, "SPECTRUM", "#35C2B0"}, {"btn_midi", 44, 22, "MIDI", "#35C2B0"}};
     for (const C& t : toggles)
@@ -327,13 +333,13 @@ void Actions(CArt& art)
                          {"act_presets", 70, "PRESETS"},   {"act_menu", 52, "MENU"},
                          {"act_undo", 26, "\xE2\x86\xB6"}, {"act_redo", 26, "\xE2\x86\xB7"},
                          {"act_about", 22, "?"},           {"act_close", 70, "CLOSE"},
-                         {"act_slot", 62, ""},             {"act_cslot_1", 17, "1"},
+                         {"act_slot", 68, ""},             {"act_cslot_1", 17, "1"},
                          {"act_cslot_2", 17, "2"},        {"act_cslot_3", 17, "3"},
                          {"act_cslot_4", 17, "4"}};
     const char* const states[3] = {"", "_hover", "_pushed"};
     for (const C& a : actions)
         for (int s = 0; s < 3; ++s) {
-            const int h = a.w == 62 || a.w == 17 ? 14 : 20;
+            const int h = a.w == 68 || a.w == 17 ? 14 : 20;
             CCanvas c(a.w, h);
             c.RoundRect(0, 0, a.w, h, 3, Hex("#08090B"));
             const CColor top = s == 2 ? Hex("#1E2227") : s == 1 ? Hex("#3C434B") : Hex("#2F343B");

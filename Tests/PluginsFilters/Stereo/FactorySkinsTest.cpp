@@ -19,6 +19,7 @@
 #include "Platform/DirectShow/TestHost.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/DialogTesting.h"
+#include "Platform/User/MenuTesting.h"
 #include "Platform/User/UserTesting.h"
 #include "Platform/User/WinUser.h"
 #include "PluginsFilters/Product.h"
@@ -60,7 +61,7 @@ std::filesystem::path CopyWithSkin(const std::filesystem::path& module, const st
     return copy;
 }
 
-class FactorySkinsTest : public ::testing::TestWithParam<CShown>
+class CFactorySkinsFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -79,8 +80,16 @@ protected:
         folder = ZMTest::MakePrivateFolder("factory-skins");
     }
 
+    void Open(const CShown& shown);
+
     void TearDown() override
     {
+        if (page != nullptr) {
+            EXPECT_EQ(page->Deactivate(), S_OK);
+            EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
+            page->Release();
+        }
+        User::Testing::ResetMenus();
         User::Testing::ResetDialogs();
         if (host != nullptr)
             DestroyWindow(host);
@@ -91,6 +100,8 @@ protected:
     Pellit::Testing::ScopedRegistry registry{"FactorySkins"};
     HWND host = nullptr;
     std::filesystem::path folder;
+    DirectShowHost::CFilterHost filter;
+    IPropertyPage* page = nullptr;
 };
 
 // The module of that file, loaded once for the run and never unloaded: the thread proxies of an editor keep
@@ -123,15 +134,21 @@ HWND FindEditor(HWND host)
     return editor;
 }
 
-TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
+class FactorySkinsTest : public CFactorySkinsFixture, public ::testing::WithParamInterface<CShown>
+{};
+
+class FactorySkinsInputTest : public CFactorySkinsFixture
+{};
+
+// The editor of the module's filter as a host opens it, at that band count, after half a second of
+// streaming; its page stays open until the test ends.
+void CFactorySkinsFixture::Open(const CShown& shown)
 {
-    const CShown& shown = GetParam();
     const std::filesystem::path path =
         shown.skin == nullptr ? std::filesystem::path(shown.module) : CopyWithSkin(shown.module, folder, shown.skin);
     DirectShowHost::CModule* loaded = KeptModule(path.string());
     ASSERT_NE(loaded, nullptr);
     DirectShowHost::CModule& module = *loaded;
-    DirectShowHost::CFilterHost filter;
     CLSID filterClass{};
     shown.classId(filterClass);
     ASSERT_EQ(filter.CreateFilter(module, filterClass), S_OK);
@@ -167,13 +184,19 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
                   S_OK);
 
     SIZE size{};
-    IPropertyPage* page = ZMTest::OpenPropertyPage(module, filter, size);
+    page = ZMTest::OpenPropertyPage(module, filter, size);
     ASSERT_NE(page, nullptr);
     RECT bounds{0, 0, size.cx, size.cy};
     ASSERT_EQ(page->Activate(host, &bounds, FALSE), S_OK);
     for (int i = 0; i < 10; ++i)
         User::Testing::AdvanceAndPump(100);
 
+}
+
+TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
+{
+    const CShown& shown = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open(shown));
     std::string messages;
     for (const auto& box : User::Testing::MessageBoxCalls())
         messages += box.caption + ": " + box.text + "\n";
@@ -188,9 +211,39 @@ TEST_P(FactorySkinsTest, TheDefaultSkinShowsWithoutMessages)
     ASSERT_TRUE(Paint::Testing::SaveWindowAsPng(editor, shot.string().c_str()));
     ZMTest::ExpectSamePicture(shot.string(), std::string(ZM_FACTORY_SKINS_REFERENCE_DIR) + "/" + name, name.c_str());
 
-    EXPECT_EQ(page->Deactivate(), S_OK);
-    EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
-    page->Release();
+}
+
+// A right click on a slot's name opens the slot menu; in MIDI map mode a click on a control opens its MIDI
+// learn and automation popup, and a click elsewhere than on a control opens nothing.
+TEST_F(FactorySkinsInputTest, ASlotNameOpensTheSlotMenuAndTheMIDIMapAControlsPopup)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "Mono", 2, 1}));
+    std::vector<std::vector<std::string>> menus;
+    User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall& call) {
+        std::vector<std::string> texts;
+        for (const User::Testing::MenuItemView& item : User::Testing::MenuItems(call.menu))
+            texts.push_back(item.text);
+        menus.push_back(texts);
+        return User::Testing::MenuChoice{};
+    });
+    const auto click = [&](User::Testing::Button button, int x, int y) {
+        User::Testing::Click(button, x, y);
+        User::Testing::PumpUntilIdle();
+        User::Testing::AdvanceAndPump(200);
+    };
+    // Band 1: its first slot's name, its fader; the header's MIDI switch.
+    click(User::Testing::Button::Right, 55, 387);
+    ASSERT_EQ(menus.size(), 1u) << "the slot menu";
+    click(User::Testing::Button::Left, 46, 540);
+    EXPECT_EQ(menus.size(), 1u) << "a fader outside MIDI map mode opens no menu";
+    click(User::Testing::Button::Left, 848, 28);
+    click(User::Testing::Button::Left, 46, 540);
+    ASSERT_EQ(menus.size(), 2u) << "the fader's MIDI and automation popup";
+    EXPECT_NE(menus[1], menus[0]);
+    click(User::Testing::Button::Left, 848, 28);
+    click(User::Testing::Button::Left, 46, 540);
+    EXPECT_EQ(menus.size(), 2u) << "MIDI map mode is off again";
+    User::Testing::SetPopupMenuScript(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, FactorySkinsTest,
