@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/AngelScriptEngine/ConfinedFile.h"
 #include "Common/Pellit/AngelScriptEngine/OpenGLBinding.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptText.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Core/RefCountItem.h"
 
@@ -261,7 +262,31 @@ bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
         return false;
     std::string osPath(path);
     std::replace(osPath.begin(), osPath.end(), '\\', '/');
-    return builder->AddSectionFromFile(osPath.c_str()) >= 0;
+    // Named as the builder names a file it reads, so that its includes resolve and repeat the same way.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(osPath, error).lexically_normal();
+    return AddCheckedFile(error ? osPath : absolute.string(), nullptr);
+}
+
+bool CASEngine::AddCheckedFile(const std::string& path, const char* includedFrom)
+{
+    std::string code;
+    std::string error;
+    if (!ReadScriptFile(path, code, error)) {
+        engine->WriteMessage(includedFrom != nullptr ? includedFrom : "", 0, 0, asMSGTYPE_ERROR,
+                             (error + ": " + path).c_str());
+        return false;
+    }
+    return builder->AddSectionFromMemory(path.c_str(), code.c_str(), static_cast<unsigned int>(code.size()), 0) >= 0;
+}
+
+bool CASEngine::CheckNesting(const char* sectionName, const char* code, size_t length)
+{
+    if (ScriptNestingDepth(code, length) <= MaxScriptNesting)
+        return true;
+    engine->WriteMessage(sectionName, 0, 0, asMSGTYPE_ERROR,
+                         ("Script code nested deeper than " + std::to_string(MaxScriptNesting) + " levels").c_str());
+    return false;
 }
 
 bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log)
@@ -269,8 +294,11 @@ bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Core
     CLogScope scope(*this, log);
     if (code == nullptr || !EnsureModule())
         return false;
-    return builder->AddSectionFromMemory(sectionName != nullptr ? sectionName : "", code,
-                                         static_cast<unsigned int>(std::strlen(code)), 0) >= 0;
+    const size_t length = std::strlen(code);
+    const char* section = sectionName != nullptr ? sectionName : "";
+    if (!CheckNesting(section, code, length))
+        return false;
+    return builder->AddSectionFromMemory(section, code, static_cast<unsigned int>(length), 0) >= 0;
 }
 
 bool CASEngine::BuildModule(Core::IMessageLog* log)
@@ -283,7 +311,7 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
 
 void CASEngine::SetFileFolders(std::vector<std::string> folders) { fileFolders = std::move(folders); }
 
-int CASEngine::IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder* builder, void* param)
+int CASEngine::IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder*, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
     std::string name(include);
@@ -301,7 +329,7 @@ int CASEngine::IncludeCallback(const char* include, const char* from, AngelScrip
                                    ("Include outside the allowed folders: " + std::string(include)).c_str());
         return -1;
     }
-    return builder->AddSectionFromFile(resolved.c_str());
+    return self->AddCheckedFile(resolved, from) ? 0 : -1;
 }
 
 asIScriptFunction* CASEngine::CompileLocal(const char* code, int returnTypeId, const char* sectionName, int line)
@@ -319,6 +347,8 @@ asIScriptFunction* CASEngine::CompileLocal(const char* code, int returnTypeId, c
     if (target == nullptr)
         return nullptr;
     const char* section = sectionName != nullptr && *sectionName != 0 ? sectionName : LocalScriptName;
+    if (!CheckNesting(section, code, std::strlen(code)))
+        return nullptr;
     asIScriptFunction* function = nullptr;
     if (target->CompileFunction(section, text.c_str(), line - 1, 0, &function) < 0) {
         if (function != nullptr)

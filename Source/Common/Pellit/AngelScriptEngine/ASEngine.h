@@ -131,6 +131,11 @@ private:
                                void* param);
 
     bool RegisterScriptApi();
+    // Reads a checked script file (ScriptText.h) into the builder under its path; includedFrom names the
+    // including section in the message of a refusal.
+    bool AddCheckedFile(const std::string& path, const char* includedFrom);
+    // False, with an error message of the section, when the code nests too deeply to compile.
+    bool CheckNesting(const char* sectionName, const char* code, size_t length);
     void InstallCallbacks(asIScriptContext* context);
     asIScriptFunction* CompileLocal(const char* code, int returnTypeId, const char* sectionName, int line);
     // Runs a function; returns the execution result (asEXECUTION_FINISHED when it ran to its end), -1
