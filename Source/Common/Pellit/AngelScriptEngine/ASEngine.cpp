@@ -63,6 +63,29 @@ private:
     Core::IMessageLog* previous;
 };
 
+// One outermost call's share of the budget: the first scope of a nesting starts the budget again.
+class CASEngine::CBudgetScope
+{
+public:
+    explicit CBudgetScope(CASEngine& engine) : engine(engine) { engine.EnterBudget(); }
+    CBudgetScope(const CBudgetScope&) = delete;
+    CBudgetScope& operator=(const CBudgetScope&) = delete;
+    ~CBudgetScope() { engine.LeaveBudget(); }
+
+private:
+    CASEngine& engine;
+};
+
+void CASEngine::EnterBudget()
+{
+    if (budgetDepth++ > 0)
+        return;
+    linesLeft = executionBudget;
+    linesSinceClock = 0;
+    budgetExceeded = false;
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeBudgetMs);
+}
+
 std::string WrapExpression(const std::string& code)
 {
     if (code.find("return") != std::string::npos)
@@ -115,12 +138,14 @@ CASEngine::~CASEngine() { Reset(); }
 
 void CASEngine::CollectGarbageStep()
 {
+    CBudgetScope budget(*this);
     if (engine != nullptr)
         engine->GarbageCollect(asGC_ONE_STEP);
 }
 
 void CASEngine::CollectGarbage()
 {
+    CBudgetScope budget(*this);
     if (engine != nullptr)
         engine->GarbageCollect(asGC_FULL_CYCLE);
 }
@@ -143,8 +168,24 @@ void CASEngine::Reset()
     if (context != nullptr)
         context->Release();
     context = nullptr;
-    if (engine != nullptr)
-        engine->ShutDownAndRelease();
+    {
+        // Destructors of globals run here, under one budget.
+        CBudgetScope budget(*this);
+        shuttingDown = true;
+        // The shutdown itself runs what is left on contexts of the library's own, without a budget, so
+        // the modules (their globals) and the garbage go first.
+        if (engine != nullptr) {
+            while (engine->GetModuleCount() > 0)
+                engine->GetModuleByIndex(engine->GetModuleCount() - 1)->Discard();
+            engine->GarbageCollect(asGC_FULL_CYCLE);
+        }
+        for (asIScriptContext* spare : spareContexts)
+            spare->Release();
+        spareContexts.clear();
+        if (engine != nullptr)
+            engine->ShutDownAndRelease();
+        shuttingDown = false;
+    }
     engine = nullptr;
     builder.reset();
     module = nullptr;
@@ -163,6 +204,8 @@ bool CASEngine::Initialize(Core::IMessageLog* log)
     if (engine == nullptr)
         return false;
     if (engine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL) < 0)
+        return false;
+    if (engine->SetContextCallbacks(RequestContext, ReturnContext, this) < 0)
         return false;
     engine->SetUserData(this);
 
@@ -304,6 +347,8 @@ bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Core
 bool CASEngine::BuildModule(Core::IMessageLog* log)
 {
     CLogScope scope(*this, log);
+    // The globals' initializers run inside the build, under one budget.
+    CBudgetScope budget(*this);
     if (!EnsureModule())
         return false;
     return builder->BuildModule() >= 0;
@@ -414,10 +459,7 @@ int CASEngine::Run(asIScriptFunction* function, void* result, int resultTypeId)
         InstallCallbacks(runContext);
         fresh = true;
     }
-    if (!pushed) {
-        linesLeft = executionBudget;
-        budgetExceeded = false;
-    }
+    CBudgetScope budget(*this);
 
     int outcome = runContext->Prepare(function);
     if (outcome >= 0) {
@@ -478,14 +520,53 @@ void CASEngine::ExceptionCallback(asIScriptContext* exceptionContext, void* para
     self->messageLog->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);
 }
 
+asIScriptContext* CASEngine::RequestContext(asIScriptEngine* scriptEngine, void* param)
+{
+    auto* self = static_cast<CASEngine*>(param);
+    asIScriptContext* requested = nullptr;
+    if (!self->spareContexts.empty()) {
+        requested = self->spareContexts.back();
+        self->spareContexts.pop_back();
+    } else {
+        requested = scriptEngine->CreateContext();
+        if (requested == nullptr)
+            return nullptr;
+        self->InstallCallbacks(requested);
+    }
+    self->EnterBudget();
+    return requested;
+}
+
+void CASEngine::ReturnContext(asIScriptEngine*, asIScriptContext* returned, void* param)
+{
+    auto* self = static_cast<CASEngine*>(param);
+    if (returned == nullptr)
+        return;
+    self->LeaveBudget();
+    returned->Unprepare();
+    if (self->shuttingDown)
+        returned->Release();
+    else
+        self->spareContexts.push_back(returned);
+}
+
 void CASEngine::LineCallback(asIScriptContext* lineContext, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    if (self->executionBudget == 0)
-        return;
-    if (!self->budgetExceeded && self->linesLeft > 0) {
-        --self->linesLeft;
-        return;
+    if (!self->budgetExceeded) {
+        bool over = false;
+        if (self->executionBudget != 0) {
+            if (self->linesLeft > 0)
+                --self->linesLeft;
+            else
+                over = true;
+        }
+        if (!over && self->timeBudgetMs != 0 && ++self->linesSinceClock >= 16) {
+            self->linesSinceClock = 0;
+            over = std::chrono::steady_clock::now() > self->deadline;
+        }
+        if (!over)
+            return;
     }
     if (!self->budgetExceeded && self->messageLog != nullptr) {
         int column = 0;

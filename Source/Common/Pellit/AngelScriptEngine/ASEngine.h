@@ -2,6 +2,7 @@
 
 #include <angelscript.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -67,6 +68,9 @@ public:
     // The largest number of line callbacks (loop turns and calls) one outermost call may take before it is
     // aborted with an exception message.
     static constexpr uint64_t DefaultExecutionBudget = 50'000'000;
+    // The longest time one outermost call may take, in milliseconds: loop turns that do much native work
+    // (growing arrays, compiling) are cheap for the line count.
+    static constexpr uint32_t DefaultTimeBudgetMs = 10'000;
     // The script stack of one context, in bytes, and its depth of nested script calls.
     static constexpr asUINT MaxScriptStackBytes = 4u << 20;
     static constexpr asUINT MaxScriptCallDepth = 10000;
@@ -110,9 +114,14 @@ public:
     void SetFileFolders(std::vector<std::string> folders);
     const std::vector<std::string>& GetFileFolders() const noexcept { return fileFolders; }
 
-    // GUI thread: the line-callback budget of one outermost call (0: unbounded).
+    // GUI thread: the line-callback budget of one outermost call (0: unbounded). An outermost call is a
+    // call from outside any script of this engine, including the engine's own runs of global
+    // initializers (one budget for a whole build), destructors and garbage collection (one budget for a
+    // collection or a reset).
     void SetExecutionBudget(uint64_t lines) noexcept { executionBudget = lines; }
     uint64_t GetExecutionBudget() const noexcept { return executionBudget; }
+    // GUI thread: the time budget of one outermost call, in milliseconds (0: unbounded).
+    void SetTimeBudget(uint32_t milliseconds) noexcept { timeBudgetMs = milliseconds; }
 
     int GetAnyHandleTypeId() const noexcept { return anyHandleTypeId; }
 
@@ -121,12 +130,19 @@ public:
 
 private:
     class CLogScope;
+    class CBudgetScope;
     friend class CASScript;
     friend class CLogScope;
+    friend class CBudgetScope;
 
     static void MessageCallback(const asSMessageInfo* message, void* param);
     static void ExceptionCallback(asIScriptContext* context, void* param);
     static void LineCallback(asIScriptContext* context, void* param);
+    // The contexts the library asks for to initialize globals, destroy objects and collect garbage.
+    static asIScriptContext* RequestContext(asIScriptEngine* engine, void* param);
+    static void ReturnContext(asIScriptEngine* engine, asIScriptContext* context, void* param);
+    void EnterBudget();
+    void LeaveBudget() noexcept { --budgetDepth; }
     static int IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder* builder,
                                void* param);
 
@@ -166,8 +182,15 @@ private:
     std::vector<std::string> fileFolders;
     std::vector<CASScript*> liveScripts;
     uint64_t executionBudget = DefaultExecutionBudget;
+    uint32_t timeBudgetMs = DefaultTimeBudgetMs;
     uint64_t linesLeft = 0;
+    uint32_t linesSinceClock = 0;
+    std::chrono::steady_clock::time_point deadline;
     bool budgetExceeded = false;
+    // Outermost calls in progress: the budget starts again only when none is.
+    int32_t budgetDepth = 0;
+    std::vector<asIScriptContext*> spareContexts;
+    bool shuttingDown = false;
 };
 
 // Wraps the expression code so that it returns an any handle: unchanged when it contains "return",

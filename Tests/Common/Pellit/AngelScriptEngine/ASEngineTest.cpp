@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -255,3 +256,50 @@ TEST_F(ASEngineTest, ACommandRunsItsScriptAndNothingWithout)
 }
 
 } // namespace
+
+// Code the library runs on its own contexts (global initializers at a build, destructors of globals
+// at a reset and of objects at a collection) has the same budget as a call.
+TEST_F(ASEngineTest, InitializersDestructorsAndCollectionsRunUnderTheBudget)
+{
+    engine.SetExecutionBudget(100000);
+    ASSERT_TRUE(engine.AddScriptSection("init", "int Forever() { while (true) {} return 0; } int g = Forever();", &log));
+    EXPECT_FALSE(engine.BuildModule(&log));
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+
+    // Ten loops in ten initializers share the build's budget, so the build ends after the first.
+    ASSERT_TRUE(engine.Initialize(nullptr));
+    engine.SetExecutionBudget(100000);
+    std::string many = "int Spin() { for (int i = 0; i < 60000; ++i) {} return 0; }";
+    for (int i = 0; i < 10; ++i)
+        many += " int g" + std::to_string(i) + " = Spin();";
+    ASSERT_TRUE(engine.AddScriptSection("many", many.c_str(), nullptr));
+    log.entries.clear();
+    EXPECT_FALSE(engine.BuildModule(&log));
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+
+    ASSERT_TRUE(engine.Initialize(nullptr));
+    engine.SetExecutionBudget(100000);
+    engine.SetMessageLog(&log);
+    ASSERT_TRUE(engine.AddScriptSection("dtor", "class Stuck { ~Stuck() { while (true) {} } } Stuck global;"
+                                                "class Node { Node@ next; ~Node() { while (true) {} } }", nullptr));
+    ASSERT_TRUE(engine.BuildModule(nullptr));
+    log.entries.clear();
+    EXPECT_TRUE(Exec("Node a; Node b; @a.next = b; @b.next = a;", &log)) << log.All();
+    engine.CollectGarbage();
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+    log.entries.clear();
+    engine.Reset();
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+}
+
+// Native work per loop turn makes lines cheap; the time bound ends such a loop.
+TEST_F(ASEngineTest, ALoopOfNativeWorkEndsAtTheTimeBudget)
+{
+    engine.SetExecutionBudget(0);
+    engine.SetTimeBudget(200);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Exec("array<int> a; while (true) { a.resize(100000); a.resize(0); }", &log));
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(Exec("int a = 1;", &log));
+}
