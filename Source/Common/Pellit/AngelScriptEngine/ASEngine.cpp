@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/AngelScriptEngine/ConfinedFile.h"
 #include "Common/Pellit/AngelScriptEngine/OpenGLBinding.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptMemory.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptText.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Core/RefCountItem.h"
@@ -36,12 +37,14 @@ void PrepareLibraryOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        ScriptMemory::Install();
         asPrepareMultithread();
         std::atexit([] { asUnprepareMultithread(); });
     });
 }
 
 constexpr const char* BudgetExceededText = "Script execution budget exceeded";
+constexpr const char* MemoryExceededText = "Script memory budget exceeded";
 
 } // namespace
 
@@ -49,7 +52,8 @@ constexpr const char* BudgetExceededText = "Script execution budget exceeded";
 class CASEngine::CLogScope
 {
 public:
-    CLogScope(CASEngine& engine, Core::IMessageLog* log) : engine(engine), previous(engine.messageLog)
+    CLogScope(CASEngine& engine, Core::IMessageLog* log)
+        : engine(engine), previous(engine.messageLog), memory(engine.memoryAccount)
     {
         if (log != nullptr)
             engine.messageLog = log;
@@ -61,19 +65,21 @@ public:
 private:
     CASEngine& engine;
     Core::IMessageLog* previous;
+    ScriptMemory::CCurrent memory;
 };
 
 // One outermost call's share of the budget: the first scope of a nesting starts the budget again.
 class CASEngine::CBudgetScope
 {
 public:
-    explicit CBudgetScope(CASEngine& engine) : engine(engine) { engine.EnterBudget(); }
+    explicit CBudgetScope(CASEngine& engine) : engine(engine), memory(engine.memoryAccount) { engine.EnterBudget(); }
     CBudgetScope(const CBudgetScope&) = delete;
     CBudgetScope& operator=(const CBudgetScope&) = delete;
     ~CBudgetScope() { engine.LeaveBudget(); }
 
 private:
     CASEngine& engine;
+    ScriptMemory::CCurrent memory;
 };
 
 void CASEngine::EnterBudget()
@@ -84,7 +90,24 @@ void CASEngine::EnterBudget()
     linesSinceClock = 0;
     budgetExceeded = false;
     deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeBudgetMs);
+    ScriptMemory::ClearOver(memoryAccount);
 }
+
+bool CASEngine::TakeMessage()
+{
+    if (messagesAdded > MaxScriptMessages)
+        return false;
+    if (++messagesAdded <= MaxScriptMessages)
+        return true;
+    if (messageLog != nullptr)
+        messageLog->AddMessage(Core::IMessageLog::Error,
+                               ("Script messages stopped: more than " + std::to_string(MaxScriptMessages)).c_str(), 0);
+    return false;
+}
+
+void CASEngine::SetMemoryBudget(size_t bytes) noexcept { ScriptMemory::SetLimit(memoryAccount, bytes); }
+
+size_t CASEngine::GetMemoryUsed() const noexcept { return ScriptMemory::GetUsed(memoryAccount); }
 
 std::string WrapExpression(const std::string& code)
 {
@@ -132,9 +155,16 @@ bool CASEngine::CASScript::Evaluate(void* result, int typeId, Core::IMessageLog*
     return owner->Run(function, result, typeId) == asEXECUTION_FINISHED;
 }
 
-CASEngine::CASEngine() : random(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) % 4294967295ull)) {}
+CASEngine::CASEngine()
+    : random(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) % 4294967295ull)),
+      memoryAccount(ScriptMemory::NewAccount(DefaultMemoryBudget))
+{}
 
-CASEngine::~CASEngine() { Reset(); }
+CASEngine::~CASEngine()
+{
+    Reset();
+    ScriptMemory::ReleaseAccount(memoryAccount);
+}
 
 void CASEngine::CollectGarbageStep()
 {
@@ -196,9 +226,10 @@ void CASEngine::Reset()
 
 bool CASEngine::Initialize(Core::IMessageLog* log)
 {
+    PrepareLibraryOnce();
     CLogScope scope(*this, log);
     Reset();
-    PrepareLibraryOnce();
+    messagesAdded = 0;
 
     engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     if (engine == nullptr)
@@ -483,7 +514,7 @@ int CASEngine::Run(asIScriptFunction* function, void* result, int resultTypeId)
 void CASEngine::MessageCallback(const asSMessageInfo* message, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    if (self->messageLog == nullptr)
+    if (self->messageLog == nullptr || !self->TakeMessage())
         return;
     if (message == nullptr) {
         self->messageLog->AddMessage(Core::IMessageLog::Info, "Unknown Error", 0);
@@ -508,7 +539,7 @@ void CASEngine::MessageCallback(const asSMessageInfo* message, void* param)
 void CASEngine::ExceptionCallback(asIScriptContext* exceptionContext, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    if (self->messageLog == nullptr)
+    if (self->messageLog == nullptr || !self->TakeMessage())
         return;
     const char* exception = exceptionContext->GetExceptionString();
     std::string text = "Exception: " + std::string(exception != nullptr ? exception : "");
@@ -561,21 +592,26 @@ void CASEngine::LineCallback(asIScriptContext* lineContext, void* param)
             else
                 over = true;
         }
-        if (!over && self->timeBudgetMs != 0 && ++self->linesSinceClock >= 16) {
+        bool collected = false;
+        if (!over && ++self->linesSinceClock >= 16) {
             self->linesSinceClock = 0;
-            over = std::chrono::steady_clock::now() > self->deadline;
+            over = self->timeBudgetMs != 0 && std::chrono::steady_clock::now() > self->deadline;
+            asUINT tracked = 0;
+            self->engine->GetGCStatistics(&tracked);
+            collected = tracked > MaxCollectedObjects;
         }
-        if (!over)
+        const bool memoryOver = !over && (collected || ScriptMemory::IsOver(self->memoryAccount));
+        if (!over && !memoryOver)
             return;
-    }
-    if (!self->budgetExceeded && self->messageLog != nullptr) {
-        int column = 0;
-        const char* section = nullptr;
-        const int line = lineContext->GetLineNumber(0, &column, &section);
-        std::string text = "Exception: " + std::string(BudgetExceededText);
-        if (section != nullptr && *section != 0)
-            text += " in " + std::string(section) + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
-        self->messageLog->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);
+        if (self->messageLog != nullptr && self->TakeMessage()) {
+            int column = 0;
+            const char* section = nullptr;
+            const int line = lineContext->GetLineNumber(0, &column, &section);
+            std::string text = "Exception: " + std::string(memoryOver ? MemoryExceededText : BudgetExceededText);
+            if (section != nullptr && *section != 0)
+                text += " in " + std::string(section) + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
+            self->messageLog->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);
+        }
     }
     self->budgetExceeded = true;
     // An abort cannot be caught by the script, and every outer call of a nested one ends the same way.
@@ -584,6 +620,8 @@ void CASEngine::LineCallback(asIScriptContext* lineContext, void* param)
 
 void CASEngine::ScriptPrint(const std::string& text)
 {
+    if (!TakeMessage())
+        return;
     if (messageLog != nullptr) {
         messageLog->AddMessage(Core::IMessageLog::Info, text.c_str(), 0);
         return;

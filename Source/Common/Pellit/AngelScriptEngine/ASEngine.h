@@ -19,6 +19,8 @@ class IMessageLog;
 
 namespace Pellit::AngelScriptEngine {
 
+class CScriptMemoryAccount;
+
 // The script library's names, which Debian's build keeps in a namespace of their own.
 using namespace AngelScript;
 
@@ -71,6 +73,15 @@ public:
     // The longest time one outermost call may take, in milliseconds: loop turns that do much native work
     // (growing arrays, compiling) are cheap for the line count.
     static constexpr uint32_t DefaultTimeBudgetMs = 10'000;
+    // The memory the engine's scripts and compiled code may hold. Array buffers past it are refused (the
+    // script gets "Out of memory"); other allocations past it end the call.
+    static constexpr size_t DefaultMemoryBudget = 256u << 20;
+    // The objects the garbage collector may track: its work to free a long chain of them grows with the
+    // square of their number, at every collection and at teardown.
+    static constexpr asUINT MaxCollectedObjects = 10000;
+    // The messages (print, exceptions, compiler messages) one engine adds to logs; past them one message
+    // says so and later ones are dropped.
+    static constexpr uint32_t MaxScriptMessages = 10000;
     // The script stack of one context, in bytes, and its depth of nested script calls.
     static constexpr asUINT MaxScriptStackBytes = 4u << 20;
     static constexpr asUINT MaxScriptCallDepth = 10000;
@@ -122,6 +133,10 @@ public:
     uint64_t GetExecutionBudget() const noexcept { return executionBudget; }
     // GUI thread: the time budget of one outermost call, in milliseconds (0: unbounded).
     void SetTimeBudget(uint32_t milliseconds) noexcept { timeBudgetMs = milliseconds; }
+    // GUI thread: the memory budget in bytes.
+    void SetMemoryBudget(size_t bytes) noexcept;
+    // Any thread: the bytes the engine's library blocks and arrays hold.
+    size_t GetMemoryUsed() const noexcept;
 
     int GetAnyHandleTypeId() const noexcept { return anyHandleTypeId; }
 
@@ -142,6 +157,8 @@ private:
     static asIScriptContext* RequestContext(asIScriptEngine* engine, void* param);
     static void ReturnContext(asIScriptEngine* engine, asIScriptContext* context, void* param);
     void EnterBudget();
+    // False once the engine has added MaxScriptMessages messages (the first refusal says so).
+    bool TakeMessage();
     void LeaveBudget() noexcept { --budgetDepth; }
     static int IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder* builder,
                                void* param);
@@ -191,6 +208,8 @@ private:
     int32_t budgetDepth = 0;
     std::vector<asIScriptContext*> spareContexts;
     bool shuttingDown = false;
+    CScriptMemoryAccount* memoryAccount = nullptr;
+    uint32_t messagesAdded = 0;
 };
 
 // Wraps the expression code so that it returns an any handle: unchanged when it contains "return",

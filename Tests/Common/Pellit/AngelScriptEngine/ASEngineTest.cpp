@@ -303,3 +303,48 @@ TEST_F(ASEngineTest, ALoopOfNativeWorkEndsAtTheTimeBudget)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_TRUE(Exec("int a = 1;", &log));
 }
+
+// Each engine has a memory budget of its own: one that fills its budget ends its calls, and another
+// engine goes on. Messages are bounded too.
+TEST_F(ASEngineTest, EachEngineKeepsWithinItsMemoryBudgetAndMessageBound)
+{
+    engine.SetMemoryBudget(32u << 20);
+    const size_t before = engine.GetMemoryUsed();
+    EXPECT_GT(before, 0u);
+    EXPECT_FALSE(Exec("array<array<int>@> all; while (true) { array<int> a(1 << 16); all.insertLast(a); }", &log));
+    EXPECT_TRUE(log.Contains("Exception: Out of memory")) << log.All();
+    log.entries.clear();
+    EXPECT_FALSE(Exec("array<int> a(1 << 26);", &log));
+    EXPECT_TRUE(log.Contains("Exception: Out of memory")) << log.All();
+    // What the script held is given back, and the engine goes on.
+    EXPECT_LT(engine.GetMemoryUsed(), before + (1u << 20));
+    EXPECT_TRUE(Exec("array<int> a(1000); a[999] = 1;", &log)) << log.All();
+
+    // The library's own allocations past the budget end the call.
+    log.entries.clear();
+    ASSERT_TRUE(engine.AddScriptSection("list", "class Blob { int a, b, c, d; } class Node { Node@ next; }", nullptr));
+    ASSERT_TRUE(engine.BuildModule(nullptr));
+    EXPECT_FALSE(Exec("array<Blob@> all(1 << 20); for (uint i = 0; ; ++i) @all[i] = Blob();", &log));
+    EXPECT_TRUE(log.Contains("Exception: Script memory budget exceeded")) << log.All();
+    // Objects that the collector tracks are bounded by number: freeing a long chain of them takes the
+    // collector time growing with the square of its length.
+    log.entries.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Exec("Node@ head; while (true) { Node n; @n.next = head; @head = n; }", &log));
+    EXPECT_TRUE(log.Contains("Exception: Script memory budget exceeded")) << log.All();
+    engine.CollectGarbage();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+    CASEngine other;
+    ASSERT_TRUE(other.Initialize(nullptr));
+    std::unique_ptr<IASScript> script(other.CompileScript("array<int> a(1 << 22); a[0] = 1;", &log));
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Execute(&log)) << log.All();
+
+    log.entries.clear();
+    script.reset(other.CompileScript("for (int i = 0; i < 20000; ++i) print(\"x\");", &log));
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Execute(&log));
+    EXPECT_EQ(log.entries.size(), CASEngine::MaxScriptMessages + 1);
+    EXPECT_TRUE(log.Contains("Script messages stopped: more than 10000")) << log.entries.back().text;
+}
