@@ -618,8 +618,9 @@ void CASEngine::LineCallback(asIScriptContext* lineContext, void* param)
     lineContext->Abort();
 }
 
-void CASEngine::ScriptPrint(const std::string& text)
+void CASEngine::ScriptPrint(ScriptStringArgument argument)
 {
+    const std::string text = ScriptString(argument);
     if (!TakeMessage())
         return;
     if (messageLog != nullptr) {
@@ -636,8 +637,9 @@ double CASEngine::ScriptRand(double min, double max)
     return min + (max - min) * r;
 }
 
-bool CASEngine::ScriptExec(const std::string& code)
+bool CASEngine::ScriptExec(ScriptStringArgument argument)
 {
+    const std::string code = ScriptString(argument);
     if (!EnsureModule())
         return false;
     asIScriptFunction* function = CompileLocal(code.c_str(), 0, nullptr, 0);
@@ -655,16 +657,18 @@ bool CASEngine::ScriptExecBytecode(const void* bytecode)
     return static_cast<const Bytecode*>(bytecode)->GetValue().Execute(nullptr);
 }
 
-void* CASEngine::ScriptCompile(const std::string& code)
+void* CASEngine::ScriptCompile(ScriptStringArgument argument)
 {
+    const std::string code = ScriptString(argument);
     IASScript* script = CompileScript(code.c_str(), nullptr, nullptr, 0);
     if (script == nullptr)
         return nullptr;
     return new Bytecode(script);
 }
 
-void* CASEngine::ScriptEval(const std::string& code)
+void* CASEngine::ScriptEval(ScriptStringArgument argument)
 {
+    const std::string code = ScriptString(argument);
     if (!EnsureModule())
         return nullptr;
     asIScriptFunction* function = CompileLocal(WrapExpression(code).c_str(), anyHandleTypeId, nullptr, 0);
@@ -687,8 +691,9 @@ void* CASEngine::ScriptEvalBytecode(const void* bytecode)
     return any;
 }
 
-void* CASEngine::ScriptCompileEval(const std::string& code)
+void* CASEngine::ScriptCompileEval(ScriptStringArgument argument)
 {
+    const std::string code = ScriptString(argument);
     IASScript* script = CompileTypedScript(WrapExpression(code).c_str(), anyHandleTypeId, nullptr);
     if (script == nullptr)
         return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/Pellit/AngelScriptEngine/ScriptString.h"
+
 #include <angelscript.h>
 
 #include <chrono>
@@ -177,14 +179,14 @@ private:
     void CopyResult(asIScriptContext* context, void* result, int typeId);
 
     // The script API, called with this engine as object.
-    void ScriptPrint(const std::string& text);
+    void ScriptPrint(ScriptStringArgument text);
     double ScriptRand(double min, double max);
-    bool ScriptExec(const std::string& code);
+    bool ScriptExec(ScriptStringArgument code);
     bool ScriptExecBytecode(const void* bytecode);
-    void* ScriptCompile(const std::string& code);
-    void* ScriptEval(const std::string& code);
+    void* ScriptCompile(ScriptStringArgument code);
+    void* ScriptEval(ScriptStringArgument code);
     void* ScriptEvalBytecode(const void* bytecode);
-    void* ScriptCompileEval(const std::string& code);
+    void* ScriptCompileEval(ScriptStringArgument code);
 
     void ForgetScript(CASScript* script) noexcept;
 

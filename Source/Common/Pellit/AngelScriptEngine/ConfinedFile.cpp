@@ -1,6 +1,7 @@
 #include "Common/Pellit/AngelScriptEngine/ConfinedFile.h"
 
 #include "Common/Pellit/AngelScriptEngine/ASEngine.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptString.h"
 
 #include <scriptfile.h>
 
@@ -61,8 +62,10 @@ public:
             delete this;
     }
 
-    int OpenConfined(const std::string& filename, const std::string& mode)
+    int OpenConfined(ScriptStringArgument filenameArgument, ScriptStringArgument modeArgument)
     {
+        const std::string filename = ScriptString(filenameArgument);
+        const std::string mode = ScriptString(modeArgument);
         asIScriptContext* context = asGetActiveContext();
         const CASEngine* owner =
             context != nullptr ? static_cast<const CASEngine*>(context->GetEngine()->GetUserData()) : nullptr;

@@ -165,6 +165,19 @@ TEST_F(ASEngineTest, ExecRunsNestedAndReturnsToTheCaller)
     ASSERT_TRUE(
         EvaluateToDouble(engine, "bytecode@ b = compile(\"counter = 100;\"); exec(b); return any(counter);", value));
     EXPECT_EQ(value, 100.0);
+    // Native functions called from nested code get their arguments whole.
+    log.entries.clear();
+    EXPECT_TRUE(Exec("string s = \"nested \"; exec(\"print(\\\"inner\\\"); print(\" + \"\\\"\" + s + \"x\\\");\");"
+                     "any@ a = eval(\"1\"); print(\"outer\");",
+                     &log))
+        << log.All();
+    EXPECT_EQ(log.All(), "inner\nnested x\nouter\n");
+    log.entries.clear();
+    EXPECT_TRUE(Exec("int a = 1; exec(\"int b = 2; string t = \\\"local\\\"; print(t); int c = 3; string u = t + c; print(u);\");"
+                     "exec(\"print(\\\"x\\\" + 1);\");",
+                     &log))
+        << log.All();
+    EXPECT_EQ(log.All(), "local\nlocal3\nx1\n");
 }
 
 TEST_F(ASEngineTest, ExecOfASyntaxErrorNamesTheLocalSection)
