@@ -2,15 +2,13 @@
 // main thread.
 //   zeltomix-skin eval FORMULA [--vars NAME=VALUE,...]
 //   zeltomix-skin check FILE [--objects] [--state-in F] [--state-out F]
-#include "Common/Pellit/AppEngine/Model/DictionaryEntries.h"
-#include "Common/Pellit/AppEngine/Model/ModelState.h"
+//   zeltomix-skin render FILE --png OUT [--state-in F] [--set ID=VALUE]... [--ticks N]
+#include "ModelReport.h"
+#include "SkinDocuments.h"
+
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
 #include "Common/Pellit/Core/CLocale.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
-#include "Common/Pellit/DataModel/Objects/Action.h"
-#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
-#include "Common/Pellit/Runtime/DynamicObject.h"
-#include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Common/Pellit/SkinEngine/Formula.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
@@ -19,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,23 +30,36 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+// A day of the skin's clock.
+constexpr long kMaxTicks = 24L * 60 * 60 * 20;
 
 const char* const kUsageText =
     "usage: zeltomix-skin eval FORMULA [--vars NAME=VALUE,...]\n"
     "       zeltomix-skin check FILE [--objects] [--state-in F] [--state-out F]\n"
+    "       zeltomix-skin render FILE --png OUT [--state-in F] [--set ID=VALUE]... [--ticks N]\n"
     "  eval   prints the value of FORMULA as %.17g, or a line starting \"error: \" (exit code 1).\n"
     "         Without --vars only pi is known; with --vars every other name is a parameter (0 unless\n"
     "         given), f(e) reads a curve and g(a, b) a surface, as in FORMULA_PARAM.\n"
     "  check  builds the skin model of the MODEL document FILE as a plug-in loads its model file\n"
-    "         (pre-parse, then parse: only the ids the document refers to are made) and prints the\n"
-    "         messages, one a line, as \"error: \", \"warning: \" or \"info: \" and the text; exit code 1\n"
-    "         when an error was logged.\n"
+    "         (pre-parse, then parse: only the ids the document refers to are made), or the whole\n"
+    "         skin of a SKIN document as the plug-in's editor builds it (in a window of its own that\n"
+    "         nobody sees, with timers that do not run), and prints the messages, one a line, as\n"
+    "         \"error: \", \"warning: \" or \"info: \" and the text; exit code 1 when an error was\n"
+    "         logged (for a SKIN document: when the load failed). A sub-skin's own loading report\n"
+    "         follows as \"report: CAPTION\" and its lines indented; an error report fails too.\n"
     "         --state-in F   reads the model state file F into the persistent objects first.\n"
     "         --objects      then lists the model's objects sorted by id, one a line, as\n"
     "                        \"object ID KIND VALUE\" (KIND param, curve, surface, string, property,\n"
     "                        group, collection or action; VALUE a param's value as %.17g, a string's\n"
     "                        text, a collection's count, else \"-\"); events are not listed.\n"
-    "         --state-out F  writes the persistent objects' state to the file F.\n";
+    "         --state-out F  writes the persistent objects' state to the file F.\n"
+    "  render builds the SKIN document FILE as check does, in a window of the skin's size, and saves\n"
+    "         what it shows as the PNG file OUT, the only file it writes. A failed load prints the\n"
+    "         messages and writes nothing (exit code 1). Actions that the skin runs do nothing.\n"
+    "         --state-in F      reads the model state file F into the persistent objects.\n"
+    "         --set ID=VALUE    then writes VALUE into the model parameter or string ID.\n"
+    "         --ticks N         then runs the model's timers N times, 50 ms of the skin's clock each\n"
+    "                           (default 0).\n";
 
 int UsageError(const std::string& message)
 {
@@ -159,105 +171,9 @@ public:
     bool IsInvokerThread() override { return true; }
 };
 
-struct CheckOptions
-{
-    const char* file = nullptr;
-    bool objects = false;
-    const char* stateIn = nullptr;
-    const char* stateOut = nullptr;
-};
-
-// The kind word and the value text of a model object; false for kinds that are not listed.
-bool DescribeObject(Runtime::IDynamicObject* object, const char*& kind, std::string& value)
-{
-    using namespace DataModel::Objects;
-    using Runtime::GetDynamicInterface;
-    value = "-";
-    if (auto* param = GetDynamicInterface<IConstCaptureParam>(object)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", param->GetValue());
-        kind = "param";
-        value = text;
-    } else if (GetDynamicInterface<IConstCaptureCurve>(object) != nullptr) {
-        kind = "curve";
-    } else if (GetDynamicInterface<IConstCaptureSurface>(object) != nullptr) {
-        kind = "surface";
-    } else if (auto* text = GetDynamicInterface<IConstCaptureString>(object)) {
-        kind = "string";
-        value = text->GetValue() != nullptr ? text->GetValue() : "";
-    } else if (GetDynamicInterface<IConstCaptureCustomProperty>(object) != nullptr) {
-        kind = "property";
-    } else if (GetDynamicInterface<DataModel::IConstObjectsGroup>(object) != nullptr) {
-        kind = "group";
-    } else if (auto* collection = GetDynamicInterface<DataModel::IConstCollection>(object)) {
-        kind = "collection";
-        value = std::to_string(collection->GetCount());
-    } else if (GetDynamicInterface<IConstAction>(object) != nullptr) {
-        kind = "action";
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void PrintObjects(AppEngine::ISkinModel& model)
-{
-    std::vector<std::pair<std::string, std::string>> lines;
-    AppEngine::ForEachEntry(model.GetObjects(), [&lines](const char* id, Runtime::IDynamicObject* object) {
-        const char* kind = nullptr;
-        std::string value;
-        if (DescribeObject(object, kind, value))
-            lines.emplace_back(id, std::string(kind) + " " + value);
-    });
-    // std::string orders bytes as unsigned values.
-    std::sort(lines.begin(), lines.end());
-    for (const auto& [id, rest] : lines)
-        std::printf("object %s %s\n", id.c_str(), rest.c_str());
-}
-
-// Reads the state file into the persistent objects, reporting what it cannot use into the log.
-void ReadState(const char* path, AppEngine::ISkinModel& model, Core::IMessageLog& log)
-{
-    Serialization::CXmlDataObject file("state");
-    std::string message = std::string(path) + ": ";
-    if (!file.LoadFile(path)) {
-        log.AddMessage(Core::IMessageLog::Error, (message + "cannot read the model state file").c_str(), 0);
-        return;
-    }
-    AppEngine::CModelState state;
-    if (!state.DeSerialize(file) && !state.HasReadProblems())
-        log.AddMessage(Core::IMessageLog::Error, (message + "not a model state").c_str(), 0);
-    state.ReportReadProblems(log);
-    Core::IMessageLog* previous = model.GetPersistentObjects().SetMessageLog(&log);
-    model.RestoreState(state, false);
-    model.GetPersistentObjects().SetMessageLog(previous);
-}
-
-void WriteState(const char* path, AppEngine::ISkinModel& model, Core::IMessageLog& log)
-{
-    AppEngine::CModelState state;
-    model.SaveState(state);
-    Serialization::CXmlDataObject file("state");
-    if (!state.Serialize(file) || !file.SaveFile(path))
-        log.AddMessage(Core::IMessageLog::Error, (std::string(path) + ": cannot write the model state").c_str(), 0);
-}
-
-// Prints the records from index first on; true when one was an error.
-bool PrintMessages(const CoreUtilities::CMemMessageLog& log, int32_t first)
-{
-    bool failed = false;
-    for (int32_t i = first; i < log.GetRecordCount(); ++i) {
-        const CoreUtilities::CMemMessageLog::Record& r = log.GetRecord(i);
-        const char* level = r.level == 0 ? "error" : r.level == 1 ? "warning" : "info";
-        failed = failed || r.level == 0;
-        std::printf("%s: %s\n", level, r.text.c_str());
-    }
-    return failed;
-}
-
 int Check(int argc, char** argv)
 {
-    CheckOptions options;
+    SkinTool::CRunOptions options;
     for (int i = 2; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--objects") == 0)
@@ -273,6 +189,8 @@ int Check(int argc, char** argv)
     }
     if (options.file == nullptr)
         return UsageError("check needs one file");
+    if (SkinTool::IsSkinDocument(options.file))
+        return SkinTool::CheckSkin(options);
 
     CoreUtilities::CMemMessageLog log;
     CIdleTimers timers;
@@ -285,14 +203,56 @@ int Check(int argc, char** argv)
         factory.ParseModelFile(options.file, true);
     }
     if (options.stateIn != nullptr)
-        ReadState(options.stateIn, model, log);
+        SkinTool::ReadState(options.stateIn, model, log);
     if (options.stateOut != nullptr)
-        WriteState(options.stateOut, model, log);
-    failed = PrintMessages(log, 0);
+        SkinTool::WriteState(options.stateOut, model, log);
+    failed = SkinTool::PrintMessages(log, 0);
     if (options.objects)
-        PrintObjects(model);
+        SkinTool::PrintObjects(model);
     model.Clear();
     return failed ? kFailed : 0;
+}
+
+int Render(int argc, char** argv)
+{
+    SkinTool::CRunOptions options;
+    bool ticksGiven = false;
+    for (int i = 2; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--png") == 0 && hasValue && options.png == nullptr) {
+            options.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--state-in") == 0 && hasValue && options.stateIn == nullptr) {
+            options.stateIn = argv[++i];
+        } else if (std::strcmp(argv[i], "--set") == 0 && hasValue) {
+            const std::string item = argv[++i];
+            const size_t eq = item.find('=');
+            if (eq == 0 || eq == std::string::npos)
+                return UsageError("--set: '" + item + "' is not ID=VALUE");
+            options.sets.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+        } else if (std::strcmp(argv[i], "--ticks") == 0 && hasValue && !ticksGiven) {
+            const char* text = argv[++i];
+            char* stop = nullptr;
+            const long ticks = std::strtol(text, &stop, 10);
+            if (*text == '\0' || *stop != '\0' || ticks < 0 || ticks > kMaxTicks)
+                return UsageError(std::string("--ticks: '") + text + "' is not a count from 0 to " +
+                                  std::to_string(kMaxTicks));
+            options.ticks = static_cast<int>(ticks);
+            ticksGiven = true;
+        } else if (options.file == nullptr && std::strncmp(argv[i], "--", 2) != 0) {
+            options.file = argv[i];
+        } else {
+            return UsageError(std::string("unexpected argument '") + argv[i] + "'");
+        }
+    }
+    if (options.file == nullptr)
+        return UsageError("render needs one file");
+    if (options.png == nullptr)
+        return UsageError("render needs --png OUT");
+    if (!SkinTool::IsSkinDocument(options.file)) {
+        std::printf("error: %s: not a SKIN document\n", options.file);
+        return kFailed;
+    }
+    return SkinTool::RenderSkin(options);
 }
 
 } // namespace
@@ -307,5 +267,7 @@ int main(int argc, char** argv)
         return Eval(argc, argv);
     if (std::strcmp(argv[1], "check") == 0)
         return Check(argc, argv);
+    if (std::strcmp(argv[1], "render") == 0)
+        return Render(argc, argv);
     return UsageError(std::string("unknown command '") + argv[1] + "'");
 }

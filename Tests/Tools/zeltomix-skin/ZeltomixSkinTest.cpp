@@ -1,53 +1,15 @@
-#include <gtest/gtest.h>
+#include "ToolRun.h"
 
-#include <sys/wait.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+using namespace SkinToolTest;
+
 namespace {
-
-struct ToolRun
-{
-    std::string out;
-    int code = -1;
-};
-
-// Runs the tool with args, stdout captured and stderr discarded; no shell, so formulas pass as written.
-ToolRun RunTool(const std::vector<std::string>& args)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        std::freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv{const_cast<char*>(ZM_SKIN_TOOL)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    ToolRun run;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        run.out.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 struct EvalCase
 {
@@ -96,44 +58,9 @@ TEST(SkinToolEval, PrintsValuesAndFailuresWithTheirExitCodes)
     }
 }
 
-namespace {
+using namespace SkinToolTest;
 
-// A temporary folder for the documents of one test, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/zeltomix-skin-test-XXXXXX";
-        path = ::mkdtemp(pattern) != nullptr ? pattern : "";
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        const std::string file = path + "/" + name;
-        std::ofstream(file) << text;
-        return file;
-    }
-
-    std::string path;
-};
-
-} // namespace
-
-const std::string kBuildSequence = "info: Pre-Linking objects (managing dynamic collections)...\n"
-                                   "info: Pre-Compiling Collections...\n"
-                                   "info: Storing objects information...\n"
-                                   "info: Setting up collections count...\n"
-                                   "info: Linking objects...\n"
-                                   "info: Executing Post Build Commands\n"
-                                   "info: Cleaning...\n";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+namespace {} // namespace
 
 TEST(SkinToolCheck, BuildsTheModelInTwoPassesAndFailsOnErrors)
 {
@@ -146,7 +73,8 @@ TEST(SkinToolCheck, BuildsTheModelInTwoPassesAndFailsOnErrors)
                              kBuildSequence);
     EXPECT_EQ(plain.code, 0);
 
-    const ToolRun skin = RunTool({"check", folder.Write("skin.xml", "<SKIN/>")});
+    // Any root but SKIN is taken for a model document.
+    const ToolRun skin = RunTool({"check", folder.Write("other.xml", "<!-- SKIN --><OTHER/>")});
     EXPECT_EQ(skin.out, "info: Pre-Parsing the model...\nerror: Invalid file: root element must be 'MODEL'\n"
                         "error: Fatal error: model parsing failed\n");
     EXPECT_EQ(skin.code, 1);
@@ -225,6 +153,8 @@ TEST(SkinToolCheck, ReadsReportsAndWritesTheModelState)
     EXPECT_NE(unwritable.out.find(": cannot write the model state\n"), std::string::npos) << unwritable.out;
     EXPECT_EQ(unwritable.code, 1);
 }
+
+using namespace SkinToolTest;
 
 namespace {
 

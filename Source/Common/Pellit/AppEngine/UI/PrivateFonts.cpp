@@ -37,12 +37,14 @@ void RemovePrivateFontFile(const char* path)
 bool LoadPrivateFont(const char* path, ISkinUI& skin, Core::IMessageLog* log)
 {
     const std::string native = NativeFontPath(path);
-    // A second load of the same file would otherwise install it twice.
-    RemovePrivateFontFile(native.c_str());
+    // Each installation counts: another skin of the process may hold the same file, and removing it first
+    // would take the faces from that skin when this one goes. The faces themselves are installed once.
     const bool added = AddPrivateFontFile(native.c_str());
-    // Registered in the form the font system knows, so that the skin's clearing removes this very entry.
-    skin.AddPrivateFont(native.c_str());
-    if (!added && log != nullptr)
+    // Only what was installed is removed at clearing: a removal of a file this skin could not install
+    // would take another skin's installation.
+    if (added)
+        skin.AddPrivateFont(native.c_str());
+    else if (log != nullptr)
         log->AddMessage(Core::IMessageLog::Error,
                         ("Could not load font " + std::string(path != nullptr ? path : "")).c_str(), 0);
     return added;

@@ -16,9 +16,10 @@ bool AddPrivateFontFile(const char* path);
 // Removes one installation of the file; removing a file that is not installed is harmless.
 void RemovePrivateFontFile(const char* path);
 
-// A font file that a skin loads: installed once however often the skin loads it, and registered with the
-// skin whatever the result, so that clearing the skin removes it. A file that cannot be installed is
-// logged as an error (log may be null). True when the file's fonts were added.
+// A font file that a skin loads: its faces are installed once however often skins of the process load
+// it, each successful load is registered with the skin, and clearing the skin removes its own loads only,
+// so a file that another skin still shows keeps its faces. A file that cannot be installed is logged as
+// an error (log may be null) and not registered. True when the file's fonts were added.
 bool LoadPrivateFont(const char* path, ISkinUI& skin, Core::IMessageLog* log);
 
 } // namespace Pellit::AppEngine

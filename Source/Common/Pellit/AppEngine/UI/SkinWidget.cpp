@@ -244,12 +244,16 @@ HWND CGUISkinWidget::GetTopLevelWindow() const
 
 void CGUISkinWidget::ShowReport(HWND owner)
 {
+    if (loadLogListener)
+        loadLogListener(log);
     if (information.showReport)
         GUI::ReportSkinLoadingMessages(log, owner, information.showWarnings, information.showInfo, skinFile.c_str());
 }
 
 const ISkinModelExposure* CGUISkinWidget::PreParseSkin(const char* path)
 {
+    // Files created or removed since the last load are seen as they are now.
+    parser.ClearFileCache();
     const bool passed = uiFactory.PreParseSkinFile(path);
     const bool ok = passed && log.CountLevel(Core::IMessageLog::Error) == 0;
     ShowReport(GetTopLevelWindow());
@@ -299,6 +303,9 @@ bool CGUISkinWidget::OnCreate(const GUI::IWindowCreateEvent& event)
     objects.Add("pellitUI.widget", widgetObject, true);
 
     bool parsed = false;
+    // A pending pre-parse began this load and cleared the cache already.
+    if (fromText || !uiFactory.IsPreParsed())
+        parser.ClearFileCache();
     if (fromText) {
         uiFactory.PreParseSkinBuffer(skinText.c_str());
         parsed = uiFactory.ParseSkinBuffer(skinText.c_str(), &modelState);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <utility>
 
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
 #include "Common/Pellit/AppEngine/Model/SkinModel.h"
@@ -290,6 +291,12 @@ public:
     // Whether loads show their report in message boxes (the default).
     virtual void SetShowReport(bool show) { information.showReport = show; }
     virtual Core::IEventProvider& GetSkinOpacityEvents() { return opacityEvents; }
+    // Sees the log of every pre-parse and build before it is cleared, whether a report is shown or not
+    // (a tool prints it); empty for none.
+    void SetLoadLogListener(std::function<void(const CoreUtilities::CMemMessageLog&)> listener)
+    {
+        loadLogListener = std::move(listener);
+    }
 
     // The ids the skin refers to, or null when the pre-parse failed.
     const ISkinModelExposure* PreParseSkin(const char* path);
@@ -393,6 +400,7 @@ private:
     bool modelListenersAttached = false;
     Core::CEventProvider stateChangedEvents;
     Serialization::IHistoryManager* history = nullptr;
+    std::function<void(const CoreUtilities::CMemMessageLog&)> loadLogListener;
     CModelState modelState;
     Core::TCommand<CGUISkinWidget> publishCommand{this, &CGUISkinWidget::OnPublishRequested};
     std::atomic<bool> publishQueued{false};

@@ -1,27 +1,15 @@
 #include <filesystem>
 #include <string>
 
+#include "PrivateFontTestKit.h"
 #include "SkinUIFixture.h"
 
 namespace {
 
 using SkinUITest::SkinUIFixture;
 
-constexpr const char* kFamily = "DejaVu Math TeX Gyre";
-
-// The face that a font of the family resolves to now: the family itself only while its file is installed.
-std::string ResolvedFace()
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, kFamily);
-    HGDIOBJ old = SelectObject(dc, font);
-    char face[64] = {};
-    GetTextFaceA(dc, sizeof(face), face);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    DeleteDC(dc);
-    return face;
-}
+constexpr const char* kFamily = SkinUITest::kPrivateFontFamily;
+using SkinUITest::ResolvedFace;
 
 class FontElementsTest : public SkinUIFixture
 {
@@ -29,7 +17,7 @@ protected:
     void SetUp() override
     {
         SkinUIFixture::SetUp();
-        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf", folder / "skin font.ttf");
+        std::filesystem::copy_file(SkinUITest::kPrivateFontFile, folder / "skin font.ttf");
     }
 };
 

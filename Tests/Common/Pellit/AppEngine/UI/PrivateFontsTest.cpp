@@ -8,27 +8,15 @@
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Platform/GDI/Gdi.h"
+#include "PrivateFontTestKit.h"
 
 using namespace Pellit::AppEngine;
 
 namespace {
 
-constexpr const char* FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
-constexpr const char* FontFamily = "DejaVu Math TeX Gyre";
-
-// The face that a font of the family resolves to now: the family itself only while its file is installed.
-std::string ResolvedFace()
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, FontFamily);
-    HGDIOBJ old = SelectObject(dc, font);
-    char face[64] = {};
-    GetTextFaceA(dc, sizeof(face), face);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    DeleteDC(dc);
-    return face;
-}
+constexpr const char* FontFile = SkinUITest::kPrivateFontFile;
+constexpr const char* FontFamily = SkinUITest::kPrivateFontFamily;
+using SkinUITest::ResolvedFace;
 
 } // namespace
 
@@ -82,7 +70,7 @@ TEST(PrivateFonts, ASkinLoadingAFontTwiceInstallsItOnceAndClearingRemovesIt)
     EXPECT_NE(ResolvedFace(), FontFamily);
 }
 
-TEST(PrivateFonts, AFontThatCannotBeInstalledIsLoggedAndStillCleared)
+TEST(PrivateFonts, AFontThatCannotBeInstalledIsLoggedAndNotRegistered)
 {
     Pellit::CoreUtilities::CMemMessageLog log;
     CGUISkinData skin(nullptr, nullptr, &log);
@@ -95,5 +83,18 @@ TEST(PrivateFonts, AFontThatCannotBeInstalledIsLoggedAndStillCleared)
     EXPECT_EQ(log.GetRecord(0).level, Pellit::Core::IMessageLog::Error);
     EXPECT_STREQ(log.GetRecord(0).text.c_str(), ("Could not load font " + path).c_str());
     skin.Clear();
+    EXPECT_NE(ResolvedFace(), FontFamily);
+}
+
+TEST(PrivateFonts, ClearingOneSkinKeepsTheFacesAnotherSkinLoaded)
+{
+    Pellit::CoreUtilities::CMemMessageLog log;
+    CGUISkinData first(nullptr, nullptr, &log);
+    CGUISkinData second(nullptr, nullptr, &log);
+    ASSERT_TRUE(LoadPrivateFont(FontFile, first, &log));
+    ASSERT_TRUE(LoadPrivateFont(FontFile, second, &log));
+    second.Clear();
+    EXPECT_EQ(ResolvedFace(), FontFamily);
+    first.Clear();
     EXPECT_NE(ResolvedFace(), FontFamily);
 }
