@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "PluginsFilters/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
 
 // The passes of the vector kernels, one instance per cascade length. Each length compiles in a
 // translation unit of its own (CrossoverPasses*.cpp): the unrolled passes of one length take minutes

@@ -1,5 +1,5 @@
-#include "PluginsFilters/CrossoverKernels.h"
-#include "PluginsFilters/CrossoverPasses.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverPasses.h"
 
 #include <immintrin.h>
 
