@@ -50,15 +50,38 @@ __attribute__((target("avx2"), always_inline)) inline void TailSteps(int32_t las
         (runs.template Step<true, false, -1, Odd>(t), ...);
 }
 
+// How a pass's coefficients move: fixed; a ramp; a ramp whose allpass chain runs one pass of the
+// low-pass cascade instead, fed by the remainder or by the tables' input.
+enum class ERampPass
+{
+    none,
+    ramp,
+    lowPassOfRemainder,
+    lowPassOfTables
+};
+
+// The chains a pass runs and how its coefficients move.
+struct CPassShape
+{
+    bool lowPass = false;
+    bool allPass = false;
+    bool compensation = false;
+    ERampPass ramp = ERampPass::none;
+};
+
 // The same pass with the layout known at compile time: the vector loop unrolls and the states stay in
-// registers (or the compiler's spill slots) for the whole pass. RampMode: 0 fixed coefficients; 1 a
-// ramp; 2 and 3 a ramp whose allpass chain runs one pass of the low-pass cascade instead, fed by the
-// remainder (2) or by the tables' input (3).
-template <int32_t L, bool WithLowPass, bool WithAllPass, bool WithCompensation, int32_t RampMode = 0>
+// registers (or the compiler's spill slots) for the whole pass.
+template <int32_t L, CPassShape Shape>
 struct TFixedPass
 {
-    static constexpr bool Ramp = RampMode != 0;
-    static constexpr bool LowPassChain = RampMode >= 2;
+    static constexpr bool WithLowPass = Shape.lowPass;
+    static constexpr bool WithAllPass = Shape.allPass;
+    static constexpr bool WithCompensation = Shape.compensation;
+    static constexpr bool Ramp = Shape.ramp != ERampPass::none;
+    // Runs the low-pass cascade's first pass from the remainder, its second from the tables' input.
+    static constexpr bool FirstLowPass = Shape.ramp == ERampPass::lowPassOfRemainder;
+    static constexpr bool TablesInput = Shape.ramp == ERampPass::lowPassOfTables;
+    static constexpr bool LowPassChain = FirstLowPass || TablesInput;
     static constexpr bool WithSplit = WithLowPass || WithAllPass;
     static constexpr int32_t A = (2 * L + 3) / 4;
     static constexpr int32_t B = (L + 3) / 4;
@@ -76,7 +99,7 @@ struct TFixedPass
     static constexpr int32_t Last = Skew * (WithLowPass ? 2 * L - 1 : L - 1);
     // The passes of a low-pass cascade run apart (five stages and more: SplitRamp) and of its allpass:
     // their vectors are the allpass chain's, and their steady steps share one computation of each set
-    // (CRampTables::coefficients), run by the first pass (RampMode 2) before the other two.
+    // (CRampTables::coefficients), run by the first pass (FirstLowPass) before the other two.
     static constexpr bool SharesCoefficients = Ramp && !WithLowPass && L >= 5;
 
     static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
@@ -372,7 +395,8 @@ struct TFixedPass
             const int32_t v = VBegin + i;
             __m256d k[5], ka[5];
             RampCoefficients<Odd>(p, own, v, t, k);
-            TFixedPass<L, false, true, false, 1>::template RampCoefficients<Odd>(p, own, v, t, ka);
+            TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::ramp}>::template RampCoefficients<Odd>(
+                p, own, v, t, ka);
             double* const l = own.coefficients[0] + SharedAt(t, i);
             double* const a = own.coefficients[1] + SharedAt(t, i);
             _mm256_store_pd(l, k[0]);
@@ -401,10 +425,10 @@ struct TFixedPass
     {
         static_assert(Skew == 2 && !(Ramp && WithCompensation));
         static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
-        if constexpr (Shared && RampMode == 2)
+        if constexpr (Shared && FirstLowPass)
             ShareSets<Odd>(p, own, t + 2 * SharedAhead);
         __m256d xin0 = _mm256_setzero_pd(), xin1 = xin0, ain0 = xin0, ain1 = xin0;
-        if constexpr (RampMode == 3) {
+        if constexpr (TablesInput) {
             xin0 = _mm256_broadcast_sd(own.input + t);
             xin1 = _mm256_broadcast_sd(own.input + t + 1);
         } else if constexpr (WithSplit) {
@@ -489,7 +513,7 @@ struct TFixedPass
         const CRampTables own = Ramp ? *tables : CRampTables{};
         CRegs r = regs;
         __m256i watch = _mm256_set1_epi32(-1);
-        if constexpr (Shared && RampMode == 2)
+        if constexpr (Shared && FirstLowPass)
             if (t + 1 < n)
                 ShareFirstSets<Odd>(p, own, t);
         for (; t + 1 < n; t += 2)
@@ -535,7 +559,7 @@ struct TFixedPass
         // Digital silence into resting filters makes zeros, which the speculation cannot tell from flushed
         // values: such passes run flushed at once rather than twice.
         const bool silent =
-            ((WithSplit && (RampMode == 3 ? tables->input[0] == 0.0 : remainder[0] == 0.0f)) ||
+            ((WithSplit && (TablesInput ? tables->input[0] == 0.0 : remainder[0] == 0.0f)) ||
              (WithCompensation && accumulator[0] == 0.0f)) &&
             Resting(lanes);
         if (Ramp && p.odd) {
@@ -570,7 +594,7 @@ struct TFixedPass
         const bool inside = t < n;
         double x = 0.0;
         if (WithSplit && inside) {
-            if constexpr (RampMode == 3)
+            if constexpr (TablesInput)
                 x = tables->input[t];
             else
                 x = remainder[static_cast<ptrdiff_t>(t) * remStride];
@@ -1391,8 +1415,8 @@ struct TFixedPass
 template <int32_t L>
 struct TRampPassPair
 {
-    using LowPass = TFixedPass<L, false, true, false, 3>;
-    using AllPass = TFixedPass<L, false, true, false, 1>;
+    using LowPass = TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::lowPassOfTables}>;
+    using AllPass = TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::ramp}>;
     static constexpr int32_t V = AllPass::V, VBegin = AllPass::VBegin, Skew = AllPass::Skew;
     static_assert(LowPass::SharesCoefficients && AllPass::SharesCoefficients && LowPass::V == V &&
                   LowPass::Last == AllPass::Last && LowPass::VBegin == VBegin && AllPass::ChainOf(VBegin) == 1 &&
@@ -1487,14 +1511,15 @@ template <int32_t L, bool Ramp>
 CFixedPasses FixedFor(bool split, bool compensation)
 {
     if (!split)
-        return {nullptr, &TFixedPass<L, false, false, true>::Run};
+        return {nullptr, &TFixedPass<L, CPassShape{.compensation = true}>::Run};
     if constexpr (!Ramp) {
         if (compensation)
-            return {&TFixedPass<L, true, true, true>::Run, nullptr};
-        return {&TFixedPass<L, true, true, false>::Run, nullptr};
+            return {&TFixedPass<L, CPassShape{.lowPass = true, .allPass = true, .compensation = true}>::Run, nullptr};
+        return {&TFixedPass<L, CPassShape{.lowPass = true, .allPass = true}>::Run, nullptr};
     }
     // A ramp's coefficient work fills the registers of a pass on its own: its chains run apart.
-    return {&TFixedPass<L, true, false, false, Ramp>::Run, &TFixedPass<L, false, true, false, Ramp>::Run};
+    return {&TFixedPass<L, CPassShape{.lowPass = true, .ramp = ERampPass::ramp}>::Run,
+            &TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::ramp}>::Run};
 }
 
 using RampPairFunction = void (*)(const CPipeline&, CLaneStates&, CLaneStates&, const float*, const CRampTables*,
@@ -1510,7 +1535,8 @@ struct CSplitRampPasses
 template <int32_t L>
 CSplitRampPasses SplitRampFor() noexcept
 {
-    return {&TFixedPass<L, false, true, false, 2>::Run, &TRampPassPair<L>::Run};
+    return {&TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::lowPassOfRemainder}>::Run,
+            &TRampPassPair<L>::Run};
 }
 
 // Every pass for cascades of L stages. Defined out of the class, so that the extern declarations below
