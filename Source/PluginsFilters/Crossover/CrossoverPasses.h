@@ -69,6 +69,18 @@ struct CPassShape
     ERampPass ramp = ERampPass::none;
 };
 
+// A pass's input and output streams.
+struct CStreams
+{
+    const float* remainder;
+    int32_t remStride;
+    const float* accumulator;
+    int32_t accStride;
+    double* lowPassOut;
+    double* allPassOut;
+    double* compensationOut;
+};
+
 // The same pass with the layout known at compile time: the vector loop unrolls and the states stay in
 // registers (or the compiler's spill slots) for the whole pass.
 template <int32_t L, CPassShape Shape>
@@ -331,18 +343,6 @@ struct TFixedPass
             low = _mm256_min_pd(stepLow, low);
     }
 
-    // A pass's input and output streams.
-    struct CStreams
-    {
-        const float* remainder;
-        int32_t remStride;
-        const float* accumulator;
-        int32_t accStride;
-        double* lowPassOut;
-        double* allPassOut;
-        double* compensationOut;
-    };
-
     // Vector v's steps t and t + 1 of a pair from the set k in force on both: xa and xb its inputs there,
     // the states those of the vector after step t - 1. A speculative pair leaves its outputs unflushed and
     // folds them into watch (WatchWords); any other flushes them.
@@ -551,28 +551,22 @@ struct TFixedPass
     // lies on it. Should any magnitude fall below the flush bound (zeros included, as a -0 would become
     // +0), the pass runs again with every flush from the same states, so the results are always those of
     // the flushed form.
-    __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder,
-                                                    int32_t remStride, const float* accumulator, int32_t accStride,
-                                                    double* lowPassOut, double* allPassOut, double* compensationOut,
+    __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lanes, const CStreams& io,
                                                     int32_t n, const CRampTables* tables) noexcept
     {
         // Digital silence into resting filters makes zeros, which the speculation cannot tell from flushed
         // values: such passes run flushed at once rather than twice.
         const bool silent =
-            ((WithSplit && (TablesInput ? tables->input[0] == 0.0 : remainder[0] == 0.0f)) ||
-             (WithCompensation && accumulator[0] == 0.0f)) &&
+            ((WithSplit && (TablesInput ? tables->input[0] == 0.0 : io.remainder[0] == 0.0f)) ||
+             (WithCompensation && io.accumulator[0] == 0.0f)) &&
             Resting(lanes);
         if (Ramp && p.odd) {
-            if (silent || !RunPass<true, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
-                                               allPassOut, compensationOut, n, tables))
-                RunPass<false, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
-                                     compensationOut, n, tables);
+            if (silent || !RunPass<true, true>(p, lanes, io, n, tables))
+                RunPass<false, true>(p, lanes, io, n, tables);
             return;
         }
-        if (silent || !RunPass<true, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
-                                            allPassOut, compensationOut, n, tables))
-            RunPass<false, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
-                                  compensationOut, n, tables);
+        if (silent || !RunPass<true, false>(p, lanes, io, n, tables))
+            RunPass<false, false>(p, lanes, io, n, tables);
     }
 
     static bool Resting(const CLaneStates& lanes) noexcept
@@ -1356,16 +1350,13 @@ struct TFixedPass
 
     // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
     template <bool Speculative, bool Odd>
-    __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
-                                                        int32_t remStride, const float* accumulator, int32_t accStride,
-                                                        double* lowPassOut, double* allPassOut, double* compensationOut,
+    __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const CStreams& io,
                                                         int32_t n, const CRampTables* tables) noexcept
     {
         if constexpr (!Ramp && Skew == 1)
             if (n >= FillSteps)
-                return RingPass<Speculative>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
-                                             allPassOut, compensationOut, n);
-        const CStreams io{remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut};
+                return RingPass<Speculative>(p, lanes, io.remainder, io.remStride, io.accumulator, io.accStride,
+                                             io.lowPassOut, io.allPassOut, io.compensationOut, n);
         __m256d low = _mm256_set1_pd(1.0);
         CRegs r;
         CWork work;
@@ -1388,8 +1379,9 @@ struct TFixedPass
                         return false;
                 const ptrdiff_t at = n;
                 Drain(p, lanes, r,
-                      {nullptr, 0, nullptr, 0, WithLowPass ? lowPassOut + at : nullptr,
-                       WithAllPass ? allPassOut + at : nullptr, WithCompensation ? compensationOut + at : nullptr});
+                      {nullptr, 0, nullptr, 0, WithLowPass ? io.lowPassOut + at : nullptr,
+                       WithAllPass ? io.allPassOut + at : nullptr,
+                       WithCompensation ? io.compensationOut + at : nullptr});
                 return true;
             }
         }
@@ -1431,8 +1423,8 @@ struct TRampPassPair
         // Silence into resting filters runs flushed at once (TFixedPass::Run), each pass on its own.
         if ((tables->input[0] == 0.0 && LowPass::Resting(lowPassLanes)) ||
             (remainder[0] == 0.0f && AllPass::Resting(allPassLanes)) || tables->coefficients[0] == nullptr) {
-            LowPass::Run(p, lowPassLanes, remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr, n, tables);
-            AllPass::Run(p, allPassLanes, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, tables);
+            LowPass::Run(p, lowPassLanes, {remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr}, n, tables);
+            AllPass::Run(p, allPassLanes, {remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr}, n, tables);
             return;
         }
         if (p.odd)
@@ -1446,8 +1438,8 @@ struct TRampPassPair
     RunBoth(const CPipeline& p, CLaneStates& lowPassLanes, CLaneStates& allPassLanes, const float* remainder,
             const CRampTables* tables, double* lowPassOut, double* allPassOut, int32_t n) noexcept
     {
-        const typename LowPass::CStreams lowIo{remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr};
-        const typename AllPass::CStreams allIo{remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr};
+        const CStreams lowIo{remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr};
+        const CStreams allIo{remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr};
         typename LowPass::CRegs lowRegs;
         typename AllPass::CRegs allRegs;
         typename LowPass::CWork lowWork;
@@ -1461,11 +1453,9 @@ struct TRampPassPair
         t = Pairs<Odd>(p, lowRegs, allRegs, lowIo, allIo, tables, n, lowLow, allLow, t);
         TailSteps<true, Odd>(LowPass::Last, n, t, lowRun, allRun);
         if (!LowPass::template Settle<true>(lowPassLanes, lowRegs, lowLow))
-            LowPass::template RunPass<false, Odd>(p, lowPassLanes, remainder, 1, nullptr, 0, nullptr, lowPassOut,
-                                                  nullptr, n, tables);
+            LowPass::template RunPass<false, Odd>(p, lowPassLanes, lowIo, n, tables);
         if (!AllPass::template Settle<true>(allPassLanes, allRegs, allLow))
-            AllPass::template RunPass<false, Odd>(p, allPassLanes, remainder, 1, nullptr, 0, nullptr, allPassOut,
-                                                  nullptr, n, tables);
+            AllPass::template RunPass<false, Odd>(p, allPassLanes, allIo, n, tables);
     }
 
     // Both passes' steady pairs from t, each pair of one pass beside that of the other (shared sets,
@@ -1473,7 +1463,7 @@ struct TRampPassPair
     template <bool Odd>
     __attribute__((target("avx2"), noinline)) static int32_t
     Pairs(const CPipeline& p, typename LowPass::CRegs& lowRegs, typename AllPass::CRegs& allRegs,
-          const typename LowPass::CStreams& lowIo, const typename AllPass::CStreams& allIo, const CRampTables* tables,
+          const CStreams& lowIo, const CStreams& allIo, const CRampTables* tables,
           int32_t n, __m256d& lowLow, __m256d& allLow, int32_t t) noexcept
     {
         const CRampTables own = *tables;
@@ -1494,8 +1484,7 @@ struct TRampPassPair
     }
 };
 
-using RunFunction = void (*)(const CPipeline&, CLaneStates&, const float*, int32_t, const float*, int32_t, double*,
-                             double*, double*, int32_t, const CRampTables*) noexcept;
+using RunFunction = void (*)(const CPipeline&, CLaneStates&, const CStreams&, int32_t, const CRampTables*) noexcept;
 
 // A pass is bound by the latency of its step's chains and by its loads rather than by its width: one
 // pass of all chains gives the processor independent chains to overlap, and its steady steps keep only
