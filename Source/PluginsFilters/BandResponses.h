@@ -6,7 +6,7 @@
 #include "Common/Pellit/Audio/DSP/FilterCascadeGainResponse.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/Math/FunctionsOperation.h"
-#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
 
 namespace Pellit::Audio::DSP {
 

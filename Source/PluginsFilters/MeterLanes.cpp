@@ -6,7 +6,7 @@
 #include <bit>
 #include <cmath>
 
-#include "PluginsFilters/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
 
 namespace PluginsFilters::ChannelParts {
 

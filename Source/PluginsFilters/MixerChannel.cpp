@@ -8,7 +8,7 @@
 
 #include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
 #include "Common/Pellit/DataModel/Objects/CurveInfo.h"
-#include "PluginsFilters/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
 #include "PluginsFilters/MeterTables.h"
 #include "PluginsFilters/ProductTexts.h"
 

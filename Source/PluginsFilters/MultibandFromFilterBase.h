@@ -15,10 +15,10 @@
 #include "Common/Pellit/Audio/DSP/LatencyDelay.h"
 #include "Common/Pellit/Containers/PointersValueVector.h"
 #include "Common/Pellit/Containers/ValueVector.h"
-#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
 #include "PluginsFilters/BandParamsLayout.h"
 #include "PluginsFilters/BandResponses.h"
-#include "PluginsFilters/CrossoverHandOver.h"
+#include "PluginsFilters/Crossover/CrossoverHandOver.h"
 
 namespace Pellit::Audio::DSP {
 

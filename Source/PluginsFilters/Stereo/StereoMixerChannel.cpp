@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
-#include "PluginsFilters/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
 #include "PluginsFilters/MeterTables.h"
 #include "PluginsFilters/ProductTexts.h"
 

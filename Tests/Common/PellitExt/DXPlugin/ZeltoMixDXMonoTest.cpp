@@ -11,7 +11,7 @@
 
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
 #include "Platform/DirectShow/TestHost.h"
-#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
 #include "PluginsFilters/MixerChannel.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/ZeltoMixerCore.h"

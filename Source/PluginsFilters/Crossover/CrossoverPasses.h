@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "PluginsFilters/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
 
 // The passes of the vector kernels, one instance per cascade length. Each length compiles in a
 // translation unit of its own (CrossoverPasses*.cpp): the unrolled passes of one length take minutes
@@ -50,15 +50,50 @@ __attribute__((target("avx2"), always_inline)) inline void TailSteps(int32_t las
         (runs.template Step<true, false, -1, Odd>(t), ...);
 }
 
+// How a pass's coefficients move: fixed; a ramp; a ramp whose allpass chain runs one pass of the
+// low-pass cascade instead, fed by the remainder or by the tables' input.
+enum class ERampPass
+{
+    none,
+    ramp,
+    lowPassOfRemainder,
+    lowPassOfTables
+};
+
+// The chains a pass runs and how its coefficients move.
+struct CPassShape
+{
+    bool lowPass = false;
+    bool allPass = false;
+    bool compensation = false;
+    ERampPass ramp = ERampPass::none;
+};
+
+// A pass's input and output streams.
+struct CStreams
+{
+    const float* remainder;
+    int32_t remStride;
+    const float* accumulator;
+    int32_t accStride;
+    double* lowPassOut;
+    double* allPassOut;
+    double* compensationOut;
+};
+
 // The same pass with the layout known at compile time: the vector loop unrolls and the states stay in
-// registers (or the compiler's spill slots) for the whole pass. RampMode: 0 fixed coefficients; 1 a
-// ramp; 2 and 3 a ramp whose allpass chain runs one pass of the low-pass cascade instead, fed by the
-// remainder (2) or by the tables' input (3).
-template <int32_t L, bool WithLowPass, bool WithAllPass, bool WithCompensation, int32_t RampMode = 0>
+// registers (or the compiler's spill slots) for the whole pass.
+template <int32_t L, CPassShape Shape>
 struct TFixedPass
 {
-    static constexpr bool Ramp = RampMode != 0;
-    static constexpr bool LowPassChain = RampMode >= 2;
+    static constexpr bool WithLowPass = Shape.lowPass;
+    static constexpr bool WithAllPass = Shape.allPass;
+    static constexpr bool WithCompensation = Shape.compensation;
+    static constexpr bool Ramp = Shape.ramp != ERampPass::none;
+    // Runs the low-pass cascade's first pass from the remainder, its second from the tables' input.
+    static constexpr bool FirstLowPass = Shape.ramp == ERampPass::lowPassOfRemainder;
+    static constexpr bool TablesInput = Shape.ramp == ERampPass::lowPassOfTables;
+    static constexpr bool LowPassChain = FirstLowPass || TablesInput;
     static constexpr bool WithSplit = WithLowPass || WithAllPass;
     static constexpr int32_t A = (2 * L + 3) / 4;
     static constexpr int32_t B = (L + 3) / 4;
@@ -76,7 +111,7 @@ struct TFixedPass
     static constexpr int32_t Last = Skew * (WithLowPass ? 2 * L - 1 : L - 1);
     // The passes of a low-pass cascade run apart (five stages and more: SplitRamp) and of its allpass:
     // their vectors are the allpass chain's, and their steady steps share one computation of each set
-    // (CRampTables::coefficients), run by the first pass (RampMode 2) before the other two.
+    // (CRampTables::coefficients), run by the first pass (FirstLowPass) before the other two.
     static constexpr bool SharesCoefficients = Ramp && !WithLowPass && L >= 5;
 
     static constexpr int32_t ChainOf(int32_t v) { return v < A ? 0 : (v < A + B ? 1 : 2); }
@@ -308,18 +343,6 @@ struct TFixedPass
             low = _mm256_min_pd(stepLow, low);
     }
 
-    // A pass's input and output streams.
-    struct CStreams
-    {
-        const float* remainder;
-        int32_t remStride;
-        const float* accumulator;
-        int32_t accStride;
-        double* lowPassOut;
-        double* allPassOut;
-        double* compensationOut;
-    };
-
     // Vector v's steps t and t + 1 of a pair from the set k in force on both: xa and xb its inputs there,
     // the states those of the vector after step t - 1. A speculative pair leaves its outputs unflushed and
     // folds them into watch (WatchWords); any other flushes them.
@@ -372,7 +395,8 @@ struct TFixedPass
             const int32_t v = VBegin + i;
             __m256d k[5], ka[5];
             RampCoefficients<Odd>(p, own, v, t, k);
-            TFixedPass<L, false, true, false, 1>::template RampCoefficients<Odd>(p, own, v, t, ka);
+            TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::ramp}>::template RampCoefficients<Odd>(
+                p, own, v, t, ka);
             double* const l = own.coefficients[0] + SharedAt(t, i);
             double* const a = own.coefficients[1] + SharedAt(t, i);
             _mm256_store_pd(l, k[0]);
@@ -401,10 +425,10 @@ struct TFixedPass
     {
         static_assert(Skew == 2 && !(Ramp && WithCompensation));
         static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
-        if constexpr (Shared && RampMode == 2)
+        if constexpr (Shared && FirstLowPass)
             ShareSets<Odd>(p, own, t + 2 * SharedAhead);
         __m256d xin0 = _mm256_setzero_pd(), xin1 = xin0, ain0 = xin0, ain1 = xin0;
-        if constexpr (RampMode == 3) {
+        if constexpr (TablesInput) {
             xin0 = _mm256_broadcast_sd(own.input + t);
             xin1 = _mm256_broadcast_sd(own.input + t + 1);
         } else if constexpr (WithSplit) {
@@ -489,7 +513,7 @@ struct TFixedPass
         const CRampTables own = Ramp ? *tables : CRampTables{};
         CRegs r = regs;
         __m256i watch = _mm256_set1_epi32(-1);
-        if constexpr (Shared && RampMode == 2)
+        if constexpr (Shared && FirstLowPass)
             if (t + 1 < n)
                 ShareFirstSets<Odd>(p, own, t);
         for (; t + 1 < n; t += 2)
@@ -527,28 +551,22 @@ struct TFixedPass
     // lies on it. Should any magnitude fall below the flush bound (zeros included, as a -0 would become
     // +0), the pass runs again with every flush from the same states, so the results are always those of
     // the flushed form.
-    __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder,
-                                                    int32_t remStride, const float* accumulator, int32_t accStride,
-                                                    double* lowPassOut, double* allPassOut, double* compensationOut,
+    __attribute__((target("avx2"))) static void Run(const CPipeline& p, CLaneStates& lanes, const CStreams& io,
                                                     int32_t n, const CRampTables* tables) noexcept
     {
         // Digital silence into resting filters makes zeros, which the speculation cannot tell from flushed
         // values: such passes run flushed at once rather than twice.
         const bool silent =
-            ((WithSplit && (RampMode == 3 ? tables->input[0] == 0.0 : remainder[0] == 0.0f)) ||
-             (WithCompensation && accumulator[0] == 0.0f)) &&
+            ((WithSplit && (TablesInput ? tables->input[0] == 0.0 : io.remainder[0] == 0.0f)) ||
+             (WithCompensation && io.accumulator[0] == 0.0f)) &&
             Resting(lanes);
         if (Ramp && p.odd) {
-            if (silent || !RunPass<true, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
-                                               allPassOut, compensationOut, n, tables))
-                RunPass<false, true>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
-                                     compensationOut, n, tables);
+            if (silent || !RunPass<true, true>(p, lanes, io, n, tables))
+                RunPass<false, true>(p, lanes, io, n, tables);
             return;
         }
-        if (silent || !RunPass<true, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
-                                            allPassOut, compensationOut, n, tables))
-            RunPass<false, false>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut,
-                                  compensationOut, n, tables);
+        if (silent || !RunPass<true, false>(p, lanes, io, n, tables))
+            RunPass<false, false>(p, lanes, io, n, tables);
     }
 
     static bool Resting(const CLaneStates& lanes) noexcept
@@ -570,7 +588,7 @@ struct TFixedPass
         const bool inside = t < n;
         double x = 0.0;
         if (WithSplit && inside) {
-            if constexpr (RampMode == 3)
+            if constexpr (TablesInput)
                 x = tables->input[t];
             else
                 x = remainder[static_cast<ptrdiff_t>(t) * remStride];
@@ -1332,16 +1350,13 @@ struct TFixedPass
 
     // False (lanes untouched) when a speculative pass met a magnitude below the flush bound.
     template <bool Speculative, bool Odd>
-    __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const float* remainder,
-                                                        int32_t remStride, const float* accumulator, int32_t accStride,
-                                                        double* lowPassOut, double* allPassOut, double* compensationOut,
+    __attribute__((target("avx2"))) static bool RunPass(const CPipeline& p, CLaneStates& lanes, const CStreams& io,
                                                         int32_t n, const CRampTables* tables) noexcept
     {
         if constexpr (!Ramp && Skew == 1)
             if (n >= FillSteps)
-                return RingPass<Speculative>(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut,
-                                             allPassOut, compensationOut, n);
-        const CStreams io{remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut};
+                return RingPass<Speculative>(p, lanes, io.remainder, io.remStride, io.accumulator, io.accStride,
+                                             io.lowPassOut, io.allPassOut, io.compensationOut, n);
         __m256d low = _mm256_set1_pd(1.0);
         CRegs r;
         CWork work;
@@ -1364,8 +1379,9 @@ struct TFixedPass
                         return false;
                 const ptrdiff_t at = n;
                 Drain(p, lanes, r,
-                      {nullptr, 0, nullptr, 0, WithLowPass ? lowPassOut + at : nullptr,
-                       WithAllPass ? allPassOut + at : nullptr, WithCompensation ? compensationOut + at : nullptr});
+                      {nullptr, 0, nullptr, 0, WithLowPass ? io.lowPassOut + at : nullptr,
+                       WithAllPass ? io.allPassOut + at : nullptr,
+                       WithCompensation ? io.compensationOut + at : nullptr});
                 return true;
             }
         }
@@ -1391,8 +1407,8 @@ struct TFixedPass
 template <int32_t L>
 struct TRampPassPair
 {
-    using LowPass = TFixedPass<L, false, true, false, 3>;
-    using AllPass = TFixedPass<L, false, true, false, 1>;
+    using LowPass = TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::lowPassOfTables}>;
+    using AllPass = TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::ramp}>;
     static constexpr int32_t V = AllPass::V, VBegin = AllPass::VBegin, Skew = AllPass::Skew;
     static_assert(LowPass::SharesCoefficients && AllPass::SharesCoefficients && LowPass::V == V &&
                   LowPass::Last == AllPass::Last && LowPass::VBegin == VBegin && AllPass::ChainOf(VBegin) == 1 &&
@@ -1407,8 +1423,8 @@ struct TRampPassPair
         // Silence into resting filters runs flushed at once (TFixedPass::Run), each pass on its own.
         if ((tables->input[0] == 0.0 && LowPass::Resting(lowPassLanes)) ||
             (remainder[0] == 0.0f && AllPass::Resting(allPassLanes)) || tables->coefficients[0] == nullptr) {
-            LowPass::Run(p, lowPassLanes, remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr, n, tables);
-            AllPass::Run(p, allPassLanes, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, tables);
+            LowPass::Run(p, lowPassLanes, {remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr}, n, tables);
+            AllPass::Run(p, allPassLanes, {remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr}, n, tables);
             return;
         }
         if (p.odd)
@@ -1422,8 +1438,8 @@ struct TRampPassPair
     RunBoth(const CPipeline& p, CLaneStates& lowPassLanes, CLaneStates& allPassLanes, const float* remainder,
             const CRampTables* tables, double* lowPassOut, double* allPassOut, int32_t n) noexcept
     {
-        const typename LowPass::CStreams lowIo{remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr};
-        const typename AllPass::CStreams allIo{remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr};
+        const CStreams lowIo{remainder, 1, nullptr, 0, nullptr, lowPassOut, nullptr};
+        const CStreams allIo{remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr};
         typename LowPass::CRegs lowRegs;
         typename AllPass::CRegs allRegs;
         typename LowPass::CWork lowWork;
@@ -1437,11 +1453,9 @@ struct TRampPassPair
         t = Pairs<Odd>(p, lowRegs, allRegs, lowIo, allIo, tables, n, lowLow, allLow, t);
         TailSteps<true, Odd>(LowPass::Last, n, t, lowRun, allRun);
         if (!LowPass::template Settle<true>(lowPassLanes, lowRegs, lowLow))
-            LowPass::template RunPass<false, Odd>(p, lowPassLanes, remainder, 1, nullptr, 0, nullptr, lowPassOut,
-                                                  nullptr, n, tables);
+            LowPass::template RunPass<false, Odd>(p, lowPassLanes, lowIo, n, tables);
         if (!AllPass::template Settle<true>(allPassLanes, allRegs, allLow))
-            AllPass::template RunPass<false, Odd>(p, allPassLanes, remainder, 1, nullptr, 0, nullptr, allPassOut,
-                                                  nullptr, n, tables);
+            AllPass::template RunPass<false, Odd>(p, allPassLanes, allIo, n, tables);
     }
 
     // Both passes' steady pairs from t, each pair of one pass beside that of the other (shared sets,
@@ -1449,7 +1463,7 @@ struct TRampPassPair
     template <bool Odd>
     __attribute__((target("avx2"), noinline)) static int32_t
     Pairs(const CPipeline& p, typename LowPass::CRegs& lowRegs, typename AllPass::CRegs& allRegs,
-          const typename LowPass::CStreams& lowIo, const typename AllPass::CStreams& allIo, const CRampTables* tables,
+          const CStreams& lowIo, const CStreams& allIo, const CRampTables* tables,
           int32_t n, __m256d& lowLow, __m256d& allLow, int32_t t) noexcept
     {
         const CRampTables own = *tables;
@@ -1470,8 +1484,7 @@ struct TRampPassPair
     }
 };
 
-using RunFunction = void (*)(const CPipeline&, CLaneStates&, const float*, int32_t, const float*, int32_t, double*,
-                             double*, double*, int32_t, const CRampTables*) noexcept;
+using RunFunction = void (*)(const CPipeline&, CLaneStates&, const CStreams&, int32_t, const CRampTables*) noexcept;
 
 // A pass is bound by the latency of its step's chains and by its loads rather than by its width: one
 // pass of all chains gives the processor independent chains to overlap, and its steady steps keep only
@@ -1487,14 +1500,15 @@ template <int32_t L, bool Ramp>
 CFixedPasses FixedFor(bool split, bool compensation)
 {
     if (!split)
-        return {nullptr, &TFixedPass<L, false, false, true>::Run};
+        return {nullptr, &TFixedPass<L, CPassShape{.compensation = true}>::Run};
     if constexpr (!Ramp) {
         if (compensation)
-            return {&TFixedPass<L, true, true, true>::Run, nullptr};
-        return {&TFixedPass<L, true, true, false>::Run, nullptr};
+            return {&TFixedPass<L, CPassShape{.lowPass = true, .allPass = true, .compensation = true}>::Run, nullptr};
+        return {&TFixedPass<L, CPassShape{.lowPass = true, .allPass = true}>::Run, nullptr};
     }
     // A ramp's coefficient work fills the registers of a pass on its own: its chains run apart.
-    return {&TFixedPass<L, true, false, false, Ramp>::Run, &TFixedPass<L, false, true, false, Ramp>::Run};
+    return {&TFixedPass<L, CPassShape{.lowPass = true, .ramp = ERampPass::ramp}>::Run,
+            &TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::ramp}>::Run};
 }
 
 using RampPairFunction = void (*)(const CPipeline&, CLaneStates&, CLaneStates&, const float*, const CRampTables*,
@@ -1510,7 +1524,8 @@ struct CSplitRampPasses
 template <int32_t L>
 CSplitRampPasses SplitRampFor() noexcept
 {
-    return {&TFixedPass<L, false, true, false, 2>::Run, &TRampPassPair<L>::Run};
+    return {&TFixedPass<L, CPassShape{.allPass = true, .ramp = ERampPass::lowPassOfRemainder}>::Run,
+            &TRampPassPair<L>::Run};
 }
 
 // Every pass for cascades of L stages. Defined out of the class, so that the extern declarations below

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
 
 // The vector form of a crossover pass. The sections of the low-pass cascade (run twice), of the
 // allpass and of the compensation allpass become the lanes of a few 4-wide vectors, skewed in time:

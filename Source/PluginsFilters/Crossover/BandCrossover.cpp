@@ -1,4 +1,4 @@
-#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "PluginsFilters/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
 
 namespace Pellit::Audio::DSP::Algorithm {
 

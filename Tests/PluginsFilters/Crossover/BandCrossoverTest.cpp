@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "PluginsFilters/BandCrossover.h"
-#include "PluginsFilters/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
 
 using namespace Pellit::Audio::DSP::Algorithm;
 

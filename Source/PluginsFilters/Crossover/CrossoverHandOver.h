@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
 
 namespace Pellit::Audio::DSP::Algorithm {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
 
 using namespace Pellit::Audio::DSP::Algorithm;
 

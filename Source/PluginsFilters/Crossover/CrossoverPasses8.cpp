@@ -1,4 +1,4 @@
-#include "PluginsFilters/CrossoverPasses.h"
+#include "PluginsFilters/Crossover/CrossoverPasses.h"
 
 namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
 

@@ -1,5 +1,5 @@
-#include "PluginsFilters/CrossoverKernels.h"
-#include "PluginsFilters/CrossoverPasses.h"
+#include "PluginsFilters/Crossover/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverPasses.h"
 
 #include <immintrin.h>
 
@@ -392,10 +392,10 @@ void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t
     // Pack makes a pipeline usable only for the orders the passes are built for.
     const CFixedPasses fixed = SelectFixed<false>(p.stages, remainder != nullptr, accumulator != nullptr);
     if (fixed.lowPass)
-        fixed.lowPass(p, lanes, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut,
+        fixed.lowPass(p, lanes, {remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut},
                       n, nullptr);
     if (fixed.allPass)
-        fixed.allPass(p, lanes, remainder, remStride, accumulator, accStride, nullptr, allPassOut, compensationOut, n,
+        fixed.allPass(p, lanes, {remainder, remStride, accumulator, accStride, nullptr, allPassOut, compensationOut}, n,
                       nullptr);
 }
 
@@ -408,7 +408,7 @@ void RunRamp(const CPipeline& p, CRampLanes& lanes, const float* remainder, cons
         const CSplitRampPasses passes = SelectSplitRamp(p.stages);
         if (!passes.lowPass1)
             return;
-        passes.lowPass1(p, lanes.lowPass[0], remainder, 1, nullptr, 0, nullptr, middle, nullptr, n, &tables);
+        passes.lowPass1(p, lanes.lowPass[0], {remainder, 1, nullptr, 0, nullptr, middle, nullptr}, n, &tables);
         CRampTables second = tables;
         second.input = middle;
         passes.rest(p, lanes.lowPass[1], lanes.split, remainder, &second, lowPassOut, allPassOut, n);
@@ -416,9 +416,9 @@ void RunRamp(const CPipeline& p, CRampLanes& lanes, const float* remainder, cons
     }
     const CFixedPasses fixed = SelectFixed<true>(p.stages, true, false);
     if (fixed.lowPass)
-        fixed.lowPass(p, lanes.split, remainder, 1, nullptr, 0, lowPassOut, allPassOut, nullptr, n, &tables);
+        fixed.lowPass(p, lanes.split, {remainder, 1, nullptr, 0, lowPassOut, allPassOut, nullptr}, n, &tables);
     if (fixed.allPass)
-        fixed.allPass(p, lanes.split, remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr, n, &tables);
+        fixed.allPass(p, lanes.split, {remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr}, n, &tables);
 }
 
 __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines,

@@ -1,4 +1,4 @@
-#include "PluginsFilters/CrossoverHandOver.h"
+#include "PluginsFilters/Crossover/CrossoverHandOver.h"
 
 #include <algorithm>
 #include <bit>

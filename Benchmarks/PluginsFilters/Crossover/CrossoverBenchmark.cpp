@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "PluginsFilters/BandCrossover.h"
+#include "PluginsFilters/Crossover/BandCrossover.h"
 
 namespace {
 
