@@ -9,10 +9,14 @@ set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 if(ZM_SANITIZE)
-    # gcc's "undefined" set leaves out float-cast-overflow: a float too large for its integer type.
-    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined,float-cast-overflow)
-    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+    # CI builds this configuration with clang, whose "undefined" set holds float-cast-overflow (a float too
+    # large for its integer type); gcc's leaves it out, so it is named for gcc.
+    set(checks address,undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        string(APPEND checks ",float-cast-overflow")
+    endif()
+    add_compile_options(-fsanitize=${checks} -fno-omit-frame-pointer -fno-sanitize-recover=${checks})
+    add_link_options(-fsanitize=${checks})
 endif()
 
 # ThreadSanitizer, for the by-hand sweep of the threaded code (Tools/tsan.sh); it cannot share a build with ASan.
@@ -29,11 +33,21 @@ if(ZM_WERROR)
     add_compile_options(-Werror)
 endif()
 
+# With ZM_FUZZ every object records the edges it runs, which guides libFuzzer; the fuzz targets' own sources
+# get libFuzzer's full set (cmake/Fuzz.cmake). Edges alone cost the tests that share the build little;
+# "full" adds comparison and indirect-call tracing everywhere, for long runs by hand in a build of their own.
+set(ZM_FUZZ_COVERAGE "edges" CACHE STRING "Coverage of the libraries under ZM_FUZZ: edges or full")
 if(ZM_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "ZM_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    if(ZM_FUZZ_COVERAGE STREQUAL "full")
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    elseif(ZM_FUZZ_COVERAGE STREQUAL "edges")
+        add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
+    else()
+        message(FATAL_ERROR "ZM_FUZZ_COVERAGE is edges or full, not '${ZM_FUZZ_COVERAGE}'")
+    endif()
 endif()
 
 # Packages found once at the top, so their imported targets are visible in every folder.
@@ -66,6 +80,23 @@ function(zm_library name)
     endif()
 endfunction()
 
+# gmock and gtest, precompiled once per test program of a clang build: parsing them was a third of a test
+# file's compile time. Not with gcc 12, which then reports false out-of-bounds copies in std::string's
+# operator+ (-Warray-bounds). ccache takes a precompiled header only with the sloppiness below and a clang
+# PCH without its timestamp.
+function(zm_precompile_test_headers name)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
+    target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    get_target_property(launcher ${name} CXX_COMPILER_LAUNCHER)
+    if(launcher MATCHES "ccache")
+        set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
+                                                                     ${launcher})
+    endif()
+endfunction()
+
 # zm_test(NAME [SOURCES ...] DEPS ...): one GoogleTest binary; every test case becomes a CTest test.
 # The main comes from Tests/Support: it points HOME and the XDG folders at a temporary folder.
 function(zm_test name)
@@ -78,6 +109,7 @@ function(zm_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_DEPS} ZMTestSupport GTest::gmock GTest::gtest)
+    zm_precompile_test_headers(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          PROPERTIES ENVIRONMENT "ZM_TEST_ROOT=${CMAKE_BINARY_DIR}/TestData")
 endfunction()
