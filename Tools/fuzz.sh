@@ -4,22 +4,24 @@
 # leaves the input that caused it in the build folder's artifacts/.
 #   Tools/fuzz.sh [seconds per target]    (default 5; ZM_FUZZ_BUILD_DIR and ZM_JOBS override the folder
 #                                          and the number of builds and runs at once)
+# The folder is by default the sanitizer build of Tools/test.sh, configured the same way, so the two share
+# every object. For long runs, a folder of its own with ZM_FUZZ_COVERAGE=full adds comparison tracing.
 # New inputs a run finds go to a scratch folder; to keep one, copy it into the target's corpus by hand.
 # A target with a <corpus>.dict file beside its corpus runs with that libFuzzer dictionary.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/Tools/setup.sh"
-build=${ZM_FUZZ_BUILD_DIR:-$root/build/fuzz}
+build=${ZM_FUZZ_BUILD_DIR:-$root/build/sanitize}
 seconds=${1:-5}
 jobs=${ZM_JOBS:-$(nproc)}
-launcher=()
 if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DZM_FUZZ=ON -DZM_WERROR=ON -DZM_BUILD_TESTS=OFF \
-    -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+coverage=()
+[ -n "${ZM_FUZZ_COVERAGE:-}" ] && coverage=(-DZM_FUZZ_COVERAGE="$ZM_FUZZ_COVERAGE")
+bash "$root/Tools/configure.sh" "$build" "$(command -v clang)" "$(command -v clang++)" -DZM_SANITIZE=ON -DZM_FUZZ=ON \
+    "${coverage[@]}"
 cmake --build "$build" -j "$jobs" --target ZMFuzzers
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

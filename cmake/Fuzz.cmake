@@ -11,6 +11,7 @@ function(zm_fuzzer name)
     target_link_libraries(${name} PRIVATE ${A_DEPS})
     # The tests' support doubles serve the fuzz targets too.
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Fuzz ${CMAKE_SOURCE_DIR}/Tests)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(ZMFuzzers ${name})
     set_property(GLOBAL APPEND PROPERTY ZM_FUZZER_LINES

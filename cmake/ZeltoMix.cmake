@@ -9,10 +9,14 @@ set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 if(ZM_SANITIZE)
-    # gcc's "undefined" set leaves out float-cast-overflow: a float too large for its integer type.
-    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined,float-cast-overflow)
-    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+    # CI builds this configuration with clang, whose "undefined" set holds float-cast-overflow (a float too
+    # large for its integer type); gcc's leaves it out, so it is named for gcc.
+    set(checks address,undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        string(APPEND checks ",float-cast-overflow")
+    endif()
+    add_compile_options(-fsanitize=${checks} -fno-omit-frame-pointer -fno-sanitize-recover=${checks})
+    add_link_options(-fsanitize=${checks})
 endif()
 
 # ThreadSanitizer, for the by-hand sweep of the threaded code (Tools/tsan.sh); it cannot share a build with ASan.
@@ -29,11 +33,21 @@ if(ZM_WERROR)
     add_compile_options(-Werror)
 endif()
 
+# With ZM_FUZZ every object records the edges it runs, which guides libFuzzer; the fuzz targets' own sources
+# get libFuzzer's full set (cmake/Fuzz.cmake). Edges alone cost the tests that share the build little;
+# "full" adds comparison and indirect-call tracing everywhere, for long runs by hand in a build of their own.
+set(ZM_FUZZ_COVERAGE "edges" CACHE STRING "Coverage of the libraries under ZM_FUZZ: edges or full")
 if(ZM_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "ZM_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    if(ZM_FUZZ_COVERAGE STREQUAL "full")
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    elseif(ZM_FUZZ_COVERAGE STREQUAL "edges")
+        add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
+    else()
+        message(FATAL_ERROR "ZM_FUZZ_COVERAGE is edges or full, not '${ZM_FUZZ_COVERAGE}'")
+    endif()
 endif()
 
 # Packages found once at the top, so their imported targets are visible in every folder.

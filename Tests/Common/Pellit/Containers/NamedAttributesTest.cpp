@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace Pellit::Containers;
 
@@ -71,7 +72,7 @@ TEST(NamedAttributes, CopiesAndAssignment)
     target.SetValue("old", "gone");
     target = static_cast<const IConstNamedAttributes&>(a);
     EXPECT_EQ(Contents(target), expected);
-    target = target;
+    target = std::as_const(target);
     EXPECT_EQ(Contents(target), expected);
 
     a.SetValue("x", "changed");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Pellit::Core;
@@ -86,7 +87,7 @@ TEST(CharString, SubstringsAndAssign)
 TEST(CharString, SelfAssignmentAndOverlap)
 {
     CCharString s("hello");
-    s = s;
+    s = std::as_const(s);
     EXPECT_EQ(s, "hello");
     s = s.c_str();
     EXPECT_EQ(s, "hello");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Common/Pellit/Core/CharString.h"
@@ -92,7 +93,7 @@ TEST_F(OwnershipTest, CopyWithCloneHoldsADifferentEqualObjectAndEmptyStaysEmpty)
     EXPECT_EQ(emptyCopy.Get(), nullptr);
     EXPECT_EQ(emptyCopy.GetOwned(), 1u);
 
-    copy = copy; // self-assignment clones before releasing
+    copy = std::as_const(copy); // self-assignment clones before releasing
     EXPECT_EQ(copy.Get()->Area(), 25);
     EXPECT_EQ(Square::alive, 2);
 }
@@ -123,7 +124,7 @@ TEST_F(OwnershipTest, ObjectItemOwnsItsObjectAndSharesItBetweenPointers)
         const IShape& viaConversion = *b.Get();
         EXPECT_EQ(viaConversion.Area(), 16);
 
-        a = a; // self-assignment keeps the item alive
+        a = std::as_const(a); // self-assignment keeps the item alive
         a = a.Get();
         EXPECT_EQ(item->GetRefCount(), 2);
         b = nullptr;

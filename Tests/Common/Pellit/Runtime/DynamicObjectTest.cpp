@@ -10,7 +10,7 @@ using Pellit::Core::TOwnership;
 class IFace
 {
 public:
-    static constexpr const char* InterfaceName = "IFace";
+    [[maybe_unused]] static constexpr const char* InterfaceName = "IFace";
     static constexpr const char* InterfaceId = "{5A5A5A5A-0000-4000-8000-00000000abcd}";
     virtual int Value() const = 0;
     virtual ~IFace() = default;

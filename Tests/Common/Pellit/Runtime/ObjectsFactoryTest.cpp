@@ -12,7 +12,7 @@ using namespace Pellit::Runtime;
 class IShape
 {
 public:
-    static constexpr const char* InterfaceName = "IShape";
+    [[maybe_unused]] static constexpr const char* InterfaceName = "IShape";
     static constexpr const char* InterfaceId = "{7E570000-0000-4000-8000-00000000000a}";
     virtual int Sides() const = 0;
     virtual ~IShape() = default;
@@ -21,7 +21,7 @@ public:
 class IOther
 {
 public:
-    static constexpr const char* InterfaceName = "IOther";
+    [[maybe_unused]] static constexpr const char* InterfaceName = "IOther";
     static constexpr const char* InterfaceId = "{7E570000-0000-4000-8000-00000000000b}";
     virtual ~IOther() = default;
 };

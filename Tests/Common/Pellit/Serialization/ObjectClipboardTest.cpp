@@ -98,7 +98,7 @@ public:
 class IPreset : public virtual Serialization::ITypeSerializable
 {
 public:
-    static constexpr const char* InterfaceName = "IClipTestPreset";
+    [[maybe_unused]] static constexpr const char* InterfaceName = "IClipTestPreset";
     static constexpr const char* InterfaceId = "{7C11B0A0-0000-4000-8000-0000000000a1}";
 };
 

@@ -349,7 +349,7 @@ TEST_F(DXiSoftSynthTest, ExtremeHostTimesKeepTheTransportFinite)
         frame->midiIn.clear();
         ASSERT_EQ(synth->OnStart(std::numeric_limits<LONG>::max()), S_OK);
         for (int loop = 0; loop < 4; ++loop) {
-            converter.samples = loop % 2 ? samples : -samples - 1;
+            converter.samples = loop % 2 ? samples : ~samples; // -samples - 1, without overflow at the minimum
             ASSERT_EQ(synth->OnLoop(0, std::numeric_limits<LONG>::max()), S_OK);
             Send({Controller(loop, 0, 7, 1)});
             Block(256);

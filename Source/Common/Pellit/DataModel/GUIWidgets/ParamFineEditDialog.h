@@ -18,7 +18,8 @@ namespace Pellit::DataModel::GUIWidgets {
 // selects all its text and gives it the focus. GUI thread.
 void PlaceFineEditBox(GUI::IWidget& content, GUI::Widgets::CTextEditBoxBase& editBox);
 
-class CGUISysParamFineEditDialog : public GUI::CWindow, private GUI::CWidgetEventsTarget
+// The events target is a protected base: a derived class constructs and destroys its virtual bases.
+class CGUISysParamFineEditDialog : public GUI::CWindow, protected GUI::CWidgetEventsTarget
 {
 public:
     explicit CGUISysParamFineEditDialog(Controls::IParamControl& control);

@@ -14,7 +14,8 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
-class CGUISysStringFineEditDialog : public GUI::CWindow, private GUI::CWidgetEventsTarget
+// The events target is a protected base: a derived class constructs and destroys its virtual bases.
+class CGUISysStringFineEditDialog : public GUI::CWindow, protected GUI::CWidgetEventsTarget
 {
 public:
     explicit CGUISysStringFineEditDialog(Objects::ICaptureString& string);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Pellit::DataModel::Objects;
 using namespace Pellit::DataModel::Objects::Testing;
 namespace Math = Pellit::Math;
@@ -77,7 +79,7 @@ TEST(CurveInfoTest, SelfCopyAndTextSettersNotify)
     curve.SetName("c");
     curve.SetComment(nullptr);
     EXPECT_EQ(curve.GetComment(), nullptr);
-    curve = curve;
+    curve = std::as_const(curve);
     EXPECT_EQ(listener.Count(), 3);
     EXPECT_STREQ(curve.GetName(), "c");
     EXPECT_EQ(curve.GetDefaultFunction().Evaluate(1), 0.0);

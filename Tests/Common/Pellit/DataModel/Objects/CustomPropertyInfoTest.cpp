@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace Pellit::DataModel::Objects;
 using namespace Pellit::DataModel::Objects::Testing;
@@ -82,7 +83,7 @@ TEST(CustomPropertyInfoTest, CopyFromReplacesValueAndFactoryWithOneNotification)
 
     target.CopyFrom(static_cast<const IConstCustomPropertyInfo*>(nullptr));
     EXPECT_EQ(listener.Count(), 1);
-    target = target;
+    target = std::as_const(target);
     EXPECT_STREQ(target.GetName(), "s");
 }
 

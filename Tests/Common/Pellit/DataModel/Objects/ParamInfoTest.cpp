@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace Pellit::DataModel;
 using namespace Pellit::DataModel::Objects;
@@ -135,7 +136,7 @@ TEST(ParamInfoTest, CopiesOwnClonesAndNeverShareListeners)
     EXPECT_DOUBLE_EQ(copy.GetPositionMapper()->ValueToPosition(3.4), 0.3);
     EXPECT_DOUBLE_EQ(fromFace.GetPositionMapper()->ValueToPosition(3.4), 0.3);
     // Self-assignment keeps everything usable.
-    copy = copy;
+    copy = std::as_const(copy);
     EXPECT_DOUBLE_EQ(copy.GetPositionMapper()->ValueToPosition(3.4), 0.3);
 }
 
@@ -171,11 +172,14 @@ TEST(ObjectInfoTest, SettersAndCopyFromNotifyEqualityComparesBothTexts)
     CObjectInfo other("x", "y");
     info.CopyFrom(other);
     EXPECT_EQ(listener.Count(), 3);
-    EXPECT_TRUE(info == other);
+    // Compared through the interface, as the operator is declared: C++20's reversed form would tie with it.
+    const IConstObjectInfo& infoFace = info;
+    const IConstObjectInfo& otherFace = other;
+    EXPECT_TRUE(info == otherFace);
     CObjectInfo copy(info);
-    EXPECT_TRUE(copy == info);
+    EXPECT_TRUE(copy == infoFace);
     copy.SetName("X");
-    EXPECT_FALSE(copy == info);
+    EXPECT_FALSE(copy == infoFace);
     EXPECT_EQ(listener.Count(), 3);
 
     CParamInfo nullTexts;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Pellit::DataModel::Objects;
 using namespace Pellit::DataModel::Objects::Testing;
 
@@ -70,7 +72,7 @@ TEST(ProductInfoTest, CopiesShareNothing)
     EXPECT_NE(copy.GetName(), source.GetName());
     EXPECT_STREQ(copy.GetName(), "N");
     EXPECT_STREQ(assigned.GetVersion(), "V");
-    source = source;
+    source = std::as_const(source);
     EXPECT_STREQ(source.GetLegalNotice(), "L");
 }
 

@@ -290,8 +290,10 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         return 1;
     case effProcessEvents: {
         const auto* events = static_cast<const VstEvents*>(ptr);
+        // The host allocates the block with room for all its events; the declared two are a minimum.
+        VstEvent* const* slots = events->events;
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
-            const auto* m = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+            const auto* m = reinterpret_cast<const VstMidiEvent*>(slots[i]);
             if (i == 0) {
                 logRecord.firstEventByteSize = m->byteSize;
                 logRecord.firstEventDelta = m->deltaFrames;

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Configures one build folder the way Tools/test.sh and Tools/fuzz.sh do:
+#   Tools/configure.sh BUILD C-COMPILER C++-COMPILER [cmake options...]
+# Ninja, warnings as errors, ccache when it is installed (paths relative to the clone, so another clone of the
+# same sources hits the same entries). A folder configured before with another compiler starts afresh: cmake
+# would otherwise drop the other options of the configure that changes it.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$1 cc=$2 cxx=$3
+shift 3
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+fi
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$cxx\$" "$build/CMakeCache.txt"; then
+    fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DZM_WERROR=ON \
+    "$@" "${launcher[@]}" >/dev/null
