@@ -50,7 +50,8 @@ const char* const kUsageText =
     "         --module M     builds the SKIN document as the editor of the plug-in module M does, in\n"
     "                        place of its own skin: the module's objects, defines and action types\n"
     "                        are there, its property page open as a host opens it; the skin's\n"
-    "                        messages are the log, an error fails. Not with the other options.\n"
+    "                        messages are the log, an error fails. SKIN documents only,\n"
+    "                        and none of the options below.\n"
     "         --state-in F   reads the model state file F into the persistent objects first.\n"
     "         --objects      then lists the model's objects sorted by id, one a line, as\n"
     "                        \"object ID KIND VALUE\" (KIND param, curve, surface, string, property,\n"
@@ -61,7 +62,8 @@ const char* const kUsageText =
     "         what it shows as the PNG file OUT, the only file it writes. A failed load prints the\n"
     "         messages and writes nothing (exit code 1). Actions that the skin runs do nothing.\n"
     "         --module M        builds it in the editor of the module M, as check does; then only\n"
-    "                           --ticks may follow, and the picture is the module's property page.\n"
+    "                           --ticks may follow, the picture is the module's property page and\n"
+    "                           the module's own action types are its real ones.\n"
     "         --state-in F      reads the model state file F into the persistent objects.\n"
     "         --set ID=VALUE    then writes VALUE into the model parameter or string ID.\n"
     "         --ticks N         then runs the model's timers N times, 50 ms of the skin's clock each\n"
@@ -199,8 +201,10 @@ int Check(int argc, char** argv)
         return UsageError("check needs one file");
     if (SkinTool::IsSkinDocument(options.file))
         return SkinTool::CheckSkin(options);
-    if (options.module != nullptr)
-        return UsageError("--module checks SKIN documents only");
+    if (options.module != nullptr) {
+        std::printf("error: %s: not a SKIN document\n", options.file);
+        return kFailed;
+    }
 
     CoreUtilities::CMemMessageLog log;
     CIdleTimers timers;

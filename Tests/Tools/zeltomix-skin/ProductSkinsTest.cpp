@@ -100,7 +100,10 @@ TEST(SkinToolModule, RefusesWhatTheModulesEditorCannotTake)
         {"objects", {"check", skin, "--module", ZM_MONO_MODULE, "--objects"}, "", 2},
         {"state", {"check", skin, "--module", ZM_MONO_MODULE, "--state-in", model}, "", 2},
         {"set", {"render", skin, "--module", ZM_MONO_MODULE, "--png", folder.path + "/x.png", "--set", "a=1"}, "", 2},
-        {"model document", {"check", model, "--module", ZM_MONO_MODULE}, "", 2},
+        {"model document",
+         {"check", model, "--module", ZM_MONO_MODULE},
+         "error: " + model + ": not a SKIN document\n",
+         1},
         {"no module", {"check", skin, "--module", folder.path + "/none.so"}, "error: " + folder.path + "/none.so: ", 1},
     };
     for (const Case& c : cases) {
