@@ -185,12 +185,12 @@ COutputWriter::~COutputWriter()
         sf_close(m_file);
 }
 
-bool COutputWriter::Open(int fd, const CSpec& spec, std::string& error)
+bool COutputWriter::Open(int fd, const COutputSettings& settings, std::string& error)
 {
     SF_INFO info{};
-    info.channels = spec.channels;
-    info.samplerate = spec.rate;
-    info.format = spec.format;
+    info.channels = settings.channels;
+    info.samplerate = settings.rate;
+    info.format = settings.format;
     m_file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!m_file) {
         ::close(fd);
@@ -198,16 +198,16 @@ bool COutputWriter::Open(int fd, const CSpec& spec, std::string& error)
         return false;
     }
     sf_command(m_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const int subtype = spec.format & SF_FORMAT_SUBMASK;
-    m_channels = spec.channels;
+    const int subtype = settings.format & SF_FORMAT_SUBMASK;
+    m_channels = settings.channels;
     m_integer = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_16 ||
                 subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
     // The filter streams float, whose 24-bit mantissa 24- and 32-bit integers hold exactly.
-    if (spec.dither && (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8))
+    if (settings.dither && (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8))
         m_ditherBits = subtype == SF_FORMAT_PCM_16 ? 16 : 8;
-    m_body = spec.bodyFrames;
-    m_keepTail = spec.keepTail;
-    m_skip = spec.skipFrames;
+    m_body = settings.bodyFrames;
+    m_keepTail = settings.keepTail;
+    m_skip = settings.skipFrames;
     return true;
 }
 

@@ -61,7 +61,7 @@ public:
     COutputWriter& operator=(const COutputWriter&) = delete;
     ~COutputWriter();
 
-    struct CSpec
+    struct COutputSettings
     {
         int channels = 1, rate = 44100;
         int format = 0; // SF_FORMAT_* type | subtype
@@ -70,7 +70,7 @@ public:
         int64_t skipFrames = 0; // dropped from the start (the latency --align removes)
         bool dither = true; // TPDF dither for integer subtypes of fewer bits than the float processing
     };
-    bool Open(int fd, const CSpec& spec, std::string& error);
+    bool Open(int fd, const COutputSettings& settings, std::string& error);
     bool Write(const float* samples, int64_t frames, std::string& error);
     // Writes what is due and closes the file (the descriptor too).
     bool Finish(std::string& error);

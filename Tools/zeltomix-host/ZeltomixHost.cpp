@@ -627,15 +627,15 @@ int CmdProcess(ProcessOptions o)
     if (subtype != format->subtype)
         Note(std::string(type->name) + " holds no " + format->name + " samples: writing " + SubtypeName(subtype));
     COutputWriter writer;
-    COutputWriter::CSpec spec;
-    spec.channels = wfx.nChannels;
-    spec.rate = static_cast<int>(wfx.nSamplesPerSec);
-    spec.format = type->major | subtype;
-    spec.bodyFrames = inInfo.frames;
-    spec.keepTail = o.fullTail;
-    spec.skipFrames = o.align ? latency : 0;
-    spec.dither = o.dither;
-    if (!writer.Open(outFile.ReleaseDescriptor(), spec, error))
+    COutputWriter::COutputSettings settings;
+    settings.channels = wfx.nChannels;
+    settings.rate = static_cast<int>(wfx.nSamplesPerSec);
+    settings.format = type->major | subtype;
+    settings.bodyFrames = inInfo.frames;
+    settings.keepTail = o.fullTail;
+    settings.skipFrames = o.align ? latency : 0;
+    settings.dither = o.dither;
+    if (!writer.Open(outFile.ReleaseDescriptor(), settings, error))
         return Fail("cannot write '" + o.out + "': " + error);
 
     hr = l.host.Pause();

@@ -80,6 +80,18 @@ void ReadState(const char* path, AppEngine::ISkinModel& model, Core::IMessageLog
         log.AddMessage(Core::IMessageLog::Error, (message + "cannot read the model state file").c_str(), 0);
         return;
     }
+    // A state of another build or another kind of file is read as far as it goes, but not silently.
+    const char* root = file.GetRootName();
+    if (root == nullptr || std::string(root) != "state")
+        log.AddMessage(Core::IMessageLog::Warning,
+                       (message + "the root element is '" + (root != nullptr ? root : "") + "', not 'state'").c_str(), 0);
+    int32_t version = -1;
+    if (file.ReadInt32("version", &version) && version != AppEngine::CModelState::Version)
+        log.AddMessage(Core::IMessageLog::Warning,
+                       (message + "a model state of version " + std::to_string(version) + "; this build writes " +
+                        std::to_string(AppEngine::CModelState::Version))
+                           .c_str(),
+                       0);
     AppEngine::CModelState state;
     if (!state.DeSerialize(file) && !state.HasReadProblems())
         log.AddMessage(Core::IMessageLog::Error, (message + "not a model state").c_str(), 0);

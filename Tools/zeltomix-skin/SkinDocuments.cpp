@@ -187,7 +187,7 @@ public:
         });
     }
 
-    // Prints the message boxes shown so far, each as "report: CAPTION" and its text lines indented.
+    // Prints the message boxes shown until now, each as "report: CAPTION" and its text lines indented.
     void PrintReports() const
     {
         for (const User::Testing::MessageBoxCall& report : reports) {

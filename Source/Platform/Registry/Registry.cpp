@@ -298,7 +298,9 @@ public:
         {
             std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
             m_store.Print(out);
+            // A full disk may show only at the flush or at the close.
             out.flush();
+            out.close();
             failed = !out;
         }
         std::error_code ec;

@@ -1,10 +1,12 @@
 #pragma once
 // Runs the skin tool as a process, as a skin author runs it, in temporary folders of its own.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +21,17 @@ struct ToolRun
     int code = -1;
 };
 
+// Bounds of one run: its address space and the size of the files it writes (0: the system's), and the
+// seconds after which it is ended.
+struct ToolLimits
+{
+    rlim_t memoryBytes = 0;
+    rlim_t fileBytes = 0;
+    unsigned seconds = 120;
+};
+
 // Runs the tool with args, stdout captured and stderr discarded; no shell, so formulas pass as written.
-inline ToolRun RunTool(const std::vector<std::string>& args)
+inline ToolRun RunTool(const std::vector<std::string>& args, const ToolLimits& limits = {})
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -32,7 +43,17 @@ inline ToolRun RunTool(const std::vector<std::string>& args)
         ::close(fds[1]);
         std::freopen("/dev/null", "w", stderr);
         // A run that hangs ends by the signal, which the run reports as code -1.
-        ::alarm(120);
+        ::alarm(limits.seconds);
+        if (limits.memoryBytes != 0) {
+            const rlimit memory{limits.memoryBytes, limits.memoryBytes};
+            ::setrlimit(RLIMIT_AS, &memory);
+        }
+        if (limits.fileBytes != 0) {
+            // A write past the bound fails as on a full disk instead of ending the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit file{limits.fileBytes, limits.fileBytes};
+            ::setrlimit(RLIMIT_FSIZE, &file);
+        }
         std::vector<char*> argv{const_cast<char*>(ZM_SKIN_TOOL)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

@@ -2,6 +2,8 @@
 
 #include "Common/Pellit/AngelScriptEngine/ConfinedFile.h"
 #include "Common/Pellit/AngelScriptEngine/OpenGLBinding.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptMemory.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptText.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Core/RefCountItem.h"
 
@@ -35,12 +37,14 @@ void PrepareLibraryOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        ScriptMemory::Install();
         asPrepareMultithread();
         std::atexit([] { asUnprepareMultithread(); });
     });
 }
 
 constexpr const char* BudgetExceededText = "Script execution budget exceeded";
+constexpr const char* MemoryExceededText = "Script memory budget exceeded";
 
 } // namespace
 
@@ -48,7 +52,8 @@ constexpr const char* BudgetExceededText = "Script execution budget exceeded";
 class CASEngine::CLogScope
 {
 public:
-    CLogScope(CASEngine& engine, Core::IMessageLog* log) : engine(engine), previous(engine.messageLog)
+    CLogScope(CASEngine& engine, Core::IMessageLog* log)
+        : engine(engine), previous(engine.messageLog), memory(engine.memoryAccount)
     {
         if (log != nullptr)
             engine.messageLog = log;
@@ -60,7 +65,49 @@ public:
 private:
     CASEngine& engine;
     Core::IMessageLog* previous;
+    ScriptMemory::CCurrent memory;
 };
+
+// One outermost call's share of the budget: the first scope of a nesting starts the budget again.
+class CASEngine::CBudgetScope
+{
+public:
+    explicit CBudgetScope(CASEngine& engine) : engine(engine), memory(engine.memoryAccount) { engine.EnterBudget(); }
+    CBudgetScope(const CBudgetScope&) = delete;
+    CBudgetScope& operator=(const CBudgetScope&) = delete;
+    ~CBudgetScope() { engine.LeaveBudget(); }
+
+private:
+    CASEngine& engine;
+    ScriptMemory::CCurrent memory;
+};
+
+void CASEngine::EnterBudget()
+{
+    if (budgetDepth++ > 0)
+        return;
+    linesLeft = executionBudget;
+    linesSinceClock = 0;
+    budgetExceeded = false;
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeBudgetMs);
+    ScriptMemory::ClearOver(memoryAccount);
+}
+
+bool CASEngine::TakeMessage()
+{
+    if (messagesAdded > MaxScriptMessages)
+        return false;
+    if (++messagesAdded <= MaxScriptMessages)
+        return true;
+    if (messageLog != nullptr)
+        messageLog->AddMessage(Core::IMessageLog::Error,
+                               ("Script messages stopped: more than " + std::to_string(MaxScriptMessages)).c_str(), 0);
+    return false;
+}
+
+void CASEngine::SetMemoryBudget(size_t bytes) noexcept { ScriptMemory::SetLimit(memoryAccount, bytes); }
+
+size_t CASEngine::GetMemoryUsed() const noexcept { return ScriptMemory::GetUsed(memoryAccount); }
 
 std::string WrapExpression(const std::string& code)
 {
@@ -108,18 +155,27 @@ bool CASEngine::CASScript::Evaluate(void* result, int typeId, Core::IMessageLog*
     return owner->Run(function, result, typeId) == asEXECUTION_FINISHED;
 }
 
-CASEngine::CASEngine() : random(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) % 4294967295ull)) {}
+CASEngine::CASEngine()
+    : random(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) % 4294967295ull)),
+      memoryAccount(ScriptMemory::NewAccount(DefaultMemoryBudget))
+{}
 
-CASEngine::~CASEngine() { Reset(); }
+CASEngine::~CASEngine()
+{
+    Reset();
+    ScriptMemory::ReleaseAccount(memoryAccount);
+}
 
 void CASEngine::CollectGarbageStep()
 {
+    CBudgetScope budget(*this);
     if (engine != nullptr)
         engine->GarbageCollect(asGC_ONE_STEP);
 }
 
 void CASEngine::CollectGarbage()
 {
+    CBudgetScope budget(*this);
     if (engine != nullptr)
         engine->GarbageCollect(asGC_FULL_CYCLE);
 }
@@ -142,8 +198,24 @@ void CASEngine::Reset()
     if (context != nullptr)
         context->Release();
     context = nullptr;
-    if (engine != nullptr)
-        engine->ShutDownAndRelease();
+    {
+        // Destructors of globals run here, under one budget.
+        CBudgetScope budget(*this);
+        shuttingDown = true;
+        // The shutdown itself runs what is left on contexts of the library's own, without a budget, so
+        // the modules (their globals) and the garbage go first.
+        if (engine != nullptr) {
+            while (engine->GetModuleCount() > 0)
+                engine->GetModuleByIndex(engine->GetModuleCount() - 1)->Discard();
+            engine->GarbageCollect(asGC_FULL_CYCLE);
+        }
+        for (asIScriptContext* spare : spareContexts)
+            spare->Release();
+        spareContexts.clear();
+        if (engine != nullptr)
+            engine->ShutDownAndRelease();
+        shuttingDown = false;
+    }
     engine = nullptr;
     builder.reset();
     module = nullptr;
@@ -154,14 +226,17 @@ void CASEngine::Reset()
 
 bool CASEngine::Initialize(Core::IMessageLog* log)
 {
+    PrepareLibraryOnce();
     CLogScope scope(*this, log);
     Reset();
-    PrepareLibraryOnce();
+    messagesAdded = 0;
 
     engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     if (engine == nullptr)
         return false;
     if (engine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL) < 0)
+        return false;
+    if (engine->SetContextCallbacks(RequestContext, ReturnContext, this) < 0)
         return false;
     engine->SetUserData(this);
 
@@ -261,7 +336,31 @@ bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
         return false;
     std::string osPath(path);
     std::replace(osPath.begin(), osPath.end(), '\\', '/');
-    return builder->AddSectionFromFile(osPath.c_str()) >= 0;
+    // Named as the builder names a file it reads, so that its includes resolve and repeat the same way.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(osPath, error).lexically_normal();
+    return AddCheckedFile(error ? osPath : absolute.string(), nullptr);
+}
+
+bool CASEngine::AddCheckedFile(const std::string& path, const char* includedFrom)
+{
+    std::string code;
+    std::string error;
+    if (!ReadScriptFile(path, code, error)) {
+        engine->WriteMessage(includedFrom != nullptr ? includedFrom : "", 0, 0, asMSGTYPE_ERROR,
+                             (error + ": " + path).c_str());
+        return false;
+    }
+    return builder->AddSectionFromMemory(path.c_str(), code.c_str(), static_cast<unsigned int>(code.size()), 0) >= 0;
+}
+
+bool CASEngine::CheckNesting(const char* sectionName, const char* code, size_t length)
+{
+    if (ScriptNestingDepth(code, length) <= MaxScriptNesting)
+        return true;
+    engine->WriteMessage(sectionName, 0, 0, asMSGTYPE_ERROR,
+                         ("Script code nested deeper than " + std::to_string(MaxScriptNesting) + " levels").c_str());
+    return false;
 }
 
 bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log)
@@ -269,13 +368,18 @@ bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Core
     CLogScope scope(*this, log);
     if (code == nullptr || !EnsureModule())
         return false;
-    return builder->AddSectionFromMemory(sectionName != nullptr ? sectionName : "", code,
-                                         static_cast<unsigned int>(std::strlen(code)), 0) >= 0;
+    const size_t length = std::strlen(code);
+    const char* section = sectionName != nullptr ? sectionName : "";
+    if (!CheckNesting(section, code, length))
+        return false;
+    return builder->AddSectionFromMemory(section, code, static_cast<unsigned int>(length), 0) >= 0;
 }
 
 bool CASEngine::BuildModule(Core::IMessageLog* log)
 {
     CLogScope scope(*this, log);
+    // The globals' initializers run inside the build, under one budget.
+    CBudgetScope budget(*this);
     if (!EnsureModule())
         return false;
     return builder->BuildModule() >= 0;
@@ -283,7 +387,7 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
 
 void CASEngine::SetFileFolders(std::vector<std::string> folders) { fileFolders = std::move(folders); }
 
-int CASEngine::IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder* builder, void* param)
+int CASEngine::IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder*, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
     std::string name(include);
@@ -301,7 +405,7 @@ int CASEngine::IncludeCallback(const char* include, const char* from, AngelScrip
                                    ("Include outside the allowed folders: " + std::string(include)).c_str());
         return -1;
     }
-    return builder->AddSectionFromFile(resolved.c_str());
+    return self->AddCheckedFile(resolved, from) ? 0 : -1;
 }
 
 asIScriptFunction* CASEngine::CompileLocal(const char* code, int returnTypeId, const char* sectionName, int line)
@@ -319,6 +423,8 @@ asIScriptFunction* CASEngine::CompileLocal(const char* code, int returnTypeId, c
     if (target == nullptr)
         return nullptr;
     const char* section = sectionName != nullptr && *sectionName != 0 ? sectionName : LocalScriptName;
+    if (!CheckNesting(section, code, std::strlen(code)))
+        return nullptr;
     asIScriptFunction* function = nullptr;
     if (target->CompileFunction(section, text.c_str(), line - 1, 0, &function) < 0) {
         if (function != nullptr)
@@ -384,10 +490,7 @@ int CASEngine::Run(asIScriptFunction* function, void* result, int resultTypeId)
         InstallCallbacks(runContext);
         fresh = true;
     }
-    if (!pushed) {
-        linesLeft = executionBudget;
-        budgetExceeded = false;
-    }
+    CBudgetScope budget(*this);
 
     int outcome = runContext->Prepare(function);
     if (outcome >= 0) {
@@ -411,7 +514,7 @@ int CASEngine::Run(asIScriptFunction* function, void* result, int resultTypeId)
 void CASEngine::MessageCallback(const asSMessageInfo* message, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    if (self->messageLog == nullptr)
+    if (self->messageLog == nullptr || !self->TakeMessage())
         return;
     if (message == nullptr) {
         self->messageLog->AddMessage(Core::IMessageLog::Info, "Unknown Error", 0);
@@ -436,7 +539,7 @@ void CASEngine::MessageCallback(const asSMessageInfo* message, void* param)
 void CASEngine::ExceptionCallback(asIScriptContext* exceptionContext, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    if (self->messageLog == nullptr)
+    if (self->messageLog == nullptr || !self->TakeMessage())
         return;
     const char* exception = exceptionContext->GetExceptionString();
     std::string text = "Exception: " + std::string(exception != nullptr ? exception : "");
@@ -448,31 +551,78 @@ void CASEngine::ExceptionCallback(asIScriptContext* exceptionContext, void* para
     self->messageLog->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);
 }
 
+asIScriptContext* CASEngine::RequestContext(asIScriptEngine* scriptEngine, void* param)
+{
+    auto* self = static_cast<CASEngine*>(param);
+    asIScriptContext* requested = nullptr;
+    if (!self->spareContexts.empty()) {
+        requested = self->spareContexts.back();
+        self->spareContexts.pop_back();
+    } else {
+        requested = scriptEngine->CreateContext();
+        if (requested == nullptr)
+            return nullptr;
+        self->InstallCallbacks(requested);
+    }
+    self->EnterBudget();
+    return requested;
+}
+
+void CASEngine::ReturnContext(asIScriptEngine*, asIScriptContext* returned, void* param)
+{
+    auto* self = static_cast<CASEngine*>(param);
+    if (returned == nullptr)
+        return;
+    self->LeaveBudget();
+    returned->Unprepare();
+    if (self->shuttingDown)
+        returned->Release();
+    else
+        self->spareContexts.push_back(returned);
+}
+
 void CASEngine::LineCallback(asIScriptContext* lineContext, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    if (self->executionBudget == 0)
-        return;
-    if (!self->budgetExceeded && self->linesLeft > 0) {
-        --self->linesLeft;
-        return;
-    }
-    if (!self->budgetExceeded && self->messageLog != nullptr) {
-        int column = 0;
-        const char* section = nullptr;
-        const int line = lineContext->GetLineNumber(0, &column, &section);
-        std::string text = "Exception: " + std::string(BudgetExceededText);
-        if (section != nullptr && *section != 0)
-            text += " in " + std::string(section) + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
-        self->messageLog->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);
+    if (!self->budgetExceeded) {
+        bool over = false;
+        if (self->executionBudget != 0) {
+            if (self->linesLeft > 0)
+                --self->linesLeft;
+            else
+                over = true;
+        }
+        bool collected = false;
+        if (!over && ++self->linesSinceClock >= 16) {
+            self->linesSinceClock = 0;
+            over = self->timeBudgetMs != 0 && std::chrono::steady_clock::now() > self->deadline;
+            asUINT tracked = 0;
+            self->engine->GetGCStatistics(&tracked);
+            collected = tracked > MaxCollectedObjects;
+        }
+        const bool memoryOver = !over && (collected || ScriptMemory::IsOver(self->memoryAccount));
+        if (!over && !memoryOver)
+            return;
+        if (self->messageLog != nullptr && self->TakeMessage()) {
+            int column = 0;
+            const char* section = nullptr;
+            const int line = lineContext->GetLineNumber(0, &column, &section);
+            std::string text = "Exception: " + std::string(memoryOver ? MemoryExceededText : BudgetExceededText);
+            if (section != nullptr && *section != 0)
+                text += " in " + std::string(section) + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
+            self->messageLog->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);
+        }
     }
     self->budgetExceeded = true;
     // An abort cannot be caught by the script, and every outer call of a nested one ends the same way.
     lineContext->Abort();
 }
 
-void CASEngine::ScriptPrint(const std::string& text)
+void CASEngine::ScriptPrint(ScriptStringArgument argument)
 {
+    const std::string text = ScriptString(argument);
+    if (!TakeMessage())
+        return;
     if (messageLog != nullptr) {
         messageLog->AddMessage(Core::IMessageLog::Info, text.c_str(), 0);
         return;
@@ -487,8 +637,9 @@ double CASEngine::ScriptRand(double min, double max)
     return min + (max - min) * r;
 }
 
-bool CASEngine::ScriptExec(const std::string& code)
+bool CASEngine::ScriptExec(ScriptStringArgument argument)
 {
+    const std::string code = ScriptString(argument);
     if (!EnsureModule())
         return false;
     asIScriptFunction* function = CompileLocal(code.c_str(), 0, nullptr, 0);
@@ -506,16 +657,18 @@ bool CASEngine::ScriptExecBytecode(const void* bytecode)
     return static_cast<const Bytecode*>(bytecode)->GetValue().Execute(nullptr);
 }
 
-void* CASEngine::ScriptCompile(const std::string& code)
+void* CASEngine::ScriptCompile(ScriptStringArgument argument)
 {
+    const std::string code = ScriptString(argument);
     IASScript* script = CompileScript(code.c_str(), nullptr, nullptr, 0);
     if (script == nullptr)
         return nullptr;
     return new Bytecode(script);
 }
 
-void* CASEngine::ScriptEval(const std::string& code)
+void* CASEngine::ScriptEval(ScriptStringArgument argument)
 {
+    const std::string code = ScriptString(argument);
     if (!EnsureModule())
         return nullptr;
     asIScriptFunction* function = CompileLocal(WrapExpression(code).c_str(), anyHandleTypeId, nullptr, 0);
@@ -538,8 +691,9 @@ void* CASEngine::ScriptEvalBytecode(const void* bytecode)
     return any;
 }
 
-void* CASEngine::ScriptCompileEval(const std::string& code)
+void* CASEngine::ScriptCompileEval(ScriptStringArgument argument)
 {
+    const std::string code = ScriptString(argument);
     IASScript* script = CompileTypedScript(WrapExpression(code).c_str(), anyHandleTypeId, nullptr);
     if (script == nullptr)
         return nullptr;

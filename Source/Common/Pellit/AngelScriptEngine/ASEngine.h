@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Common/Pellit/AngelScriptEngine/ScriptString.h"
+
 #include <angelscript.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -17,6 +20,8 @@ class IMessageLog;
 }
 
 namespace Pellit::AngelScriptEngine {
+
+class CScriptMemoryAccount;
 
 // The script library's names, which Debian's build keeps in a namespace of their own.
 using namespace AngelScript;
@@ -67,6 +72,18 @@ public:
     // The largest number of line callbacks (loop turns and calls) one outermost call may take before it is
     // aborted with an exception message.
     static constexpr uint64_t DefaultExecutionBudget = 50'000'000;
+    // The longest time one outermost call may take, in milliseconds: loop turns that do much native work
+    // (growing arrays, compiling) are cheap for the line count.
+    static constexpr uint32_t DefaultTimeBudgetMs = 10'000;
+    // The memory the engine's scripts and compiled code may hold. Array buffers past it are refused (the
+    // script gets "Out of memory"); other allocations past it end the call.
+    static constexpr size_t DefaultMemoryBudget = 256u << 20;
+    // The objects the garbage collector may track: its work to free a long chain of them grows with the
+    // square of their number, at every collection and at teardown.
+    static constexpr asUINT MaxCollectedObjects = 10000;
+    // The messages (print, exceptions, compiler messages) one engine adds to logs; past them one message
+    // says so and later ones are dropped.
+    static constexpr uint32_t MaxScriptMessages = 10000;
     // The script stack of one context, in bytes, and its depth of nested script calls.
     static constexpr asUINT MaxScriptStackBytes = 4u << 20;
     static constexpr asUINT MaxScriptCallDepth = 10000;
@@ -110,9 +127,18 @@ public:
     void SetFileFolders(std::vector<std::string> folders);
     const std::vector<std::string>& GetFileFolders() const noexcept { return fileFolders; }
 
-    // GUI thread: the line-callback budget of one outermost call (0: unbounded).
+    // GUI thread: the line-callback budget of one outermost call (0: unbounded). An outermost call is a
+    // call from outside any script of this engine, including the engine's own runs of global
+    // initializers (one budget for a whole build), destructors and garbage collection (one budget for a
+    // collection or a reset).
     void SetExecutionBudget(uint64_t lines) noexcept { executionBudget = lines; }
     uint64_t GetExecutionBudget() const noexcept { return executionBudget; }
+    // GUI thread: the time budget of one outermost call, in milliseconds (0: unbounded).
+    void SetTimeBudget(uint32_t milliseconds) noexcept { timeBudgetMs = milliseconds; }
+    // GUI thread: the memory budget in bytes.
+    void SetMemoryBudget(size_t bytes) noexcept;
+    // Any thread: the bytes the engine's library blocks and arrays hold.
+    size_t GetMemoryUsed() const noexcept;
 
     int GetAnyHandleTypeId() const noexcept { return anyHandleTypeId; }
 
@@ -121,16 +147,30 @@ public:
 
 private:
     class CLogScope;
+    class CBudgetScope;
     friend class CASScript;
     friend class CLogScope;
+    friend class CBudgetScope;
 
     static void MessageCallback(const asSMessageInfo* message, void* param);
     static void ExceptionCallback(asIScriptContext* context, void* param);
     static void LineCallback(asIScriptContext* context, void* param);
+    // The contexts the library asks for to initialize globals, destroy objects and collect garbage.
+    static asIScriptContext* RequestContext(asIScriptEngine* engine, void* param);
+    static void ReturnContext(asIScriptEngine* engine, asIScriptContext* context, void* param);
+    void EnterBudget();
+    // False once the engine has added MaxScriptMessages messages (the first refusal says so).
+    bool TakeMessage();
+    void LeaveBudget() noexcept { --budgetDepth; }
     static int IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder* builder,
                                void* param);
 
     bool RegisterScriptApi();
+    // Reads a checked script file (ScriptText.h) into the builder under its path; includedFrom names the
+    // including section in the message of a refusal.
+    bool AddCheckedFile(const std::string& path, const char* includedFrom);
+    // False, with an error message of the section, when the code nests too deeply to compile.
+    bool CheckNesting(const char* sectionName, const char* code, size_t length);
     void InstallCallbacks(asIScriptContext* context);
     asIScriptFunction* CompileLocal(const char* code, int returnTypeId, const char* sectionName, int line);
     // Runs a function; returns the execution result (asEXECUTION_FINISHED when it ran to its end), -1
@@ -139,14 +179,14 @@ private:
     void CopyResult(asIScriptContext* context, void* result, int typeId);
 
     // The script API, called with this engine as object.
-    void ScriptPrint(const std::string& text);
+    void ScriptPrint(ScriptStringArgument text);
     double ScriptRand(double min, double max);
-    bool ScriptExec(const std::string& code);
+    bool ScriptExec(ScriptStringArgument code);
     bool ScriptExecBytecode(const void* bytecode);
-    void* ScriptCompile(const std::string& code);
-    void* ScriptEval(const std::string& code);
+    void* ScriptCompile(ScriptStringArgument code);
+    void* ScriptEval(ScriptStringArgument code);
     void* ScriptEvalBytecode(const void* bytecode);
-    void* ScriptCompileEval(const std::string& code);
+    void* ScriptCompileEval(ScriptStringArgument code);
 
     void ForgetScript(CASScript* script) noexcept;
 
@@ -161,8 +201,17 @@ private:
     std::vector<std::string> fileFolders;
     std::vector<CASScript*> liveScripts;
     uint64_t executionBudget = DefaultExecutionBudget;
+    uint32_t timeBudgetMs = DefaultTimeBudgetMs;
     uint64_t linesLeft = 0;
+    uint32_t linesSinceClock = 0;
+    std::chrono::steady_clock::time_point deadline;
     bool budgetExceeded = false;
+    // Outermost calls in progress: the budget starts again only when none is.
+    int32_t budgetDepth = 0;
+    std::vector<asIScriptContext*> spareContexts;
+    bool shuttingDown = false;
+    CScriptMemoryAccount* memoryAccount = nullptr;
+    uint32_t messagesAdded = 0;
 };
 
 // Wraps the expression code so that it returns an any handle: unchanged when it contains "return",

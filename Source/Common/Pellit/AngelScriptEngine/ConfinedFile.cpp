@@ -1,10 +1,16 @@
 #include "Common/Pellit/AngelScriptEngine/ConfinedFile.h"
 
 #include "Common/Pellit/AngelScriptEngine/ASEngine.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptString.h"
 
 #include <scriptfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -18,7 +24,16 @@ bool Resolve(const fs::path& path, fs::path& out)
 {
     std::error_code error;
     out = fs::weakly_canonical(path, error);
-    return !error;
+    if (error)
+        return false;
+    // A link that leads nowhere keeps its name here, and opening through it would create its target.
+    fs::path prefix;
+    for (const fs::path& part : out) {
+        prefix /= part;
+        if (fs::is_symlink(fs::symlink_status(prefix, error)))
+            return false;
+    }
+    return true;
 }
 
 bool IsInside(const fs::path& candidate, const fs::path& folder)
@@ -47,8 +62,10 @@ public:
             delete this;
     }
 
-    int OpenConfined(const std::string& filename, const std::string& mode)
+    int OpenConfined(ScriptStringArgument filenameArgument, ScriptStringArgument modeArgument)
     {
+        const std::string filename = ScriptString(filenameArgument);
+        const std::string mode = ScriptString(modeArgument);
         asIScriptContext* context = asGetActiveContext();
         const CASEngine* owner =
             context != nullptr ? static_cast<const CASEngine*>(context->GetEngine()->GetUserData()) : nullptr;
@@ -58,12 +75,59 @@ public:
                 context->SetException("File access outside the allowed folders");
             return -1;
         }
-        return Open(resolved, mode);
+        if (file != nullptr)
+            Close();
+        const int fd = OpenChecked(resolved, mode, owner->GetFileFolders());
+        if (fd == -2 && context != nullptr)
+            context->SetException("File access outside the allowed folders");
+        if (fd < 0)
+            return -1;
+        file = ::fdopen(fd, mode == "r" ? "rb" : mode == "w" ? "wb" : "ab");
+        if (file == nullptr) {
+            ::close(fd);
+            return -1;
+        }
+        return 0;
     }
 
 private:
     CConfinedFile() = default;
     ~CConfinedFile() = default;
+
+    // The add-on's modes "r", "w" and "a" on a regular file that is no link and, as opened, lies inside
+    // the folders (a folder swapped for a link meanwhile is caught). -1 when it cannot be opened, -2 when
+    // the opened file lies outside.
+    static int OpenChecked(const std::string& path, const std::string& mode, const std::vector<std::string>& folders)
+    {
+        int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+        if (mode == "r")
+            flags |= O_RDONLY;
+        else if (mode == "w")
+            flags |= O_WRONLY | O_CREAT;
+        else if (mode == "a")
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+        else
+            return -1;
+        const int fd = ::open(path.c_str(), flags, 0666);
+        if (fd < 0)
+            return -1;
+        struct stat status;
+        std::error_code error;
+        const fs::path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+        int outcome = fd;
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+            outcome = -1;
+        else if (error || !std::any_of(folders.begin(), folders.end(), [&opened](const std::string& folder) {
+                     fs::path realFolder;
+                     return !folder.empty() && Resolve(fs::path(folder), realFolder) && IsInside(opened, realFolder);
+                 }))
+            outcome = -2;
+        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (mode == "w" && ::ftruncate(fd, 0) != 0))
+            outcome = -1;
+        if (outcome < 0)
+            ::close(fd);
+        return outcome;
+    }
 };
 
 } // namespace

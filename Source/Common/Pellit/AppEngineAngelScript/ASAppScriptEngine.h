@@ -20,7 +20,9 @@ class CASPendingCommand;
 
 // The script engine of one skin model: script files and snippets while the skin loads, the script
 // object model when the model is complete, and commands that run compiled snippets. GUI thread only.
-class CASAppScriptEngine : public virtual AppEngine::IAppScriptEngine, public virtual AppEngine::IScriptFileFolders
+class CASAppScriptEngine : public virtual AppEngine::IAppScriptEngine,
+                           public virtual AppEngine::IScriptFileFolders,
+                           public virtual AppEngine::IScriptMessageLog
 {
 public:
     // log (borrowed, may be null) receives what commands raise between the loader's calls.
@@ -51,6 +53,8 @@ public:
     // GUI thread: the folders the skin's scripts may open files in (its own folder, the user data folder),
     // in the skin's path form or the system's.
     void SetFileFolders(std::vector<std::string> folders) override;
+    // GUI thread: the log that receives what commands raise between the loader's calls.
+    void SetScriptMessageLog(Core::IMessageLog* log) override { engine.SetMessageLog(log); }
     // GUI thread: the line budget of one script call (0: unbounded).
     void SetExecutionBudget(uint64_t lines) { engine.SetExecutionBudget(lines); }
 

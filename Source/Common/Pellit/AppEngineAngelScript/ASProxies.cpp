@@ -1,5 +1,7 @@
 #include "Common/Pellit/AppEngineAngelScript/ASProxies.h"
 
+#include "Common/Pellit/AngelScriptEngine/ScriptString.h"
+
 #include "Common/Pellit/DataModel/Objects/Action.h"
 #include "Common/Pellit/DataModel/Objects/Collection.h"
 #include "Common/Pellit/Math/Function.h"
@@ -442,9 +444,9 @@ std::string StringAddProxy(const CASConstCaptureStringProxy* other, CASConstCapt
 {
     return StringText(self) + StringText(other);
 }
-std::string StringAddText(const std::string& other, CASConstCaptureStringProxy* self)
+std::string StringAddText(AngelScriptEngine::ScriptStringArgument other, CASConstCaptureStringProxy* self)
 {
-    return StringText(self) + other;
+    return StringText(self) + AngelScriptEngine::ScriptString(other);
 }
 
 CASCaptureStringProxy* StringSet(CASCaptureStringProxy* self, const std::string& text)
@@ -456,9 +458,9 @@ CASCaptureStringProxy* StringSet(CASCaptureStringProxy* self, const std::string&
     return self;
 }
 
-CASCaptureStringProxy* StringAssignText(const std::string& text, CASCaptureStringProxy* self)
+CASCaptureStringProxy* StringAssignText(AngelScriptEngine::ScriptStringArgument text, CASCaptureStringProxy* self)
 {
-    return StringSet(self, text);
+    return StringSet(self, AngelScriptEngine::ScriptString(text));
 }
 CASCaptureStringProxy* StringAssignProxy(const CASConstCaptureStringProxy* other, CASCaptureStringProxy* self)
 {
@@ -472,9 +474,9 @@ CASCaptureStringProxy* StringAddAssignProxy(const CASConstCaptureStringProxy* ot
 {
     return StringSet(self, StringText(self) + StringText(other));
 }
-CASCaptureStringProxy* StringAddAssignText(const std::string& text, CASCaptureStringProxy* self)
+CASCaptureStringProxy* StringAddAssignText(AngelScriptEngine::ScriptStringArgument text, CASCaptureStringProxy* self)
 {
-    return StringSet(self, StringText(self) + text);
+    return StringSet(self, StringText(self) + AngelScriptEngine::ScriptString(text));
 }
 
 double CurveCall(double x, CASConstCaptureCurveProxy* self)
@@ -721,8 +723,7 @@ void AddedStringGet(asIScriptGeneric* generic)
 void AddedStringSet(asIScriptGeneric* generic)
 {
     if (CASProxyBase* proxy = AddedMember(generic, ProxyString))
-        StringAssignText(*static_cast<const std::string*>(generic->GetArgObject(0)),
-                         static_cast<CASCaptureStringProxy*>(proxy));
+        StringAssignText(generic->GetArgObject(0), static_cast<CASCaptureStringProxy*>(proxy));
 }
 
 } // namespace

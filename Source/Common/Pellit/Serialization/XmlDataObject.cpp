@@ -1,25 +1,15 @@
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 
+#include "Common/Pellit/System/Files.h"
+
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace Pellit::Serialization {
 
 namespace {
-
-// Paths keep their stored form; the file system wants forward slashes.
-std::string ToSystemPath(const char* path)
-{
-    std::string systemPath(path);
-    for (char& c : systemPath)
-        if (c == '\\')
-            c = '/';
-    return systemPath;
-}
 
 // Appended to every parsed text: the parser ends quietly at an end tag outside the root and drops what
 // follows, so a text was read whole only when this element arrives last.
@@ -99,14 +89,10 @@ bool CXmlDataObject::LoadFile(const char* path)
     SetElement(nullptr);
     if (path == nullptr)
         return false;
-    std::ifstream file(ToSystemPath(path), std::ios::binary);
-    if (!file)
+    std::string text;
+    if (System::ReadRegularFile(path, MaxFileBytes, text) != System::EReadFile::Read)
         return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file.good() && !file.eof())
-        return false;
-    return ParseWhole(std::move(text).str());
+    return ParseWhole(std::move(text));
 }
 
 bool CXmlDataObject::Parse(const char* text, size_t length)
@@ -126,7 +112,11 @@ bool CXmlDataObject::SaveFile(const char* path) const
 {
     if (path == nullptr)
         return false;
-    return document->SaveFile(ToSystemPath(path).c_str(), false) == tinyxml2::XML_SUCCESS;
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    document->Print(&printer);
+    const int size = printer.CStrSize();
+    // The printed size counts the terminating NUL, which the file does not hold.
+    return System::WriteFileReplacing(path, printer.CStr(), size > 0 ? static_cast<size_t>(size - 1) : 0);
 }
 
 bool CXmlDataObject::PrintToString(char** text) const

@@ -24,10 +24,13 @@ public:
     ~CXmlDataObject() override;
 
     // Replace the document; true only when the new one parses and has a root element. The root's name
-    // is not checked here (see GetRootName).
+    // is not checked here (see GetRootName). A file is read only when it is a regular file of at most
+    // MaxFileBytes.
+    static constexpr size_t MaxFileBytes = 64u << 20;
     bool LoadFile(const char* path);
     bool Parse(const char* text, size_t length);
-    // The indented form.
+    // The indented form, written to a new file that replaces the old one only once it is complete; false
+    // (and the old file untouched) when any write, flush or close failed.
     bool SaveFile(const char* path) const;
     // The compact form, declaration included, as a new NUL-terminated text (new[], owned by the caller).
     bool PrintToString(char** text) const;

@@ -10,6 +10,7 @@
 #include "Common/Pellit/SkinEngine/Formula.h"
 #include "Common/Pellit/SkinEngine/ParametrizedCaptureObject.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
+#include "Common/Pellit/System/Files.h"
 #include "Common/Pellit/System/Path.h"
 
 #include <cstdio>
@@ -33,7 +34,7 @@ void Report(Core::IMessageLog* log, uint32_t level, const std::string& text)
 }
 
 // Larger script files are refused: the whole file is held in memory twice while it is preprocessed.
-constexpr long kMaxScriptFileBytes = 16L << 20;
+constexpr size_t kMaxScriptFileBytes = 16u << 20;
 
 bool IsQuotedLiteral(const std::string& text)
 {
@@ -142,25 +143,14 @@ bool CSkinModelFactory::OnFunctionInvokeAction(const Containers::IConstNamedAttr
 
 bool CSkinModelFactory::LoadScriptFile(const char* path, std::string& text, Core::IMessageLog* messageLog)
 {
-    text.clear();
     const std::string shown = Text(path);
-    std::unique_ptr<char[]> osPath(System::CPath(shown.c_str()).ToOSPath());
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(osPath ? osPath.get() : "", "rb"), &std::fclose);
-    if (!file) {
+    // Devices, FIFOs and folders are refused before anything is read from them.
+    const System::EReadFile read = System::ReadRegularFile(shown.c_str(), kMaxScriptFileBytes, text);
+    if (read == System::EReadFile::CannotOpen) {
         Report(messageLog, Core::IMessageLog::Error, "Failed to open file '" + shown + "'");
         return false;
     }
-    // A folder opens but has nothing to read.
-    std::error_code error;
-    bool ok = std::filesystem::is_regular_file(osPath.get(), error) && std::fseek(file.get(), 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file.get()) : -1;
-    ok = ok && size >= 0 && size <= kMaxScriptFileBytes && std::fseek(file.get(), 0, SEEK_SET) == 0;
-    if (ok && size > 0) {
-        text.resize(static_cast<size_t>(size));
-        ok = std::fread(text.data(), 1, text.size(), file.get()) == text.size();
-    }
-    if (!ok) {
-        text.clear();
+    if (read != System::EReadFile::Read) {
         Report(messageLog, Core::IMessageLog::Error, "Failed to load file '" + shown + "'");
         return false;
     }

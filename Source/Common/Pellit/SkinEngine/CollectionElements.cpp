@@ -240,12 +240,16 @@ void CSkinModelFactory::SetItemFactorySetup(std::function<void(CSkinModelFactory
 void CSkinModelFactory::SetCollectionItemContext(std::shared_ptr<CCollectionItemContext> context)
 {
     collectionItemContext = std::move(context);
+    if (collectionItemContext != nullptr && collectionItemContext->actionTypes != nullptr)
+        InheritCustomActionTypes(collectionItemContext->actionTypes);
 }
 
 std::shared_ptr<CCollectionItemContext> CSkinModelFactory::GetCollectionItemContext()
 {
-    if (collectionItemContext == nullptr)
+    if (collectionItemContext == nullptr) {
         collectionItemContext = std::make_shared<CCollectionItemContext>();
+        collectionItemContext->actionTypes = actionTypes;
+    }
     return collectionItemContext;
 }
 

@@ -58,11 +58,21 @@ System::IThreadInvoker* CLinkAppModel::GetThreadInvoker() { return InvokerOf(fac
 System::ITimerProvider* CLinkAppModel::GetTimerProvider() { return TimersOf(factory); }
 
 CCustomActionFactoryEntry::CCustomActionFactoryEntry(CSkinModelFactory& modelFactory, const char* type,
-                                                     ICustomActionFactory* factory, bool owned)
+                                                     std::shared_ptr<ICustomActionFactory> factory)
     : typeName(type),
-      factory(factory, owned ? 1u : 0u),
+      factory(std::move(factory)),
       modelFactory(modelFactory)
 {}
+
+std::shared_ptr<ICustomActionFactory> CCustomActionTypes::Find(const std::string& type) const
+{
+    for (const CCustomActionTypes* types = this; types != nullptr; types = types->inherited.get()) {
+        const auto found = types->own.find(type);
+        if (found != types->own.end())
+            return found->second;
+    }
+    return nullptr;
+}
 
 bool CCustomActionFactoryEntry::PreParse(const Containers::IConstNamedAttributes& attributes)
 {

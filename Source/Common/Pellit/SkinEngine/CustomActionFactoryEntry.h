@@ -5,6 +5,10 @@
 #include "Common/Pellit/Core/Ownership.h"
 #include "Common/Pellit/SkinEngine/CustomAction.h"
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 // How a custom action type takes part in the two model passes: in the pre-parse a temporary action
 // declares the ids it needs, in the parse its action joins the model and connects at MODEL close. All of
 // it runs on the parsing thread.
@@ -45,14 +49,15 @@ private:
 class CCustomActionFactoryEntry
 {
 public:
-    // owned: the factory goes with the entry. The model factory is borrowed and outlives the entry.
-    CCustomActionFactoryEntry(CSkinModelFactory& modelFactory, const char* type, ICustomActionFactory* factory,
-                              bool owned);
+    // The factory is shared with the registry that offers it; the model factory is borrowed and outlives
+    // the entry.
+    CCustomActionFactoryEntry(CSkinModelFactory& modelFactory, const char* type,
+                              std::shared_ptr<ICustomActionFactory> factory);
     CCustomActionFactoryEntry(const CCustomActionFactoryEntry&) = delete;
     CCustomActionFactoryEntry& operator=(const CCustomActionFactoryEntry&) = delete;
 
     const char* GetTypeName() const noexcept { return typeName.c_str(); }
-    ICustomActionFactory* GetFactory() const noexcept { return factory.Get(); }
+    ICustomActionFactory* GetFactory() const noexcept { return factory.get(); }
 
     // Called by the pre-parse handler of ACTION: a silenced temporary action connects to the recording
     // view, so every id it looks up becomes required. False when the factory makes no action.
@@ -63,8 +68,20 @@ public:
 
 private:
     Core::CCharString typeName;
-    Core::TOwnership<ICustomActionFactory> factory;
+    std::shared_ptr<ICustomActionFactory> factory;
     CSkinModelFactory& modelFactory;
+};
+
+// The custom action types a model factory offers the builds nested in its document (collection items,
+// sub-skins at any depth): its own, then those it inherits. Shared, so that a nested build made later
+// still finds them, and an unregistered type is gone for every build. Parsing thread.
+struct CCustomActionTypes
+{
+    // The factory of the type, or null.
+    std::shared_ptr<ICustomActionFactory> Find(const std::string& type) const;
+
+    std::unordered_map<std::string, std::shared_ptr<ICustomActionFactory>> own;
+    std::shared_ptr<const CCustomActionTypes> inherited;
 };
 
 // The link-time connection of one custom action, queued on the model factory's link command list.

@@ -1,5 +1,6 @@
 #include "Common/Pellit/SkinEngine/Defines.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,7 +8,20 @@
 
 namespace Pellit::AppEngine {
 
-bool ExpandDefines(const Containers::IConstNamedAttributes& table, Core::CCharString& text, char delimiter)
+namespace {
+
+bool Emptied(Core::CCharString& text, bool* tooLong)
+{
+    text = "";
+    if (tooLong != nullptr)
+        *tooLong = true;
+    return true;
+}
+
+} // namespace
+
+bool ExpandDefines(const Containers::IConstNamedAttributes& table, Core::CCharString& text, char delimiter,
+                   bool* tooLong)
 {
     const std::string source = text.c_str();
     size_t i = source.find(delimiter);
@@ -22,6 +36,10 @@ bool ExpandDefines(const Containers::IConstNamedAttributes& table, Core::CCharSt
         const char* value = table.GetValue(name.c_str());
         if (value == nullptr)
             continue;
+        const size_t length = std::strlen(value);
+        if (result.size() + (i - copy) + length > MaxExpandedLength) {
+            return Emptied(text, tooLong);
+        }
         if (copy < i)
             result.append(source, copy, i - copy);
         result += value;
@@ -30,6 +48,9 @@ bool ExpandDefines(const Containers::IConstNamedAttributes& table, Core::CCharSt
     }
     if (!replaced)
         return false;
+    if (result.size() + (source.size() - copy) > MaxExpandedLength) {
+        return Emptied(text, tooLong);
+    }
     if (copy < source.size())
         result.append(source, copy, std::string::npos);
     text = result.c_str();
@@ -37,14 +58,14 @@ bool ExpandDefines(const Containers::IConstNamedAttributes& table, Core::CCharSt
 }
 
 bool ExpandAttributes(const Containers::IConstNamedAttributes& table, Containers::INamedAttributes& attributes,
-                      char delimiter)
+                      char delimiter, bool* tooLong)
 {
     std::vector<std::pair<std::string, Core::CCharString>> changed;
     std::unique_ptr<Containers::IConstValueIterator<const char*>> names(attributes.GetNames());
     for (names->First(); !names->IsDone(); names->Next()) {
         const char* name = names->GetValue();
         Core::CCharString value = attributes.GetValue(name);
-        if (ExpandDefines(table, value, delimiter))
+        if (ExpandDefines(table, value, delimiter, tooLong))
             changed.emplace_back(name, value);
     }
     // Written after the walk: the set must not change under its iterator.

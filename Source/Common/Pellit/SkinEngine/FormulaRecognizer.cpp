@@ -4,7 +4,6 @@
 #include "FormulaParser.h"
 
 #include <cstring>
-#include <limits>
 
 namespace Pellit::AppEngine {
 
@@ -52,7 +51,7 @@ CFormulaRecognizer::CFormulaRecognizer(const char* text)
     if (text == nullptr)
         return;
     const size_t length = std::strlen(text);
-    if (length > std::numeric_limits<ANTLR3_UINT32>::max())
+    if (length > MaxLength)
         return;
     runtime = new Runtime;
     auto* bytes = reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(text));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ANTLR3_BASE_TREE_struct;
@@ -17,6 +18,8 @@ class CFormulaRecognizer
 public:
     // Deeper parenthesis nesting is refused before parsing: the parser recurses per level.
     static constexpr int32_t MaxNesting = 100;
+    // Longer texts are refused before lexing: every character costs the lexer's tokens hundreds of bytes.
+    static constexpr size_t MaxLength = 65536;
 
     // text must outlive the recognizer; null gives no tree.
     explicit CFormulaRecognizer(const char* text);

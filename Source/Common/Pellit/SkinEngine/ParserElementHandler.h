@@ -11,6 +11,9 @@ public:
     // attributes are mutable: the dispatch rewrites them before any handler sees them.
     virtual bool OnElementOpen(const char* name, Containers::INamedAttributes& attributes) = 0;
     virtual bool OnElementClose(const char* name) = 0;
+    // An attribute of the element name would have grown past MaxExpandedLength (Defines.h) by a
+    // substitution before dispatch, and was emptied.
+    virtual void OnValueTooLong(const char* /*name*/) {}
     virtual ~IParserElementHandler() = default;
 };
 

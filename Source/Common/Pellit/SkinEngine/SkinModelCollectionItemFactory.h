@@ -31,6 +31,8 @@ struct CCollectionItemContext
 
     // Run on each item's model factory before the content replays (to register further elements).
     std::function<void(CSkinModelFactory&)> setup;
+    // The custom action types of the document's factory, which every item's factory inherits.
+    std::shared_ptr<const CCustomActionTypes> actionTypes;
     int32_t liveItems = 0;
     int64_t liveReplayedElements = 0;
     // The log of the model factory whose close sequence builds items at the moment (the document's, or

@@ -551,19 +551,30 @@ void CSkinModelFactory::AddCollection(IModelCollectionPreCompile* collection)
 
 bool CSkinModelFactory::RegisterCustomActionFactory(const char* type, ICustomActionFactory* factory, bool owned)
 {
-    // Made first: an owned factory is destroyed with it on every refusal.
-    auto entry = std::make_unique<CCustomActionFactoryEntry>(*this, type, factory, owned);
-    if (type == nullptr || factory == nullptr)
+    // Held first: an owned factory is destroyed on every refusal.
+    std::shared_ptr<ICustomActionFactory> held =
+        owned ? std::shared_ptr<ICustomActionFactory>(factory)
+              : std::shared_ptr<ICustomActionFactory>(factory, [](ICustomActionFactory*) {});
+    if (type == nullptr || factory == nullptr || customActions.count(type) != 0)
         return false;
     factory->SetMessageLog(log);
-    return customActions.emplace(type, std::move(entry)).second;
+    actionTypes->own.emplace(type, held);
+    customActions.emplace(type, std::make_unique<CCustomActionFactoryEntry>(*this, type, std::move(held)));
+    return true;
 }
 
 bool CSkinModelFactory::UnregisterCustomActionFactory(const char* type)
 {
     if (type == nullptr || customActions.empty())
         return false;
+    actionTypes->own.erase(type);
     return customActions.erase(type) != 0;
+}
+
+void CSkinModelFactory::InheritCustomActionTypes(std::shared_ptr<const CCustomActionTypes> types)
+{
+    if (types.get() != actionTypes.get())
+        actionTypes->inherited = std::move(types);
 }
 
 CCustomActionFactoryEntry* CSkinModelFactory::FindCustomActionEntry(const char* type) const
@@ -571,7 +582,23 @@ CCustomActionFactoryEntry* CSkinModelFactory::FindCustomActionEntry(const char* 
     if (type == nullptr)
         return nullptr;
     auto found = customActions.find(type);
-    return found != customActions.end() ? found->second.get() : nullptr;
+    if (found != customActions.end())
+        return found->second.get();
+    // An inherited type gets an entry of this factory, made again whenever the registry's factory changed.
+    std::shared_ptr<ICustomActionFactory> factory =
+        actionTypes->inherited != nullptr ? actionTypes->inherited->Find(type) : nullptr;
+    auto cached = inheritedActions.find(type);
+    if (factory == nullptr) {
+        if (cached != inheritedActions.end())
+            inheritedActions.erase(cached);
+        return nullptr;
+    }
+    if (cached == inheritedActions.end() || cached->second->GetFactory() != factory.get())
+        cached = inheritedActions
+                     .insert_or_assign(type, std::make_unique<CCustomActionFactoryEntry>(
+                                                 const_cast<CSkinModelFactory&>(*this), type, std::move(factory)))
+                     .first;
+    return cached->second.get();
 }
 
 const ICustomActionFactory* CSkinModelFactory::FindCustomActionFactory(const char* type) const

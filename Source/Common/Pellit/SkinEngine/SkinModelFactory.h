@@ -87,8 +87,12 @@ public:
     // factory (the new one is destroyed when owned) and gives false.
     bool RegisterCustomActionFactory(const char* type, ICustomActionFactory* factory, bool owned);
     bool UnregisterCustomActionFactory(const char* type);
-    // The factory registered under the type, or null.
+    // The factory registered under the type (here or inherited), or null.
     const ICustomActionFactory* FindCustomActionFactory(const char* type) const;
+    // The types this factory offers to nested builds; a nested build's factory inherits them (collection
+    // items do so through their item context), its own registrations first.
+    std::shared_ptr<const CCustomActionTypes> GetCustomActionTypes() const { return actionTypes; }
+    void InheritCustomActionTypes(std::shared_ptr<const CCustomActionTypes> types);
 
     // Owners add defines here; they reach the parser when a pass begins.
     Containers::INamedAttributes& GetDefines() noexcept { return defines; }
@@ -328,6 +332,8 @@ private:
     bool preParsed = false;
     Containers::CNamedAttributes defines;
     std::unordered_map<std::string, std::unique_ptr<CCustomActionFactoryEntry>> customActions;
+    std::shared_ptr<CCustomActionTypes> actionTypes = std::make_shared<CCustomActionTypes>();
+    mutable std::unordered_map<std::string, std::unique_ptr<CCustomActionFactoryEntry>> inheritedActions;
     Core::ICapture* skinCapture = nullptr;
     bool itemFlag = false;
     // The attribute copies of the COLLECTION and FOREACH elements whose content the pre-parse records;

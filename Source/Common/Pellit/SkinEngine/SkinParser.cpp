@@ -116,9 +116,29 @@ public:
 
     void setDocumentLocator(const X::Locator* const locator) override { parser.locator = locator; }
 
-    // Thrown out of the reader to end a document that nests too deep.
+    // Thrown out of the reader to end a document that nests too deep or declares too large entities.
     struct CTooDeep
     {};
+
+    // Each use of an internal entity copies its text (the reader counts the uses, not their size), so
+    // large declarations are refused before any use.
+    static constexpr XMLSize_t MaxEntityLength = 4096;
+    static constexpr XMLSize_t MaxEntityTotal = 65536;
+
+    void internalEntityDecl(const XMLCh* const name, const XMLCh* const value) override
+    {
+        const XMLSize_t length = value != nullptr ? X::XMLString::stringLen(value) : 0;
+        entityTotal += length;
+        if (length > MaxEntityLength || entityTotal > MaxEntityTotal) {
+            Refuse("entity '" + TranscodeXML(name) + "' refused: entities hold at most " +
+                   std::to_string(MaxEntityLength) + " characters each and " + std::to_string(MaxEntityTotal) +
+                   " in all");
+            throw CTooDeep{};
+        }
+    }
+
+    // The characters of the internal entities the document being read declared.
+    XMLSize_t entityTotal = 0;
 
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const X::Attributes& attributes) override
@@ -284,7 +304,10 @@ bool CSkinParser::OnElementOpen(const char* name, Containers::INamedAttributes& 
                             ": you cannot redefine reserved elements. Please choose another name for your definition");
             result = false;
         } else {
-            ExpandAttributes(defines, attributes, '$');
+            bool tooLong = false;
+            ExpandAttributes(defines, attributes, '$', &tooLong);
+            if (tooLong)
+                OnValueTooLong(name);
             defineParser.Define(name, attributes);
         }
     } else if (templateRecording) {
@@ -313,7 +336,10 @@ bool CSkinParser::OnElementOpen(const char* name, Containers::INamedAttributes& 
             OnElementOpen(baseType.c_str(), attributes);
             return true;
         }
-        ExpandAttributes(defines, attributes, '$');
+        bool tooLong = false;
+        ExpandAttributes(defines, attributes, '$', &tooLong);
+        if (tooLong)
+            OnValueTooLong(name);
         if (IParsedTemplate* tmpl = templateParser.GetTemplates().Find(name)) {
             result = OpenTemplateInstance(name, *tmpl, attributes);
         } else if (recordingParser != nullptr && recordingDepth >= 0) {
@@ -450,6 +476,10 @@ bool CSkinParser::OnElementClose(const char* name)
 void CSkinParser::ReleaseLocalVariables()
 {
     while (!localVariables.empty() && localVariables.back().depth > elementDepth) {
+        if (const char* held = defines.GetValue(localVariables.back().name.c_str())) {
+            const size_t length = std::strlen(held);
+            definedBytes = definedBytes > length ? definedBytes - length : 0;
+        }
         defines.Remove(localVariables.back().name.c_str());
         localVariables.pop_back();
     }
@@ -457,10 +487,34 @@ void CSkinParser::ReleaseLocalVariables()
 
 // ---- defines and includes
 
+void CSkinParser::OnValueTooLong(const char* name)
+{
+    success = false;
+    // Once per parse: a value that doubles in a REPEAT would report at every later turn.
+    if (tooLongReported)
+        return;
+    tooLongReported = true;
+    Log(kError, "line " + std::to_string(GetCurrentLine()) + ": " + (name != nullptr ? name : "") +
+                    ": a value would be longer than " + std::to_string(MaxExpandedLength) +
+                    " bytes after substitution (" + RelativeFile() + ")");
+}
+
 void CSkinParser::SetDefine(const char* name, const char* value)
 {
-    if (name != nullptr && name[0] != '\0')
-        defines.SetValue(name, value != nullptr ? value : "");
+    if (name == nullptr || name[0] == '\0')
+        return;
+    const char* earlier = defines.GetValue(name);
+    const size_t before = earlier != nullptr ? std::strlen(earlier) : 0;
+    const size_t after = value != nullptr ? std::strlen(value) : 0;
+    if (after > before && (after > MaxExpandedLength || definedBytes + (after - before) > MaxDefinedBytes)) {
+        success = false;
+        Log(kError, "line " + std::to_string(GetCurrentLine()) + ": " + name + ": not defined, the defined values "
+                        "would hold more than " + std::to_string(MaxDefinedBytes) + " bytes or one more than " +
+                        std::to_string(MaxExpandedLength) + " (" + RelativeFile() + ")");
+        return;
+    }
+    definedBytes = definedBytes + after - before;
+    defines.SetValue(name, value != nullptr ? value : "");
 }
 
 void CSkinParser::SetFileDefines()
@@ -767,15 +821,18 @@ void CSkinParser::PreprocessText(const char* text, char** result)
     size_t first = substitutionStack.size();
     while (first > 0 && substitutionStack[first - 1] != nullptr)
         --first;
+    bool tooLong = false;
     for (size_t i = first; i < substitutionStack.size(); ++i) {
         char* expanded = nullptr;
-        substitutionStack[i]->ExpandText(current, &expanded);
+        tooLong = !substitutionStack[i]->ExpandText(current, &expanded) || tooLong;
         delete[] current;
         current = expanded;
     }
     Core::CCharString value(current);
     delete[] current;
-    ExpandDefines(defines, value, '$');
+    ExpandDefines(defines, value, '$', &tooLong);
+    if (tooLong)
+        OnValueTooLong(currentElementName.c_str());
     *result = NewText(value.c_str());
 }
 
@@ -1041,6 +1098,8 @@ void CSkinParser::ResetParseState()
     recursionReported.clear();
     includedFiles = 0;
     includeLimitReported = false;
+    tooLongReported = false;
+    definedBytes = 0;
 }
 
 bool CSkinParser::InitEngine(EngineState& state)
@@ -1082,7 +1141,9 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
     bool result = false;
     const void* savedLocator = locator;
     const int32_t savedDepth = sax->depth;
+    const XMLSize_t savedEntities = sax->entityTotal;
     sax->depth = 0;
+    sax->entityTotal = 0;
     try {
         X::SecurityManager security; // outlives the reader that points at it
         security.setEntityExpansionLimit(kEntityExpansionLimit);
@@ -1094,6 +1155,7 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
         reader->setErrorHandler(sax.get());
         reader->setLexicalHandler(sax.get());
         reader->setEntityResolver(sax.get());
+        reader->setDeclarationHandler(sax.get());
         if (text != nullptr) {
             X::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text), std::strlen(text), "", false);
             reader->parse(source);
@@ -1112,6 +1174,7 @@ bool CSkinParser::RunReader(const char* text, const char* systemId)
         success = false;
     locator = savedLocator;
     sax->depth = savedDepth;
+    sax->entityTotal = savedEntities;
     return result;
 }
 

@@ -174,6 +174,7 @@ public:
 
     bool OnElementOpen(const char* name, Containers::INamedAttributes& attributes) override;
     bool OnElementClose(const char* name) override;
+    void OnValueTooLong(const char* name) override;
 
     // The reserved elements' handlers.
     bool OnInclude(const Containers::IConstNamedAttributes& attributes);
@@ -199,6 +200,8 @@ public:
     static constexpr int32_t MaxAliasChain = 64;
     // Elements of one file nested deeper than this end the file's parse with an error.
     static constexpr int32_t MaxNesting = 1024;
+    // The bytes that the values a parse defines (VARIABLE, LOCAL_VARIABLE) may hold at once.
+    static constexpr size_t MaxDefinedBytes = 64u << 20;
 
     // The SAX side; the reader calls these during a parse.
     class CSaxHandler;
@@ -281,6 +284,9 @@ private:
     std::unordered_set<std::string> recursionReported;
     int32_t includedFiles = 0;
     bool includeLimitReported = false;
+    bool tooLongReported = false;
+    // The bytes of the values SetDefine holds in this parse.
+    size_t definedBytes = 0;
 };
 
 } // namespace Pellit::AppEngine

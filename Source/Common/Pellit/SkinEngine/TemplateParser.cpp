@@ -27,10 +27,10 @@ char* NewText(const Core::CCharString& text)
 
 // The attributes of node with every value substituted against parameters.
 Containers::CNamedAttributes Substituted(const Containers::IConstNamedAttributes& attributes,
-                                         const Containers::IConstNamedAttributes& parameters)
+                                         const Containers::IConstNamedAttributes& parameters, bool& tooLong)
 {
     Containers::CNamedAttributes result(attributes);
-    ExpandAttributes(parameters, result, '$');
+    ExpandAttributes(parameters, result, '$', &tooLong);
     return result;
 }
 
@@ -208,7 +208,10 @@ bool CParsedTemplateNodeInstance::Run(const Containers::IConstNamedAttributes& p
         if (limit != nullptr && !limit->Enter(node.GetAttributes().GetCount()))
             return true;
         entered = limit != nullptr;
-        Containers::CNamedAttributes attributes = Substituted(node.GetAttributes(), parameters);
+        bool tooLong = false;
+        Containers::CNamedAttributes attributes = Substituted(node.GetAttributes(), parameters, tooLong);
+        if (tooLong)
+            handler.OnValueTooLong(node.GetName());
         handler.OnElementOpen(node.GetName(), attributes);
     }
     if (!RunChildren(parameters))
@@ -265,11 +268,13 @@ CParsedTemplateRootNodeInstance::~CParsedTemplateRootNodeInstance()
     --root.instanceCount;
 }
 
-void CParsedTemplateRootNodeInstance::ExpandText(const char* text, char** result) const
+bool CParsedTemplateRootNodeInstance::ExpandText(const char* text, char** result) const
 {
     Core::CCharString copy(text != nullptr ? text : "");
-    ExpandDefines(parameters, copy, '$');
+    bool tooLong = false;
+    ExpandDefines(parameters, copy, '$', &tooLong);
     *result = NewText(copy);
+    return !tooLong;
 }
 
 // ---- map

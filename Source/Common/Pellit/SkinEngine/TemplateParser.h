@@ -60,8 +60,9 @@ class IParsedTemplateInstance
 public:
     // Replays up to the content placeholder or to the end; true when the replay is complete.
     virtual bool Continue() = 0;
-    // text with the instance's parameters substituted, as a new[] text the caller frees.
-    virtual void ExpandText(const char* text, char** result) const = 0;
+    // text with the instance's parameters substituted, as a new[] text the caller frees; false (and
+    // an empty text) when the result would be longer than MaxExpandedLength.
+    virtual bool ExpandText(const char* text, char** result) const = 0;
     virtual ~IParsedTemplateInstance() = default;
 };
 
@@ -189,7 +190,7 @@ public:
     ~CParsedTemplateRootNodeInstance() override;
 
     bool Continue() override { return RunChildren(parameters); }
-    void ExpandText(const char* text, char** result) const override;
+    bool ExpandText(const char* text, char** result) const override;
 
 private:
     CTemplateRootNode& root;

@@ -1,5 +1,6 @@
 #include "Common/Pellit/System/Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +230,47 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size)
     if (!ok)
         ::unlink(temporary.c_str());
     return ok;
+}
+
+EReadFile ReadRegularFile(const char* path, size_t maxBytes, std::string& text)
+{
+    text.clear();
+    if (path == nullptr || *path == '\0')
+        return EReadFile::CannotOpen;
+    // Opening a FIFO for reading would wait for a writer; the check below refuses it.
+    const int fd = ::open(OSForm(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return EReadFile::CannotOpen;
+    struct stat status;
+    EReadFile result = EReadFile::Read;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        result = EReadFile::NotRegular;
+    else if (static_cast<unsigned long long>(status.st_size) > maxBytes)
+        result = EReadFile::TooLarge;
+    if (result == EReadFile::Read) {
+        text.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        bool failed = false;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n > 0)
+                done += static_cast<size_t>(n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else {
+                failed = n < 0;
+                break;
+            }
+        }
+        // A file that shrank meanwhile is read as far as it goes; one that grew is cut at its checked size.
+        text.resize(done);
+        if (failed)
+            result = EReadFile::ReadFailed;
+    }
+    ::close(fd);
+    if (result != EReadFile::Read)
+        text.clear();
+    return result;
 }
 
 bool DeleteFolder(const char* path)

@@ -4,6 +4,7 @@
 // operating system's form inside each call. Strings handed out are new[] arrays freed by the caller.
 
 #include <cstddef>
+#include <string>
 
 namespace Pellit::System {
 
@@ -21,6 +22,11 @@ bool DeleteFileAt(const char* path);
 // leaves either the old file or the complete new one, never a half-written file. An existing file keeps
 // its permissions. False (and path untouched) on any failure.
 bool WriteFileReplacing(const char* path, const void* data, size_t size);
+// Why ReadRegularFile gave no text.
+enum class EReadFile { Read, CannotOpen, NotRegular, TooLarge, ReadFailed };
+// Reads a whole regular file of at most maxBytes into text. Devices, FIFOs and folders are refused
+// without blocking; a final symbolic link is followed. Any calling thread.
+EReadFile ReadRegularFile(const char* path, size_t maxBytes, std::string& text);
 // Empty folders only.
 bool DeleteFolder(const char* path);
 // Symbolic links inside the tree are removed, never followed.

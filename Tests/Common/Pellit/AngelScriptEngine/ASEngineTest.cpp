@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -164,6 +165,19 @@ TEST_F(ASEngineTest, ExecRunsNestedAndReturnsToTheCaller)
     ASSERT_TRUE(
         EvaluateToDouble(engine, "bytecode@ b = compile(\"counter = 100;\"); exec(b); return any(counter);", value));
     EXPECT_EQ(value, 100.0);
+    // Native functions called from nested code get their arguments whole.
+    log.entries.clear();
+    EXPECT_TRUE(Exec("string s = \"nested \"; exec(\"print(\\\"inner\\\"); print(\" + \"\\\"\" + s + \"x\\\");\");"
+                     "any@ a = eval(\"1\"); print(\"outer\");",
+                     &log))
+        << log.All();
+    EXPECT_EQ(log.All(), "inner\nnested x\nouter\n");
+    log.entries.clear();
+    EXPECT_TRUE(Exec("int a = 1; exec(\"int b = 2; string t = \\\"local\\\"; print(t); int c = 3; string u = t + c; print(u);\");"
+                     "exec(\"print(\\\"x\\\" + 1);\");",
+                     &log))
+        << log.All();
+    EXPECT_EQ(log.All(), "local\nlocal3\nx1\n");
 }
 
 TEST_F(ASEngineTest, ExecOfASyntaxErrorNamesTheLocalSection)
@@ -255,3 +269,95 @@ TEST_F(ASEngineTest, ACommandRunsItsScriptAndNothingWithout)
 }
 
 } // namespace
+
+// Code the library runs on its own contexts (global initializers at a build, destructors of globals
+// at a reset and of objects at a collection) has the same budget as a call.
+TEST_F(ASEngineTest, InitializersDestructorsAndCollectionsRunUnderTheBudget)
+{
+    engine.SetExecutionBudget(100000);
+    ASSERT_TRUE(engine.AddScriptSection("init", "int Forever() { while (true) {} return 0; } int g = Forever();", &log));
+    EXPECT_FALSE(engine.BuildModule(&log));
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+
+    // Ten loops in ten initializers share the build's budget, so the build ends after the first.
+    ASSERT_TRUE(engine.Initialize(nullptr));
+    engine.SetExecutionBudget(100000);
+    std::string many = "int Spin() { for (int i = 0; i < 60000; ++i) {} return 0; }";
+    for (int i = 0; i < 10; ++i)
+        many += " int g" + std::to_string(i) + " = Spin();";
+    ASSERT_TRUE(engine.AddScriptSection("many", many.c_str(), nullptr));
+    log.entries.clear();
+    EXPECT_FALSE(engine.BuildModule(&log));
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+
+    ASSERT_TRUE(engine.Initialize(nullptr));
+    engine.SetExecutionBudget(100000);
+    engine.SetMessageLog(&log);
+    ASSERT_TRUE(engine.AddScriptSection("dtor", "class Stuck { ~Stuck() { while (true) {} } } Stuck global;"
+                                                "class Node { Node@ next; ~Node() { while (true) {} } }", nullptr));
+    ASSERT_TRUE(engine.BuildModule(nullptr));
+    log.entries.clear();
+    EXPECT_TRUE(Exec("Node a; Node b; @a.next = b; @b.next = a;", &log)) << log.All();
+    engine.CollectGarbage();
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+    log.entries.clear();
+    engine.Reset();
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+}
+
+// Native work per loop turn makes lines cheap; the time bound ends such a loop.
+TEST_F(ASEngineTest, ALoopOfNativeWorkEndsAtTheTimeBudget)
+{
+    engine.SetExecutionBudget(0);
+    engine.SetTimeBudget(200);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Exec("array<int> a; while (true) { a.resize(100000); a.resize(0); }", &log));
+    EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(Exec("int a = 1;", &log));
+}
+
+// Each engine has a memory budget of its own: one that fills its budget ends its calls, and another
+// engine goes on. Messages are bounded too.
+TEST_F(ASEngineTest, EachEngineKeepsWithinItsMemoryBudgetAndMessageBound)
+{
+    engine.SetMemoryBudget(32u << 20);
+    const size_t before = engine.GetMemoryUsed();
+    EXPECT_GT(before, 0u);
+    EXPECT_FALSE(Exec("array<array<int>@> all; while (true) { array<int> a(1 << 16); all.insertLast(a); }", &log));
+    EXPECT_TRUE(log.Contains("Exception: Out of memory")) << log.All();
+    log.entries.clear();
+    EXPECT_FALSE(Exec("array<int> a(1 << 26);", &log));
+    EXPECT_TRUE(log.Contains("Exception: Out of memory")) << log.All();
+    // What the script held is given back, and the engine goes on.
+    EXPECT_LT(engine.GetMemoryUsed(), before + (1u << 20));
+    EXPECT_TRUE(Exec("array<int> a(1000); a[999] = 1;", &log)) << log.All();
+
+    // The library's own allocations past the budget end the call.
+    log.entries.clear();
+    ASSERT_TRUE(engine.AddScriptSection("list", "class Blob { int a, b, c, d; } class Node { Node@ next; }", nullptr));
+    ASSERT_TRUE(engine.BuildModule(nullptr));
+    EXPECT_FALSE(Exec("array<Blob@> all(1 << 20); for (uint i = 0; ; ++i) @all[i] = Blob();", &log));
+    EXPECT_TRUE(log.Contains("Exception: Script memory budget exceeded")) << log.All();
+    // Objects that the collector tracks are bounded by number: freeing a long chain of them takes the
+    // collector time growing with the square of its length.
+    log.entries.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Exec("Node@ head; while (true) { Node n; @n.next = head; @head = n; }", &log));
+    EXPECT_TRUE(log.Contains("Exception: Script memory budget exceeded")) << log.All();
+    engine.CollectGarbage();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+    CASEngine other;
+    ASSERT_TRUE(other.Initialize(nullptr));
+    std::unique_ptr<IASScript> script(other.CompileScript("array<int> a(1 << 22); a[0] = 1;", &log));
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Execute(&log)) << log.All();
+
+    log.entries.clear();
+    script.reset(other.CompileScript("for (int i = 0; i < 20000; ++i) print(\"x\");", &log));
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Execute(&log));
+    EXPECT_EQ(log.entries.size(), CASEngine::MaxScriptMessages + 1);
+    EXPECT_TRUE(log.Contains("Script messages stopped: more than 10000")) << log.entries.back().text;
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,6 +34,10 @@ protected:
         std::ofstream(outside / "secret.txt") << "secret";
         std::ofstream(skin / "notes.txt") << "notes";
         fs::create_symlink(outside, skin / "link");
+        // Links that lead nowhere yet: opening one for writing would create its target.
+        fs::create_symlink(outside / "dangling.txt", skin / "dangling.txt");
+        fs::create_symlink(outside / "dangling-folder", skin / "dangling-folder");
+        fs::create_symlink(skin / "made.txt", skin / "inner-link.txt");
         ASSERT_TRUE(engine.Initialize(nullptr));
         engine.SetFileFolders({skin.string(), data.string()});
     }
@@ -63,6 +69,8 @@ TEST_F(ConfinedFileTest, PathsResolveInsideTheFoldersOnly)
         {"..\\outside\\secret.txt", false},
         {"../outside/secret.txt", false},
         {"link/secret.txt", false},
+        {"dangling.txt", false},
+        {"dangling-folder/file.txt", false},
         {(outside / "secret.txt").string(), false},
         {(skin.string() + "x/file.txt"), false},
         {"nothing/../../outside/secret.txt", false},
@@ -97,6 +105,10 @@ TEST_F(ConfinedFileTest, ScriptsOpeningFilesElsewhereGetAnException)
         "file f; f.open(\"link/secret.txt\", \"r\");",
         "file f; f.open(\"" + (outside / "written.txt").string() + "\", \"w\"); f.writeString(\"x\");",
         "file f; f.open(\"link/written.txt\", \"a\"); f.writeString(\"x\");",
+        "file f; f.open(\"dangling.txt\", \"w\"); f.writeString(\"x\");",
+        "file f; f.open(\"dangling.txt\", \"a\"); f.writeString(\"x\");",
+        "file f; f.open(\"dangling-folder/written.txt\", \"w\"); f.writeString(\"x\");",
+        "file f; f.open(\"inner-link.txt\", \"w\"); f.writeString(\"x\");",
     };
     for (const std::string& code : attempts) {
         log.entries.clear();
@@ -104,6 +116,26 @@ TEST_F(ConfinedFileTest, ScriptsOpeningFilesElsewhereGetAnException)
         EXPECT_TRUE(log.Contains("Exception: File access outside the allowed folders")) << code << log.All();
     }
     EXPECT_FALSE(fs::exists(outside / "written.txt"));
+    EXPECT_FALSE(fs::exists(outside / "dangling.txt"));
+    EXPECT_FALSE(fs::exists(outside / "dangling-folder"));
+    EXPECT_FALSE(fs::exists(skin / "made.txt"));
+}
+
+TEST_F(ConfinedFileTest, OnlyRegularFilesOpenAndLinksInsideTheFoldersStillLead)
+{
+    ASSERT_EQ(::mkfifo((skin / "fifo").c_str(), 0600), 0);
+    fs::create_directories(skin / "sub");
+    // A FIFO or a folder opens as nothing, at once, for reading and writing.
+    for (const char* code : {"file f; if (f.open(\"fifo\", \"r\") >= 0) { int z = 0; z /= z; }",
+                             "file f; if (f.open(\"fifo\", \"w\") >= 0) { int z = 0; z /= z; }",
+                             "file f; if (f.open(\"sub\", \"r\") >= 0) { int z = 0; z /= z; }"})
+        EXPECT_TRUE(Run(code)) << code << log.All();
+    // A write that opens through a link inside the folders reaches its resolved target.
+    fs::create_symlink(data, skin / "link-to-data");
+    ASSERT_TRUE(Run("file f; if (f.open(\"link-to-data/x.txt\", \"w\") < 0) { int z = 0; z /= z; }"
+                    "f.writeString(\"y\"); f.close();"))
+        << log.All();
+    EXPECT_TRUE(fs::exists(data / "x.txt"));
 }
 
 TEST_F(ConfinedFileTest, IncludesOutsideTheFoldersAreRefused)

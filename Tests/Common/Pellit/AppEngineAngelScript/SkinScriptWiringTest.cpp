@@ -141,12 +141,18 @@ TEST_F(SkinScriptWiringTest, HostileScriptsEndAndReachOnlyTheSkinAndUserDataFold
     EXPECT_EQ(std::string(model.GetSkinFolder()), ZMTest::SystemPath(skin) + "\\");
     Engine()->SetExecutionBudget(200000);
 
+    // What the actions raise goes to the model's log.
+    log.Clear();
     Run("hang");
+    EXPECT_NE(All().find("Exception: Script execution budget exceeded"), std::string::npos) << All();
     Run("fine");
     EXPECT_EQ(level->GetValue(), 1.0);
+    log.Clear();
     Run("steal");
     Run("climb");
     EXPECT_EQ(gain->GetValue(), 1.0); // both ended at the refused open
+    EXPECT_EQ(log.GetRecordCount(), 2) << All();
+    EXPECT_NE(All().find("Exception: File access outside the allowed folders"), std::string::npos) << All();
     Run("own");
     EXPECT_EQ(gain->GetValue(), 4.0);
     Run("user");

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
@@ -473,3 +478,43 @@ TEST(XmlDataObject, ModesOneAndTwoUseChildElements)
 }
 
 } // namespace
+
+// A full disk (here a file size limit) fails the save and leaves the old file whole, with nothing
+// beside it; devices and FIFOs are refused at once and files past the bound are not read.
+TEST(XmlDataObject, SavesReplaceOnlyWhenCompleteAndLoadsReadRegularBoundedFiles)
+{
+    const std::filesystem::path folder = ZMTest::MakePrivateFolder("xmlfiles");
+    const std::string path = (folder / "state.xml").string();
+    CXmlDataObject small("Preset");
+    small.WriteInt32("a", 1);
+    ASSERT_TRUE(small.SaveFile(path.c_str()));
+    std::ifstream in(path);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    CXmlDataObject large("Preset");
+    large.WriteString("s", std::string(1 << 16, 'x').c_str());
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved_large = large.SaveFile(path.c_str());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(saved_large);
+    std::ifstream again(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+
+    const std::filesystem::path fifo = folder / "fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path oversized = folder / "oversized.xml";
+    std::filesystem::copy_file(path, oversized);
+    std::filesystem::resize_file(oversized, CXmlDataObject::MaxFileBytes + 1);
+    CXmlDataObject xml("R");
+    for (const std::string& refused : {fifo.string(), std::string("/dev/zero"), folder.string(), oversized.string()})
+        EXPECT_FALSE(xml.LoadFile(refused.c_str())) << refused;
+    EXPECT_TRUE(xml.LoadFile(path.c_str()));
+    std::filesystem::remove_all(folder);
+}

@@ -274,3 +274,25 @@ TEST_F(CustomActionPassesTest, APassObjectAnswersWithTheEffectiveModel)
 }
 
 } // namespace
+
+// Collection items parse with factories of their own, which find the document's custom types, nested
+// items too; a type unregistered later is gone for items built after.
+TEST_F(CustomActionPassesTest, ItemsOfCollectionsFindTheDocumentsTypesUntilUnregistered)
+{
+    ASSERT_TRUE(Parse("<COLLECTION id='a' count='2'/>"
+                      "<FOREACH id='rows' collection_id='a' item_name='row'><ACTION type='Probe' id='$row$.go'/>"
+                      "<COLLECTION id='$row$.cells' count='1'><ACTION type='Probe' id='$item_id$.go'/></COLLECTION>"
+                      "</FOREACH>"))
+        << ::testing::PrintToString(Errors());
+    for (const char* id : {"rows[0].go", "rows[1].go", "rows[0].cells[0].go", "rows[1].cells[0].go"})
+        EXPECT_NE(Action(id), nullptr) << id;
+    Action("rows[1].cells[0].go")->Execute();
+    EXPECT_EQ(probe.executions, 1);
+
+    EXPECT_TRUE(factory.UnregisterCustomActionFactory("Probe"));
+    auto* count = Find<DataModel::Objects::ICaptureParam>("a.count");
+    ASSERT_NE(count, nullptr);
+    count->SetValue(3.0);
+    EXPECT_NE(Action("rows[1].go"), nullptr);
+    EXPECT_EQ(Action("rows[2].go"), nullptr);
+}

@@ -98,7 +98,7 @@ TEST(FormulaRecognizer, BuildsTheTreeShapesWithTheirTokenTypes)
         EXPECT_EQ(ShapeOf(c.text), c.shape) << "formula: " << c.text;
 }
 
-TEST(FormulaRecognizer, RefusesANullTextAndNestingBeyondTheLimit)
+TEST(FormulaRecognizer, RefusesANullTextAndNestingOrLengthBeyondTheLimits)
 {
     EXPECT_EQ(CFormulaRecognizer(nullptr).GetTree(), nullptr);
 
@@ -108,4 +108,9 @@ TEST(FormulaRecognizer, RefusesANullTextAndNestingBeyondTheLimit)
     EXPECT_EQ(ShapeOf(nested(CFormulaRecognizer::MaxNesting).c_str()), "22:1");
     EXPECT_EQ(ShapeOf(nested(CFormulaRecognizer::MaxNesting + 1).c_str()), "fails");
     EXPECT_EQ(ShapeOf(nested(100000).c_str()), "fails");
+
+    // Texts are refused by length before the lexer holds a token per character.
+    const std::string padded = "1" + std::string(CFormulaRecognizer::MaxLength - 1, ' ');
+    EXPECT_EQ(ShapeOf(padded.c_str()), "22:1");
+    EXPECT_EQ(ShapeOf((padded + " ").c_str()), "fails");
 }

@@ -601,3 +601,60 @@ TEST(StoredPreprocessorStateTest, BadCountsAreRefusedAndPresentEntriesKept)
     data.WriteInt32("itemsCount", 3);
     EXPECT_FALSE(CTemplatesMap().DeSerialize(data));
 }
+
+// Tiny documents that would take gigabytes: a variable doubling itself, a template parameter used many
+// times in one value, many large variables, and internal entities used over and over.
+std::string Repeat(const std::string& part, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+TEST_F(PreprocessorTest, SubstitutionsDefinesAndEntitiesStayWithinTheirBounds)
+{
+    const auto ContainsMessage = [this](const std::string& text) {
+        const Lines all = Messages();
+        return std::any_of(all.begin(), all.end(),
+                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    const std::string tooLong = "a value would be longer than 1048576 bytes after substitution";
+    EXPECT_FALSE(parser.ParseBuffer("<R><VARIABLE id='a' value='x'/><REPEAT count='40'>"
+                                    "<VARIABLE id='a' value='$a$$a$' override='true'/></REPEAT><E v='$a$'/></R>"));
+    const Lines messages = Messages();
+    ASSERT_EQ(messages.size(), 1u) << messages.front();
+    EXPECT_NE(messages[0].find(tooLong), std::string::npos) << messages[0];
+    ASSERT_EQ(trace.lines.size(), 4u);
+    // The value that would not fit was emptied, and stays empty however often it doubles.
+    EXPECT_EQ(trace.lines[1], "E(v=)");
+
+    const std::string uses = Repeat("$p$", 64);
+    log.Clear();
+    trace.lines.clear();
+    EXPECT_FALSE(parser.ParseBuffer(("<R><TEMPLATE id='T'><E v='" + uses + "'/></TEMPLATE><T p='" +
+                                     std::string(1 << 15, 'y') + "'/></R>")
+                                        .c_str()));
+    EXPECT_TRUE(ContainsMessage(tooLong));
+    EXPECT_EQ(trace.lines, (Lines{"R()", "E(v=)", "/E", "/R"}));
+
+    parser.SetDefine("b", std::string(1 << 20, 'b').c_str());
+    log.Clear();
+    EXPECT_FALSE(parser.ParseBuffer("<R><REPEAT count='100'><VARIABLE id='v$index$' value='$b$'/></REPEAT></R>"));
+    EXPECT_TRUE(ContainsMessage("would hold more than 67108864 bytes")) << Messages().front();
+
+    for (const std::string& entity : {std::string(5000, 'e'), std::string(4000, 'e')}) {
+        log.Clear();
+        std::string declarations;
+        for (int i = 0; i < 20; ++i)
+            declarations += "<!ENTITY e" + std::to_string(i) + " '" + entity + "'>";
+        EXPECT_FALSE(parser.ParseBuffer(
+            ("<!DOCTYPE R [" + declarations + "]><R><E v='" + Repeat("&e0;", 5000) + "'/></R>").c_str()));
+        EXPECT_TRUE(ContainsMessage("refused: entities hold at most 4096 characters each and 65536 in all"))
+            << Messages().front();
+    }
+    log.Clear();
+    trace.lines.clear();
+    EXPECT_TRUE(parser.ParseBuffer("<!DOCTYPE R [<!ENTITY n 'name'>]><R><E v='&n;&n;'/></R>"));
+    EXPECT_EQ(trace.lines, (Lines{"R()", "E(v=namename)", "/E", "/R"}));
+}

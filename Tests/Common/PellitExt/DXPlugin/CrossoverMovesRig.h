@@ -114,7 +114,7 @@ public:
         }
     }
 
-    // The output so far: its peak, and whether every sample is finite.
+    // The output streamed until now: its peak, and whether every sample is finite.
     double OutputPeak(bool& finite) const
     {
         const std::vector<BYTE>& out = host->Output();

@@ -58,6 +58,16 @@ public:
     virtual ~IScriptFileFolders() = default;
 };
 
+// Where an engine reports what its scripts raise outside the loader's calls (exceptions, budget ends,
+// refused opens, print); a face of engines that report. Model thread.
+class IScriptMessageLog
+{
+public:
+    // log is borrowed while it is set; null drops the messages.
+    virtual void SetScriptMessageLog(Core::IMessageLog* log) = 0;
+    virtual ~IScriptMessageLog() = default;
+};
+
 // Makes script engines. Called on the model's thread.
 class IAppScriptEngineFactory
 {

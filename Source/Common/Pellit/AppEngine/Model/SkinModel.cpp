@@ -77,8 +77,17 @@ IAppScriptEngine* CSkinModel::GetScriptEngine()
     if (scriptEngine != nullptr) {
         AddConnection(scriptEngine, 1);
         HandScriptFolders();
+        if (auto* reports = dynamic_cast<IScriptMessageLog*>(scriptEngine))
+            reports->SetScriptMessageLog(objects.GetMessageLog());
     }
     return scriptEngine;
+}
+
+Core::IMessageLog* CSkinModel::SetMessageLog(Core::IMessageLog* log)
+{
+    if (auto* reports = dynamic_cast<IScriptMessageLog*>(scriptEngine))
+        reports->SetScriptMessageLog(log);
+    return objects.SetMessageLog(log);
 }
 
 void CSkinModel::SetScriptFolders(const char* skin, const char* userData)

@@ -245,7 +245,8 @@ public:
     ~CSkinModel() override;
 
     // Model thread. Returns the previous log of the objects dictionary.
-    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) { return objects.SetMessageLog(log); }
+    // The script engine reports into the same log.
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log);
 
     // Model thread. Disabled and unwired: listeners, connections and links are cut loose and the lists
     // emptied; registered objects stay findable.

@@ -169,12 +169,11 @@ void WriteInGesture(ICaptureParam& param, double value)
 
 bool IsOpenableUrl(const char* text)
 {
-    // The launch service's rule, with the schemes in lower case.
+    // The launch service's rule, with the schemes in lower case; a skin opens web pages only.
     if (text == nullptr)
         return false;
     const std::string url = text;
-    return (StartsWith(url, "http://") || StartsWith(url, "https://") || StartsWith(url, "mailto:")) &&
-           ZMIsWebUrl(text);
+    return (StartsWith(url, "http://") || StartsWith(url, "https://")) && ZMIsWebUrl(text);
 }
 
 // ---- bases

@@ -251,8 +251,8 @@ public:
     ICustomAction* Create(const Containers::IConstNamedAttributes& attributes) const override;
 };
 
-// Opens a web page or a mail form, or shows a folder. A skin is outside input: only http, https and mailto
-// URLs and existing folders are opened, and the only program it may name is the file manager
+// Opens a web page, or shows a folder. A skin is outside input: only http and https URLs and existing
+// folders are opened, and the only program it may name is the file manager
 // "explorer.exe", which shows an existing file or folder in its folder.
 class COpenURLAction : public CBaseCustomAction
 {
@@ -310,8 +310,8 @@ public:
     ICustomAction* Create(const Containers::IConstNamedAttributes& attributes) const override;
 };
 
-// True for an http, https or mailto URL with something after the scheme and no blank or control
-// character: the only URLs a skin may open.
+// True for an http or https URL with something after the scheme and no blank or control character: the
+// only URLs a skin may open.
 bool IsOpenableUrl(const char* text);
 
 // Registers the twelve built-in types, owned, in their fixed order. Called on the GUI thread by the

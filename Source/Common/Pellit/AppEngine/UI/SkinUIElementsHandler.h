@@ -662,7 +662,7 @@ private:
     bool OnPsmlWindow(const Containers::IConstNamedAttributes& attributes);
     bool PreParsePsmlWidget(const Containers::IConstNamedAttributes& attributes);
     bool PreParsePsmlWindow(const Containers::IConstNamedAttributes& attributes);
-    // Gives a sub-skin's handlers this handler's host elements.
+    // Gives a sub-skin's handlers this handler's host elements and custom action types.
     std::function<void(CSkinUIElementsHandler&)> MakeHostElementsSetup() const;
     // The sub-skin builds and pre-loads of this handler's current pass, at every depth.
     int subSkinBuilds = 0;

@@ -157,10 +157,11 @@ bool CSkinUIElementsHandler::OnPsmlWidget(const IConstNamedAttributes& attribute
 
 std::function<void(CSkinUIElementsHandler&)> CSkinUIElementsHandler::MakeHostElementsSetup() const
 {
-    if (hostElements.empty())
-        return nullptr;
     std::list<CHostElement> elements = hostElements;
-    return [elements](CSkinUIElementsHandler& nested) {
+    // Looked up at each use, so a type the host registers or unregisters later reaches every reload.
+    std::shared_ptr<const CCustomActionTypes> actionTypes = modelFactory.GetCustomActionTypes();
+    return [elements, actionTypes](CSkinUIElementsHandler& nested) {
+        nested.GetModelFactory().InheritCustomActionTypes(actionTypes);
         for (const CHostElement& element : elements)
             nested.RegisterHostElement(element.name.c_str(), element.open, element.close, element.preParse);
     };

@@ -299,7 +299,7 @@ TEST_F(CustomActionsTest, OnlyTheExactStyleWordsGiveTheMessageBoxAnIcon)
     }
 }
 
-TEST_F(CustomActionsTest, TheOpenersOpenOnlyWebPagesMailFormsAndExistingFolders)
+TEST_F(CustomActionsTest, TheOpenersOpenOnlyWebPagesAndExistingFolders)
 {
     MakeFile("root/docs/manual.txt");
     const std::string docs = ZMTest::SystemPath(folder / "root/docs");
@@ -311,7 +311,7 @@ TEST_F(CustomActionsTest, TheOpenersOpenOnlyWebPagesMailFormsAndExistingFolders)
     } cases[] = {
         {"type='OpenUrl' url='https://example.com/a?b=c'", {"https://example.com/a?b=c"}},
         {"type='OpenUrl' url='https://example.com/x' root_path='" + In("root") + "'", {"https://example.com/x"}},
-        {"type='OpenUrl' url='mailto:help@example.com'", {"mailto:help@example.com"}},
+        {"type='OpenUrl' url='mailto:help@example.com'", {}},
         {"type='OpenUrl' url='file:///etc/passwd'", {}},
         {"type='OpenUrl' url='https://example.com --new-window'", {}},
         {"type='OpenUrl' url='" + manual + "'", {}},

@@ -269,3 +269,44 @@ TEST_F(SubSkinElementsTest, ASubSkinsReportSaysWhichElementsItSkippedAsTheSkinsO
 }
 
 } // namespace
+
+namespace SkinUITest {
+
+// A custom action type the host registers reaches a sub-skin, also one inside a collection item, and
+// unregistering it reaches their later loads.
+TEST_F(SubSkinElementsTest, TheHostsActionTypesReachSubSkinsAlsoInsideItems)
+{
+    WriteSkin(R"(<SKIN width="40" height="30"><INVISIBLE_ACTION_BUTTON action_id="go" width="40" height="30"/>)"
+              R"(<MODEL><ACTION id="go" type="Count"/></MODEL></SKIN>)",
+              "sub.xml");
+    const auto run = [this]() {
+        AppEngine::CGUISubSkinLightWidget* sub = SubSkin();
+        if (sub == nullptr)
+            return false;
+        auto* go = Runtime::GetDynamicInterface<DataModel::Objects::IConstAction>(
+            sub->GetSkinUI().GetModel().GetObjects().Find("go"));
+        if (go == nullptr)
+            return false;
+        go->Execute();
+        return true;
+    };
+    ASSERT_TRUE(OpenWith(R"(<PSML_WIDGET src="sub.xml" width="40" height="30"/>)")) << ReportText();
+    EXPECT_TRUE(run());
+    EXPECT_EQ(actionRuns, 1);
+    widget->Destroy();
+
+    ASSERT_TRUE(OpenWith(R"(<COLLECTION id="c" count="1"><PSML_WIDGET src="sub.xml" width="40" height="30"/>)"
+                         R"(</COLLECTION>)"))
+        << ReportText();
+    EXPECT_TRUE(run());
+    EXPECT_EQ(actionRuns, 2);
+    widget->Destroy();
+
+    EXPECT_TRUE(widget->GetUIFactory().GetModelFactory().UnregisterCustomActionFactory("Count"));
+    ASSERT_TRUE(OpenWith(R"(<PSML_WIDGET src="sub.xml" width="40" height="30"/>)"));
+    EXPECT_FALSE(run());
+    EXPECT_NE(ReportText().find("Count: unkown action type"), std::string::npos) << ReportText();
+    EXPECT_EQ(actionRuns, 2);
+}
+
+} // namespace SkinUITest
