@@ -12,17 +12,13 @@
 #include <thread>
 
 #include "Help.h"
-#include "ModuleFacts.h"
-#include "ParameterSets.h"
+#include "ModuleEditor.h"
 #include "Platform/Controls/CommonDialogTesting.h"
-#include "Platform/DirectShow/PageHost.h"
-#include "Platform/DirectShow/TestHost.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/DialogTesting.h"
 #include "Platform/User/MenuTesting.h"
 #include "Platform/User/UserTesting.h"
 #include "Platform/User/WinDialog.h"
-#include "Registration.h"
 #include "TempFiles.h"
 
 namespace ZeltomixHost {
@@ -32,7 +28,6 @@ namespace {
 using namespace DirectShowHost;
 
 constexpr int kDefaultRate = 44100;
-constexpr LONG kBlockFrames = 512;
 constexpr DWORD kSliceMs = 10;
 // Long enough for the 100 ms editor refresh and the 50 ms model timers to run a few times each.
 constexpr int kSettleRounds = 6;
@@ -197,23 +192,6 @@ int ParseOptions(const std::vector<std::string>& raw, CEditorOptions& o)
     return -1;
 }
 
-// What the editor session leaves open, closed in reverse order of opening: the page before the filter,
-// the filter before its module, the run-only registry last.
-struct CSession
-{
-    std::unique_ptr<CTempFolder> scratch;
-    CModule module;
-    CFilterHost filter;
-    CPageHost page;
-
-    ~CSession()
-    {
-        page.Close();
-        User::Testing::PumpUntilIdle();
-        filter.Stop();
-    }
-};
-
 } // namespace
 
 int RunEditorCommand(const std::vector<std::string>& args)
@@ -248,78 +226,47 @@ int RunEditorCommand(const std::vector<std::string>& args)
 
     int code = 0;
     {
-        CSession s;
-        if (!s.module.Load(o.module, &error))
+        CModuleEditorOptions editor;
+        editor.module = o.module;
+        editor.clsid = o.clsid;
+        editor.channels = o.in.empty() ? 0 : input.channels;
+        editor.rate = input.rate;
+        editor.state = std::move(state);
+        editor.stateName = o.stateIn;
+        editor.sets = o.sets;
+        editor.width = o.width;
+        editor.height = o.height;
+        CModuleEditor s;
+        if (!s.Open(editor, error))
             return Fail(error);
-        CLSID clsid{};
-        bool temporary = false;
-        if (!ResolveClassForRun(s.module, o.clsid, clsid, temporary, s.scratch, error))
-            return Fail(error);
-        HRESULT hr = s.filter.CreateFilter(s.module, clsid);
-        if (FAILED(hr))
-            return Fail("cannot create the filter " + GuidToString(clsid) + ": " + Hex(hr));
-        CModuleFacts facts(s.filter);
-
-        // The stream's shape: the file's, else the module's first layout without a side chain at 44.1 kHz.
-        if (o.in.empty())
-            for (const CChannelLayout& layout : facts.Layouts())
-                if (layout.sideChainCount == 0 && layout.inputs > 0) {
-                    input.channels = layout.inputs;
-                    break;
-                }
-        if (!facts.Layouts().empty()) {
-            bool sideChain = false;
-            const CChannelLayout* layout = MatchLayout(facts.Layouts(), input.channels, sideChain);
-            if (layout == nullptr || sideChain)
-                return Fail("the module takes " + DescribeLayouts(facts.Layouts()) + "; the stream has " +
-                            std::to_string(input.channels) + " channels");
-        }
-        CAudioFormat format;
-        format.tag = WAVE_FORMAT_IEEE_FLOAT;
-        format.bits = 32;
-        format.channels = static_cast<WORD>(input.channels);
-        format.rate = static_cast<DWORD>(input.rate);
-        hr = s.filter.Connect(format, kBlockFrames);
-        if (FAILED(hr))
-            return Fail("the filter refuses float audio with " + std::to_string(input.channels) + " channels at " +
-                        std::to_string(input.rate) + " Hz: " + Hex(hr));
-        if (!state.empty() && FAILED(hr = s.filter.LoadState(state)))
-            return Fail("the filter refuses the state in '" + o.stateIn + "': " + Hex(hr));
-        if (!ApplyParameterSets(s.filter, facts, o.sets, error))
-            return Fail(error);
-
-        // The screen holds the page wherever a host would place it.
-        User::Testing::SetScreenSize(std::max(o.width + 200, 1920), std::max(o.height + 200, 1200));
-        if (!s.page.Open(s.module, s.filter, 0, 0, o.width, o.height, error))
-            return Fail(error);
-        User::Testing::PumpUntilIdle();
         Settle(kSettleStepMs);
+        HRESULT hr = S_OK;
 
         if (!input.samples.empty()) {
-            if (FAILED(hr = s.filter.Pause()) || FAILED(hr = s.filter.Run()))
+            if (FAILED(hr = s.Filter().Pause()) || FAILED(hr = s.Filter().Run()))
                 return Fail("cannot start the filter: " + Hex(hr));
             const size_t slice = static_cast<size_t>(input.rate) * kSliceMs / 1000;
             const size_t frames = input.samples.size() / static_cast<size_t>(input.channels);
             for (size_t at = 0; at < frames; at += slice) {
                 const size_t n = std::min(slice, frames - at);
-                hr = s.filter.Push(input.samples.data() + at * static_cast<size_t>(input.channels),
-                                   static_cast<LONG>(n));
+                hr = s.Filter().Push(input.samples.data() + at * static_cast<size_t>(input.channels),
+                                     static_cast<LONG>(n));
                 if (FAILED(hr))
                     return Fail("the filter failed while streaming: " + Hex(hr));
-                s.filter.ClearOutput();
+                s.Filter().ClearOutput();
                 User::Testing::AdvanceAndPump(kSliceMs);
             }
         }
         for (int round = 0; round < kSettleRounds; ++round)
             Settle(kSettleStepMs);
-        UpdateWindow(s.page.Window());
+        UpdateWindow(s.Window());
         User::Testing::PumpUntilIdle();
-        if (!Paint::Testing::SaveWindowAsPng(s.page.Window(), png.Path().c_str()))
+        if (!Paint::Testing::SaveWindowAsPng(s.Window(), png.Path().c_str()))
             return Fail("cannot write '" + o.png + "'");
         if (!png.Commit(error))
             return Fail(error);
         RECT r{};
-        GetWindowRect(s.page.Window(), &r);
+        GetWindowRect(s.Window(), &r);
         if (!o.quiet)
             std::printf("wrote %s: %ldx%ld\n", o.png.c_str(), static_cast<long>(r.right - r.left),
                         static_cast<long>(r.bottom - r.top));

@@ -1,6 +1,7 @@
 #include "SkinDocuments.h"
 
 #include "ModelReport.h"
+#include "ModuleEditor.h"
 
 #include "Common/Pellit/AppEngine/UI/CustomActions.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
@@ -9,6 +10,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
 #include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
+#include "Platform/Controls/CommonDialogTesting.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/Paint/WinPaint.h"
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@ namespace SkinTool {
 namespace {
 
 constexpr int kFailed = 1;
+constexpr int kUsage = 2;
 // The model's timers run every 50 ms; one tick of render moves the window system's clock by that much.
 constexpr DWORD kTickMs = 50;
 // The largest picture render draws: a skin may ask for a million pixels a side.
@@ -87,12 +91,14 @@ LRESULT TopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// One skin in a headless top-level window on a clock that moves only when told. Nothing the skin does
-// reaches outside: launches are refused, every message box and dialog is answered at once.
+// One skin in a headless top-level window on a clock that moves only when told, or with a module in the
+// module's own editor, opened in its property page as a host opens it. Nothing the skin does reaches
+// outside: launches are refused, every message box and dialog is answered at once.
 class CSkinSession
 {
 public:
-    CSkinSession()
+    // module: the module whose editor builds the skin; null for a window of the tool's own.
+    explicit CSkinSession(const char* module) : module(module)
     {
         User::Testing::UseManualClock(true);
         ZMSetShellLauncher(&RefuseLaunch, nullptr);
@@ -105,6 +111,12 @@ public:
         });
         // A dialog destroyed as it is made ends any modal loop that waits for it.
         User::Testing::SetDialogCreatedHook([](HWND dialog) { DestroyWindow(dialog); });
+        Controls::Testing::SetFileDialogScript(
+            [](const Controls::Testing::FileDialogCall&) -> std::optional<std::string> { return std::nullopt; });
+        Controls::Testing::SetFolderDialogScript(
+            [](const Controls::Testing::FolderDialogCall&) -> std::optional<std::string> { return std::nullopt; });
+        if (module != nullptr)
+            return;
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = &TopProc;
@@ -124,12 +136,14 @@ public:
 
     ~CSkinSession()
     {
+        editor.reset();
         widget.reset();
         if (top != nullptr)
             DestroyWindow(top);
         AppEngine::SetBuiltInCustomActionWrapper(nullptr);
         User::Testing::SetMessageBoxScript(nullptr);
         User::Testing::SetDialogCreatedHook(nullptr);
+        Controls::Testing::ResetCommonDialogs();
         ZMSetShellLauncher(nullptr, nullptr);
     }
 
@@ -139,6 +153,8 @@ public:
     // Builds the skin; false when the load failed. The load's messages go to the log.
     bool Open(const char* path)
     {
+        if (module != nullptr)
+            return OpenInModule(path);
         GUI::IWidget* host = top != nullptr ? GUI::Win32::GetObjectFromHandle(top) : nullptr;
         if (host == nullptr) {
             log.AddMessage(Core::IMessageLog::Error, "cannot make the window that shows the skin", 0);
@@ -152,6 +168,15 @@ public:
         RedrawWindow(widget->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         User::Testing::PumpUntilIdle();
         return true;
+    }
+
+    // The window that shows the skin.
+    HWND Window() const { return editor != nullptr ? editor->Window() : widget->GetHandle(); }
+    Core::C2DSize Size() const
+    {
+        RECT r{};
+        GetWindowRect(Window(), &r);
+        return Core::C2DSize(r.right - r.left, r.bottom - r.top);
     }
 
     // A sub-skin reported errors of its load.
@@ -176,13 +201,35 @@ public:
         }
     }
 
+    // The skin's model; only without a module.
     AppEngine::ISkinModel& Model() { return widget->GetSkinUI().GetModel(); }
-    AppEngine::CGUISkinWidget& Widget() { return *widget; }
     CoreUtilities::CMemMessageLog log;
 
 private:
+    // The editor loads the file in place of its own skin; a skin error or a module that cannot be opened
+    // fails the load.
+    bool OpenInModule(const char* path)
+    {
+        ZeltomixHost::CModuleEditorOptions options;
+        options.module = module;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        options.skinFile = error ? std::string(path) : absolute.string();
+        options.skinLog = &log;
+        editor = std::make_unique<ZeltomixHost::CModuleEditor>();
+        std::string reason;
+        if (!editor->Open(options, reason)) {
+            log.AddMessage(Core::IMessageLog::Error, (std::string(module) + ": " + reason).c_str(), 0);
+            return false;
+        }
+        User::Testing::PumpUntilIdle();
+        return log.CountLevel(Core::IMessageLog::Error) == 0;
+    }
+
+    const char* module = nullptr;
     HWND top = nullptr;
     std::unique_ptr<AppEngine::CGUISkinWidget> widget;
+    std::unique_ptr<ZeltomixHost::CModuleEditor> editor;
     std::vector<User::Testing::MessageBoxCall> reports;
 };
 
@@ -263,17 +310,28 @@ bool WriteValues(const CRunOptions& options, AppEngine::ISkinModel& model, Core:
     return ok;
 }
 
-// The widget's picture as a PNG; false with an error in the log.
-bool SavePicture(AppEngine::CGUISkinWidget& widget, const char* path, Core::IMessageLog& log)
+// The window's picture as a PNG; false with an error in the log.
+bool SavePicture(HWND window, const char* path, Core::IMessageLog& log)
 {
     User::Testing::PumpUntilIdle();
-    HBITMAP picture = Paint::Testing::ComposeWindow(widget.GetHandle());
+    HBITMAP picture = Paint::Testing::ComposeWindow(window);
     const bool saved = picture != nullptr && GdiSaveBitmapAsPng(picture, path, FALSE);
     if (picture != nullptr)
         DeleteObject(picture);
     if (!saved)
         log.AddMessage(Core::IMessageLog::Error, (std::string(path) + ": cannot write the picture").c_str(), 0);
     return saved;
+}
+
+// The model's objects and state belong to the module's editor, out of the tool's reach: with a module the
+// options that read or write them are usage errors (exit code 2).
+int RefuseWithModule(const CRunOptions& options)
+{
+    if (options.module == nullptr ||
+        (!options.objects && options.stateIn == nullptr && options.stateOut == nullptr && options.sets.empty()))
+        return 0;
+    std::fprintf(stderr, "error: --module takes none of --objects, --state-in, --state-out and --set\n");
+    return kUsage;
 }
 
 } // namespace
@@ -291,7 +349,9 @@ bool IsSkinDocument(const char* path)
 
 int CheckSkin(const CRunOptions& options)
 {
-    CSkinSession session;
+    if (const int refused = RefuseWithModule(options); refused != 0)
+        return refused;
+    CSkinSession session(options.module);
     const bool loaded = session.Open(options.file);
     if (loaded && options.stateIn != nullptr)
         ReadState(options.stateIn, session.Model(), session.log);
@@ -310,10 +370,12 @@ int RenderSkin(const CRunOptions& options)
         std::printf("error: %s: %s\n", options.png, problem.c_str());
         return kFailed;
     }
-    CSkinSession session;
+    if (const int refused = RefuseWithModule(options); refused != 0)
+        return refused;
+    CSkinSession session(options.module);
     bool ok = session.Open(options.file);
     if (ok) {
-        const Core::C2DSize size = session.Widget().GetSize();
+        const Core::C2DSize size = session.Size();
         if (size.width > kMaxRenderSide || size.height > kMaxRenderSide) {
             session.log.AddMessage(Core::IMessageLog::Error,
                                    ("the skin is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
@@ -326,11 +388,11 @@ int RenderSkin(const CRunOptions& options)
     if (ok && options.stateIn != nullptr)
         ReadState(options.stateIn, session.Model(), session.log);
     ok = ok && session.log.CountLevel(Core::IMessageLog::Error) == 0 &&
-         WriteValues(options, session.Model(), session.log);
+         (options.sets.empty() || WriteValues(options, session.Model(), session.log));
     for (int i = 0; ok && i < options.ticks; ++i)
         User::Testing::AdvanceAndPump(kTickMs);
     // A sub-skin that failed to load fails the picture too.
-    ok = ok && !session.HasErrorReport() && SavePicture(session.Widget(), options.png, session.log);
+    ok = ok && !session.HasErrorReport() && SavePicture(session.Window(), options.png, session.log);
     const bool failed = PrintMessages(session.log, 0);
     session.PrintReports();
     return failed || !ok ? kFailed : 0;

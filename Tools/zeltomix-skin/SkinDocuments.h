@@ -11,6 +11,8 @@ namespace SkinTool {
 struct CRunOptions
 {
     const char* file = nullptr;
+    // --module M: the module whose editor builds the skin.
+    const char* module = nullptr;
     bool objects = false;
     const char* stateIn = nullptr;
     const char* stateOut = nullptr;
@@ -23,8 +25,9 @@ struct CRunOptions
 // True when the first element of the file is SKIN (a missing or unreadable file is no skin).
 bool IsSkinDocument(const char* path);
 
-// Loads the skin in a headless window and prints the load's messages (and the model's objects, the state
-// files as for MODEL documents); the exit code, 1 when the load failed.
+// Loads the skin in a headless window (with a module: in the module's editor, its objects published and its
+// action types registered, opened in its property page as a host opens it) and prints the load's messages (and the
+// model's objects, the state files as for MODEL documents); the exit code, 1 when the load failed.
 int CheckSkin(const CRunOptions& options);
 
 // Loads the skin, writes the --set values, runs the ticks and saves what the skin shows as options.png,

@@ -1,8 +1,8 @@
 // zeltomix-skin: lets a skin author try what the skin engine makes of a formula or a document. Runs on the
 // main thread.
 //   zeltomix-skin eval FORMULA [--vars NAME=VALUE,...]
-//   zeltomix-skin check FILE [--objects] [--state-in F] [--state-out F]
-//   zeltomix-skin render FILE --png OUT [--state-in F] [--set ID=VALUE]... [--ticks N]
+//   zeltomix-skin check FILE [--module M] [--objects] [--state-in F] [--state-out F]
+//   zeltomix-skin render FILE --png OUT [--module M] [--state-in F] [--set ID=VALUE]... [--ticks N]
 #include "ModelReport.h"
 #include "SkinDocuments.h"
 
@@ -35,8 +35,8 @@ constexpr long kMaxTicks = 24L * 60 * 60 * 20;
 
 const char* const kUsageText =
     "usage: zeltomix-skin eval FORMULA [--vars NAME=VALUE,...]\n"
-    "       zeltomix-skin check FILE [--objects] [--state-in F] [--state-out F]\n"
-    "       zeltomix-skin render FILE --png OUT [--state-in F] [--set ID=VALUE]... [--ticks N]\n"
+    "       zeltomix-skin check FILE [--module M] [--objects] [--state-in F] [--state-out F]\n"
+    "       zeltomix-skin render FILE --png OUT [--module M] [--state-in F] [--set ID=VALUE]... [--ticks N]\n"
     "  eval   prints the value of FORMULA as %.17g, or a line starting \"error: \" (exit code 1).\n"
     "         Without --vars only pi is known; with --vars every other name is a parameter (0 unless\n"
     "         given), f(e) reads a curve and g(a, b) a surface, as in FORMULA_PARAM.\n"
@@ -47,6 +47,11 @@ const char* const kUsageText =
     "         \"error: \", \"warning: \" or \"info: \" and the text; exit code 1 when an error was\n"
     "         logged (for a SKIN document: when the load failed). A sub-skin's own loading report\n"
     "         follows as \"report: CAPTION\" and its lines indented; an error report fails too.\n"
+    "         --module M     builds the SKIN document as the editor of the plug-in module M does, in\n"
+    "                        place of its own skin: the module's objects, defines and action types\n"
+    "                        are there, its property page open as a host opens it; the skin's\n"
+    "                        messages are the log, an error fails. SKIN documents only,\n"
+    "                        and none of the options below.\n"
     "         --state-in F   reads the model state file F into the persistent objects first.\n"
     "         --objects      then lists the model's objects sorted by id, one a line, as\n"
     "                        \"object ID KIND VALUE\" (KIND param, curve, surface, string, property,\n"
@@ -56,6 +61,9 @@ const char* const kUsageText =
     "  render builds the SKIN document FILE as check does, in a window of the skin's size, and saves\n"
     "         what it shows as the PNG file OUT, the only file it writes. A failed load prints the\n"
     "         messages and writes nothing (exit code 1). Actions that the skin runs do nothing.\n"
+    "         --module M        builds it in the editor of the module M, as check does; then only\n"
+    "                           --ticks may follow, the picture is the module's property page and\n"
+    "                           the module's own action types are its real ones.\n"
     "         --state-in F      reads the model state file F into the persistent objects.\n"
     "         --set ID=VALUE    then writes VALUE into the model parameter or string ID.\n"
     "         --ticks N         then runs the model's timers N times, 50 ms of the skin's clock each\n"
@@ -182,6 +190,8 @@ int Check(int argc, char** argv)
             options.stateIn = argv[++i];
         else if (std::strcmp(argv[i], "--state-out") == 0 && hasValue && options.stateOut == nullptr)
             options.stateOut = argv[++i];
+        else if (std::strcmp(argv[i], "--module") == 0 && hasValue && options.module == nullptr)
+            options.module = argv[++i];
         else if (options.file == nullptr && std::strncmp(argv[i], "--", 2) != 0)
             options.file = argv[i];
         else
@@ -191,6 +201,10 @@ int Check(int argc, char** argv)
         return UsageError("check needs one file");
     if (SkinTool::IsSkinDocument(options.file))
         return SkinTool::CheckSkin(options);
+    if (options.module != nullptr) {
+        std::printf("error: %s: not a SKIN document\n", options.file);
+        return kFailed;
+    }
 
     CoreUtilities::CMemMessageLog log;
     CIdleTimers timers;
@@ -223,6 +237,8 @@ int Render(int argc, char** argv)
             options.png = argv[++i];
         } else if (std::strcmp(argv[i], "--state-in") == 0 && hasValue && options.stateIn == nullptr) {
             options.stateIn = argv[++i];
+        } else if (std::strcmp(argv[i], "--module") == 0 && hasValue && options.module == nullptr) {
+            options.module = argv[++i];
         } else if (std::strcmp(argv[i], "--set") == 0 && hasValue) {
             const std::string item = argv[++i];
             const size_t eq = item.find('=');

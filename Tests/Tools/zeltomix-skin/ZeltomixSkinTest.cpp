@@ -223,13 +223,6 @@ std::string ObjectLines(const std::string& gain, const std::string& gainText, co
            twice + "\n";
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 } // namespace
 
 TEST(SkinToolCheck, ListsTheReferencedObjectsAndRoundTripsTheirState)

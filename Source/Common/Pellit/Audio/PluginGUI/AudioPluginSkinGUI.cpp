@@ -19,6 +19,7 @@
 #include "Common/Pellit/DataModel/Objects/StringInfo.h"
 #include "Common/Pellit/GUI/Dialogs/FileDialogs.h"
 #include "Common/Pellit/GUI/Win32/MessageBoxes.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/GUI/Win32/WindowUtilities.h"
 #include "Common/Pellit/AppEngine/UI/SkinAboutDialog.h"
 #include "Common/Pellit/Serialization/ObjectClipboard.h"
@@ -483,6 +484,8 @@ bool CAudioPluginSkinGUI::LoadSkin()
     }
     if (path.IsEmpty())
         return false;
+    if (skinOverrideLog != nullptr)
+        skinOverrideLog->Clear();
     SetSkinDefines();
     HandUserDataFolder();
     const AppEngine::ISkinModelExposure* referenced = skinWidget.PreParseSkin(path.c_str());
@@ -631,6 +634,14 @@ void CAudioPluginSkinGUI::NotifyPluginChanged() { skinModelChangeHandler.Execute
 
 bool CAudioPluginSkinGUI::LoadSkinWithFallback()
 {
+    bool overridden = false;
+    {
+        const Core::CAutoLock hold(lock);
+        overridden = !skinOverride.IsEmpty();
+    }
+    // A checked skin stands alone: its failure is the answer.
+    if (overridden)
+        return LoadSkin();
     {
         const Core::CAutoLock hold(lock);
         if (skinFilePath.IsEmpty() || useDefault) {
@@ -1703,6 +1714,8 @@ std::string CAudioPluginSkinGUI::ExpandedSkinFile(const std::string& stored) con
 
 System::CPath CAudioPluginSkinGUI::ResolvedSkinFile() const
 {
+    if (!skinOverride.IsEmpty())
+        return System::CPath(skinOverride.c_str());
     std::string path = skinFilePath.c_str();
     if (path.empty() && connections.dataPath != nullptr && !IsEmpty(connections.dataPath->GetDefaultSkinFilePath()))
         path = connections.dataPath->GetDefaultSkinFilePath();
@@ -1755,6 +1768,27 @@ void CAudioPluginSkinGUI::SetSkinDefine(const char* name, const char* value)
 {
     if (!IsEmpty(name))
         extraDefines.SetValue(name, value != nullptr ? value : "");
+}
+
+void CAudioPluginSkinGUI::SetSkinOverride(const char* path, CoreUtilities::CMemMessageLog* log)
+{
+    const bool on = !IsEmpty(path);
+    {
+        const Core::CAutoLock hold(lock);
+        skinOverride = on ? path : "";
+    }
+    skinOverrideLog = on ? log : nullptr;
+    skinWidget.SetShowReport(!on);
+    if (skinOverrideLog == nullptr) {
+        skinWidget.SetLoadLogListener(nullptr);
+        return;
+    }
+    skinWidget.SetLoadLogListener([log](const CoreUtilities::CMemMessageLog& loadLog) {
+        for (int32_t i = 0; i < loadLog.GetRecordCount(); ++i) {
+            const CoreUtilities::CMemMessageLog::Record& record = loadLog.GetRecord(i);
+            log->AddMessage(record.level, record.text.c_str(), 0);
+        }
+    });
 }
 
 namespace {

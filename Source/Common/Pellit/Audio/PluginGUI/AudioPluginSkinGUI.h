@@ -108,6 +108,7 @@ public:
     void RegisterModelActionFactory(const char* type, AppEngine::ICustomActionFactory* factory, bool owned) override;
     void RegisterUIActionFactory(const char* type, AppEngine::ICustomActionFactory* factory, bool owned) override;
     void SetSkinDefine(const char* name, const char* value) override;
+    void SetSkinOverride(const char* path, CoreUtilities::CMemMessageLog* log) override;
 
     // Called on the window thread: disables the skin model while a state load runs, and enables it again.
     virtual void SuspendSkinModel();
@@ -382,6 +383,10 @@ private:
     bool guiRefreshRunning = false;
     bool publishPolling = false;
     Core::CCharString skinFilePath;
+    // Under the editor lock: the skin that every load reads instead, when not empty.
+    Core::CCharString skinOverride;
+    // GUI thread: where the overriding loads leave their messages.
+    CoreUtilities::CMemMessageLog* skinOverrideLog = nullptr;
     Core::CCharString dataFolder;
     Core::CCharString currentPresetName;
     Core::CCharString currentUserPresetPath;

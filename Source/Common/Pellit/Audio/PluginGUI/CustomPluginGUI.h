@@ -8,6 +8,9 @@
 namespace Pellit::AppEngine {
 class ICustomActionFactory;
 }
+namespace Pellit::CoreUtilities {
+class CMemMessageLog;
+}
 
 namespace Pellit::Audio::Plugin {
 
@@ -43,6 +46,12 @@ public:
     // Called on the GUI thread, also before the editor is opened: inserts or replaces a define that every
     // skin this editor loads sees.
     virtual void SetSkinDefine(const char* name, const char* value) = 0;
+    // Called on the GUI thread before the editor is opened, by a tool that checks a skin as this editor
+    // builds it: every later skin load reads path in place of the skin the editor would choose, falls back
+    // to no other skin and shows no loading report; log (borrowed, it must outlive the editor's windows)
+    // holds the messages of the last load, cleared as each load begins. A null or empty path ends the
+    // override.
+    virtual void SetSkinOverride(const char* path, CoreUtilities::CMemMessageLog* log) = 0;
     ~ICustomPluginGUI() override = default;
 };
 

@@ -1,0 +1,67 @@
+#pragma once
+// A module's property page open in a headless host window, as a host opens it: the module loaded, its
+// filter made and connected for float audio, a state and parameter values applied, the page open on a
+// screen large enough for it. Shared by the editor command and the skin tool. Main thread, which pumps
+// the window system's messages.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/DirectShow/PageHost.h"
+#include "Platform/DirectShow/TestHost.h"
+
+namespace Pellit::CoreUtilities {
+class CMemMessageLog;
+}
+
+namespace ZeltomixHost {
+
+class CTempFolder;
+
+struct CModuleEditorOptions
+{
+    std::string module;
+    // The filter class; empty: the module's own.
+    std::string clsid;
+    // The stream's channels; 0: the module's first layout without a side chain.
+    int channels = 0;
+    int rate = 44100;
+    // The plug-in state to load before the page opens; empty: none.
+    std::vector<BYTE> state;
+    // Where the state came from, for messages.
+    std::string stateName;
+    // LABEL=VALUE parameter values, applied after the state.
+    std::vector<std::string> sets;
+    // The page's size; 0 by 0: its own.
+    int width = 0, height = 0;
+    // The skin the editor loads in place of its own choice, with no fallback; skinLog (which must outlive
+    // the editor) holds the messages of its last load. Empty: the editor's own choice.
+    std::string skinFile;
+    Pellit::CoreUtilities::CMemMessageLog* skinLog = nullptr;
+};
+
+// Closes in reverse order of opening: the page before the filter, the filter before its module, the
+// run-only registry last.
+class CModuleEditor
+{
+public:
+    CModuleEditor();
+    CModuleEditor(const CModuleEditor&) = delete;
+    CModuleEditor& operator=(const CModuleEditor&) = delete;
+    ~CModuleEditor();
+
+    // False with a one-line reason.
+    bool Open(const CModuleEditorOptions& options, std::string& error);
+
+    DirectShowHost::CFilterHost& Filter() { return filter; }
+    HWND Window() const { return page.Window(); }
+
+private:
+    std::unique_ptr<CTempFolder> scratch;
+    DirectShowHost::CModule module;
+    DirectShowHost::CFilterHost filter;
+    DirectShowHost::CPageHost page;
+};
+
+} // namespace ZeltomixHost
