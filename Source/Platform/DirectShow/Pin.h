@@ -138,22 +138,17 @@ protected:
     IMemInputPin* m_pInputPin = nullptr;
 };
 
-class CEnumMediaTypes final : public IEnumMediaTypes
+class CEnumMediaTypes final
+    : public TEnumerator<CEnumMediaTypes, IEnumMediaTypes, IID_IEnumMediaTypes, CBasePin, AM_MEDIA_TYPE>
 {
 public:
     CEnumMediaTypes(CBasePin* pPin, const CEnumMediaTypes* pEnumMediaTypes);
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-    STDMETHODIMP Next(ULONG cMediaTypes, AM_MEDIA_TYPE** ppMediaTypes, ULONG* pcFetched) override;
     STDMETHODIMP Skip(ULONG cMediaTypes) override;
-    STDMETHODIMP Reset() override;
-    STDMETHODIMP Clone(IEnumMediaTypes** ppEnum) override;
 
 private:
-    ~CEnumMediaTypes();
-    std::atomic<LONG> m_cRef{1};
-    CBasePin* m_pPin;
-    int m_Position = 0;
-    LONG m_Version;
+    friend TEnumerator;
+    ~CEnumMediaTypes() override = default;
+    LONG OwnerVersion() const { return m_pOwner->GetMediaTypeVersion(); }
+    // Ends at the first position the pin has no type for, or when no copy can be made.
+    EFetch Fetch(AM_MEDIA_TYPE*& type);
 };
