@@ -55,6 +55,7 @@ private:
 };
 
 // A replay in progress.
+// Called on the thread that parses the skin.
 class IParsedTemplateInstance
 {
 public:
@@ -65,6 +66,7 @@ public:
     virtual ~IParsedTemplateInstance() = default;
 };
 
+// Called on the thread that parses the skin.
 class IParsedTemplate
 {
 public:
@@ -77,6 +79,7 @@ public:
     virtual ~IParsedTemplate() = default;
 };
 
+// Called on the thread that parses the skin.
 class IParsedTemplatesMap
 {
 public:
