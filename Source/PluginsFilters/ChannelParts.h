@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "Common/Pellit/Audio/DSP/AudioStreamFunctions.h"
 #include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
 #include "Common/Pellit/Audio/DSP/PeakMeter.h"
@@ -140,6 +142,63 @@ private:
     // Bit i: slot i holds a plug-in. Only Set changes a slot, so the blocks need not ask each one.
     uint32_t loaded = 0;
 };
+
+// A block's streams as the slots see them: first the main outputs (set for one block), then the
+// side-chain buffers.
+template <int32_t N>
+class TChannelStreams : public virtual Pellit::Audio::DSP::IAudioStreams
+{
+public:
+    explicit TChannelStreams(int32_t mainCount) : count(mainCount) {}
+    int32_t GetCount() const override { return count; }
+    const Pellit::Audio::DSP::IAudioStream* GetItem(int32_t i) const override { return items[i]; }
+    Pellit::Audio::DSP::IAudioStream* GetItem(int32_t i) override { return items[i]; }
+
+    Pellit::Audio::DSP::IAudioStream* items[N] = {};
+    int32_t count;
+};
+
+// A block through the slots around the channel's own stage: slots 1 and 2 on the block's inputs, the
+// stage (which alone sees the block's variations), the side chain (streams from sideChain on) copied
+// into place when no slot before the stage ran, then slots 3 and 4 in place; after runs last, on the
+// same context. The caller points the streams' main outputs and keeps slot changes for the block's end,
+// so that the latency read at the block's start is that of the plug-ins that ran in it. Audio thread.
+template <int32_t N, class Stage, class After>
+void RunAroundSlots(CChannelSlots& slots, const Pellit::Audio::DSP::CProcessContext& context,
+                    Pellit::Audio::DSP::IAudioStreams& work, TChannelStreams<N>& streams, int32_t sideChain,
+                    Stage&& stage, After&& after) noexcept
+{
+    const int32_t frames = std::max(context.framesCount, 0);
+    Pellit::Audio::DSP::CProcessContext local = context;
+    local.outputs = &streams;
+    local.variations = nullptr;
+    local.midiOutput = nullptr;
+    const bool preRan = slots.Run(0, 1, local, work, streams);
+    local.variations = context.variations;
+    stage(local);
+    local.variations = nullptr;
+    for (int32_t i = sideChain; i < streams.count && !preRan; ++i) {
+        Pellit::Audio::DSP::IAudioStream* target = streams.items[i];
+        if (context.inputs && context.inputs->GetCount() > i)
+            Pellit::Audio::DSP::AudioStreamCopy(*context.inputs->GetItem(i), *target, frames);
+        else
+            Pellit::Audio::DSP::AudioStreamClear(*target);
+    }
+    local.inputs = &streams;
+    slots.Run(2, 3, local, work, streams);
+    after(local);
+}
+
+// The start and end properties of the block's variations, those there are.
+template <class F>
+void ForEachBlockEnd(const Pellit::Audio::DSP::CProcessContext& context, F&& apply)
+{
+    if (context.variations)
+        for (const Pellit::Audio::DSP::IConstFilterProperties* properties :
+             {context.variations->GetStartProperties(), context.variations->GetEndProperties()})
+            if (properties != nullptr)
+                apply(*properties);
+}
 
 // The channel's tail: the slots' summed tails (-1 when endless) plus the longer meter decay.
 int32_t ChannelTailLength(const CChannelSlots& slots, const Pellit::Audio::DSP::Filters::CPeakFollower& peak,

@@ -299,33 +299,15 @@ void CMixerChannel::ProcessContext(const CProcessContext& context) noexcept
     if (!context.outputs || context.outputs->GetCount() < 1)
         return;
     channelStreams.items[0] = context.outputs->GetItem(0);
-    CProcessContext local = context;
-    local.outputs = &channelStreams;
-    local.variations = nullptr;
-    local.midiOutput = nullptr;
-    // A plug-in put into a slot during the block starts with the next one, in every slot, so that the
-    // latency the owner read at the block's start is that of the plug-ins that ran in it.
     inBlock = true;
-    const bool preRan = slots.Run(0, 1, local, workBuffers, channelStreams);
-    local.variations = context.variations;
-    ApplyGainAndMeters(local);
-    local.variations = nullptr;
-    for (int32_t i = 1; i < channelStreams.count && !preRan; ++i) {
-        IAudioStream* target = channelStreams.items[i];
-        if (context.inputs && context.inputs->GetCount() > i)
-            AudioStreamCopy(*context.inputs->GetItem(i), *target, frames);
-        else
-            AudioStreamClear(*target);
-    }
-    local.inputs = &channelStreams;
-    slots.Run(2, 3, local, workBuffers, channelStreams);
+    RunAroundSlots(
+        slots, context, workBuffers, channelStreams, 1,
+        [this](const CProcessContext& local) { ApplyGainAndMeters(local); }, [](const CProcessContext&) {});
     channelStreams.items[0] = nullptr;
     inBlock = false;
-    if (context.variations)
-        for (const IConstFilterProperties* properties :
-             {context.variations->GetStartProperties(), context.variations->GetEndProperties()})
-            if (properties != nullptr)
-                slots.SetChanged(*properties, Descriptors().slots.mapper, inputsCount, outputsCount, 1);
+    ForEachBlockEnd(context, [this](const IConstFilterProperties& properties) {
+        slots.SetChanged(properties, Descriptors().slots.mapper, inputsCount, outputsCount, 1);
+    });
 }
 
 void CMixerChannel::ApplyGainAndMeters(const CProcessContext& local) noexcept

@@ -90,16 +90,7 @@ protected:
 
 private:
     // Entry 0 is the block's main output (for one block), entry 1 the side-chain buffer.
-    class CChannelStreams : public virtual Pellit::Audio::DSP::IAudioStreams
-    {
-    public:
-        int32_t GetCount() const override { return count; }
-        const Pellit::Audio::DSP::IAudioStream* GetItem(int32_t i) const override { return items[i]; }
-        Pellit::Audio::DSP::IAudioStream* GetItem(int32_t i) override { return items[i]; }
-
-        Pellit::Audio::DSP::IAudioStream* items[2] = {nullptr, nullptr};
-        int32_t count = 1;
-    };
+    using CChannelStreams = ChannelParts::TChannelStreams<2>;
     using CStreamCollection =
         Pellit::CoreUtilities::TDynamicCollection<Pellit::Audio::DSP::CDynamicAudioStream,
                                                   Pellit::Audio::DSP::IAudioStream, Pellit::Audio::DSP::IAudioStreams>;
@@ -134,7 +125,7 @@ private:
     ChannelParts::CChannelSlots slots;
     CStreamCollection workBuffers;
     CStreamCollection sideChainBuffers;
-    CChannelStreams channelStreams;
+    CChannelStreams channelStreams{1};
     Pellit::Math::CConstantFunction curve{0.0};
     Pellit::Containers::TPointersValueVector<const Pellit::Math::IFunction> curveValues{1};
     Pellit::Audio::DSP::CDirtyFlags curveDirty;

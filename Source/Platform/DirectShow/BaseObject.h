@@ -48,6 +48,7 @@ private:
     LPCSTR m_pName;
 };
 
+// Any thread: reference counts are atomic, and an interface query changes nothing.
 struct INonDelegatingUnknown
 {
     virtual HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID riid, void** ppv) = 0;

@@ -214,83 +214,28 @@ STDMETHODIMP CBaseFilter::Unregister()
 }
 
 CEnumPins::CEnumPins(CBaseFilter* pFilter, const CEnumPins* pEnumPins)
-    : m_pFilter(pFilter),
-      m_Version(pFilter->GetPinVersion())
+    : TEnumerator(pFilter, pFilter->GetPinVersion(), pEnumPins)
+{}
+
+CEnumPins::EFetch CEnumPins::Fetch(IPin*& pin)
 {
-    if (pEnumPins) {
-        m_Position = pEnumPins->m_Position;
-        m_Version = pEnumPins->m_Version;
-    }
-    m_pFilter->AddRef();
-}
-
-CEnumPins::~CEnumPins() { m_pFilter->Release(); }
-
-STDMETHODIMP CEnumPins::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IEnumPins)
-        return GetInterface(static_cast<IEnumPins*>(this), ppv);
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumPins::AddRef() { return static_cast<ULONG>(++m_cRef); }
-
-STDMETHODIMP_(ULONG) CEnumPins::Release()
-{
-    LONG r = --m_cRef;
-    if (r == 0)
-        delete this;
-    return static_cast<ULONG>(r);
-}
-
-STDMETHODIMP CEnumPins::Next(ULONG cPins, IPin** ppPins, ULONG* pcFetched)
-{
-    if (!ppPins)
-        return E_POINTER;
-    if (pcFetched)
-        *pcFetched = 0;
-    else if (cPins > 1)
-        return E_INVALIDARG;
-    if (m_Version != m_pFilter->GetPinVersion())
-        return VFW_E_ENUM_OUT_OF_SYNC;
-    ULONG fetched = 0;
-    while (fetched < cPins && m_Position < m_pFilter->GetPinCount()) {
-        CBasePin* pin = m_pFilter->GetPin(m_Position++);
-        if (!pin)
-            continue;
-        pin->AddRef();
-        ppPins[fetched++] = pin;
-    }
-    if (pcFetched)
-        *pcFetched = fetched;
-    return fetched == cPins ? S_OK : S_FALSE;
+    if (m_Position >= m_pOwner->GetPinCount())
+        return FetchEnd;
+    CBasePin* found = m_pOwner->GetPin(m_Position++);
+    if (!found)
+        return FetchNone;
+    found->AddRef();
+    pin = found;
+    return FetchItem;
 }
 
 STDMETHODIMP CEnumPins::Skip(ULONG cPins)
 {
-    if (m_Version != m_pFilter->GetPinVersion())
+    if (m_Version != OwnerVersion())
         return VFW_E_ENUM_OUT_OF_SYNC;
-    const int left = m_pFilter->GetPinCount() - m_Position;
+    const int left = m_pOwner->GetPinCount() - m_Position;
     if (static_cast<LONG>(cPins) > left)
         return S_FALSE;
     m_Position += static_cast<int>(cPins);
-    return S_OK;
-}
-
-STDMETHODIMP CEnumPins::Reset()
-{
-    m_Position = 0;
-    m_Version = m_pFilter->GetPinVersion();
-    return S_OK;
-}
-
-STDMETHODIMP CEnumPins::Clone(IEnumPins** ppEnum)
-{
-    if (!ppEnum)
-        return E_POINTER;
-    *ppEnum = new CEnumPins(m_pFilter, this);
     return S_OK;
 }

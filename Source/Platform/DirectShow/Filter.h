@@ -3,11 +3,13 @@
 // pin enumeration and lookup, and self-registration from its setup data.
 
 #include "Platform/DirectShow/BaseObject.h"
+#include "Platform/DirectShow/Enumerator.h"
 #include "Platform/DirectShow/Interfaces.h"
 #include "Platform/DirectShow/Setup.h"
 
 class CBasePin;
 
+// State changes, pin lookup and registration come on the host's graph thread, under the filter lock.
 class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup
 {
 public:
@@ -62,22 +64,16 @@ protected:
     std::atomic<LONG> m_PinVersion{1};
 };
 
-class CEnumPins final : public IEnumPins
+class CEnumPins final : public TEnumerator<CEnumPins, IEnumPins, IID_IEnumPins, CBaseFilter, IPin>
 {
 public:
     CEnumPins(CBaseFilter* pFilter, const CEnumPins* pEnumPins);
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-    STDMETHODIMP Next(ULONG cPins, IPin** ppPins, ULONG* pcFetched) override;
     STDMETHODIMP Skip(ULONG cPins) override;
-    STDMETHODIMP Reset() override;
-    STDMETHODIMP Clone(IEnumPins** ppEnum) override;
 
 private:
-    ~CEnumPins();
-    std::atomic<LONG> m_cRef{1};
-    CBaseFilter* m_pFilter;
-    int m_Position = 0;
-    LONG m_Version;
+    friend TEnumerator;
+    ~CEnumPins() override = default;
+    LONG OwnerVersion() const { return m_pOwner->GetPinVersion(); }
+    // A null pin is passed over.
+    EFetch Fetch(IPin*& pin);
 };

@@ -572,84 +572,24 @@ HRESULT CBaseOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME 
 // ---- CEnumMediaTypes -------------------------------------------------------------------------------
 
 CEnumMediaTypes::CEnumMediaTypes(CBasePin* pPin, const CEnumMediaTypes* pEnum)
-    : m_pPin(pPin),
-      m_Version(pPin->GetMediaTypeVersion())
+    : TEnumerator(pPin, pPin->GetMediaTypeVersion(), pEnum)
+{}
+
+CEnumMediaTypes::EFetch CEnumMediaTypes::Fetch(AM_MEDIA_TYPE*& type)
 {
-    if (pEnum) {
-        m_Position = pEnum->m_Position;
-        m_Version = pEnum->m_Version;
-    }
-    m_pPin->AddRef();
-}
-
-CEnumMediaTypes::~CEnumMediaTypes() { m_pPin->Release(); }
-
-STDMETHODIMP CEnumMediaTypes::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IEnumMediaTypes)
-        return GetInterface(static_cast<IEnumMediaTypes*>(this), ppv);
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::AddRef() { return static_cast<ULONG>(++m_cRef); }
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::Release()
-{
-    LONG r = --m_cRef;
-    if (r == 0)
-        delete this;
-    return static_cast<ULONG>(r);
-}
-
-STDMETHODIMP CEnumMediaTypes::Next(ULONG cMediaTypes, AM_MEDIA_TYPE** ppMediaTypes, ULONG* pcFetched)
-{
-    if (!ppMediaTypes)
-        return E_POINTER;
-    if (pcFetched)
-        *pcFetched = 0;
-    else if (cMediaTypes > 1)
-        return E_INVALIDARG;
-    if (m_Version != m_pPin->GetMediaTypeVersion())
-        return VFW_E_ENUM_OUT_OF_SYNC;
-    ULONG fetched = 0;
-    while (fetched < cMediaTypes) {
-        CMediaType type;
-        if (m_pPin->GetMediaType(m_Position, &type) != S_OK)
-            break;
-        ++m_Position;
-        AM_MEDIA_TYPE* p = CreateMediaType(&type);
-        if (!p)
-            break;
-        ppMediaTypes[fetched++] = p;
-    }
-    if (pcFetched)
-        *pcFetched = fetched;
-    return fetched == cMediaTypes ? S_OK : S_FALSE;
+    CMediaType found;
+    if (m_pOwner->GetMediaType(m_Position, &found) != S_OK)
+        return FetchEnd;
+    ++m_Position;
+    type = CreateMediaType(&found);
+    return type ? FetchItem : FetchEnd;
 }
 
 STDMETHODIMP CEnumMediaTypes::Skip(ULONG cMediaTypes)
 {
-    if (m_Version != m_pPin->GetMediaTypeVersion())
+    if (m_Version != OwnerVersion())
         return VFW_E_ENUM_OUT_OF_SYNC;
     m_Position += static_cast<int>(cMediaTypes);
     CMediaType type;
-    return m_pPin->GetMediaType(m_Position - 1, &type) == S_OK ? S_OK : S_FALSE;
-}
-
-STDMETHODIMP CEnumMediaTypes::Reset()
-{
-    m_Position = 0;
-    m_Version = m_pPin->GetMediaTypeVersion();
-    return NOERROR;
-}
-
-STDMETHODIMP CEnumMediaTypes::Clone(IEnumMediaTypes** ppEnum)
-{
-    if (!ppEnum)
-        return E_POINTER;
-    *ppEnum = new CEnumMediaTypes(m_pPin, this);
-    return NOERROR;
+    return m_pOwner->GetMediaType(m_Position - 1, &type) == S_OK ? S_OK : S_FALSE;
 }

@@ -6,6 +6,7 @@
 #include "Platform/DirectShow/Filter.h"
 #include "Platform/DirectShow/MediaType.h"
 
+// Connection and media type calls come on the host's graph thread, under the filter lock; delivery calls on its streaming thread.
 class CBasePin : public CUnknown, public IPin
 {
 public:
@@ -105,6 +106,7 @@ protected:
     BOOL m_bFlushing = FALSE;
 };
 
+// Allocator set-up on the host's graph thread; Deliver* on its streaming thread.
 class CBaseOutputPin : public CBasePin
 {
 public:
@@ -138,22 +140,17 @@ protected:
     IMemInputPin* m_pInputPin = nullptr;
 };
 
-class CEnumMediaTypes final : public IEnumMediaTypes
+class CEnumMediaTypes final
+    : public TEnumerator<CEnumMediaTypes, IEnumMediaTypes, IID_IEnumMediaTypes, CBasePin, AM_MEDIA_TYPE>
 {
 public:
     CEnumMediaTypes(CBasePin* pPin, const CEnumMediaTypes* pEnumMediaTypes);
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-    STDMETHODIMP Next(ULONG cMediaTypes, AM_MEDIA_TYPE** ppMediaTypes, ULONG* pcFetched) override;
     STDMETHODIMP Skip(ULONG cMediaTypes) override;
-    STDMETHODIMP Reset() override;
-    STDMETHODIMP Clone(IEnumMediaTypes** ppEnum) override;
 
 private:
-    ~CEnumMediaTypes();
-    std::atomic<LONG> m_cRef{1};
-    CBasePin* m_pPin;
-    int m_Position = 0;
-    LONG m_Version;
+    friend TEnumerator;
+    ~CEnumMediaTypes() override = default;
+    LONG OwnerVersion() const { return m_pOwner->GetMediaTypeVersion(); }
+    // Ends at the first position the pin has no type for, or when no copy can be made.
+    EFetch Fetch(AM_MEDIA_TYPE*& type);
 };

@@ -26,192 +26,76 @@ HRESULT CPosPassThru::GetPeerSeeking(IMediaSeeking** ppMS)
     return FAILED(hr) ? E_NOTIMPL : S_OK;
 }
 
-STDMETHODIMP CPosPassThru::GetCapabilities(DWORD* a)
+// Calls the upstream filter's method with the caller's arguments; E_NOTIMPL when nothing seekable is upstream.
+template <typename... Params, typename... Args>
+HRESULT CPosPassThru::ForwardToPeer(HRESULT (STDMETHODCALLTYPE IMediaSeeking::*method)(Params...), Args... args)
 {
     IMediaSeeking* peer = nullptr;
     HRESULT hr = GetPeerSeeking(&peer);
     if (FAILED(hr))
         return hr;
-    hr = peer->GetCapabilities(a);
+    hr = (peer->*method)(args...);
     peer->Release();
     return hr;
 }
 
-STDMETHODIMP CPosPassThru::CheckCapabilities(DWORD* a)
-{
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->CheckCapabilities(a);
-    peer->Release();
-    return hr;
-}
+STDMETHODIMP CPosPassThru::GetCapabilities(DWORD* a) { return ForwardToPeer(&IMediaSeeking::GetCapabilities, a); }
+
+STDMETHODIMP CPosPassThru::CheckCapabilities(DWORD* a) { return ForwardToPeer(&IMediaSeeking::CheckCapabilities, a); }
 
 STDMETHODIMP CPosPassThru::IsFormatSupported(const GUID* a)
 {
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->IsFormatSupported(a);
-    peer->Release();
-    return hr;
+    return ForwardToPeer(&IMediaSeeking::IsFormatSupported, a);
 }
 
 STDMETHODIMP CPosPassThru::QueryPreferredFormat(GUID* a)
 {
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->QueryPreferredFormat(a);
-    peer->Release();
-    return hr;
+    return ForwardToPeer(&IMediaSeeking::QueryPreferredFormat, a);
 }
 
-STDMETHODIMP CPosPassThru::GetTimeFormat(GUID* a)
-{
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->GetTimeFormat(a);
-    peer->Release();
-    return hr;
-}
+STDMETHODIMP CPosPassThru::GetTimeFormat(GUID* a) { return ForwardToPeer(&IMediaSeeking::GetTimeFormat, a); }
 
 STDMETHODIMP CPosPassThru::IsUsingTimeFormat(const GUID* a)
 {
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->IsUsingTimeFormat(a);
-    peer->Release();
-    return hr;
+    return ForwardToPeer(&IMediaSeeking::IsUsingTimeFormat, a);
 }
 
-STDMETHODIMP CPosPassThru::SetTimeFormat(const GUID* a)
-{
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->SetTimeFormat(a);
-    peer->Release();
-    return hr;
-}
+STDMETHODIMP CPosPassThru::SetTimeFormat(const GUID* a) { return ForwardToPeer(&IMediaSeeking::SetTimeFormat, a); }
 
-STDMETHODIMP CPosPassThru::GetDuration(LONGLONG* a)
-{
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->GetDuration(a);
-    peer->Release();
-    return hr;
-}
+STDMETHODIMP CPosPassThru::GetDuration(LONGLONG* a) { return ForwardToPeer(&IMediaSeeking::GetDuration, a); }
 
-STDMETHODIMP CPosPassThru::GetStopPosition(LONGLONG* a)
-{
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->GetStopPosition(a);
-    peer->Release();
-    return hr;
-}
+STDMETHODIMP CPosPassThru::GetStopPosition(LONGLONG* a) { return ForwardToPeer(&IMediaSeeking::GetStopPosition, a); }
 
 STDMETHODIMP CPosPassThru::GetCurrentPosition(LONGLONG* a)
 {
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->GetCurrentPosition(a);
-    peer->Release();
-    return hr;
+    return ForwardToPeer(&IMediaSeeking::GetCurrentPosition, a);
 }
 
 STDMETHODIMP CPosPassThru::ConvertTimeFormat(LONGLONG* a, const GUID* b, LONGLONG c, const GUID* d)
 {
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->ConvertTimeFormat(a, b, c, d);
-    peer->Release();
-    return hr;
+    return ForwardToPeer(&IMediaSeeking::ConvertTimeFormat, a, b, c, d);
 }
 
 STDMETHODIMP CPosPassThru::SetPositions(LONGLONG* a, DWORD b, LONGLONG* c, DWORD d)
 {
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->SetPositions(a, b, c, d);
-    peer->Release();
-    return hr;
+    return ForwardToPeer(&IMediaSeeking::SetPositions, a, b, c, d);
 }
 
 STDMETHODIMP CPosPassThru::GetPositions(LONGLONG* a, LONGLONG* b)
 {
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->GetPositions(a, b);
-    peer->Release();
-    return hr;
+    return ForwardToPeer(&IMediaSeeking::GetPositions, a, b);
 }
 
 STDMETHODIMP CPosPassThru::GetAvailable(LONGLONG* a, LONGLONG* b)
 {
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->GetAvailable(a, b);
-    peer->Release();
-    return hr;
+    return ForwardToPeer(&IMediaSeeking::GetAvailable, a, b);
 }
 
-STDMETHODIMP CPosPassThru::SetRate(double a)
-{
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->SetRate(a);
-    peer->Release();
-    return hr;
-}
+STDMETHODIMP CPosPassThru::SetRate(double a) { return ForwardToPeer(&IMediaSeeking::SetRate, a); }
 
-STDMETHODIMP CPosPassThru::GetRate(double* a)
-{
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->GetRate(a);
-    peer->Release();
-    return hr;
-}
+STDMETHODIMP CPosPassThru::GetRate(double* a) { return ForwardToPeer(&IMediaSeeking::GetRate, a); }
 
-STDMETHODIMP CPosPassThru::GetPreroll(LONGLONG* a)
-{
-    IMediaSeeking* peer = nullptr;
-    HRESULT hr = GetPeerSeeking(&peer);
-    if (FAILED(hr))
-        return hr;
-    hr = peer->GetPreroll(a);
-    peer->Release();
-    return hr;
-}
+STDMETHODIMP CPosPassThru::GetPreroll(LONGLONG* a) { return ForwardToPeer(&IMediaSeeking::GetPreroll, a); }
 
 HRESULT CreatePosPassThru(LPUNKNOWN pAgg, BOOL, IPin* pPin, IUnknown** ppPassThru)
 {

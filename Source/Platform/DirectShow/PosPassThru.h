@@ -35,6 +35,8 @@ public:
 private:
     // The upstream IMediaSeeking with a reference, or an error when there is none.
     HRESULT GetPeerSeeking(IMediaSeeking** ppMS);
+    template <typename... Params, typename... Args>
+    HRESULT ForwardToPeer(HRESULT (STDMETHODCALLTYPE IMediaSeeking::*method)(Params...), Args... args);
     IPin* m_pPin;
 };
 

@@ -12,6 +12,7 @@
 #define THREAD_QUERY_INFORMATION 0x0040u
 
 // Base of every object a kernel HANDLE stands for.
+// Any thread: a handle's object is shared by every thread that holds the handle.
 class ZMKernelObject
 {
 public:

@@ -332,34 +332,13 @@ void CStereoMixerChannel::ProcessContext(const CProcessContext& context) noexcep
         return;
     channelStreams.items[0] = context.outputs->GetItem(0);
     channelStreams.items[1] = context.outputs->GetItem(1);
-    CProcessContext local = context;
-    local.outputs = &channelStreams;
-    local.variations = nullptr;
-    local.midiOutput = nullptr;
-    // A plug-in put into a slot during the block starts with the next one, in every slot, so that the
-    // latency read at the block's start (here and by the owner) is that of the plug-ins that ran in it.
     inBlock = true;
-    const bool preRan = slots.Run(0, 1, local, workBuffers, channelStreams);
-    local.variations = context.variations;
-    RunFrames(local);
-    local.variations = nullptr;
-    for (int32_t i = 2; i < channelStreams.count && !preRan; ++i) {
-        IAudioStream* target = channelStreams.items[i];
-        if (context.inputs && context.inputs->GetCount() > i)
-            AudioStreamCopy(*context.inputs->GetItem(i), *target, frames);
-        else
-            AudioStreamClear(*target);
-    }
-    local.inputs = &channelStreams;
-    slots.Run(2, 3, local, workBuffers, channelStreams);
-    Align(local, latency);
+    RunAroundSlots(
+        slots, context, workBuffers, channelStreams, 2, [this](const CProcessContext& local) { RunFrames(local); },
+        [this, latency](const CProcessContext& local) { Align(local, latency); });
     channelStreams.items[0] = channelStreams.items[1] = nullptr;
     inBlock = false;
-    if (context.variations)
-        for (const IConstFilterProperties* properties :
-             {context.variations->GetStartProperties(), context.variations->GetEndProperties()})
-            if (properties != nullptr)
-                SetSlots(*properties);
+    ForEachBlockEnd(context, [this](const IConstFilterProperties& properties) { SetSlots(properties); });
 }
 
 void CStereoMixerChannel::Align(const CProcessContext& local, int32_t latency) noexcept

@@ -123,16 +123,7 @@ protected:
 private:
     // Entries 0 and 1 are the block's main outputs (for one block), entries 2 and 3 the side-chain
     // buffers.
-    class CChannelStreams : public virtual Pellit::Audio::DSP::IAudioStreams
-    {
-    public:
-        int32_t GetCount() const override { return count; }
-        const Pellit::Audio::DSP::IAudioStream* GetItem(int32_t i) const override { return items[i]; }
-        Pellit::Audio::DSP::IAudioStream* GetItem(int32_t i) override { return items[i]; }
-
-        Pellit::Audio::DSP::IAudioStream* items[4] = {nullptr, nullptr, nullptr, nullptr};
-        int32_t count = 2;
-    };
+    using CChannelStreams = ChannelParts::TChannelStreams<4>;
     using CStreamCollection =
         Pellit::CoreUtilities::TDynamicCollection<Pellit::Audio::DSP::CDynamicAudioStream,
                                                   Pellit::Audio::DSP::IAudioStream, Pellit::Audio::DSP::IAudioStreams>;
@@ -171,7 +162,7 @@ private:
     ChannelParts::CChannelSlots slots;
     CStreamCollection workBuffers;
     CStreamCollection sideChainBuffers;
-    CChannelStreams channelStreams;
+    CChannelStreams channelStreams{2};
     Pellit::Audio::DSP::CLatencyDelay aligner{2};
     // The aligner ran with a delay on the last block; a fresh delay starts from a clean history.
     bool aligning = false;

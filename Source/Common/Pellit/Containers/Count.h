@@ -4,6 +4,7 @@
 
 namespace Pellit::Containers {
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstCount
 {
 public:
@@ -12,6 +13,7 @@ public:
 };
 
 // What SetCount does to the elements is each implementation's own rule.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class ICount : public virtual IConstCount
 {
 public:

@@ -9,6 +9,7 @@
 namespace Pellit::Containers {
 
 // A named node of a menu tree: sub-folders, then items of type T.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 template <class T>
 class IFolder
 {

@@ -6,6 +6,7 @@ namespace Pellit::Containers {
 // the caller deletes it. A new iterator is done until First; the caller loops while !IsDone(), reading
 // GetCurrent and calling Next. Close stops early; First restarts. The container must not change while
 // an iterator over it is in use.
+// Not synchronised: the thread that walks the container, which must not change meanwhile.
 template <class I>
 class IConstIterator
 {
@@ -20,6 +21,7 @@ public:
     virtual ~IConstIterator() = default;
 };
 
+// Not synchronised: the thread that walks the container, which must not change meanwhile.
 template <class I>
 class IIterator : public virtual IConstIterator<I>
 {
@@ -28,6 +30,7 @@ public:
     virtual I& GetCurrent() = 0;
 };
 
+// Not synchronised: the thread that walks the container, which must not change meanwhile.
 template <class T>
 class IConstValueIterator
 {
@@ -40,6 +43,7 @@ public:
     virtual ~IConstValueIterator() = default;
 };
 
+// Not synchronised: the thread that walks the container, which must not change meanwhile.
 template <class I>
 class TIConst2WaysIterator : public virtual IConstIterator<I>
 {

@@ -10,6 +10,7 @@
 namespace Pellit::Containers {
 
 // Read access to a name-to-text attribute set (the attributes of one skin element).
+// Not synchronised: the thread that parses the skin.
 class IConstNamedAttributes
 {
 public:
@@ -22,6 +23,7 @@ public:
     virtual ~IConstNamedAttributes() = default;
 };
 
+// Not synchronised: the thread that parses the skin.
 class INamedAttributes : public virtual IConstNamedAttributes
 {
 public:

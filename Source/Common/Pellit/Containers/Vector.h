@@ -9,6 +9,7 @@ namespace Pellit::Containers {
 // Indexed access to objects. No operation checks an index: callers stay in [0, GetCount()).
 // Implementations holding elements by value never answer null; those holding pointers answer null for
 // an empty slot.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 template <class I>
 class IConstVector : public virtual IConstCount
 {
@@ -17,6 +18,7 @@ public:
 };
 
 // Elements are added, removed and reordered only by the owner of the implementation.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 template <class I>
 class IVector : public virtual IConstVector<I>
 {
@@ -26,6 +28,7 @@ public:
 };
 
 // Indexed access to values (scalars, texts, references to interfaces).
+// Not synchronised: called on the thread that owns the object, one call at a time.
 template <class T>
 class IConstValueVector : public virtual IConstCount
 {
@@ -34,6 +37,7 @@ public:
 };
 
 // Stores at an existing index; the count is unchanged.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 template <class T>
 class IValueVector : public virtual IConstValueVector<T>
 {

@@ -6,6 +6,7 @@
 namespace Pellit::Core {
 
 // Fires an event that carries one argument.
+// Runs on the thread that notifies the provider, which the provider's owner names.
 template <class A>
 class TIArgNotify
 {
@@ -15,6 +16,7 @@ public:
 };
 
 // The listener list of an event with one argument; listeners are one-argument commands, not owned.
+// Not synchronised: listeners join, leave and are told on the owner's thread.
 template <class A>
 class TIArgEventProvider
 {

@@ -5,6 +5,7 @@
 namespace Pellit::Core {
 
 // A read-only block of bytes handed to the caller, who deletes it.
+// Any thread, one at a time: a plain block of bytes.
 class IConstBuffer
 {
 public:

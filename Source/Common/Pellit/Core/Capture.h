@@ -9,6 +9,7 @@
 namespace Pellit::Core {
 
 // An edit gesture: capture when a user grabs a control, release when he lets go.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstCapture
 {
 public:
@@ -20,6 +21,7 @@ public:
     virtual ~IConstCapture() = default;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class ICapture : public virtual IConstCapture
 {
 public:
@@ -63,6 +65,7 @@ private:
 };
 
 // Drops every binding to other objects.
+// Called on the thread that owns the bindings (the model thread for a skin model's objects).
 class IDisconnect
 {
 public:
@@ -83,6 +86,7 @@ public:
 
 // The period of something that refreshes on a timer. Its run-time record is declared with the
 // dynamic objects.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IRefreshTime
 {
 public:

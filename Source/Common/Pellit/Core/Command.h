@@ -9,6 +9,7 @@
 namespace Pellit::Core {
 
 // A parameterless callback.
+// Runs on the thread that executes it, which its holder (event provider, timer, invoker) names.
 class ICommand
 {
 public:
@@ -17,6 +18,7 @@ public:
 };
 
 // A callback with one argument; also the listener of argument event providers.
+// Runs on the thread that executes it, which its holder names.
 template <class A>
 class TIArgCommand
 {
@@ -26,6 +28,7 @@ public:
 };
 
 // A callback that answers a result.
+// Runs on the thread that executes it, which its holder names.
 template <class R>
 class TIReturnCommand
 {
@@ -34,6 +37,7 @@ public:
     virtual ~TIReturnCommand() = default;
 };
 
+// Runs on the thread that executes it, which its holder names.
 template <class R, class A>
 class TIArgReturnCommand
 {

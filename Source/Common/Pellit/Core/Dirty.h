@@ -5,6 +5,7 @@
 namespace Pellit::Core {
 
 // The change flag of a published value: the producer sets it, the reader clears it once it took the value.
+// Set on the producer's thread (the audio thread for outputs), read and cleared on the reader's.
 class IDirty
 {
 public:

@@ -4,6 +4,7 @@
 
 namespace Pellit::Core {
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstEnable
 {
 public:
@@ -14,6 +15,7 @@ public:
     virtual ~IConstEnable() = default;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IEnable : public virtual IConstEnable
 {
 public:

@@ -7,6 +7,7 @@
 namespace Pellit::Core {
 
 // Something changed; the listener of an event provider.
+// Runs on the thread that notifies the provider, which the provider's owner names.
 class INotify
 {
 public:
@@ -16,6 +17,7 @@ public:
 
 // A list of listeners to tell about a change. Providers never own their listeners, except through the
 // destroying RemoveNotify.
+// Not synchronised: listeners join, leave and are told on the owner's thread.
 class IEventProvider
 {
 public:

@@ -2,6 +2,7 @@
 
 namespace Pellit::Core {
 
+// Any thread: Lock waits while another thread holds the lock.
 class ILock
 {
 public:

@@ -5,6 +5,7 @@
 namespace Pellit::Core {
 
 // Where long operations that must not fail outright report their problems.
+// Not synchronised: called on the thread of the operation that reports.
 class IMessageLog
 {
 public:

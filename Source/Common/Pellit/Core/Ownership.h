@@ -13,6 +13,7 @@ public:
 
 // A holder of an object of any type: containers of mixed holders read the object through it and
 // destroy the holder through IDestroy.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IVoid : public virtual IDestroy
 {
 public:

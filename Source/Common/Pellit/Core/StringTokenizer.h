@@ -13,6 +13,7 @@ class CStringTokenizer : public CCharString
 {
 public:
     // Receives the fields that Split finds.
+    // Called back within Split, on its caller's thread.
     class IReceiver
     {
     public:

@@ -10,6 +10,7 @@
 
 namespace Pellit::Core {
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IValueChangedEventProvider
 {
 public:
@@ -21,6 +22,7 @@ public:
     virtual ~IValueChangedEventProvider() = default;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 template <class T>
 class TIConstValue : public virtual IValueChangedEventProvider
 {
@@ -28,6 +30,7 @@ public:
     virtual T GetValue() const = 0;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 template <class T>
 class TIValue : public virtual TIConstValue<T>
 {

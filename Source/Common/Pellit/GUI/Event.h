@@ -47,6 +47,7 @@ enum EMouseButton : int32_t
 };
 
 // The message as the window procedure received it, and the result it will return.
+// GUI thread: the window's thread, within its window procedure.
 class INativeEvent
 {
 public:
@@ -59,6 +60,7 @@ public:
     virtual ~INativeEvent() = default;
 };
 
+// GUI thread: the window's thread, within its window procedure.
 class IEvent
 {
 public:
@@ -66,12 +68,14 @@ public:
     virtual ~IEvent() = default;
 };
 
+// GUI thread, as every event.
 class IPositionEvent : public virtual IEvent
 {
 public:
     virtual Core::C2DPoint& GetPosition(Core::C2DPoint& position) const = 0;
 };
 
+// GUI thread, as every event.
 class IMouseEvent : public virtual IPositionEvent
 {
 public:
@@ -80,6 +84,7 @@ public:
     virtual bool IsAnyButtonDown() const = 0;
 };
 
+// GUI thread, as every event.
 class IMouseWheelEvent : public virtual IEvent
 {
 public:
@@ -88,6 +93,7 @@ public:
     virtual bool IsModifierDown(EModifier modifier) const = 0;
 };
 
+// GUI thread, as every event.
 class IKeyEvent : public virtual IEvent
 {
 public:
@@ -98,12 +104,14 @@ public:
     virtual uint16_t GetRepeatCount() const = 0;
 };
 
+// GUI thread, as every event.
 class ISizeEvent : public virtual IEvent
 {
 public:
     virtual Core::C2DSize& GetSize(Core::C2DSize& size) const = 0;
 };
 
+// GUI thread, as every event.
 class IEnableEvent : public virtual IEvent
 {
 public:

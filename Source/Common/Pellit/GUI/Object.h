@@ -28,6 +28,7 @@ class IMouseTarget;
 class IKeyboardTarget;
 class CDefaultButtonManager;
 
+// GUI thread, except where an operation says otherwise.
 class IObject : public virtual Core::IEnable, public virtual Graphics::I2DSize
 {
 public:
@@ -64,6 +65,7 @@ public:
     virtual Core::TIArgEventProvider<const IEvent&>& GetNativeEvents() = 0;
 };
 
+// GUI thread.
 class IWidgetBase : public virtual IObject
 {
 public:
@@ -109,6 +111,7 @@ public:
     virtual Core::IEventProvider& GetPositionInHostEvents() = 0;
 };
 
+// GUI thread, except GetThreadInvoker.
 class ISystemObject
 {
 public:
@@ -125,6 +128,7 @@ public:
     virtual ~ISystemObject() = default;
 };
 
+// GUI thread, except where an operation says otherwise.
 class IWidget : public virtual IWidgetBase, public virtual ISystemObject
 {
 public:
@@ -152,6 +156,7 @@ public:
     virtual void SetAutoUpdate(bool autoUpdate) = 0;
 };
 
+// GUI thread, except where an operation says otherwise.
 class IWindow : public virtual IObject, public virtual ISystemObject
 {
 public:
@@ -174,6 +179,7 @@ public:
 };
 
 // The input manager of a light widget tree, kept by the tree's host.
+// GUI thread.
 class IInputManager
 {
 public:
@@ -190,6 +196,7 @@ public:
     virtual ~IInputManager() = default;
 };
 
+// GUI thread.
 class ILightWidget : public virtual IWidgetBase
 {
 public:
@@ -225,6 +232,7 @@ public:
 };
 
 // Each answers whether the window was created.
+// GUI thread: the window's thread.
 class IChildCreate
 {
 public:
@@ -238,6 +246,7 @@ public:
 class ICreatableWidget : public virtual IWidget, public virtual IChildCreate
 {};
 
+// GUI thread: the window's thread, within its window procedure.
 class IWindowProc
 {
 public:

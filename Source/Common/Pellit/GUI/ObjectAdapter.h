@@ -8,6 +8,7 @@
 
 namespace Pellit::GUI {
 
+// GUI thread.
 class IObjectAdapter
 {
 public:

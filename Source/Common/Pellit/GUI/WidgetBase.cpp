@@ -8,6 +8,7 @@
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
 #include "Common/Pellit/GUI/Win32/WindowUtilities.h"
 #include "Common/Pellit/GUI/Win32Event.h"
+#include "Common/Pellit/GUI/WindowBindingParts.h"
 #include "Platform/Paint/WinPaint.h"
 #include "Platform/User/WinUser.h"
 
@@ -72,8 +73,7 @@ void CWidgetBase::AttachWindow(HWND window)
 void CWidgetBase::DetachWindow()
 {
     if (handle) {
-        if (previousProc)
-            ::SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc));
+        Private::RestoreWindowProc(handle, previousProc);
         Win32::SetObjectProperty(handle, nullptr);
     }
     handle = nullptr;
@@ -83,15 +83,7 @@ void CWidgetBase::DetachWindow()
 
 void CWidgetBase::CallDefaultWindowProc(INativeEvent& event)
 {
-    if (!handle || event.GetWindowHandle() != handle) {
-        event.SetResult(0);
-        return;
-    }
-    const UINT message = event.GetMessageId();
-    const auto wParam = static_cast<WPARAM>(event.GetWParam());
-    const auto lParam = static_cast<LPARAM>(event.GetLParam());
-    event.SetResult(previousProc ? ::CallWindowProcA(previousProc, handle, message, wParam, lParam)
-                                 : ::DefWindowProcA(handle, message, wParam, lParam));
+    Private::CallPreviousWindowProc(handle, previousProc, event);
 }
 
 void CWidgetBase::HandleEvent(INativeEvent& event) { CallDefaultWindowProc(event); }
@@ -182,12 +174,7 @@ bool CWidgetBase::PreDispatch(INativeEvent& event, Core::CEventProvider*& notify
         return true;
     }
     case CWin32ThreadInvokerBase::InvokeMessage:
-        if (&GetThreadInvoker() == static_cast<System::IThreadInvoker*>(&invoker) &&
-            invoker.RunPending(static_cast<uint64_t>(wParam), static_cast<int64_t>(lParam))) {
-            event.SetResult(0);
-            return false;
-        }
-        return true;
+        return Private::RunPostedCommands(invoker, GetThreadInvoker(), event);
     default:
         return true;
     }
@@ -277,20 +264,13 @@ void CWidgetBase::SetVisible(bool value)
 
 bool CWidgetBase::IsShown() { return handle && ::IsWindowVisible(handle); }
 
-void CWidgetBase::SetFocus(bool focus)
-{
-    if (focus)
-        Win32::FocusWindow(handle);
-    else if (HasFocus())
-        Win32::FocusWindow(nullptr);
-}
+void CWidgetBase::SetFocus(bool focus) { Private::SetWindowFocus(handle, focus); }
 
-bool CWidgetBase::HasFocus() { return handle && handle == ::GetFocus(); }
+bool CWidgetBase::HasFocus() { return Private::HasWindowFocus(handle); }
 
 void CWidgetBase::SetOpacity(float value)
 {
-    // NaN would compare unequal forever and reach the alpha conversion: it counts as opaque.
-    value = std::isnan(value) ? 1.0f : (value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value));
+    value = Private::ClampOpacity(value);
     if (handle && !Win32::IsChildWindow(handle))
         Win32::SetWindowOpacity(handle, value);
     if (value == opacity)
@@ -310,7 +290,7 @@ Core::C2DSize CWidgetBase::GetSize() const
         size = Win32::GetObjectSize(handle);
         return size;
     }
-    return Core::C2DSize(size.width == Unset ? 0 : size.width, size.height == Unset ? 0 : size.height);
+    return Private::KnownSize(size, Unset);
 }
 
 Core::C2DSize& CWidgetBase::GetStoredSize(Core::C2DSize& out)

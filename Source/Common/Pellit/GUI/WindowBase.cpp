@@ -7,6 +7,7 @@
 #include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
 #include "Common/Pellit/GUI/Win32Event.h"
+#include "Common/Pellit/GUI/WindowBindingParts.h"
 #include "Platform/Paint/WinPaint.h"
 #include "Platform/User/WinMenu.h"
 #include "Platform/User/WinUser.h"
@@ -123,8 +124,7 @@ void CWindowBase::DetachWindow()
 {
     ReleaseContentView();
     if (handle) {
-        if (previousProc)
-            ::SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc));
+        Private::RestoreWindowProc(handle, previousProc);
         Win32::SetWindowObjectProperty(handle, nullptr);
     }
     handle = nullptr;
@@ -134,15 +134,7 @@ void CWindowBase::DetachWindow()
 
 void CWindowBase::CallDefaultWindowProc(INativeEvent& event)
 {
-    if (!handle || event.GetWindowHandle() != handle) {
-        event.SetResult(0);
-        return;
-    }
-    const UINT message = event.GetMessageId();
-    const auto wParam = static_cast<WPARAM>(event.GetWParam());
-    const auto lParam = static_cast<LPARAM>(event.GetLParam());
-    event.SetResult(previousProc ? ::CallWindowProcA(previousProc, handle, message, wParam, lParam)
-                                 : ::DefWindowProcA(handle, message, wParam, lParam));
+    Private::CallPreviousWindowProc(handle, previousProc, event);
 }
 
 void CWindowBase::HandleEvent(INativeEvent& event)
@@ -223,12 +215,7 @@ bool CWindowBase::PreStep(INativeEvent& event, Core::CEventProvider*& notifyAfte
         timers.Run(wParam);
         return true;
     case CWin32ThreadInvokerBase::InvokeMessage:
-        if (&GetThreadInvoker() == static_cast<System::IThreadInvoker*>(&invoker) &&
-            invoker.RunPending(static_cast<uint64_t>(wParam), static_cast<int64_t>(event.GetLParam()))) {
-            event.SetResult(0);
-            return false;
-        }
-        return true;
+        return Private::RunPostedCommands(invoker, GetThreadInvoker(), event);
     default:
         return true;
     }
@@ -297,7 +284,7 @@ Core::C2DSize CWindowBase::GetSize() const
         size = Win32::GetWindowSize(handle);
         return size;
     }
-    return Core::C2DSize(size.width == Unset ? 0 : size.width, size.height == Unset ? 0 : size.height);
+    return Private::KnownSize(size, Unset);
 }
 
 Core::C2DSize& CWindowBase::GetStoredSize(Core::C2DSize& out)
@@ -350,20 +337,13 @@ void CWindowBase::BringToFront()
 
 bool CWindowBase::IsLayered() { return handle && Win32::HasExStyle(handle, WS_EX_LAYERED); }
 
-void CWindowBase::SetFocus(bool focus)
-{
-    if (focus)
-        Win32::FocusWindow(handle);
-    else if (HasFocus())
-        Win32::FocusWindow(nullptr);
-}
+void CWindowBase::SetFocus(bool focus) { Private::SetWindowFocus(handle, focus); }
 
-bool CWindowBase::HasFocus() { return handle && handle == ::GetFocus(); }
+bool CWindowBase::HasFocus() { return Private::HasWindowFocus(handle); }
 
 void CWindowBase::SetOpacity(float value)
 {
-    // NaN would compare unequal forever and reach the alpha conversion: it counts as opaque.
-    value = std::isnan(value) ? 1.0f : (value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value));
+    value = Private::ClampOpacity(value);
     if (value == opacity)
         return;
     opacity = value;

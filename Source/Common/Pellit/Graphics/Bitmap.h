@@ -61,6 +61,7 @@ private:
     CSharedGDIObject* record;
 };
 
+// Not synchronised: the thread that loads or draws it (the GUI thread for anything shown).
 class IBitmap
 {
 public:
@@ -78,6 +79,7 @@ public:
     virtual ~IBitmap() = default;
 };
 
+// Not synchronised: the thread that loads or draws it (the GUI thread for anything shown).
 class ISharedBitmap : public virtual IBitmap
 {
 public:
@@ -86,6 +88,7 @@ public:
     virtual int32_t GetShareCount() const = 0;
 };
 
+// Not synchronised: the thread that loads or draws it (the GUI thread for anything shown).
 class IImage
 {
 public:
@@ -96,6 +99,7 @@ public:
     virtual ~IImage() = default;
 };
 
+// Not synchronised: the thread that loads or draws it (the GUI thread for anything shown).
 class ISharedImage : public virtual IImage
 {
 public:
@@ -104,6 +108,7 @@ public:
     virtual int32_t GetShareCount() const = 0;
 };
 
+// Not synchronised: the thread that owns the pixels.
 class IRGBPixelAccess
 {
 public:

@@ -36,6 +36,7 @@ struct CTextFormat
     UINT ToDrawTextFlags() const noexcept;
 };
 
+// Called on the thread that paints (the GUI thread for a window); one thread at a time.
 class IDrawSurface
 {
 public:
@@ -87,6 +88,7 @@ public:
     virtual ~IDrawSurface() = default;
 };
 
+// Called on the thread that paints, as every surface.
 class IAdaptedDrawSurface : public virtual IDrawSurface
 {
 public:

@@ -11,6 +11,7 @@
 
 namespace Pellit::Graphics {
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IFontDescription
 {
 public:
@@ -89,6 +90,7 @@ private:
     Core::CEventProvider events;
 };
 
+// Not synchronised: the thread that loads or draws it (the GUI thread for anything shown).
 class IFont : public virtual IFontDescription
 {
 public:

@@ -17,6 +17,7 @@ constexpr const char* StateImageSuffixes[] = {"_disabled", "", "_focus", "_hover
 constexpr const char* SelectedImageSuffix = "_selected";
 
 // One picture of a catalogue with its optional one-bit hit-test mask. Holds its own shares.
+// Not synchronised: the thread that loads or draws it (the GUI thread for anything shown).
 class CImageElement
 {
 public:

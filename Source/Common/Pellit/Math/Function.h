@@ -21,6 +21,7 @@ public:
     virtual IFunction* Clone() const = 0;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IBinaryFunction : public virtual Serialization::ITypeSerializable
 {
 public:
@@ -31,6 +32,7 @@ public:
     virtual IBinaryFunction* Clone() const = 0;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstant : public virtual Serialization::ITypeSerializable
 {
 public:

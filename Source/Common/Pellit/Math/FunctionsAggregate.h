@@ -17,6 +17,7 @@ namespace Pellit::Math {
 // aggregate destroys its functions, otherwise they belong to someone else and must outlive it.
 // Stored as the nested object "functions" holding "itemCount" and the typed records "item0", ...
 // It carries the formula copies its functions carry.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 template <class I = IFunction>
 class TNFunctionsAggregate : public virtual I, public virtual Containers::ICount, public virtual IFormulaCopies
 {

@@ -33,6 +33,7 @@ struct TInterfaceTraits<Core::IRefreshTime>
 };
 
 // An object that hands out the sub-objects implementing the interfaces it offers, by interface id.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IDynamicObject
 {
 public:

@@ -20,6 +20,7 @@ public:
     virtual ~IConstDynamicObjectsDictionary() = default;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IDynamicObjectsDictionary : public virtual IConstDynamicObjectsDictionary
 {
 public:

@@ -4,6 +4,7 @@ namespace Pellit::Runtime {
 
 // Makes the object of a given name as the interface named by an id (cast the result to it), or null
 // when the name or the interface is not served. The caller owns the new object.
+// Any thread: a factory keeps no state between calls.
 class INamedObjectsFactory
 {
 public:
@@ -12,6 +13,7 @@ public:
 };
 
 // A named-objects factory that can copy itself.
+// Any thread: a factory keeps no state between calls.
 class IClonableNamedObjectsFactory : public virtual INamedObjectsFactory
 {
 public:

@@ -9,6 +9,7 @@
 namespace Pellit::Runtime {
 
 // Creates objects named by a class id and handed out as the interface named by an interface id.
+// Any thread: a factory keeps no state between calls.
 class IObjectFactory
 {
 public:

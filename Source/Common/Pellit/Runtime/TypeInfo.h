@@ -19,6 +19,7 @@ struct TInterfaceTraits<const T> : TInterfaceTraits<T>
 {};
 
 // The two strings of one interface, as an object.
+// Any thread: the strings never change.
 class IRTTypeInfo
 {
 public:

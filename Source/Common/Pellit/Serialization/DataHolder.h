@@ -9,6 +9,7 @@ class ISerialize;
 class IDeSerialize;
 
 // Typed read access to one stored value. Getters never convert: the stored type must match exactly.
+// Not synchronised: the thread that reads or writes the stream that holds it.
 class IConstDataHolder
 {
 public:
@@ -27,6 +28,7 @@ public:
 };
 
 // Typed write access: each setter replaces the value and its type.
+// Not synchronised: the thread that reads or writes the stream that holds it.
 class IDataHolder : public virtual IConstDataHolder
 {
 public:

@@ -15,6 +15,7 @@ class IDeSerialize;
 // Read side of a keyed stream. Keys are NUL-terminated and compared exactly. Every read reports
 // success; a failed read leaves its output unchanged. Blocks and texts handed out are allocated with
 // new[] and belong to the caller (free them with ReleaseData / ReleaseString).
+// Not synchronised: one thread at a time, the one that reads the stream.
 class IReadDataStream
 {
 public:
@@ -44,6 +45,7 @@ public:
 };
 
 // Write side of a keyed stream. Every write replaces an earlier value under its key.
+// Not synchronised: one thread at a time, the one that writes the stream.
 class IWriteDataStream
 {
 public:

@@ -10,6 +10,7 @@
 
 namespace Pellit::Serialization {
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IHistoryManager
 {
 public:

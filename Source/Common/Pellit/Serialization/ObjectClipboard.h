@@ -11,6 +11,7 @@ namespace Pellit::Serialization {
 // Copy and paste of serializable objects through the clipboard. An object travels as the compact XML text
 // of a "ClipboardData" document under the private format "_QuillfenAudio_-[" + id + "]-" + data type, so
 // that only matching readers see it.
+// GUI thread: the system clipboard is reached from there.
 class IObjectClipboard
 {
 public:

@@ -10,6 +10,7 @@
 namespace Pellit::Serialization {
 
 // Told about every object a typed-record reader creates, before the object reads its content.
+// Called back on the thread that reads the stream.
 template <class I>
 class TIRuntimeObjectObserver
 {

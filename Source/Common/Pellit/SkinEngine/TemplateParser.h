@@ -55,6 +55,7 @@ private:
 };
 
 // A replay in progress.
+// Called on the thread that parses the skin.
 class IParsedTemplateInstance
 {
 public:
@@ -66,6 +67,7 @@ public:
     virtual ~IParsedTemplateInstance() = default;
 };
 
+// Called on the thread that parses the skin.
 class IParsedTemplate
 {
 public:
@@ -78,6 +80,7 @@ public:
     virtual ~IParsedTemplate() = default;
 };
 
+// Called on the thread that parses the skin.
 class IParsedTemplatesMap
 {
 public:

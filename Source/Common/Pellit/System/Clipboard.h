@@ -8,6 +8,7 @@
 namespace Pellit::System {
 
 // Byte blocks on the system clipboard under formats named by strings.
+// GUI thread, as the system clipboard wants.
 class IClipboard
 {
 public:

@@ -8,6 +8,7 @@ namespace Pellit::System {
 
 // Runs commands periodically. A timer is identified by its command pointer; the provider does not own the
 // command unless RemoveTimer is told to destroy it.
+// Called on the provider's own thread (a window's for the GUI providers), where the commands run too.
 class ITimerProvider
 {
 public:

@@ -24,6 +24,7 @@ class IMIDITarget;
 namespace PellitExt::DXPlugin {
 
 // The filter lock and the operations the pins reach the processing half through.
+// Format checks and resource calls come from the pins on the host's graph thread; Process and the MIDI and transport calls on its streaming thread, within a block.
 class CDXi : public CCritSec
 {
 public:

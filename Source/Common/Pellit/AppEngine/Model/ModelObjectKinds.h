@@ -76,6 +76,7 @@ public:
     virtual const AppEngine::IConstSkinDynamicObjectsDictionary& GetObjects() const = 0;
 };
 
+// Model thread, as the skin model that holds the group.
 class IObjectsGroup : public virtual IConstObjectsGroup
 {
 public:

@@ -259,264 +259,264 @@ bool IdAllowed(const char* id, ISkinModelExposure* filter) { return filter == nu
 
 // The plain, wrapper, proxy and timer-proxy registrations of the value kinds.
 
-bool CSkinModel::AddCaptureParam(const char* id, CCaptureParam* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddCaptureParam(const char* id, CCaptureParam* object, ISkinModelExposure* filter, int owned)
 {
     IParamInfo* info = object != nullptr ? &object->GetParamInfo() : nullptr;
     return Register<IConstCaptureParam, ICaptureParam, true>(*this, id, object, nullptr, filter, owned, info, Nothing);
 }
 
+// A wrapper is cut loose and a proxy follows the model's updates once its own id went in; keep is the
+// model's operation for that.
+template <class ConstFace, class Face, bool Writable, class W, class Keep>
+static bool RegisterKept(ISkinModel& model, const char* id, W* object, ISkinModelExposure* filter, int owned, Keep keep)
+{
+    using Stored = std::conditional_t<Writable, Face, ConstFace>;
+    Stored* face = object;
+    const bool result = Register<ConstFace, Face, Writable>(model, id, face, nullptr, filter, owned, nullptr, Nothing);
+    if (result && object != nullptr && IdAllowed(id, filter))
+        keep(object);
+    return result;
+}
+
 template <class ConstFace, class Face, bool Writable, class W>
-static bool RegisterWrapper(CSkinModel& model, std::list<Core::IDisconnect*>& connections, const char* id, W* object,
-                            ISkinModelExposure* filter, int owned)
+static bool RegisterWrapper(ISkinModel& model, const char* id, W* object, ISkinModelExposure* filter, int owned)
 {
-    using Stored = std::conditional_t<Writable, Face, ConstFace>;
-    Stored* face = object;
-    const bool result = Register<ConstFace, Face, Writable>(model, id, face, nullptr, filter, owned, nullptr, Nothing);
-    if (result && object != nullptr && IdAllowed(id, filter))
-        connections.push_back(object);
-    return result;
+    return RegisterKept<ConstFace, Face, Writable>(model, id, object, filter, owned,
+                                                   [&model](W* kept) { model.AddConnection(kept, 0); });
 }
 
 template <class ConstFace, class Face, bool Writable, class P>
-static bool RegisterProxy(CSkinModel& model, std::list<DataModel::IProxyValueUpdate*>& proxies, const char* id,
-                          P* object, ISkinModelExposure* filter, int owned)
+static bool RegisterProxy(ISkinModel& model, const char* id, P* object, ISkinModelExposure* filter, int owned)
 {
-    using Stored = std::conditional_t<Writable, Face, ConstFace>;
-    Stored* face = object;
-    const bool result = Register<ConstFace, Face, Writable>(model, id, face, nullptr, filter, owned, nullptr, Nothing);
-    if (result && object != nullptr && IdAllowed(id, filter))
-        proxies.push_back(object);
-    return result;
+    return RegisterKept<ConstFace, Face, Writable>(model, id, object, filter, owned,
+                                                   [&model](P* kept) { model.AddProxyUpdate(kept); });
 }
 
 template <class ConstFace, class Face, bool Writable, class P>
-static bool RegisterTimerProxy(CSkinModel& model, std::list<DataModel::IProxyValueUpdate*>& proxies, const char* id,
-                               P* object, ISkinModelExposure* filter, int owned)
+static bool RegisterTimerProxy(ISkinModel& model, const char* id, P* object, ISkinModelExposure* filter, int owned)
 {
     return Register<ConstFace, Face, Writable>(model, id, object, object, filter, owned, nullptr,
-                                               [&proxies, object] { proxies.push_back(object); });
+                                               [&model, object] { model.AddProxyUpdate(object); });
 }
 
-bool CSkinModel::AddParamWrapper(const char* id, TWrapper<ICaptureParam>* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddParamWrapper(const char* id, TWrapper<ICaptureParam>* object, ISkinModelExposure* filter, int owned)
 {
-    return RegisterWrapper<IConstCaptureParam, ICaptureParam, true>(*this, connections, id, object, filter, owned);
+    return RegisterWrapper<IConstCaptureParam, ICaptureParam, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddParamProxy(const char* id, TProxy<IConstCaptureParam, ICaptureParam>* object,
+bool ISkinModel::AddParamProxy(const char* id, TProxy<IConstCaptureParam, ICaptureParam>* object,
                                ISkinModelExposure* filter, int owned)
 {
-    return RegisterProxy<IConstCaptureParam, ICaptureParam, true>(*this, proxies, id, object, filter, owned);
+    return RegisterProxy<IConstCaptureParam, ICaptureParam, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddParamTimerProxy(const char* id, TTimerProxy<IConstCaptureParam, ICaptureParam>* object,
+bool ISkinModel::AddParamTimerProxy(const char* id, TTimerProxy<IConstCaptureParam, ICaptureParam>* object,
                                     ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureParam, ICaptureParam, true>(*this, proxies, id, object, filter, owned);
+    return RegisterTimerProxy<IConstCaptureParam, ICaptureParam, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstParam(const char* id, IConstCaptureParam* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddConstParam(const char* id, IConstCaptureParam* object, ISkinModelExposure* filter, int owned)
 {
     return Register<IConstCaptureParam, ICaptureParam, false>(*this, id, object, nullptr, filter, owned, nullptr,
                                                               Nothing);
 }
 
-bool CSkinModel::AddConstParamWrapper(const char* id, TConstWrapper<IConstCaptureParam>* object,
+bool ISkinModel::AddConstParamWrapper(const char* id, TConstWrapper<IConstCaptureParam>* object,
                                       ISkinModelExposure* filter, int owned)
 {
-    return RegisterWrapper<IConstCaptureParam, ICaptureParam, false>(*this, connections, id, object, filter, owned);
+    return RegisterWrapper<IConstCaptureParam, ICaptureParam, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstParamProxy(const char* id, TConstProxy<IConstCaptureParam>* object, ISkinModelExposure* filter,
+bool ISkinModel::AddConstParamProxy(const char* id, TConstProxy<IConstCaptureParam>* object, ISkinModelExposure* filter,
                                     int owned)
 {
-    return RegisterProxy<IConstCaptureParam, ICaptureParam, false>(*this, proxies, id, object, filter, owned);
+    return RegisterProxy<IConstCaptureParam, ICaptureParam, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstParamTimerProxy(const char* id, TConstTimerProxy<IConstCaptureParam>* object,
+bool ISkinModel::AddConstParamTimerProxy(const char* id, TConstTimerProxy<IConstCaptureParam>* object,
                                          ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureParam, ICaptureParam, false>(*this, proxies, id, object, filter, owned);
+    return RegisterTimerProxy<IConstCaptureParam, ICaptureParam, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddCurve(const char* id, ICaptureCurve* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddCurve(const char* id, ICaptureCurve* object, ISkinModelExposure* filter, int owned)
 {
     return Register<IConstCaptureCurve, ICaptureCurve, true>(*this, id, object, nullptr, filter, owned, nullptr,
                                                              Nothing);
 }
 
-bool CSkinModel::AddCurveProxy(const char* id, TProxy<IConstCaptureCurve, ICaptureCurve>* object,
+bool ISkinModel::AddCurveProxy(const char* id, TProxy<IConstCaptureCurve, ICaptureCurve>* object,
                                ISkinModelExposure* filter, int owned)
 {
-    return RegisterProxy<IConstCaptureCurve, ICaptureCurve, true>(*this, proxies, id, object, filter, owned);
+    return RegisterProxy<IConstCaptureCurve, ICaptureCurve, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddCurveTimerProxy(const char* id, TTimerProxy<IConstCaptureCurve, ICaptureCurve>* object,
+bool ISkinModel::AddCurveTimerProxy(const char* id, TTimerProxy<IConstCaptureCurve, ICaptureCurve>* object,
                                     ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureCurve, ICaptureCurve, true>(*this, proxies, id, object, filter, owned);
+    return RegisterTimerProxy<IConstCaptureCurve, ICaptureCurve, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstCurve(const char* id, IConstCaptureCurve* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddConstCurve(const char* id, IConstCaptureCurve* object, ISkinModelExposure* filter, int owned)
 {
     return Register<IConstCaptureCurve, ICaptureCurve, false>(*this, id, object, nullptr, filter, owned, nullptr,
                                                               Nothing);
 }
 
-bool CSkinModel::AddConstCurveWrapper(const char* id, TConstWrapper<IConstCaptureCurve>* object,
+bool ISkinModel::AddConstCurveWrapper(const char* id, TConstWrapper<IConstCaptureCurve>* object,
                                       ISkinModelExposure* filter, int owned)
 {
-    return RegisterWrapper<IConstCaptureCurve, ICaptureCurve, false>(*this, connections, id, object, filter, owned);
+    return RegisterWrapper<IConstCaptureCurve, ICaptureCurve, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstCurveProxy(const char* id, TConstProxy<IConstCaptureCurve>* object, ISkinModelExposure* filter,
+bool ISkinModel::AddConstCurveProxy(const char* id, TConstProxy<IConstCaptureCurve>* object, ISkinModelExposure* filter,
                                     int owned)
 {
-    return RegisterProxy<IConstCaptureCurve, ICaptureCurve, false>(*this, proxies, id, object, filter, owned);
+    return RegisterProxy<IConstCaptureCurve, ICaptureCurve, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstCurveTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCurve>* object,
+bool ISkinModel::AddConstCurveTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCurve>* object,
                                          ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureCurve, ICaptureCurve, false>(*this, proxies, id, object, filter, owned);
+    return RegisterTimerProxy<IConstCaptureCurve, ICaptureCurve, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddString(const char* id, ICaptureString* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddString(const char* id, ICaptureString* object, ISkinModelExposure* filter, int owned)
 {
     return Register<IConstCaptureString, ICaptureString, true>(*this, id, object, nullptr, filter, owned, nullptr,
                                                                Nothing);
 }
 
-bool CSkinModel::AddStringWrapper(const char* id, TWrapper<ICaptureString>* object, ISkinModelExposure* filter,
+bool ISkinModel::AddStringWrapper(const char* id, TWrapper<ICaptureString>* object, ISkinModelExposure* filter,
                                   int owned)
 {
-    return RegisterWrapper<IConstCaptureString, ICaptureString, true>(*this, connections, id, object, filter, owned);
+    return RegisterWrapper<IConstCaptureString, ICaptureString, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddStringProxy(const char* id, TProxy<IConstCaptureString, ICaptureString>* object,
+bool ISkinModel::AddStringProxy(const char* id, TProxy<IConstCaptureString, ICaptureString>* object,
                                 ISkinModelExposure* filter, int owned)
 {
-    return RegisterProxy<IConstCaptureString, ICaptureString, true>(*this, proxies, id, object, filter, owned);
+    return RegisterProxy<IConstCaptureString, ICaptureString, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddStringTimerProxy(const char* id, TTimerProxy<IConstCaptureString, ICaptureString>* object,
+bool ISkinModel::AddStringTimerProxy(const char* id, TTimerProxy<IConstCaptureString, ICaptureString>* object,
                                      ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureString, ICaptureString, true>(*this, proxies, id, object, filter, owned);
+    return RegisterTimerProxy<IConstCaptureString, ICaptureString, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstString(const char* id, IConstCaptureString* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddConstString(const char* id, IConstCaptureString* object, ISkinModelExposure* filter, int owned)
 {
     return Register<IConstCaptureString, ICaptureString, false>(*this, id, object, nullptr, filter, owned, nullptr,
                                                                 Nothing);
 }
 
-bool CSkinModel::AddConstStringWrapper(const char* id, TConstWrapper<IConstCaptureString>* object,
+bool ISkinModel::AddConstStringWrapper(const char* id, TConstWrapper<IConstCaptureString>* object,
                                        ISkinModelExposure* filter, int owned)
 {
-    return RegisterWrapper<IConstCaptureString, ICaptureString, false>(*this, connections, id, object, filter, owned);
+    return RegisterWrapper<IConstCaptureString, ICaptureString, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstStringProxy(const char* id, TConstProxy<IConstCaptureString>* object,
+bool ISkinModel::AddConstStringProxy(const char* id, TConstProxy<IConstCaptureString>* object,
                                      ISkinModelExposure* filter, int owned)
 {
-    return RegisterProxy<IConstCaptureString, ICaptureString, false>(*this, proxies, id, object, filter, owned);
+    return RegisterProxy<IConstCaptureString, ICaptureString, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstStringTimerProxy(const char* id, TConstTimerProxy<IConstCaptureString>* object,
+bool ISkinModel::AddConstStringTimerProxy(const char* id, TConstTimerProxy<IConstCaptureString>* object,
                                           ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureString, ICaptureString, false>(*this, proxies, id, object, filter, owned);
+    return RegisterTimerProxy<IConstCaptureString, ICaptureString, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddSurface(const char* id, ICaptureSurface* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddSurface(const char* id, ICaptureSurface* object, ISkinModelExposure* filter, int owned)
 {
     return Register<IConstCaptureSurface, ICaptureSurface, true>(*this, id, object, nullptr, filter, owned, nullptr,
                                                                  Nothing);
 }
 
-bool CSkinModel::AddSurfaceProxy(const char* id, TProxy<IConstCaptureSurface, ICaptureSurface>* object,
+bool ISkinModel::AddSurfaceProxy(const char* id, TProxy<IConstCaptureSurface, ICaptureSurface>* object,
                                  ISkinModelExposure* filter, int owned)
 {
-    return RegisterProxy<IConstCaptureSurface, ICaptureSurface, true>(*this, proxies, id, object, filter, owned);
+    return RegisterProxy<IConstCaptureSurface, ICaptureSurface, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddSurfaceTimerProxy(const char* id, TTimerProxy<IConstCaptureSurface, ICaptureSurface>* object,
+bool ISkinModel::AddSurfaceTimerProxy(const char* id, TTimerProxy<IConstCaptureSurface, ICaptureSurface>* object,
                                       ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureSurface, ICaptureSurface, true>(*this, proxies, id, object, filter, owned);
+    return RegisterTimerProxy<IConstCaptureSurface, ICaptureSurface, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstSurface(const char* id, IConstCaptureSurface* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddConstSurface(const char* id, IConstCaptureSurface* object, ISkinModelExposure* filter, int owned)
 {
     return Register<IConstCaptureSurface, ICaptureSurface, false>(*this, id, object, nullptr, filter, owned, nullptr,
                                                                   Nothing);
 }
 
-bool CSkinModel::AddConstSurfaceWrapper(const char* id, TConstWrapper<IConstCaptureSurface>* object,
+bool ISkinModel::AddConstSurfaceWrapper(const char* id, TConstWrapper<IConstCaptureSurface>* object,
                                         ISkinModelExposure* filter, int owned)
 {
-    return RegisterWrapper<IConstCaptureSurface, ICaptureSurface, false>(*this, connections, id, object, filter, owned);
+    return RegisterWrapper<IConstCaptureSurface, ICaptureSurface, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstSurfaceProxy(const char* id, TConstProxy<IConstCaptureSurface>* object,
+bool ISkinModel::AddConstSurfaceProxy(const char* id, TConstProxy<IConstCaptureSurface>* object,
                                       ISkinModelExposure* filter, int owned)
 {
-    return RegisterProxy<IConstCaptureSurface, ICaptureSurface, false>(*this, proxies, id, object, filter, owned);
+    return RegisterProxy<IConstCaptureSurface, ICaptureSurface, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstSurfaceTimerProxy(const char* id, TConstTimerProxy<IConstCaptureSurface>* object,
+bool ISkinModel::AddConstSurfaceTimerProxy(const char* id, TConstTimerProxy<IConstCaptureSurface>* object,
                                            ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureSurface, ICaptureSurface, false>(*this, proxies, id, object, filter, owned);
+    return RegisterTimerProxy<IConstCaptureSurface, ICaptureSurface, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddCustomProperty(const char* id, ICaptureCustomProperty* object, ISkinModelExposure* filter,
+bool ISkinModel::AddCustomProperty(const char* id, ICaptureCustomProperty* object, ISkinModelExposure* filter,
                                    int owned)
 {
     return Register<IConstCaptureCustomProperty, ICaptureCustomProperty, true>(*this, id, object, nullptr, filter,
                                                                                owned, nullptr, Nothing);
 }
 
-bool CSkinModel::AddCustomPropertyProxy(const char* id,
+bool ISkinModel::AddCustomPropertyProxy(const char* id,
                                         TProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
                                         ISkinModelExposure* filter, int owned)
 {
-    return RegisterProxy<IConstCaptureCustomProperty, ICaptureCustomProperty, true>(*this, proxies, id, object, filter,
-                                                                                    owned);
+    return RegisterProxy<IConstCaptureCustomProperty, ICaptureCustomProperty, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddCustomPropertyTimerProxy(const char* id,
+bool ISkinModel::AddCustomPropertyTimerProxy(const char* id,
                                              TTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
                                              ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty, true>(*this, proxies, id, object,
-                                                                                         filter, owned);
+    return RegisterTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty, true>(*this, id, object, filter,
+                                                                                         owned);
 }
 
-bool CSkinModel::AddConstCustomProperty(const char* id, IConstCaptureCustomProperty* object, ISkinModelExposure* filter,
+bool ISkinModel::AddConstCustomProperty(const char* id, IConstCaptureCustomProperty* object, ISkinModelExposure* filter,
                                         int owned)
 {
     return Register<IConstCaptureCustomProperty, ICaptureCustomProperty, false>(*this, id, object, nullptr, filter,
                                                                                 owned, nullptr, Nothing);
 }
 
-bool CSkinModel::AddConstCustomPropertyProxy(const char* id, TConstProxy<IConstCaptureCustomProperty>* object,
+bool ISkinModel::AddConstCustomPropertyProxy(const char* id, TConstProxy<IConstCaptureCustomProperty>* object,
                                              ISkinModelExposure* filter, int owned)
 {
-    return RegisterProxy<IConstCaptureCustomProperty, ICaptureCustomProperty, false>(*this, proxies, id, object, filter,
-                                                                                     owned);
+    return RegisterProxy<IConstCaptureCustomProperty, ICaptureCustomProperty, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddConstCustomPropertyTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCustomProperty>* object,
+bool ISkinModel::AddConstCustomPropertyTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCustomProperty>* object,
                                                   ISkinModelExposure* filter, int owned)
 {
-    return RegisterTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty, false>(*this, proxies, id, object,
-                                                                                          filter, owned);
+    return RegisterTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty, false>(*this, id, object, filter,
+                                                                                          owned);
 }
 
 // Actions, collections, events and groups.
 
-bool CSkinModel::AddAction(const char* id, IConstAction* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddAction(const char* id, IConstAction* object, ISkinModelExposure* filter, int owned)
 {
     if (id == nullptr || object == nullptr) {
         if (owned == 1)
@@ -548,19 +548,18 @@ bool CSkinModel::AddAction(const char* id, IConstAction* object, ISkinModelExpos
            result;
 }
 
-bool CSkinModel::AddDisconnectableAction(const char* id, CAction* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddDisconnectableAction(const char* id, CAction* object, ISkinModelExposure* filter, int owned)
 {
     const bool result = AddAction(id, object, filter, owned);
     if (result && IdAllowed(id, filter))
-        connections.push_back(object);
+        AddConnection(object, 0);
     return result;
 }
 
 namespace {
 
 template <class Stored, bool Writable, class C>
-bool RegisterCollection(CSkinModel& model, std::list<Core::IDisconnect*>& connections, const char* id, C* object,
-                        ISkinModelExposure* filter, int owned)
+bool RegisterCollection(ISkinModel& model, const char* id, C* object, ISkinModelExposure* filter, int owned)
 {
     if (id == nullptr || object == nullptr) {
         if (owned == 1)
@@ -581,24 +580,24 @@ bool RegisterCollection(CSkinModel& model, std::list<Core::IDisconnect*>& connec
     if (!result)
         return false;
     if (allowed)
-        connections.push_back(object);
+        model.AddConnection(object, 0);
     return true;
 }
 
 } // namespace
 
-bool CSkinModel::AddConstCollection(const char* id, DataModel::IConstCollection* object, ISkinModelExposure* filter,
+bool ISkinModel::AddConstCollection(const char* id, DataModel::IConstCollection* object, ISkinModelExposure* filter,
                                     int owned)
 {
-    return RegisterCollection<DataModel::IConstCollection, false>(*this, connections, id, object, filter, owned);
+    return RegisterCollection<DataModel::IConstCollection, false>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddCollection(const char* id, DataModel::ICollection* object, ISkinModelExposure* filter, int owned)
+bool ISkinModel::AddCollection(const char* id, DataModel::ICollection* object, ISkinModelExposure* filter, int owned)
 {
-    return RegisterCollection<DataModel::ICollection, true>(*this, connections, id, object, filter, owned);
+    return RegisterCollection<DataModel::ICollection, true>(*this, id, object, filter, owned);
 }
 
-bool CSkinModel::AddEvent(const char* id, Core::IEventProvider* object, ISkinModelExposure*, int owned)
+bool ISkinModel::AddEvent(const char* id, Core::IEventProvider* object, ISkinModelExposure*, int owned)
 {
     if (id == nullptr || object == nullptr) {
         if (owned == 1)
@@ -607,10 +606,10 @@ bool CSkinModel::AddEvent(const char* id, Core::IEventProvider* object, ISkinMod
     }
     auto* entry = new CDynamicObject();
     entry->AddInterface<Core::IEventProvider>(object, owned == 1);
-    return objects.Add(id, entry, true);
+    return GetObjects().Add(id, entry, true);
 }
 
-bool CSkinModel::AddObjectsGroup(const char* id, DataModel::IObjectsGroup* object, ISkinModelExposure* filter,
+bool ISkinModel::AddObjectsGroup(const char* id, DataModel::IObjectsGroup* object, ISkinModelExposure* filter,
                                  int owned)
 {
     const bool result = Register<DataModel::IConstObjectsGroup, DataModel::IObjectsGroup, true>(
@@ -618,17 +617,17 @@ bool CSkinModel::AddObjectsGroup(const char* id, DataModel::IObjectsGroup* objec
     // A group the model owns is always cut loose before its members' entries go, also when its own id
     // was refused or filtered out: its members would otherwise be queried after they were freed.
     if (object != nullptr && id != nullptr && ((result && IdAllowed(id, filter)) || owned == 1))
-        connections.push_back(object);
+        AddConnection(object, 0);
     return result;
 }
 
-bool CSkinModel::AddConstObjectsGroup(const char* id, DataModel::IConstObjectsGroup* object, ISkinModelExposure* filter,
+bool ISkinModel::AddConstObjectsGroup(const char* id, DataModel::IConstObjectsGroup* object, ISkinModelExposure* filter,
                                       int owned)
 {
     const bool result = Register<DataModel::IConstObjectsGroup, DataModel::IObjectsGroup, false>(
         *this, id, object, nullptr, filter, owned, nullptr, Nothing);
     if (object != nullptr && id != nullptr && ((result && IdAllowed(id, filter)) || owned == 1))
-        connections.push_back(object);
+        AddConnection(object, 0);
     return result;
 }
 

@@ -143,6 +143,12 @@ void CSkinModel::AddConnection(Core::IDisconnect* connection, int owned)
 
 void CSkinModel::RemoveConnection(Core::IDisconnect* connection) { connections.remove(connection); }
 
+void CSkinModel::AddProxyUpdate(DataModel::IProxyValueUpdate* proxy)
+{
+    if (proxy != nullptr)
+        proxies.push_back(proxy);
+}
+
 void CSkinModel::AddOwnedObject(Core::IDestroy* object)
 {
     if (object != nullptr)

@@ -112,95 +112,96 @@ public:
 
     // Registrations: the object and the sub-objects the filter allows (null: all) under the id and the
     // id followed by fixed suffixes. Only owned == 1 hands the object over (also when the result is
-    // false); a non-owned object must outlive the model's Clear. False when an id was refused.
+    // false); a non-owned object must outlive the model's Clear. False when an id was refused. Written
+    // once for every model over GetObjects, AddOwnedObject, AddConnection and AddProxyUpdate.
     virtual bool AddCaptureParam(const char* id, DataModel::Objects::CCaptureParam* object, ISkinModelExposure* filter,
-                                 int owned) = 0;
+                                 int owned);
     virtual bool AddParamWrapper(const char* id, TWrapper<ICaptureParam>* object, ISkinModelExposure* filter,
-                                 int owned) = 0;
+                                 int owned);
     virtual bool AddParamProxy(const char* id, TProxy<IConstCaptureParam, ICaptureParam>* object,
-                               ISkinModelExposure* filter, int owned) = 0;
+                               ISkinModelExposure* filter, int owned);
     virtual bool AddParamTimerProxy(const char* id, TTimerProxy<IConstCaptureParam, ICaptureParam>* object,
-                                    ISkinModelExposure* filter, int owned) = 0;
-    virtual bool AddConstParam(const char* id, IConstCaptureParam* object, ISkinModelExposure* filter, int owned) = 0;
+                                    ISkinModelExposure* filter, int owned);
+    virtual bool AddConstParam(const char* id, IConstCaptureParam* object, ISkinModelExposure* filter, int owned);
     virtual bool AddConstParamWrapper(const char* id, TConstWrapper<IConstCaptureParam>* object,
-                                      ISkinModelExposure* filter, int owned) = 0;
+                                      ISkinModelExposure* filter, int owned);
     virtual bool AddConstParamProxy(const char* id, TConstProxy<IConstCaptureParam>* object, ISkinModelExposure* filter,
-                                    int owned) = 0;
+                                    int owned);
     virtual bool AddConstParamTimerProxy(const char* id, TConstTimerProxy<IConstCaptureParam>* object,
-                                         ISkinModelExposure* filter, int owned) = 0;
-    virtual bool AddCurve(const char* id, ICaptureCurve* object, ISkinModelExposure* filter, int owned) = 0;
+                                         ISkinModelExposure* filter, int owned);
+    virtual bool AddCurve(const char* id, ICaptureCurve* object, ISkinModelExposure* filter, int owned);
     virtual bool AddCurveProxy(const char* id, TProxy<IConstCaptureCurve, ICaptureCurve>* object,
-                               ISkinModelExposure* filter, int owned) = 0;
+                               ISkinModelExposure* filter, int owned);
     virtual bool AddCurveTimerProxy(const char* id, TTimerProxy<IConstCaptureCurve, ICaptureCurve>* object,
-                                    ISkinModelExposure* filter, int owned) = 0;
-    virtual bool AddConstCurve(const char* id, IConstCaptureCurve* object, ISkinModelExposure* filter, int owned) = 0;
+                                    ISkinModelExposure* filter, int owned);
+    virtual bool AddConstCurve(const char* id, IConstCaptureCurve* object, ISkinModelExposure* filter, int owned);
     virtual bool AddConstCurveWrapper(const char* id, TConstWrapper<IConstCaptureCurve>* object,
-                                      ISkinModelExposure* filter, int owned) = 0;
+                                      ISkinModelExposure* filter, int owned);
     virtual bool AddConstCurveProxy(const char* id, TConstProxy<IConstCaptureCurve>* object, ISkinModelExposure* filter,
-                                    int owned) = 0;
+                                    int owned);
     virtual bool AddConstCurveTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCurve>* object,
-                                         ISkinModelExposure* filter, int owned) = 0;
-    virtual bool AddString(const char* id, ICaptureString* object, ISkinModelExposure* filter, int owned) = 0;
+                                         ISkinModelExposure* filter, int owned);
+    virtual bool AddString(const char* id, ICaptureString* object, ISkinModelExposure* filter, int owned);
     virtual bool AddStringWrapper(const char* id, TWrapper<ICaptureString>* object, ISkinModelExposure* filter,
-                                  int owned) = 0;
+                                  int owned);
     virtual bool AddStringProxy(const char* id, TProxy<IConstCaptureString, ICaptureString>* object,
-                                ISkinModelExposure* filter, int owned) = 0;
+                                ISkinModelExposure* filter, int owned);
     virtual bool AddStringTimerProxy(const char* id, TTimerProxy<IConstCaptureString, ICaptureString>* object,
-                                     ISkinModelExposure* filter, int owned) = 0;
-    virtual bool AddConstString(const char* id, IConstCaptureString* object, ISkinModelExposure* filter, int owned) = 0;
+                                     ISkinModelExposure* filter, int owned);
+    virtual bool AddConstString(const char* id, IConstCaptureString* object, ISkinModelExposure* filter, int owned);
     virtual bool AddConstStringWrapper(const char* id, TConstWrapper<IConstCaptureString>* object,
-                                       ISkinModelExposure* filter, int owned) = 0;
+                                       ISkinModelExposure* filter, int owned);
     virtual bool AddConstStringProxy(const char* id, TConstProxy<IConstCaptureString>* object,
-                                     ISkinModelExposure* filter, int owned) = 0;
+                                     ISkinModelExposure* filter, int owned);
     virtual bool AddConstStringTimerProxy(const char* id, TConstTimerProxy<IConstCaptureString>* object,
-                                          ISkinModelExposure* filter, int owned) = 0;
-    virtual bool AddSurface(const char* id, ICaptureSurface* object, ISkinModelExposure* filter, int owned) = 0;
+                                          ISkinModelExposure* filter, int owned);
+    virtual bool AddSurface(const char* id, ICaptureSurface* object, ISkinModelExposure* filter, int owned);
     virtual bool AddSurfaceProxy(const char* id, TProxy<IConstCaptureSurface, ICaptureSurface>* object,
-                                 ISkinModelExposure* filter, int owned) = 0;
+                                 ISkinModelExposure* filter, int owned);
     virtual bool AddSurfaceTimerProxy(const char* id, TTimerProxy<IConstCaptureSurface, ICaptureSurface>* object,
-                                      ISkinModelExposure* filter, int owned) = 0;
-    virtual bool AddConstSurface(const char* id, IConstCaptureSurface* object, ISkinModelExposure* filter,
-                                 int owned) = 0;
+                                      ISkinModelExposure* filter, int owned);
+    virtual bool AddConstSurface(const char* id, IConstCaptureSurface* object, ISkinModelExposure* filter, int owned);
     virtual bool AddConstSurfaceWrapper(const char* id, TConstWrapper<IConstCaptureSurface>* object,
-                                        ISkinModelExposure* filter, int owned) = 0;
+                                        ISkinModelExposure* filter, int owned);
     virtual bool AddConstSurfaceProxy(const char* id, TConstProxy<IConstCaptureSurface>* object,
-                                      ISkinModelExposure* filter, int owned) = 0;
+                                      ISkinModelExposure* filter, int owned);
     virtual bool AddConstSurfaceTimerProxy(const char* id, TConstTimerProxy<IConstCaptureSurface>* object,
-                                           ISkinModelExposure* filter, int owned) = 0;
+                                           ISkinModelExposure* filter, int owned);
     virtual bool AddCustomProperty(const char* id, ICaptureCustomProperty* object, ISkinModelExposure* filter,
-                                   int owned) = 0;
+                                   int owned);
     virtual bool AddCustomPropertyProxy(const char* id,
                                         TProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
-                                        ISkinModelExposure* filter, int owned) = 0;
+                                        ISkinModelExposure* filter, int owned);
     virtual bool AddCustomPropertyTimerProxy(const char* id,
                                              TTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
-                                             ISkinModelExposure* filter, int owned) = 0;
+                                             ISkinModelExposure* filter, int owned);
     virtual bool AddConstCustomProperty(const char* id, IConstCaptureCustomProperty* object, ISkinModelExposure* filter,
-                                        int owned) = 0;
+                                        int owned);
     virtual bool AddConstCustomPropertyProxy(const char* id, TConstProxy<IConstCaptureCustomProperty>* object,
-                                             ISkinModelExposure* filter, int owned) = 0;
+                                             ISkinModelExposure* filter, int owned);
     virtual bool AddConstCustomPropertyTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCustomProperty>* object,
-                                                  ISkinModelExposure* filter, int owned) = 0;
+                                                  ISkinModelExposure* filter, int owned);
     virtual bool AddAction(const char* id, DataModel::Objects::IConstAction* object, ISkinModelExposure* filter,
-                           int owned) = 0;
+                           int owned);
     virtual bool AddDisconnectableAction(const char* id, DataModel::Objects::CAction* object,
-                                         ISkinModelExposure* filter, int owned) = 0;
+                                         ISkinModelExposure* filter, int owned);
     virtual bool AddConstCollection(const char* id, DataModel::IConstCollection* object, ISkinModelExposure* filter,
-                                    int owned) = 0;
-    virtual bool AddCollection(const char* id, DataModel::ICollection* object, ISkinModelExposure* filter,
-                               int owned) = 0;
+                                    int owned);
+    virtual bool AddCollection(const char* id, DataModel::ICollection* object, ISkinModelExposure* filter, int owned);
     // Ignores the filter; owned == 1 lets the entry own the provider.
-    virtual bool AddEvent(const char* id, Core::IEventProvider* object, ISkinModelExposure* filter, int owned) = 0;
+    virtual bool AddEvent(const char* id, Core::IEventProvider* object, ISkinModelExposure* filter, int owned);
     virtual bool AddObjectsGroup(const char* id, DataModel::IObjectsGroup* object, ISkinModelExposure* filter,
-                                 int owned) = 0;
+                                 int owned);
     virtual bool AddConstObjectsGroup(const char* id, DataModel::IConstObjectsGroup* object, ISkinModelExposure* filter,
-                                      int owned) = 0;
+                                      int owned);
 
     // Paused at once while the model is disabled.
     virtual void AddLink(DataModel::IDisconnectAndPause* link, int owned) = 0;
     virtual void AddConnection(Core::IDisconnect* connection, int owned) = 0;
     // Removes every occurrence; an owned entry stays owned.
     virtual void RemoveConnection(Core::IDisconnect* connection) = 0;
+    // Borrowed; its updates follow SetProxyUpdatesEnabled from here on.
+    virtual void AddProxyUpdate(DataModel::IProxyValueUpdate* proxy) = 0;
     // Takes ownership: destroyed at Clear, the last added first.
     virtual void AddOwnedObject(Core::IDestroy* object) = 0;
 
@@ -273,88 +274,10 @@ public:
     void SaveState(CModelState& state) override;
     void RestoreState(const CModelState& state, bool keepUnlisted) override;
 
-    bool AddCaptureParam(const char* id, DataModel::Objects::CCaptureParam* object, ISkinModelExposure* filter,
-                         int owned) override;
-    bool AddParamWrapper(const char* id, TWrapper<ICaptureParam>* object, ISkinModelExposure* filter,
-                         int owned) override;
-    bool AddParamProxy(const char* id, TProxy<IConstCaptureParam, ICaptureParam>* object, ISkinModelExposure* filter,
-                       int owned) override;
-    bool AddParamTimerProxy(const char* id, TTimerProxy<IConstCaptureParam, ICaptureParam>* object,
-                            ISkinModelExposure* filter, int owned) override;
-    bool AddConstParam(const char* id, IConstCaptureParam* object, ISkinModelExposure* filter, int owned) override;
-    bool AddConstParamWrapper(const char* id, TConstWrapper<IConstCaptureParam>* object, ISkinModelExposure* filter,
-                              int owned) override;
-    bool AddConstParamProxy(const char* id, TConstProxy<IConstCaptureParam>* object, ISkinModelExposure* filter,
-                            int owned) override;
-    bool AddConstParamTimerProxy(const char* id, TConstTimerProxy<IConstCaptureParam>* object,
-                                 ISkinModelExposure* filter, int owned) override;
-    bool AddCurve(const char* id, ICaptureCurve* object, ISkinModelExposure* filter, int owned) override;
-    bool AddCurveProxy(const char* id, TProxy<IConstCaptureCurve, ICaptureCurve>* object, ISkinModelExposure* filter,
-                       int owned) override;
-    bool AddCurveTimerProxy(const char* id, TTimerProxy<IConstCaptureCurve, ICaptureCurve>* object,
-                            ISkinModelExposure* filter, int owned) override;
-    bool AddConstCurve(const char* id, IConstCaptureCurve* object, ISkinModelExposure* filter, int owned) override;
-    bool AddConstCurveWrapper(const char* id, TConstWrapper<IConstCaptureCurve>* object, ISkinModelExposure* filter,
-                              int owned) override;
-    bool AddConstCurveProxy(const char* id, TConstProxy<IConstCaptureCurve>* object, ISkinModelExposure* filter,
-                            int owned) override;
-    bool AddConstCurveTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCurve>* object,
-                                 ISkinModelExposure* filter, int owned) override;
-    bool AddString(const char* id, ICaptureString* object, ISkinModelExposure* filter, int owned) override;
-    bool AddStringWrapper(const char* id, TWrapper<ICaptureString>* object, ISkinModelExposure* filter,
-                          int owned) override;
-    bool AddStringProxy(const char* id, TProxy<IConstCaptureString, ICaptureString>* object, ISkinModelExposure* filter,
-                        int owned) override;
-    bool AddStringTimerProxy(const char* id, TTimerProxy<IConstCaptureString, ICaptureString>* object,
-                             ISkinModelExposure* filter, int owned) override;
-    bool AddConstString(const char* id, IConstCaptureString* object, ISkinModelExposure* filter, int owned) override;
-    bool AddConstStringWrapper(const char* id, TConstWrapper<IConstCaptureString>* object, ISkinModelExposure* filter,
-                               int owned) override;
-    bool AddConstStringProxy(const char* id, TConstProxy<IConstCaptureString>* object, ISkinModelExposure* filter,
-                             int owned) override;
-    bool AddConstStringTimerProxy(const char* id, TConstTimerProxy<IConstCaptureString>* object,
-                                  ISkinModelExposure* filter, int owned) override;
-    bool AddSurface(const char* id, ICaptureSurface* object, ISkinModelExposure* filter, int owned) override;
-    bool AddSurfaceProxy(const char* id, TProxy<IConstCaptureSurface, ICaptureSurface>* object,
-                         ISkinModelExposure* filter, int owned) override;
-    bool AddSurfaceTimerProxy(const char* id, TTimerProxy<IConstCaptureSurface, ICaptureSurface>* object,
-                              ISkinModelExposure* filter, int owned) override;
-    bool AddConstSurface(const char* id, IConstCaptureSurface* object, ISkinModelExposure* filter, int owned) override;
-    bool AddConstSurfaceWrapper(const char* id, TConstWrapper<IConstCaptureSurface>* object, ISkinModelExposure* filter,
-                                int owned) override;
-    bool AddConstSurfaceProxy(const char* id, TConstProxy<IConstCaptureSurface>* object, ISkinModelExposure* filter,
-                              int owned) override;
-    bool AddConstSurfaceTimerProxy(const char* id, TConstTimerProxy<IConstCaptureSurface>* object,
-                                   ISkinModelExposure* filter, int owned) override;
-    bool AddCustomProperty(const char* id, ICaptureCustomProperty* object, ISkinModelExposure* filter,
-                           int owned) override;
-    bool AddCustomPropertyProxy(const char* id, TProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
-                                ISkinModelExposure* filter, int owned) override;
-    bool AddCustomPropertyTimerProxy(const char* id,
-                                     TTimerProxy<IConstCaptureCustomProperty, ICaptureCustomProperty>* object,
-                                     ISkinModelExposure* filter, int owned) override;
-    bool AddConstCustomProperty(const char* id, IConstCaptureCustomProperty* object, ISkinModelExposure* filter,
-                                int owned) override;
-    bool AddConstCustomPropertyProxy(const char* id, TConstProxy<IConstCaptureCustomProperty>* object,
-                                     ISkinModelExposure* filter, int owned) override;
-    bool AddConstCustomPropertyTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCustomProperty>* object,
-                                          ISkinModelExposure* filter, int owned) override;
-    bool AddAction(const char* id, DataModel::Objects::IConstAction* object, ISkinModelExposure* filter,
-                   int owned) override;
-    bool AddDisconnectableAction(const char* id, DataModel::Objects::CAction* object, ISkinModelExposure* filter,
-                                 int owned) override;
-    bool AddConstCollection(const char* id, DataModel::IConstCollection* object, ISkinModelExposure* filter,
-                            int owned) override;
-    bool AddCollection(const char* id, DataModel::ICollection* object, ISkinModelExposure* filter, int owned) override;
-    bool AddEvent(const char* id, Core::IEventProvider* object, ISkinModelExposure* filter, int owned) override;
-    bool AddObjectsGroup(const char* id, DataModel::IObjectsGroup* object, ISkinModelExposure* filter,
-                         int owned) override;
-    bool AddConstObjectsGroup(const char* id, DataModel::IConstObjectsGroup* object, ISkinModelExposure* filter,
-                              int owned) override;
-
     void AddLink(DataModel::IDisconnectAndPause* link, int owned) override;
     void AddConnection(Core::IDisconnect* connection, int owned) override;
     void RemoveConnection(Core::IDisconnect* connection) override;
+    void AddProxyUpdate(DataModel::IProxyValueUpdate* proxy) override;
     void AddOwnedObject(Core::IDestroy* object) override;
     ISkinModelExposure& GetRequiredSet() override { return requiredSet; }
     ISkinModelExposure& GetExposedSet() override { return exposedSet; }

@@ -10,6 +10,7 @@ namespace Pellit::Audio::DSP {
 using CAudioInitInfo = CAudioInitSettings;
 
 // A hosted value that prepares its processor for an audio set-up.
+// Called on the thread that drives the frame, under its processing lock; never on the audio thread.
 class IAudioInit
 {
 public:

@@ -33,6 +33,7 @@ inline bool IsSoundSourceCategory(int32_t category) noexcept
            category == FilterCategorySoundSource;
 }
 
+// Any thread: a filter's product info is built once and never changes.
 class IConstFilterProductInfo : public virtual DataModel::IConstObjectInfo,
                                 public virtual DataModel::Objects::IConstProductInfo
 {

@@ -74,6 +74,7 @@ public:
     virtual ~IConstFilterProperties() = default;
 };
 
+// Not synchronised: filled and read under the frame's processing lock (the audio thread reads a block's properties).
 class IFilterProperties : public virtual IConstFilterProperties
 {
 public:

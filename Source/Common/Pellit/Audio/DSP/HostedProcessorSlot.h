@@ -28,6 +28,7 @@ struct CAudioInitSettings
 };
 
 // Fits an audio set-up to what a processor's default configuration takes.
+// Called on the thread that drives the frame, under its processing lock; never on the audio thread.
 class IAudioInitConfig
 {
 public:

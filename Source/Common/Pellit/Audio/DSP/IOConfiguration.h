@@ -20,6 +20,7 @@ class IOutputInfo : public virtual DataModel::IConstObjectInfo
 {};
 
 // A named run of consecutive channels of one direction.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IBusInfo : public virtual DataModel::IConstObjectInfo
 {
 public:
@@ -28,6 +29,7 @@ public:
 };
 
 // The vectors are the object's own, live: callers may resize or edit them.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IIOConfiguration : public virtual DataModel::IConstObjectInfo
 {
 public:
@@ -42,6 +44,7 @@ public:
 };
 
 // A process info is also its default configuration.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IProcessInfo : public virtual IIOConfiguration
 {
 public:

@@ -7,6 +7,7 @@
 namespace Pellit::Audio::DSP {
 
 // A preset of the older preset format: type 0 sets values, type 1 randomises the flagged parameters.
+// Not synchronised: called on the thread that loads the preset file.
 class ILegacyPreset
 {
 public:
@@ -19,6 +20,7 @@ public:
     virtual ~ILegacyPreset() = default;
 };
 
+// Not synchronised: called on the thread that loads the preset file.
 class ILegacyPresets
 {
 public:

@@ -5,6 +5,7 @@
 namespace Pellit::Audio::Plugin {
 
 // The package texts of a product; each is "" when empty, never null.
+// Any thread: the texts never change once the product is made.
 class IPackageInfo
 {
 public:

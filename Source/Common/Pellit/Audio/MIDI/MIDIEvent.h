@@ -5,6 +5,7 @@
 namespace Pellit::Audio::MIDI {
 
 // One short MIDI message with a time stamp (a sample position relative to the block start).
+// Not synchronised: the thread that holds the event (the audio thread within a block).
 class IConstMIDIEvent
 {
 public:
@@ -17,6 +18,7 @@ public:
     virtual ~IConstMIDIEvent() = default;
 };
 
+// Not synchronised: the thread that holds the event (the audio thread within a block).
 class IMIDIEvent : public virtual IConstMIDIEvent
 {
 public:

@@ -25,6 +25,7 @@ public:
 };
 
 // Ties the value to the objects that its property's description supplies.
+// Called in the frame's set-up and state loads, on the host's GUI thread or the editor's; never the streaming thread.
 class IMetadataConnect
 {
 public:
@@ -37,6 +38,7 @@ public:
 };
 
 // A value that follows the sample rate alone.
+// Called in the frame's set-up, on the host's GUI thread; never the streaming thread.
 class IHostedSampleRate
 {
 public:

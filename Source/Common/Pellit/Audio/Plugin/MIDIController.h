@@ -16,6 +16,7 @@ class IMIDIEvent;
 namespace Pellit::Audio::Plugin {
 
 // The CC assignments of the plug-in's parameters and the last CC received (for MIDI learn).
+// Any thread: the lists never change size, and the settings and the message are read without a lock.
 class IMIDIController
 {
 public:

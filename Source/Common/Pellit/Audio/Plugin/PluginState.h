@@ -25,6 +25,7 @@ class IConstNamedAttributes;
 namespace Pellit::Audio::Plugin {
 
 // Told around a state load (the model and the editor).
+// Called on the thread that loads the state: the host's GUI thread or the editor's (presets, undo).
 class IStateRestoreEvents
 {
 public:
@@ -35,6 +36,7 @@ public:
 
 // Prepares the custom property values that a read creates: told the property's description first, then
 // every value made for that property.
+// Called on the thread that reads the state: the host's GUI thread or the editor's.
 class ICustomPropertyCreated
     : public virtual Serialization::TIRuntimeObjectObserver<DataModel::Objects::IDynamicPropertyValue>
 {

@@ -47,6 +47,7 @@ struct TFactoryCopy<const X&>
 template <class T>
 using TFactoryOwned = typename Detail::TFactoryCopy<T>::Owned;
 
+// Called where the frame makes its values: set-up and state loads, on the host's GUI thread or the editor's.
 template <class T>
 class TIConstValueFactory : public virtual IValueChangedEventProvider
 {
@@ -55,6 +56,7 @@ public:
     virtual TFactoryOwned<T> GetValue() const = 0;
 };
 
+// Called where the frame makes its values: set-up and state loads, on the host's GUI thread or the editor's.
 template <class T>
 class TIValueFactory : public virtual TIConstValueFactory<T>
 {
@@ -71,6 +73,7 @@ template <class T>
 class TIConstCaptureValueFactory : public virtual Core::TIConstValueFactory<T>, public virtual Core::IConstCapture
 {};
 
+// Called where the frame makes its values: set-up and state loads, on the host's GUI thread or the editor's.
 template <class T, class Info>
 class TIConstCaptureObjectFactory : public virtual TIConstCaptureValueFactory<T>
 {

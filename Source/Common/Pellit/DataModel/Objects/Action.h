@@ -14,6 +14,7 @@
 
 namespace Pellit::DataModel::Objects {
 
+// Model thread, as the skin model that holds the action.
 class IConstActionInfo : public virtual IConstObjectInfo
 {
 public:
@@ -21,6 +22,7 @@ public:
     virtual const Graphics::I2DGraphics* GetGraphics() const = 0;
 };
 
+// Model thread, as the skin model that holds the action.
 class IActionInfo : public virtual IConstActionInfo, public virtual IObjectInfo
 {
 public:
@@ -28,6 +30,7 @@ public:
     virtual void SetGraphics(const Graphics::I2DGraphics* graphics, bool owned) = 0;
 };
 
+// Model thread, as the skin model that holds the action.
 class IConstAction : public virtual Core::IConstEnable, public virtual Core::ICommand
 {
 public:

@@ -9,6 +9,7 @@
 
 namespace Pellit::DataModel {
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IReverse
 {
 public:
@@ -30,6 +31,7 @@ class TICaptureValue : public virtual Core::TIValue<T>,
 {};
 
 // A live value with its description. Both overloads return the same description.
+// Not synchronised: the thread that owns the value (the model thread for a skin model's objects; proxies carry values across).
 template <class T, class Info>
 class TIConstCaptureObject : public virtual TIConstCaptureValue<T>
 {

@@ -8,6 +8,7 @@
 namespace Pellit::DataModel {
 
 // Every link, connection, time link and animation can be frozen without being torn down.
+// Model thread, as the skin model that holds the link.
 class IDisconnectAndPause : public virtual Core::IDisconnect
 {
 public:
@@ -17,6 +18,7 @@ public:
 // Makes a target model object follow a source: value changes are applied through Update, captures and
 // releases are forwarded while the link is enabled and not paused. S is the read-only object face, T
 // the writable one of the same value and description. The link owns neither end.
+// Model thread, as the skin model that holds the link.
 template <class S, class T>
 class TBaseCaptureObjectLink : public virtual Core::IEnable, public virtual IDisconnectAndPause
 {

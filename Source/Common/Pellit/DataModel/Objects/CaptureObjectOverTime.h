@@ -13,6 +13,7 @@ namespace Pellit::DataModel::Objects {
 // The sampling clock of the recorders over time: a timer command at the refresh period, the paused
 // state and the stopwatch that stamps the samples. The history sizes come from skin numbers, so they
 // are bounded here: a negative duration records nothing, a huge one no more than the maximum count.
+// Model thread: its timer runs there.
 class CCaptureObjectOverTime : public virtual Core::IRefreshTime
 {
 public:

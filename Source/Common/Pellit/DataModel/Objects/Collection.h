@@ -9,6 +9,7 @@
 namespace Pellit::DataModel {
 
 // A counted list of skin items that tells its listeners around every change of its count.
+// Model thread, as the skin model that holds the collection.
 class IConstCollection : public virtual Containers::IConstCount, public virtual Core::IDisconnect
 {
 public:

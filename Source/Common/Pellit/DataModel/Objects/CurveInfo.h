@@ -8,6 +8,7 @@ namespace Pellit::DataModel::Objects {
 
 // The description of a curve y = f(x): an axis description per axis and a default function.
 // Both slots of an axis return the same description.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstCurveInfo : public virtual IConstObjectInfo
 {
 public:

@@ -6,6 +6,7 @@
 
 namespace Pellit::DataModel::Objects {
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstCustomPropertyInfo : public virtual IConstObjectInfo
 {
 public:

@@ -9,6 +9,7 @@ namespace Pellit::DataModel::Objects {
 // The value of a custom property: any serializable class that the factory registry creates by class
 // id (a hosted plug-in in a channel slot, for instance). Stored in typed records under its class id,
 // copied by cloning; its faces are found through GetObject.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IDynamicPropertyValue : public virtual Runtime::IDynamicObject, public virtual Serialization::ITypeSerializable
 {
 public:

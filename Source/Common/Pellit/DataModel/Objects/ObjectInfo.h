@@ -6,6 +6,7 @@
 namespace Pellit::DataModel {
 
 // The common face of every description: a name, a comment and a notifier that fires on every change.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstObjectInfo
 {
 public:
@@ -16,6 +17,7 @@ public:
     virtual ~IConstObjectInfo() = default;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IObjectInfo : public virtual IConstObjectInfo
 {
 public:

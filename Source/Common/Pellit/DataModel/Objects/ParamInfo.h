@@ -22,6 +22,7 @@ enum EParamType : int32_t
 };
 
 // The description of a number-valued parameter. It never holds the value itself.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstParamInfo : public virtual IConstObjectInfo
 {
 public:
@@ -37,6 +38,7 @@ public:
     virtual double GetMax() const = 0;
 };
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IParamInfo : public virtual IConstParamInfo, public virtual IObjectInfo
 {
 public:

@@ -9,6 +9,7 @@ namespace Pellit::DataModel::Objects {
 
 // IReverse and IConstEnable both name their notifier GetEventProvider; a class that implements both
 // keeps the two notifiers apart through this face.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IReverseEvents : public virtual IReverse
 {
 public:
@@ -17,6 +18,7 @@ public:
 };
 
 // The same for the enable notifier, for a class that implements both faces itself.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IEnableEvents : public virtual Core::IEnable
 {
 public:

@@ -9,6 +9,7 @@
 namespace Pellit::DataModel::Objects {
 
 // Turns a parameter value into display text and reads typed text back.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IParamValueToText
 {
 public:

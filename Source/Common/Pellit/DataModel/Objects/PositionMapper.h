@@ -5,6 +5,7 @@
 namespace Pellit::DataModel::Objects {
 
 // Maps a parameter value to a normalised position and back. Neither direction clamps.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IParamPositionMapper
 {
 public:

@@ -6,6 +6,7 @@
 namespace Pellit::DataModel::Objects {
 
 // The product identity. GetName is the full product name, GetComment the comment.
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstProductInfo : public virtual IConstObjectInfo
 {
 public:

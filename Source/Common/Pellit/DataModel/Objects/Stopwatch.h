@@ -6,6 +6,7 @@ namespace Pellit::DataModel::Objects {
 
 // The time base of the timed model objects (time links, animations, recorders): a seam over the one
 // stopwatch of the system, System::CPreciseCPUWatch, so that tests can hand in a clock they move by hand.
+// Not synchronised: the thread that times (the model thread for values over time).
 class IStopwatch
 {
 public:

@@ -5,6 +5,7 @@
 
 namespace Pellit::DataModel::Objects {
 
+// Not synchronised: called on the thread that owns the object, one call at a time.
 class IConstStringInfo : public virtual IConstObjectInfo
 {
 public:

@@ -10,6 +10,7 @@ namespace Pellit::GUI::OpenGL {
 
 // All of a 3D object but its own geometry. Changes below a hidden object stop there, so hidden subtrees
 // cause no redraws; showing or hiding an object always tells its parent.
+// GUI thread: the view's thread, which draws it.
 class C3DObjectBase : public virtual I3DObject
 {
 public:
