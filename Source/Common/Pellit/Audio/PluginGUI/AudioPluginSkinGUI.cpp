@@ -1021,14 +1021,20 @@ void CAudioPluginSkinGUI::RefreshCurrentPreset()
 
 void CAudioPluginSkinGUI::NextPreset()
 {
-    if (connections.presetsManager != nullptr)
-        connections.presetsManager->NextPreset();
+    if (connections.presetsManager == nullptr)
+        return;
+    connections.presetsManager->NextPreset();
+    SetChanged(false);
+    RequestStoreState();
 }
 
 void CAudioPluginSkinGUI::PreviousPreset()
 {
-    if (connections.presetsManager != nullptr)
-        connections.presetsManager->PreviousPreset();
+    if (connections.presetsManager == nullptr)
+        return;
+    connections.presetsManager->PreviousPreset();
+    SetChanged(false);
+    RequestStoreState();
 }
 
 void CAudioPluginSkinGUI::SaveCurrentPreset()
@@ -1038,6 +1044,8 @@ void CAudioPluginSkinGUI::SaveCurrentPreset()
     // The flag is cleared only by a save that worked, so a failed one leaves the preset marked changed.
     if (connections.presetsManager->SavePreset(currentUserPresetPath.c_str()))
         SetChanged(false);
+    else
+        GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not save preset file.", "Save Preset Error");
 }
 
 void CAudioPluginSkinGUI::SaveAsUserDefault()
@@ -1046,6 +1054,7 @@ void CAudioPluginSkinGUI::SaveAsUserDefault()
         return;
     if (connections.presetsManager->SaveDefaultPreset())
         SetChanged(false);
+    RequestStoreState();
 }
 
 void CAudioPluginSkinGUI::ClearUserDefault()

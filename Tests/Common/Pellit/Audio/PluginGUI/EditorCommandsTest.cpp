@@ -541,6 +541,49 @@ TEST_F(EditorCommandsTest, SaveAsClearsTheChangedFlagOnlyWhenTheSaveWorked)
     EXPECT_TRUE(presets.saved.empty());
 }
 
+TEST_F(EditorCommandsTest, StepsThroughPresetsAndTheDefaultSaveClearTheMarkAndStoreAnUndoStep)
+{
+    ASSERT_TRUE(editor->Open(top)); // undo steps are stored on the editor window's thread
+    const struct
+    {
+        const char* name;
+        CAudioPluginSkinGUI::ActionIndex action;
+        const int* count;
+    } cases[] = {
+        {"next", CAudioPluginSkinGUI::NextPresetAction, &presets.next},
+        {"previous", CAudioPluginSkinGUI::PreviousPresetAction, &presets.previous},
+        {"user default", CAudioPluginSkinGUI::SaveAsUserDefaultAction, &presets.defaultSaves},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int before = *test.count;
+        const int stores = history.stores;
+        editor->SetChanged(true);
+        Run(test.action);
+        EXPECT_EQ(*test.count, before + 1);
+        EXPECT_FALSE(editor->IsChanged());
+        EXPECT_EQ(history.stores, stores + 1);
+    }
+}
+
+TEST_F(EditorCommandsTest, SavingTheCurrentUserPresetReportsAFailureAndKeepsTheMark)
+{
+    presets.name = "Mine";
+    presets.path = (folder / "UserPresets/mine.preset").string();
+    editor->SetConnections(&connections);
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works);
+        presets.saveResult = works;
+        presets.saved.clear();
+        editor->SetChanged(true);
+        Run(CAudioPluginSkinGUI::SaveAction);
+        EXPECT_EQ(presets.saved, (folder / "UserPresets/mine.preset").string());
+        EXPECT_EQ(editor->IsChanged(), !works);
+        EXPECT_EQ(Boxes(), works ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"Save Preset Error: Could not save preset file."});
+    }
+}
+
 TEST_F(EditorCommandsTest, AFailedPresetLoadIsReportedAndStillClearsTheChangedFlag)
 {
     connections.presetsManager = &loading;
