@@ -1037,14 +1037,30 @@ void CAudioPluginSkinGUI::PreviousPreset()
     RequestStoreState();
 }
 
+bool CAudioPluginSkinGUI::SaveUnmarked(const std::function<bool()>& save)
+{
+    {
+        const Core::CAutoLock hold(lock);
+        savingPreset = true;
+    }
+    const bool saved = save();
+    {
+        const Core::CAutoLock hold(lock);
+        savingPreset = false;
+    }
+    // A save that failed leaves the preset marked, as it still differs from its file.
+    if (saved)
+        SetChanged(false);
+    return saved;
+}
+
 void CAudioPluginSkinGUI::SaveCurrentPreset()
 {
     if (connections.presetsManager == nullptr || currentUserPresetPath.IsEmpty() || !IsPresetSavingAllowed())
         return;
-    // The flag is cleared only by a save that worked, so a failed one leaves the preset marked changed.
-    if (connections.presetsManager->SavePreset(currentUserPresetPath.c_str()))
-        SetChanged(false);
-    else
+    IPresetsManager* presets = connections.presetsManager;
+    const std::string file = currentUserPresetPath.c_str();
+    if (!SaveUnmarked([presets, &file] { return presets->SavePreset(file.c_str()); }))
         GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not save preset file.", "Save Preset Error");
 }
 
@@ -1052,8 +1068,8 @@ void CAudioPluginSkinGUI::SaveAsUserDefault()
 {
     if (connections.presetsManager == nullptr || !IsPresetSavingAllowed())
         return;
-    if (connections.presetsManager->SaveDefaultPreset())
-        SetChanged(false);
+    IPresetsManager* presets = connections.presetsManager;
+    SaveUnmarked([presets] { return presets->SaveDefaultPreset(); });
     RequestStoreState();
 }
 
@@ -1301,10 +1317,7 @@ void CAudioPluginSkinGUI::SavePresetAs()
         return;
     }
     const std::string file = TakeText(chosen);
-    // Only a save that worked makes the preset match its file.
-    if (presets->SavePreset(file.c_str()))
-        SetChanged(false);
-    else
+    if (!SaveUnmarked([presets, &file] { return presets->SavePreset(file.c_str()); }))
         GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not save preset file.", "Save Preset Error");
     RequestStoreState();
 }
@@ -1639,7 +1652,7 @@ void CAudioPluginSkinGUI::SaveSkinState(Serialization::IWriteDataStream& stream)
     stream.WriteBool("useDefault", useDefault);
     if (!useDefault)
         stream.WriteString("skinFile", StoredSkinFile().c_str());
-    stream.WriteBool("changedSincePresetLoaded", changed);
+    stream.WriteBool("changedSincePresetLoaded", changed && !savingPreset);
     const CSkinStateWriter skin(skinState);
     stream.WriteObject("skin", &skin);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -292,6 +293,9 @@ private:
     void MakeActions();
     void UpdateSaveActions();
     bool IsPresetSavingAllowed() const noexcept { return connections.settings.saveState; }
+    // Window thread: runs a preset save that writes the editor state without the changed mark, and clears
+    // the mark when it worked.
+    bool SaveUnmarked(const std::function<bool()>& save);
 
     void OnSkinSizeChanged();
     void AdaptToSkinSize();
@@ -378,6 +382,7 @@ private:
     Core::CEventProvider presetNameEvents;
     bool useDefault = true;
     bool changedSincePresetLoaded = false;
+    bool savingPreset = false; // the state written now goes into a preset file: it carries no changed mark
     std::atomic<bool> resizePending{false};
     bool skinSizeHandlerAttached = false;
     bool guiRefreshRunning = false;

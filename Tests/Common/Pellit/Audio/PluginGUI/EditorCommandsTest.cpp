@@ -54,6 +54,27 @@ public:
     bool loadResult = false;
 };
 
+// Writes the editor's state into each saved preset as the frame does, and keeps the mark that state carried.
+class CWritingPresets : public EditorTest::CPresetsDouble
+{
+public:
+    bool SavePreset(const char* file) override { return CPresetsDouble::SavePreset(file) && Write(); }
+    bool SaveDefaultPreset() override { return CPresetsDouble::SaveDefaultPreset() && Write(); }
+    CAudioPluginSkinGUI* editor = nullptr;
+    std::optional<bool> storedMark;
+
+private:
+    bool Write()
+    {
+        Serialization::CMemDataObject state;
+        bool mark = true;
+        if (!editor->Serialize(state) || !state.ReadBool("changedSincePresetLoaded", &mark))
+            return false;
+        storedMark = mark;
+        return true;
+    }
+};
+
 // An editor with presets, an undo history, data paths and real global settings in a private folder; every
 // message box and file dialog is recorded and answered by the test.
 class EditorCommandsTest : public GUITest::GUIFixture
@@ -582,6 +603,27 @@ TEST_F(EditorCommandsTest, SavingTheCurrentUserPresetReportsAFailureAndKeepsTheM
         EXPECT_EQ(Boxes(), works ? std::vector<std::string>{}
                                  : std::vector<std::string>{"Save Preset Error: Could not save preset file."});
     }
+}
+
+TEST_F(EditorCommandsTest, APresetSavedWhileModifiedIsStoredWithoutTheMark)
+{
+    CWritingPresets writing;
+    writing.editor = editor.get();
+    writing.path = (folder / "UserPresets/mine.preset").string();
+    connections.presetsManager = &writing;
+    editor->SetConnections(&connections);
+    answers = {(folder / "UserPresets/other.preset").string()};
+    for (const auto action : {CAudioPluginSkinGUI::SaveAction, CAudioPluginSkinGUI::SaveAsAction,
+                              CAudioPluginSkinGUI::SaveAsUserDefaultAction}) {
+        SCOPED_TRACE(action);
+        writing.storedMark.reset();
+        editor->SetChanged(true);
+        Run(action);
+        EXPECT_EQ(writing.storedMark, std::optional<bool>(false));
+        EXPECT_FALSE(editor->IsChanged());
+    }
+    EXPECT_TRUE(Boxes().empty());
+    editor.reset(); // it listens to the presets, which end with the test
 }
 
 TEST_F(EditorCommandsTest, AFailedPresetLoadIsReportedAndStillClearsTheChangedFlag)
