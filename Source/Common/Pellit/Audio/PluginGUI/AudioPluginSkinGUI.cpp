@@ -1284,11 +1284,12 @@ void CAudioPluginSkinGUI::LoadPresetFile()
         return;
     }
     const std::string file = TakeText(chosen);
-    if (!presets->LoadPreset(file.c_str()))
+    // The presets manager refuses a file before it changes anything, so a failed load keeps the mark.
+    if (presets->LoadPreset(file.c_str()))
+        SetChanged(false);
+    else
         GUI::Win32::ShowErrorMessage(skinWidget.GetHandle(), "Could not load preset file. Invalid preset file.",
                                      "Load Preset Error");
-    // A failed load may have changed part of the state: the preset no longer matches what was loaded.
-    SetChanged(false);
     RequestStoreState();
 }
 

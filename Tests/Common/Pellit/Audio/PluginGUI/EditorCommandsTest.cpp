@@ -626,22 +626,28 @@ TEST_F(EditorCommandsTest, APresetSavedWhileModifiedIsStoredWithoutTheMark)
     editor.reset(); // it listens to the presets, which end with the test
 }
 
-TEST_F(EditorCommandsTest, AFailedPresetLoadIsReportedAndStillClearsTheChangedFlag)
+TEST_F(EditorCommandsTest, AFailedPresetLoadIsReportedAndKeepsTheChangedFlag)
 {
     connections.presetsManager = &loading;
     editor->SetConnections(&connections);
     ASSERT_TRUE(editor->Open(top)); // the command runs queued on the editor window's thread
-    for (const bool works : {true, false}) {
-        SCOPED_TRACE(works);
-        loading.loadResult = works;
-        editor->SetChanged(true);
+    const struct
+    {
+        bool works;
+        bool changedBefore;
+        bool changedAfter;
+    } cases[] = {{true, true, false}, {false, true, true}, {false, false, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.works << " " << test.changedBefore);
+        loading.loadResult = test.works;
+        editor->SetChanged(test.changedBefore);
         answers = {Write("state", "some.preset")};
         Run(CAudioPluginSkinGUI::LoadAction);
         EXPECT_EQ(loading.loaded, (folder / "some.preset").string());
-        EXPECT_FALSE(editor->IsChanged());
-        EXPECT_EQ(Boxes(), works ? std::vector<std::string>{}
-                                 : std::vector<std::string>{
-                                       "Load Preset Error: Could not load preset file. Invalid preset file."});
+        EXPECT_EQ(editor->IsChanged(), test.changedAfter);
+        EXPECT_EQ(Boxes(), test.works ? std::vector<std::string>{}
+                                      : std::vector<std::string>{
+                                            "Load Preset Error: Could not load preset file. Invalid preset file."});
     }
     EXPECT_EQ(Controls::Testing::FileDialogCalls().at(0).title, "Load Preset");
 }
