@@ -138,7 +138,7 @@ TEST_F(HostToolSlotsTest, ASlotThatCannotLoadFailsWithItsReasonAndLeavesNoFile)
         std::vector<std::string> args = {"process", kMono, in, out};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ToolRun r = Tool(args);
-        EXPECT_EQ(1, r.code) << c.message;
+        EXPECT_EQ(1, r.code) << c.message << "\n" << r.err;
         EXPECT_HAS(r.err, c.message);
         EXPECT_FALSE(fs::exists(out)) << c.message;
         EXPECT_TRUE(Leftovers(m_dir).empty()) << c.message;

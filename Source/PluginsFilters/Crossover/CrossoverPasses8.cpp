@@ -2,6 +2,11 @@
 
 namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
 
+// At this length the passes of one cascade take the build's longest compile: each kind compiles in a unit of
+// its own (CrossoverPasses8Ramp.cpp, CrossoverPasses8Steady.cpp, CrossoverPasses8SteadyCompensated.cpp).
+extern template CFixedPasses FixedFor<8, true>(bool, bool);
+extern template CFixedPasses FixedFor<8, false>(bool, bool);
+
 template struct TStagePasses<8>;
 
 } // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
