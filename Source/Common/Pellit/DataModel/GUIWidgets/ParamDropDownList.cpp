@@ -37,9 +37,10 @@ void CDropDownListButtonAction::Run()
     GUI::IWidget* host = widget ? widget->GetHostWidget() : nullptr;
     if (!host)
         return;
-    const int32_t n = control.GetZoomedPositionsCount();
-    if (n < 1)
+    const int32_t positions = control.GetZoomedPositionsCount();
+    if (positions < 1)
         return;
+    const int32_t n = positions > MaxEntries ? MaxEntries : positions;
     GUI::CPopupMenu menu;
     sampleParam.GetParamInfo().CopyFrom(control.GetParamInfo());
     for (int32_t i = 0; i < n; ++i) {

@@ -23,6 +23,10 @@ namespace Pellit::DataModel::GUIWidgets {
 class CDropDownListButtonAction : public Core::CEnable, public virtual Objects::IConstAction
 {
 public:
+    // No menu lists more entries than this, whatever positions count a skin gives: beyond it the entries
+    // are spread evenly over the positions (first and last included) and the keys still step through all.
+    static constexpr int32_t MaxEntries = 1 << 16;
+
     // The widget may be null and set later; without it, or outside a window, Execute shows nothing.
     CDropDownListButtonAction(GUI::ILightWidget* widget, Objects::ICaptureParam& param);
     CDropDownListButtonAction(const CDropDownListButtonAction&) = delete;
