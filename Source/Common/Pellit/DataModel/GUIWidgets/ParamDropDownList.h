@@ -50,7 +50,8 @@ private:
     void Run();
 
     Objects::CActionInfo info;
-    // Takes each candidate value so that the text viewer makes its text.
+    // The text viewer's parameter until it is connected to another: it takes the control's description, so
+    // that the formatter labels the entries in the parameter's unit and value texts.
     Objects::CCaptureParam sampleParam;
     int32_t runningCount = 0;
     Core::CEventProvider runningEvents;

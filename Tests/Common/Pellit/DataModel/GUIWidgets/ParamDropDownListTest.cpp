@@ -171,6 +171,15 @@ TEST_F(ParamDropDownListTest, MenuEntriesFollowTheConfiguration)
     }
 }
 
+// A skin connects the text viewer to the model's parameter itself: each entry still shows its own value.
+TEST_F(ParamDropDownListTest, EntriesShowTheirOwnValuesWhenTheViewerFollowsTheParameter)
+{
+    list.GetAction().GetTextViewer().Connect(f.param);
+    list.GetAction().Execute();
+    EXPECT_EQ(entries, (std::vector<std::string>{"0.00 st", "1.00 st", "2.00 st"}));
+    EXPECT_EQ(checked, (std::vector<bool>{false, true, false}));
+}
+
 // A skin may ask for 2^31 - 1 positions: the menu lists 65536 entries spread over the whole range (a
 // range of 2 x 65535 puts them 2 apart); the keys still step by one position.
 TEST_F(ParamDropDownListTest, AHugePositionsCountListsAtMostTheCapSpreadOverTheRange)
