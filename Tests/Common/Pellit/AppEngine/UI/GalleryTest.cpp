@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,6 +102,35 @@ protected:
         char text[128] = {};
         GetWindowTextA(window, text, sizeof text);
         return text;
+    }
+
+    // The texts that the skin's tooltips show for its content, sorted.
+    std::vector<std::string> TipTexts()
+    {
+        std::vector<HWND> tips;
+        EnumWindows(
+            [](HWND window, LPARAM found) -> BOOL {
+                char name[64] = {};
+                GetClassNameA(window, name, sizeof name);
+                if (std::string(name) == TOOLTIPS_CLASSA)
+                    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&tips));
+        HWND content = GetWindow(widget->GetHandle(), GW_CHILD);
+        std::vector<std::string> texts;
+        for (HWND tip : tips) {
+            char text[80] = {};
+            TOOLINFOA info{};
+            info.cbSize = sizeof info;
+            info.hwnd = content;
+            info.uId = reinterpret_cast<UINT_PTR>(content);
+            info.lpszText = text;
+            SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+            texts.emplace_back(text);
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
     }
 
     double Value(const char* id)
@@ -305,6 +335,7 @@ TEST_F(GalleryTest, ThePopupButtonOpensItsMenuAndAPickRunsTheAction)
 TEST_F(GalleryTest, AModelChangeMovesEveryBoundWidget)
 {
     using namespace GalleryColours;
+    EXPECT_EQ(TipTexts(), (std::vector<std::string>{"40 %", "Factory default", "Gain"}));
     const POINT thumbBefore = CentreOf(SliderThumb);
     const POINT stickBefore = CentreOf(JoystickThumb);
     EXPECT_TRUE(Shows(Button0));
@@ -328,6 +359,10 @@ TEST_F(GalleryTest, AModelChangeMovesEveryBoundWidget)
         ASSERT_NE(string, nullptr) << text.id;
         string->SetValue(text.text);
     }
+    EXPECT_EQ(TipTexts(), (std::vector<std::string>{"90 %", "Gain", "User bank 3"}));
+    const std::vector<HWND> edits = Natives("Edit");
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(TextOf(edits[0]) + "," + TextOf(edits[1]), "airy,400 ms");
     const POINT thumbAfter = CentreOf(SliderThumb);
     const POINT stickAfter = CentreOf(JoystickThumb);
     EXPECT_LT(thumbAfter.y, thumbBefore.y) << "the slider's thumb rises";
