@@ -36,6 +36,7 @@ constexpr uint32_t JoystickPad = 0x2A3448;
 constexpr uint32_t JoystickThumb = 0xF0C020;
 constexpr uint32_t PopupButton = 0x8A4A9A;
 constexpr uint32_t TextControl = 0x2E3E34; // under the value text control
+constexpr uint32_t TextField = 0x34344A;   // under the editable text
 } // namespace GalleryColours
 
 // A picture of 0xRRGGBB pixels, saved as a PNG.
@@ -152,7 +153,8 @@ inline bool WriteGalleryPictures(const std::filesystem::path& folder)
     } flats[] = {{"flat_toggle.png", InvisibleToggle}, {"flat_button.png", InvisibleButton},
                  {"flat_menu.png", InvisibleMenu},     {"flat_scratch.png", ScratchPad},
                  {"flat_xy.png", XYPad},               {"flat_zoom.png", ZoomPad},
-                 {"flat_joystick.png", JoystickPad},   {"flat_spread.png", TextControl}};
+                 {"flat_joystick.png", JoystickPad},   {"flat_spread.png", TextControl},
+                 {"flat_name.png", TextField}};
     for (const auto& flat : flats)
         ok = CGalleryPicture(4, 4, flat.colour).Save(folder / flat.name) && ok;
     // A small note icon for the texts' panel.
@@ -391,7 +393,8 @@ constexpr const char* kGallerySkin = R"SKIN(<SKIN width="600" height="480" layou
       <ROW spacing="8" h_align="left">
         <IMAGE image="icon.png"/>
         <TEXT value="name:"/>
-        <TEXT_FIELD string_id="name" width="90" text_h_align="left"/>
+        <LAYER_STACK><IMAGE image="flat_name.png" stretch="true" width="90" height="16"/>
+          <TEXT_FIELD string_id="name" text_h_align="left" width="90" height="16"/></LAYER_STACK>
         <TEXT value="spread:"/>
         <LAYER_STACK><IMAGE image="flat_spread.png" stretch="true" width="60" height="16"/>
           <PARAM_TEXT_CONTROL param_id="spread" pixel_range="100" text_color_hover="#FFFFFF" width="60"

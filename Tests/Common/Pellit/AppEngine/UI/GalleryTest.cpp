@@ -314,6 +314,30 @@ TEST_F(GalleryTest, TheSystemControlsAndEditBoxesWriteTheirObjects)
     EXPECT_STREQ(string->GetValue(), "dark");
 }
 
+// A double click on the editable text opens its dialog, whose typing writes the string at every key.
+TEST_F(GalleryTest, TheEditableTextWritesItsStringThroughItsDialog)
+{
+    auto* name = Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::ICaptureString>(Find("name"));
+    ASSERT_NE(name, nullptr);
+    const POINT at = CentreOf(GalleryColours::TextField);
+    User::Testing::MouseMove(at.x, at.y);
+    for (int i = 0; i < 2; ++i) {
+        User::Testing::MouseDown(User::Testing::Button::Left);
+        User::Testing::MouseUp(User::Testing::Button::Left);
+    }
+    User::Testing::PumpUntilIdle();
+    HWND edit = GetFocus();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(TextOf(edit), "Lead synth");
+    for (const char c : std::string("Bass"))
+        User::Testing::TypeChar(c);
+    User::Testing::PumpUntilIdle();
+    EXPECT_STREQ(name->GetValue(), "Bass");
+    User::Testing::TypeChar('\r');
+    User::Testing::PumpUntilIdle();
+    EXPECT_FALSE(name->IsCaptured());
+}
+
 // The popup button opens the menu of its POPUP_MENU; a pick runs the entry's action.
 TEST_F(GalleryTest, ThePopupButtonOpensItsMenuAndAPickRunsTheAction)
 {
