@@ -152,6 +152,7 @@ protected:
 TEST_F(GalleryTest, EveryElementShowsItsModelAsTheReference)
 {
     EXPECT_EQ(MatchReference("Gallery"), 0);
+    EXPECT_EQ(ResolvedFace(), kPrivateFontFamily) << "the skin's font is installed while it is loaded";
 }
 
 // What a hand does to a control, where the control shows its own colour.
