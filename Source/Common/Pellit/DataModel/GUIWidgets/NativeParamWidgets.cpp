@@ -92,12 +92,11 @@ void CGUISysParamDropDownList::FillItems()
         return;
     const bool wasActive = handler.active;
     handler.active = false;
-    const int32_t n = control.GetZoomedPositionsCount();
-    if (n >= 1) {
+    const int32_t positions = control.GetZoomedPositionsCount();
+    if (positions >= 1) {
+        const int32_t n = positions > MaxItems ? MaxItems : positions;
         RemoveAllItems();
-        // A count from a skin may be large enough that 128 bytes each overflow the byte count.
-        const int64_t bytes = int64_t(n) * 128;
-        ReserveItems(n, bytes > INT32_MAX ? INT32_MAX : int32_t(bytes));
+        ReserveItems(n, n * 128);
         for (int32_t i = 0; i < n; ++i) {
             char* text = nullptr;
             textViewer.GetFormatter().ValueToText(control.GetValueFromPosition(PositionOf(i, n)), &text);

@@ -53,6 +53,10 @@ private:
 class CGUISysParamDropDownList : public GUI::Widgets::CDropDownListWidgetBase
 {
 public:
+    // Auto-fill lists no more items than this, whatever positions count a skin gives: beyond it the items
+    // are spread evenly over the positions, first and last included.
+    static constexpr int32_t MaxItems = 1 << 16;
+
     class CGUISysParamDropDownListEventsHandler : public IDropDownListEventsHandler
     {
     public:

@@ -37,15 +37,20 @@ void CDropDownListButtonAction::Run()
     GUI::IWidget* host = widget ? widget->GetHostWidget() : nullptr;
     if (!host)
         return;
-    const int32_t n = control.GetZoomedPositionsCount();
-    if (n < 1)
+    const int32_t positions = control.GetZoomedPositionsCount();
+    if (positions < 1)
         return;
+    const int32_t n = positions > MaxEntries ? MaxEntries : positions;
     GUI::CPopupMenu menu;
+    // The texts come from the formatter, not from the viewer's current text: a skin connects the viewer to
+    // the model's parameter, whose value is not the entry's.
     sampleParam.GetParamInfo().CopyFrom(control.GetParamInfo());
     for (int32_t i = 0; i < n; ++i) {
-        sampleParam.SetValue(control.GetValueFromPosition(PositionOf(uint32_t(i), n)));
+        char* text = nullptr;
+        textViewer.GetFormatter().ValueToText(control.GetValueFromPosition(PositionOf(uint32_t(i), n)), &text);
         auto* entry = new Objects::CAction();
-        entry->GetActionInfo().SetName(textViewer.GetValue());
+        entry->GetActionInfo().SetName(text != nullptr ? text : "");
+        delete[] text;
         menu.AddItem(entry, true, nullptr);
     }
     const double position = control.GetPosition();

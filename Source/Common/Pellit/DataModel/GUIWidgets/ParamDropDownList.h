@@ -23,6 +23,10 @@ namespace Pellit::DataModel::GUIWidgets {
 class CDropDownListButtonAction : public Core::CEnable, public virtual Objects::IConstAction
 {
 public:
+    // No menu lists more entries than this, whatever positions count a skin gives: beyond it the entries
+    // are spread evenly over the positions (first and last included) and the keys still step through all.
+    static constexpr int32_t MaxEntries = 1 << 16;
+
     // The widget may be null and set later; without it, or outside a window, Execute shows nothing.
     CDropDownListButtonAction(GUI::ILightWidget* widget, Objects::ICaptureParam& param);
     CDropDownListButtonAction(const CDropDownListButtonAction&) = delete;
@@ -46,7 +50,8 @@ private:
     void Run();
 
     Objects::CActionInfo info;
-    // Takes each candidate value so that the text viewer makes its text.
+    // The text viewer's parameter until it is connected to another: it takes the control's description, so
+    // that the formatter labels the entries in the parameter's unit and value texts.
     Objects::CCaptureParam sampleParam;
     int32_t runningCount = 0;
     Core::CEventProvider runningEvents;

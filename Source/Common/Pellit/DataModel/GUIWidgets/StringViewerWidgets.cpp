@@ -16,7 +16,7 @@ CGUIStringViewer::CGUIStringViewer(Objects::IConstCaptureString& string, bool tr
 CGUIStringViewer::~CGUIStringViewer() { DisconnectGraphics(); }
 
 CGUIStringEditableViewer::CGUIStringEditableViewer(Objects::ICaptureString& string, bool transparent)
-    : control(string),
+    : control(string, *this),
       drawer(control),
       mouseEvents(&CLightWidget::GetMouseHandler(), *this)
 {
@@ -25,6 +25,12 @@ CGUIStringEditableViewer::CGUIStringEditableViewer(Objects::ICaptureString& stri
 }
 
 CGUIStringEditableViewer::~CGUIStringEditableViewer() { DisconnectGraphics(); }
+
+void CGUIStringEditableViewer::CControl::Connect(Objects::ICaptureString& newString)
+{
+    owner->mouseEvents.CloseDialog();
+    CStringControl::Connect(newString);
+}
 
 void CGUIStringEditableViewer::CMouseEvents::OnLeftClick(const GUI::IMouseEvent& event)
 {

@@ -45,6 +45,8 @@ public:
 
         // The dialog held, or null.
         CGUISysStringFineEditDialog* GetDialog() const noexcept { return dialog.get(); }
+        // GUI thread. Destroys the dialog held, which ends its edit gesture.
+        void CloseDialog() { dialog.reset(); }
 
     private:
         void OpenEditDialog(const GUI::IMouseEvent& event);
@@ -67,7 +69,23 @@ public:
     bool IsEditOnSingleClick() const noexcept { return singleClick; }
 
 private:
-    Controls::CStringControl control;
+    // The dialog edits the string it was opened on, which may go once the control follows another one (a
+    // skin's unload hands it the placeholder first): a connection closes the dialog.
+    class CControl : public Controls::CStringControl
+    {
+    public:
+        CControl(Objects::ICaptureString& string, CGUIStringEditableViewer& owner)
+            : CStringControl(string),
+              owner(&owner)
+        {}
+        // GUI thread.
+        void Connect(Objects::ICaptureString& newString) override;
+
+    private:
+        CGUIStringEditableViewer* owner;
+    };
+
+    CControl control;
     Graphics::CTextDrawer drawer;
     CMouseEvents mouseEvents;
     bool singleClick = true;

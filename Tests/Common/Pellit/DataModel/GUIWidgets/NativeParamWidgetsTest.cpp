@@ -215,6 +215,28 @@ TEST_F(NativeDropDownListTest, OnePositionFillsOneItemAtPositionZeroAndAContinuo
     EXPECT_EQ(Items(list), (std::vector<std::string>{"0.00 st"})) << "a continuous parameter keeps the old items";
 }
 
+// A skin may ask for 2^31 - 1 positions: the list holds 65536 items spread over the whole range (a
+// range of 2 x 65535 puts them 2 apart), and a pick or a value maps through those items.
+TEST_F(NativeDropDownListTest, AHugePositionsCountListsAtMostTheCapSpreadOverTheRange)
+{
+    f.param.GetParamInfo().SetType(2);
+    f.param.GetParamInfo().SetMax(131070);
+    f.param.SetValue(4.2);
+    CGUISysParamDropDownList list(f.param, true);
+    list.GetControl().SetPositionsCount(INT32_MAX);
+    ASSERT_TRUE(list.CreateInWidget(parent));
+    ASSERT_EQ(list.GetItemsCount(), CGUISysParamDropDownList::MaxItems);
+    const std::vector<std::string> items = Items(list);
+    EXPECT_EQ(items[0], "0.00 st");
+    EXPECT_EQ(items[1], "2.00 st");
+    EXPECT_EQ(items.back(), "131070.00 st");
+    EXPECT_EQ(list.GetSelectedIndex(), 2);
+    list.SetSelectedIndex(65535);
+    Notify(list, CBN_SELCHANGE);
+    EXPECT_DOUBLE_EQ(f.param.GetValue(), 131070.0);
+    EXPECT_FALSE(f.param.IsCaptured());
+}
+
 TEST_F(NativeParamWidgetsTest, ActionButtonFollowsTheActionAndRunsItOnlyWhileEnabled)
 {
     int runs = 0;

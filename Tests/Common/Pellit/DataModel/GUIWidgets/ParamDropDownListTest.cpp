@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,36 @@ TEST_F(ParamDropDownListTest, MenuEntriesFollowTheConfiguration)
         EXPECT_EQ(Gestures() - before, 1);
         EXPECT_FALSE(f.param.IsCaptured());
     }
+}
+
+// A skin connects the text viewer to the model's parameter itself: each entry still shows its own value.
+TEST_F(ParamDropDownListTest, EntriesShowTheirOwnValuesWhenTheViewerFollowsTheParameter)
+{
+    list.GetAction().GetTextViewer().Connect(f.param);
+    list.GetAction().Execute();
+    EXPECT_EQ(entries, (std::vector<std::string>{"0.00 st", "1.00 st", "2.00 st"}));
+    EXPECT_EQ(checked, (std::vector<bool>{false, true, false}));
+}
+
+// A skin may ask for 2^31 - 1 positions: the menu lists 65536 entries spread over the whole range (a
+// range of 2 x 65535 puts them 2 apart); the keys still step by one position.
+TEST_F(ParamDropDownListTest, AHugePositionsCountListsAtMostTheCapSpreadOverTheRange)
+{
+    SetRange(2, 131070, 4.2);
+    list.GetControl().SetPositionsCount(INT32_MAX);
+    choice = 65535;
+    list.GetAction().Execute();
+    ASSERT_EQ(entries.size(), size_t(CDropDownListButtonAction::MaxEntries));
+    EXPECT_EQ(entries[0], "0.00 st");
+    EXPECT_EQ(entries[1], "2.00 st");
+    EXPECT_EQ(entries.back(), "131070.00 st");
+    EXPECT_TRUE(checked[2]);
+    EXPECT_EQ(std::count(checked.begin(), checked.end(), true), 1);
+    EXPECT_DOUBLE_EQ(f.param.GetValue(), 131070.0);
+    EXPECT_FALSE(f.param.IsCaptured());
+    ASSERT_TRUE(KeyDown(GUI::KeyUp, -1, 1));
+    KeyUp(GUI::KeyUp);
+    EXPECT_NEAR(f.param.GetValue(), 131070.0 - 131070.0 / (INT32_MAX - 1.0), 1e-6);
 }
 
 TEST_F(ParamDropDownListTest, NoMenuWithoutAWindowOrForAContinuousParameter)

@@ -167,6 +167,26 @@ TEST_F(StringWidgetsTest, DestroyingTheWidgetDestroysItsOpenDialog)
     EXPECT_FALSE(string.IsCaptured());
 }
 
+// A skin's unload connects the widget to a placeholder before the string goes: the open dialog goes first.
+TEST_F(StringWidgetsTest, AConnectionToAnotherStringClosesTheOpenDialog)
+{
+    auto gone = std::make_unique<Objects::CCaptureString>();
+    editable.GetControl().Connect(*gone);
+    Click(C2DPoint(3, 4));
+    ASSERT_TRUE(WindowExists());
+    EXPECT_TRUE(gone->IsCaptured());
+    const HWND window = Dialog()->GetHandle();
+    editable.GetControl().Connect(string);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(gone->IsCaptured());
+    gone.reset();
+    Click(C2DPoint(3, 4));
+    ASSERT_TRUE(WindowExists());
+    Type("n");
+    EXPECT_STREQ(string.GetValue(), "n");
+}
+
 TEST_F(StringWidgetsTest, DialogIsOwnedByTheHostWindowAndPlacedAtTheClickOnTheScreen)
 {
     const HWND top = Top(100, 100, 400, 300);
