@@ -99,16 +99,13 @@ CMixerChannel::CMixerChannel(const CMixerChannel& other)
     : CBaseCoreDSPFilter(other),
       g0(other.g0),
       ramp{1.0f, 1.0f},
-      peakFollower(other.peakFollower),
-      holdFollower(other.holdFollower),
-      resetMax(other.resetMax),
-      metersDeferred(other.metersDeferred),
-      pendingLevels(other.pendingLevels.size()),
+      meters(other.meters),
       bufferCapacity(other.bufferCapacity),
       workBuffers(other.workBuffers),
       sideChainBuffers(other.sideChainBuffers),
       outputValues(other.outputValues)
 {
+    meters.Clear();
     curveValues.SetPointer(0, &curve);
     curveDirty.SetCount(1);
     channelStreams.count = other.channelStreams.count;
@@ -144,32 +141,22 @@ const IProcessInfo* CMixerChannel::GetIOConfigurations() const
 
 void CMixerChannel::OnInit(const CFilterInitSettings& settings)
 {
-    SetMeterBallistics(peakFollower, holdFollower, sampleRate);
     // Sized once here, so that blocks up to the capacity never allocate.
     bufferCapacity = settings.maxBlockSize >= 0 ? settings.maxBlockSize : DefaultBlockCapacity;
+    meters.Init(sampleRate, bufferCapacity);
     workBuffers.SetCount(std::max(inputsCount, 0));
     for (int32_t i = 0; i < workBuffers.GetCount(); ++i)
         workBuffers[i].SetSamplesCount(bufferCapacity);
     sideChainBuffers.SetCount(std::max(inputsCount - 1, 0));
     if (sideChainBuffers.GetCount() > 0)
         sideChainBuffers[0].SetSamplesCount(bufferCapacity);
-    pendingLevels.assign(static_cast<size_t>(bufferCapacity), 0.0);
-    pendingFrames = 0;
     channelStreams.count = std::max(1, std::min(inputsCount, 2));
     channelStreams.items[0] = nullptr;
     channelStreams.items[1] = sideChainBuffers.GetCount() > 0 ? &sideChainBuffers[0] : nullptr;
     slots.Restart();
 }
 
-void CMixerChannel::OnReset()
-{
-    pendingFrames = 0;
-    resetAfterPending = false;
-    peakState.holdCounter = 0;
-    peakState.level = 0.0;
-    holdState.holdCounter = 0;
-    holdState.level = 0.0;
-}
+void CMixerChannel::OnReset() { meters.Reset(); }
 
 void CMixerChannel::Uninit()
 {
@@ -179,8 +166,7 @@ void CMixerChannel::Uninit()
     channelStreams.items[1] = nullptr;
     channelStreams.count = 1;
     bufferCapacity = 0;
-    pendingFrames = 0;
-    resetAfterPending = false;
+    meters.DropPending();
 }
 
 void CMixerChannel::SetParamsValues(const IConstFilterProperties& properties)
@@ -205,79 +191,18 @@ void CMixerChannel::ApplyValues(const IConstParamsValues& values) noexcept
         }
         g0 = gainFactor;
     }
-    const bool reset = values.GetCount() > InputResetMax && values.GetValue(InputResetMax) > 0.5;
-    if (reset != resetMax) {
-        resetMax = reset;
-        maximum = 0.0;
-        resetAfterPending = pendingFrames > 0;
-    }
-}
-
-void CMixerChannel::SetMetersDeferred(bool deferred) noexcept
-{
-    if (!deferred)
-        RunOwnPendingMeters();
-    metersDeferred = deferred;
-}
-
-void CMixerChannel::RunOwnPendingMeters() noexcept
-{
-    if (pendingFrames <= 0)
-        return;
-    CMixerChannel* self = this;
-    RunPendingMeters(&self, 1);
+    meters.LatchResetMax(values.GetCount() > InputResetMax && values.GetValue(InputResetMax) > 0.5);
 }
 
 void CMixerChannel::RunPendingMeters(CMixerChannel* const* channels, int32_t count, CMeterLane* const* extra,
                                      int32_t extraCount, int32_t extraFrames) noexcept
 {
-    constexpr int32_t MaxLanes = 8;
-    CMeterLane lanes[MaxLanes];
-    CMixerChannel* owners[MaxLanes];
-    bool extraDone = extraCount <= 0 || extraFrames <= 0;
-    int32_t i = 0;
-    while (i < count) {
-        // A group: pending channels with the same frame count, at most MaxLanes.
-        int32_t n = 0;
-        int32_t frames = 0;
-        for (; i < count && n < MaxLanes; ++i) {
-            CMixerChannel& c = *channels[i];
-            if (c.pendingFrames <= 0)
-                continue;
-            if (n > 0 && c.pendingFrames != frames)
-                break;
-            frames = c.pendingFrames;
-            owners[n] = &c;
-            lanes[n] =
-                CMeterLane{c.pendingLevels.data(), c.peakFollower, c.holdFollower, c.peakState, c.holdState, c.maximum};
-            ++n;
-        }
-        if (n == 0)
-            break;
-        CMeterLane* group[MaxLanes];
-        for (int32_t j = 0; j < n; ++j)
-            group[j] = &lanes[j];
-        int32_t lanesCount = n;
-        if (!extraDone && frames == extraFrames && n + extraCount <= MaxLanes) {
-            for (int32_t j = 0; j < extraCount; ++j)
-                group[lanesCount++] = extra[j];
-            extraDone = true;
-        }
-        StepMeterLanes(group, lanesCount, frames);
-        for (int32_t j = 0; j < n; ++j) {
-            CMixerChannel& c = *owners[j];
-            c.peakState = lanes[j].peakState;
-            c.holdState = lanes[j].holdState;
-            c.maximum = c.resetAfterPending ? 0.0 : lanes[j].maximum;
-            c.resetAfterPending = false;
-            c.pendingFrames = 0;
-        }
-    }
-    if (!extraDone)
-        StepMeterLanes(extra, extraCount, extraFrames);
+    TChannelMeters<1>::RunPending(
+        channels, count, [](CMixerChannel* c) -> TChannelMeters<1>& { return c->meters; }, extra, extraCount,
+        extraFrames);
 }
 
-int32_t CMixerChannel::GetTailLength() const noexcept { return ChannelTailLength(slots, peakFollower, holdFollower); }
+int32_t CMixerChannel::GetTailLength() const noexcept { return meters.TailLength(slots); }
 
 int32_t CMixerChannel::GetLatency() const noexcept { return slots.UpdateLatency(); }
 
@@ -315,7 +240,7 @@ void CMixerChannel::ApplyGainAndMeters(const CProcessContext& local) noexcept
     if (!local.inputs || !local.outputs || local.inputs->GetCount() < 1 || local.outputs->GetCount() < 1)
         return;
     // A second block before the owner stepped the first: its levels go first.
-    RunOwnPendingMeters();
+    meters.RunOwnPending();
     int32_t orders = 0;
     if (local.variations) {
         if (const IConstFilterProperties* start = local.variations->GetStartProperties())
@@ -351,30 +276,13 @@ void CMixerChannel::ApplyGainAndMeters(const CProcessContext& local) noexcept
                 g = g * g1;
         }
     };
-    if (metersDeferred && frames > 0 && frames <= static_cast<int32_t>(pendingLevels.size())) {
-        double* levels = pendingLevels.data();
-        int32_t done = 0;
-        if (orders == 0 && inStride == 1 && outStride == 1 && Pellit::Audio::DSP::Algorithm::Kernels::Available())
-            done = ApplyConstantGainAVX2(x, y, levels, frames, g);
-        applyGain(done, [levels](int32_t s, double v) { levels[s] = v; });
-        pendingFrames = frames;
-        resetAfterPending = false;
-    } else {
-        // Locals, so that the loop keeps its state in registers (the streams could alias members).
-        const Filters::CPeakFollower peak = peakFollower;
-        const Filters::CPeakFollower hold = holdFollower;
-        Filters::CPeakFollowerState ps = peakState;
-        Filters::CPeakFollowerState hs = holdState;
-        double maxLevel = maximum;
-        applyGain(0, [&](int32_t, double v) {
-            FollowerStep(peak, ps, v);
-            maxLevel = std::max(maxLevel, ps.level);
-            FollowerStep(hold, hs, ps.level);
-        });
-        peakState = ps;
-        holdState = hs;
-        maximum = maxLevel;
-    }
+    // Deferred, a gain that stays put records its first frames with the vector kernel.
+    auto prefix = [&](double* const* levels) {
+        const bool vector =
+            orders == 0 && inStride == 1 && outStride == 1 && Pellit::Audio::DSP::Algorithm::Kernels::Available();
+        return vector ? ApplyConstantGainAVX2(x, y, levels[0], frames, g) : 0;
+    };
+    meters.Meter(frames, prefix, applyGain);
     g0 = g;
     ramp[0] = g1;
     if (local.variations)
@@ -382,12 +290,7 @@ void CMixerChannel::ApplyGainAndMeters(const CProcessContext& local) noexcept
             SetParamsValues(*end);
 }
 
-void CMixerChannel::UpdateOutputParams()
-{
-    outputValues.SetValue(OutputPeak, MeterLevelTodB(peakState.level));
-    outputValues.SetValue(OutputPeakHold, MeterLevelTodB(holdState.level));
-    outputValues.SetValue(OutputMaxPeak, maximum > 1.0 ? MeterOverTodB(maximum) : MeterLevelTodB(maximum));
-}
+void CMixerChannel::UpdateOutputParams() { meters.WriteOutputs(outputValues); }
 
 void CMixerChannel::UpdateOutputObjects()
 {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
 #include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
-#include "Common/Pellit/Audio/DSP/PeakMeter.h"
 #include "Common/Pellit/Containers/PointersValueVector.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
+#include "PluginsFilters/ChannelMeters.h"
 #include "PluginsFilters/ChannelParts.h"
 
 namespace PluginsFilters {
@@ -66,7 +65,7 @@ public:
     // channels together with RunPendingMeters once every channel has run its block (before anything reads
     // them). Blocks longer than the announced maximum still meter at once.
     using CMeterGroupMember = CMixerChannel;
-    void SetMetersDeferred(bool deferred) noexcept;
+    void SetMetersDeferred(bool deferred) noexcept { meters.SetDeferred(deferred); }
     // Steps the pending meters of the given channels, several at once (one vector lane each, the same
     // arithmetic as one channel alone) where the machine allows; channels with nothing pending are skipped.
     // The owner's own lanes of extraFrames levels ride in the first group of that length when it has
@@ -74,12 +73,12 @@ public:
     static void RunPendingMeters(CMixerChannel* const* channels, int32_t count,
                                  ChannelParts::CMeterLane* const* extra = nullptr, int32_t extraCount = 0,
                                  int32_t extraFrames = 0) noexcept;
-    bool HasPendingMeters() const noexcept { return pendingFrames > 0; }
+    bool HasPendingMeters() const noexcept { return meters.HasPending(); }
 
     float GetGainFactor() const noexcept { return g0; }
-    double GetPeakLevel() const noexcept { return peakState.level; }
-    double GetHoldLevel() const noexcept { return holdState.level; }
-    double GetMaximum() const noexcept { return maximum; }
+    double GetPeakLevel() const noexcept { return meters.PeakLevel(0); }
+    double GetHoldLevel() const noexcept { return meters.HoldLevel(0); }
+    double GetMaximum() const noexcept { return meters.Maximum(0); }
 
 protected:
     void OnInit(const Pellit::Audio::DSP::CFilterInitSettings& settings) override;
@@ -98,7 +97,6 @@ private:
     void BuildDescriptions();
     void ApplyGainAndMeters(const CProcessContext& local) noexcept;
     void ApplyValues(const Pellit::Audio::DSP::IConstParamsValues& values) noexcept;
-    void RunOwnPendingMeters() noexcept;
     void SizeBuffers(int32_t frames) noexcept;
 
     float g0 = 1.0f;
@@ -107,20 +105,9 @@ private:
     uint64_t gainBits = 0;
     float gainFactor = 1.0f;
     bool gainFactorKnown = false;
-    Pellit::Audio::DSP::Filters::CPeakFollower peakFollower;
-    Pellit::Audio::DSP::Filters::CPeakFollower holdFollower;
-    Pellit::Audio::DSP::Filters::CPeakFollowerState peakState;
-    Pellit::Audio::DSP::Filters::CPeakFollowerState holdState;
-    double maximum = 0.0;
-    bool resetMax = false;
-    bool metersDeferred = false;
+    ChannelParts::TChannelMeters<1> meters;
     // Within ProcessContext: slot changes wait for the block's end.
     bool inBlock = false;
-    // A "Reset Max" edge met after the pending levels were recorded: the maximum ends at 0 once they ran.
-    bool resetAfterPending = false;
-    int32_t pendingFrames = 0;
-    // The levels (gain applied, flushed) of the pending block, sized at Init.
-    std::vector<double> pendingLevels;
     int32_t bufferCapacity = 0;
     ChannelParts::CChannelSlots slots;
     CStreamCollection workBuffers;

@@ -93,13 +93,7 @@ CStereoMixerChannel::CStereoMixerChannel() { BuildDescriptions(); }
 CStereoMixerChannel::CStereoMixerChannel(const CStereoMixerChannel& other)
     : CBaseCoreDSPFilter(other),
       k(other.k),
-      peakFollower(other.peakFollower),
-      holdFollower(other.holdFollower),
-      meters{other.meters[0], other.meters[1]},
-      resetMax(other.resetMax),
-      metersDeferred(other.metersDeferred),
-      pendingLevels{std::vector<double>(other.pendingLevels[0].size()),
-                    std::vector<double>(other.pendingLevels[1].size())},
+      meters(other.meters),
       bufferCapacity(other.bufferCapacity),
       workBuffers(other.workBuffers),
       sideChainBuffers(other.sideChainBuffers),
@@ -166,7 +160,6 @@ void CStereoMixerChannel::PointStreams() noexcept
 
 void CStereoMixerChannel::OnInit(const CFilterInitSettings& settings)
 {
-    SetMeterBallistics(peakFollower, holdFollower, sampleRate);
     slots.Restart();
     aligner.Init(512, 2);
     aligner.Reserve(slots.UpdateLatency());
@@ -183,23 +176,10 @@ void CStereoMixerChannel::OnInit(const CFilterInitSettings& settings)
     channelStreams.count = std::max(2, count);
     channelStreams.items[0] = channelStreams.items[1] = nullptr;
     PointStreams();
-    for (std::vector<double>& levels : pendingLevels)
-        levels.assign(static_cast<size_t>(bufferCapacity), 0.0);
-    pendingFrames = 0;
-    resetAfterPending = false;
+    meters.Init(sampleRate, bufferCapacity);
 }
 
-void CStereoMixerChannel::OnReset()
-{
-    pendingFrames = 0;
-    resetAfterPending = false;
-    for (CSideMeters& side : meters) {
-        side.peak.holdCounter = 0;
-        side.peak.level = 0.0;
-        side.hold.holdCounter = 0;
-        side.hold.level = 0.0;
-    }
-}
+void CStereoMixerChannel::OnReset() { meters.Reset(); }
 
 void CStereoMixerChannel::Uninit()
 {
@@ -209,8 +189,7 @@ void CStereoMixerChannel::Uninit()
     channelStreams.count = 2;
     PointStreams();
     bufferCapacity = 0;
-    pendingFrames = 0;
-    resetAfterPending = false;
+    meters.DropPending();
 }
 
 void CStereoMixerChannel::SetParamsValues(const IConstFilterProperties& properties)
@@ -237,78 +216,16 @@ void CStereoMixerChannel::ApplyValues(const IConstParamsValues& values) noexcept
         factors[0] = ToFactors(values.GetValue(InputGain), values.GetValue(InputSpread), values.GetValue(InputPan));
         k = CombinedFactor(factors[0]);
     }
-    const bool reset = values.GetCount() > InputResetMax && values.GetValue(InputResetMax) > 0.5;
-    if (reset != resetMax) {
-        resetMax = reset;
-        meters[0].maximum = 0.0;
-        meters[1].maximum = 0.0;
-        resetAfterPending = pendingFrames > 0;
-    }
-}
-
-void CStereoMixerChannel::SetMetersDeferred(bool deferred) noexcept
-{
-    if (!deferred)
-        RunOwnPendingMeters();
-    metersDeferred = deferred;
-}
-
-void CStereoMixerChannel::RunOwnPendingMeters() noexcept
-{
-    if (pendingFrames <= 0)
-        return;
-    CStereoMixerChannel* self = this;
-    RunPendingMeters(&self, 1);
+    meters.LatchResetMax(values.GetCount() > InputResetMax && values.GetValue(InputResetMax) > 0.5);
 }
 
 void CStereoMixerChannel::RunPendingMeters(CStereoMixerChannel* const* channels, int32_t count) noexcept
 {
-    constexpr int32_t MaxChannels = 8;
-    CMeterLane lanes[2 * MaxChannels];
-    CMeterLane* group[2 * MaxChannels];
-    CStereoMixerChannel* owners[MaxChannels];
-    int32_t i = 0;
-    while (i < count) {
-        // A group: pending channels with the same frame count.
-        int32_t n = 0;
-        int32_t frames = 0;
-        for (; i < count && n < MaxChannels; ++i) {
-            CStereoMixerChannel& c = *channels[i];
-            if (c.pendingFrames <= 0)
-                continue;
-            if (n > 0 && c.pendingFrames != frames)
-                break;
-            frames = c.pendingFrames;
-            owners[n] = &c;
-            for (int32_t side = 0; side < 2; ++side) {
-                const CSideMeters& m = c.meters[side];
-                lanes[2 * n + side] =
-                    CMeterLane{c.pendingLevels[side].data(), c.peakFollower, c.holdFollower, m.peak, m.hold, m.maximum};
-                group[2 * n + side] = &lanes[2 * n + side];
-            }
-            ++n;
-        }
-        if (n == 0)
-            break;
-        StepMeterLanes(group, 2 * n, frames);
-        for (int32_t j = 0; j < n; ++j) {
-            CStereoMixerChannel& c = *owners[j];
-            for (int32_t side = 0; side < 2; ++side) {
-                const CMeterLane& lane = lanes[2 * j + side];
-                c.meters[side].peak = lane.peakState;
-                c.meters[side].hold = lane.holdState;
-                c.meters[side].maximum = c.resetAfterPending ? 0.0 : lane.maximum;
-            }
-            c.resetAfterPending = false;
-            c.pendingFrames = 0;
-        }
-    }
+    TChannelMeters<2>::RunPending(channels, count,
+                                  [](CStereoMixerChannel* c) -> TChannelMeters<2>& { return c->meters; });
 }
 
-int32_t CStereoMixerChannel::GetTailLength() const noexcept
-{
-    return ChannelTailLength(slots, peakFollower, holdFollower);
-}
+int32_t CStereoMixerChannel::GetTailLength() const noexcept { return meters.TailLength(slots); }
 
 int32_t CStereoMixerChannel::GetLatency() const noexcept { return slots.UpdateLatency(); }
 
@@ -391,7 +308,7 @@ void CStereoMixerChannel::RunFrames(const CProcessContext& local) noexcept
     const int32_t frames = std::max(local.framesCount, 0);
     if (xl && xr && yl && yr) {
         // A second block before the owner stepped the first: its levels go first.
-        RunOwnPendingMeters();
+        meters.RunOwnPending();
         const ptrdiff_t sxl = inL.GetStride(), sxr = inR.GetStride(), syl = outL.GetStride(), syr = outR.GetStride();
         // Locals, so that the loop keeps its state in registers (the streams could alias members).
         CFactors f[3] = {factors[0], factors[1], factors[2]};
@@ -419,38 +336,16 @@ void CStereoMixerChannel::RunFrames(const CProcessContext& local) noexcept
                 }
             }
         };
-        if (metersDeferred && frames > 0 && frames <= static_cast<int32_t>(pendingLevels[0].size())) {
-            double* left = pendingLevels[0].data();
-            double* right = pendingLevels[1].data();
-            int32_t done = 0;
-            if (orders == 0 && sxl == 1 && sxr == 1 && syl == 1 && syr == 1 &&
-                Pellit::Audio::DSP::Algorithm::Kernels::Available()) {
-                const double kd = static_cast<double>(kk);
-                done = StageConstantAVX2(xl, xr, yl, yr, left, right, frames, f[0].s, (1.0 - f[0].p) * kd,
-                                         (1.0 + f[0].p) * kd);
-            }
-            stage(done, [left, right](int32_t s, double lo, double ro) {
-                left[s] = lo;
-                right[s] = ro;
-            });
-            pendingFrames = frames;
-            resetAfterPending = false;
-        } else {
-            const Filters::CPeakFollower peak = peakFollower;
-            const Filters::CPeakFollower hold = holdFollower;
-            CSideMeters m[2] = {meters[0], meters[1]};
-            auto step = [&](CSideMeters& side, double y) {
-                FollowerStep(peak, side.peak, y);
-                side.maximum = std::max(side.maximum, side.peak.level);
-                FollowerStep(hold, side.hold, side.peak.level);
-            };
-            stage(0, [&](int32_t, double lo, double ro) {
-                step(m[0], lo);
-                step(m[1], ro);
-            });
-            meters[0] = m[0];
-            meters[1] = m[1];
-        }
+        // Deferred, factors that stay put record their first frames with the vector kernel.
+        auto prefix = [&](double* const* levels) {
+            if (orders != 0 || sxl != 1 || sxr != 1 || syl != 1 || syr != 1 ||
+                !Pellit::Audio::DSP::Algorithm::Kernels::Available())
+                return 0;
+            const double kd = static_cast<double>(kk);
+            return StageConstantAVX2(xl, xr, yl, yr, levels[0], levels[1], frames, f[0].s, (1.0 - f[0].p) * kd,
+                                     (1.0 + f[0].p) * kd);
+        };
+        meters.Meter(frames, prefix, stage);
         for (int32_t i = 0; i < 3; ++i)
             factors[i] = f[i];
         k = kk;
@@ -460,15 +355,7 @@ void CStereoMixerChannel::RunFrames(const CProcessContext& local) noexcept
             SetParamsValues(*end);
 }
 
-void CStereoMixerChannel::UpdateOutputParams()
-{
-    for (int32_t side = 0; side < 2; ++side) {
-        const CSideMeters& m = meters[side];
-        outputValues.SetValue(3 * side + 0, MeterLevelTodB(m.peak.level));
-        outputValues.SetValue(3 * side + 1, MeterLevelTodB(m.hold.level));
-        outputValues.SetValue(3 * side + 2, m.maximum > 1.0 ? MeterOverTodB(m.maximum) : MeterLevelTodB(m.maximum));
-    }
-}
+void CStereoMixerChannel::UpdateOutputParams() { meters.WriteOutputs(outputValues); }
 
 void CStereoMixerChannel::UpdateOutputObjects()
 {

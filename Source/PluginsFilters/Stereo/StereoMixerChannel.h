@@ -1,14 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "Common/Pellit/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Common/Pellit/Audio/DSP/FilterProperties.h"
 #include "Common/Pellit/Audio/DSP/LatencyDelay.h"
-#include "Common/Pellit/Audio/DSP/PeakMeter.h"
 #include "Common/Pellit/Containers/PointersValueVector.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
+#include "PluginsFilters/ChannelMeters.h"
 #include "PluginsFilters/ChannelParts.h"
 
 namespace PluginsFilters {
@@ -98,18 +97,18 @@ public:
     // its channels together with RunPendingMeters once every channel has run its block (before anything
     // reads them). Blocks longer than the announced maximum still meter at once. Audio thread.
     using CMeterGroupMember = CStereoMixerChannel;
-    void SetMetersDeferred(bool deferred) noexcept;
+    void SetMetersDeferred(bool deferred) noexcept { meters.SetDeferred(deferred); }
     // Steps the pending meters of the given channels together (two lanes each, the same arithmetic as
     // one channel alone); channels with nothing pending are skipped. Audio thread.
     static void RunPendingMeters(CStereoMixerChannel* const* channels, int32_t count) noexcept;
-    bool HasPendingMeters() const noexcept { return pendingFrames > 0; }
+    bool HasPendingMeters() const noexcept { return meters.HasPending(); }
 
     const CFactors& GetFactors() const noexcept { return factors[0]; }
     float GetCombinedFactor() const noexcept { return k; }
     // Side 0 is left, 1 right.
-    double GetPeakLevel(int32_t side) const noexcept { return meters[side].peak.level; }
-    double GetHoldLevel(int32_t side) const noexcept { return meters[side].hold.level; }
-    double GetMaximum(int32_t side) const noexcept { return meters[side].maximum; }
+    double GetPeakLevel(int32_t side) const noexcept { return meters.PeakLevel(side); }
+    double GetHoldLevel(int32_t side) const noexcept { return meters.HoldLevel(side); }
+    double GetMaximum(int32_t side) const noexcept { return meters.Maximum(side); }
     const Pellit::Audio::DSP::CLatencyDelay& GetAligner() const noexcept { return aligner; }
 
 protected:
@@ -127,12 +126,6 @@ private:
     using CStreamCollection =
         Pellit::CoreUtilities::TDynamicCollection<Pellit::Audio::DSP::CDynamicAudioStream,
                                                   Pellit::Audio::DSP::IAudioStream, Pellit::Audio::DSP::IAudioStreams>;
-    struct CSideMeters
-    {
-        Pellit::Audio::DSP::Filters::CPeakFollowerState peak;
-        Pellit::Audio::DSP::Filters::CPeakFollowerState hold;
-        double maximum = 0.0;
-    };
 
     void BuildDescriptions();
     void ApplyValues(const Pellit::Audio::DSP::IConstParamsValues& values) noexcept;
@@ -140,24 +133,14 @@ private:
     void Align(const CProcessContext& local, int32_t latency) noexcept;
     void SetSlots(const Pellit::Audio::DSP::IConstFilterProperties& properties);
     void SizeBuffers(int32_t frames) noexcept;
-    void RunOwnPendingMeters() noexcept;
     void PointStreams() noexcept;
 
     // Record 0 holds the factors in force, records 1 and 2 a ramp's increments.
     CFactors factors[3];
     float k = 1.0f;
-    Pellit::Audio::DSP::Filters::CPeakFollower peakFollower;
-    Pellit::Audio::DSP::Filters::CPeakFollower holdFollower;
-    CSideMeters meters[2];
-    bool resetMax = false;
-    bool metersDeferred = false;
+    ChannelParts::TChannelMeters<2> meters;
     // Within ProcessContext: slot changes wait for the block's end.
     bool inBlock = false;
-    // A "Reset Max" edge met after the pending levels were recorded: the maxima end at 0 once they ran.
-    bool resetAfterPending = false;
-    int32_t pendingFrames = 0;
-    // Each side's levels (stage applied, flushed) of the pending block, sized at Init.
-    std::vector<double> pendingLevels[2];
     int32_t bufferCapacity = 0;
     ChannelParts::CChannelSlots slots;
     CStreamCollection workBuffers;

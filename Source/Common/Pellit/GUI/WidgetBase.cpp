@@ -1,7 +1,7 @@
 #include "Common/Pellit/GUI/WidgetBase.h"
 
 #include <cmath>
-#include <utility>
+#include <optional>
 
 #include "Common/Pellit/GUI/WidgetAdapter.h"
 #include "Common/Pellit/GUI/WidgetIterator.h"
@@ -25,10 +25,7 @@ Core::C2DRectangle Moved(Core::C2DRectangle r, int32_t dx, int32_t dy)
 constexpr UINT ZOrderFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 } // namespace
 
-CWidgetBase::CWidgetBase() : timers(*this), drawer(*this, false), updateCommand(this, &CWidgetBase::RunUpdate)
-{
-    size = Core::C2DSize(Unset, Unset);
-}
+CWidgetBase::CWidgetBase() : drawer(*this, false), updateCommand(this, &CWidgetBase::RunUpdate) {}
 
 CWidgetBase::~CWidgetBase()
 {
@@ -38,12 +35,6 @@ CWidgetBase::~CWidgetBase()
         ::DestroyWindow(window);
     }
     invoker.CancelPending();
-}
-
-template <class F>
-void CWidgetBase::PostToWindow(F function)
-{
-    GetThreadInvoker().InvokeAsync(new Core::TCallCommand<F>(std::move(function)), true);
 }
 
 IWidget* CWidgetBase::WidgetOfWindow(HWND window) { return Win32::GetObjectProperty(window); }
@@ -81,11 +72,6 @@ void CWidgetBase::DetachWindow()
     invoker.CancelPending();
 }
 
-void CWidgetBase::CallDefaultWindowProc(INativeEvent& event)
-{
-    Private::CallPreviousWindowProc(handle, previousProc, event);
-}
-
 void CWidgetBase::HandleEvent(INativeEvent& event) { CallDefaultWindowProc(event); }
 
 void CWidgetBase::ProcessEvent(INativeEvent& event)
@@ -105,6 +91,8 @@ void CWidgetBase::ProcessEvent(INativeEvent& event)
 
 bool CWidgetBase::PreDispatch(INativeEvent& event, Core::CEventProvider*& notifyAfter)
 {
+    if (const std::optional<bool> runHandler = PreDispatchShared(event, notifyAfter))
+        return *runHandler;
     const auto wParam = static_cast<WPARAM>(event.GetWParam());
     const auto lParam = static_cast<LPARAM>(event.GetLParam());
     switch (event.GetMessageId()) {
@@ -120,14 +108,6 @@ bool CWidgetBase::PreDispatch(INativeEvent& event, Core::CEventProvider*& notify
     case WM_SIZE:
         (void)GetSize();
         return true;
-    case WM_ENABLE: {
-        const bool now = wParam == 1;
-        if (now != enabled) {
-            enabled = now;
-            notifyAfter = &enableEvents;
-        }
-        return true;
-    }
     case WM_SETCURSOR:
         if (cursor) {
             HCURSOR native = cursor->GetHandle();
@@ -147,9 +127,6 @@ bool CWidgetBase::PreDispatch(INativeEvent& event, Core::CEventProvider*& notify
         if (lParam != 0)
             event.SetResult(
                 ::SendMessageA(reinterpret_cast<HWND>(lParam), ReflectionBase + WM_COMMAND, wParam, lParam));
-        return true;
-    case WM_TIMER:
-        timers.Run(wParam);
         return true;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
@@ -173,8 +150,6 @@ bool CWidgetBase::PreDispatch(INativeEvent& event, Core::CEventProvider*& notify
         ::TrackMouseEvent(&track);
         return true;
     }
-    case CWin32ThreadInvokerBase::InvokeMessage:
-        return Private::RunPostedCommands(invoker, GetThreadInvoker(), event);
     default:
         return true;
     }
@@ -182,25 +157,14 @@ bool CWidgetBase::PreDispatch(INativeEvent& event, Core::CEventProvider*& notify
 
 void CWidgetBase::PostDispatch(INativeEvent& event, Core::CEventProvider* notifyAfter)
 {
-    if (notifyAfter)
-        notifyAfter->Notify();
     const uint32_t message = event.GetMessageId();
+    PostDispatchShared(message, notifyAfter);
     switch (message) {
-    case WM_CREATE:
-        timers.StartAll();
-        break;
     case WM_DESTROY:
         destroyEvents.Notify();
         break;
     case WM_MOVE:
         positionEvents.Notify();
-        break;
-    case WM_SIZE:
-        sizeEvents.Notify();
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        focusEvents.Notify();
         break;
     case WM_MOUSEHOVER: {
         Core::C2DPoint where;
@@ -262,12 +226,6 @@ void CWidgetBase::SetVisible(bool value)
     visibleEvents.Notify();
 }
 
-bool CWidgetBase::IsShown() { return handle && ::IsWindowVisible(handle); }
-
-void CWidgetBase::SetFocus(bool focus) { Private::SetWindowFocus(handle, focus); }
-
-bool CWidgetBase::HasFocus() { return Private::HasWindowFocus(handle); }
-
 void CWidgetBase::SetOpacity(float value)
 {
     value = Private::ClampOpacity(value);
@@ -291,12 +249,6 @@ Core::C2DSize CWidgetBase::GetSize() const
         return size;
     }
     return Private::KnownSize(size, Unset);
-}
-
-Core::C2DSize& CWidgetBase::GetStoredSize(Core::C2DSize& out)
-{
-    (void)GetSize();
-    return out = size;
 }
 
 void CWidgetBase::SetSize(const Core::C2DSize& value)
@@ -334,13 +286,6 @@ Core::C2DPoint& CWidgetBase::GetPosition(Core::C2DPoint& out)
 }
 
 void CWidgetBase::BringToFront() { ::SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, ZOrderFlags); }
-
-Core::C2DSize& CWidgetBase::GetClientSize(Core::C2DSize& out)
-{
-    if (handle)
-        return out = Win32::GetClientSize(handle);
-    return out = GetSize();
-}
 
 Core::C2DRectangle& CWidgetBase::GetClientArea(Core::C2DRectangle& out)
 {
@@ -414,12 +359,6 @@ void CWidgetBase::InvalidateAll()
 }
 
 // ---- hierarchy -------------------------------------------------------------------------------------
-
-void CWidgetBase::Destroy()
-{
-    if (HWND window = handle)
-        ::DestroyWindow(window);
-}
 
 IWidget* CWidgetBase::GetParentWidget()
 {

@@ -8,14 +8,13 @@
 #include <cstdint>
 
 #include "Common/Pellit/Core/Command.h"
-#include "Common/Pellit/GUI/GUIWin32TimerProvider.h"
+#include "Common/Pellit/GUI/NativeObjectBase.h"
 #include "Common/Pellit/GUI/WidgetDrawer.h"
 #include "Common/Pellit/GUI/WidgetRoot.h"
-#include "Common/Pellit/GUI/Win32ThreadInvoker.h"
 
 namespace Pellit::GUI {
 
-class CWidgetBase : public CWidgetRoot
+class CWidgetBase : public TNativeObjectBase<CWidgetRoot, IWidget>
 {
 public:
     static constexpr uint32_t ReflectionBase = 0xBC00;
@@ -39,24 +38,16 @@ public:
     void SetSize(const Core::C2DSize& size) override;
     HWND GetRootWindowHandle() override;
     void SetVisible(bool visible) override;
-    bool IsShown() override;
     void SetPosition(const Core::C2DPoint& position) override;
     void MoveBy(const Core::C2DVector& offset) override;
     Core::C2DPoint& GetPosition(Core::C2DPoint& position) override;
     void BringToFront() override;
     bool IsLayered() override { return false; }
-    void SetFocus(bool focus) override;
-    bool HasFocus() override;
     void SetOpacity(float opacity) override;
     bool HitTest(const Core::C2DPoint& point) override;
     void InvalidateRect(const Core::C2DRectangle& rectangle) override;
     void InvalidateAll() override;
-    // Does not touch the object afterwards: an adapter deletes itself with its window.
-    void Destroy() override;
-    Core::C2DSize& GetClientSize(Core::C2DSize& size) override;
     Core::C2DRectangle& GetClientArea(Core::C2DRectangle& area) override;
-    System::ITimerProvider& GetTimerProvider() override { return timers; }
-    System::IThreadInvoker& GetThreadInvoker() override { return invoker; }
     void Invalidate(const Core::C2DRectangle& rectangle, bool includeAllChildren) override;
     IWidget* GetParentWidget() override;
     void SetParent(IWidget& parent) override;
@@ -73,14 +64,8 @@ public:
 
     // The calling thread is the window's.
     bool IsWindowThread() { return invoker.IsInvokerThread(); }
-    // The size with unset components (0x80000000) kept, after refreshing it from the window.
-    Core::C2DSize& GetStoredSize(Core::C2DSize& size);
-
-    static constexpr int32_t Unset = INT32_MIN;
 
 protected:
-    void CallDefaultWindowProc(INativeEvent& event) override;
-
     // Subclasses the window and binds the object to it.
     void AttachWindow(HWND window);
     // Restores the window's own procedure and unbinds; pending commands are dropped.
@@ -88,9 +73,6 @@ protected:
 
     static LRESULT CALLBACK WidgetWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    WNDPROC previousProc = nullptr;
-    TGUIWin32TimerProvider<IWidget> timers;
-    CWin32WindowThreadInvoker invoker;
     CWidgetDrawer drawer;
     int32_t hoverTime = -1;
     bool updatePending = false;
@@ -103,9 +85,6 @@ private:
     bool PreDispatch(INativeEvent& event, Core::CEventProvider*& notifyAfter);
     void PostDispatch(INativeEvent& event, Core::CEventProvider* notifyAfter);
     void RunUpdate();
-    // Runs the command on the window's thread later (posted through the widget's invoker, owned).
-    template <class F>
-    void PostToWindow(F function);
 };
 
 } // namespace Pellit::GUI

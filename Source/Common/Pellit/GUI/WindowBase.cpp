@@ -1,7 +1,7 @@
 #include "Common/Pellit/GUI/WindowBase.h"
 
 #include <cmath>
-#include <utility>
+#include <optional>
 
 #include "Common/Pellit/GUI/Application.h"
 #include "Common/Pellit/GUI/WidgetAdapter.h"
@@ -48,7 +48,7 @@ void CWindowRoot::FitToContent()
 
 // ---- CWindowBase: binding and messages ---------------------------------------------------------------
 
-CWindowBase::CWindowBase() : timers(*this) { size = Core::C2DSize(Unset, Unset); }
+CWindowBase::CWindowBase() = default;
 
 CWindowBase::~CWindowBase()
 {
@@ -68,12 +68,6 @@ CWindowBase::~CWindowBase()
     contentSubscribed = false;
     content.Set(nullptr, 0);
     invoker.CancelPending();
-}
-
-template <class F>
-void CWindowBase::PostToWindow(F function)
-{
-    GetThreadInvoker().InvokeAsync(new Core::TCallCommand<F>(std::move(function)), true);
 }
 
 CWindowBase* CWindowBase::WindowOfHandle(HWND window)
@@ -132,11 +126,6 @@ void CWindowBase::DetachWindow()
     invoker.CancelPending();
 }
 
-void CWindowBase::CallDefaultWindowProc(INativeEvent& event)
-{
-    Private::CallPreviousWindowProc(handle, previousProc, event);
-}
-
 void CWindowBase::HandleEvent(INativeEvent& event)
 {
     if (event.GetMessageId() != WM_NCDESTROY) {
@@ -163,6 +152,8 @@ void CWindowBase::ProcessEvent(INativeEvent& event)
 
 bool CWindowBase::PreStep(INativeEvent& event, Core::CEventProvider*& notifyAfter)
 {
+    if (const std::optional<bool> runHandler = PreDispatchShared(event, notifyAfter))
+        return *runHandler;
     const auto wParam = static_cast<WPARAM>(event.GetWParam());
     switch (event.GetMessageId()) {
     case WM_MOVE:
@@ -172,14 +163,6 @@ bool CWindowBase::PreStep(INativeEvent& event, Core::CEventProvider*& notifyAfte
         GetPosition(ignored);
         if (content && handle && content->GetHandle() != handle)
             content->SetSize(Win32::GetClientSize(handle));
-        return true;
-    }
-    case WM_ENABLE: {
-        const bool now = wParam == 1;
-        if (now != enabled) {
-            enabled = now;
-            notifyAfter = &enableEvents;
-        }
         return true;
     }
     case WM_CLOSE:
@@ -211,11 +194,6 @@ bool CWindowBase::PreStep(INativeEvent& event, Core::CEventProvider*& notifyAfte
     case WM_SYSCOMMAND:
         closedByUser = (wParam & 0xFFF0) == SC_CLOSE;
         return true;
-    case WM_TIMER:
-        timers.Run(wParam);
-        return true;
-    case CWin32ThreadInvokerBase::InvokeMessage:
-        return Private::RunPostedCommands(invoker, GetThreadInvoker(), event);
     default:
         return true;
     }
@@ -223,26 +201,10 @@ bool CWindowBase::PreStep(INativeEvent& event, Core::CEventProvider*& notifyAfte
 
 void CWindowBase::PostStep(INativeEvent& event, Core::CEventProvider* notifyAfter)
 {
-    if (notifyAfter)
-        notifyAfter->Notify();
     const uint32_t message = event.GetMessageId();
-    switch (message) {
-    case WM_CREATE:
-        timers.StartAll();
-        break;
-    case WM_MOVE:
+    PostDispatchShared(message, notifyAfter);
+    if (message == WM_MOVE)
         moveEvents.Notify();
-        break;
-    case WM_SIZE:
-        sizeEvents.Notify();
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        focusEvents.Notify();
-        break;
-    default:
-        break;
-    }
     if (message == WM_CLOSE && event.GetResult() == 0)
         closedByUser = false;
     if (message == WM_DESTROY || message == WM_CLOSE) {
@@ -276,8 +238,6 @@ void CWindowBase::SetVisible(bool value)
     visibleEvents.Notify();
 }
 
-bool CWindowBase::IsShown() { return handle && ::IsWindowVisible(handle); }
-
 Core::C2DSize CWindowBase::GetSize() const
 {
     if (handle) {
@@ -285,12 +245,6 @@ Core::C2DSize CWindowBase::GetSize() const
         return size;
     }
     return Private::KnownSize(size, Unset);
-}
-
-Core::C2DSize& CWindowBase::GetStoredSize(Core::C2DSize& out)
-{
-    (void)GetSize();
-    return out = size;
 }
 
 void CWindowBase::SetSize(const Core::C2DSize& value)
@@ -337,10 +291,6 @@ void CWindowBase::BringToFront()
 
 bool CWindowBase::IsLayered() { return handle && Win32::HasExStyle(handle, WS_EX_LAYERED); }
 
-void CWindowBase::SetFocus(bool focus) { Private::SetWindowFocus(handle, focus); }
-
-bool CWindowBase::HasFocus() { return Private::HasWindowFocus(handle); }
-
 void CWindowBase::SetOpacity(float value)
 {
     value = Private::ClampOpacity(value);
@@ -350,19 +300,6 @@ void CWindowBase::SetOpacity(float value)
     if (handle)
         Win32::SetWindowOpacity(handle, value);
     opacityEvents.Notify();
-}
-
-void CWindowBase::Destroy()
-{
-    if (HWND window = handle)
-        ::DestroyWindow(window);
-}
-
-Core::C2DSize& CWindowBase::GetClientSize(Core::C2DSize& out)
-{
-    if (handle)
-        return out = Win32::GetClientSize(handle);
-    return out = GetSize();
 }
 
 Core::C2DRectangle& CWindowBase::GetClientArea(Core::C2DRectangle& out)
