@@ -485,7 +485,8 @@ struct TRingSchedule : TPassShape<L, Shape>
 
     // A pass of at least FillSteps samples with fixed coefficients and one step between sections, every
     // step in the ring form. False (lanes untouched) when a speculative pass met a magnitude below the
-    // flush bound.
+    // flush bound. The streams come as loose arguments down to each step: taken as a CStreams, the ring
+    // passes compile to some 5% more instructions.
     template <bool Speculative>
     __attribute__((target("avx2"), noinline)) static bool
     RingPass(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride,
