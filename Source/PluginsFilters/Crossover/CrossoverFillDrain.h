@@ -19,6 +19,8 @@ namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
 template <int32_t L, CPassShape Shape>
 struct TFillDrain : TPassShape<L, Shape>
 {
+    // The shape's names the group uses: those of a base that depends on the template arguments are
+    // otherwise not found.
     using Base = TPassShape<L, Shape>;
     using Base::WithLowPass, Base::WithAllPass, Base::WithCompensation, Base::WithSplit, Base::VBegin, Base::V,
         Base::Skew, Base::Last, Base::ChainOf, Base::IsStart, Base::OutVector, Base::OutLane, Base::Wraps,

@@ -20,6 +20,8 @@ namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
 template <int32_t L, CPassShape Shape>
 struct TFixedPass : TSteadySteps<L, Shape>, TRingSchedule<L, Shape>, TFillDrain<L, Shape>
 {
+    // The groups' names the pass uses, and those that TRampPassPair calls on it (a function of the shape
+    // found through three groups is otherwise ambiguous).
     using Layout = TPassShape<L, Shape>;
     using Steps = TSteadySteps<L, Shape>;
     using Ring = TRingSchedule<L, Shape>;

@@ -15,6 +15,8 @@ namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
 template <int32_t L, CPassShape Shape>
 struct TRingSchedule : TPassShape<L, Shape>
 {
+    // The shape's names the group uses: those of a base that depends on the template arguments are
+    // otherwise not found.
     using Base = TPassShape<L, Shape>;
     using Base::WithLowPass, Base::WithAllPass, Base::WithCompensation, Base::Ramp, Base::WithSplit, Base::A, Base::B,
         Base::First, Base::Count, Base::VBegin, Base::VEnd, Base::V, Base::Skew, Base::Last, Base::ChainOf,

@@ -7,14 +7,17 @@
 
 #include "PluginsFilters/Crossover/CrossoverPassShape.h"
 
-// The steady steps of a pass whose states stay in registers: one step at a time (Step, StepAt), or in
-// pairs where two steps lie between sections (Pair, StepPairs), with a ramp's coefficients computed on
-// the way or shared between the passes of a split ramp.
+// The steps of a pass whose states stay in registers: one at a time (Step, StepAt; masked where sections
+// start or end), or steady pairs where two steps lie between sections (Pair, StepPairs), with a ramp's
+// coefficients computed on the way or shared between the passes of a split ramp. HeadSteps and TailSteps
+// run the single steps of one pass or of several side by side.
 namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
 
 template <int32_t L, CPassShape Shape>
 struct TSteadySteps : TPassShape<L, Shape>
 {
+    // The shape's names the group uses: those of a base that depends on the template arguments are
+    // otherwise not found.
     using Base = TPassShape<L, Shape>;
     using Base::WithLowPass, Base::WithAllPass, Base::WithCompensation, Base::Ramp, Base::FirstLowPass,
         Base::TablesInput, Base::LowPassChain, Base::WithSplit, Base::First, Base::VBegin, Base::VEnd, Base::V,
