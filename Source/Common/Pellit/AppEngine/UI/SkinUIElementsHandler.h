@@ -110,6 +110,7 @@ class CDirectoryMenuBuilder;
 class CModelState;
 class CPopupMenuWidget;
 class CSkinParser;
+class CSkinUICollectionItemFactory;
 class ISkinUI;
 namespace Binders {
 struct CBinderContext;
@@ -460,6 +461,9 @@ private:
     std::deque<std::unique_ptr<Graphics::CSharedFont>> fonts;
     std::deque<Graphics::CColor> textColors;
     std::deque<ISkinWidgetOpenList*> openLists;
+    // The UI collection item factories made in this build (owned by their collections), whose temporary
+    // open lists BuildWidgets takes back.
+    std::vector<CSkinUICollectionItemFactory*> madeItemFactories;
     CParentContext currentParentContext;
     CHandlerState baseState;
     std::list<std::pair<const void*, Core::ICommand*>> openCommands;

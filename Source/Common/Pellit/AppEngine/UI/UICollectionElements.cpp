@@ -94,6 +94,9 @@ void CSkinUICollectionItemFactory::DestroyItem(int32_t index)
     if (index < 0 || index >= GetCount())
         return;
     std::unique_ptr<CSkinUICollectionItem> item = std::move(items[static_cast<size_t>(index)]);
+    // The item's widgets go with it: none of their opening commands may run afterwards.
+    if (item != nullptr && openList != nullptr)
+        item->GetSkinData().RemoveWidgetsFromOpenList(*openList);
     item.reset();
 }
 
@@ -189,6 +192,7 @@ ISkinCollectionItemFactory* CSkinUIElementsHandler::MakeUICollectionItemFactory(
     auto* factory = new CSkinUICollectionItemFactory(content, resources, GetState(), *snapshot, owner,
                                                      modelFactory.GetCollectionItemContext());
     factory->SetOpenList(GetCurrentOpenList());
+    madeItemFactories.push_back(factory);
     if (!hostElements.empty()) {
         std::list<CHostElement> elements = hostElements;
         factory->SetHandlerSetup([elements](CSkinUIElementsHandler& item) {

@@ -59,8 +59,10 @@ public:
     CSkinUICollectionItemFactory& operator=(const CSkinUICollectionItemFactory&) = delete;
     ~CSkinUICollectionItemFactory() override;
 
-    // The list that receives the opening commands of the items' windows and widgets.
+    // The list that receives the opening commands of the items' windows and widgets; borrowed, null for
+    // none. The handler that made the factory takes a temporary list back at the end of its build.
     void SetOpenList(ISkinWidgetOpenList* list) noexcept { openList = list; }
+    ISkinWidgetOpenList* GetOpenList() const noexcept { return openList; }
     // Run on each item's elements handler before its content replays (the host's own elements).
     void SetHandlerSetup(std::function<void(CSkinUIElementsHandler&)> setup) { handlerSetup = std::move(setup); }
 
