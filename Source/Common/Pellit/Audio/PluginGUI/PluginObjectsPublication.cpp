@@ -37,6 +37,15 @@ using DataModel::Objects::ParamTypeTrigger;
 
 constexpr int32_t kUnknownCountLimit = std::numeric_limits<int32_t>::max();
 
+// A description made as a real one and typed afterwards: it keeps the real "%.2f" display, so a count
+// shows 2.00 and a switch 0.00 or 1.00.
+CParamInfo TypedReal(int32_t type, double min, double max, const char* name)
+{
+    CParamInfo info(ParamTypeReal, min, max, 0.0, name);
+    info.SetType(type);
+    return info;
+}
+
 // A command run by an event provider for as long as this object lives; the model destroys it with itself,
 // which detaches the command.
 class CAttachedCommand : public virtual Core::INotify
@@ -164,7 +173,7 @@ void PublishPausedCompanion(const CPublication& at, const std::string& id, Proxy
     auto* wrapper = new CWrapper(proxy, static_cast<bool (Proxy::*)() const>(&Proxy::IsPaused),
                                  static_cast<void (Proxy::*)(bool)>(&Proxy::SetPaused), nullptr, nullptr, nullptr,
                                  nullptr, nullptr);
-    wrapper->GetInfoObject().CopyFrom(CParamInfo(ParamTypeBoolean, 0.0, 1.0, 0.0, companion.c_str()));
+    wrapper->GetInfoObject().CopyFrom(TypedReal(ParamTypeBoolean, 0.0, 1.0, companion.c_str()));
     at.model.AddParamWrapper(companion.c_str(), wrapper, at.filter, 1);
 }
 
@@ -402,13 +411,13 @@ void PublishObjects(const IPluginGUIConnections& connections, AppEngine::ISkinMo
     PublishFrameValue(at, "dsp.max_block_size", connections.GetMaxBlockSize(),
                       CParamInfo(ParamTypeReal, 0.0, largest, 0.0, "Max Block Size", "samples"));
     PublishFrameValue(at, "dsp.connected_inputs_count", connections.GetConnectedInputsCount(),
-                      CParamInfo(ParamTypeInteger, 0.0, limits.inputChannels, 0.0, "Connected Audio Inputs"));
+                      TypedReal(ParamTypeInteger, 0.0, limits.inputChannels, "Connected Audio Inputs"));
     PublishFrameValue(at, "dsp.connected_outputs_count", connections.GetConnectedOutputsCount(),
-                      CParamInfo(ParamTypeInteger, 0.0, limits.outputChannels, 0.0, "Connected Audio Outputs"));
+                      TypedReal(ParamTypeInteger, 0.0, limits.outputChannels, "Connected Audio Outputs"));
     PublishFrameValue(at, "dsp.input_busses_count", connections.GetInputBussesCount(),
-                      CParamInfo(ParamTypeInteger, 0.0, limits.inputBuses, 0.0, "Audio Input Busses"));
+                      TypedReal(ParamTypeInteger, 0.0, limits.inputBuses, "Audio Input Busses"));
     PublishFrameValue(at, "dsp.output_busses_count", connections.GetOutputBussesCount(),
-                      CParamInfo(ParamTypeInteger, 0.0, limits.outputBuses, 0.0, "Audio Output Busses"));
+                      TypedReal(ParamTypeInteger, 0.0, limits.outputBuses, "Audio Output Busses"));
 
     PublishFamily(
         at, "dsp.input", connections.GetInputParams(), true,
