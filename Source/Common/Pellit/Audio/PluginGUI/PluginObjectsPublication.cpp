@@ -17,6 +17,7 @@
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Capture/CaptureObjectTimerProxy.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
+#include "Common/Pellit/DataModel/Capture/DestroyWithModel.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
@@ -70,7 +71,7 @@ private:
 void Attach(AppEngine::ISkinModel& model, Core::IEventProvider& provider, Core::ICommand* command)
 {
     if (command != nullptr)
-        AppEngine::AddOwnedToModel(model, new CAttachedCommand(provider, *command));
+        DataModel::DestroyWithModel(model, new CAttachedCommand(provider, *command));
 }
 
 bool Allowed(const AppEngine::ISkinModelExposure* filter, const std::string& id)
@@ -155,7 +156,7 @@ void PublishFrameValue(const CPublication& at, const char* id, Value* value, con
                                                           decltype(std::declval<Value&>().GetValue())>;
     auto* wrapper = new CWrapper(value, &Value::GetValue, &value->GetValueChangedEventProvider(), nullptr, nullptr);
     wrapper->GetInfoObject().CopyFrom(info);
-    AppEngine::AddOwnedToModel(at.model, wrapper);
+    DataModel::DestroyWithModel(at.model, wrapper);
     auto* proxy = new DataModel::Objects::CConstCaptureParamTimerProxy(wrapper, &at.timers);
     proxy->SetPolling(at.poll);
     at.model.AddConstParamTimerProxy(id, proxy, at.filter, 1);
@@ -257,7 +258,7 @@ void PublishSettingField(const CPublication& at, const std::string& id, IMIDICCS
     using CWrapper = DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, G>;
     auto* wrapper = new CWrapper(&setting, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
     wrapper->GetInfoObject().CopyFrom(info);
-    AppEngine::AddOwnedToModel(at.model, wrapper);
+    DataModel::DestroyWithModel(at.model, wrapper);
     auto* proxy = new DataModel::Objects::CCaptureParamTimerProxy(wrapper, &at.timers);
     proxy->SetPolling(true);
     at.model.AddParamTimerProxy(id.c_str(), proxy, at.filter, 1);
@@ -313,7 +314,7 @@ void PublishMIDIObjects(const CPublication& at, IMIDIController& controller, con
                         Core::ICommand* midiInputListener, Core::ICommand* midiOutputListener)
 {
     auto* message = new CConstMIDICCMessageTimerProxy(controller.GetLastCCMessage(), at.timers);
-    AppEngine::AddOwnedToModel(at.model, message);
+    DataModel::DestroyWithModel(at.model, message);
     auto* entry = new Runtime::CDynamicObject();
     entry->AddRefreshTime<Core::IRefreshTime>(message, false);
     at.model.GetObjects().Add("midi.last_message", entry, true);
