@@ -5,7 +5,6 @@
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
 #include "Common/Pellit/AppEngine/UI/CustomActions.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
-#include "Common/Pellit/AppEngine/UI/UICollectionItemFactory.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
@@ -743,12 +742,8 @@ bool CSkinUIElementsHandler::BuildWidgets()
         result = command->Execute() && result;
         delete command;
     }
-    // A temporary list (this handler's own) ends with the build: items made later open without one.
-    for (CSkinUICollectionItemFactory* factory : madeItemFactories) {
-        if (ISkinWidgetOpenList* list = factory->GetOpenList(); list != nullptr && list->IsHandlerList())
-            factory->SetOpenList(nullptr);
-    }
-    madeItemFactories.clear();
+    // The temporary lists lent in this build end with it: items made later are built without one.
+    openListLease.reset();
     return result;
 }
 

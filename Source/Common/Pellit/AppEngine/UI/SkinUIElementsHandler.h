@@ -110,7 +110,6 @@ class CDirectoryMenuBuilder;
 class CModelState;
 class CPopupMenuWidget;
 class CSkinParser;
-class CSkinUICollectionItemFactory;
 class ISkinUI;
 namespace Binders {
 struct CBinderContext;
@@ -461,9 +460,9 @@ private:
     std::deque<std::unique_ptr<Graphics::CSharedFont>> fonts;
     std::deque<Graphics::CColor> textColors;
     std::deque<ISkinWidgetOpenList*> openLists;
-    // The UI collection item factories made in this build (owned by their collections), whose temporary
-    // open lists BuildWidgets takes back.
-    std::vector<CSkinUICollectionItemFactory*> madeItemFactories;
+    // The lease on which the UI collection item factories made in this build hold a temporary open list;
+    // BuildWidgets ends it.
+    std::shared_ptr<const void> openListLease = std::make_shared<int>(0);
     CParentContext currentParentContext;
     CHandlerState baseState;
     std::list<std::pair<const void*, Core::ICommand*>> openCommands;

@@ -192,10 +192,12 @@ TEST_F(UICollectionElementsTest, DestroyingAnItemWithdrawsItsWidgetsFromTheOpenL
     // The skin data of the last item gets a widget of its own, as a native element of it would register.
     auto* item = dynamic_cast<Pellit::AppEngine::CSkinUICollectionItem*>(factory->GetItem(1));
     ASSERT_NE(item, nullptr);
-    auto* own = new Pellit::GUI::CCustomWidget(false);
+    Pellit::GUI::IWidget* own = new Pellit::GUI::CCustomWidget(false);
+    const void* key = own;
     item->GetSkinData().AddWidgetRoot(own);
+    // The item and its widget go.
     SetCount("bands.count", 1);
-    EXPECT_EQ(list.removed, (std::vector<const void*>{static_cast<const void*>(static_cast<Pellit::GUI::IWidget*>(own))}));
+    EXPECT_EQ(list.removed, (std::vector<const void*>{key}));
     factory->SetOpenList(nullptr);
 }
 
