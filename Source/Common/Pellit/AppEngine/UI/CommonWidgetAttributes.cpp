@@ -67,28 +67,28 @@ bool BindEnabledAndOpacity(const CBinderContext& context, GUI::IWidgetBase& widg
     return enabled;
 }
 
-// "<id>.mouse_over", "<id>.focus", "<id>.opacity" of a widget of either kind.
+// Bounded opacities, NaN changing nothing: what the bindings of "opacity" write.
+void SetBoundedOpacity(GUI::IObject& object, float value)
+{
+    if (!std::isnan(value))
+        object.SetOpacity(std::clamp(value, 0.0f, 1.0f));
+}
+
+// "<id>.mouse_over", "<id>.focus", "<id>.opacity" of a widget of either kind; the first failed
+// registration ends it.
 bool PublishWidgetProperties(const CBinderContext& context, GUI::IWidgetBase& widget,
                              const Containers::IConstNamedAttributes& attributes)
 {
     if (context.model == nullptr || context.referenced == nullptr)
         return true;
     CPropertyPublisher publish(*context.model, *context.referenced, attributes);
-    GUI::IWidgetBase* target = &widget;
-    publish.Param(
-        "mouse_over", publish.Info("mouse_over", ParamTypeBoolean, 0, 1, 0),
-        [target] { return target->IsMouseOver() ? 1.0 : 0.0; }, nullptr, &widget.GetMouseOverEvents());
-    publish.Param(
-        "focus", publish.Info("focus", ParamTypeBoolean, 0, 1, 0), [target] { return target->HasFocus() ? 1.0 : 0.0; },
-        [target](double v) { target->SetFocus(!std::isnan(v) && v != 0.0); }, &widget.GetFocusEvents());
-    publish.Param(
-        "opacity", publish.Info("opacity", ParamTypeReal, 0, 1, widget.GetOpacity()),
-        [target] { return static_cast<double>(target->GetOpacity()); },
-        [target](double v) {
-            if (!std::isnan(v))
-                target->SetOpacity(static_cast<float>(std::clamp(v, 0.0, 1.0)));
-        },
-        &widget.GetOpacityEvents());
+    GUI::IObject& object = widget;
+    publish.ConstParam("mouse_over", {nullptr, 0, 1, ParamTypeBoolean, {}, 0.0}, widget, &GUI::IWidgetBase::IsMouseOver,
+                       {&widget.GetMouseOverEvents()});
+    publish.Param("focus", {nullptr, 0, 1, ParamTypeBoolean, {}, 0.0}, object, &GUI::IObject::HasFocus,
+                  &GUI::IObject::SetFocus, {&object.GetFocusEvents()});
+    publish.Param("opacity", {nullptr, 0, 1, ParamTypeReal}, object, &GUI::IObject::GetOpacity, &SetBoundedOpacity,
+                  {&object.GetOpacityEvents()});
     return publish.IsOk();
 }
 
@@ -193,6 +193,23 @@ Graphics::IFont* CreateSystemTooltipFont()
     return font != nullptr ? font : new Graphics::CFont(static_cast<HFONT>(nullptr));
 }
 
+namespace {
+
+Core::C2DPoint WindowPosition(GUI::IObject& window)
+{
+    Core::C2DPoint at;
+    return window.GetPosition(at);
+}
+
+// Positions stay within MaxCoordinate either way.
+void MoveWindow(GUI::IObject& window, const Core::C2DPoint& at)
+{
+    window.SetPosition(Core::C2DPoint(std::clamp(at.x, -MaxCoordinate, MaxCoordinate),
+                                      std::clamp(at.y, -MaxCoordinate, MaxCoordinate)));
+}
+
+} // namespace
+
 bool PublishWindowProperties(const CBinderContext& context, CWindowController& controller,
                              const Containers::IConstNamedAttributes& attributes)
 {
@@ -200,71 +217,29 @@ bool PublishWindowProperties(const CBinderContext& context, CWindowController& c
     if (window == nullptr || context.model == nullptr || context.referenced == nullptr)
         return true;
     CPropertyPublisher publish(*context.model, *context.referenced, attributes);
-    CWindowController* target = &controller;
-    // The controller lets go of the window when the model disconnects it; the window may be gone then.
-    auto live = [target] { return target->GetWindow(); };
-    publish.Param(
-        "focus", publish.Info("focus", ParamTypeBoolean, 0, 1, 0),
-        [live] { return live() != nullptr && live()->HasFocus() ? 1.0 : 0.0; },
-        [live](double v) {
-            if (GUI::IWindow* w = live())
-                w->SetFocus(!std::isnan(v) && v != 0.0);
-        },
-        &window->GetFocusEvents());
-    publish.Param(
-        "opacity", publish.Info("opacity", ParamTypeReal, 0, 1, window->GetOpacity()),
-        [live] { return live() != nullptr ? static_cast<double>(live()->GetOpacity()) : 1.0; },
-        [live](double v) {
-            if (GUI::IWindow* w = live(); w != nullptr && !std::isnan(v))
-                w->SetOpacity(static_cast<float>(std::clamp(v, 0.0, 1.0)));
-        },
-        &window->GetOpacityEvents());
-    publish.Param(
-        "visible", publish.Info("visible", ParamTypeBoolean, 0, 1, window->IsVisible() ? 1.0 : 0.0),
-        [target] { return target->IsVisible() ? 1.0 : 0.0; },
-        [target](double v) { target->SetVisible(!std::isnan(v) && v != 0.0); }, &window->GetVisibleEvents());
-    publish.Param(
-        "modal", publish.Info("modal", ParamTypeBoolean, 0, 1, controller.IsModal() ? 1.0 : 0.0),
-        [target] { return target->IsModal() ? 1.0 : 0.0; },
-        [target](double v) { target->SetModal(!std::isnan(v) && v != 0.0); }, nullptr);
-    if (publish.IsOk()) {
-        publish.String(
-            "title",
-            [live] {
-                const char* title = live() != nullptr ? live()->GetTitle() : nullptr;
-                return std::string(title != nullptr ? title : "");
-            },
-            [live](const char* text) {
-                if (GUI::IWindow* w = live())
-                    w->SetTitle(text);
-            },
-            nullptr);
+    GUI::IObject& object = *window;
+    publish.Param("focus", {nullptr, 0, 1, ParamTypeBoolean, {}, 0.0}, object, &GUI::IObject::HasFocus,
+                  &GUI::IObject::SetFocus, {&object.GetFocusEvents()});
+    publish.Param("opacity", {nullptr, 0, 1, ParamTypeReal}, object, &GUI::IObject::GetOpacity, &SetBoundedOpacity,
+                  {&object.GetOpacityEvents()});
+    publish.Param("visible", {nullptr, 0, 1, ParamTypeBoolean}, controller, &CWindowController::IsVisible,
+                  &CWindowController::SetVisible, {&object.GetVisibleEvents()});
+    publish.Param("modal", {nullptr, 0, 1, ParamTypeBoolean}, controller, &CWindowController::IsModal,
+                  &CWindowController::SetModal);
+    if (publish.Wants("title")) {
+        const char* title = window->GetTitle();
+        publish.Text("title", title != nullptr ? title : "", *window, &GUI::IWindow::GetTitle,
+                     &GUI::IWindow::SetTitle);
     }
-    auto position = [live] {
-        Core::C2DPoint at;
-        if (GUI::IWindow* w = live())
-            w->GetPosition(at);
-        return at;
-    };
-    auto moveTo = [live, position](std::optional<int32_t> x, std::optional<int32_t> y) {
-        GUI::IWindow* w = live();
-        if (w == nullptr)
-            return;
-        Core::C2DPoint at = position();
-        w->SetPosition(Core::C2DPoint(x.value_or(at.x), y.value_or(at.y)));
-    };
-    publish.Param(
-        "h_position",
-        publish.NumberInfo("h_position", DataModel::Objects::ParamTypeInteger, 0, 2147483647.0, position().x,
-                           "H Position"),
-        [position] { return static_cast<double>(position().x); },
-        [moveTo](double v) { moveTo(ToInt(v, -MaxCoordinate, MaxCoordinate, 0), std::nullopt); }, nullptr);
-    publish.Param(
-        "v_position",
-        publish.NumberInfo("v_position", DataModel::Objects::ParamTypeInteger, 0, 2147483647.0, position().y,
-                           "V Position"),
-        [position] { return static_cast<double>(position().y); },
-        [moveTo](double v) { moveTo(std::nullopt, ToInt(v, -MaxCoordinate, MaxCoordinate, 0)); }, nullptr);
+    const int32_t kindInteger = DataModel::Objects::ParamTypeInteger;
+    // "v_position" is attempted after a failed "h_position", not after an earlier failure.
+    const bool beforePosition = publish.IsOk();
+    publish.Field("h_position", {"H Position", 0, 2147483647.0, kindInteger, CValueTexts::Format("%.0f")}, object,
+                  &WindowPosition, &MoveWindow, &Core::C2DPoint::x);
+    if (beforePosition)
+        publish.Resume();
+    publish.Field("v_position", {"V Position", 0, 2147483647.0, kindInteger, CValueTexts::Format("%.0f")}, object,
+                  &WindowPosition, &MoveWindow, &Core::C2DPoint::y);
     return publish.IsOk();
 }
 
@@ -274,10 +249,9 @@ bool PublishPushedState(const CBinderContext& context, DataModel::GUIWidgets::CP
     if (context.model == nullptr || context.referenced == nullptr)
         return true;
     CPropertyPublisher publish(*context.model, *context.referenced, attributes);
-    DataModel::GUIWidgets::CPushableWidgetState* target = &state;
-    return publish.Param(
-        "pushed", publish.EnumInfo("pushed", ParamTypeBoolean, 0, 1, state.IsPushed() ? 1.0 : 0.0, "up;down", "Pushed"),
-        [target] { return target->IsPushed() ? 1.0 : 0.0; }, nullptr, &state.pushedEvents);
+    return publish.Param("pushed", {"Pushed", 0, 1, ParamTypeBoolean, CValueTexts::Items("up;down")}, state,
+                         &DataModel::GUIWidgets::CPushableWidgetState::IsPushed,
+                         &DataModel::GUIWidgets::CPushableWidgetState::SetPushed, {&state.pushedEvents}, true);
 }
 
 } // namespace Pellit::AppEngine::Binders

@@ -63,51 +63,24 @@ void ReadGridLines(CGridGraphics& drawer, const IConstNamedAttributes& attribute
     drawer.SetYSubdivCount(GetInt(attributes, "y_subdiv_count", 0));
 }
 
-double WholePixels(double pixels)
-{
-    return std::isfinite(pixels) ? std::clamp(std::round(pixels), 0.0, 2147483647.0) : 0.0;
-}
+using Failure = CPropertyPublisher::EFailure;
 
-// "<id>.x_extra_pixels" and "<id>.y_extra_pixels" of any drawer with extra pixels.
+// "<id>.x_extra_pixels" and "<id>.y_extra_pixels" of any drawer with extra pixels: read-only, following
+// the drawer's change events, shown with the two decimals of a real description.
 template <class Drawer>
-bool PublishExtraPixels(CPropertyPublisher& publisher, Drawer& drawer)
+void PublishExtraPixels(CPropertyPublisher& publisher, Drawer& drawer)
 {
-    bool ok = true;
-    if (publisher.IsReferenced("x_extra_pixels"))
-        ok =
-            publisher.Param(
-                "x_extra_pixels",
-                publisher.NumberInfo("x_extra_pixels", DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0,
-                                     WholePixels(drawer.GetXExtraPixels())),
-                [&drawer] { return WholePixels(drawer.GetXExtraPixels()); }, nullptr, &drawer.GetExtraPixelsEvents()) &&
-            ok;
-    if (publisher.IsReferenced("y_extra_pixels"))
-        ok =
-            publisher.Param(
-                "y_extra_pixels",
-                publisher.NumberInfo("y_extra_pixels", DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0,
-                                     WholePixels(drawer.GetYExtraPixels())),
-                [&drawer] { return WholePixels(drawer.GetYExtraPixels()); }, nullptr, &drawer.GetExtraPixelsEvents()) &&
-            ok;
-    return ok;
+    const CParamSpec spec{nullptr, 0.0, 2147483647.0, DataModel::Objects::ParamTypeInteger};
+    publisher.ConstParam("x_extra_pixels", spec, drawer, &Drawer::GetXExtraPixels, {&drawer.GetExtraPixelsEvents()});
+    publisher.ConstParam("y_extra_pixels", spec, drawer, &Drawer::GetYExtraPixels, {&drawer.GetExtraPixelsEvents()});
 }
 
 // "<id>.anti_alias" of a curve graph.
 template <class Drawer>
-bool PublishAntiAlias(CPropertyPublisher& publisher, Drawer& drawer)
+void PublishAntiAlias(CPropertyPublisher& publisher, Drawer& drawer)
 {
-    if (!publisher.IsReferenced("anti_alias"))
-        return true;
-    return publisher.Param(
-        "anti_alias",
-        publisher.EnumInfo("anti_alias", DataModel::Objects::ParamTypeBoolean, 0.0, 1.0,
-                           drawer.GetAntiAlias() ? 1.0 : 0.0, "Off;On"),
-        [&drawer] { return drawer.GetAntiAlias() ? 1.0 : 0.0; },
-        [&drawer](double value) {
-            if (!std::isnan(value))
-                drawer.SetAntiAlias(value >= 0.5);
-        },
-        nullptr);
+    publisher.Param("anti_alias", {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeBoolean, CValueTexts::Items("Off;On")},
+                    drawer, &Drawer::GetAntiAlias, &Drawer::SetAntiAlias);
 }
 
 } // namespace
@@ -164,8 +137,9 @@ bool CSkinUIElementsHandler::OnGrid(const IConstNamedAttributes& attributes)
         Message(Core::IMessageLog::Warning, text.c_str());
     }
     ReadGridLines(widget->GetDrawer(), attributes, GetCurrentTextColor());
-    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    ok = PublishExtraPixels(publisher, widget->GetDrawer()) && ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes, Failure::Continue);
+    PublishExtraPixels(publisher, widget->GetDrawer());
+    ok = publisher.IsOk() && ok;
     return AddGraphWidget(widget, attributes) && ok;
 }
 
@@ -229,9 +203,10 @@ bool CSkinUIElementsHandler::OnCurveGraph(const IConstNamedAttributes& attribute
                                                                         : CCurveGraphics::GraphPolyline);
     drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
     drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
-    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    ok = PublishExtraPixels(publisher, drawer) && ok;
-    ok = PublishAntiAlias(publisher, drawer) && ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes, Failure::Continue);
+    PublishExtraPixels(publisher, drawer);
+    PublishAntiAlias(publisher, drawer);
+    ok = publisher.IsOk() && ok;
     return AddGraphWidget(widget, attributes) && ok;
 }
 
@@ -253,35 +228,15 @@ bool CSkinUIElementsHandler::OnXYCurvesGraph(const IConstNamedAttributes& attrib
                                                                      : CXYCurvesGraphics::GraphDots);
     drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
     drawer.SetPositionsCount(GetInt(attributes, "positions_count", 1024));
-    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    ok = PublishExtraPixels(publisher, drawer) && ok;
-    ok = PublishAntiAlias(publisher, drawer) && ok;
-    CXYCurvesGraphics* target = &drawer;
-    if (publisher.IsReferenced("graph_style"))
-        ok = publisher.Param(
-                 "graph_style",
-                 publisher.EnumInfo("graph_style", DataModel::Objects::ParamTypeInteger, 0.0, 1.0,
-                                    static_cast<double>(drawer.GetGraphStyle()), "Dots;Curve"),
-                 [target] { return static_cast<double>(target->GetGraphStyle()); },
-                 [target](double value) {
-                     if (!std::isnan(value))
-                         target->SetGraphStyle(value >= 0.5 ? CXYCurvesGraphics::GraphCurve
-                                                            : CXYCurvesGraphics::GraphDots);
-                 },
-                 nullptr) &&
-             ok;
-    if (publisher.IsReferenced("positions_count"))
-        ok = publisher.Param(
-                 "positions_count",
-                 publisher.NumberInfo("positions_count", DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0,
-                                      static_cast<double>(drawer.GetPositionsCount())),
-                 [target] { return static_cast<double>(target->GetPositionsCount()); },
-                 [target](double value) {
-                     if (std::isfinite(value))
-                         target->SetPositionsCount(static_cast<int32_t>(std::clamp(value, 0.0, 2147483647.0)));
-                 },
-                 nullptr) &&
-             ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes, Failure::Continue);
+    PublishExtraPixels(publisher, drawer);
+    PublishAntiAlias(publisher, drawer);
+    publisher.Param("graph_style",
+                    {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeInteger, CValueTexts::Items("Dots;Curve")}, drawer,
+                    &CXYCurvesGraphics::GetGraphStyle, &CXYCurvesGraphics::SetGraphStyle);
+    publisher.Param("positions_count", {nullptr, 0.0, 2147483647.0, DataModel::Objects::ParamTypeInteger}, drawer,
+                    &CXYCurvesGraphics::GetPositionsCount, &CXYCurvesGraphics::SetPositionsCount);
+    ok = publisher.IsOk() && ok;
     return AddGraphWidget(widget, attributes) && ok;
 }
 
@@ -293,8 +248,9 @@ bool CSkinUIElementsHandler::OnCurveGrid(const IConstNamedAttributes& attributes
         ConnectCurve(&widget->GetViewer(), attributes);
     bool ok = BindCurveViewerAttributes(&widget->GetViewer(), attributes);
     ReadGridLines(widget->GetDrawer(), attributes, GetCurrentTextColor());
-    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    ok = PublishExtraPixels(publisher, widget->GetDrawer()) && ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes, Failure::Continue);
+    PublishExtraPixels(publisher, widget->GetDrawer());
+    ok = publisher.IsOk() && ok;
     return AddGraphWidget(widget, attributes) && ok;
 }
 
@@ -344,8 +300,9 @@ bool CSkinUIElementsHandler::OnSurfaceColorMap2DPlot(const IConstNamedAttributes
     drawer.SetAntiAlias(IsNotFalse(attributes, "anti_alias"));
     drawer.SetOrientation(GetBool(attributes, "orientation", "vertical") ? 1 : 0);
     drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
-    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    ok = PublishExtraPixels(publisher, drawer) && ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes, Failure::Continue);
+    PublishExtraPixels(publisher, drawer);
+    ok = publisher.IsOk() && ok;
     return AddGraphWidget(widget, attributes) && ok;
 }
 
@@ -375,21 +332,12 @@ bool CSkinUIElementsHandler::OnCurveOverTimeColorMap(const IConstNamedAttributes
     drawer.SetDuration(GetInt(attributes, "duration_ms", 5000));
     drawer.SetPaused(GetBool(attributes, "paused", "true"));
     drawer.SetSampleRate(GetFloat(attributes, "sample_rate", 1.0f));
-    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    ok = PublishExtraPixels(publisher, drawer) && ok;
-    CGUICurveOverTimeColorMapDrawer* target = &drawer;
-    if (publisher.IsReferenced("paused"))
-        ok = publisher.Param(
-                 "paused",
-                 publisher.EnumInfo("paused", DataModel::Objects::ParamTypeBoolean, 0.0, 1.0,
-                                    drawer.IsPaused() ? 1.0 : 0.0, "running;paused"),
-                 [target] { return target->IsPaused() ? 1.0 : 0.0; },
-                 [target](double value) {
-                     if (!std::isnan(value))
-                         target->SetPaused(value >= 0.5);
-                 },
-                 nullptr) &&
-             ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes, Failure::Continue);
+    PublishExtraPixels(publisher, drawer);
+    publisher.Param("paused",
+                    {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeBoolean, CValueTexts::Items("running;paused")},
+                    drawer, &CGUICurveOverTimeColorMapDrawer::IsPaused, &CGUICurveOverTimeColorMapDrawer::SetPaused);
+    ok = publisher.IsOk() && ok;
     return AddGraphWidget(widget, attributes) && ok;
 }
 

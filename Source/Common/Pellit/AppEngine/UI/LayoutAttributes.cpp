@@ -52,8 +52,82 @@ int32_t ReadLimit(const Containers::IConstNamedAttributes& attributes, const cha
     return std::clamp(GetInt(attributes, name, -1), -1, MaxCoordinate);
 }
 
-EHAlign ToHAlign(double value) { return static_cast<EHAlign>(ToInt(value, 0, 2, 1)); }
-EVAlign ToVAlign(double value) { return static_cast<EVAlign>(ToInt(value, 0, 2, 1)); }
+// The owner operations of the published bindings. Writes arrive truncated toward zero and saturated to
+// 32 bits; what a layout cannot take (alignments outside their enumeration, coordinates beyond
+// MaxCoordinate) is kept within bounds here.
+namespace Bound {
+
+int32_t Extent(int32_t value) noexcept { return std::clamp(value, -MaxCoordinate, MaxCoordinate); }
+int32_t Limit(int32_t value) noexcept { return std::clamp(value, -1, MaxCoordinate); }
+EHAlign HAlign(int32_t value) noexcept { return static_cast<EHAlign>(std::clamp(value, 0, 2)); }
+EVAlign VAlign(int32_t value) noexcept { return static_cast<EVAlign>(std::clamp(value, 0, 2)); }
+
+void SetHMargin(Layout::IGroupLayoutCell& cell, int32_t value) { cell.SetHMargin(Extent(value)); }
+void SetVMargin(Layout::IGroupLayoutCell& cell, int32_t value) { cell.SetVMargin(Extent(value)); }
+void SetInternalHAlign(Layout::IGroupLayoutCell& cell, int32_t value) { cell.SetInternalHAlign(HAlign(value)); }
+void SetInternalVAlign(Layout::IGroupLayoutCell& cell, int32_t value) { cell.SetInternalVAlign(VAlign(value)); }
+
+Core::C2DSize GetSize(Layout::ILayoutCell& cell) { return cell.GetSize(); }
+// SetWidth and SetHeight: only the one side of the given size.
+void SetWidth(Layout::ILayoutCell& cell, const Core::C2DSize& size)
+{
+    cell.SetSize(Core::C2DSize(Extent(size.width), cell.GetSize().height));
+}
+void SetHeight(Layout::ILayoutCell& cell, const Core::C2DSize& size)
+{
+    cell.SetSize(Core::C2DSize(cell.GetSize().width, Extent(size.height)));
+}
+Core::C2DSize GetMinSize(Layout::ILayoutCell& cell)
+{
+    Core::C2DSize out;
+    return cell.GetMinSize(out);
+}
+void SetMinSize(Layout::ILayoutCell& cell, const Core::C2DSize& size)
+{
+    cell.SetMinSize(Core::C2DSize(Limit(size.width), Limit(size.height)));
+}
+Core::C2DSize GetMaxSize(Layout::ILayoutCell& cell)
+{
+    Core::C2DSize out;
+    return cell.GetMaxSize(out);
+}
+void SetMaxSize(Layout::ILayoutCell& cell, const Core::C2DSize& size)
+{
+    cell.SetMaxSize(Core::C2DSize(Limit(size.width), Limit(size.height)));
+}
+Core::C2DPoint GetPosition(Layout::ILayoutCell& cell)
+{
+    Core::C2DPoint out;
+    return cell.GetPosition(out);
+}
+Core::C2DVector GetOffset(Layout::ILayoutCell& cell)
+{
+    Core::C2DVector out;
+    return cell.GetOffset(out);
+}
+void SetOffset(Layout::ILayoutCell& cell, const Core::C2DVector& offset)
+{
+    cell.SetOffset(Core::C2DVector(Extent(offset.x), Extent(offset.y)));
+}
+
+void SetLayoutType(Layout::CGroupLayoutCell& group, int32_t value)
+{
+    group.SetLayoutType(static_cast<Layout::ELayoutType>(std::clamp(value, 0, 2)));
+}
+void SetSpacing(Layout::CGroupLayoutCell& group, int32_t value) { group.SetSpacing(Extent(value)); }
+
+void SetHAlign(Layout::ILayoutOptions& options, int32_t value) { options.SetHAlign(HAlign(value)); }
+void SetVAlign(Layout::ILayoutOptions& options, int32_t value) { options.SetVAlign(VAlign(value)); }
+// Flex: finite, 0 to 100.
+void SetFlex(Layout::ILayoutOptions& options, float value)
+{
+    if (std::isfinite(value))
+        options.SetFlex(std::clamp(value, 0.0f, 100.0f));
+}
+
+} // namespace Bound
+
+CValueTexts Whole() noexcept { return CValueTexts::Format("%.0f"); }
 
 // A "width" or "height" that ends with '%' after a leading number: that fraction of the group's inner
 // size. Anything else is no layout option.
@@ -104,98 +178,45 @@ bool BindCellAttributes(const CBinderContext& context, Layout::IGroupLayoutCell&
     if (id == nullptr || *id == '\0' || context.model == nullptr || context.referenced == nullptr)
         return true;
     CPropertyPublisher publish(*context.model, *context.referenced, attributes);
-    Layout::IGroupLayoutCell* target = &cell;
-    auto size = [target] { return target->GetSize(); };
-    auto minSize = [target] {
-        Core::C2DSize out;
-        return target->GetMinSize(out);
-    };
-    auto maxSize = [target] {
-        Core::C2DSize out;
-        return target->GetMaxSize(out);
-    };
-    auto position = [target] {
-        Core::C2DPoint out;
-        return target->GetPosition(out);
-    };
-    auto offset = [target] {
-        Core::C2DVector out;
-        return target->GetOffset(out);
-    };
-    auto extent = [](double v) { return ToInt(v, -MaxCoordinate, MaxCoordinate, 0); };
-    auto limit = [](double v) { return ToInt(v, -1, MaxCoordinate, -1); };
-
+    Layout::ILayoutCell& layoutCell = cell;
     const double minH = GetInt(attributes, "min_h_margin", -100);
     const double maxH = GetInt(attributes, "max_h_margin", 100);
-    publish.Param(
-        "h_margin", publish.NumberInfo("h_margin", ParamTypeInteger, minH, maxH, cell.GetHMargin(), "H Margin"),
-        [target] { return static_cast<double>(target->GetHMargin()); },
-        [target, extent](double v) { target->SetHMargin(extent(v)); }, nullptr);
-    if (publish.IsOk()) {
+    publish.Param("h_margin", {"H Margin", minH, maxH, ParamTypeInteger, Whole()}, cell,
+                  &Layout::IGroupLayoutCell::GetHMargin, &Bound::SetHMargin);
+    if (publish.Wants("v_margin")) {
         const double minV = GetInt(attributes, "min_v_margin", -100);
         const double maxV = GetInt(attributes, "max_v_margin", 100);
-        publish.Param(
-            "v_margin", publish.NumberInfo("v_margin", ParamTypeInteger, minV, maxV, cell.GetVMargin(), "V Margin"),
-            [target] { return static_cast<double>(target->GetVMargin()); },
-            [target, extent](double v) { target->SetVMargin(extent(v)); }, nullptr);
+        publish.Param("v_margin", {"V Margin", minV, maxV, ParamTypeInteger, Whole()}, cell,
+                      &Layout::IGroupLayoutCell::GetVMargin, &Bound::SetVMargin);
     }
-    publish.Param(
-        "internal_h_align",
-        publish.EnumInfo("internal_h_align", ParamTypeInteger, 0, 2, static_cast<double>(cell.GetInternalHAlign()),
-                         "left;center;right", "Internal H-Align"),
-        [target] { return static_cast<double>(target->GetInternalHAlign()); },
-        [target](double v) { target->SetInternalHAlign(ToHAlign(v)); }, nullptr);
-    publish.Param(
-        "internal_v_align",
-        publish.EnumInfo("internal_v_align", ParamTypeInteger, 0, 2, static_cast<double>(cell.GetInternalVAlign()),
-                         "top;center;bottom", "Internal V-Align"),
-        [target] { return static_cast<double>(target->GetInternalVAlign()); },
-        [target](double v) { target->SetInternalVAlign(ToVAlign(v)); }, nullptr);
-    publish.Param(
-        "display",
-        publish.EnumInfo("display", ParamTypeBoolean, 0, 1, cell.IsVisible() ? 1.0 : 0.0, "false;true", "Display"),
-        [target] { return target->IsVisible() ? 1.0 : 0.0; },
-        [target](double v) { target->SetVisible(!std::isnan(v) && v != 0.0); }, nullptr);
-    publish.Param(
-        "width", publish.NumberInfo("width", ParamTypeInteger, 0, MaxExtent, size().width, "Width"),
-        [size] { return static_cast<double>(size().width); },
-        [target, size, extent](double v) { target->SetSize(Core::C2DSize(extent(v), size().height)); },
-        &cell.GetSizeEvents());
-    publish.Param(
-        "height", publish.NumberInfo("height", ParamTypeInteger, 0, MaxExtent, size().height, "Height"),
-        [size] { return static_cast<double>(size().height); },
-        [target, size, extent](double v) { target->SetSize(Core::C2DSize(size().width, extent(v))); },
-        &cell.GetSizeEvents());
-    publish.Param(
-        "min_width", publish.NumberInfo("min_width", ParamTypeInteger, -1, MaxExtent, minSize().width, "Min Width"),
-        [minSize] { return static_cast<double>(minSize().width); },
-        [target, minSize, limit](double v) { target->SetMinSize(Core::C2DSize(limit(v), minSize().height)); }, nullptr);
-    publish.Param(
-        "min_height", publish.NumberInfo("min_height", ParamTypeInteger, -1, MaxExtent, minSize().height, "Min Height"),
-        [minSize] { return static_cast<double>(minSize().height); },
-        [target, minSize, limit](double v) { target->SetMinSize(Core::C2DSize(minSize().width, limit(v))); }, nullptr);
-    publish.Param(
-        "max_width", publish.NumberInfo("max_width", ParamTypeInteger, -1, MaxExtent, maxSize().width, "Max Width"),
-        [maxSize] { return static_cast<double>(maxSize().width); },
-        [target, maxSize, limit](double v) { target->SetMaxSize(Core::C2DSize(limit(v), maxSize().height)); }, nullptr);
-    publish.Param(
-        "max_height", publish.NumberInfo("max_height", ParamTypeInteger, -1, MaxExtent, maxSize().height, "Max Height"),
-        [maxSize] { return static_cast<double>(maxSize().height); },
-        [target, maxSize, limit](double v) { target->SetMaxSize(Core::C2DSize(maxSize().width, limit(v))); }, nullptr);
-    publish.Param(
-        "h_position", publish.NumberInfo("h_position", ParamTypeInteger, 0, MaxExtent, position().x, "H Position"),
-        [position] { return static_cast<double>(position().x); }, nullptr, &cell.GetPositionEvents());
-    publish.Param(
-        "v_position", publish.NumberInfo("v_position", ParamTypeInteger, 0, MaxExtent, position().y, "V Position"),
-        [position] { return static_cast<double>(position().y); }, nullptr, &cell.GetPositionEvents());
-    publish.Param(
-        "h_offset", publish.NumberInfo("h_offset", ParamTypeInteger, 0, MaxExtent, 0, "Horizontal Offset"),
-        [offset] { return static_cast<double>(offset().x); },
-        [target, offset, extent](double v) { target->SetOffset(Core::C2DVector(extent(v), offset().y)); }, nullptr);
-    publish.Param(
-        "v_offset", publish.NumberInfo("v_offset", ParamTypeInteger, 0, MaxExtent, 0, "Vertical Offset"),
-        [offset] { return static_cast<double>(offset().y); },
-        [target, offset, extent](double v) { target->SetOffset(Core::C2DVector(offset().x, extent(v))); }, nullptr);
+    publish.Param("internal_h_align",
+                  {"Internal H-Align", 0, 2, ParamTypeInteger, CValueTexts::Items("left;center;right")}, cell,
+                  &Layout::IGroupLayoutCell::GetInternalHAlign, &Bound::SetInternalHAlign);
+    publish.Param("internal_v_align",
+                  {"Internal V-Align", 0, 2, ParamTypeInteger, CValueTexts::Items("top;center;bottom")}, cell,
+                  &Layout::IGroupLayoutCell::GetInternalVAlign, &Bound::SetInternalVAlign);
+    publish.Param("display", {"Display", 0, 1, ParamTypeBoolean, CValueTexts::Items("false;true")}, layoutCell,
+                  &Layout::ILayoutCell::IsVisible, &Layout::ILayoutCell::SetVisible);
+    publish.Field("width", {"Width", 0, MaxExtent, ParamTypeInteger, Whole()}, layoutCell, &Bound::GetSize,
+                  &Bound::SetWidth, &Core::C2DSize::width, {&layoutCell.GetSizeEvents()});
+    publish.Field("height", {"Height", 0, MaxExtent, ParamTypeInteger, Whole()}, layoutCell, &Bound::GetSize,
+                  &Bound::SetHeight, &Core::C2DSize::height, {&layoutCell.GetSizeEvents()});
+    publish.Field("min_width", {"Min Width", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
+                  &Bound::GetMinSize, &Bound::SetMinSize, &Core::C2DSize::width);
+    publish.Field("min_height", {"Min Height", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
+                  &Bound::GetMinSize, &Bound::SetMinSize, &Core::C2DSize::height);
+    publish.Field("max_width", {"Max Width", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
+                  &Bound::GetMaxSize, &Bound::SetMaxSize, &Core::C2DSize::width);
+    publish.Field("max_height", {"Max Height", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
+                  &Bound::GetMaxSize, &Bound::SetMaxSize, &Core::C2DSize::height);
+    publish.ConstField("h_position", {"H Position", 0, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
+                       &Bound::GetPosition, &Core::C2DPoint::x, {&layoutCell.GetPositionEvents()});
+    publish.ConstField("v_position", {"V Position", 0, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
+                       &Bound::GetPosition, &Core::C2DPoint::y, {&layoutCell.GetPositionEvents()});
+    publish.Field("h_offset", {"Horizontal Offset", 0, MaxExtent, ParamTypeInteger, Whole(), 0.0}, layoutCell,
+                  &Bound::GetOffset, &Bound::SetOffset, &Core::C2DVector::x);
+    publish.Field("v_offset", {"Vertical Offset", 0, MaxExtent, ParamTypeInteger, Whole(), 0.0}, layoutCell,
+                  &Bound::GetOffset, &Bound::SetOffset, &Core::C2DVector::y);
     return publish.IsOk();
 }
 
@@ -210,26 +231,17 @@ bool BindGroupAttributes(const CBinderContext& context, Layout::CGroupLayoutCell
     if (id == nullptr || *id == '\0' || context.model == nullptr || context.referenced == nullptr)
         return true;
     CPropertyPublisher publish(*context.model, *context.referenced, attributes);
-    Layout::CGroupLayoutCell* target = &group;
-    publish.Param(
-        "layout_type",
-        publish.EnumInfo("layout_type", ParamTypeInteger, 0, 2, static_cast<double>(group.GetLayoutType()),
-                         "horizontal;vertical;stack", "Layout"),
-        [target] { return static_cast<double>(target->GetLayoutType()); },
-        [target](double v) { target->SetLayoutType(static_cast<Layout::ELayoutType>(ToInt(v, 0, 2, 0))); }, nullptr);
-    if (publish.IsOk()) {
+    publish.Param("layout_type",
+                  {"Layout", 0, 2, ParamTypeInteger, CValueTexts::Items("horizontal;vertical;stack")}, group,
+                  &Layout::CGroupLayoutCell::GetLayoutType, &Bound::SetLayoutType);
+    if (publish.Wants("spacing")) {
         const double minSpacing = GetInt(attributes, "min_spacing", -100);
         const double maxSpacing = GetInt(attributes, "max_spacing", 100);
-        publish.Param(
-            "spacing",
-            publish.NumberInfo("spacing", ParamTypeInteger, minSpacing, maxSpacing, group.GetSpacing(), "Spacing"),
-            [target] { return static_cast<double>(target->GetSpacing()); },
-            [target](double v) { target->SetSpacing(ToInt(v, -MaxCoordinate, MaxCoordinate, 0)); }, nullptr);
+        publish.Param("spacing", {"Spacing", minSpacing, maxSpacing, ParamTypeInteger, Whole()}, group,
+                      &Layout::CGroupLayoutCell::GetSpacing, &Bound::SetSpacing);
     }
-    publish.Param(
-        "reflow", publish.EnumInfo("reflow", ParamTypeBoolean, 0, 1, group.GetReflow() ? 1.0 : 0.0, "Off;On", "Reflow"),
-        [target] { return target->GetReflow() ? 1.0 : 0.0; },
-        [target](double v) { target->SetReflow(!std::isnan(v) && v != 0.0); }, nullptr);
+    publish.Param("reflow", {"Reflow", 0, 1, ParamTypeBoolean, CValueTexts::Items("Off;On")}, group,
+                  &Layout::CGroupLayoutCell::GetReflow, &Layout::CGroupLayoutCell::SetReflow);
     return publish.IsOk();
 }
 
@@ -262,28 +274,12 @@ bool BindLayoutOptions(const CBinderContext& context, Layout::ILayoutOptions* op
     if (id == nullptr || *id == '\0' || context.model == nullptr || context.referenced == nullptr)
         return true;
     CPropertyPublisher publish(*context.model, *context.referenced, attributes);
-    Layout::ILayoutOptions* target = options;
-    Core::IEventProvider* events = &options->GetChangeEvents();
-    publish.Param(
-        "h_align",
-        publish.EnumInfo("h_align", ParamTypeInteger, 0, 2, static_cast<double>(options->GetHAlign()),
-                         "left;center;right", "H Align"),
-        [target] { return static_cast<double>(target->GetHAlign()); },
-        [target](double v) { target->SetHAlign(ToHAlign(v)); }, events);
-    publish.Param(
-        "v_align",
-        publish.EnumInfo("v_align", ParamTypeInteger, 0, 2, static_cast<double>(options->GetVAlign()),
-                         "top;center;bottom", "V Align"),
-        [target] { return static_cast<double>(target->GetVAlign()); },
-        [target](double v) { target->SetVAlign(ToVAlign(v)); }, events);
-    publish.Param(
-        "flex", publish.NumberInfo("flex", ParamTypeReal, 0, 100, options->GetFlex(), "Flex"),
-        [target] { return static_cast<double>(target->GetFlex()); },
-        [target](double v) {
-            if (std::isfinite(v))
-                target->SetFlex(static_cast<float>(v < 0.0 ? 0.0 : (v > 100.0 ? 100.0 : v)));
-        },
-        events);
+    publish.Param("h_align", {"H Align", 0, 2, ParamTypeInteger, CValueTexts::Items("left;center;right")}, *options,
+                  &Layout::ILayoutOptions::GetHAlign, &Bound::SetHAlign);
+    publish.Param("v_align", {"V Align", 0, 2, ParamTypeInteger, CValueTexts::Items("top;center;bottom")}, *options,
+                  &Layout::ILayoutOptions::GetVAlign, &Bound::SetVAlign);
+    publish.Param("flex", {"Flex", 0, 100, ParamTypeReal, Whole()}, *options, &Layout::ILayoutOptions::GetFlex,
+                  &Bound::SetFlex);
     return publish.IsOk();
 }
 

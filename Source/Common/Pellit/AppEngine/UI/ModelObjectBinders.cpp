@@ -6,11 +6,12 @@
 #include <string>
 
 #include "Common/Pellit/AppEngine/Model/ConnectCommands.h"
-#include "Common/Pellit/AppEngine/Model/DerivedModelValues.h"
 #include "Common/Pellit/AppEngine/Model/TypedObjectLookup.h"
 #include "Common/Pellit/AppEngine/UI/ImageSets.h"
+#include "Common/Pellit/AppEngine/UI/PropertyPublisher.h"
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/DataModel/Capture/CaptureCommands.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
@@ -35,24 +36,7 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 std::string Join(const char* prefix, const char* word) { return Text(prefix) + word; }
 
-// The parameter description of a published property, named after its id.
-CParamInfo PublishedInfo(int32_t type, double min, double max, double value, const std::string& id,
-                         const char* texts = nullptr)
-{
-    return CParamInfo(type, min, max, value, id.c_str(), nullptr, nullptr,
-                      texts != nullptr ? new DataModel::Objects::CEnumToText(texts) : nullptr);
-}
-
-// A model value over a number of the widget; writable when a setter is given. The model owns it.
-bool Publish(ISkinModel& model, ISkinModelExposure& referenced, const std::string& id, const CParamInfo& info,
-             std::function<double()> getter, std::function<void(double)> setter, Core::IEventProvider* events)
-{
-    auto* value = new CDerivedParam(std::move(getter), std::move(setter), events);
-    value->GetDescription().CopyFrom(info);
-    if (value->IsWritable())
-        return model.AddParamWrapper(id.c_str(), value, &referenced, 1);
-    return model.AddConstParamWrapper(id.c_str(), value, &referenced, 1);
-}
+using Failure = CPropertyPublisher::EFailure;
 
 // A number attribute that is not finite reads as its default, so that "nan" or "inf" in a skin reach no
 // viewer or drawing; a float saturates at the float range.
@@ -67,20 +51,6 @@ float ReadFiniteFloat(const Containers::IConstNamedAttributes& attributes, const
     const double value = ReadFinite(attributes, name, defaultValue);
     const double limit = std::numeric_limits<float>::max();
     return static_cast<float>(value < -limit ? -limit : value > limit ? limit : value);
-}
-
-// A model value written by scripts as an int: NaN changes nothing, the rest saturates.
-bool ToInt32(double value, int32_t& result) noexcept
-{
-    if (std::isnan(value))
-        return false;
-    if (value <= static_cast<double>(INT32_MIN))
-        result = INT32_MIN;
-    else if (value >= static_cast<double>(INT32_MAX))
-        result = INT32_MAX;
-    else
-        result = static_cast<int32_t>(value);
-    return true;
 }
 
 // The deferred link of a parameter description: looked up as a parameter's description, reported with
@@ -114,64 +84,26 @@ private:
     std::optional<std::string> id;
 };
 
-// The control's normalised position as a writable model value: writes move the control as an edit
-// would, the model's gestures become the control's, and the control's events reach the model.
-class CControlPositionValue : public CDerivedParam
+// The control's position, which it has through its viewer face.
+double ControlPosition(DataModel::Controls::IParamControl& control) { return control.GetPosition(); }
+
+// The control's edit gesture, which captures its parameter and is reported by the control's capture state.
+void BeginControlEdit(DataModel::Controls::IParamControl& control) { control.Capture(); }
+void EndControlEdit(DataModel::Controls::IParamControl& control) { control.Release(); }
+
+// The control's position as "<prefix>value" writes: NaN moves nothing (the control clamps the rest).
+void SetControlPosition(DataModel::Controls::IParamControl& control, double position)
 {
-public:
-    // Not inlined: gcc misreads the virtual bases' offsets against the allocation's size otherwise.
-    [[gnu::noinline]] explicit CControlPositionValue(DataModel::Controls::IParamControl& control)
-        : CDerivedParam([target = &control] { return target->GetPosition(); },
-                        [target = &control](double value) {
-                            if (!std::isnan(value))
-                                target->SetPosition(value);
-                        },
-                        &control.GetPositionEventProvider()),
-          control(&control)
-    {
-        control.GetCaptureEventProvider().AddNotify(&captureListener);
-        control.GetReleaseEventProvider().AddNotify(&releaseListener);
-    }
-    ~CControlPositionValue() override { Unlisten(); }
+    if (!std::isnan(position))
+        control.SetPosition(position);
+}
 
-    // Model thread (the GUI thread).
-    void Disconnect() override
-    {
-        Unlisten();
-        CDerivedParam::Disconnect();
-    }
-    Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
-    Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    bool IsCaptured() const override { return control != nullptr && control->IsCaptured(); }
-    void Capture() override
-    {
-        if (control != nullptr)
-            control->Capture();
-    }
-    void Release() override
-    {
-        if (control != nullptr)
-            control->Release();
-    }
-
-private:
-    void Unlisten()
-    {
-        if (control == nullptr)
-            return;
-        control->GetCaptureEventProvider().RemoveNotify(&captureListener);
-        control->GetReleaseEventProvider().RemoveNotify(&releaseListener);
-        control = nullptr;
-    }
-    void OnCapture() { captureEvents.Notify(); }
-    void OnRelease() { releaseEvents.Notify(); }
-
-    DataModel::Controls::IParamControl* control;
-    Core::CEventProvider captureEvents;
-    Core::CEventProvider releaseEvents;
-    Core::TCommand<CControlPositionValue> captureListener{this, &CControlPositionValue::OnCapture};
-    Core::TCommand<CControlPositionValue> releaseListener{this, &CControlPositionValue::OnRelease};
-};
+// The 3D object's "opacity" writes: NaN changes nothing, the rest is kept within 0 to 1.
+void Set3DObjectOpacity(GUI::OpenGL::I3DObject& object, float opacity)
+{
+    if (!std::isnan(opacity))
+        object.SetOpacity(std::clamp(opacity, 0.0f, 1.0f));
+}
 
 } // namespace
 
@@ -190,7 +122,7 @@ void QueueConnection(CSkinModelFactory& factory, ISkinUI* skinUI, Core::TIConnec
     factory.AddLinkCommand(
         MakeConnectByRefCommand<Kind>(factory.GetObjectDictionary(), widget, &Core::TIConnect<Kind>::Connect, id));
     if (skinUI != nullptr && placeholder != nullptr)
-        skinUI->AddUnloadCommand(new Core::TCallCommand([widget, placeholder] { widget->Connect(*placeholder); }));
+        skinUI->AddUnloadCommand(DataModel::MakeConnectCommand(widget, &Core::TIConnect<Kind>::Connect, *placeholder));
 }
 
 } // namespace
@@ -249,8 +181,9 @@ void CSkinUIElementsHandler::ConnectParamInfo(DataModel::Controls::CParamViewerC
     modelFactory.AddLinkCommand(new CParamInfoLink(modelFactory.GetObjectDictionary(), config,
                                                    attributes.GetValue(Join(prefix, "param_info_id").c_str())));
     if (DataModel::Objects::ICaptureParam* placeholder = skinUI->GetModel().GetParamPlaceholder())
-        skinUI->AddUnloadCommand(
-            new Core::TCallCommand([config, placeholder] { config->SetParamInfo(placeholder->GetInfo()); }));
+        skinUI->AddUnloadCommand(DataModel::MakeConnectCommand<DataModel::Controls::CParamViewerConfig,
+                                                               const DataModel::Objects::IConstParamInfo>(
+            config, &DataModel::Controls::CParamViewerConfig::SetParamInfo, placeholder->GetInfo()));
 }
 
 void CSkinUIElementsHandler::ConnectAction(Core::TIConnect<DataModel::Objects::IConstAction>* widget,
@@ -284,45 +217,27 @@ bool CSkinUIElementsHandler::BindViewAttributes(DataModel::Controls::IParamViewe
     config->SetLogScale(GetBool(attributes, name("scale").c_str(), "log"));
     config->SetUseParameterCurve(!GetBool(attributes, name("use_parameter_curve").c_str(), "false"));
 
-    const std::string id = Text(attributes.GetValue("id"));
-    if (id.empty())
-        return ok;
-    ISkinModel& model = *modelFactory.GetModel();
-    ISkinModelExposure& referenced = modelFactory.GetRequiredSet();
-    const std::string positionsId = id + "." + name("positions_count");
-    if (IsReferenced(positionsId.c_str()))
-        ok = Publish(
-                 model, referenced, positionsId,
-                 PublishedInfo(DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0, config->GetPositionsCount(),
-                               positionsId),
-                 [config] { return static_cast<double>(config->GetPositionsCount()); },
-                 [config](double value) {
-                     int32_t count = 0;
-                     if (ToInt32(value, count))
-                         config->SetPositionsCount(count);
-                 },
-                 &config->GetConfigurationEventProvider()) &&
-             ok;
-    const std::string zoomId = id + "." + name("zoom");
-    if (IsReferenced(zoomId.c_str())) {
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes,
+                                 Failure::Continue);
+    using DataModel::Controls::IParamViewerConfig;
+    const std::string positionsWord = name("positions_count");
+    if (publisher.Wants(positionsWord.c_str()))
+        publisher.Param(positionsWord.c_str(),
+                        {nullptr, 0.0, 2147483647.0, DataModel::Objects::ParamTypeInteger, {},
+                         static_cast<double>(config->GetZoomedPositionsCount())},
+                        *config, &IParamViewerConfig::GetPositionsCount, &IParamViewerConfig::SetPositionsCount);
+    const std::string zoomWord = name("zoom");
+    if (publisher.Wants(zoomWord.c_str())) {
         // The range never ends below its start.
         const double maxZoom = std::max(1.0, ReadFinite(attributes, name("max_zoom").c_str(), 10.0));
-        ok = Publish(
-                 model, referenced, zoomId,
-                 PublishedInfo(DataModel::Objects::ParamTypeReal, 1.0, maxZoom, config->GetZoom(), zoomId),
-                 [config] { return config->GetZoom(); }, [config](double value) { config->SetZoom(value); },
-                 &config->GetZoomEventProvider()) &&
-             ok;
+        publisher.Param(zoomWord.c_str(), {nullptr, 1.0, maxZoom, DataModel::Objects::ParamTypeReal}, *config,
+                        &IParamViewerConfig::GetZoom, &IParamViewerConfig::SetZoom,
+                        {&config->GetZoomEventProvider()});
     }
-    const std::string offsetId = id + "." + name("offset");
-    if (IsReferenced(offsetId.c_str()))
-        ok = Publish(
-                 model, referenced, offsetId,
-                 PublishedInfo(DataModel::Objects::ParamTypeReal, 0.0, 1.0, config->GetOffset(), offsetId),
-                 [config] { return config->GetOffset(); }, [config](double value) { config->SetOffset(value); },
-                 &config->GetOffsetEventProvider()) &&
-             ok;
-    return ok;
+    publisher.Param(name("offset").c_str(), {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeReal}, *config,
+                    &IParamViewerConfig::GetOffset, &IParamViewerConfig::SetOffset,
+                    {&config->GetOffsetEventProvider()});
+    return publisher.IsOk() && ok;
 }
 
 bool CSkinUIElementsHandler::BindControlAttributes(DataModel::Controls::IParamControl* control,
@@ -342,16 +257,21 @@ bool CSkinUIElementsHandler::PublishControlValue(DataModel::Controls::IParamCont
                                                  const Containers::IConstNamedAttributes& attributes,
                                                  const char* prefix)
 {
-    const std::string id = Text(attributes.GetValue("id"));
-    if (control == nullptr || id.empty())
+    if (control == nullptr)
         return true;
-    const std::string valueId = id + "." + Join(prefix, "value");
-    if (!IsReferenced(valueId.c_str()))
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    const std::string word = Join(prefix, "value");
+    if (!publisher.Wants(word.c_str()))
         return true;
-    auto* value = new CControlPositionValue(*control);
-    value->GetDescription().CopyFrom(
-        PublishedInfo(DataModel::Objects::ParamTypeReal, 0.0, 1.0, control->GetPosition(), valueId));
-    return modelFactory.GetModel()->AddParamWrapper(valueId.c_str(), value, &modelFactory.GetRequiredSet(), 1);
+    using DataModel::Controls::IParamControl;
+    Core::IConstCapture& gestures = *control;
+    // The control reports its own gestures, so the binding's capture follows the control's.
+    using Binding = DataModel::TCaptureValueWrapper<IParamControl, IConstParamInfo, CParamInfo, double>;
+    auto* binding = new Binding(control, &ControlPosition, &SetControlPosition,
+                                &BeginControlEdit, &EndControlEdit,
+                                &control->GetPositionEventProvider(), &gestures.GetCaptureEventProvider(),
+                                &gestures.GetReleaseEventProvider());
+    return publisher.Register(word.c_str(), {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeInteger}, binding);
 }
 
 bool CSkinUIElementsHandler::BindMeterAttributes(DataModel::Controls::IParamViewer* viewer,
@@ -360,15 +280,13 @@ bool CSkinUIElementsHandler::BindMeterAttributes(DataModel::Controls::IParamView
     if (viewer == nullptr)
         return true;
     bool ok = BindViewAttributes(viewer, attributes, nullptr);
-    const std::string id = Text(attributes.GetValue("id"));
-    const std::string valueId = id + ".value";
-    if (!id.empty() && IsReferenced(valueId.c_str()))
-        ok = Publish(
-                 *modelFactory.GetModel(), modelFactory.GetRequiredSet(), valueId,
-                 PublishedInfo(DataModel::Objects::ParamTypeReal, 0.0, 1.0, viewer->GetPosition(), valueId),
-                 [viewer] { return viewer->GetPosition(); }, nullptr, &viewer->GetPositionEventProvider()) &&
-             ok;
-    return ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    Core::IConstCapture& gestures = *viewer;
+    publisher.ConstParam("value", {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeReal}, *viewer,
+                         &DataModel::Controls::IParamViewer::GetPosition,
+                         {&viewer->GetPositionEventProvider(), &gestures.GetCaptureEventProvider(),
+                          &gestures.GetReleaseEventProvider()});
+    return publisher.IsOk() && ok;
 }
 
 bool CSkinUIElementsHandler::BindCurveViewerAttributes(DataModel::Controls::ICurveViewer* viewer,
@@ -380,21 +298,12 @@ bool CSkinUIElementsHandler::BindCurveViewerAttributes(DataModel::Controls::ICur
     bool ok = BindViewAttributes(&viewer->GetXConfig(), attributes, Join(prefix, "x_").c_str());
     ok = BindViewAttributes(&viewer->GetYConfig(), attributes, Join(prefix, "y_").c_str()) && ok;
     viewer->SetVertical(GetBool(attributes, "orientation", "vertical"));
-    const std::string id = Text(attributes.GetValue("id"));
-    const std::string orientationId = id + "." + Join(prefix, "orientation");
-    if (!id.empty() && IsReferenced(orientationId.c_str()))
-        ok = Publish(
-                 *modelFactory.GetModel(), modelFactory.GetRequiredSet(), orientationId,
-                 PublishedInfo(DataModel::Objects::ParamTypeBoolean, 0.0, 1.0, viewer->IsVertical() ? 1.0 : 0.0,
-                               orientationId, "horizontal;vertical"),
-                 [viewer] { return viewer->IsVertical() ? 1.0 : 0.0; },
-                 [viewer](double value) {
-                     if (!std::isnan(value))
-                         viewer->SetVertical(value != 0.0);
-                 },
-                 nullptr) &&
-             ok;
-    return ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
+    publisher.Param(Join(prefix, "orientation").c_str(),
+                    {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeBoolean, CValueTexts::Items("horizontal;vertical")},
+                    *viewer, &DataModel::Controls::ICurveViewer::IsVertical,
+                    &DataModel::Controls::ICurveViewer::SetVertical);
+    return publisher.IsOk() && ok;
 }
 
 bool CSkinUIElementsHandler::BindSurfaceViewerAttributes(DataModel::Controls::ISurfaceViewer* viewer,
@@ -520,38 +429,14 @@ bool CSkinUIElementsHandler::Bind3DObjectAttributes(GUI::OpenGL::I3DObject* obje
                                ReadFiniteFloat(attributes, "y_position", 0.0f),
                                ReadFiniteFloat(attributes, "z_position", 0.0f)};
     object->SetPosition(position);
-    const std::string id = Text(attributes.GetValue("id"));
-    if (id.empty())
-        return true;
-    ISkinModel& model = *modelFactory.GetModel();
-    ISkinModelExposure& referenced = modelFactory.GetRequiredSet();
-    bool ok = true;
-    const std::string opacityId = id + ".opacity";
-    if (IsReferenced(opacityId.c_str()))
-        ok = Publish(
-                 model, referenced, opacityId,
-                 PublishedInfo(DataModel::Objects::ParamTypeReal, 0.0, 1.0, object->GetOpacity(), opacityId),
-                 [object] { return static_cast<double>(object->GetOpacity()); },
-                 [object](double value) {
-                     if (!std::isnan(value))
-                         object->SetOpacity(static_cast<float>(value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value));
-                 },
-                 &object->GetChangeEvents()) &&
-             ok;
-    const std::string visibleId = id + ".visible";
-    if (IsReferenced(visibleId.c_str()))
-        ok = Publish(
-                 model, referenced, visibleId,
-                 PublishedInfo(DataModel::Objects::ParamTypeBoolean, 0.0, 1.0, object->IsVisible() ? 1.0 : 0.0,
-                               visibleId, "false;true"),
-                 [object] { return object->IsVisible() ? 1.0 : 0.0; },
-                 [object](double value) {
-                     if (!std::isnan(value))
-                         object->SetVisible(value != 0.0);
-                 },
-                 &object->GetChangeEvents()) &&
-             ok;
-    return ok;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes,
+                                 Failure::Continue);
+    using GUI::OpenGL::I3DObject;
+    publisher.Param("opacity", {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeReal}, *object, &I3DObject::GetOpacity,
+                    &Set3DObjectOpacity);
+    publisher.Param("visible", {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeBoolean, CValueTexts::Items("false;true")},
+                    *object, &I3DObject::IsVisible, &I3DObject::SetVisible);
+    return publisher.IsOk();
 }
 
 } // namespace Pellit::AppEngine

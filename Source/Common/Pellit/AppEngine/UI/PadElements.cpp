@@ -26,6 +26,13 @@ namespace {
 using Containers::IConstNamedAttributes;
 using namespace DataModel::GUIWidgets;
 
+// A pixel range the pad's mouse travel divides by: never below 0.
+template <void (CParamScratchPad::*Set)(int32_t)>
+void SetPixelRange(CParamScratchPad& pad, int32_t pixels)
+{
+    (pad.*Set)(pixels < 0 ? 0 : pixels);
+}
+
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 bool Has(const IConstNamedAttributes& attributes, const std::string& name)
@@ -91,16 +98,16 @@ bool CSkinUIElementsHandler::OnXYZParamScratchPad(const IConstNamedAttributes& a
     {
         const char* prefix;
         DataModel::Controls::CParamControl& control;
-        std::function<int32_t()> range;
-        std::function<void(int32_t)> setRange;
+        int32_t (CParamScratchPad::*range)() const;
+        void (*setRange)(CParamScratchPad&, int32_t);
     };
     CAxis axes[] = {
-        {"x_", widget->GetXControl(), [widget] { return widget->GetXPixelRange(); },
-         [widget](int32_t pixels) { widget->SetXPixelRange(pixels); }},
-        {"y_", widget->GetYControl(), [widget] { return widget->GetYPixelRange(); },
-         [widget](int32_t pixels) { widget->SetYPixelRange(pixels); }},
-        {"z_", widget->GetZControl(), [widget] { return widget->GetZPixelRange(); },
-         [widget](int32_t pixels) { widget->SetZPixelRange(pixels); }},
+        {"x_", widget->GetXControl(), &CParamScratchPad::GetXPixelRange,
+         &SetPixelRange<&CParamScratchPad::SetXPixelRange>},
+        {"y_", widget->GetYControl(), &CParamScratchPad::GetYPixelRange,
+         &SetPixelRange<&CParamScratchPad::SetYPixelRange>},
+        {"z_", widget->GetZControl(), &CParamScratchPad::GetZPixelRange,
+         &SetPixelRange<&CParamScratchPad::SetZPixelRange>},
     };
     bool connected = false;
     for (CAxis& axis : axes) {
@@ -122,23 +129,11 @@ bool CSkinUIElementsHandler::OnXYZParamScratchPad(const IConstNamedAttributes& a
         const std::string word = std::string(axis.prefix) + "pixel_range";
         const int32_t pixels = GetInt(attributes, word.c_str(), -1);
         if (pixels != -1)
-            axis.setRange(pixels);
-        if (!publisher.IsReferenced(word.c_str()))
-            continue;
-        auto getter = axis.range;
-        auto setter = axis.setRange;
-        ok = publisher.Param(
-                 word.c_str(),
-                 publisher.NumberInfo(word.c_str(), DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0,
-                                      static_cast<double>(getter())),
-                 [getter] { return static_cast<double>(getter()); },
-                 [setter](double value) {
-                     if (std::isfinite(value))
-                         setter(static_cast<int32_t>(std::lround(std::clamp(value, 0.0, 2147483647.0))));
-                 },
-                 nullptr) &&
-             ok;
+            axis.setRange(*widget, pixels);
+        publisher.Param(word.c_str(), {nullptr, 0.0, 2147483647.0, DataModel::Objects::ParamTypeInteger}, *widget,
+                        axis.range, axis.setRange);
     }
+    ok = publisher.IsOk() && ok;
     return AddPadWidget(widget, attributes) && ok;
 }
 

@@ -145,15 +145,8 @@ bool CSkinUIElementsHandler::BindParamControl(DataModel::Controls::CParamControl
 bool CSkinUIElementsHandler::PublishLoop(CButtonUserControl& button, const IConstNamedAttributes& attributes)
 {
     CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    if (!publisher.IsReferenced("loop"))
-        return true;
-    CButtonUserControl* target = &button;
-    return publisher.Param(
-        "loop",
-        publisher.EnumInfo("loop", DataModel::Objects::ParamTypeBoolean, 0.0, 1.0, button.IsLoop() ? 1.0 : 0.0,
-                           "false;true", "Loop"),
-        [target] { return target->IsLoop() ? 1.0 : 0.0; }, [target](double value) { target->SetLoop(value >= 0.5); },
-        nullptr);
+    return publisher.Param("loop", {"Loop", 0.0, 1.0, DataModel::Objects::ParamTypeBoolean, CValueTexts::Items("false;true")},
+                           button, &CButtonUserControl::IsLoop, &CButtonUserControl::SetLoop);
 }
 
 bool CSkinUIElementsHandler::OnImageParamToggleSwitch(const IConstNamedAttributes& attributes)

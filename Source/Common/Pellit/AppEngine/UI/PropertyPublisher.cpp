@@ -1,6 +1,5 @@
 #include "Common/Pellit/AppEngine/UI/PropertyPublisher.h"
 
-#include "Common/Pellit/AppEngine/Model/DerivedModelValues.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 
@@ -11,70 +10,62 @@ namespace Pellit::AppEngine {
 using DataModel::Objects::CParamInfo;
 
 CPropertyPublisher::CPropertyPublisher(ISkinModel& model, ISkinModelExposure& referenced,
-                                       const Containers::IConstNamedAttributes& attributes)
+                                       const Containers::IConstNamedAttributes& attributes, EFailure failure)
     : model(model),
-      referenced(referenced)
+      referenced(referenced),
+      failure(failure)
 {
     if (const char* value = attributes.GetValue("id"))
         id = value;
 }
 
+CPropertyPublisher::CPropertyPublisher(ISkinModel& model, ISkinModelExposure& referenced, std::string id,
+                                       EFailure failure)
+    : model(model),
+      referenced(referenced),
+      id(std::move(id)),
+      failure(failure)
+{}
+
 bool CPropertyPublisher::IsReferenced(const char* word) const
 {
-    return ok && !id.empty() && referenced.IsExposed(IdOf(word).c_str());
+    return !stopped && !id.empty() && referenced.IsExposed(IdOf(word).c_str());
 }
 
-bool CPropertyPublisher::Param(const char* word, const CParamInfo& info, Getter getter, Setter setter,
-                               Core::IEventProvider* events)
+CParamInfo CPropertyPublisher::Describe(const char* word, const CParamSpec& spec, double value) const
 {
-    if (!ok)
-        return false;
-    if (!IsReferenced(word))
-        return true;
     const std::string published = IdOf(word);
-    const bool writable = static_cast<bool>(setter);
-    auto* wrapper = new CDerivedParam(std::move(getter), std::move(setter), events);
-    wrapper->GetDescription().CopyFrom(info);
-    ok = writable ? model.AddParamWrapper(published.c_str(), wrapper, &referenced, 1)
-                  : model.AddConstParamWrapper(published.c_str(), wrapper, &referenced, 1);
-    return ok;
+    CParamInfo info;
+    info.SetName(spec.name != nullptr ? spec.name : published.c_str());
+    info.SetMin(spec.min);
+    info.SetMax(spec.max);
+    if (spec.texts.items != nullptr)
+        info.SetValueToText(new DataModel::Objects::CEnumToText(spec.texts.items, spec.texts.first), true);
+    else if (spec.texts.format != nullptr)
+        info.SetValueToText(new DataModel::Objects::CParamValueToText(spec.texts.format, false, "{value}"), true);
+    info.SetDefault(value);
+    info.SetType(spec.kind);
+    return info;
 }
 
-bool CPropertyPublisher::String(const char* word, TextGetter getter, TextSetter setter, Core::IEventProvider* events)
+bool CPropertyPublisher::Add(const char* word, CParamBinding* binding)
 {
-    if (!ok)
-        return false;
-    if (!IsReferenced(word))
-        return true;
-    const std::string published = IdOf(word);
-    const std::string current = getter ? getter() : std::string();
-    auto* wrapper = new CDerivedString(std::move(getter), std::move(setter), events);
-    wrapper->GetDescription().CopyFrom(DataModel::Objects::CStringInfo(published.c_str(), nullptr, current.c_str()));
-    ok = model.AddStringWrapper(published.c_str(), wrapper, &referenced, 1);
-    return ok;
+    return model.AddParamWrapper(IdOf(word).c_str(), binding, &referenced, 1);
 }
 
-CParamInfo CPropertyPublisher::Info(const char* word, int32_t type, double min, double max, double value,
-                                    const char* name) const
+bool CPropertyPublisher::AddConst(const char* word, CConstParamBinding* binding)
 {
-    const std::string published = IdOf(word);
-    return CParamInfo(type, min, max, value, name != nullptr ? name : published.c_str());
+    return model.AddConstParamWrapper(IdOf(word).c_str(), binding, &referenced, 1);
 }
 
-CParamInfo CPropertyPublisher::EnumInfo(const char* word, int32_t type, double min, double max, double value,
-                                        const char* texts, const char* name) const
+bool CPropertyPublisher::Registered(bool result) noexcept
 {
-    const std::string published = IdOf(word);
-    return CParamInfo(type, min, max, value, name != nullptr ? name : published.c_str(), nullptr, nullptr,
-                      new DataModel::Objects::CEnumToText(texts));
-}
-
-CParamInfo CPropertyPublisher::NumberInfo(const char* word, int32_t type, double min, double max, double value,
-                                          const char* name) const
-{
-    const std::string published = IdOf(word);
-    return CParamInfo(type, min, max, value, name != nullptr ? name : published.c_str(), nullptr, nullptr,
-                      new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"));
+    if (!result) {
+        ok = false;
+        if (failure == EFailure::Stop)
+            stopped = true;
+    }
+    return result;
 }
 
 } // namespace Pellit::AppEngine

@@ -742,6 +742,8 @@ bool CSkinUIElementsHandler::BuildWidgets()
         result = command->Execute() && result;
         delete command;
     }
+    // The temporary lists lent in this build end with it: items made later are built without one.
+    openListLease.reset();
     return result;
 }
 

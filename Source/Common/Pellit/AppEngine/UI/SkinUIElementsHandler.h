@@ -460,6 +460,9 @@ private:
     std::deque<std::unique_ptr<Graphics::CSharedFont>> fonts;
     std::deque<Graphics::CColor> textColors;
     std::deque<ISkinWidgetOpenList*> openLists;
+    // The lease on which the UI collection item factories made in this build hold a temporary open list;
+    // BuildWidgets ends it.
+    std::shared_ptr<const void> openListLease = std::make_shared<int>(0);
     CParentContext currentParentContext;
     CHandlerState baseState;
     std::list<std::pair<const void*, Core::ICommand*>> openCommands;

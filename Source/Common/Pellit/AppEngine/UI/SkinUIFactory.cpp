@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/DataModel/Capture/CaptureCommands.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Capture/ConstCaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
@@ -46,17 +47,6 @@ bool ReadOpacity(const IConstNamedAttributes& attributes, const char* name, doub
     opacity = std::min(value, 1.0);
     return true;
 }
-
-// Clears the skin widget's right-click action when the skin is unloaded.
-class CClearRightClickAction : public Core::ICommand
-{
-public:
-    explicit CClearRightClickAction(ISkinWidget* widget) : widget(widget) {}
-    void Execute() override { widget->SetRightClickAction(nullptr); }
-
-private:
-    ISkinWidget* widget;
-};
 
 // The deferred connection of right_click_action: the action found by id becomes the skin's.
 class CRightClickConnect : public Core::TIReturnCommand<bool>
@@ -282,7 +272,9 @@ bool CSkinUIFactory::OnSkinOpen(const IConstNamedAttributes& attributes)
             model.AddLinkCommand(new CRightClickConnect(model, skinWidget, action));
             mouseSensitive = true;
         }
-        skinUI.AddUnloadCommand(new CClearRightClickAction(skinWidget));
+        // Unloading the skin clears the action again.
+        skinUI.AddUnloadCommand(DataModel::MakeConnectCommand<ISkinWidget, const DataModel::Objects::IConstAction>(
+            skinWidget, &ISkinWidget::SetRightClickAction, nullptr));
     } else {
         skinWidget->SetRightClickAction(nullptr);
     }

@@ -178,6 +178,19 @@ void CGUISkinData::ForEachWidgetRoot(const std::function<void(GUI::IWidget&)>& v
         visit(*widget);
 }
 
+void CGUISkinData::RemoveWidgetsFromOpenList(ISkinWidgetOpenList& list) const
+{
+    for (GUI::IWidget* widget : widgetRoots) {
+        if (widget != nullptr)
+            list.Remove(static_cast<const void*>(widget));
+    }
+    // Windows are queued under their creation face.
+    for (GUI::IWindow* window : windowRoots) {
+        if (auto* child = dynamic_cast<GUI::IChildCreate*>(window))
+            list.Remove(static_cast<const void*>(child));
+    }
+}
+
 // ---- mouse target --------------------------------------------------------------------------------
 
 void CSkinWidgetMouseTarget::RunAction()

@@ -166,6 +166,9 @@ public:
     // Disconnects, clears the model and destroys everything registered.
     void Clear();
     void ForEachWidgetRoot(const std::function<void(GUI::IWidget&)>& visit);
+    // Withdraws from list the opening commands of this skin data's own widgets and windows, which are
+    // about to go. GUI thread.
+    void RemoveWidgetsFromOpenList(ISkinWidgetOpenList& list) const;
 
     CSkinModel& GetSkinModel() noexcept { return model; }
     std::size_t GetWindowRootCount() const noexcept { return windowRoots.size(); }

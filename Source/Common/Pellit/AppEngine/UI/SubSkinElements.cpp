@@ -70,6 +70,13 @@ private:
     CSubSkinPersistentWrapper* wrapper;
 };
 
+// The writes of "src" and "innerPSML": a null text is the empty one.
+void SetSubSkinFile(CGUISubSkinLightWidget& widget, const char* path) { widget.SetSourceFile(path != nullptr ? path : ""); }
+void SetSubSkinMarkup(CGUISubSkinLightWidget& widget, const char* markup)
+{
+    widget.SetInnerSource(markup != nullptr ? markup : "");
+}
+
 } // namespace
 
 void CSkinUIElementsHandler::RegisterSubSkinElementHandlers()
@@ -112,20 +119,18 @@ bool CSkinUIElementsHandler::OnPsmlWidget(const IConstNamedAttributes& attribute
     ISkinModel& model = *modelFactory.GetModel();
     model.AddConnection(widget, 0);
 
-    CPropertyPublisher publisher(model, modelFactory.GetRequiredSet(), attributes);
-    bool ok = publisher.String(
-        "src", [widget] { return std::string(widget->GetSourceFile()); },
-        [widget](const char* text) { widget->SetSourceFile(text); }, &widget->GetSourceFileEvents());
-    ok = publisher.String(
-             "innerPSML", [widget] { return std::string(widget->GetInnerSource()); },
-             [widget](const char* text) { widget->SetInnerSource(text); }, &widget->GetInnerSourceEvents()) &&
-         ok;
-    ok = publisher.Param(
-             "loaded",
-             publisher.EnumInfo("loaded", DataModel::Objects::ParamTypeBoolean, 0.0, 1.0, 0.0, "Not loaded;Loaded",
-                                "Loaded"),
-             [widget] { return widget->IsLoaded() ? 1.0 : 0.0; }, nullptr, &widget->GetLoadedEvents()) &&
-         ok;
+    CPropertyPublisher publisher(model, modelFactory.GetRequiredSet(), attributes,
+                                 CPropertyPublisher::EFailure::Continue);
+    publisher.Text("src", src != nullptr ? src : "", *widget, &CGUISubSkinLightWidget::GetSourceFile,
+                   &SetSubSkinFile, &widget->GetSourceFileEvents());
+    publisher.Text("innerPSML", inner != nullptr ? inner : "", *widget, &CGUISubSkinLightWidget::GetInnerSource,
+                   &SetSubSkinMarkup, &widget->GetInnerSourceEvents());
+    ISkinWidget& skin = *widget;
+    publisher.ConstParam("loaded",
+                         {"Loaded", 0.0, 1.0, DataModel::Objects::ParamTypeBoolean,
+                          CValueTexts::Items("Not loaded;Loaded"), 0.0},
+                         skin, &ISkinWidget::IsLoaded, {&skin.GetLoadedEvents()});
+    bool ok = publisher.IsOk();
 
     CSubSkinPersistentWrapper* wrapper = nullptr;
     const char* id = attributes.GetValue("id");

@@ -94,6 +94,9 @@ void CSkinUICollectionItemFactory::DestroyItem(int32_t index)
     if (index < 0 || index >= GetCount())
         return;
     std::unique_ptr<CSkinUICollectionItem> item = std::move(items[static_cast<size_t>(index)]);
+    // The item's widgets go with it: none of their opening commands may run afterwards.
+    if (ISkinWidgetOpenList* list = GetOpenList(); item != nullptr && list != nullptr)
+        item->GetSkinData().RemoveWidgetsFromOpenList(*list);
     item.reset();
 }
 
@@ -143,8 +146,8 @@ bool CSkinUICollectionItemFactory::Build(int32_t index, const Containers::IConst
         if (state.currentTable != nullptr)
             state.currentTableAutoLayout = state.currentTable->AreUpdatesEnabled();
         handler.SetBaseState(state);
-        if (openList != nullptr)
-            handler.PushOpenList(openList);
+        if (ISkinWidgetOpenList* list = GetOpenList())
+            handler.PushOpenList(list);
         bool result = handler.OpenItemRoot(attributes, preCompile);
         result = parser.ReplayContent(*content, attributes) && result;
         result = handler.BuildWidgets() && result;
@@ -188,7 +191,12 @@ ISkinCollectionItemFactory* CSkinUIElementsHandler::MakeUICollectionItemFactory(
     std::unique_ptr<Serialization::ISerializable> snapshot(parser->SaveState(CSkinParser::kFilePaths));
     auto* factory = new CSkinUICollectionItemFactory(content, resources, GetState(), *snapshot, owner,
                                                      modelFactory.GetCollectionItemContext());
-    factory->SetOpenList(GetCurrentOpenList());
+    // The handler's own list ends with its build: the factory holds it on a lease of this build.
+    ISkinWidgetOpenList* list = GetCurrentOpenList();
+    if (list != nullptr && list->IsHandlerList())
+        factory->SetOpenList(list, openListLease);
+    else
+        factory->SetOpenList(list);
     if (!hostElements.empty()) {
         std::list<CHostElement> elements = hostElements;
         factory->SetHandlerSetup([elements](CSkinUIElementsHandler& item) {

@@ -59,8 +59,25 @@ public:
     CSkinUICollectionItemFactory& operator=(const CSkinUICollectionItemFactory&) = delete;
     ~CSkinUICollectionItemFactory() override;
 
-    // The list that receives the opening commands of the items' windows and widgets.
-    void SetOpenList(ISkinWidgetOpenList* list) noexcept { openList = list; }
+    // The list that receives the opening commands of the items' windows and widgets; borrowed, null for
+    // none. A list lent with a lease (the elements handler's own, which ends with its build) is the
+    // factory's only while the lease lasts.
+    void SetOpenList(ISkinWidgetOpenList* list) noexcept
+    {
+        openList = list;
+        openListLease.reset();
+        leased = false;
+    }
+    void SetOpenList(ISkinWidgetOpenList* list, std::weak_ptr<const void> lease) noexcept
+    {
+        openList = list;
+        openListLease = std::move(lease);
+        leased = true;
+    }
+    ISkinWidgetOpenList* GetOpenList() const noexcept
+    {
+        return leased && openListLease.expired() ? nullptr : openList;
+    }
     // Run on each item's elements handler before its content replays (the host's own elements).
     void SetHandlerSetup(std::function<void(CSkinUIElementsHandler&)> setup) { handlerSetup = std::move(setup); }
 
@@ -82,6 +99,8 @@ private:
     Serialization::CMemDataObject parserContext;
     ISkinUI* skinUI;
     ISkinWidgetOpenList* openList = nullptr;
+    std::weak_ptr<const void> openListLease;
+    bool leased = false;
     std::function<void(CSkinUIElementsHandler&)> handlerSetup;
     std::shared_ptr<CCollectionItemContext> context;
     std::unique_ptr<CSkinParser::CEngineHold> engineHold;

@@ -32,14 +32,24 @@ using namespace DataModel::GUIWidgets;
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 // One transform or ratio value of the view: its attribute, default, exposed range and accessors.
+// A finite value reaches the view; anything else changes nothing.
+template <void (GUI::OpenGL::COpenGLWidget::*Set)(float)>
+void SetFinite(GUI::OpenGL::COpenGLWidget& view, float value)
+{
+    if (std::isfinite(value))
+        (view.*Set)(value);
+}
+
+// One number of the view: its attribute, its default, its published range, the view's getter and setter
+// and the events the view fires for it (none for the ratios).
 struct CViewValue
 {
     const char* word;
     float defaultValue;
     double min;
     double max;
-    std::function<float()> get;
-    std::function<void(float)> set;
+    float (GUI::OpenGL::COpenGLWidget::*get)() const;
+    void (*set)(GUI::OpenGL::COpenGLWidget&, float);
     Core::IEventProvider* events;
 };
 
@@ -88,29 +98,28 @@ bool CSkinUIElementsHandler::OnView3D(const IConstNamedAttributes& attributes)
     auto* root = new GUI::OpenGL::C3DCompositeObject();
     auto* view = new CGUI3DObjectViewer(root);
     containers3D.push_back(root);
+    using GUI::OpenGL::COpenGLWidget;
     CViewValue values[] = {
-        {"x_ratio", 1.0f, 0.0, 1.0, [view] { return view->GetScaleX(); }, [view](float v) { view->SetScaleX(v); },
-         nullptr},
-        {"y_ratio", 1.0f, 0.0, 1.0, [view] { return view->GetScaleY(); }, [view](float v) { view->SetScaleY(v); },
-         nullptr},
-        {"z_ratio", 1.0f, 0.0, 1.0, [view] { return view->GetScaleZ(); }, [view](float v) { view->SetScaleZ(v); },
-         nullptr},
-        {"transform.rx", 0.0f, -180.0, 180.0, [view] { return view->GetRotationX(); },
-         [view](float v) { view->SetRotationX(v); }, &view->GetRotationXEvents()},
-        {"transform.ry", 0.0f, -180.0, 180.0, [view] { return view->GetRotationY(); },
-         [view](float v) { view->SetRotationY(v); }, &view->GetRotationYEvents()},
-        {"transform.rz", 0.0f, -180.0, 180.0, [view] { return view->GetRotationZ(); },
-         [view](float v) { view->SetRotationZ(v); }, &view->GetRotationZEvents()},
-        {"transform.tx", 0.0f, -10.0, 10.0, [view] { return view->GetTranslationX(); },
-         [view](float v) { view->SetTranslationX(v); }, &view->GetTranslationXEvents()},
-        {"transform.ty", 0.0f, -10.0, 10.0, [view] { return view->GetTranslationY(); },
-         [view](float v) { view->SetTranslationY(v); }, &view->GetTranslationYEvents()},
-        {"transform.tz", -2.0f, -20.0, 0.0, [view] { return view->GetTranslationZ(); },
-         [view](float v) { view->SetTranslationZ(v); }, &view->GetTranslationZEvents()},
+        {"x_ratio", 1.0f, 0.0, 1.0, &COpenGLWidget::GetScaleX, &SetFinite<&COpenGLWidget::SetScaleX>, nullptr},
+        {"y_ratio", 1.0f, 0.0, 1.0, &COpenGLWidget::GetScaleY, &SetFinite<&COpenGLWidget::SetScaleY>, nullptr},
+        {"z_ratio", 1.0f, 0.0, 1.0, &COpenGLWidget::GetScaleZ, &SetFinite<&COpenGLWidget::SetScaleZ>, nullptr},
+        {"transform.rx", 0.0f, -180.0, 180.0, &COpenGLWidget::GetRotationX, &SetFinite<&COpenGLWidget::SetRotationX>,
+         &view->GetRotationXEvents()},
+        {"transform.ry", 0.0f, -180.0, 180.0, &COpenGLWidget::GetRotationY, &SetFinite<&COpenGLWidget::SetRotationY>,
+         &view->GetRotationYEvents()},
+        {"transform.rz", 0.0f, -180.0, 180.0, &COpenGLWidget::GetRotationZ, &SetFinite<&COpenGLWidget::SetRotationZ>,
+         &view->GetRotationZEvents()},
+        {"transform.tx", 0.0f, -10.0, 10.0, &COpenGLWidget::GetTranslationX,
+         &SetFinite<&COpenGLWidget::SetTranslationX>, &view->GetTranslationXEvents()},
+        {"transform.ty", 0.0f, -10.0, 10.0, &COpenGLWidget::GetTranslationY,
+         &SetFinite<&COpenGLWidget::SetTranslationY>, &view->GetTranslationYEvents()},
+        // The view looks down the negative z axis: its scene sits in front of it.
+        {"transform.tz", -2.0f, -20.0, 0.0, &COpenGLWidget::GetTranslationZ,
+         &SetFinite<&COpenGLWidget::SetTranslationZ>, &view->GetTranslationZEvents()},
     };
     for (CViewValue& value : values) {
         const float read = GetFloat(attributes, value.word, value.defaultValue);
-        value.set(std::isfinite(read) ? read : value.defaultValue);
+        value.set(*view, std::isfinite(read) ? read : value.defaultValue);
     }
     // The values read become the view's defaults, which a reset of the view returns to.
     view->SetDefaultRotationX(view->GetRotationX());
@@ -124,46 +133,37 @@ bool CSkinUIElementsHandler::OnView3D(const IConstNamedAttributes& attributes)
     const Core::C2DSize size(width < 0 ? 0 : width, height < 0 ? 0 : height);
     const bool persistent = GetBool(attributes, "persistent_viewpoint", "true");
 
-    bool ok = true;
-    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    bool capturing = false;
+    CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes,
+                                 CPropertyPublisher::EFailure::Continue);
+    GUI::OpenGL::COpenGLWidget& gl = *view;
+    publisher.Param("x_ratio", {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeReal}, gl,
+                    &GUI::OpenGL::COpenGLWidget::GetScaleX, &SetFinite<&GUI::OpenGL::COpenGLWidget::SetScaleX>);
+    publisher.Param("y_ratio", {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeReal}, gl,
+                    &GUI::OpenGL::COpenGLWidget::GetScaleY, &SetFinite<&GUI::OpenGL::COpenGLWidget::SetScaleY>);
+    publisher.Param("z_ratio", {nullptr, 0.0, 1.0, DataModel::Objects::ParamTypeReal}, gl,
+                    &GUI::OpenGL::COpenGLWidget::GetScaleZ, &SetFinite<&GUI::OpenGL::COpenGLWidget::SetScaleZ>);
+    // The transform follows the view and is captured while a drag or a reset of the view is.
+    Core::IConstCapture& drag = view->GetCapture();
+    bool transformed = false;
     for (CViewValue& value : values) {
-        if (!publisher.IsReferenced(value.word))
+        if (value.events == nullptr)
             continue;
-        auto get = value.get;
-        auto set = value.set;
-        ok = publisher.Param(
-                 value.word,
-                 publisher.NumberInfo(value.word, DataModel::Objects::ParamTypeReal, value.min, value.max,
-                                      static_cast<double>(get())),
-                 [get] { return static_cast<double>(get()); },
-                 [set](double v) {
-                     if (std::isfinite(v))
-                         set(static_cast<float>(v));
-                 },
-                 value.events) &&
-             ok;
-        const bool transform = value.events != nullptr;
-        capturing = capturing || transform;
-        if (ok && transform && persistent) {
+        transformed = true;
+        const bool wanted = publisher.Wants(value.word);
+        publisher.Param(value.word, {nullptr, value.min, value.max, DataModel::Objects::ParamTypeReal}, gl, value.get,
+                        value.set, {value.events, &drag.GetCaptureEventProvider(), &drag.GetReleaseEventProvider()});
+        if (wanted && persistent) {
             const std::string id = publisher.IdOf(value.word);
-            ok = modelFactory.GetModel()->AddPersistentObject(id.c_str(), nullptr, true) && ok;
+            modelFactory.GetModel()->AddPersistentObject(id.c_str(), nullptr, true);
         }
     }
-    if (capturing)
+    if (transformed)
         skinUI->AddCapture(&view->GetCapture());
-    const std::pair<const char*, const char* (CGUI3DObjectViewer::*)() const> texts[] = {
-        {"vendor", &CGUI3DObjectViewer::GetVendor},
-        {"renderer", &CGUI3DObjectViewer::GetRenderer},
-        {"version", &CGUI3DObjectViewer::GetVersion}};
-    for (const auto& [word, getter] : texts) {
-        if (!publisher.IsReferenced(word))
-            continue;
-        auto member = getter;
-        ok = publisher.String(
-                 word, [view, member] { return std::string((view->*member)()); }, nullptr, nullptr) &&
-             ok;
-    }
+    GUI::OpenGL::COpenGLWidgetBase& driver = *view;
+    publisher.ConstText("vendor", nullptr, driver, &GUI::OpenGL::COpenGLWidgetBase::GetVendor);
+    publisher.ConstText("renderer", nullptr, driver, &GUI::OpenGL::COpenGLWidgetBase::GetRenderer);
+    publisher.ConstText("version", nullptr, driver, &GUI::OpenGL::COpenGLWidgetBase::GetVersion);
+    const bool ok = publisher.IsOk();
     return AddNativeWidget(view, attributes, size, width == -1, height == -1, true) && ok;
 }
 
@@ -199,18 +199,10 @@ bool CSkinUIElementsHandler::OnColorSurface3D(const IConstNamedAttributes& attri
     object->SetHighColor(GetColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
     object->SetDrawStyle(ReadDrawStyle(attributes, nullptr));
     CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    if (publisher.IsReferenced("draw_style"))
-        ok = publisher.Param(
-                 "draw_style",
-                 publisher.EnumInfo("draw_style", DataModel::Objects::ParamTypeInteger, 1.0, 2.0,
-                                    static_cast<double>(object->GetDrawStyle()), "wireframe;solid"),
-                 [object] { return static_cast<double>(object->GetDrawStyle()); },
-                 [object](double value) {
-                     if (std::isfinite(value))
-                         object->SetDrawStyle(value < 1.5 ? 1 : 2);
-                 },
-                 nullptr) &&
-             ok;
+    publisher.Param("draw_style",
+                    {nullptr, 1.0, 2.0, DataModel::Objects::ParamTypeInteger, CValueTexts::Items("wireframe;solid", 1)},
+                    *object, &C3DColorSurface::GetDrawStyle, &C3DColorSurface::SetDrawStyle);
+    ok = publisher.IsOk() && ok;
     return ok;
 }
 
@@ -230,19 +222,9 @@ bool CSkinUIElementsHandler::OnXYCurves3D(const IConstNamedAttributes& attribute
     object->SetColor(GetColor(attributes, "color", GetCurrentTextColor()));
     object->SetPositionsCount(GetInt(attributes, "positions_count", 1024));
     CPropertyPublisher publisher(*modelFactory.GetModel(), modelFactory.GetRequiredSet(), attributes);
-    if (publisher.IsReferenced("positions_count"))
-        ok =
-            publisher.Param(
-                "positions_count",
-                publisher.NumberInfo("positions_count", DataModel::Objects::ParamTypeInteger, 0.0, 2147483647.0,
-                                     static_cast<double>(object->GetPositionsCount())),
-                [object] { return static_cast<double>(object->GetPositionsCount()); },
-                [object](double value) {
-                    if (std::isfinite(value))
-                        object->SetPositionsCount(static_cast<int32_t>(std::fmin(std::fmax(value, 0.0), 2147483647.0)));
-                },
-                nullptr) &&
-            ok;
+    publisher.Param("positions_count", {nullptr, 0.0, 2147483647.0, DataModel::Objects::ParamTypeInteger}, *object,
+                    &C3DXYZCurves::GetPositionsCount, &C3DXYZCurves::SetPositionsCount);
+    ok = publisher.IsOk() && ok;
     return ok;
 }
 

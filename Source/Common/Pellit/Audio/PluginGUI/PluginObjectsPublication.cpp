@@ -17,6 +17,7 @@
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/DataModel/Capture/CaptureObjectTimerProxy.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
+#include "Common/Pellit/DataModel/Capture/DestroyWithModel.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
@@ -36,6 +37,15 @@ using DataModel::Objects::ParamTypeReal;
 using DataModel::Objects::ParamTypeTrigger;
 
 constexpr int32_t kUnknownCountLimit = std::numeric_limits<int32_t>::max();
+
+// A description made as a real one and typed afterwards: it keeps the real "%.2f" display, so a count
+// shows 2.00 and a switch 0.00 or 1.00.
+CParamInfo TypedReal(int32_t type, double min, double max, const char* name)
+{
+    CParamInfo info(ParamTypeReal, min, max, 0.0, name);
+    info.SetType(type);
+    return info;
+}
 
 // A command run by an event provider for as long as this object lives; the model destroys it with itself,
 // which detaches the command.
@@ -61,7 +71,7 @@ private:
 void Attach(AppEngine::ISkinModel& model, Core::IEventProvider& provider, Core::ICommand* command)
 {
     if (command != nullptr)
-        AppEngine::AddOwnedToModel(model, new CAttachedCommand(provider, *command));
+        DataModel::DestroyWithModel(model, new CAttachedCommand(provider, *command));
 }
 
 bool Allowed(const AppEngine::ISkinModelExposure* filter, const std::string& id)
@@ -146,7 +156,7 @@ void PublishFrameValue(const CPublication& at, const char* id, Value* value, con
                                                           decltype(std::declval<Value&>().GetValue())>;
     auto* wrapper = new CWrapper(value, &Value::GetValue, &value->GetValueChangedEventProvider(), nullptr, nullptr);
     wrapper->GetInfoObject().CopyFrom(info);
-    AppEngine::AddOwnedToModel(at.model, wrapper);
+    DataModel::DestroyWithModel(at.model, wrapper);
     auto* proxy = new DataModel::Objects::CConstCaptureParamTimerProxy(wrapper, &at.timers);
     proxy->SetPolling(at.poll);
     at.model.AddConstParamTimerProxy(id, proxy, at.filter, 1);
@@ -164,7 +174,7 @@ void PublishPausedCompanion(const CPublication& at, const std::string& id, Proxy
     auto* wrapper = new CWrapper(proxy, static_cast<bool (Proxy::*)() const>(&Proxy::IsPaused),
                                  static_cast<void (Proxy::*)(bool)>(&Proxy::SetPaused), nullptr, nullptr, nullptr,
                                  nullptr, nullptr);
-    wrapper->GetInfoObject().CopyFrom(CParamInfo(ParamTypeBoolean, 0.0, 1.0, 0.0, companion.c_str()));
+    wrapper->GetInfoObject().CopyFrom(TypedReal(ParamTypeBoolean, 0.0, 1.0, companion.c_str()));
     at.model.AddParamWrapper(companion.c_str(), wrapper, at.filter, 1);
 }
 
@@ -248,7 +258,7 @@ void PublishSettingField(const CPublication& at, const std::string& id, IMIDICCS
     using CWrapper = DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, G>;
     auto* wrapper = new CWrapper(&setting, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
     wrapper->GetInfoObject().CopyFrom(info);
-    AppEngine::AddOwnedToModel(at.model, wrapper);
+    DataModel::DestroyWithModel(at.model, wrapper);
     auto* proxy = new DataModel::Objects::CCaptureParamTimerProxy(wrapper, &at.timers);
     proxy->SetPolling(true);
     at.model.AddParamTimerProxy(id.c_str(), proxy, at.filter, 1);
@@ -304,7 +314,7 @@ void PublishMIDIObjects(const CPublication& at, IMIDIController& controller, con
                         Core::ICommand* midiInputListener, Core::ICommand* midiOutputListener)
 {
     auto* message = new CConstMIDICCMessageTimerProxy(controller.GetLastCCMessage(), at.timers);
-    AppEngine::AddOwnedToModel(at.model, message);
+    DataModel::DestroyWithModel(at.model, message);
     auto* entry = new Runtime::CDynamicObject();
     entry->AddRefreshTime<Core::IRefreshTime>(message, false);
     at.model.GetObjects().Add("midi.last_message", entry, true);
@@ -402,13 +412,13 @@ void PublishObjects(const IPluginGUIConnections& connections, AppEngine::ISkinMo
     PublishFrameValue(at, "dsp.max_block_size", connections.GetMaxBlockSize(),
                       CParamInfo(ParamTypeReal, 0.0, largest, 0.0, "Max Block Size", "samples"));
     PublishFrameValue(at, "dsp.connected_inputs_count", connections.GetConnectedInputsCount(),
-                      CParamInfo(ParamTypeInteger, 0.0, limits.inputChannels, 0.0, "Connected Audio Inputs"));
+                      TypedReal(ParamTypeInteger, 0.0, limits.inputChannels, "Connected Audio Inputs"));
     PublishFrameValue(at, "dsp.connected_outputs_count", connections.GetConnectedOutputsCount(),
-                      CParamInfo(ParamTypeInteger, 0.0, limits.outputChannels, 0.0, "Connected Audio Outputs"));
+                      TypedReal(ParamTypeInteger, 0.0, limits.outputChannels, "Connected Audio Outputs"));
     PublishFrameValue(at, "dsp.input_busses_count", connections.GetInputBussesCount(),
-                      CParamInfo(ParamTypeInteger, 0.0, limits.inputBuses, 0.0, "Audio Input Busses"));
+                      TypedReal(ParamTypeInteger, 0.0, limits.inputBuses, "Audio Input Busses"));
     PublishFrameValue(at, "dsp.output_busses_count", connections.GetOutputBussesCount(),
-                      CParamInfo(ParamTypeInteger, 0.0, limits.outputBuses, 0.0, "Audio Output Busses"));
+                      TypedReal(ParamTypeInteger, 0.0, limits.outputBuses, "Audio Output Busses"));
 
     PublishFamily(
         at, "dsp.input", connections.GetInputParams(), true,

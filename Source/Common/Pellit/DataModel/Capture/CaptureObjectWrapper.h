@@ -24,27 +24,60 @@ namespace Pellit::DataModel {
 
 namespace Detail {
 
-// An owner's getter, const or not.
+// An owner's getter, const or not, or a plain function over the owner (for a getter that fills an out
+// argument, or one that the owner inherits through a virtual base).
 template <class Owner, class R>
 class TOwnerGetter
 {
 public:
     using ConstMember = R (Owner::*)() const;
     using Member = R (Owner::*)();
+    using Function = R (*)(Owner&);
 
     TOwnerGetter(std::nullptr_t = nullptr) noexcept {}
     TOwnerGetter(ConstMember member) noexcept : constMember(member) {}
     TOwnerGetter(Member member) noexcept : plainMember(member) {}
+    TOwnerGetter(Function function) noexcept : function(function) {}
 
-    bool IsSet() const noexcept { return constMember != nullptr || plainMember != nullptr; }
+    bool IsSet() const noexcept { return constMember != nullptr || plainMember != nullptr || function != nullptr; }
     R operator()(Owner& owner) const
     {
+        if (function != nullptr)
+            return function(owner);
         return constMember != nullptr ? (owner.*constMember)() : (owner.*plainMember)();
     }
 
 private:
     ConstMember constMember = nullptr;
     Member plainMember = nullptr;
+    Function function = nullptr;
+};
+
+// An owner's setter, or a plain function over the owner (for a setter that keeps a written value within
+// what the owner can take).
+template <class Owner, class A>
+class TOwnerSetter
+{
+public:
+    using Member = void (Owner::*)(A);
+    using Function = void (*)(Owner&, A);
+
+    TOwnerSetter(std::nullptr_t = nullptr) noexcept {}
+    TOwnerSetter(Member member) noexcept : member(member) {}
+    TOwnerSetter(Function function) noexcept : function(function) {}
+
+    bool IsSet() const noexcept { return member != nullptr || function != nullptr; }
+    void operator()(Owner& owner, A value) const
+    {
+        if (function != nullptr)
+            function(owner, value);
+        else
+            (owner.*member)(value);
+    }
+
+private:
+    Member member = nullptr;
+    Function function = nullptr;
 };
 
 // The owner's value as the model sees it: every number widens exactly to double, a text is the owner's
@@ -86,6 +119,33 @@ S FromModel(double value) noexcept
         return static_cast<S>(value);
     }
 }
+
+// An owner's begin or end operation, or a plain function over the owner (for an operation that the owner
+// inherits through a virtual base).
+template <class Owner>
+class TOwnerAction
+{
+public:
+    using Member = void (Owner::*)();
+    using Function = void (*)(Owner&);
+
+    TOwnerAction(std::nullptr_t = nullptr) noexcept {}
+    TOwnerAction(Member member) noexcept : member(member) {}
+    TOwnerAction(Function function) noexcept : function(function) {}
+
+    bool IsSet() const noexcept { return member != nullptr || function != nullptr; }
+    void operator()(Owner& owner) const
+    {
+        if (function != nullptr)
+            function(owner);
+        else
+            (owner.*member)();
+    }
+
+private:
+    Member member = nullptr;
+    Function function = nullptr;
+};
 
 template <class Info>
 struct TWrapperValue;
@@ -159,16 +219,16 @@ protected:
             ownerValueChanged->AddNotify(&valueListener);
     }
 
-    using Gesture = void (Owner::*)();
+    using Gesture = Detail::TOwnerAction<Owner>;
 
     // The gesture channel of the writable wrappers. An owner that reports its own gestures (a capture
     // provider and a begin operation) is the only source of capture and release events; otherwise the
     // wrapper keeps the flag and ignores a repeated Capture or an unmatched Release.
     void CaptureWith(Gesture begin)
     {
-        if (begin != nullptr && owner != nullptr)
-            (owner->*begin)();
-        if (ownerCapture != nullptr && begin != nullptr)
+        if (begin.IsSet() && owner != nullptr)
+            begin(*owner);
+        if (ownerCapture != nullptr && begin.IsSet())
             return;
         if (captured)
             return;
@@ -177,9 +237,9 @@ protected:
     }
     void ReleaseWith(Gesture begin, Gesture end)
     {
-        if (end != nullptr && owner != nullptr)
-            (owner->*end)();
-        if (ownerRelease != nullptr && begin != nullptr)
+        if (end.IsSet() && owner != nullptr)
+            end(*owner);
+        if (ownerRelease != nullptr && begin.IsSet())
             return;
         if (!captured)
             return;

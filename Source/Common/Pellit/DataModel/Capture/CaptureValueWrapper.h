@@ -16,7 +16,7 @@ class TCaptureValueWrapper : public TConstCaptureValueWrapper<Owner, Info, InfoC
 
 public:
     using Value = typename Base::Value;
-    using Setter = void (Owner::*)(S);
+    using Setter = Detail::TOwnerSetter<Owner, S>;
     using Gesture = typename Base::Gesture;
 
     // Owner borrowed (disconnect before it goes); begin and end come together or not at all; any provider
@@ -34,12 +34,11 @@ public:
     void SetValue(Value value) override
     {
         Owner* target = this->owner;
-        const Setter member = setter;
-        if (target != nullptr && member != nullptr) {
+        if (target != nullptr && setter.IsSet()) {
             if constexpr (std::is_same_v<Value, double>)
-                (target->*member)(Detail::FromModel<S>(value));
+                setter(*target, Detail::FromModel<S>(value));
             else
-                (target->*member)(value);
+                setter(*target, value);
         }
         this->NotifyWritten();
     }
@@ -62,7 +61,7 @@ class TCaptureValueSubStructWrapper : public TConstCaptureValueSubStructWrapper<
     using Base = TConstCaptureValueSubStructWrapper<Owner, Info, InfoClass, Structure>;
 
 public:
-    using StructureSetter = void (Owner::*)(const Structure&);
+    using StructureSetter = Detail::TOwnerSetter<Owner, const Structure&>;
     using Field = typename Base::Field;
     using Gesture = typename Base::Gesture;
 
@@ -82,11 +81,10 @@ public:
     void SetValue(double value) override
     {
         Owner* target = this->owner;
-        const StructureSetter member = structureSetter;
-        if (target != nullptr && fieldSetter != nullptr && member != nullptr && this->structureGetter.IsSet()) {
+        if (target != nullptr && fieldSetter != nullptr && structureSetter.IsSet() && this->structureGetter.IsSet()) {
             Structure whole = this->structureGetter(*target);
             whole.*fieldSetter = Detail::FromModel<int32_t>(value);
-            (target->*member)(whole);
+            structureSetter(*target, whole);
         }
         this->NotifyWritten();
     }

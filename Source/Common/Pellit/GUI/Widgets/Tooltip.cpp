@@ -33,26 +33,25 @@ CTooltipBase::CTooltipBase(Core::TIConstValue<const char*>* textSource, int32_t 
 
 CTooltipBase::~CTooltipBase()
 {
-    if (toolWidget) {
-        RemoveToolListeners();
-    } else {
-        delete relayListener;
-        delete mouseOverListener;
-    }
+    RemoveToolListeners();
+    delete relayListener;
+    delete mouseOverListener;
     delete font;
     textSource->GetValueChangedEventProvider().RemoveNotify(&textListener);
 }
 
+// Lets go of the tool for good: once its window is destroyed (the tool's destruction destroys it too)
+// the tool may go before the tooltip, which then never touches it again. The listeners stay for reuse.
 void CTooltipBase::RemoveToolListeners()
 {
     if (!toolWidget)
         return;
-    toolWidget->GetNativeEvents().RemoveNotify(relayListener, true);
-    if (mouseOverListener) {
-        Core::INotify* listener = dynamic_cast<Core::INotify*>(mouseOverListener);
-        toolWidget->GetMouseOverEvents().RemoveNotify(listener, true);
-        mouseOverListener = nullptr;
-    }
+    if (relayListener)
+        toolWidget->GetNativeEvents().RemoveNotify(relayListener);
+    if (mouseOverListener)
+        toolWidget->GetMouseOverEvents().RemoveNotify(dynamic_cast<Core::INotify*>(mouseOverListener));
+    toolWidget = nullptr;
+    lightTool = nullptr;
 }
 
 bool CTooltipBase::Create(IWidget& tool)
@@ -164,6 +163,11 @@ void CTooltipBase::RelayMouseEvent(const IEvent& event)
     case MouseLeaveMessage:
         Activate(false);
         Activate(true);
+        break;
+    case WM_DESTROY:
+        // The tool goes: the tip goes with it, as an owned window does, and lets go of the tool first.
+        RemoveToolListeners();
+        Destroy();
         break;
     default:
         break;

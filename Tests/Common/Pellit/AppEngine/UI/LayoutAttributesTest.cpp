@@ -143,9 +143,10 @@ TEST_F(LayoutAttributesTest, PublishedPositionFollowsTheLayoutAndHostileWritesSt
 
     Writable("c.width")->SetValue(1.0e300);
     EXPECT_EQ(cell.GetSize().width, Binders::MaxCoordinate);
+    // NaN converts to 0, as for every integer binding; below -1 means no limit.
     Writable("c.min_width")->SetValue(std::numeric_limits<double>::quiet_NaN());
     C2DSize min;
-    EXPECT_EQ(cell.GetMinSize(min).width, -1);
+    EXPECT_EQ(cell.GetMinSize(min).width, 0);
     Writable("c.min_width")->SetValue(-50.0);
     EXPECT_EQ(cell.GetMinSize(min).width, -1);
     parent.RemoveChild(&cell, false);
@@ -242,7 +243,7 @@ TEST_F(LayoutAttributesTest, RelativeWidthTakesItsShareOfTheGroup)
     parent.RemoveChild(&child, false);
 }
 
-TEST_F(LayoutAttributesTest, LayoutOptionsPublishAlignmentAndFlexNotifiedByTheOptions)
+TEST_F(LayoutAttributesTest, LayoutOptionsPublishAlignmentAndFlexNotifiedOnEveryWriteOfTheirOwn)
 {
     Refer({"c.h_align", "c.flex"});
     EXPECT_TRUE(Binders::BindLayoutOptions(context, &options, Attributes({{"id", "c"}, {"h_align", "left"}})));
@@ -251,9 +252,13 @@ TEST_F(LayoutAttributesTest, LayoutOptionsPublishAlignmentAndFlexNotifiedByTheOp
     EXPECT_EQ(align->GetValue(), 0.0);
     ZMTest::CCountingNotify listener;
     align->GetValueChangedEventProvider().AddNotify(&listener);
+    // A change made to the options by other means reaches no observer; each write of the binding does.
     options.SetHAlign(EHAlign::Right);
-    EXPECT_EQ(listener.Take(), 1);
+    EXPECT_EQ(listener.Take(), 0);
     EXPECT_EQ(align->GetValue(), 2.0);
+    align->SetValue(2.0);
+    align->SetValue(2.0);
+    EXPECT_EQ(listener.Take(), 2);
     align->GetValueChangedEventProvider().RemoveNotify(&listener);
 
     ICaptureParam* flex = Writable("c.flex");
@@ -340,7 +345,7 @@ TEST_F(SkinUIFixture, ExtremePositionsAndSizesAreBoundedBeforeTheLayoutAndTheDra
     Param("b.min_width")->SetValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(Param("b.h_offset")->GetValue(), -static_cast<double>(Binders::MaxCoordinate));
     EXPECT_EQ(Param("b.h_margin")->GetValue(), static_cast<double>(Binders::MaxCoordinate));
-    EXPECT_EQ(Param("b.min_width")->GetValue(), -1.0);
+    EXPECT_EQ(Param("b.min_width")->GetValue(), 0.0) << "NaN writes 0";
     // Nothing lands inside the skin; drawing it must not overflow either.
     EXPECT_EQ(Pixel(20, 20), RGB(0, 0, 0));
 }

@@ -325,9 +325,9 @@ TEST_F(ModelObjectBinders, TheZoomRangeFollowsThePrefixedMaxZoom)
     auto* count = Find<ICaptureParam>("g.x_positions_count");
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->GetInfo().GetMax(), 2147483647.0);
-    // A script's NaN leaves the count alone, a huge value saturates.
+    // A script's NaN writes 0, which the configuration takes as its smallest count.
     count->SetValue(std::nan(""));
-    EXPECT_EQ(viewer.GetXConfig().GetPositionsCount(), -1);
+    EXPECT_EQ(viewer.GetXConfig().GetPositionsCount(), 1);
     count->SetValue(7.0);
     EXPECT_EQ(viewer.GetXConfig().GetPositionsCount(), 7);
 

@@ -4,7 +4,10 @@
 
 #include "ElementTestKit.h"
 
+#include "Common/Pellit/AppEngine/UI/UICollectionItemFactory.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/GUI/CustomWidget.h"
+#include "Common/Pellit/SkinEngine/SkinCollection.h"
 
 namespace {
 
@@ -15,9 +18,35 @@ using SkinUITest::SkinUIFixture;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
+// An open list that records the keys it is asked to withdraw.
+class CRecordingOpenList : public Pellit::AppEngine::ISkinWidgetOpenList
+{
+public:
+    void Add(const void* key, Pellit::Core::ICommand* command) override
+    {
+        added.push_back(key);
+        delete command;
+    }
+    void Remove(const void* key) override { removed.push_back(key); }
+    bool IsHandlerList() const override { return false; }
+
+    std::vector<const void*> added;
+    std::vector<const void*> removed;
+};
+
 class UICollectionElementsTest : public SkinUIFixture
 {
 protected:
+    // The UI item factory of the collection of that id.
+    Pellit::AppEngine::CSkinUICollectionItemFactory* FactoryOf(const char* id)
+    {
+        auto* collection = dynamic_cast<Pellit::AppEngine::CSkinCollectionBase*>(
+            Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::ICollection>(Find(id)));
+        return collection != nullptr
+                   ? dynamic_cast<Pellit::AppEngine::CSkinUICollectionItemFactory*>(collection->GetItemFactory())
+                   : nullptr;
+    }
+
     bool OpenContent(const std::string& content)
     {
         return Open(R"(<SKIN width="200" height="120" background_color="#FFFFFF">)" + content + "</SKIN>");
@@ -131,6 +160,45 @@ TEST_F(UICollectionElementsTest, ASmallSkinOfCollectionsLooksAsBefore)
           <ROW spacing="2"><FOREACH collection_id="bands"><IMAGE image="red.png" width="4" height="4" stretch="true"/></FOREACH></ROW>
         </COLUMN></SKIN>)"));
     EXPECT_EQ(MatchReference("Collections"), 0);
+}
+
+TEST_F(UICollectionElementsTest, TheBuildTakesItsOwnOpenListBackAndAWindowKeepsLendingItsOwn)
+{
+    ASSERT_TRUE(OpenContent(R"(<EXPOSED_OBJECTS object_ids="bands.count;inner.count"/>
+        <ROW><COLLECTION id="bands" count="1"><IMAGE image="red.png"/></COLLECTION></ROW>
+        <WINDOW id="win" visible="false"><COLLECTION id="inner" count="1"><IMAGE image="blue.png"/></COLLECTION>
+        </WINDOW>)"));
+    Pellit::AppEngine::CSkinUICollectionItemFactory* outer = FactoryOf("bands");
+    Pellit::AppEngine::CSkinUICollectionItemFactory* windowed = FactoryOf("inner");
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(windowed, nullptr);
+    // The elements handler's list ends with its build: items made later are built without one.
+    EXPECT_EQ(outer->GetOpenList(), nullptr);
+    SetCount("bands.count", 3);
+    EXPECT_EQ(Shown(kRed).Width(), 30);
+    // A window's controller lives as long as the skin and keeps receiving.
+    ASSERT_NE(windowed->GetOpenList(), nullptr);
+    EXPECT_FALSE(windowed->GetOpenList()->IsHandlerList());
+}
+
+TEST_F(UICollectionElementsTest, DestroyingAnItemWithdrawsItsWidgetsFromTheOpenList)
+{
+    ASSERT_TRUE(OpenContent(R"(<EXPOSED_OBJECTS object_ids="bands.count"/>
+        <ROW><COLLECTION id="bands" count="2"><IMAGE image="red.png"/></COLLECTION></ROW>)"));
+    Pellit::AppEngine::CSkinUICollectionItemFactory* factory = FactoryOf("bands");
+    ASSERT_NE(factory, nullptr);
+    CRecordingOpenList list;
+    factory->SetOpenList(&list);
+    // The skin data of the last item gets a widget of its own, as a native element of it would register.
+    auto* item = dynamic_cast<Pellit::AppEngine::CSkinUICollectionItem*>(factory->GetItem(1));
+    ASSERT_NE(item, nullptr);
+    Pellit::GUI::IWidget* own = new Pellit::GUI::CCustomWidget(false);
+    const void* key = own;
+    item->GetSkinData().AddWidgetRoot(own);
+    // The item and its widget go.
+    SetCount("bands.count", 1);
+    EXPECT_EQ(list.removed, (std::vector<const void*>{key}));
+    factory->SetOpenList(nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -241,6 +242,14 @@ TEST_F(PublicationTest, DescriptionsAndCountLimits)
     Find<Objects::IConstCaptureParam>("midi.input0.enabled")->GetInfo().GetValueToText()->ValueToText(1.0, &text);
     EXPECT_STREQ("On", text);
     delete[] text;
+    // Counts and pause switches keep the display of a real description; the MIDI numbers show whole.
+    for (const auto& [id, value, shown] : {std::tuple{"dsp.output_busses_count", 2.0, "2.00"},
+                                           std::tuple{"dsp.input0.paused", 1.0, "1.00"},
+                                           std::tuple{"midi.input0.channel", 3.0, "3"}}) {
+        Find<Objects::IConstCaptureParam>(id)->GetInfo().GetValueToText()->ValueToText(value, &text);
+        EXPECT_STREQ(shown, text) << id;
+        delete[] text;
+    }
 }
 
 TEST_F(PublicationTest, CountLimitsAndAudioDefinesFollowTheCurrentAndTheLargestConfiguration)

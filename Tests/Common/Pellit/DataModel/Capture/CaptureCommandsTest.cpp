@@ -92,7 +92,7 @@ struct Model
         for (Core::IDestroy* object : objects)
             delete object;
     }
-    void AddObjectToDestroy(Core::IDestroy* object) { objects.push_back(object); }
+    void AddOwnedObject(Core::IDestroy* object) { objects.push_back(object); }
     std::vector<Core::IDestroy*> objects;
 };
 

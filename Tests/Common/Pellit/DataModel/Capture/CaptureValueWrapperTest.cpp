@@ -244,6 +244,24 @@ TEST(CaptureValueWrapperTest, DisconnectedWrapperFallsBackOnItsDescriptionAndNev
     EXPECT_TRUE(wrapper.IsCaptured());
 }
 
+TEST(CaptureValueWrapperTest, PlainFunctionsOverTheOwnerServeAsAccessors)
+{
+    Owner owner;
+    // A getter that answers through another form and a setter that keeps the owner within its bounds.
+    TParam<int32_t> count(
+        &owner, +[](Owner& o) { return o.GetCount() * 2; },
+        +[](Owner& o, int32_t v) { o.SetCount(v > 10 ? 10 : v); }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    count.SetValue(1e300);
+    EXPECT_EQ(owner.count, 10);
+    EXPECT_EQ(count.GetValue(), 20.0);
+    Width height(
+        &owner, +[](Owner& o) { return o.GetSize(); }, +[](Owner& o, const C2DSize& v) { o.SetSize(v); },
+        &C2DSize::height, &C2DSize::height, nullptr, nullptr, nullptr, nullptr, nullptr);
+    height.SetValue(12.7);
+    EXPECT_EQ(owner.size, C2DSize(30, 12));
+    EXPECT_EQ(height.GetValue(), 12.0);
+}
+
 TEST(CaptureValueWrapperTest, TextWrapperHandsThePointersThroughUncopied)
 {
     Owner owner;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "../HostWindowFixture.h"
@@ -173,6 +174,30 @@ TEST_F(TooltipTest, LeavingALightToolHidesItsTipWhileTheHostKeepsTheMouse)
     EXPECT_TRUE(WindowFromPoint(POINT{r.left + 150, r.top + 80}) == adapter.GetHandle());
     EXPECT_FALSE(Shown(tip));
     tip.Destroy();
+}
+
+TEST_F(TooltipTest, AToolThatGoesFirstIsNeverTouchedAgainAndTheTipServesANewTool)
+{
+    CTooltip tip(0);
+    tip.SetText("First");
+    {
+        auto doomed = std::make_unique<GUI::CCustomWidget>(false);
+        doomed->SetSize(Core::C2DSize(50, 20));
+        ASSERT_TRUE(doomed->CreateInWidget(*host));
+        ASSERT_TRUE(tip.CreateInWidget(*doomed));
+        User::Testing::PumpUntilIdle();
+        // Destroying the tool destroys its child tip window; then the tool object itself goes.
+        doomed->Destroy();
+        EXPECT_EQ(tip.GetHandle(), nullptr);
+    }
+    User::Testing::PumpUntilIdle();
+    // The tip keeps working over another tool, and its own destruction reaches into no former tool.
+    tip.SetText("Second");
+    ASSERT_TRUE(tip.CreateInWidget(tool));
+    EXPECT_EQ(ToolText(tip.GetHandle(), tool.GetHandle()), "Second");
+    tip.SetDelay(100);
+    RestOnTool();
+    EXPECT_TRUE(Shown(tip));
 }
 
 } // namespace
