@@ -81,7 +81,10 @@ void CAudioPluginSkinGUI::PublishToSkin(AppEngine::ISkinModelExposure& reference
             model.AddConstParamWrapper("current_preset.modified", modified, &referenced, 1);
         }
     }
-    PublishObjects(connections, model, &referenced, nullptr, nullptr, &ownInputMIDIListener, &ownOutputMIDIListener,
+    // An edit of a plug-in object in the skin marks the preset changed and, at the end of its gesture,
+    // becomes an undo step, as an edit of the skin's own state does.
+    PublishObjects(connections, model, &referenced, &skinWidget.GetModelWatchListener(),
+                   &skinWidget.GetPersistentValueListener(), &ownInputMIDIListener, &ownOutputMIDIListener,
                    publishPolling);
     std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>> setup;
     MakeSetupActions(referenced, setup);
