@@ -254,9 +254,9 @@ INSTANTIATE_TEST_SUITE_P(Modules, FactorySkinsTest,
                                            CShown{ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId,
                                                   "Stereo", 7, 2},
                                            CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "MonoCompact",
-                                                  3, 1, "Compact/compact.xml"},
+                                                  3, 1, "compact.xml"},
                                            CShown{ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId,
-                                                  "StereoCompact", 7, 2, "Compact/compact.xml"}),
+                                                  "StereoCompact", 7, 2, "compact.xml"}),
                          [](const auto& info) {
                              return std::string(info.param.name) + std::to_string(info.param.bands);
                          });
