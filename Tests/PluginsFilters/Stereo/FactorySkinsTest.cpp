@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "Platform/User/WinUser.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
+#include "ProductEditor.h"
 #include "Support/PngImage.h"
 #include "Support/PropertyPage.h"
 #include "Support/ScopedRegistry.h"
@@ -104,26 +104,6 @@ protected:
     IPropertyPage* page = nullptr;
 };
 
-// The module of that file, loaded once for the run and never unloaded: the thread proxies of an editor keep
-// the records of posts whose queue went away in a set that lives as long as the module, so unloading a
-// module strands them. Null when the module does not load.
-DirectShowHost::CModule* KeptModule(const std::string& path)
-{
-    static auto* modules = new std::map<std::string, DirectShowHost::CModule*>;
-    auto& module = (*modules)[path];
-    if (module == nullptr) {
-        auto* loaded = new DirectShowHost::CModule;
-        std::string error;
-        if (!loaded->Load(path, &error)) {
-            ADD_FAILURE() << error;
-            delete loaded;
-            return nullptr;
-        }
-        module = loaded;
-    }
-    return module;
-}
-
 // The one visible child of the host that holds windows: the editor.
 HWND FindEditor(HWND host)
 {
@@ -146,7 +126,7 @@ void CFactorySkinsFixture::Open(const CShown& shown)
 {
     const std::filesystem::path path =
         shown.skin == nullptr ? std::filesystem::path(shown.module) : CopyWithSkin(shown.module, folder, shown.skin);
-    DirectShowHost::CModule* loaded = KeptModule(path.string());
+    DirectShowHost::CModule* loaded = ProductEditorTesting::KeptModule(path.string());
     ASSERT_NE(loaded, nullptr);
     DirectShowHost::CModule& module = *loaded;
     CLSID filterClass{};
@@ -254,9 +234,9 @@ INSTANTIATE_TEST_SUITE_P(Modules, FactorySkinsTest,
                                            CShown{ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId,
                                                   "Stereo", 7, 2},
                                            CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "MonoCompact",
-                                                  3, 1, "Compact/compact.xml"},
+                                                  3, 1, "compact.xml"},
                                            CShown{ZM_DX_STEREO_MODULE, &PluginsFilters::Stereo::GetFilterClassId,
-                                                  "StereoCompact", 7, 2, "Compact/compact.xml"}),
+                                                  "StereoCompact", 7, 2, "compact.xml"}),
                          [](const auto& info) {
                              return std::string(info.param.name) + std::to_string(info.param.bands);
                          });

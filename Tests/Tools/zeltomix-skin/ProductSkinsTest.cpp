@@ -35,7 +35,7 @@ std::filesystem::path DataFolder(const char* module)
 TEST(SkinToolModule, EveryFactorySkinOfEitherModuleLoadsInItsEditorWithAnEmptyLog)
 {
     for (const ModuleCase& m : kModules)
-        for (const char* skin : {"Skins/default.xml", "Skins/Compact/compact.xml"}) {
+        for (const char* skin : {"Skins/default.xml", "Skins/compact.xml"}) {
             SCOPED_TRACE(std::string(m.variant) + " " + skin);
             const std::string file = (DataFolder(m.module) / skin).string();
             ASSERT_TRUE(std::filesystem::is_regular_file(file));

@@ -315,6 +315,12 @@ public:
     void ApplyOpacity() { SetSkinOpacity(opacity); }
     // Notified on the widget's thread after a watched model value changed.
     Core::IEventProvider& GetModelWatchEvents() { return modelWatchEvents; }
+    // For objects published into the skin's model from outside: the model-watch listener (run on any
+    // thread when such an object's value changed; it relays the change to the model watch events) and the
+    // persistent-value listener (widget's thread: the value is part of the edited state, so the end of the
+    // gesture that changed it reports a state change and stores it in the history).
+    Core::ICommand& GetModelWatchListener() noexcept { return modelWatchListener; }
+    Core::ICommand& GetPersistentValueListener() noexcept { return persistentValueListener; }
     // Notified at the end of an edit gesture during which a persistent model value changed.
     Core::IEventProvider& GetStateChangedEvents() { return stateChangedEvents; }
     // GUI thread: the undo history (borrowed, null for none) that stores the state after each such

@@ -40,7 +40,22 @@ namespace Pellit::Audio::DSP {
 // Frame settings, always copied as one block.
 struct CAudioPluginFrameSettings
 {
-    static constexpr int32_t OptionsCount = 6;
+    // What each of the options switches, by its index.
+    enum Option : int32_t
+    {
+        // Passed through to the editor.
+        option1,
+        option2,
+        option3,
+        option4,
+        // The frame's input custom properties release their replaced values on the thread that runs the GUI
+        // refresh command, and only there.
+        refreshInputsOnGUICommand,
+        // The frame's pending state change (a MIDI program change) is applied by the GUI refresh command
+        // instead of the frame's own 50 ms timer.
+        stateChangesOnGUICommand,
+        OptionsCount
+    };
 
     // False: saving the plug-in state writes nothing and reports success.
     bool saveState = true;

@@ -317,7 +317,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginDescripti
     messageLoop.Start();
 
     if (HasInputObjects()) {
-        if (IsOptionSet(CustomPropertiesOnIdleThread))
+        if (IsOptionSet(CAudioPluginSettings::refreshInputsOnGUICommand))
             BindCustomPropertyCollectors(true);
         timerProvider->AddTimer(kPurgePeriodMs, &purgeTimer);
         hasPurgeTimer = true;
@@ -335,7 +335,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginDescripti
 
     timerProvider->AddTimer(kIdleTickPeriodMs, &idleTickTimer);
     hasIdleTickTimer = true;
-    if (!IsOptionSet(ProgramChangeOnIdle)) {
+    if (!IsOptionSet(CAudioPluginSettings::stateChangesOnGUICommand)) {
         timerProvider->AddTimer(kProgramChangePeriodMs, &programChangeTimer);
         hasProgramChangeTimer = true;
     }
@@ -393,8 +393,11 @@ void CAudioPluginInternalsBase::AttachHost(IHostInputParams* inputs, const IHost
     connections.sampleRate = &sampleRate;
     connections.maxBlockSize = &maxBlockSize;
     connections.settings = settings;
-    connections.idleCommand =
-        IsOptionSet(CustomPropertiesOnIdleThread) || IsOptionSet(ProgramChangeOnIdle) ? &idleCommand : nullptr;
+    // Handed out whenever state is saved, and whenever an option leaves work to it: without the command a
+    // program change waiting for it would never be applied.
+    const bool guiCommand = settings.saveState || IsOptionSet(CAudioPluginSettings::refreshInputsOnGUICommand) ||
+                            IsOptionSet(CAudioPluginSettings::stateChangesOnGUICommand);
+    connections.idleCommand = guiCommand ? &idleCommand : nullptr;
 
     model.SetConnections(&staticSettings.GetDataPath(), &connections);
     if (editor != nullptr)
@@ -446,11 +449,11 @@ void CAudioPluginInternalsBase::DetachHost()
         filter = nullptr;
     }
 
-    const bool bound = IsOptionSet(CustomPropertiesOnIdleThread);
-    settings.options[CustomPropertiesOnIdleThread] = false;
+    const bool bound = IsOptionSet(CAudioPluginSettings::refreshInputsOnGUICommand);
+    settings.options[CAudioPluginSettings::refreshInputsOnGUICommand] = false;
     BindCustomPropertyCollectors(false);
     PurgeInputValues();
-    settings.options[CustomPropertiesOnIdleThread] = bound;
+    settings.options[CAudioPluginSettings::refreshInputsOnGUICommand] = bound;
 
     hostInputs = nullptr;
     hostOutputs = nullptr;
@@ -966,15 +969,15 @@ void CAudioPluginInternalsBase::PurgeInputValues()
     CollectGarbageOf(inputStrings);
     CollectGarbageOf(inputCurves);
     CollectGarbageOf(inputSurfaces);
-    if (!IsOptionSet(CustomPropertiesOnIdleThread))
+    if (!IsOptionSet(CAudioPluginSettings::refreshInputsOnGUICommand))
         CollectGarbageOf(inputCustomProperties);
 }
 
 void CAudioPluginInternalsBase::OnHostIdle()
 {
-    if (IsOptionSet(CustomPropertiesOnIdleThread))
+    if (IsOptionSet(CAudioPluginSettings::refreshInputsOnGUICommand))
         BindCustomPropertyCollectors(true);
-    if (IsOptionSet(ProgramChangeOnIdle))
+    if (IsOptionSet(CAudioPluginSettings::stateChangesOnGUICommand))
         OnProgramChangeTimer();
 }
 

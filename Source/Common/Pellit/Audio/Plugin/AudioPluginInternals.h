@@ -39,19 +39,6 @@ namespace Pellit::Audio::Plugin {
 using CAudioPluginDescription = DSP::CAudioPluginCreationInfo;
 using CAudioPluginSettings = DSP::CAudioPluginFrameSettings;
 
-// The meaning of CAudioPluginSettings::options.
-enum EAudioPluginOption : int32_t
-{
-    EditorOwnedOption0 = 0,
-    EditorOwnedOption1 = 1,
-    EditorOwnedOption2 = 2,
-    EditorOwnedOption3 = 3,
-    // Input custom property values are released only on the thread that runs the idle command.
-    CustomPropertiesOnIdleThread = 4,
-    // Program changes wait for the idle command instead of the frame's timer.
-    ProgramChangeOnIdle = 5,
-};
-
 // What a hosted plug-in value needs to prepare its own processing (the hosting layer's set-up record).
 using CHostedProcessingConfig = DSP::CAudioInitSettings;
 
@@ -244,7 +231,7 @@ private:
     bool HasOutputObjects() const noexcept;
     // Adds (true) or removes (false) the listener on the notifier of every input object.
     void ListenToInputObjects(Core::INotify* listener, bool add);
-    bool IsOptionSet(EAudioPluginOption option) const noexcept { return settings.options[option]; }
+    bool IsOptionSet(CAudioPluginSettings::Option option) const noexcept { return settings.options[option]; }
 
     DSP::IFilter* filter;
     IPluginGUI* editor;

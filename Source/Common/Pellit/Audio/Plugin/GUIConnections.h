@@ -27,8 +27,9 @@ using IHostOutputParam = DataModel::TIConstCaptureObject<double, DataModel::Obje
 using IHostOutputParams = Containers::IConstVector<IHostOutputParam>;
 
 // The frame's fixed settings as the editor sees them: saveState, the undo history's depth
-// (undoHistoryDepth) and the six options (options[0] to options[3] passed through, then the two the frame
-// reads for its idle work).
+// (undoHistoryDepth) and the six options, indexed by PluginStaticSettings::Option (option1 to option4
+// passed through, then refreshInputsOnGUICommand and stateChangesOnGUICommand, which the frame reads for
+// the work of its GUI refresh command). Of these the editor reads only saveState.
 using PluginStaticSettings = DSP::CAudioPluginFrameSettings;
 
 // Everything the frame publishes to an editor. Every getter hands out an object the frame keeps (null when

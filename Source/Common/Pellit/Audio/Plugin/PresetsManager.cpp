@@ -1,10 +1,14 @@
 #include "Common/Pellit/Audio/Plugin/PresetsManager.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,21 +54,29 @@ int32_t ScanPresetsFolder(const char* folderPath, CPresetFolder& node, CXMLPrese
 {
     if (folderPath == nullptr || *folderPath == '\0' || !System::IsFolder(folderPath))
         return 0;
-    int32_t added = 0;
+    // Listed by name: the walker's order is the file system's, and program changes count presets and banks
+    // in this order, so it must not change from one installation to the next.
+    std::vector<std::pair<std::string, bool>> entries;
     System::CDirectoryWalker walker(folderPath);
-    for (walker.First(); !walker.IsDone(); walker.Next()) {
-        const char* name = walker.GetValue();
-        if (!walker.IsFolderEntry() || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+    for (walker.First(); !walker.IsDone(); walker.Next())
+        entries.emplace_back(walker.GetValue(), walker.IsFolderEntry());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(
+            a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+            [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+    });
+    int32_t added = 0;
+    for (const auto& [name, isFolder] : entries) {
+        if (!isFolder || name == "." || name == "..")
             continue;
-        CPresetFolder& sub = node.AddSubFolder(name);
+        CPresetFolder& sub = node.AddSubFolder(name.c_str());
         if (bankStarts != nullptr)
             bankStarts->push_back(firstIndex + added);
-        added += ScanPresetsFolder(ChildPath(folderPath, name).c_str(), sub, list, owner, firstIndex, nullptr);
+        added += ScanPresetsFolder(ChildPath(folderPath, name.c_str()).c_str(), sub, list, owner, firstIndex, nullptr);
     }
     bool firstFile = true;
-    for (walker.First(); !walker.IsDone(); walker.Next()) {
-        const char* name = walker.GetValue();
-        if (walker.IsFolderEntry() || !IsPresetFileName(name))
+    for (const auto& [name, isFolder] : entries) {
+        if (isFolder || !IsPresetFileName(name.c_str()))
             continue;
         if (bankStarts != nullptr && firstFile)
             bankStarts->push_back(firstIndex + added);
@@ -72,7 +84,7 @@ int32_t ScanPresetsFolder(const char* folderPath, CPresetFolder& node, CXMLPrese
         const int32_t position = list.GetCount();
         auto* entry = new CXMLPresetFile;
         entry->SetFrame(owner);
-        entry->SetFile(firstIndex + position, ChildPath(folderPath, name).c_str());
+        entry->SetFile(firstIndex + position, ChildPath(folderPath, name.c_str()).c_str());
         list.Add(entry);
         node.AddItem(position);
         ++added;

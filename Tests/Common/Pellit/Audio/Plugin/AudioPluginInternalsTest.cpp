@@ -196,8 +196,8 @@ struct FrameOptions
 {
     bool withObjects = true;
     bool withEditor = true;
-    bool customPropertiesOnIdle = false;
-    bool programChangeOnIdle = false;
+    bool refreshInputsOnGUICommand = false;
+    bool stateChangesOnGUICommand = false;
     bool saveState = true;
     // Custom property slots for hosted values, writing to this log.
     ZMTest::HostedValueLog* hosted = nullptr;
@@ -214,8 +214,10 @@ protected:
         if (options.withEditor)
             editor = new CEditorDouble(&editorsDestroyed);
         description.editor = editor;
-        description.frameSettings.options[CustomPropertiesOnIdleThread] = options.customPropertiesOnIdle;
-        description.frameSettings.options[ProgramChangeOnIdle] = options.programChangeOnIdle;
+        description.frameSettings.options[CAudioPluginSettings::refreshInputsOnGUICommand] =
+            options.refreshInputsOnGUICommand;
+        description.frameSettings.options[CAudioPluginSettings::stateChangesOnGUICommand] =
+            options.stateChangesOnGUICommand;
         description.frameSettings.saveState = options.saveState;
         frame = std::make_unique<CAudioPluginInternalsBase>(description, config, &timers);
     }
@@ -347,7 +349,7 @@ TEST_F(AudioPluginInternalsTest, AttachPublishesToTheEditorAndDetachWithdrawsOnc
     EXPECT_EQ(editor->seen.outputParams, &hostOutputs);
     EXPECT_EQ(editor->seen.state, frame.get());
     EXPECT_EQ(editor->seen.idleCommand, &frame->GetIdleCommand());
-    EXPECT_TRUE(editor->seen.settings.options[CustomPropertiesOnIdleThread]);
+    EXPECT_TRUE(editor->seen.settings.options[CAudioPluginSettings::refreshInputsOnGUICommand]);
 
     // The host hears input object changes, and so does the frame's state.
     CCountingNotify stateListener;
@@ -374,11 +376,31 @@ TEST_F(AudioPluginInternalsTest, AttachPublishesToTheEditorAndDetachWithdrawsOnc
     EXPECT_EQ(editorsDestroyed, 1);
 }
 
-TEST_F(AudioPluginInternalsTest, WithoutIdleOptionsNoIdleCommandIsPublished)
+TEST_F(AudioPluginInternalsTest, TheGUIRefreshCommandIsHandedOutWhenStateIsSavedOrAnOptionNeedsIt)
 {
-    Build();
-    Attach();
-    EXPECT_EQ(editor->seen.idleCommand, nullptr);
+    struct Case
+    {
+        bool saveState;
+        bool refreshInputs;
+        bool stateChanges;
+        bool handedOut;
+    };
+    const Case cases[] = {
+        {false, false, false, false}, {true, false, false, true}, {false, true, false, true},
+        {false, false, true, true},   {true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.saveState << c.refreshInputs << c.stateChanges);
+        FrameOptions options;
+        options.saveState = c.saveState;
+        options.refreshInputsOnGUICommand = c.refreshInputs;
+        options.stateChangesOnGUICommand = c.stateChanges;
+        editor = nullptr;
+        Build(options);
+        Attach();
+        EXPECT_EQ(editor->seen.idleCommand, c.handedOut ? &frame->GetIdleCommand() : nullptr);
+        frame.reset();
+    }
 }
 
 TEST_F(AudioPluginInternalsTest, ConfigurationSizesFromTheHostBufferAndPushesEveryInputOnce)

@@ -69,32 +69,40 @@ std::vector<std::string> Names(IPresets& presets)
 
 } // namespace
 
-TEST_F(PresetsManagerTest, ScanPutsSubFoldersFirstAndFormsUserBanks)
+TEST_F(PresetsManagerTest, ScanPutsSubFoldersFirstByNameAndFormsUserBanks)
 {
     WriteText(factory / "F1.preset", PresetXml(1));
-    WriteText(user / "A" / "a1.preset", PresetXml(2));
-    WriteText(user / "A" / "a2.preset", PresetXml(2));
     WriteText(user / "B" / "b1.preset", PresetXml(2));
+    WriteText(user / "A" / "a2.preset", PresetXml(2));
+    WriteText(user / "A" / "a1.preset", PresetXml(2));
     WriteText(user / "loose.preset", PresetXml(3));
     WriteText(user / "notes.txt", "x");
     WriteText(user / "upper.PRESET", PresetXml(3));
     auto manager = Make();
 
     EXPECT_EQ(Names(manager->GetFactoryPresets()), std::vector<std::string>{"F1"});
-    const std::vector<std::string> names = Names(manager->GetUserPresets());
-    ASSERT_EQ(names.size(), 4u);
-    EXPECT_EQ(names[3], "loose");
-    // Sub-folders in the walker's order: either A or B may come first.
-    const bool aFirst = names[0] == "a1" || names[0] == "a2";
+    EXPECT_EQ(Names(manager->GetUserPresets()), (std::vector<std::string>{"a1", "a2", "b1", "loose"}));
     const IPresetFolder& folder = manager->GetUserFolder();
     EXPECT_STREQ(folder.GetName(), "User Presets");
     ASSERT_EQ(folder.GetSubFoldersCount(), 2);
-    EXPECT_STREQ(folder.GetSubFolder(0).GetName(), aFirst ? "A" : "B");
+    EXPECT_STREQ(folder.GetSubFolder(0).GetName(), "A");
+    EXPECT_STREQ(folder.GetSubFolder(1).GetName(), "B");
     ASSERT_EQ(folder.GetItemsCount(), 1);
     EXPECT_EQ(folder.GetItem(0), 3);
     // Global indices follow the one factory preset.
-    EXPECT_EQ(manager->GetUserBankStarts(), (aFirst ? std::vector<int32_t>{1, 3, 4} : std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(manager->GetUserBankStarts(), (std::vector<int32_t>{1, 3, 4}));
     EXPECT_EQ(dynamic_cast<CXMLPresetFile*>(manager->GetUserPresets().GetItem(3))->GetIndex(), 4);
+}
+
+// Program changes count presets in the listed order: it is the names' order, whatever order the files were
+// made in, letter case aside.
+TEST_F(PresetsManagerTest, PresetsAreListedByNameWhateverTheFileSystemsOrder)
+{
+    for (const char* name : {"Vocal", "bass", "Air", "Default", "Three", "Low"})
+        WriteText(factory / (std::string(name) + ".preset"), PresetXml(1));
+    auto manager = Make();
+    EXPECT_EQ(Names(manager->GetFactoryPresets()),
+              (std::vector<std::string>{"Air", "bass", "Default", "Low", "Three", "Vocal"}));
 }
 
 TEST_F(PresetsManagerTest, DefaultIsTopLevelUserBeforeFactory)
