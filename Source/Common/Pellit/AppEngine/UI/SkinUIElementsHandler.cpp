@@ -5,6 +5,7 @@
 #include "Common/Pellit/AppEngine/Model/ModelState.h"
 #include "Common/Pellit/AppEngine/UI/CustomActions.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/AppEngine/UI/UIHelpers.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/DataModel/Objects/EnumToText.h"
@@ -499,6 +500,7 @@ void CSkinUIElementsHandler::PushInheritedStyle(const IConstNamedAttributes& att
     auto font = std::make_unique<Graphics::CSharedFont>(GetCurrentFont());
     if (resetFont)
         font->Assign(Graphics::GetDefaultFontDescription());
+    ReadFontAttributes(*font, attributes);
     fonts.push_back(std::move(font));
     textColors.push_back(AppEngine::GetColor(attributes, "text_color", GetCurrentTextColor()));
 }

@@ -73,6 +73,22 @@ TEST_F(TextImageElementsTest, TextTakesItsSetSidesAndTheMeasuredRest)
               10 + 2 * lineHeight);
 }
 
+TEST_F(TextImageElementsTest, TextMeasuresInTheFontItsOwnAndItsGroupsAttributesGive)
+{
+    // The line height in pixels of a text of the default font, of its own font_size and of its group's.
+    const int plain = BoxDistance("COLUMN", R"(<TEXT value="aaa"/>)") - 10;
+    const int own = BoxDistance("COLUMN", R"(<TEXT value="aaa" font_size="40"/>)") - 10;
+    const int inherited = BoxDistance("COLUMN", R"(<COLUMN font_size="40"><TEXT value="aaa"/></COLUMN>)") - 10;
+    const int relative = BoxDistance("COLUMN", R"(<COLUMN font_size="40"><TEXT value="aaa" font_size="50%"/></COLUMN>)") - 10;
+    EXPECT_LT(plain, 30);
+    EXPECT_GE(own, 40);
+    EXPECT_EQ(inherited, own);
+    EXPECT_LT(relative, own);
+    EXPECT_GE(relative, 20);
+    // A group's font stays with its content.
+    EXPECT_EQ(BoxDistance("COLUMN", R"(<COLUMN font_size="40"/><TEXT value="aaa"/>)") - 10, plain);
+}
+
 TEST_F(TextImageElementsTest, TextShowsItsValueOrItsStringInTheTextColour)
 {
     const std::string model = R"(<MODEL><STRING id="s" default="Hello"/></MODEL>)";

@@ -22,7 +22,7 @@ std::string SharedSkin(const char* background)
 {
     return std::string(R"(<SKIN width="80" height="40" background_color=")") + background +
            R"("><LOAD_FONT file="face.ttf"/><IMAGE image="pic.png" cursor="one.cur" mouse_sensitive="true"/>)"
-           R"(<TEXT value="Ag" font_face="DejaVu Math TeX Gyre"/></SKIN>)";
+           R"(<TEXT value="Ag" font_face="DejaVu Math TeX Gyre" font_size="8"/></SKIN>)";
 }
 
 class TwoSkinsTest : public SkinUIFixture
