@@ -38,6 +38,8 @@ constexpr POINT Band1Slot{55, 387};
 constexpr POINT Band2Slot{171, 387};
 constexpr RECT Band1SlotName{31, 380, 99, 394};
 constexpr RECT Band2SlotName{147, 380, 215, 394};
+// The header's VST button.
+constexpr POINT VSTButton{715, 28};
 
 // The generic editor's rows in its client area: the first row's centre line, the rows' pitch and the
 // slider's track from its left end to its right end.
@@ -45,6 +47,8 @@ constexpr int FirstRowY = 71;
 constexpr int RowPitch = 28;
 constexpr int TrackLeft = 178;
 constexpr int TrackRight = 378;
+// The next page button at the right end of the generic editor's header.
+constexpr POINT NextPageButton{465, 30};
 
 struct CHostedModule
 {
@@ -381,6 +385,61 @@ TEST_F(ProductSkinHostingTest, ASlotWhoseModuleIsGoneShowsItMissingAndKeepsItsRe
         EXPECT_NE(boxes[0].text.find(installedPath.substr(0, installedPath.size() - 3)), std::string::npos)
             << boxes[0].text;
         User::Testing::ResetDialogs();
+    }
+}
+
+// A plug-in with more parameters than one page holds (Debian's room reverb, 17): the generic editor's next
+// page button shows the rest, and past the last page the first again.
+TEST_F(ProductSkinHostingTest, TheGenericEditorStepsThroughPagesOfParameters)
+{
+    const CHostedModule& m = Modules[0];
+    CEditor editor(Loaded(m), m.classId, m.channels, 0, 0);
+    LoadThroughMenu(editor, Band1Slot, "Load VST...", "/usr/lib/lxvst/DragonflyRoomReverb-vst.so");
+    HWND window = SlotEditorWindow();
+    ASSERT_NE(window, nullptr) << "no editor window";
+    ExpectPicture(window, "GenericEditor-RoomReverb-1.png");
+    for (const char* page : {"GenericEditor-RoomReverb-2.png", "GenericEditor-RoomReverb-1.png"}) {
+        POINT next = NextPageButton;
+        ClientToScreen(window, &next);
+        User::Testing::Click(User::Testing::Button::Left, next.x, next.y);
+        CEditor::Settle();
+        ExpectPicture(window, page);
+    }
+    EXPECT_EQ(Messages(), "");
+}
+
+// The header's VST button chooses the VST plug-ins folder in a folder dialog, for every instance: "Load
+// VST..." starts there, and a plug-in loaded from it is stored relative to it.
+TEST_F(ProductSkinHostingTest, TheVSTButtonChoosesTheFolderLoadVSTStartsIn)
+{
+    const fs::path plugins = folder / "plugins";
+    fs::create_directories(plugins);
+    fs::copy_file(ThreeBandEQ, plugins / "3BandEQ-vst.so");
+    const auto choose = [](const CEditor& editor, const std::string& chosen) {
+        Controls::Testing::SetFolderDialogScript(
+            [&](const Controls::Testing::FolderDialogCall&) -> std::optional<std::string> { return chosen; });
+        editor.Click(VSTButton);
+        CEditor::Settle();
+        Controls::Testing::SetFolderDialogScript(nullptr);
+    };
+    for (const CHostedModule& m : Modules) {
+        SCOPED_TRACE(m.name);
+        {
+            CEditor editor(Loaded(m), m.classId, m.channels, 0, 0);
+            choose(editor, plugins.string());
+            EXPECT_EQ(Controls::Testing::FolderDialogCalls().size(), 1u);
+        }
+        {
+            // Another editor, later: the folder stays chosen.
+            CEditor editor(Loaded(m), m.classId, m.channels, 0, 0);
+            EXPECT_EQ(LoadThroughMenu(editor, Band1Slot, "Load VST...", (plugins / "3BandEQ-vst.so").string()),
+                      plugins.string());
+            const std::string record = SlotRecord(Saved(editor.filter), 0);
+            EXPECT_NE(record.find("path=\"3BandEQ-vst\""), std::string::npos) << record;
+            choose(editor, "/usr/lib/vst");
+        }
+        Controls::Testing::ResetCommonDialogs();
+        EXPECT_EQ(Messages(), "");
     }
 }
 
