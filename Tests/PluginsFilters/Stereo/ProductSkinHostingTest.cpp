@@ -315,6 +315,9 @@ TEST_F(ProductSkinHostingTest, ADebianPluginLoadedFromTheSlotMenuWorksThroughThe
         std::vector<std::string> seen;
         std::atomic<bool> closed{false};
         ZMTest::CModalProbe probe([&] {
+            // Posts that came before the close was handled find the window still there.
+            if (closed.load())
+                return;
             for (HWND shown : User::Testing::TopLevelWindows()) {
                 char text[200] = {};
                 GetWindowTextA(shown, text, sizeof text);
