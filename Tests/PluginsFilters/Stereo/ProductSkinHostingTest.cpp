@@ -131,14 +131,14 @@ protected:
     static DirectShowHost::CModule& Loaded(const CHostedModule& m)
     {
         // Loaded once for the run: an editor's thread proxies outlive their queues in the module's statics.
-        static std::vector<std::pair<std::string, DirectShowHost::CModule*>> modules;
-        for (auto& [path, module] : modules)
+        static auto* const modules = new std::vector<std::pair<std::string, DirectShowHost::CModule*>>;
+        for (auto& [path, module] : *modules)
             if (path == m.path)
                 return *module;
         auto* module = new DirectShowHost::CModule;
         std::string error;
         EXPECT_TRUE(module->Load(m.path, &error)) << error;
-        modules.emplace_back(m.path, module);
+        modules->emplace_back(m.path, module);
         return *module;
     }
 
