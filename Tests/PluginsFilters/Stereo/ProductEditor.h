@@ -158,7 +158,6 @@ inline std::string Messages()
     return text;
 }
 
-
 // Runs a check from inside a modal loop: a message posted before the loop starts comes to this window.
 class CModalProbe
 {

@@ -37,8 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using User::Testing::Button;
 using ZMTest::CEditor;
-using ZMTest::Differs;
 using ZMTest::CModalProbe;
+using ZMTest::Differs;
 using ZMTest::Messages;
 
 // Where the factory skins show what the tests use, in the page's client coordinates (a skin that moves
