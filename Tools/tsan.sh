@@ -36,7 +36,9 @@ suites=(
     "Tests/Common/Pellit/Audio/PluginGUI/ZMPluginGUITests *Thread*:*StateLoad*"
     "Tests/Common/PellitExt/DXPlugin/ZMDXPluginTests *Thread*:*Swaps*"
     "Tests/PluginsFilters/Stereo/ZMPluginsFiltersStereoTests *AnotherThread*"
-    "Tests/Common/Pellit/Audio/VST3Host/ZMVST3HostTests VST3Processor.*"
+    "Tests/Common/Pellit/Audio/VSTHost/ZMVSTHostTests *AnotherThread*"
+    "Tests/Common/Pellit/Audio/VST3Host/ZMVST3HostTests VST3Processor.*:*AnotherThread*"
+    "Tests/Common/Pellit/Audio/PluginHost/UI/ZMPluginHostUITests ParameterListener.*:*AudioThread*"
 )
 
 targets=()

@@ -19,6 +19,7 @@ function(zm_module_data module variant)
     add_custom_command(
         OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} -E rm -rf "${data}/Skins" "${data}/About" "${data}/Legal" "${data}/Model"
+                "${data}/GenericEditor"
         COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Data/Common "${data}"
         COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Data/${variant} "${data}"
         COMMAND zeltomix-art ${ZM_DEJAVU_DIR} "${data}/Skins/Images"

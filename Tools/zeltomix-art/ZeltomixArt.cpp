@@ -335,7 +335,7 @@ void Actions(CArt& art)
                          {"act_about", 22, "?"},           {"act_close", 70, "CLOSE"},
                          {"act_slot", 68, ""},             {"act_cslot_1", 17, "1"},
                          {"act_cslot_2", 17, "2"},        {"act_cslot_3", 17, "3"},
-                         {"act_cslot_4", 17, "4"}};
+                         {"act_cslot_4", 17, "4"},         {"act_plugins", 40, "VST"}};
     const char* const states[3] = {"", "_hover", "_pushed"};
     for (const C& a : actions)
         for (int s = 0; s < 3; ++s) {
@@ -376,6 +376,44 @@ void Knobs(CArt& art, int size, bool bipolar, const std::string& name)
     art.Save(Stack(strip), name + ".png");
 }
 
+// The generic editor of hosted plug-ins (GenericEditor/generic_editor.xml): its header, the rows of the
+// parameter list in two shades, the value slider's track with its lit part, and the slider's cap.
+void GenericEditor(CArt& art)
+{
+    constexpr int Width = 484;
+    {
+        CCanvas c = PanelImage(Width, 44);
+        c.RoundRect(5, 9, 3, 26, 1.5f, Accent);
+        art.Save(c, "generic_header.png");
+    }
+    for (int shade = 0; shade < 2; ++shade) {
+        CCanvas c(Width, 26);
+        c.RoundRect(0, 0, Width, 26, 4, shade == 0 ? Hex("#181B20") : Hex("#1D2026"));
+        art.Save(c, "generic_row_" + std::to_string(shade) + ".png");
+    }
+    constexpr int Track = 200, Height = 16;
+    CCanvas track(Track, Height), lit(Track, Height);
+    track.RoundRect(0, 5, Track, 6, 3, Well);
+    track.RoundRectOutline(0, 5, Track, 6, 3, 1, Edge);
+    lit.RoundRect(0, 5, Track, 6, 3, Mix(Accent, Well, 0.35f));
+    lit.RoundRect(1, 6, Track - 2, 4, 2, Accent);
+    // Quarter marks under the track, the middle one brighter.
+    for (int i = 0; i <= 4; ++i) {
+        const float x = std::round(1 + (Track - 3) * i / 4.0f) + 0.5f;
+        track.Line(x, 12.5f, x, 15.5f, 1, i == 2 ? Dim : Hex("#3A414A"));
+        lit.Line(x, 12.5f, x, 15.5f, 1, i == 2 ? Dim : Hex("#3A414A"));
+    }
+    art.Save(track, "generic_track.png");
+    art.Save(lit, "generic_track_lit.png");
+    for (int hover = 0; hover < 2; ++hover) {
+        CCanvas c(10, Height);
+        c.RoundRect(0, 0, 10, Height, 3, Hex("#0A0B0D", 0.8f));
+        c.RoundRectGradient(1, 1, 8, Height - 2, 2.5f, hover ? Hex("#8C949E") : Hex("#727A84"), Hex("#3C4249"));
+        c.Line(5, 3, 5, Height - 3, 2, hover ? Hex("#FFFFFF") : Hex("#E8ECEF"));
+        art.Save(c, std::string("generic_thumb") + (hover ? "_hover" : "") + ".png");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -401,5 +439,13 @@ int main(int argc, char** argv)
     Knobs(art, 34, true, "knob_bipolar");
     Knobs(art, 34, false, "knob");
     Knobs(art, 26, true, "knob_small_bipolar");
+    Knobs(art, 26, false, "knob_small");
+    {
+        // The veil over a macro knob that nothing is mapped onto.
+        CCanvas c(26, 26);
+        c.Disc(13, 13, 13, WithAlpha(Back, 0.6f));
+        art.Save(c, "knob_small_dim.png");
+    }
+    GenericEditor(art);
     return art.failures == 0 ? 0 : 1;
 }

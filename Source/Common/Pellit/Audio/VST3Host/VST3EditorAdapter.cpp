@@ -39,14 +39,15 @@ bool CVST3EditorAdapter::Open(HWND window)
 {
     if (!view || !window || view->isPlatformTypeSupported(kPlatformTypeHWND) != kResultOk)
         return false;
+    guiThread.store(std::this_thread::get_id());
     parent = window;
     ViewRect rect{};
     if (view->getSize(&rect) == kResultOk)
-        StoreSize(rect);
+        StoreSize(SizeOf(rect));
     const bool attached = view->attached(window, kPlatformTypeHWND) == kResultOk;
     rect = ViewRect{};
     if (view->getSize(&rect) == kResultOk)
-        StoreSize(rect);
+        StoreSize(SizeOf(rect));
     return attached;
 }
 
@@ -63,8 +64,31 @@ tresult CVST3EditorAdapter::resizeView(IPlugView* from, ViewRect* newSize)
 {
     if (!from || from != view || !newSize)
         return kInvalidArgument;
-    StoreSize(*newSize);
+    const Core::C2DSize wanted = SizeOf(*newSize);
+    if (!OnGUIThread()) {
+        // The extents fit in 31 bits: SizeOf keeps them within INT32_MAX.
+        waitingSize.store(SizeWaiting | (static_cast<uint64_t>(wanted.width) << 32) |
+                          static_cast<uint32_t>(wanted.height));
+        return kResultOk;
+    }
+    // A size asked for on the GUI thread is newer than one waiting.
+    waitingSize.store(0);
+    StoreSize(wanted);
     return kResultOk;
+}
+
+void CVST3EditorAdapter::Idle()
+{
+    if (const uint64_t waiting = waitingSize.exchange(0); waiting & SizeWaiting)
+        StoreSize(Core::C2DSize(static_cast<int32_t>((waiting >> 32) & 0x7FFFFFFF),
+                                static_cast<int32_t>(waiting & 0x7FFFFFFF)));
+}
+
+bool CVST3EditorAdapter::OnGUIThread() const noexcept
+{
+    // Before the first opening nothing shows the size.
+    const std::thread::id gui = guiThread.load();
+    return gui == std::thread::id() || gui == std::this_thread::get_id();
 }
 
 void CVST3EditorAdapter::Shutdown()
@@ -77,13 +101,13 @@ void CVST3EditorAdapter::Shutdown()
     }
 }
 
-void CVST3EditorAdapter::StoreSize(const ViewRect& rect)
+Core::C2DSize CVST3EditorAdapter::SizeOf(const ViewRect& rect)
 {
     // Any rectangle a view gives has a size: none for one upside down, the largest for one too wide.
     auto extent = [](int32 from, int32 to) {
         return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, 0, INT32_MAX));
     };
-    StoreSize(Core::C2DSize(extent(rect.left, rect.right), extent(rect.top, rect.bottom)));
+    return Core::C2DSize(extent(rect.left, rect.right), extent(rect.top, rect.bottom));
 }
 
 void CVST3EditorAdapter::StoreSize(const Core::C2DSize& wanted)

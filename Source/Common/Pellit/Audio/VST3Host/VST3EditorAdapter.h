@@ -8,13 +8,18 @@
 #include "Platform/VST3/VST3Interface.h"
 #include "Platform/Win32/WinTypes.h"
 
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
 namespace Pellit::Audio::VST3Host {
 
 // A VST3 editor view as the framework's plug-in editor, and the view's frame: the view's size requests
 // become the editor's size, which the editor window follows. The view is attached with the platform
 // type "HWND", the kind of window this platform's window system makes. Reference counted (the plug-in
-// adapter holds one reference); GUI thread (the thread that owns the parent window), the view's calls
-// into the frame included.
+// adapter holds one reference); GUI thread (the thread that opened it last, which owns the parent
+// window). A view may ask for a size from any thread (its own included): a request off the GUI thread
+// waits for the GUI thread's next idle call, so the window is only ever resized on its own thread.
 class CVST3EditorAdapter final : public VST3FUnknown,
                                  public Steinberg::IPlugFrame,
                                  public virtual Graphics::IConst2DSize,
@@ -34,15 +39,17 @@ public:
     bool Open(HWND parent) override;
     // GUI thread: removes an attached view; the size becomes 0 x 0 in any case.
     void Close() override;
-    // The view runs on the window system's own messages.
-    void Idle() override {}
+    // GUI thread (the editor window's timer): a size the view asked for on another thread. The view
+    // itself runs on the window system's own messages.
+    void Idle() override;
 
     // GUI thread.
     Core::C2DSize GetSize() const override { return size; }
     // GUI thread: notified after the size changed.
     Core::IEventProvider& GetSizeEvents() override { return sizeEvents; }
 
-    // GUI thread (the view): kInvalidArgument for another view or a null rectangle.
+    // Any thread (the view): kInvalidArgument for another view or a null rectangle. On the GUI thread
+    // the size is stored at once; on another it waits for the next Idle (a later request replaces it).
     Steinberg::tresult resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
     // Loading thread, before the plug-in adapter terminates the plug-in and unloads its module: closes,
@@ -56,9 +63,15 @@ public:
 private:
     ~CVST3EditorAdapter() override;
 
-    void StoreSize(const Steinberg::ViewRect& rect);
+    static Core::C2DSize SizeOf(const Steinberg::ViewRect& rect);
     void StoreSize(const Core::C2DSize& wanted);
+    bool OnGUIThread() const noexcept;
 
+    // Set when a size waits for the GUI thread, with the width in bits 32 to 62 and the height below.
+    static constexpr uint64_t SizeWaiting = uint64_t{1} << 63;
+
+    std::atomic<uint64_t> waitingSize{0};
+    std::atomic<std::thread::id> guiThread{};
     Steinberg::IPlugView* view;
     Core::CEventProvider sizeEvents;
     Core::C2DSize size{0, 0};

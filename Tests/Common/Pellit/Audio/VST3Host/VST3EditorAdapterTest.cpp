@@ -13,7 +13,10 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -202,6 +205,49 @@ TEST(VST3EditorAdapter, ResizeViewStoresTheSizeOfItsOwnViewOnly)
     }
     // The window that follows the size sizes itself; the view is not told.
     EXPECT_EQ(t.view.onSizes, 0);
+}
+
+// A view asking for a size from a thread of its own: the size and its event come on the GUI thread's
+// next idle call, only the last of several requests counts, and a request on the GUI thread meanwhile
+// replaces the waiting one.
+TEST(VST3EditorAdapter, ASizeAskedForOnAnotherThreadIsAppliedOnTheGUIThread)
+{
+    struct CThreadsNotified : Core::INotify
+    {
+        void Notify() override
+        {
+            const std::lock_guard hold(mutex);
+            threads.push_back(std::this_thread::get_id());
+        }
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+    };
+    CAdapterUnderTest t;
+    ASSERT_TRUE(t.adapter->Open(SomeParent));
+    CThreadsNotified notified;
+    t.adapter->GetSizeEvents().AddNotify(&notified);
+    ViewRect first{0, 0, 640, 480};
+    ViewRect last{0, 0, 800, 600};
+    std::thread view([&] {
+        EXPECT_EQ(t.adapter->resizeView(&t.view, &first), kResultOk);
+        EXPECT_EQ(t.adapter->resizeView(&t.view, &last), kResultOk);
+    });
+    view.join();
+    EXPECT_EQ(t.adapter->GetSize(), Core::C2DSize(400, 300));
+    EXPECT_TRUE(notified.threads.empty());
+    t.adapter->Idle();
+    EXPECT_EQ(t.adapter->GetSize(), Core::C2DSize(800, 600));
+    EXPECT_EQ(notified.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    t.adapter->Idle();
+    EXPECT_EQ(notified.threads.size(), 1u);
+
+    std::thread late([&] { EXPECT_EQ(t.adapter->resizeView(&t.view, &first), kResultOk); });
+    late.join();
+    ViewRect own{0, 0, 500, 400};
+    EXPECT_EQ(t.adapter->resizeView(&t.view, &own), kResultOk);
+    t.adapter->Idle();
+    EXPECT_EQ(t.adapter->GetSize(), Core::C2DSize(500, 400));
+    t.adapter->GetSizeEvents().RemoveNotify(&notified);
 }
 
 TEST(VST3EditorAdapter, ClosingANeverOpenedEditorOnlyResetsTheSize)

@@ -282,6 +282,7 @@ void CLoadAudioPluginAction::ReleasePlugin()
     ClearParamMapping();
     genericEditor.reset();
     genericGUI.reset();
+    ownEditorRefused = false;
     ListenToHostedParams(false);
     if (plugin != nullptr) {
         plugin->Release();

@@ -276,7 +276,11 @@ public:
     void ShowEditorOrReportMissing(bool show, bool writeBack);
     void ToggleEditor();
     void CenterEditor();
+    // Opens the plug-in's own editor, or the generic one when the plug-in has none or its own editor
+    // cannot open in this window system.
     void OpenEditor(HWND owner);
+    // The own editor unless it refused to open here, else the generic editor (made on first need; null
+    // without "generic_editor_skin_path").
     Plugin::IPluginEditor* GetPluginEditor(Plugin::IAudioPlugin& plugin);
     void ApplyEditorPosition();
     bool HasStoredEditorPosition() const;
@@ -391,6 +395,8 @@ private:
     std::unique_ptr<CPluginEditorWindow> editorWindow;
     std::unique_ptr<Plugin::CAudioPluginSkinGUI> genericGUI;
     std::unique_ptr<Plugin::CPluginEditor> genericEditor;
+    // The plug-in's own editor refused to open here: the generic editor serves it until it is released.
+    bool ownEditorRefused = false;
     // Owned; deleted on the model's thread after their Disconnect.
     std::vector<CMappedParameter*> mappedParameters;
     std::vector<CParamLearner*> learners;

@@ -101,7 +101,15 @@ void CLoadAudioPluginAction::OpenEditor(HWND owner)
     // The window is created hidden and placed before it shows; placing it is not the user's move.
     editorWindow->SetVisible(false);
     editorWindow->GetMoveEvents().RemoveNotify(&editorMovedHandler);
-    editorWindow->SetEditor(GetPluginEditor(*loaded), &loaded->GetProductInfo(), owner);
+    Plugin::IPluginEditor* editor = GetPluginEditor(*loaded);
+    if (!editorWindow->SetEditor(editor, &loaded->GetProductInfo(), owner) && editor != nullptr &&
+        editor == loaded->GetEditor()) {
+        // The plug-in's own editor cannot open in this window system (a Linux build wants an X11 window):
+        // the generic editor stands in for it while the plug-in stays.
+        ownEditorRefused = true;
+        if (Plugin::IPluginEditor* generic = GetPluginEditor(*loaded))
+            editorWindow->SetEditor(generic, &loaded->GetProductInfo(), owner);
+    }
     editorWindow->GetMoveEvents().AddNotify(editorMovedHandler);
     ApplyEditorPosition();
     const std::string custom = CustomName(customNameString);
@@ -113,7 +121,8 @@ void CLoadAudioPluginAction::OpenEditor(HWND owner)
 
 Plugin::IPluginEditor* CLoadAudioPluginAction::GetPluginEditor(Plugin::IAudioPlugin& loaded)
 {
-    if (Plugin::IPluginEditor* own = loaded.GetEditor())
+    Plugin::IPluginEditor* own = loaded.GetEditor();
+    if (own != nullptr && !ownEditorRefused)
         return own;
     if (attributes.genericEditorSkinPath.c_str()[0] == '\0')
         return nullptr;

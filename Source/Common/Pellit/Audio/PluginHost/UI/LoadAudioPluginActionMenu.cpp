@@ -81,14 +81,16 @@ const CMIDIRoutingTable* RoutingTableOf(DataModel::Objects::ICaptureCustomProper
     return static_cast<const CMIDIRoutingTable*>(property->GetValue().GetObject(CMIDIRoutingTable::ClassId));
 }
 
-// Edits a copy of the routing table and writes it back, inside a gesture, when the edit changed it.
+// Edits a copy of the routing table and writes it back, inside a gesture, when the edit changed it. A
+// property that holds no table yet (a skin's new property is empty) starts from an empty one, as the
+// mapping table does.
 template <class F>
 void EditRouting(DataModel::Objects::ICaptureCustomProperty* property, int32_t slot, F edit)
 {
-    const CMIDIRoutingTable* table = RoutingTableOf(property);
-    if (table == nullptr || slot == -1)
+    if (property == nullptr || slot == -1)
         return;
-    CMIDIRoutingTable copy(*table);
+    const CMIDIRoutingTable* table = RoutingTableOf(property);
+    CMIDIRoutingTable copy = table != nullptr ? CMIDIRoutingTable(*table) : CMIDIRoutingTable();
     if (!edit(copy))
         return;
     property->Capture();

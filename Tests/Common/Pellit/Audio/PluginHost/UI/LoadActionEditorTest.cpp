@@ -298,16 +298,21 @@ TEST_F(LoadActionEditorTest, AHiddenSkinKeepsTheEditorHiddenUntilItIsAliveAgain)
     EXPECT_EQ(Position(), Core::C2DPoint(200, 150));
 }
 
-// Without an editor of its own a plug-in gets the generic editor only when the skin names one.
+// Without an editor of its own, or with one that cannot open in this window system, a plug-in gets the
+// generic editor only when the skin names one.
 TEST_F(LoadActionEditorTest, APluginWithoutEditorGetsNoWindowWithoutAGenericSkin)
 {
     ASSERT_TRUE(LoadEditorSlot());
-    auto value = VSTValue("ZMTestGain");
-    slot->SetValue(*value);
-    ASSERT_NE(action->GetLoadedPlugin(), nullptr);
-    EXPECT_EQ(action->GetPluginEditor(*action->GetLoadedPlugin()), nullptr);
-    SetValue("show", 1);
-    EXPECT_FALSE(IsOpen());
+    for (const char* module : {"ZMTestGain", "ZMTestX11Editor"}) {
+        SCOPED_TRACE(module);
+        auto value = VSTValue(module);
+        slot->SetValue(*value);
+        ASSERT_NE(action->GetLoadedPlugin(), nullptr);
+        SetValue("show", 1);
+        EXPECT_FALSE(IsOpen());
+        EXPECT_EQ(action->GetPluginEditor(*action->GetLoadedPlugin()), nullptr);
+        SetValue("show", 0);
+    }
 }
 
 TEST_F(LoadActionEditorTest, APluginWithoutEditorGetsTheGenericEditorTheSkinNames)
@@ -332,6 +337,42 @@ TEST_F(LoadActionEditorTest, APluginWithoutEditorGetsTheGenericEditorTheSkinName
     SetValue("show", 1);
     EXPECT_EQ(Window()->GetEditor(), generic);
     EXPECT_EQ(action->GetPluginEditor(*action->GetLoadedPlugin()), generic);
+    model.Clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// A plug-in whose own editor wants a window of another window system (a Linux build's X11 window) gets
+// the generic editor in its place, kept until the plug-in goes.
+TEST_F(LoadActionEditorTest, APluginWhoseOwnEditorCannotOpenHereGetsTheGenericEditor)
+{
+    const std::filesystem::path folder = ZMTest::MakePrivateFolder("generic-stand-in");
+    const std::string skin = (folder / "generic.xml").string();
+    std::ofstream(skin) << R"(<SKIN width="200" height="70" background_color="#336699"></SKIN>)";
+    ASSERT_TRUE(LoadEditorSlot("generic_editor_skin_path=\"" + skin + "\""));
+    auto value = VSTValue("ZMTestX11Editor");
+    slot->SetValue(*value);
+    Audio::Plugin::IAudioPlugin* loaded = action->GetLoadedPlugin();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetEditor(), nullptr);
+    SetValue("show", 1);
+    ASSERT_TRUE(IsOpen());
+    Audio::Plugin::IPluginEditor* generic = Window()->GetEditor();
+    EXPECT_NE(generic, loaded->GetEditor());
+    EXPECT_EQ(action->GetPluginEditor(*loaded), generic);
+    RECT client{};
+    GetClientRect(Window()->GetHandle(), &client);
+    EXPECT_EQ(client.right - client.left, 200);
+    EXPECT_EQ(client.bottom - client.top, 70);
+    EXPECT_EQ(Title(), "Band 2: ZM Test");
+    SetValue("show", 0);
+    SetValue("show", 1);
+    EXPECT_EQ(Window()->GetEditor(), generic);
+    // Another plug-in in the slot starts again from its own editor.
+    auto own = VSTValue("ZMTestEditor");
+    slot->SetValue(*own);
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(Window()->GetEditor(), action->GetLoadedPlugin()->GetEditor());
     model.Clear();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

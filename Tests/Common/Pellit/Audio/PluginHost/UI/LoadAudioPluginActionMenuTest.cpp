@@ -294,6 +294,14 @@ TEST_F(LoadActionMenu, MIDIMenusShowTheRoutingAndEditACopyInOneWrite)
     action->DisconnectMIDIInput({-1, 0});
     action->DisconnectMIDIOutput(-1);
     EXPECT_EQ(Routes(), (std::vector<std::vector<int32_t>>{{0, 1, 1, 5, 0}}));
+    // A routing property that holds no table yet (a skin's new property) starts from an empty one.
+    routing->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
+    writes.Take();
+    action->DisconnectMIDIOutput(1);
+    EXPECT_EQ(writes.Take(), 0);
+    Open(*action, "Out B");
+    EXPECT_EQ(Routes(), (std::vector<std::vector<int32_t>>{{1, 3, 0, 1, 0}}));
+    EXPECT_EQ(writes.Take(), 1);
     routing->GetValueChangedEventProvider().RemoveNotify(&writes);
 }
 
