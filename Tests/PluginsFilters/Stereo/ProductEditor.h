@@ -175,6 +175,17 @@ inline bool Differs(const ZMTest::CPngImage& a, const ZMTest::CPngImage& b, cons
     return false;
 }
 
+// A fresh desktop for an editor: the hand-driven clock, a screen the editors fit on, no scripted dialogs or
+// menus left from an earlier test.
+inline void ResetDesktop()
+{
+    User::Testing::Reset();
+    User::Testing::UseManualClock(true);
+    User::Testing::SetScreenSize(2400, 1600);
+    User::Testing::ResetDialogs();
+    User::Testing::ResetMenus();
+}
+
 inline std::string Messages()
 {
     std::string text;

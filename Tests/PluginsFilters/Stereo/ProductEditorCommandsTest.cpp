@@ -225,11 +225,7 @@ class ProductEditorCommandsTest : public ::testing::TestWithParam<CModuleCase>
 protected:
     void SetUp() override
     {
-        User::Testing::Reset();
-        User::Testing::UseManualClock(true);
-        User::Testing::SetScreenSize(2400, 1600);
-        User::Testing::ResetDialogs();
-        User::Testing::ResetMenus();
+        ResetDesktop();
         Controls::Testing::ResetCommonDialogs();
         folder = ZMTest::MakePrivateFolder("product-editor-commands");
         module = KeptModule(GetParam().module);

@@ -52,11 +52,7 @@ class ProductEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        User::Testing::Reset();
-        User::Testing::UseManualClock(true);
-        User::Testing::SetScreenSize(2400, 1600);
-        User::Testing::ResetDialogs();
-        User::Testing::ResetMenus();
+        ResetDesktop();
         folder = ZMTest::MakePrivateFolder("product-editor");
         std::string error;
         ASSERT_TRUE(mono.Load(ZM_DX_MONO_MODULE, &error)) << error;

@@ -108,11 +108,7 @@ class ProductSkinHostingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        User::Testing::Reset();
-        User::Testing::UseManualClock(true);
-        User::Testing::SetScreenSize(2400, 1600);
-        User::Testing::ResetDialogs();
-        User::Testing::ResetMenus();
+        ResetDesktop();
         ASSERT_TRUE(fs::exists(ThreeBandEQ)) << ThreeBandEQ << " is missing: run Tools/setup.sh";
         folder = ZMTest::MakePrivateFolder("product-hosting");
     }

@@ -1,11 +1,14 @@
 #pragma once
 // Where the pixels of one colour lie in what a skin widget shows: the layout of boxes read back as a
-// person sees it.
+// person sees it, and the tip controls a skin made.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "SkinUIFixture.h"
+
+#include "Platform/Controls/WinControls.h"
 
 namespace SkinUITest {
 
@@ -73,5 +76,21 @@ public:
 private:
     std::vector<COLORREF> pixels;
 };
+
+// The tip controls that exist, in the window system's order.
+inline std::vector<HWND> TipWindows()
+{
+    std::vector<HWND> tips;
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::string(name) == TOOLTIPS_CLASSA)
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tips));
+    return tips;
+}
 
 } // namespace SkinUITest

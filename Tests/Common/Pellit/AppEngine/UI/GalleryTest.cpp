@@ -107,16 +107,7 @@ protected:
     // The texts that the skin's tooltips show for its content, sorted.
     std::vector<std::string> TipTexts()
     {
-        std::vector<HWND> tips;
-        EnumWindows(
-            [](HWND window, LPARAM found) -> BOOL {
-                char name[64] = {};
-                GetClassNameA(window, name, sizeof name);
-                if (std::string(name) == TOOLTIPS_CLASSA)
-                    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&tips));
+        const std::vector<HWND> tips = SkinUITest::TipWindows();
         HWND content = GetWindow(widget->GetHandle(), GW_CHILD);
         std::vector<std::string> texts;
         for (HWND tip : tips) {

@@ -1,4 +1,4 @@
-#include "SkinUIFixture.h"
+#include "ElementTestKit.h"
 
 #include "Platform/Controls/WinControls.h"
 
@@ -24,21 +24,7 @@ protected:
         User::Testing::PumpUntilIdle();
     }
 
-    // The tip controls that exist.
-    static std::vector<HWND> Tips()
-    {
-        std::vector<HWND> tips;
-        EnumWindows(
-            [](HWND window, LPARAM found) -> BOOL {
-                char name[64] = {};
-                GetClassNameA(window, name, sizeof name);
-                if (std::string(name) == TOOLTIPS_CLASSA)
-                    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&tips));
-        return tips;
-    }
+    static std::vector<HWND> Tips() { return SkinUITest::TipWindows(); }
 
     // The text the tip shows for a tool window, empty when it has none.
     static std::string TipText(HWND tip, HWND tool)
