@@ -70,9 +70,9 @@ using Failure = CPropertyPublisher::EFailure;
 template <class Drawer>
 void PublishExtraPixels(CPropertyPublisher& publisher, Drawer& drawer)
 {
-    const CParamSpec spec{nullptr, 0.0, 2147483647.0, DataModel::Objects::ParamTypeInteger};
-    publisher.ConstParam("x_extra_pixels", spec, drawer, &Drawer::GetXExtraPixels, {&drawer.GetExtraPixelsEvents()});
-    publisher.ConstParam("y_extra_pixels", spec, drawer, &Drawer::GetYExtraPixels, {&drawer.GetExtraPixelsEvents()});
+    const CParamOutline outline{nullptr, 0.0, 2147483647.0, DataModel::Objects::ParamTypeInteger};
+    publisher.ConstParam("x_extra_pixels", outline, drawer, &Drawer::GetXExtraPixels, {&drawer.GetExtraPixelsEvents()});
+    publisher.ConstParam("y_extra_pixels", outline, drawer, &Drawer::GetYExtraPixels, {&drawer.GetExtraPixelsEvents()});
 }
 
 // "<id>.anti_alias" of a curve graph.

@@ -32,19 +32,19 @@ bool CPropertyPublisher::IsReferenced(const char* word) const
     return !stopped && !id.empty() && referenced.IsExposed(IdOf(word).c_str());
 }
 
-CParamInfo CPropertyPublisher::Describe(const char* word, const CParamSpec& spec, double value) const
+CParamInfo CPropertyPublisher::Describe(const char* word, const CParamOutline& outline, double value) const
 {
     const std::string published = IdOf(word);
     CParamInfo info;
-    info.SetName(spec.name != nullptr ? spec.name : published.c_str());
-    info.SetMin(spec.min);
-    info.SetMax(spec.max);
-    if (spec.texts.items != nullptr)
-        info.SetValueToText(new DataModel::Objects::CEnumToText(spec.texts.items, spec.texts.first), true);
-    else if (spec.texts.format != nullptr)
-        info.SetValueToText(new DataModel::Objects::CParamValueToText(spec.texts.format, false, "{value}"), true);
+    info.SetName(outline.name != nullptr ? outline.name : published.c_str());
+    info.SetMin(outline.min);
+    info.SetMax(outline.max);
+    if (outline.texts.items != nullptr)
+        info.SetValueToText(new DataModel::Objects::CEnumToText(outline.texts.items, outline.texts.first), true);
+    else if (outline.texts.format != nullptr)
+        info.SetValueToText(new DataModel::Objects::CParamValueToText(outline.texts.format, false, "{value}"), true);
     info.SetDefault(value);
-    info.SetType(spec.kind);
+    info.SetType(outline.kind);
     return info;
 }
 

@@ -36,7 +36,7 @@ struct CValueTexts
 
 // The description of a published parameter: name (null: the published id), range, kind, value texts
 // and default (none: the owner's value read through the binding at publication).
-struct CParamSpec
+struct CParamOutline
 {
     const char* name = nullptr;
     double min = 0.0;
@@ -88,9 +88,9 @@ public:
 
     // The description as published: a blank real description given its name, range, value texts,
     // default and kind, in that order.
-    DataModel::Objects::CParamInfo Describe(const char* word, const CParamSpec& spec, double value) const;
+    DataModel::Objects::CParamInfo Describe(const char* word, const CParamOutline& outline, double value) const;
 
-    // Registration of a binding made for word (IsReferenced must have answered true): the spec's
+    // Registration of a binding made for word (IsReferenced must have answered true): the outline's
     // description is copied into it and the model takes it over. listedReadOnly registers a writable
     // binding through its read-only face. The result of the registration.
     using CParamBinding = DataModel::TICaptureObjectWrapper<double, DataModel::Objects::IConstParamInfo>;
@@ -99,10 +99,10 @@ public:
     using CConstStringBinding =
         DataModel::TIConstCaptureObjectWrapper<const char*, DataModel::Objects::IConstStringInfo>;
     template <class Wrapper>
-    bool Register(const char* word, const CParamSpec& spec, Wrapper* binding, bool listedReadOnly = false)
+    bool Register(const char* word, const CParamOutline& outline, Wrapper* binding, bool listedReadOnly = false)
     {
-        const std::optional<double> value = spec.defaultValue;
-        binding->GetInfoObject().CopyFrom(Describe(word, spec, value ? *value : binding->GetValue()));
+        const std::optional<double> value = outline.defaultValue;
+        binding->GetInfoObject().CopyFrom(Describe(word, outline, value ? *value : binding->GetValue()));
         if (listedReadOnly)
             return Registered(AddConst(word, static_cast<CConstParamBinding*>(binding)));
         if constexpr (std::is_base_of_v<CParamBinding, Wrapper>)
@@ -126,7 +126,7 @@ public:
     // A writable number binding over the owner's getter and setter (members of Owner, or plain functions
     // over an Owner&). True when nothing needed publishing.
     template <class Owner, class Get, class Set>
-    bool Param(const char* word, const CParamSpec& spec, Owner& owner, Get get, Set set, CBindingEvents events = {},
+    bool Param(const char* word, const CParamOutline& outline, Owner& owner, Get get, Set set, CBindingEvents events = {},
                bool listedReadOnly = false)
     {
         if (!Wants(word))
@@ -135,44 +135,44 @@ public:
         using S = typename SetterArgument<Set>::Type;
         using Binding = DataModel::TCaptureValueWrapper<Owner, DataModel::Objects::IConstParamInfo,
                                                         DataModel::Objects::CParamInfo, G, S>;
-        return Register(word, spec,
+        return Register(word, outline,
                         new Binding(&owner, get, set, nullptr, nullptr, events.changed, events.capture, events.release),
                         listedReadOnly);
     }
     // A read-only number binding.
     template <class Owner, class Get>
-    bool ConstParam(const char* word, const CParamSpec& spec, Owner& owner, Get get, CBindingEvents events = {})
+    bool ConstParam(const char* word, const CParamOutline& outline, Owner& owner, Get get, CBindingEvents events = {})
     {
         if (!Wants(word))
             return Result();
         using G = std::invoke_result_t<Get, Owner&>;
         using Binding = DataModel::TConstCaptureValueWrapper<Owner, DataModel::Objects::IConstParamInfo,
                                                              DataModel::Objects::CParamInfo, G>;
-        return Register(word, spec, new Binding(&owner, get, events.changed, events.capture, events.release));
+        return Register(word, outline, new Binding(&owner, get, events.changed, events.capture, events.release));
     }
     // A writable binding over one int field of a structure that the owner gets and sets whole.
     template <class Owner, class Structure, class Get, class Set>
-    bool Field(const char* word, const CParamSpec& spec, Owner& owner, Get get, Set set, int32_t Structure::*field,
+    bool Field(const char* word, const CParamOutline& outline, Owner& owner, Get get, Set set, int32_t Structure::*field,
                CBindingEvents events = {})
     {
         if (!Wants(word))
             return Result();
         using Binding = DataModel::TCaptureValueSubStructWrapper<Owner, DataModel::Objects::IConstParamInfo,
                                                                  DataModel::Objects::CParamInfo, Structure>;
-        return Register(word, spec,
+        return Register(word, outline,
                         new Binding(&owner, get, set, field, field, nullptr, nullptr, events.changed, events.capture,
                                     events.release));
     }
     // A read-only binding over one int field of a structure that the owner returns whole.
     template <class Owner, class Structure, class Get>
-    bool ConstField(const char* word, const CParamSpec& spec, Owner& owner, Get get, int32_t Structure::*field,
+    bool ConstField(const char* word, const CParamOutline& outline, Owner& owner, Get get, int32_t Structure::*field,
                     CBindingEvents events = {})
     {
         if (!Wants(word))
             return Result();
         using Binding = DataModel::TConstCaptureValueSubStructWrapper<Owner, DataModel::Objects::IConstParamInfo,
                                                                       DataModel::Objects::CParamInfo, Structure>;
-        return Register(word, spec,
+        return Register(word, outline,
                         new Binding(&owner, get, field, events.changed, events.capture, events.release));
     }
     // A writable text binding; the text is the owner's own pointer.
