@@ -10,6 +10,7 @@
 #include "Common/Pellit/Audio/Plugin/MIDICCSetting.h"
 #include "Common/Pellit/Audio/PluginGUI/MIDILearner.h"
 #include "Common/Pellit/Core/Capture.h"
+#include "Common/Pellit/DataModel/Capture/CaptureCommands.h"
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ParamTextControl.h"
@@ -68,8 +69,6 @@ private:
     void AddParam(const char* id, CParam* param);
     void Register(Core::IConstCapture& control);
     void Clear();
-    void Capture() { gesture.Capture(); }
-    void Release() { gesture.Release(); }
     void NotifyChange() { changeEvents.Notify(); }
 
     const DataModel::Objects::IConstParamInfo& parameter;
@@ -87,8 +86,9 @@ private:
     std::list<std::unique_ptr<GUI::ILightWidget>> lightWidgets;
     std::vector<Core::IConstCapture*> controls;
     std::vector<DataModel::GUIWidgets::CGUIParamTextControl*> rangeTexts;
-    Core::TCommand<CGUIControlSetupDialog> captureCommand{this, &CGUIControlSetupDialog::Capture};
-    Core::TCommand<CGUIControlSetupDialog> releaseCommand{this, &CGUIControlSetupDialog::Release};
+    // A control's gesture is the edited parameter's gesture.
+    DataModel::CCaptureCommand captureCommand{&gesture, &Core::ICapture::Capture};
+    DataModel::CCaptureCommand releaseCommand{&gesture, &Core::ICapture::Release};
     Core::CEventProvider changeEvents;
     Core::TCommand<CGUIControlSetupDialog> notifyCommand{this, &CGUIControlSetupDialog::NotifyChange};
 };
