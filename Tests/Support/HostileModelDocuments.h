@@ -15,10 +15,11 @@
 
 namespace ZMTest {
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' shadow memory does not fit in the address-space limit the hostile runs set.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;
