@@ -81,7 +81,7 @@ public:
     std::string IdOf(const char* word) const { return id + "." + word; }
     // Not stopped, the element has an id and the skin refers to its "<id>.<word>".
     bool IsReferenced(const char* word) const;
-    // The conjunction of every registration so far.
+    // True while every registration made has succeeded.
     bool IsOk() const noexcept { return ok; }
     // After a failure under Stop, the next binding is attempted anyway; the result stays false.
     void Resume() noexcept { stopped = false; }

@@ -82,7 +82,7 @@ const CMIDIRoutingTable* RoutingTableOf(DataModel::Objects::ICaptureCustomProper
 }
 
 // Edits a copy of the routing table and writes it back, inside a gesture, when the edit changed it. A
-// property that holds no table yet (a skin's new property is empty) starts from an empty one, as the
+// property that holds no table (a skin's new property is empty) is edited as an empty one, as the
 // mapping table does.
 template <class F>
 void EditRouting(DataModel::Objects::ICaptureCustomProperty* property, int32_t slot, F edit)

@@ -294,7 +294,7 @@ TEST_F(LoadActionMenu, MIDIMenusShowTheRoutingAndEditACopyInOneWrite)
     action->DisconnectMIDIInput({-1, 0});
     action->DisconnectMIDIOutput(-1);
     EXPECT_EQ(Routes(), (std::vector<std::vector<int32_t>>{{0, 1, 1, 5, 0}}));
-    // A routing property that holds no table yet (a skin's new property) starts from an empty one.
+    // A routing property that holds no table (a skin's new property) is edited as an empty one.
     routing->SetValue(Pellit::DataModel::Objects::CEmptyDynamicPropertyValue());
     writes.Take();
     action->DisconnectMIDIOutput(1);
