@@ -1,0 +1,29 @@
+#pragma once
+// The live display. The window system is headless unless the process asks for a display; then every
+// visible top-level window is also presented on the X server of $DISPLAY and real input enters the same
+// message queues that injected input enters. Losing the display never ends the process.
+
+#include "Platform/User/WinUser.h"
+
+#include <cstdint>
+
+namespace User::Display {
+
+// Any thread, once, before windows are shown. Connects to $DISPLAY and starts presenting. Answers false,
+// with one line on standard error saying why, when the process stays headless (no DISPLAY, refused or
+// dead server).
+bool Present();
+
+// Any thread. True while a connection is up and windows are presented.
+bool IsPresenting();
+
+// GUI thread (the window's owner). A real X window at the child's client rectangle, kept in step with its
+// moves, resizes, showing and hiding, for code that draws into it itself (a hosted plug-in's editor); the
+// layer's own painting of the parent is clipped by it. Answers 0 when headless. The same id is answered
+// until ReleaseNativeWindow or the child's destruction.
+std::uint32_t AcquireNativeWindow(HWND child);
+
+// GUI thread (the window's owner). Destroys the child's X window, if it has one.
+void ReleaseNativeWindow(HWND child);
+
+} // namespace User::Display
