@@ -10,6 +10,10 @@ packages=(
     libpng-dev zlib1g-dev libboost-dev
     libfreetype-dev fonts-dejavu-core libosmesa6-dev libglu1-mesa-dev
     libsndfile1-dev
+    xvfb xauth x11-utils xdotool xclip
+    libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxcb-cursor-dev libxcb-xkb-dev libxkbcommon-dev
+    libxkbcommon-x11-dev
+    libasound2-dev alsa-utils jackd2 libjack-jackd2-dev
     lsp-plugins-vst dragonfly-reverb-vst dpf-plugins-vst amsynth
     clang libclang-rt-14-dev
 )
