@@ -14,6 +14,31 @@ bool IsPunctuation(unsigned char c) { return std::ispunct(c) && c != '(' && c !=
 bool IsVowel(unsigned char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
 bool IsAbbreviationRemovable(unsigned char c) { return std::islower(c) || IsPunctuation(c); }
 
+// Numbers without the zeros that end their fraction ("16000.000000 Hz" is "16000 Hz", "0.500" is "0.5").
+std::string WithoutTrailingFractionZeros(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const bool digitBefore = i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]));
+        if (text[i] != '.' || !digitBefore || i + 1 >= text.size() ||
+            !std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+            result.push_back(text[i++]);
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        size_t kept = end;
+        while (kept > i + 1 && text[kept - 1] == '0')
+            --kept;
+        if (kept > i + 1)
+            result.append(text, i, kept - i);
+        i = end;
+    }
+    return result;
+}
+
 std::vector<std::string> Split(const std::string& text)
 {
     std::vector<std::string> words(1);
@@ -207,11 +232,15 @@ std::string CTextDrawer::FitText(IDrawSurface& surface, const std::string& s) co
     const int32_t available = GetSize().width;
     if (fitMode == FitNone || widthOf(s) <= available)
         return s;
-    std::string c = s;
+    // Zeros that end a number's fraction go before anything is cut, so a value keeps its digits.
+    const std::string full = WithoutTrailingFractionZeros(s);
+    if (widthOf(full) <= available)
+        return full;
+    std::string c = full;
     while (!c.empty()) {
         int32_t w = 0;
         if (fitMode == FitAbbreviate) {
-            c = Abbreviate(s, c.size() - 1);
+            c = Abbreviate(full, c.size() - 1);
             w = widthOf(c);
         } else {
             c.pop_back();
@@ -220,8 +249,8 @@ std::string CTextDrawer::FitText(IDrawSurface& surface, const std::string& s) co
         if (w <= available)
             break;
     }
-    if (c == s)
-        return s;
+    if (c == full)
+        return full;
     return fitMode == FitEllipsis ? c + "..." : c;
 }
 

@@ -94,6 +94,32 @@ TEST(TextDrawerTest, FittingModesShortenTextsThatAreTooWide)
     }
 }
 
+// A value text that is too wide loses the zeros that end its numbers' fractions before it is cut.
+TEST(TextDrawerTest, NumbersLoseTheirTrailingFractionZerosBeforeTheTextIsCut)
+{
+    struct Case
+    {
+        const char* text;
+        const char* fitsIn;
+        const char* expected;
+    };
+    for (const Case c : {Case{"16000.000000 Hz", "16000 Hz", "16000 Hz"}, Case{"0.500000 dB", "0.5 dB", "0.5 dB"},
+                         Case{"-3.250 to 1.0", "-3.25 to 1", "-3.25 to 1"},
+                         Case{"16000.000000 Hz", "160...", "160..."}, Case{"v1.00.", "v1.", "v1."},
+                         Case{"Ratio 4.0:1", "Ratio 4.0:1", "Ratio 4.0:1"}}) {
+        SCOPED_TRACE(c.text);
+        CText text(c.text);
+        CTextDrawer drawer(text);
+        drawer.SetAutoSize(false);
+        drawer.SetFitMode(CTextDrawer::FitEllipsis);
+        drawer.SetSize(C2DSize(WidthOf(c.fitsIn), 20));
+        TextLog surface;
+        drawer.Draw(surface, nullptr);
+        ASSERT_EQ(surface.texts.size(), 1u);
+        EXPECT_EQ(surface.texts[0], c.expected);
+    }
+}
+
 TEST(TextDrawerTest, AutoSizeFollowsTheTextAndNotifiesOnce)
 {
     CText text("Gain");

@@ -58,6 +58,19 @@ void CBaseParamTextViewer::UpdateText()
     }
 }
 
+Core::CCharString CBaseParamTextViewer::EntryText(double value) const
+{
+    char* formatted = nullptr;
+    formatter.ValueToText(value, &formatted);
+    Core::CCharString entry(formatted ? formatted : "");
+    delete[] formatted;
+    int32_t length = entry.GetLength();
+    while (length > 0 && entry.c_str()[length - 1] == ' ')
+        --length;
+    entry.Truncate(length);
+    return entry;
+}
+
 void CParamTextControl::SetValue(const char* typed)
 {
     text = Core::CCharString(typed ? typed : "");

@@ -49,6 +49,9 @@ public:
     virtual void SetParam(Objects::IConstCaptureParam& newParam);
     // Formats the current value; fires the text event only when the text changed. GUI thread.
     void UpdateText();
+    // The text of another value, for a list entry: the formatter's text without the trailing spaces that an
+    // empty group (a parameter without a unit) leaves. GUI thread.
+    Core::CCharString EntryText(double value) const;
 
 protected:
     void OnCaptured() { captureEvents.Notify(); }

@@ -98,10 +98,7 @@ void CGUISysParamDropDownList::FillItems()
         RemoveAllItems();
         ReserveItems(n, n * 128);
         for (int32_t i = 0; i < n; ++i) {
-            char* text = nullptr;
-            textViewer.GetFormatter().ValueToText(control.GetValueFromPosition(PositionOf(i, n)), &text);
-            AddItem(text ? text : "");
-            delete[] text;
+            AddItem(textViewer.EntryText(control.GetValueFromPosition(PositionOf(i, n))).c_str());
         }
         const int32_t selected = ItemOf(control.GetPosition(), n);
         if (selected >= 0)

@@ -46,11 +46,8 @@ void CDropDownListButtonAction::Run()
     // the model's parameter, whose value is not the entry's.
     sampleParam.GetParamInfo().CopyFrom(control.GetParamInfo());
     for (int32_t i = 0; i < n; ++i) {
-        char* text = nullptr;
-        textViewer.GetFormatter().ValueToText(control.GetValueFromPosition(PositionOf(uint32_t(i), n)), &text);
         auto* entry = new Objects::CAction();
-        entry->GetActionInfo().SetName(text != nullptr ? text : "");
-        delete[] text;
+        entry->GetActionInfo().SetName(textViewer.EntryText(control.GetValueFromPosition(PositionOf(uint32_t(i), n))).c_str());
         menu.AddItem(entry, true, nullptr);
     }
     const double position = control.GetPosition();

@@ -180,6 +180,14 @@ TEST_F(ParamDropDownListTest, EntriesShowTheirOwnValuesWhenTheViewerFollowsThePa
     EXPECT_EQ(checked, (std::vector<bool>{false, true, false}));
 }
 
+// The default template joins the value and the unit with a space; without a unit no entry ends in one.
+TEST_F(ParamDropDownListTest, EntriesOfAParameterWithoutAUnitEndInTheValue)
+{
+    f.param.GetParamInfo().SetUnit("");
+    list.GetAction().Execute();
+    EXPECT_EQ(entries, (std::vector<std::string>{"0.00", "1.00", "2.00"}));
+}
+
 // A skin may ask for 2^31 - 1 positions: the menu lists 65536 entries spread over the whole range (a
 // range of 2 x 65535 puts them 2 apart); the keys still step by one position.
 TEST_F(ParamDropDownListTest, AHugePositionsCountListsAtMostTheCapSpreadOverTheRange)
