@@ -10,7 +10,9 @@ build=$1 cc=$2 cxx=$3
 shift 3
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # The launcher carries the clone's root, so a plain `cmake --build` of the folder hits the cache too.
+    ccache_run="env;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=1;ccache"
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$ccache_run" -DCMAKE_CXX_COMPILER_LAUNCHER="$ccache_run")
     export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 fi
 fresh=()
