@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and fails unless every module lies in lib/zeltomix with its data
 # folder beside it, and that folder's Presets/Factory holds one preset file per name of the module's factory
-# presets list. Run by the FactoryPresetsInstalled test:
+# presets list, each naming itself as its file does. Run by the FactoryPresetsInstalled test:
 #   cmake -DZM_BINARY_DIR=<build> -DZM_PREFIX=<scratch folder> -DZM_MODULES=<module file name;...>
 #         -DZM_DATA_FOLDERS=<data folder name;...> -DZM_LISTS=<presets list;...> -P cmake/CheckInstalledPresets.cmake
 
@@ -37,6 +37,14 @@ foreach(file data list IN ZIP_LISTS ZM_MODULES ZM_DATA_FOLDERS ZM_LISTS)
         math(EXPR count "${count} + 1")
         if(NOT EXISTS "${presets}/${name}.preset")
             message(SEND_ERROR "CheckInstalledPresets: \"${name}.preset\" is not installed in \"${presets}\"")
+            math(EXPR failures "${failures} + 1")
+            continue()
+        endif()
+        # A host shows the state's own name of the preset, so it must be the listed one.
+        file(READ "${presets}/${name}.preset" head LIMIT 1024)
+        string(FIND "${head}" "progName=\"${name}\"" at)
+        if(at EQUAL -1)
+            message(SEND_ERROR "CheckInstalledPresets: \"${name}.preset\" does not name itself \"${name}\"")
             math(EXPR failures "${failures} + 1")
         endif()
     endforeach()

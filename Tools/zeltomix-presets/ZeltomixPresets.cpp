@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/Pellit/CoreUtilities/XmlEscaping.h"
 #include "ModuleFacts.h"
 #include "ParameterSets.h"
 #include "Platform/DirectShow/TestHost.h"
@@ -101,6 +102,27 @@ bool StateDocument(const std::vector<BYTE>& stream, std::string& document)
     return document.rfind("<", 0) == 0 || document.rfind("<?xml", 0) == 0;
 }
 
+// The state names the filter's current preset; a factory preset is named by its own line instead, so that
+// a host or the editor that reads "progName" shows the name the presets menu lists.
+bool NamePreset(std::string& document, const std::string& name)
+{
+    const size_t rootEnd = document.find('>', document.find("<Preset"));
+    const std::string key = " progName=\"";
+    const size_t at = document.find(key);
+    if (rootEnd == std::string::npos || at == std::string::npos || at > rootEnd)
+        return false;
+    const size_t value = at + key.size();
+    const size_t end = document.find('"', value);
+    if (end == std::string::npos || end > rootEnd)
+        return false;
+    char* escaped = Pellit::CoreUtilities::EscapeXmlText(name.c_str());
+    if (escaped == nullptr)
+        return false;
+    document.replace(value, end - value, escaped);
+    delete[] escaped;
+    return true;
+}
+
 bool WriteFile(const std::string& path, const std::string& content, std::string& error)
 {
     CTempFile file;
@@ -166,6 +188,8 @@ int main(int argc, char** argv)
         std::string document;
         if (FAILED(filter.SaveState(stream)) || !StateDocument(stream, document))
             return Fail("the filter saved no state for '" + preset.name + "'");
+        if (!NamePreset(document, preset.name))
+            return Fail("the state of '" + preset.name + "' names no preset");
         const std::string file = preset.name + ".preset";
         if (!WriteFile((std::filesystem::path(folder) / file).string(), document, error))
             return Fail(error);

@@ -92,6 +92,21 @@ int32_t ScanPresetsFolder(const char* folderPath, CPresetFolder& node, CXMLPrese
     return added;
 }
 
+// The first preset named "Default" among the folder's own items, then, with `descend`, in its sub-folders
+// in their order.
+static IPreset* FindDefaultPreset(const Containers::IFolder<int32_t>& folder, IPresets& list, bool descend)
+{
+    for (int32_t i = 0; i < folder.GetItemsCount(); ++i) {
+        IPreset* preset = list.GetItem(folder.GetItem(i));
+        if (preset != nullptr && std::strcmp(preset->GetName(), "Default") == 0)
+            return preset;
+    }
+    for (int32_t i = 0; descend && i < folder.GetSubFoldersCount(); ++i)
+        if (IPreset* preset = FindDefaultPreset(folder.GetSubFolder(i), list, true))
+            return preset;
+    return nullptr;
+}
+
 bool LoadPresetDocument(Serialization::CXmlDataObject& document, const char* path)
 {
     if (path == nullptr || !document.LoadFile(path))
@@ -170,16 +185,11 @@ void CPresetsManager::RefreshPresets()
     userFolder.Clear();
     userBankStarts.clear();
     ScanPresetsFolder(userPresetsFolder.c_str(), userFolder, userPresets, this, GetFactoryCount(), &userBankStarts);
-    for (int32_t i = 0; i < userFolder.GetItemsCount() && defaultPreset == nullptr; ++i) {
-        IPreset* preset = userPresets.GetItem(userFolder.GetItem(i));
-        if (std::strcmp(preset->GetName(), "Default") == 0)
-            defaultPreset = preset;
-    }
-    for (int32_t i = 0; i < factoryFolder.GetItemsCount() && defaultPreset == nullptr; ++i) {
-        IPreset* preset = factoryPresets->GetItem(factoryFolder.GetItem(i));
-        if (std::strcmp(preset->GetName(), "Default") == 0)
-            defaultPreset = preset;
-    }
+    // A user's "Default" counts only at the top of the user folder, where the editor saves it. The factory
+    // presets are installed in a sub-folder of their own, so their "Default" is looked for below the top too.
+    defaultPreset = FindDefaultPreset(userFolder, userPresets, false);
+    if (defaultPreset == nullptr)
+        defaultPreset = FindDefaultPreset(factoryFolder, *factoryPresets, true);
 }
 
 void CPresetsManager::SetCurrentPresetIndex(int32_t index)

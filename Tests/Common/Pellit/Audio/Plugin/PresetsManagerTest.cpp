@@ -121,6 +121,24 @@ TEST_F(PresetsManagerTest, DefaultIsTopLevelUserBeforeFactory)
     EXPECT_EQ(host.resets, 0);
 }
 
+// The modules install their factory presets in a "Factory" sub-folder: its "Default" is the default, and
+// one at the top of the factory folder comes first.
+TEST_F(PresetsManagerTest, AFactoryDefaultInASubFolderIsTheDefault)
+{
+    WriteText(factory / "Factory" / "Bass.preset", PresetXml(1));
+    WriteText(factory / "Factory" / "Default.preset", PresetXml(2));
+    auto manager = Make();
+    ASSERT_NE(manager->GetDefaultPreset(), nullptr);
+    EXPECT_EQ(manager->GetDefaultPreset(), manager->GetFactoryPresets().GetItem(1));
+    manager->LoadDefaultPreset();
+    EXPECT_DOUBLE_EQ(host.params.Value(1), 2.0);
+
+    WriteText(factory / "Default.preset", PresetXml(3));
+    manager->Setup();
+    EXPECT_STREQ(manager->GetDefaultPreset()->GetName(), "Default");
+    EXPECT_EQ(manager->GetDefaultPreset(), manager->GetFactoryPresets().GetItem(2));
+}
+
 TEST_F(PresetsManagerTest, LoadDefaultWithoutDefaultResets)
 {
     auto manager = Make();
