@@ -142,7 +142,7 @@ void CAudioPluginSkinGUI::MakeActions()
 
 bool CAudioPluginSkinGUI::IsOpen() noexcept
 {
-    return isolation.GetHandle() != nullptr && skinWidget.GetHandle() != nullptr;
+    return isolation.GetHandle() != nullptr && (skinWidget.GetHandle() != nullptr || skinFailed);
 }
 
 bool CAudioPluginSkinGUI::OnWindowThread()
@@ -255,6 +255,7 @@ void CAudioPluginSkinGUI::CloseWindows()
     skinWidget.Destroy();
     ReleasePublishedObjects();
     resizePending = false;
+    skinFailed = false;
 }
 
 bool CAudioPluginSkinGUI::Open(HWND parent)
@@ -280,7 +281,7 @@ bool CAudioPluginSkinGUI::Open(HWND parent)
         return false;
     skinWidget.GetSizeEvents().AddNotify(&skinSizeHandler);
     skinSizeHandlerAttached = true;
-    LoadSkinWithFallback();
+    skinFailed = !LoadSkinWithFallback();
     // States the host loaded while the skin was being built.
     ApplyPendingStates();
     isolation.SetSize(skinWidget.GetSize());

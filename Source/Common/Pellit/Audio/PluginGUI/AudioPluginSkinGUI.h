@@ -164,6 +164,10 @@ public:
     void OpenSkinsWebPage();
     // Called on the GUI thread: whether the objects published to the next skins poll their sources.
     void SetPublishOption(bool poll) noexcept { publishPolling = poll; }
+    // Called on the GUI thread. Off, a skin that fails to load gets one choice of another file and then the
+    // final error, without the global and factory skins, which belong to the product's own editor (a hosted
+    // plug-in's generic editor). On by default.
+    void SetFullSkinFallback(bool full) noexcept { fullSkinFallback = full; }
 
     // Called on the GUI thread: the current preset was changed since it was loaded or saved. Setting
     // another value notifies the changed events, after the lock is released.
@@ -274,6 +278,8 @@ private:
     void OnUndoStateChanged();
     void OnRedoStateChanged();
 
+    // The editor's window exists and the opening that made it is done: with its skin, or without one after
+    // the user was told why, so that another Open only moves the window.
     bool IsOpen() noexcept;
     bool OnWindowThread();
     // Under the editor lock: whether the caller may touch the skin widget, that is the window thread
@@ -285,7 +291,8 @@ private:
     // (posted to the window thread while there is one) and answers true; on it, false.
     bool QueueState(Serialization::IReadDataStream& stream);
     // The skin file dialog titled for the current preset or for the global skin.
-    bool ChooseSkinFile(bool forPreset);
+    // Asks until a chosen file loads or the user cancels; with `once`, a single time.
+    bool ChooseSkinFile(bool forPreset, bool once = false);
     // Called on any thread, without the editor lock: destroys the windows on their own thread.
     void CloseWindowsOnTheirThread();
     // Queues the command on the window thread; the invoker owns it. False when it could not be queued.
@@ -384,6 +391,9 @@ private:
     bool changedSincePresetLoaded = false;
     bool savingPreset = false; // the state written now goes into a preset file: it carries no changed mark
     std::atomic<bool> resizePending{false};
+    // GUI thread: this opening's skin and every fallback failed, and the user was told.
+    bool skinFailed = false;
+    bool fullSkinFallback = true;
     bool skinSizeHandlerAttached = false;
     bool guiRefreshRunning = false;
     bool publishPolling = false;

@@ -110,6 +110,12 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
     if (LoadSkin())
         return true;
     ShowError("Could not load skin. Please choose a valid skin file or cancel.");
+    if (!fullSkinFallback) {
+        if (ChooseSkinFile(true, true))
+            return true;
+        ShowError("Could not load factory default skin. Please reinstall the software.");
+        return false;
+    }
     if (!ChooseSkinFile()) {
         bool loaded = false;
         bool ownSkin = false;
@@ -154,7 +160,7 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
     return true;
 }
 
-bool CAudioPluginSkinGUI::ChooseSkinFile(bool forPreset)
+bool CAudioPluginSkinGUI::ChooseSkinFile(bool forPreset, bool once)
 {
     Core::CCharString initial;
     {
@@ -179,6 +185,8 @@ bool CAudioPluginSkinGUI::ChooseSkinFile(bool forPreset)
         }
         if (LoadSkin())
             return true;
+        if (once)
+            return false;
         ShowError("Could not load skin. Please choose a valid skin file or cancel.");
     }
 }

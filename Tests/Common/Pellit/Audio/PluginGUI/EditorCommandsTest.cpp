@@ -276,6 +276,28 @@ TEST_F(EditorCommandsTest, AFailedSkinFallsBackStepByStepWithItsMessages)
     }
 }
 
+// A property page opens the editor for its size and again in the host's window: a skin that failed with
+// every fallback is reported once per opening, and only a new opening after Close tries again.
+TEST_F(EditorCommandsTest, ASecondOpenAfterEveryFallbackFailedMovesTheWindowWithoutLoadingAgain)
+{
+    const std::string broken = Write(kBrokenSkin, "broken.xml");
+    settings->SetSkinFile(broken.c_str());
+    paths.SetPath(Paths::DefaultSkinFile, broken.c_str());
+    MakeEditor();
+    const std::vector<std::string> once{kSkinLoadFailed,
+                                        "Error: Could not load factory default skin. Please reinstall the software."};
+    ASSERT_TRUE(editor->Open(top));
+    EXPECT_EQ(Boxes(), once);
+    HWND other = Top(0, 0, 300, 200);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(editor->Open(other));
+    EXPECT_TRUE(Boxes().empty());
+    editor->Close();
+    EXPECT_TRUE(editor->Open(top));
+    EXPECT_EQ(Boxes(), once);
+    editor->Close();
+}
+
 TEST_F(EditorCommandsTest, TheSkinDialogAsksAgainUntilAFileLoads)
 {
     const std::string broken = Write(kBrokenSkin, "broken.xml");
@@ -291,6 +313,45 @@ TEST_F(EditorCommandsTest, TheSkinDialogAsksAgainUntilAFileLoads)
     EXPECT_NE(calls[0].filter.find("Skin Files (*.xml)"), std::string::npos);
     EXPECT_NE(calls[0].filter.find("*.xml"), std::string::npos);
     EXPECT_EQ(GlobalSkin(), globalSkin); // a preset's own skin does not touch the global one
+}
+
+// A hosted plug-in's generic editor: one choice of another file, then the final error, whatever the dialog
+// answers; the product's global skin is never tried in its place.
+TEST_F(EditorCommandsTest, WithoutTheFullFallbackOneChoiceThenTheError)
+{
+    const std::string broken = Write(kBrokenSkin, "broken.xml");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> answers;
+        bool loaded;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<Case> cases{
+        {"broken, broken chosen",
+         {broken, broken, ownSkin},
+         false,
+         {kSkinLoadFailed, "Error: Could not load factory default skin. Please reinstall the software."}},
+        {"broken, cancelled",
+         {},
+         false,
+         {kSkinLoadFailed, "Error: Could not load factory default skin. Please reinstall the software."}},
+        {"broken, a good file chosen", {ownSkin}, true, {kSkinLoadFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeEditor();
+        editor->SetFullSkinFallback(false);
+        editor->SetSkinFile(broken.c_str());
+        answers = c.answers;
+        const size_t asked = Controls::Testing::FileDialogCalls().size();
+        EXPECT_TRUE(editor->Open(top));
+        EXPECT_EQ(editor->GetSkinWidget().IsLoaded(), c.loaded);
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(Controls::Testing::FileDialogCalls().size() - asked, 1u);
+        EXPECT_EQ(GlobalSkin(), globalSkin);
+        editor->Close();
+    }
 }
 
 TEST_F(EditorCommandsTest, AGlobalSkinChosenAfterAFailureBecomesTheGlobalSkin)

@@ -129,6 +129,7 @@ Plugin::IPluginEditor* CLoadAudioPluginAction::GetPluginEditor(Plugin::IAudioPlu
     if (genericEditor == nullptr) {
         auto gui = std::make_unique<Plugin::CAudioPluginSkinGUI>();
         gui->SetPublishOption(true);
+        gui->SetFullSkinFallback(false);
         Plugin::CGUIConnections connections;
         connections.productInfo = &loaded.GetProductInfo();
         if (Plugin::IAudioProcessor* processor = loaded.GetProcessor()) {
