@@ -49,41 +49,6 @@ constexpr const char* kLoadingErrorCaption = "PSML Loading Error";
 // root are short.
 constexpr std::size_t kRootScanBytes = 64 * 1024;
 
-// An action that is built and connected as the real one (so the load logs what it logs) and does nothing
-// when run: the tool opens, shows and writes nothing a skin asks for.
-class CInertAction : public AppEngine::ICustomAction
-{
-public:
-    explicit CInertAction(AppEngine::ICustomAction* real) : real(real) {}
-    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override { return real->SetMessageLog(log); }
-    bool Connect(AppEngine::IAppModelConnect& model) override { return real->Connect(model); }
-    void Disconnect() override { real->Disconnect(); }
-    void Execute() override {}
-
-private:
-    std::unique_ptr<AppEngine::ICustomAction> real;
-};
-
-class CInertActionFactory : public AppEngine::ICustomActionFactory
-{
-public:
-    explicit CInertActionFactory(AppEngine::ICustomActionFactory* real) : real(real) {}
-    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override { return real->SetMessageLog(log); }
-    AppEngine::ICustomAction* Create(const Containers::IConstNamedAttributes& attributes) const override
-    {
-        AppEngine::ICustomAction* action = real->Create(attributes);
-        return action != nullptr ? new CInertAction(action) : nullptr;
-    }
-
-private:
-    std::unique_ptr<AppEngine::ICustomActionFactory> real;
-};
-
-AppEngine::ICustomActionFactory* MakeInert(AppEngine::ICustomActionFactory* factory)
-{
-    return new CInertActionFactory(factory);
-}
-
 bool RefuseLaunch(const char*, void*) { return false; }
 
 LRESULT TopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -102,8 +67,8 @@ public:
     {
         User::Testing::UseManualClock(true);
         ZMSetShellLauncher(&RefuseLaunch, nullptr);
-        // Every skin and sub-skin of the process.
-        AppEngine::SetBuiltInCustomActionWrapper(&MakeInert);
+        // Every skin and sub-skin of the process, the module's included: the tool runs nothing a skin asks for.
+        ZMSetSkinActionsInert(true);
         // Sub-skins show their own loading reports: the tool prints them after the log.
         User::Testing::SetMessageBoxScript([this](const User::Testing::MessageBoxCall& call) {
             reports.push_back(call);
@@ -140,7 +105,7 @@ public:
         widget.reset();
         if (top != nullptr)
             DestroyWindow(top);
-        AppEngine::SetBuiltInCustomActionWrapper(nullptr);
+        ZMSetSkinActionsInert(false);
         User::Testing::SetMessageBoxScript(nullptr);
         User::Testing::SetDialogCreatedHook(nullptr);
         Controls::Testing::ResetCommonDialogs();

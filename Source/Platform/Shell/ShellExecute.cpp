@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -168,6 +169,14 @@ bool ZMIsWebUrl(const char* url)
             return false;
     return true;
 }
+
+namespace {
+std::atomic<bool> g_skinActionsInert{false};
+} // namespace
+
+void ZMSetSkinActionsInert(bool inert) { g_skinActionsInert = inert; }
+
+bool ZMSkinActionsInert() { return g_skinActionsInert; }
 
 void ZMSetShellLauncher(ZMShellLauncher launcher, void* context)
 {

@@ -24,3 +24,8 @@ bool ZMIsWebUrl(const char* url);
 using ZMShellLauncher = bool (*)(const char* target, void* context);
 // Null restores the default opener (xdg-open, started directly, not through a shell).
 void ZMSetShellLauncher(ZMShellLauncher launcher, void* context);
+
+// Process-wide, for a tool that renders skins: while set, every custom action type that a skin registers, in
+// every module of the process, makes actions that connect as usual and do nothing when run. Any thread.
+void ZMSetSkinActionsInert(bool inert);
+bool ZMSkinActionsInert();

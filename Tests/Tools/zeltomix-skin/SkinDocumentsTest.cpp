@@ -210,35 +210,41 @@ TEST(SkinToolSkinCheck, TheSkinFuzzCorpusChangesNoFileAndFailsExactlyOnErrors)
     EXPECT_EQ(Listing(folder.path), before);
 }
 
-// Actions on a timer, in the skin and in an inline sub-skin: the ticks run them, and they show, open and
-// write nothing.
+// Actions on a timer, in the skin and in an inline sub-skin, in the tool's window and in each module's
+// editor (whose framework is the module's own): the ticks run them, and they show, open and write nothing.
 TEST(SkinToolRender, ActionsTheSkinRunsShowOpenAndWriteNothing)
 {
-    TempFolder folder;
-    // The ids of a sub-skin go into the enclosing model: the two sets differ by a prefix.
-    const auto actions = [](const std::string& x) {
-        return "<PARAM id='" + x + "p'/><TIMER id='" + x + "t' refresh_time_ms='50'/>" + "<ACTION id='" + x +
-               "box' type='DisplayMessageBox' text='hello' title='t'/>" + "<ACTION id='" + x +
-               "url' type='OpenUrl' url='https://example.com/'/>" + "<ACTION id='" + x +
-               "save' type='SaveObject' object_id='" + x + "p' file_path='saved.xml' root_path='.'/>" +
-               "<ACTION_TRIGGER action_id='" + x + "box' event_id='" + x + "t.elapsed'/>" +
-               "<ACTION_TRIGGER action_id='" + x + "url' event_id='" + x + "t.elapsed'/>" +
-               "<ACTION_TRIGGER action_id='" + x + "save' event_id='" + x + "t.elapsed'/>";
-    };
-    const std::string inner = "<SKIN><MODEL>" + actions("sub_") + "</MODEL></SKIN>";
-    std::string escaped;
-    for (char c : inner)
-        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '\'' ? "&apos;" : std::string(1, c);
-    const std::string skin = folder.Write("skin.xml", "<SKIN><PSML_WIDGET innerPSML='" + escaped + "'/><MODEL>" +
-                                                          actions("") + "</MODEL></SKIN>");
-    const std::set<std::string> before = Listing(folder.path);
-    const std::string out = folder.path + "/out.png";
-    const ToolRun run = RunTool({"render", skin, "--png", out, "--ticks", "5"});
-    EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_EQ(run.out.find("report: "), std::string::npos) << run.out;
-    std::set<std::string> expected = before;
-    expected.insert(out);
-    EXPECT_EQ(Listing(folder.path), expected);
+    for (const char* module : {static_cast<const char*>(nullptr), ZM_MONO_MODULE, ZM_STEREO_MODULE}) {
+        SCOPED_TRACE(module != nullptr ? module : "the tool's window");
+        TempFolder folder;
+        // The ids of a sub-skin go into the enclosing model: the two sets differ by a prefix.
+        const auto actions = [](const std::string& x) {
+            return "<PARAM id='" + x + "p'/><TIMER id='" + x + "t' refresh_time_ms='50'/>" + "<ACTION id='" + x +
+                   "box' type='DisplayMessageBox' text='hello' title='t'/>" + "<ACTION id='" + x +
+                   "url' type='OpenUrl' url='https://example.com/'/>" + "<ACTION id='" + x +
+                   "save' type='SaveObject' object_id='" + x + "p' file_path='saved.xml' root_path='.'/>" +
+                   "<ACTION_TRIGGER action_id='" + x + "box' event_id='" + x + "t.elapsed'/>" +
+                   "<ACTION_TRIGGER action_id='" + x + "url' event_id='" + x + "t.elapsed'/>" +
+                   "<ACTION_TRIGGER action_id='" + x + "save' event_id='" + x + "t.elapsed'/>";
+        };
+        const std::string inner = "<SKIN><MODEL>" + actions("sub_") + "</MODEL></SKIN>";
+        std::string escaped;
+        for (char c : inner)
+            escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '\'' ? "&apos;" : std::string(1, c);
+        const std::string skin = folder.Write("skin.xml", "<SKIN><PSML_WIDGET innerPSML='" + escaped + "'/><MODEL>" +
+                                                              actions("") + "</MODEL></SKIN>");
+        const std::set<std::string> before = Listing(folder.path);
+        const std::string out = folder.path + "/out.png";
+        std::vector<std::string> args{"render", skin, "--png", out, "--ticks", "5"};
+        if (module != nullptr)
+            args.insert(args.end(), {"--module", module});
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_EQ(run.out.find("report: "), std::string::npos) << run.out;
+        std::set<std::string> expected = before;
+        expected.insert(out);
+        EXPECT_EQ(Listing(folder.path), expected);
+    }
 }
 
 TEST(SkinToolRender, ASizelessSkinIsTwentyPixelsSquare)

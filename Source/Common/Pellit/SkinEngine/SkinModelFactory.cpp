@@ -9,6 +9,7 @@
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Platform/Shell/ShellExecute.h"
 #include "Common/Pellit/SkinEngine/SkinModelCollectionItemFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 
@@ -28,6 +29,36 @@ namespace Pellit::AppEngine {
 namespace {
 
 using DataModel::Objects::CParamInfo;
+
+// An action that is built and connected as the real one (so the load logs what it logs) and does nothing
+// when run.
+class CInertAction : public ICustomAction
+{
+public:
+    explicit CInertAction(ICustomAction* real) : real(real) {}
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override { return real->SetMessageLog(log); }
+    bool Connect(IAppModelConnect& model) override { return real->Connect(model); }
+    void Disconnect() override { real->Disconnect(); }
+    void Execute() override {}
+
+private:
+    std::unique_ptr<ICustomAction> real;
+};
+
+class CInertActionFactory : public ICustomActionFactory
+{
+public:
+    explicit CInertActionFactory(std::shared_ptr<ICustomActionFactory> real) : real(std::move(real)) {}
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override { return real->SetMessageLog(log); }
+    ICustomAction* Create(const Containers::IConstNamedAttributes& attributes) const override
+    {
+        ICustomAction* action = real->Create(attributes);
+        return action != nullptr ? new CInertAction(action) : nullptr;
+    }
+
+private:
+    std::shared_ptr<ICustomActionFactory> real;
+};
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
@@ -558,6 +589,8 @@ bool CSkinModelFactory::RegisterCustomActionFactory(const char* type, ICustomAct
     if (type == nullptr || factory == nullptr || customActions.count(type) != 0)
         return false;
     factory->SetMessageLog(log);
+    if (ZMSkinActionsInert())
+        held = std::make_shared<CInertActionFactory>(std::move(held));
     actionTypes->own.emplace(type, held);
     customActions.emplace(type, std::make_unique<CCustomActionFactoryEntry>(*this, type, std::move(held)));
     return true;

@@ -104,9 +104,8 @@ TEST(TextDrawerTest, NumbersLoseTheirTrailingFractionZerosBeforeTheTextIsCut)
         const char* expected;
     };
     for (const Case c : {Case{"16000.000000 Hz", "16000 Hz", "16000 Hz"}, Case{"0.500000 dB", "0.5 dB", "0.5 dB"},
-                         Case{"-3.250 to 1.0", "-3.25 to 1", "-3.25 to 1"},
-                         Case{"16000.000000 Hz", "160...", "160..."}, Case{"v1.00.", "v1.", "v1."},
-                         Case{"Ratio 4.0:1", "Ratio 4.0:1", "Ratio 4.0:1"}}) {
+                         Case{"-3.250 to 1.0", "-3.25 to 1", "-3.25 to 1"}, Case{"16000.000000 Hz", "160...", "160..."},
+                         Case{"v1.00.", "v1.", "v1."}, Case{"Ratio 4.0:1", "Ratio 4.0:1", "Ratio 4.0:1"}}) {
         SCOPED_TRACE(c.text);
         CText text(c.text);
         CTextDrawer drawer(text);

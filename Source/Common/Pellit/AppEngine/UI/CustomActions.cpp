@@ -1,6 +1,5 @@
 #include "Common/Pellit/AppEngine/UI/CustomActions.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -558,26 +557,8 @@ ICustomAction* COpenDirectoryActionFactory::Create(const Containers::IConstNamed
     return action;
 }
 
-namespace {
-
-std::atomic<BuiltInCustomActionWrapper> builtInWrapper{nullptr};
-
-} // namespace
-
-void SetBuiltInCustomActionWrapper(BuiltInCustomActionWrapper wrapper) { builtInWrapper = wrapper; }
-
-void RegisterBuiltInCustomActions(CSkinModelFactory& modelFactory)
+void RegisterBuiltInCustomActions(CSkinModelFactory& factory)
 {
-    // Registers what the process-wide wrapper makes of each factory.
-    struct CRegistrar
-    {
-        CSkinModelFactory& target;
-        BuiltInCustomActionWrapper wrap = builtInWrapper.load();
-        void RegisterCustomActionFactory(const char* type, ICustomActionFactory* made, bool owned)
-        {
-            target.RegisterCustomActionFactory(type, wrap != nullptr ? wrap(made) : made, owned);
-        }
-    } factory{modelFactory};
     factory.RegisterCustomActionFactory("DisplayFileOpenDialog", new CLaunchFileOpenDialogActionFactory(), true);
     factory.RegisterCustomActionFactory("DisplayFileSaveDialog", new CLaunchFileSaveDialogActionFactory(), true);
     factory.RegisterCustomActionFactory("DisplayFolderSelectDialog", new CLaunchFolderSelectDialogActionFactory(),

@@ -318,12 +318,4 @@ bool IsOpenableUrl(const char* text);
 // skin's elements handler when it is built.
 void RegisterBuiltInCustomActions(CSkinModelFactory& factory);
 
-// Takes a built-in factory (owned) and answers the factory to register in its place (owned), which may
-// wrap it. Any thread.
-using BuiltInCustomActionWrapper = ICustomActionFactory* (*)(ICustomActionFactory* factory);
-// Process-wide, before any skin loads: every later RegisterBuiltInCustomActions, in every skin and
-// sub-skin, registers what the wrapper makes of each built-in factory; null registers them as they are.
-// Any thread.
-void SetBuiltInCustomActionWrapper(BuiltInCustomActionWrapper wrapper);
-
 } // namespace Pellit::AppEngine

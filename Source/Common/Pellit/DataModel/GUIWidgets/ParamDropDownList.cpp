@@ -47,7 +47,8 @@ void CDropDownListButtonAction::Run()
     sampleParam.GetParamInfo().CopyFrom(control.GetParamInfo());
     for (int32_t i = 0; i < n; ++i) {
         auto* entry = new Objects::CAction();
-        entry->GetActionInfo().SetName(textViewer.EntryText(control.GetValueFromPosition(PositionOf(uint32_t(i), n))).c_str());
+        entry->GetActionInfo().SetName(
+            textViewer.EntryText(control.GetValueFromPosition(PositionOf(uint32_t(i), n))).c_str());
         menu.AddItem(entry, true, nullptr);
     }
     const double position = control.GetPosition();
