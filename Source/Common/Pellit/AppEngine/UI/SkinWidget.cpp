@@ -105,6 +105,14 @@ void CGUISkinData::RemoveCapture(Core::IConstCapture* capture)
     capture->GetReleaseEventProvider().RemoveNotify(&releaseListener);
 }
 
+void CGUISkinData::ReportItemMessages(CoreUtilities::CMemMessageLog& log)
+{
+    if (itemReport)
+        itemReport(log);
+    else
+        GUI::ReportSkinLoadingMessages(log, nullptr, true, false, nullptr);
+}
+
 void CGUISkinData::Capture()
 {
     if (++captureCount == 1)
@@ -236,6 +244,13 @@ CGUISkinWidget::CGUISkinWidget()
 {
     skinData.GetCaptureEventProvider().AddNotify(&gestureBeganListener);
     skinData.GetReleaseEventProvider().AddNotify(&gestureEndedListener);
+    // Items built after the load report as the load does, without an owner window.
+    skinData.SetItemReport([this](CoreUtilities::CMemMessageLog& items) {
+        if (loadLogListener)
+            loadLogListener(items);
+        if (information.showReport)
+            GUI::ReportSkinLoadingMessages(items, nullptr, true, false, nullptr);
+    });
 }
 
 CGUISkinWidget::~CGUISkinWidget()
