@@ -103,6 +103,10 @@ void CGUISkinData::RemoveCapture(Core::IConstCapture* capture)
     captures.remove(capture);
     capture->GetCaptureEventProvider().RemoveNotify(&captureListener);
     capture->GetReleaseEventProvider().RemoveNotify(&releaseListener);
+    // Its release will never arrive (a collection item removed by its own edit): its part of the
+    // gesture ends here.
+    if (capture->IsCaptured())
+        Release();
 }
 
 void CGUISkinData::ReportItemMessages(CoreUtilities::CMemMessageLog& log)
