@@ -8,15 +8,9 @@
 
 namespace Pellit::AppEngine {
 
-namespace {
-
-// The errors and warnings of an item's log, in order, to where its builder reports.
-void PassOnProblems(const CoreUtilities::CMemMessageLog& from, ISkinModel& model, CCollectionItemContext* context)
+void PassOnItemProblems(const CoreUtilities::CMemMessageLog& from, Core::IMessageLog& to,
+                        CCollectionItemContext* context)
 {
-    Core::IMessageLog* to =
-        context != nullptr && context->log != nullptr ? context->log : model.GetObjects().GetMessageLog();
-    if (to == nullptr)
-        return;
     for (int32_t i = 0; i < from.GetRecordCount(); ++i) {
         const CoreUtilities::CMemMessageLog::Record& record = from.GetRecord(i);
         if (record.level != Core::IMessageLog::Error && record.level != Core::IMessageLog::Warning)
@@ -25,15 +19,13 @@ void PassOnProblems(const CoreUtilities::CMemMessageLog& from, ISkinModel& model
             if (context->passedOnMessages > CCollectionItemContext::MaxPassedOnMessages)
                 return;
             if (++context->passedOnMessages > CCollectionItemContext::MaxPassedOnMessages) {
-                to->AddMessage(Core::IMessageLog::Warning, "Further messages of collection items are left out.", 0);
+                to.AddMessage(Core::IMessageLog::Warning, "Further messages of collection items are left out.", 0);
                 return;
             }
         }
-        to->AddMessage(record.level, record.text.c_str(), 0);
+        to.AddMessage(record.level, record.text.c_str(), 0);
     }
 }
-
-} // namespace
 
 CSkinModelCollectionItem::CSkinModelCollectionItem(ISkinModel& parent, std::shared_ptr<CCollectionItemContext> context)
     : parent(parent),
@@ -153,7 +145,11 @@ bool CSkinModelCollectionItemFactory::Build(int32_t index, const Containers::ICo
         item->SetReplayedElements(replayed);
         factory.CloseModel();
     }
-    PassOnProblems(log, *model, context.get());
+    // Where the builder reports: the close sequence building items now, else the model's own log.
+    Core::IMessageLog* to =
+        context != nullptr && context->log != nullptr ? context->log : model->GetObjects().GetMessageLog();
+    if (to != nullptr)
+        PassOnItemProblems(log, *to, context.get());
     // A count change run by the content may have dropped the slot.
     if (index >= GetCount())
         return false;

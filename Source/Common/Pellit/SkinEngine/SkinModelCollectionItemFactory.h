@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+namespace Pellit::CoreUtilities {
+class CMemMessageLog;
+}
+
 // The items of the collections of a MODEL: each item replays the recorded content into a skin model of
 // its own and publishes that model's objects into the effective model. Everything here runs on the
 // thread that loads the skin.
@@ -40,6 +44,11 @@ struct CCollectionItemContext
     Core::IMessageLog* log = nullptr;
     int32_t passedOnMessages = 0;
 };
+
+// The errors and warnings of an item's log, in order, into another log; at most MaxPassedOnMessages
+// over the document's life when a context is given. Thread of the skin load.
+void PassOnItemProblems(const CoreUtilities::CMemMessageLog& from, Core::IMessageLog& to,
+                        CCollectionItemContext* context);
 
 // An item of a MODEL collection: a skin model of its own, whose objects the item publishes into the
 // parent (effective) model and withdraws again when it is disconnected. Thread of the skin load only.

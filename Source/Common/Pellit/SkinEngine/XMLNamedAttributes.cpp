@@ -1,16 +1,24 @@
 #include "Common/Pellit/SkinEngine/XMLNamedAttributes.h"
 
+#include "Platform/COM/CodePage.h"
+
 #include <xercesc/util/XMLString.hpp>
 
 namespace Pellit::AppEngine {
 
 std::string TranscodeXML(const XMLCh* text)
 {
-    if (text == nullptr)
+    if (text == nullptr || *text == 0)
         return {};
-    char* bytes = XERCES_CPP_NAMESPACE::XMLString::transcode(text);
-    std::string result = bytes != nullptr ? bytes : "";
-    XERCES_CPP_NAMESPACE::XMLString::release(&bytes);
+    // The document's characters (UTF-16 here) become the ANSI code page's, which every 8-bit text of the
+    // system is in; characters it lacks become "?".
+    const auto* wide = reinterpret_cast<LPCWCH>(text);
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, "?", nullptr);
+    if (size <= 1)
+        return {};
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, result.data(), size, "?", nullptr);
+    result.resize(static_cast<size_t>(size) - 1);
     return result;
 }
 

@@ -8,7 +8,8 @@
 
 namespace Pellit::AppEngine {
 
-// An XML library text as 8-bit text through the library's transcoder; empty for null. Parse thread.
+// An XML library text as 8-bit text in the ANSI code page ("?" for what it lacks); empty for null.
+// Parse thread.
 std::string TranscodeXML(const XMLCh* text);
 
 // The attribute set of one element as the XML reader gives it; lives for the dispatch of that element's

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/Pellit/AppEngine/Model/ModelImports.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
+#include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
@@ -331,3 +334,44 @@ TEST(LoadSkinModelFileTest, AMissingFileFailsWithTheFatalMessage)
 }
 
 } // namespace
+
+TEST(FactoryModelFilesTest, TheirEnumerationsKeepTheirTextsWhenImported)
+{
+    struct Case
+    {
+        const char* file;
+        const char* id;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"model.model", "mixer.range", 0.0,
+         "\xB1"
+         "12 dB"},
+        {"model.model", "mixer.range", 2.0,
+         "\xB1"
+         "48 dB"},
+        {"global.model", "prefs.spectrum_fill", 0.0, "Line"},
+        {"global.model", "prefs.spectrum_fill", 1.0, "Filled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.value));
+        CoreUtilities::CMemMessageLog log;
+        CSkinModel source(nullptr, nullptr);
+        ASSERT_TRUE(LoadSkinModelFile((std::string(ZM_FACTORY_MODELS) + "/" + c.file).c_str(), source, &log));
+        CSkinModel skin(nullptr, nullptr);
+        ASSERT_TRUE(ImportModelObjects(skin, source));
+        auto* param =
+            Runtime::GetDynamicInterface<DataModel::Objects::IConstCaptureParam>(skin.GetObjects().Find(c.id));
+        ASSERT_NE(param, nullptr);
+        const DataModel::Objects::IParamValueToText* texts = param->GetInfo().GetValueToText();
+        ASSERT_NE(texts, nullptr);
+        char* shown = nullptr;
+        texts->ValueToText(c.value, &shown);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown, c.text);
+        delete[] shown;
+        skin.Clear();
+        source.Clear();
+    }
+}

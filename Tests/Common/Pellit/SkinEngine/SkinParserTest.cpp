@@ -94,6 +94,15 @@ TEST_F(SkinParserTest, DispatchesOpensAndClosesToTheRegisteredHandlers)
     EXPECT_EQ(Messages(), (Lines{"Info: Skipping 'ROOT': unknown tag"}));
 }
 
+TEST_F(SkinParserTest, TextsReachTheHandlersInTheAnsiCodePage)
+{
+    ASSERT_TRUE(parser.RegisterOpenHandler("A", Open(&Recorder::OnOpen)));
+    // UTF-8 in the document, as written and as character references; a snowman and an emoji have no
+    // place in the code page.
+    EXPECT_TRUE(parser.ParseBuffer("<A v='\xC2\xB1\xC3\xA9\xC2\xB5 \xE2\x98\x83\xF0\x9F\x98\x80 &#177;&#x20AC;'/>"));
+    EXPECT_EQ(recorder.trace, (Lines{"open v=\xB1\xE9\xB5 ?? \xB1\x80"}));
+}
+
 TEST_F(SkinParserTest, TheLastRegistrationWinsAndRemovedHandlersAreGone)
 {
     EXPECT_FALSE(parser.RegisterOpenHandler(nullptr, Open(&Recorder::OnOpen)));

@@ -68,14 +68,15 @@ void SetInternalHAlign(Layout::IGroupLayoutCell& cell, int32_t value) { cell.Set
 void SetInternalVAlign(Layout::IGroupLayoutCell& cell, int32_t value) { cell.SetInternalVAlign(VAlign(value)); }
 
 Core::C2DSize GetSize(Layout::ILayoutCell& cell) { return cell.GetSize(); }
-// SetWidth and SetHeight: only the one side of the given size.
+// SetWidth and SetHeight: only the one side of the given size, fixed from then on (the next layout keeps
+// it and moves the neighbours); a negative side is none.
 void SetWidth(Layout::ILayoutCell& cell, const Core::C2DSize& size)
 {
-    cell.SetSize(Core::C2DSize(Extent(size.width), cell.GetSize().height));
+    cell.SetFixedWidth(Core::C2DSize(std::clamp(size.width, 0, MaxCoordinate), cell.GetSize().height));
 }
 void SetHeight(Layout::ILayoutCell& cell, const Core::C2DSize& size)
 {
-    cell.SetSize(Core::C2DSize(cell.GetSize().width, Extent(size.height)));
+    cell.SetFixedHeight(Core::C2DSize(cell.GetSize().width, std::clamp(size.height, 0, MaxCoordinate)));
 }
 Core::C2DSize GetMinSize(Layout::ILayoutCell& cell)
 {
@@ -201,12 +202,12 @@ bool BindCellAttributes(const CBinderContext& context, Layout::IGroupLayoutCell&
                   &Bound::SetWidth, &Core::C2DSize::width, {&layoutCell.GetSizeEvents()});
     publish.Field("height", {"Height", 0, MaxExtent, ParamTypeInteger, Whole()}, layoutCell, &Bound::GetSize,
                   &Bound::SetHeight, &Core::C2DSize::height, {&layoutCell.GetSizeEvents()});
-    publish.Field("min_width", {"Min Width", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
-                  &Bound::GetMinSize, &Bound::SetMinSize, &Core::C2DSize::width);
+    publish.Field("min_width", {"Min Width", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell, &Bound::GetMinSize,
+                  &Bound::SetMinSize, &Core::C2DSize::width);
     publish.Field("min_height", {"Min Height", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
                   &Bound::GetMinSize, &Bound::SetMinSize, &Core::C2DSize::height);
-    publish.Field("max_width", {"Max Width", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
-                  &Bound::GetMaxSize, &Bound::SetMaxSize, &Core::C2DSize::width);
+    publish.Field("max_width", {"Max Width", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell, &Bound::GetMaxSize,
+                  &Bound::SetMaxSize, &Core::C2DSize::width);
     publish.Field("max_height", {"Max Height", -1, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
                   &Bound::GetMaxSize, &Bound::SetMaxSize, &Core::C2DSize::height);
     publish.ConstField("h_position", {"H Position", 0, MaxExtent, ParamTypeInteger, Whole()}, layoutCell,
@@ -231,9 +232,8 @@ bool BindGroupAttributes(const CBinderContext& context, Layout::CGroupLayoutCell
     if (id == nullptr || *id == '\0' || context.model == nullptr || context.referenced == nullptr)
         return true;
     CPropertyPublisher publish(*context.model, *context.referenced, attributes);
-    publish.Param("layout_type",
-                  {"Layout", 0, 2, ParamTypeInteger, CValueTexts::Items("horizontal;vertical;stack")}, group,
-                  &Layout::CGroupLayoutCell::GetLayoutType, &Bound::SetLayoutType);
+    publish.Param("layout_type", {"Layout", 0, 2, ParamTypeInteger, CValueTexts::Items("horizontal;vertical;stack")},
+                  group, &Layout::CGroupLayoutCell::GetLayoutType, &Bound::SetLayoutType);
     if (publish.Wants("spacing")) {
         const double minSpacing = GetInt(attributes, "min_spacing", -100);
         const double maxSpacing = GetInt(attributes, "max_spacing", 100);

@@ -128,9 +128,7 @@ const CCollectedIds kCollectedIds[] = {
 class CCollectIdsCommand : public Core::TIArgReturnCommand<bool, const IConstNamedAttributes&>
 {
 public:
-    CCollectIdsCommand(CSkinUIElementsHandler& handler, const char* const (&names)[7])
-        : handler(handler),
-          names(names)
+    CCollectIdsCommand(CSkinUIElementsHandler& handler, const char* const (&names)[7]) : handler(handler), names(names)
     {}
     bool Execute(const IConstNamedAttributes& attributes) override
     {
@@ -171,7 +169,19 @@ private:
     CSkinUIElementsHandler::HostClose close;
 };
 
-using CCellVisibility = DataModel::TCaptureValueWrapper<Layout::ILayoutCell, IConstParamInfo, CParamInfo, bool>;
+// "<id>.visible" of a widget cell: the widget's own flag, so that a hidden widget keeps its room (the
+// cell's "display" gives it up).
+template <class Cell, class Exposure>
+bool PublishWidgetVisibility(ISkinModel& model, Exposure* exposure, Cell* cell, const std::string& id)
+{
+    using CVisibility = DataModel::TCaptureValueWrapper<Cell, IConstParamInfo, CParamInfo, bool>;
+    auto* wrapper = new CVisibility(cell, &Cell::IsWidgetVisible, &Cell::SetWidgetVisible, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr);
+    wrapper->GetInfoObject().CopyFrom(CParamInfo(DataModel::Objects::ParamTypeBoolean, 0.0, 1.0,
+                                                 cell->IsWidgetVisible() ? 1.0 : 0.0, id.c_str(), nullptr, nullptr,
+                                                 new DataModel::Objects::CEnumToText("Hide;Show")));
+    return model.AddParamWrapper(id.c_str(), wrapper, exposure, 1);
+}
 
 } // namespace
 
@@ -677,12 +687,11 @@ bool CSkinUIElementsHandler::PublishCellVisibility(Layout::CGroupLayoutCell* cel
     const std::string id = Text(attributes.GetValue("id")) + ".visible";
     if (!IsReferenced(id.c_str()))
         return true;
-    auto* wrapper = new CCellVisibility(cell, &Layout::ILayoutCell::IsVisible, &Layout::ILayoutCell::SetVisible,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-    wrapper->GetInfoObject().CopyFrom(CParamInfo(DataModel::Objects::ParamTypeBoolean, 0.0, 1.0,
-                                                 cell->IsVisible() ? 1.0 : 0.0, id.c_str(), nullptr, nullptr,
-                                                 new DataModel::Objects::CEnumToText("Hide;Show")));
-    return skinUI->GetModel().AddParamWrapper(id.c_str(), wrapper, &modelFactory.GetRequiredSet(), 1);
+    if (auto* native = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
+        return PublishWidgetVisibility(skinUI->GetModel(), &modelFactory.GetRequiredSet(), native, id);
+    if (auto* light = dynamic_cast<GUI::CLightWidgetLayoutCell*>(cell))
+        return PublishWidgetVisibility(skinUI->GetModel(), &modelFactory.GetRequiredSet(), light, id);
+    return true;
 }
 
 // ---- close handlers ----------------------------------------------------------------------------------

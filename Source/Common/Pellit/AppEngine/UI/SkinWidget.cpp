@@ -103,6 +103,18 @@ void CGUISkinData::RemoveCapture(Core::IConstCapture* capture)
     captures.remove(capture);
     capture->GetCaptureEventProvider().RemoveNotify(&captureListener);
     capture->GetReleaseEventProvider().RemoveNotify(&releaseListener);
+    // Its release will never arrive (a collection item removed by its own edit): its part of the
+    // gesture ends here.
+    if (capture->IsCaptured())
+        Release();
+}
+
+void CGUISkinData::ReportItemMessages(CoreUtilities::CMemMessageLog& log)
+{
+    if (itemReport)
+        itemReport(log);
+    else
+        GUI::ReportSkinLoadingMessages(log, nullptr, true, false, nullptr);
 }
 
 void CGUISkinData::Capture()
@@ -236,6 +248,13 @@ CGUISkinWidget::CGUISkinWidget()
 {
     skinData.GetCaptureEventProvider().AddNotify(&gestureBeganListener);
     skinData.GetReleaseEventProvider().AddNotify(&gestureEndedListener);
+    // Items built after the load report as the load does, without an owner window.
+    skinData.SetItemReport([this](CoreUtilities::CMemMessageLog& items) {
+        if (loadLogListener)
+            loadLogListener(items);
+        if (information.showReport)
+            GUI::ReportSkinLoadingMessages(items, nullptr, true, false, nullptr);
+    });
 }
 
 CGUISkinWidget::~CGUISkinWidget()

@@ -73,6 +73,8 @@ public:
     virtual void AddCapture(Core::IConstCapture* capture) = 0;
     // GUI thread.
     virtual void RemoveCapture(Core::IConstCapture* capture) = 0;
+    // GUI thread: shows the errors and warnings that collection items built after the skin's load logged.
+    virtual void ReportItemMessages(CoreUtilities::CMemMessageLog& log) = 0;
     // GUI thread: 0 idle, 1 normal, 2 high.
     virtual uint32_t GetRefreshPriority() const = 0;
     // GUI thread: stores the value, nothing more.
@@ -149,6 +151,10 @@ public:
     void AddUnloadCommand(Core::ICommand* command) override;
     void AddCapture(Core::IConstCapture* capture) override;
     void RemoveCapture(Core::IConstCapture* capture) override;
+    // Through the report set with SetItemReport, else in a loading report box of its own.
+    void ReportItemMessages(CoreUtilities::CMemMessageLog& log) override;
+    // GUI thread: how ReportItemMessages shows them; empty for the box.
+    void SetItemReport(std::function<void(CoreUtilities::CMemMessageLog&)> report) { itemReport = std::move(report); }
     uint32_t GetRefreshPriority() const override { return refreshPriority; }
     void SetRefreshPriority(uint32_t priority) override { refreshPriority = priority; }
     const ISkinModel& GetModel() const override { return model; }
@@ -194,6 +200,7 @@ private:
     Core::CEventProvider releaseEvents;
     Core::TCommand<CGUISkinData> captureListener;
     Core::TCommand<CGUISkinData> releaseListener;
+    std::function<void(CoreUtilities::CMemMessageLog&)> itemReport;
 };
 
 // Runs the skin's right-click action on a right click (or a Ctrl+left click); everything else goes to

@@ -18,6 +18,8 @@ CSkinUICollectionItem::CSkinUICollectionItem(ISkinUI& parent, std::shared_ptr<CC
 {
     if (this->context != nullptr)
         ++this->context->liveItems;
+    // The item's edit gestures are the parent's: they end in its undo steps and changed marks.
+    parent.AddCapture(&data);
 }
 
 CSkinUICollectionItem::~CSkinUICollectionItem()
@@ -33,6 +35,7 @@ void CSkinUICollectionItem::Disconnect()
     if (disconnected)
         return;
     disconnected = true;
+    parent.RemoveCapture(&data);
     RemoveModelObjects(parent.GetModel(), data.GetModel());
     data.Disconnect();
 }
@@ -63,6 +66,7 @@ CSkinUICollectionItemFactory::~CSkinUICollectionItemFactory()
 
 void CSkinUICollectionItemFactory::BeginCountChange(int32_t delta)
 {
+    ++countChanges;
     if (delta < 1)
         return;
     items.resize(items.size() + static_cast<size_t>(delta));
@@ -76,6 +80,25 @@ void CSkinUICollectionItemFactory::EndCountChange(int32_t delta)
     // The last item first: the cells of the items follow each other in their group.
     for (int32_t i = delta; i < 0 && !items.empty(); ++i)
         items.pop_back();
+    if (countChanges > 0 && --countChanges == 0 && pendingReport.GetRecordCount() > 0 && skinUI != nullptr) {
+        skinUI->ReportItemMessages(pendingReport);
+        pendingReport.Clear();
+    }
+}
+
+void CSkinUICollectionItemFactory::Report(const CoreUtilities::CMemMessageLog& log)
+{
+    // While the skin loads, with the load's own messages in its report.
+    if (context != nullptr && context->log != nullptr) {
+        PassOnItemProblems(log, *context->log, context.get());
+        return;
+    }
+    // Later, one report for the items of one count change.
+    PassOnItemProblems(log, pendingReport, context.get());
+    if (countChanges == 0 && pendingReport.GetRecordCount() > 0 && skinUI != nullptr) {
+        skinUI->ReportItemMessages(pendingReport);
+        pendingReport.Clear();
+    }
 }
 
 bool CSkinUICollectionItemFactory::CreateItem(int32_t index, const Containers::IConstNamedAttributes& attributes)
@@ -155,6 +178,10 @@ bool CSkinUICollectionItemFactory::Build(int32_t index, const Containers::IConst
     }
     if (group != nullptr && group->GetInsertAfter() != after)
         item->SetLastCell(group->GetInsertAfter());
+    // Warnings of the content show once a load: with the pre-compilation item's errors.
+    const bool failed = log.CountLevel(Core::IMessageLog::Error) > 0;
+    if (failed || (preCompile && log.CountLevel(Core::IMessageLog::Warning) > 0))
+        Report(log);
     if (index >= GetCount())
         return false;
     items[static_cast<size_t>(index)] = std::move(item);

@@ -11,6 +11,7 @@
 
 #include "Common/Pellit/AppEngine/UI/SkinUIElementsHandler.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
+#include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/SkinEngine/SkinCollection.h"
 #include "Common/Pellit/SkinEngine/SkinModelCollectionItemFactory.h"
@@ -74,10 +75,7 @@ public:
         openListLease = std::move(lease);
         leased = true;
     }
-    ISkinWidgetOpenList* GetOpenList() const noexcept
-    {
-        return leased && openListLease.expired() ? nullptr : openList;
-    }
+    ISkinWidgetOpenList* GetOpenList() const noexcept { return leased && openListLease.expired() ? nullptr : openList; }
     // Run on each item's elements handler before its content replays (the host's own elements).
     void SetHandlerSetup(std::function<void(CSkinUIElementsHandler&)> setup) { handlerSetup = std::move(setup); }
 
@@ -91,6 +89,8 @@ public:
 
 private:
     bool Build(int32_t index, const Containers::IConstNamedAttributes& attributes, bool preCompile);
+    // Shows an item's errors and warnings with the skin's loading report.
+    void Report(const CoreUtilities::CMemMessageLog& log);
 
     std::vector<std::unique_ptr<CSkinUICollectionItem>> items;
     std::unique_ptr<IParsedTemplate> content;
@@ -106,6 +106,10 @@ private:
     std::unique_ptr<CSkinParser::CEngineHold> engineHold;
     // The cell of the enclosing group after which the element stood (null: at its start).
     Layout::ILayoutCell* anchor = nullptr;
+    // Count changes under way (the content of an item may change counts too), and what the items built
+    // in them logged.
+    int32_t countChanges = 0;
+    CoreUtilities::CMemMessageLog pendingReport;
 };
 
 } // namespace Pellit::AppEngine

@@ -82,7 +82,7 @@ void C3DColorSurface::DrawContent()
     dx = std::max(dx, MinStep);
     dy = std::max(dy, MinStep);
 
-    const double alpha = static_cast<double>(GetOpacity());
+    const double alpha = static_cast<double>(GetDrawnOpacity());
     auto colourOf = [this](double h) {
         std::array<double, 3> c{};
         ramp.GetColorComponents(ClampedHeight(h), c[0], c[1], c[2]);

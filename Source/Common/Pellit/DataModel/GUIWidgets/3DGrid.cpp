@@ -79,7 +79,7 @@ void C3DGrid::DrawContent()
         steps[i] = std::max(steps[i], 1.0 / (MaxLines - 1));
     }
     constexpr float ByteToUnit = 0.00392157f;
-    ::glColor4f(color.red * ByteToUnit, color.green * ByteToUnit, color.blue * ByteToUnit, GetOpacity());
+    ::glColor4f(color.red * ByteToUnit, color.green * ByteToUnit, color.blue * ByteToUnit, GetDrawnOpacity());
     ::glBegin(GL_LINES);
     const CAxisRange x = RangeOf(axes[0]);
     const CAxisRange y = RangeOf(axes[1]);

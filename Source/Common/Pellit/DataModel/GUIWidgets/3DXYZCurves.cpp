@@ -51,7 +51,7 @@ void C3DXYZCurves::DrawContent()
     const float r = color.red * ByteToUnit, g = color.green * ByteToUnit, b = color.blue * ByteToUnit;
 
     ::glBegin(GL_LINES);
-    ::glColor4f(r, g, b, GetOpacity());
+    ::glColor4f(r, g, b, GetDrawnOpacity());
     double a = aStart, bb = bStart;
     for (int32_t i = 0; i < n; ++i) {
         const float x = static_cast<float>(xViewer.GetYPosition(a, false));
@@ -67,7 +67,7 @@ void C3DXYZCurves::DrawContent()
     ::glEnd();
 
     ::glBegin(GL_QUADS);
-    ::glColor4f(r, g, b, GetOpacity() * 0.5f);
+    ::glColor4f(r, g, b, GetDrawnOpacity() * 0.5f);
     const float ox = static_cast<float>(xViewer.GetYConfig().GetDefaultPosition(false));
     const float oy = static_cast<float>(yViewer.GetYConfig().GetDefaultPosition(false));
     a = aStart;

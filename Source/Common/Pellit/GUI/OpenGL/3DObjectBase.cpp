@@ -6,6 +6,15 @@
 
 namespace Pellit::GUI::OpenGL {
 
+namespace {
+
+// The product of the opacities of the objects being drawn on this thread, outermost to current.
+thread_local float drawnOpacity = 1.0f;
+
+} // namespace
+
+float C3DObjectBase::GetDrawnOpacity() noexcept { return drawnOpacity; }
+
 C3DObjectBase::C3DObjectBase() : childChanged(this, &C3DObjectBase::OnChanged) {}
 
 C3DObjectBase::~C3DObjectBase()
@@ -42,6 +51,8 @@ void C3DObjectBase::SetPosition(const float value[3])
 
 void C3DObjectBase::Draw()
 {
+    const float outer = drawnOpacity;
+    drawnOpacity = outer * opacity;
     ::glPushMatrix();
     ::glTranslatef(position[0], position[1], position[2]);
     DrawContent();
@@ -49,6 +60,7 @@ void C3DObjectBase::Draw()
         if (child->IsVisible())
             child->Draw();
     ::glPopMatrix();
+    drawnOpacity = outer;
 }
 
 void C3DObjectBase::AddChild(I3DObject* child)

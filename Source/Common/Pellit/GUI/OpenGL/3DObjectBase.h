@@ -34,6 +34,9 @@ public:
 protected:
     // The object's own geometry, in its local coordinates.
     virtual void DrawContent() = 0;
+    // While DrawContent runs: the alpha to draw with, the object's opacity times that of every drawing
+    // ancestor, so that an object fades with the group it sits in.
+    static float GetDrawnOpacity() noexcept;
     // For a change of the object's own properties or below it: passed on while the object is visible.
     void OnChanged();
 

@@ -351,3 +351,80 @@ TEST_F(SkinUIFixture, ExtremePositionsAndSizesAreBoundedBeforeTheLayoutAndTheDra
 }
 
 } // namespace
+
+namespace {
+
+// Three boxes in a row, the middle one's size and visibility published.
+constexpr const char* kBoxRow = R"(<SKIN width="100" height="20" background_color="#000000">
+  <EXPOSED_OBJECTS object_ids="g.width;g.height;g.visible;g.display;row.spacing"/>
+  <ROW id="row" h_align="left" v_align="top">
+    <BOX color="#FF0000" width="10" height="10"/>
+    <BOX id="g" color="#00FF00" width="10" height="10" visible="$HIDDEN$"/>
+    <BOX color="#0000FF" width="10" height="10"/>
+  </ROW>
+</SKIN>)";
+
+class BoxRowTest : public SkinUITest::SkinUIFixture
+{
+protected:
+    bool OpenRow(const char* greenVisible)
+    {
+        std::string text = kBoxRow;
+        text.replace(text.find("$HIDDEN$"), 8, greenVisible);
+        return Open(text);
+    }
+    // The first column of the colour along the boxes' line, -1 without one.
+    int LeftOf(COLORREF colour)
+    {
+        for (int x = 0; x < 100; ++x)
+            if (Pixel(x, 5) == colour)
+                return x;
+        return -1;
+    }
+    static constexpr COLORREF kGreen = RGB(0, 255, 0);
+    static constexpr COLORREF kBlue = RGB(0, 0, 255);
+};
+
+TEST_F(BoxRowTest, AWrittenWidthIsKeptByLaterLayoutsAndMovesTheNeighbours)
+{
+    ASSERT_TRUE(OpenRow("true"));
+    ASSERT_EQ(LeftOf(kBlue), 20);
+    Param("g.width")->SetValue(30.7);
+    EXPECT_EQ(Param("g.width")->GetValue(), 30.0);
+    EXPECT_EQ(LeftOf(kBlue), 40);
+    // Another layout of the row keeps the written width.
+    Param("row.spacing")->SetValue(2.0);
+    EXPECT_EQ(Param("g.width")->GetValue(), 30.0);
+    EXPECT_EQ(LeftOf(kBlue), 44);
+    Param("g.height")->SetValue(-5.0);
+    EXPECT_EQ(Param("g.height")->GetValue(), 0.0);
+    EXPECT_EQ(Param("g.width")->GetValue(), 30.0);
+}
+
+TEST_F(BoxRowTest, VisibleHidesTheWidgetInItsRoomAndDisplayGivesTheRoomUp)
+{
+    ASSERT_TRUE(OpenRow("true"));
+    Param("g.visible")->SetValue(0.0);
+    EXPECT_EQ(LeftOf(kGreen), -1);
+    EXPECT_EQ(LeftOf(kBlue), 20);
+    Param("g.visible")->SetValue(1.0);
+    EXPECT_EQ(LeftOf(kGreen), 10);
+    Param("g.display")->SetValue(0.0);
+    EXPECT_EQ(LeftOf(kGreen), -1);
+    EXPECT_EQ(LeftOf(kBlue), 10);
+    // Shown by "visible" while not displayed: still hidden.
+    Param("g.visible")->SetValue(1.0);
+    EXPECT_EQ(LeftOf(kGreen), -1);
+}
+
+TEST_F(BoxRowTest, AWidgetHiddenByItsAttributeComesBackThroughItsVisibleBinding)
+{
+    ASSERT_TRUE(OpenRow("false"));
+    EXPECT_EQ(Param("g.visible")->GetValue(), 0.0);
+    EXPECT_EQ(LeftOf(kGreen), -1);
+    EXPECT_EQ(LeftOf(kBlue), 20);
+    Param("g.visible")->SetValue(1.0);
+    EXPECT_EQ(LeftOf(kGreen), 10);
+}
+
+} // namespace

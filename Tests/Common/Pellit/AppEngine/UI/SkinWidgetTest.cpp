@@ -215,9 +215,15 @@ TEST_F(SkinUIFixture, NestedGesturesOfTwoWidgetsMakeOneSkinGesture)
     data.RemoveCapture(&first);
     first.Capture();
     EXPECT_EQ(captures.Take(), 0);
+    // A capture that leaves in the middle of its gesture (a collection item removed by its own edit)
+    // ends its part of the skin's gesture.
+    second.Capture();
+    EXPECT_EQ(captures.Take(), 1);
+    data.RemoveCapture(&second);
+    EXPECT_FALSE(data.IsCaptured());
+    EXPECT_EQ(releases.Take(), 1);
     data.GetCaptureEventProvider().RemoveNotify(&captures);
     data.GetReleaseEventProvider().RemoveNotify(&releases);
-    data.RemoveCapture(&second);
 }
 
 TEST_F(SkinUIFixture, TheStateChangesAtAGesturesEndOnlyWhenAPersistentValueChangedDuringIt)

@@ -79,7 +79,8 @@ TEST_F(TextImageElementsTest, TextMeasuresInTheFontItsOwnAndItsGroupsAttributesG
     const int plain = BoxDistance("COLUMN", R"(<TEXT value="aaa"/>)") - 10;
     const int own = BoxDistance("COLUMN", R"(<TEXT value="aaa" font_size="40"/>)") - 10;
     const int inherited = BoxDistance("COLUMN", R"(<COLUMN font_size="40"><TEXT value="aaa"/></COLUMN>)") - 10;
-    const int relative = BoxDistance("COLUMN", R"(<COLUMN font_size="40"><TEXT value="aaa" font_size="50%"/></COLUMN>)") - 10;
+    const int relative =
+        BoxDistance("COLUMN", R"(<COLUMN font_size="40"><TEXT value="aaa" font_size="50%"/></COLUMN>)") - 10;
     EXPECT_LT(plain, 30);
     EXPECT_GE(own, 40);
     EXPECT_EQ(inherited, own);
@@ -188,6 +189,19 @@ TEST_F(TextImageElementsTest, StretchWinsOverRepeat)
         EXPECT_EQ(shown.At(red.left + 1, red.top), c.second);
         widget->Destroy();
     }
+}
+
+TEST_F(TextImageElementsTest, NonAsciiTextsShowTheirOwnCharacters)
+{
+    // UTF-8 in the file: each character drawn once, a snowman (outside the code page) as "?".
+    ASSERT_TRUE(Open("<SKIN width=\"120\" height=\"40\" background_color=\"#202830\" text_color=\"#E0E0E0\">"
+                     "<MODEL><STRING id=\"s\" default=\"\xC2\xB1\xC3\xA9\xC2\xB5\xE2\x98\x83\"/></MODEL>"
+                     "<TEXT value=\"\xC2\xB1"
+                     "12 dB \xC3\xA9 \xC2\xB5s \xE2\x98\x83\"/><TEXT string_id=\"s\"/></SKIN>"));
+    auto* text = Pellit::Runtime::GetDynamicInterface<Pellit::DataModel::Objects::IConstCaptureString>(Find("s"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetValue(), "\xB1\xE9\xB5?");
+    EXPECT_EQ(MatchReference("NonAsciiText"), 0);
 }
 
 TEST_F(TextImageElementsTest, ASmallSkinOfTextsAndImagesLooksAsBefore)

@@ -133,6 +133,46 @@ TEST_F(UICollectionElementsTest, AnEmptyElementBuildsNothingAndAnItemErrorFailsT
                              R"(<COLLECTION id="more" count="1"><TABLE_ROW/></COLLECTION>)"));
 }
 
+// ITEM_ERROR, an element of this test: logs the error "item <item>" unless its "item" is in "except".
+bool OpenItemError(Pellit::AppEngine::CSkinUIElementsHandler& handler,
+                   const Pellit::Containers::IConstNamedAttributes& attributes)
+{
+    const std::string item = attributes.GetValue("item") != nullptr ? attributes.GetValue("item") : "";
+    const std::string except = attributes.GetValue("except") != nullptr ? attributes.GetValue("except") : "";
+    if (except.find(item + ";") == std::string::npos && handler.GetMessageLog() != nullptr)
+        handler.GetMessageLog()->AddMessage(Pellit::Core::IMessageLog::Error, ("item " + item).c_str(), 0);
+    return true;
+}
+
+TEST_F(UICollectionElementsTest, ItemErrorsReachTheLoadingReportAndLaterItemsReportOncePerCountChange)
+{
+    widget->GetUIFactory().GetElementsHandler().RegisterHostElement("ITEM_ERROR", &OpenItemError, nullptr);
+    auto open = [this](const char* except) {
+        return OpenContent(std::string(R"(<EXPOSED_OBJECTS object_ids="bands.count"/><ROW><COLLECTION id="bands")"
+                                       R"( count="1"><ITEM_ERROR item="$item_id$" except=")") +
+                           except + R"("/></COLLECTION></ROW>)");
+    };
+    widget->SetShowReport(true);
+    // A failing item while the skin loads: in the load's one report.
+    EXPECT_FALSE(open("bands[];"));
+    ASSERT_EQ(User::Testing::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(CountLines(LastReport(), "- error: item bands[0]"), 1u) << ::testing::PrintToString(LastReport().lines);
+    widget->Destroy();
+    User::Testing::ResetDialogs();
+
+    // Two failing items of a later count change: one report naming both.
+    ASSERT_TRUE(open("bands[];bands[0];"));
+    EXPECT_EQ(User::Testing::MessageBoxCalls().size(), 0u);
+    SetCount("bands.count", 3);
+    ASSERT_EQ(User::Testing::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(CountLines(LastReport(), "- error: item bands[1]"), 1u) << ::testing::PrintToString(LastReport().lines);
+    EXPECT_EQ(CountLines(LastReport(), "- error: item bands[2]"), 1u);
+    // Without reports, none.
+    widget->SetShowReport(false);
+    SetCount("bands.count", 4);
+    EXPECT_EQ(User::Testing::MessageBoxCalls().size(), 1u);
+}
+
 TEST_F(UICollectionElementsTest, TheItemsPersistentValuesLeaveTheSkinsStateWithTheirItems)
 {
     ASSERT_TRUE(OpenContent(R"(<EXPOSED_OBJECTS object_ids="bands.count"/><ROW><COLLECTION id="bands" count="2">)"

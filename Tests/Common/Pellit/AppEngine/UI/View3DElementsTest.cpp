@@ -1,3 +1,4 @@
+#include "ElementTestKit.h"
 #include "SkinUIFixture.h"
 
 #include <GL/gl.h>
@@ -126,6 +127,29 @@ TEST_F(View3DElementsTest, ObjectsInsideAViewPublishTheirStyleAndPositionsCount)
         published->SetValue(c.written);
         EXPECT_DOUBLE_EQ(published->GetValue(), c.written);
     }
+}
+
+TEST_F(View3DElementsTest, AnObjectsOpacityFadesWhatItDrawsOverTheViewsBackground)
+{
+    // A white surface over the view's black: at 0.5 it shows mid-grey, written to 1 through its binding,
+    // white.
+    ASSERT_TRUE(
+        OpenBody(R"(<VIEW_3D width="60" height="60"><COLOR_SURFACE_3D id="o" surface_id="map")"
+                 R"( low_color="#FFFFFF" high_color="#FFFFFF" opacity="0.5"/></VIEW_3D>)",
+                 R"(<SURFACE id="map"/><PARAM id="copy" min="0" max="1"/><PARAM_LINK from="o.opacity" to="copy"/>)"));
+    auto grey = [](COLORREF pixel) {
+        return GetRValue(pixel) == GetGValue(pixel) && GetGValue(pixel) == GetBValue(pixel) &&
+               GetRValue(pixel) >= 120 && GetRValue(pixel) <= 136;
+    };
+    const SkinUITest::CShownPixels half(widget->GetHandle());
+    EXPECT_GT(half.FindIf(grey).Width(), 10);
+    EXPECT_LT(half.Find(RGB(255, 255, 255)).Width(), 1);
+    ASSERT_NE(Param("o.opacity"), nullptr);
+    EXPECT_DOUBLE_EQ(Param("o.opacity")->GetValue(), 0.5);
+    Param("o.opacity")->SetValue(1.0);
+    const SkinUITest::CShownPixels full(widget->GetHandle());
+    EXPECT_GT(full.Find(RGB(255, 255, 255)).Width(), 10);
+    EXPECT_LT(full.FindIf(grey).Width(), 1);
 }
 
 // Render scripts in a small language of GL calls: "quad r g b" fills a square of side 0.5 around the

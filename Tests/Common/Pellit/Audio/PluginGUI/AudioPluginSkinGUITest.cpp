@@ -657,6 +657,41 @@ TEST_F(AudioPluginSkinGUITest, EditsInTheSkinMarkThePluginModifiedAndGesturesThe
     editor->GetModifiedEvents().RemoveNotify(&modified);
 }
 
+TEST_F(AudioPluginSkinGUITest, AKnobDraggedInsideACollectionItemChangesThePresetAndStoresAnUndoStep)
+{
+    // A knob of three 20 x 20 frames, the item's own persistent parameter under it.
+    std::vector<uint32_t> pixels(20 * 60, 0xFF808080u);
+    HBITMAP strip = CreateBitmap(20, 60, 1, 32, pixels.data());
+    ASSERT_TRUE(GdiSaveBitmapAsPng(strip, (folder / "knob.png").string().c_str(), FALSE));
+    DeleteObject(strip);
+    editor->SetSkinFile(WriteSkin(R"(<SKIN width="20" height="20"><COLLECTION id="bands" count="1">)"
+                                  R"(<PARAM id="$item_id$.gain" min="0" max="1" default="0.5" persistent="true"/>)"
+                                  R"(<IMAGE_PARAM_KNOB param_id="$item_id$.gain" images_count="3" image="knob.png")"
+                                  R"( pixel_range="100"/></COLLECTION></SKIN>)",
+                                  "items.xml")
+                            .c_str());
+    ASSERT_TRUE(editor->Open(top));
+    ShowWindow(editor->GetWindowHandle(), SW_SHOW);
+    User::Testing::PumpUntilIdle();
+    editor->SetChanged(false);
+    history.stores = 0;
+    auto* gain =
+        Runtime::GetDynamicInterface<DataModel::Objects::ICaptureParam>(Model().GetObjects().Find("bands[0].gain"));
+    ASSERT_NE(gain, nullptr);
+
+    HWND skin = editor->GetSkinWidget().GetHandle();
+    HWND content = GetWindow(skin, GW_CHILD) != nullptr ? GetWindow(skin, GW_CHILD) : skin;
+    SendMessageA(content, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    SendMessageA(content, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageA(content, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, -10));
+    SendMessageA(content, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, -30));
+    SendMessageA(content, WM_LBUTTONUP, 0, MAKELPARAM(10, -30));
+    User::Testing::PumpUntilIdle();
+    ASSERT_GT(gain->GetValue(), 0.5) << "no knob at the point";
+    EXPECT_EQ(history.stores, 1);
+    EXPECT_TRUE(editor->IsChanged());
+}
+
 TEST_F(AudioPluginSkinGUITest, ActionTypesRegisteredBeforeOpeningReachTheSkin)
 {
     int modelRequests = 0;
