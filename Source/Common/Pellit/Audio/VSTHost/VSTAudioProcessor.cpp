@@ -91,7 +91,7 @@ size_t SpeakerArrangementSize(int32_t channels) noexcept
 }
 
 CVSTAudioProcessor::CVSTAudioProcessor(AEffect* effect, audioMasterCallback host)
-    : params(effect, host),
+    : params(effect, host, texts),
       effect(effect),
       processInfo(MakeProcessInfo(effect)),
       currentConfiguration(processInfo)
@@ -410,8 +410,9 @@ void CVSTAudioProcessor::RunPlugin(const DSP::CProcessContext& context, int32_t 
 void CVSTAudioProcessor::Process(const DSP::CProcessContext& context) noexcept
 {
     // A plug-in that was never configured, lost its process function, grew channels since the arrays
-    // were made or announces an absurd count is not called: it would read past them.
-    if (!configured || !effect->processReplacing || effect->numInputs > allocatedInputs ||
+    // were made or announces an absurd count is not called: it would read past them. Nor is one that
+    // wrote past a text buffer: its memory is not to be trusted.
+    if (!configured || texts.HasOverrun() || !effect->processReplacing || effect->numInputs > allocatedInputs ||
         effect->numOutputs > allocatedOutputs || effect->numInputs < 0 || effect->numOutputs < 0) {
         PassDry(context);
         return;
