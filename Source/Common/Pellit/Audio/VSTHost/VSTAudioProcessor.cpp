@@ -29,7 +29,7 @@ int32_t HostedChannels(VstInt32 announced) noexcept
     return announced >= 0 && announced <= CVSTAudioProcessor::MaxChannels ? announced : 0;
 }
 
-DSP::CProcessInfo MakeProcessInfo(AEffect* effect)
+DSP::CProcessInfo MakeProcessInfo(AEffect* effect, CPluginTexts& texts)
 {
     const int32_t nIn = HostedChannels(effect->numInputs);
     const int32_t nOut = HostedChannels(effect->numOutputs);
@@ -37,14 +37,14 @@ DSP::CProcessInfo MakeProcessInfo(AEffect* effect)
     std::vector<DSP::COutputInfo> outputs(static_cast<size_t>(nOut));
     for (int32_t i = 0; i < nIn; ++i) {
         VstPinProperties pin{};
-        if (Dispatch(effect, effGetInputProperties, i, 0, &pin) != 0) {
+        if (texts.AskRecord(effect, effGetInputProperties, i, &pin, sizeof pin) != 0) {
             pin.label[sizeof(pin.label) - 1] = 0;
             inputs[static_cast<size_t>(i)] = DSP::CInputInfo(pin.label);
         }
     }
     for (int32_t i = 0; i < nOut; ++i) {
         VstPinProperties pin{};
-        if (Dispatch(effect, effGetOutputProperties, i, 0, &pin) != 0) {
+        if (texts.AskRecord(effect, effGetOutputProperties, i, &pin, sizeof pin) != 0) {
             pin.label[sizeof(pin.label) - 1] = 0;
             outputs[static_cast<size_t>(i)] = DSP::COutputInfo(pin.label);
         }
@@ -93,7 +93,7 @@ size_t SpeakerArrangementSize(int32_t channels) noexcept
 CVSTAudioProcessor::CVSTAudioProcessor(AEffect* effect, audioMasterCallback host)
     : params(effect, host, texts),
       effect(effect),
-      processInfo(MakeProcessInfo(effect)),
+      processInfo(MakeProcessInfo(effect, texts)),
       currentConfiguration(processInfo)
 {
     scratchCapacity = DefaultBlockSize;

@@ -12,6 +12,24 @@ constexpr unsigned char GuardByte = 0xA5;
 
 } // namespace
 
+VstIntPtr CPluginTexts::AskRecord(AEffect* effect, VstInt32 opcode, VstInt32 index, void* record, size_t size)
+{
+    std::memset(record, 0, size);
+    if (!effect || !effect->dispatcher || HasOverrun())
+        return 0;
+    const auto buffer = std::make_unique<unsigned char[]>(size + Guard);
+    std::memset(buffer.get(), 0, size);
+    std::memset(buffer.get() + size, GuardByte, Guard);
+    const VstIntPtr result = effect->dispatcher(effect, opcode, index, 0, buffer.get(), 0.0f);
+    for (size_t i = size; i < size + Guard; ++i)
+        if (buffer[i] != GuardByte) {
+            overrun.store(true, std::memory_order_release);
+            return 0;
+        }
+    std::memcpy(record, buffer.get(), size);
+    return result;
+}
+
 Core::CCharString CPluginTexts::Ask(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr* answer)
 {
     if (answer)

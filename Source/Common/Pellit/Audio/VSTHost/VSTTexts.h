@@ -24,6 +24,10 @@ struct CPluginTexts
     // Any thread but the audio thread: the text cut at its first NUL or the buffer's end; "" when the
     // plug-in writes past the buffer (or did so before). answer: where the dispatcher's answer goes.
     Core::CCharString Ask(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr* answer = nullptr);
+    // The same for a record of the interface that holds texts (pin properties): the plug-in writes into a
+    // guarded buffer of the record's size, which is copied into the record. The dispatcher's answer, 0 when
+    // the plug-in wrote past the buffer (the record is then left zeroed).
+    VstIntPtr AskRecord(AEffect* effect, VstInt32 opcode, VstInt32 index, void* record, size_t size);
     bool HasOverrun() const noexcept { return overrun.load(std::memory_order_acquire); }
 };
 

@@ -201,6 +201,11 @@ TEST(HostileVSTPlugin, NamesWithoutTerminatorAreCutAtTheBufferAndOverrunsRefuseT
         EXPECT_EQ(std::string(info.GetName()), std::string(static_cast<size_t>(written), 'N'));
         EXPECT_EQ(std::string(info.GetUnit()), std::string(static_cast<size_t>(written), 'N'));
     }
+    // A pin label past its record (of 128 bytes).
+    module.record->nameLength = 0;
+    module.record->pinLabelLength = 200;
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_STREQ(VSTHost::GetLastVSTLoadError(), "the plug-in wrote past the text buffer");
 }
 
 TEST(HostileVSTPlugin, ADisplayTextOverrunAfterLoadingStopsEveryCallIntoThePlugin)

@@ -398,6 +398,10 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case effGetInputProperties:
     case effGetOutputProperties: {
         auto* pin = static_cast<VstPinProperties*>(ptr);
+        if (HOSTILE && hostile.pinLabelLength > 0) {
+            std::memset(pin->label, 'P', static_cast<size_t>(hostile.pinLabelLength));
+            return 1;
+        }
         std::snprintf(pin->label, sizeof(pin->label), "%s %d", opcode == effGetInputProperties ? "In" : "Out",
                       index + 1);
         return 1;

@@ -69,6 +69,8 @@ struct ZMTestVSTHostile
     int32_t nameLength = 0;
     // Display texts: displayLength bytes of 'D', no terminator (none when 0).
     int32_t displayLength = 0;
+    // Pin properties: pinLabelLength bytes of 'P' from the record's label on (none when 0).
+    int32_t pinLabelLength = 0;
     // effGetChunk answers chunkSize, with its 12 bytes or a null pointer.
     intptr_t chunkSize = 12;
     bool nullChunk = false;
