@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # By hand, not in CI: builds the threaded layers' tests with ThreadSanitizer, runs every test once and the
-# threaded suites many times. Stops at the first report (halt_on_error); the report is in the output.
+# threaded suites many times. Every report of every run is printed (halt_on_error=0); the script fails at
+# the end, naming the runs that reported or failed.
 #   Tools/tsan.sh [repeat]        (default 20; ZM_BUILD_DIR, ZM_JOBS override the build dir and job count)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,6 +36,7 @@ suites=(
     "Tests/Common/Pellit/AppEngine/UI/ZMAppEngineUITests *Thread*:*Timer*"
     "Tests/Common/Pellit/Audio/PluginGUI/ZMPluginGUITests *Thread*:*StateLoad*"
     "Tests/Common/PellitExt/DXPlugin/ZMDXPluginTests *Thread*:*Swaps*"
+    "Tests/PluginsFilters/ZMPluginsFiltersTests -"
     "Tests/PluginsFilters/Stereo/ZMPluginsFiltersStereoTests *AnotherThread*"
     "Tests/Common/Pellit/Audio/VSTHost/ZMVSTHostTests *AnotherThread*"
     "Tests/Common/Pellit/Audio/VST3Host/ZMVST3HostTests VST3Processor.*:*AnotherThread*"
@@ -47,17 +49,25 @@ for s in "${suites[@]}"; do targets+=("$(basename "${s%% *}")"); done
 cmake -S "$root" -B "$build" -G Ninja -DZM_TSAN=ON -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1}
 export ZM_TEST_ROOT=$build/TestData
 cd "$build"
+failed=()
+run() {
+    echo "== $*"
+    "$@" || failed+=("$*")
+}
 for s in "${suites[@]}"; do
     binary=${s%% *}
     filter=${s#* }
-    echo "== $binary"
-    "./$binary" --gtest_brief=1
+    run "./$binary" --gtest_brief=1
     if [[ $filter != "-" ]]; then
-        echo "== $binary --gtest_filter=$filter --gtest_repeat=$repeat"
-        "./$binary" --gtest_brief=1 --gtest_filter="$filter" --gtest_repeat="$repeat"
+        run "./$binary" --gtest_brief=1 --gtest_filter="$filter" --gtest_repeat="$repeat"
     fi
 done
+if ((${#failed[@]} > 0)); then
+    echo "tsan: reports or failures in:"
+    printf '  %s\n' "${failed[@]}"
+    exit 1
+fi
 echo "tsan: no reports"

@@ -172,6 +172,8 @@ private:
     // Per crossover, the w of the coefficients in force (after a ramp: its last), NaN before any.
     std::vector<double> liveW;
     bool sounding = false;
+    // Frames the band alignment lines still play out once every band has stopped sounding.
+    int64_t alignmentDrain = 0;
     // Not copied: a copy steps its own meters until its owner says otherwise.
     bool metersByOwner = false;
     CStreams remainder;
@@ -295,6 +297,7 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFrom
       coefficientsValid(other.coefficientsValid),
       liveW(other.liveW),
       sounding(other.sounding),
+      alignmentDrain(other.alignmentDrain),
       remainder(other.remainder),
       bandStreams(other.bandStreams),
       channelOutputs(other.channelOutputs),
@@ -362,6 +365,7 @@ void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSetti
     sampleRate = rate;
     twoPiOverFs = rate != 0.0 ? 2.0 * M_PI / rate : 0.0;
     sounding = false;
+    alignmentDrain = 0;
     for (Channel& c : channels)
         c.Init(rate, settings);
     const IIOConfiguration* configuration = GetCurrentIOConfiguration();
@@ -865,6 +869,7 @@ void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) 
     block.framesCount = frames;
     for (int32_t k = 0; k < activeBands; ++k)
         RunBand(k, block, latency, false, sounded);
+    alignmentDrain = latency;
     if (!metersByOwner)
         RunPendingMeters();
     if (end) {
@@ -893,6 +898,13 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
         bool sounded = false;
         for (int32_t k = 0; k < activeBands; ++k)
             RunBand(k, block, latency, true, sounded);
+        // A band that stopped sounding before the others still has its alignment line to play out.
+        if (sounded) {
+            alignmentDrain = latency;
+        } else if (alignmentDrain > 0) {
+            alignmentDrain -= block.framesCount;
+            sounded = true;
+        }
         sounding = sounded;
         result = sounded;
         // Nothing left to play: the delay lines must not bring old samples back later.

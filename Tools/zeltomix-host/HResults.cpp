@@ -22,6 +22,7 @@ const CHResultText kTexts[] = {
     {E_POINTER, "E_POINTER", "a required pointer was missing"},
     {E_ABORT, "E_ABORT", "the operation was aborted"},
     {E_FAIL, "E_FAIL", "the filter refused without giving a reason"},
+    {STG_E_READFAULT, "STG_E_READFAULT", "the data ended before what it announces"},
     {E_UNEXPECTED, "E_UNEXPECTED", "the call came at a time the filter did not expect"},
     {E_ACCESSDENIED, "E_ACCESSDENIED", "access was denied"},
     {E_HANDLE, "E_HANDLE", "an invalid handle"},

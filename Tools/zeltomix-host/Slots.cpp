@@ -14,8 +14,10 @@
 #include "Common/Pellit/Audio/DSP/Filter.h"
 #include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
 #include "Common/Pellit/Audio/PluginHost/PluginFolders.h"
+#include "Common/Pellit/Audio/VST3Host/VST3AudioProcessor.h"
 #include "Common/Pellit/Audio/VST3Host/VST3Module.h"
 #include "Common/Pellit/Audio/VST3Host/VST3PluginPropertyValue.h"
+#include "Common/Pellit/Audio/VSTHost/VSTAudioProcessor.h"
 #include "Common/Pellit/Audio/VSTHost/VSTPluginPropertyValue.h"
 #include "Common/Pellit/Serialization/TypeSerializer.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
@@ -279,6 +281,17 @@ int32_t CHostedSlot::Latency() const
     return std::clamp<int32_t>(plugin->GetProcessor()->GetLatency(), 0, DSP::HostedLatencyLimit);
 }
 
+int64_t CHostedSlot::AnnouncedLatency() const
+{
+    Plugin::IAudioPlugin* plugin = PluginOf(m_value.get());
+    Plugin::IAudioProcessor* processor = plugin ? plugin->GetProcessor() : nullptr;
+    if (const auto* vst = dynamic_cast<const VSTHost::CVSTAudioProcessor*>(processor))
+        return vst->GetAnnouncedLatency();
+    if (const auto* vst3 = dynamic_cast<const VST3Host::CVST3AudioProcessor*>(processor))
+        return vst3->GetAnnouncedLatency();
+    return processor ? processor->GetLatency() : 0;
+}
+
 int32_t CHostedSlot::Tail() const
 {
     Plugin::IAudioPlugin* plugin = PluginOf(m_value.get());
@@ -455,6 +468,20 @@ bool ApplySlots(DirectShowHost::CFilterHost& host, const std::vector<CSlotReques
     return true;
 }
 
+namespace {
+
+// What the report adds to a slot whose plug-in announces more latency than the module takes.
+std::string LatencyBound(const CHostedSlot& slot)
+{
+    const int64_t announced = slot.AnnouncedLatency();
+    if (announced <= DSP::HostedLatencyLimit)
+        return {};
+    return " (announces a latency of " + std::to_string(announced) + " frames; the module holds it at " +
+           std::to_string(DSP::HostedLatencyLimit) + ")";
+}
+
+} // namespace
+
 CSlotReport InspectSlots(DirectShowHost::CFilterHost& host, int activeBands, double rate, long block)
 {
     CSlotReport report;
@@ -476,7 +503,7 @@ CSlotReport InspectSlots(DirectShowHost::CFilterHost& host, int activeBands, dou
                                          slot.LoadError());
                 continue;
             }
-            report.hosted.push_back(a.Name() + " " + slot.Name());
+            report.hosted.push_back(a.Name() + " " + slot.Name() + LatencyBound(slot));
             latency += slot.Latency();
         }
         if (band < activeBands)

@@ -63,7 +63,10 @@ public:
     const std::string& LoadError() const { return m_error; }
     std::string Name() const;
     std::string Path() const;
+    // Within 0..the slot's bound (DSP::HostedLatencyLimit), as the module takes it.
     int32_t Latency() const;
+    // As the plug-in announces it.
+    int64_t AnnouncedLatency() const;
     int32_t Tail() const;
     std::vector<CHostedParam> Params() const;
     // A parameter by index or name; the value is normalised 0..1 or a text the plug-in reads.

@@ -72,6 +72,9 @@ void InstallCleanupHandler()
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(sig, &sa, nullptr);
+    // Past the file size limit (ulimit -f) a write fails with EFBIG, which the tool reports and cleans up
+    // after, instead of the signal ending it mid-write.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 CTempFile::~CTempFile()

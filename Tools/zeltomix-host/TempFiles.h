@@ -8,7 +8,8 @@
 namespace ZeltomixHost {
 
 // Installs the handler for SIGINT, SIGTERM and SIGHUP that removes every pending file and folder, then
-// exits with 128 + the signal number. Main thread, once at start-up.
+// exits with 128 + the signal number, and ignores SIGXFSZ (a write past the file size limit fails
+// instead). Main thread, once at start-up.
 void InstallCleanupHandler();
 
 // A new file beside `target` (same folder, so the final rename cannot cross file systems), created with

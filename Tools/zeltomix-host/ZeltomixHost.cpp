@@ -25,6 +25,7 @@
 #include "PluginsFilters/ProductTexts.h"
 #include "Registration.h"
 #include "Slots.h"
+#include "StateText.h"
 #include "StdStreams.h"
 #include "TempFiles.h"
 
@@ -245,23 +246,12 @@ constexpr double kTailBoundSeconds = 60.0;
 // Why a saved state is refused, in the user's words where the tool can tell.
 std::string StateRefusal(CFilterHost& host, const std::vector<BYTE>& state, HRESULT hr)
 {
-    const auto product = [](const std::vector<BYTE>& bytes) {
-        const std::string text(bytes.begin(), bytes.end());
-        const size_t at = text.find(" product=\"");
-        return at == std::string::npos ? std::string() : text.substr(at + 10, text.find('"', at + 10) - at - 10);
-    };
     std::vector<BYTE> own;
-    const std::string theirs = product(state);
-    const std::string mine = SUCCEEDED(host.SaveState(own)) ? product(own) : std::string();
-    std::string why;
-    if (!theirs.empty() && !mine.empty() && theirs != mine) {
-        const bool stereo = theirs.find("(Stereo)") != std::string::npos;
-        const bool mono = theirs.find("(Mono)") != std::string::npos;
-        why = stereo || mono ? std::string("the state belongs to the ") + (stereo ? "stereo" : "mono") + " build"
-                             : "the state belongs to another product";
-    } else if (hr == VFW_E_INVALID_FILE_FORMAT) {
+    if (FAILED(host.SaveState(own)))
+        own.clear();
+    std::string why = DescribeStateFault(state, own);
+    if (why.empty() && hr == VFW_E_INVALID_FILE_FORMAT)
         why = "it is not a state a host saved (a preset file is not one)";
-    }
     return why.empty() ? DescribeHResult(hr) : why + "; " + DescribeHResult(hr);
 }
 

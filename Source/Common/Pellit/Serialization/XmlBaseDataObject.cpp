@@ -301,6 +301,23 @@ void CXmlBaseDataObject::BuildIndex() const
     }
 }
 
+const tinyxml2::XMLAttribute* CXmlBaseDataObject::FindAttribute(const std::string& name) const
+{
+    if (element == nullptr)
+        return nullptr;
+    if (!attributesIndexed) {
+        attributes.clear();
+        lastAttribute = nullptr;
+        for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+            attributes.emplace(a->Name(), a);
+            lastAttribute = a;
+        }
+        attributesIndexed = true;
+    }
+    const auto found = attributes.find(name);
+    return found != attributes.end() ? found->second : nullptr;
+}
+
 void CXmlBaseDataObject::AddChild(tinyxml2::XMLElement* child)
 {
     element->InsertEndChild(child);
@@ -324,8 +341,10 @@ const char* CXmlBaseDataObject::FindText(const char* key) const
 {
     if (element == nullptr || key == nullptr)
         return nullptr;
-    if (mode == 0)
-        return element->Attribute(NameOfKey(key).c_str());
+    if (mode == 0) {
+        const tinyxml2::XMLAttribute* attribute = FindAttribute(NameOfKey(key));
+        return attribute != nullptr ? attribute->Value() : nullptr;
+    }
     const tinyxml2::XMLElement* child = FindChild(key);
     return child != nullptr ? child->GetText() : nullptr;
 }
@@ -334,7 +353,7 @@ bool CXmlBaseDataObject::HasKey(const char* key) const
 {
     if (element == nullptr || key == nullptr)
         return false;
-    if (mode == 0 && element->FindAttribute(NameOfKey(key).c_str()) != nullptr)
+    if (mode == 0 && FindAttribute(NameOfKey(key)) != nullptr)
         return true;
     return FindChild(key) != nullptr;
 }
@@ -343,8 +362,16 @@ bool CXmlBaseDataObject::RemoveKey(const char* key)
 {
     if (element == nullptr || key == nullptr)
         return false;
-    if (mode == 0)
-        element->DeleteAttribute(NameOfKey(key).c_str());
+    if (mode == 0) {
+        const std::string name = NameOfKey(key);
+        if (const tinyxml2::XMLAttribute* attribute = FindAttribute(name)) {
+            attributes.erase(name);
+            // The last one gone, the index is made again at the next look-up.
+            if (attribute == lastAttribute)
+                attributesIndexed = false;
+            element->DeleteAttribute(name.c_str());
+        }
+    }
     if (!indexed)
         BuildIndex();
     const auto found = children.find(mode != 2 ? NameOfKey(key) : std::string(key));
@@ -367,6 +394,9 @@ void CXmlBaseDataObject::Clear()
     if (mode == 0) {
         while (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute())
             element->DeleteAttribute(attribute->Name());
+        attributes.clear();
+        attributesIndexed = true;
+        lastAttribute = nullptr;
     }
 }
 
@@ -388,12 +418,24 @@ bool CXmlBaseDataObject::StoreText(const char* key, const char* kindName, const 
 {
     if (element == nullptr || element->GetDocument() == nullptr || key == nullptr)
         return false;
-    RemoveKey(key);
     const std::string name = mode == 2 ? std::string(kindName) : NameOfKey(key);
     if (mode == 0) {
+        // A key stored as a child (an object) goes; an attribute of the key takes the new text in place.
+        if (!indexed)
+            BuildIndex();
+        if (children.count(name) != 0)
+            RemoveKey(key);
+        if (const tinyxml2::XMLAttribute* attribute = FindAttribute(name)) {
+            const_cast<tinyxml2::XMLAttribute*>(attribute)->SetAttribute(text);
+            return true;
+        }
         element->SetAttribute(name.c_str(), text);
+        // A new attribute goes at the end of the list.
+        lastAttribute = lastAttribute != nullptr ? lastAttribute->Next() : element->FirstAttribute();
+        attributes.emplace(name, lastAttribute);
         return true;
     }
+    RemoveKey(key);
     tinyxml2::XMLDocument* document = element->GetDocument();
     tinyxml2::XMLElement* child = document->NewElement(name.c_str());
     if (mode == 2)

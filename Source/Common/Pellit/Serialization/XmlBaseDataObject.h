@@ -9,8 +9,9 @@
 #include <unordered_map>
 
 namespace tinyxml2 {
+class XMLAttribute;
 class XMLElement;
-}
+} // namespace tinyxml2
 
 namespace Pellit::Serialization {
 
@@ -70,6 +71,9 @@ protected:
         element = newElement;
         children.clear();
         indexed = false;
+        attributes.clear();
+        attributesIndexed = false;
+        lastAttribute = nullptr;
     }
     tinyxml2::XMLElement* GetElement() const noexcept { return element; }
 
@@ -78,6 +82,8 @@ private:
     // when it has none).
     const char* LookupName(const tinyxml2::XMLElement* child) const;
     void BuildIndex() const;
+    // Mode 0: the element's attribute of a stored name, or null.
+    const tinyxml2::XMLAttribute* FindAttribute(const std::string& name) const;
     // Appends a new child (its lookup name set) at the end.
     void AddChild(tinyxml2::XMLElement* child);
     tinyxml2::XMLElement* FindChild(const char* key) const;
@@ -97,6 +103,12 @@ private:
     // every change made through this object (the element is changed through it alone).
     mutable std::unordered_map<std::string, std::deque<tinyxml2::XMLElement*>> children;
     mutable bool indexed = false;
+    // Mode 0: the element's attributes by name, built at the first look-up and kept in step likewise, so
+    // that reading or writing n values costs n look-ups, not n walks of the attribute list.
+    mutable std::unordered_map<std::string, const tinyxml2::XMLAttribute*> attributes;
+    mutable bool attributesIndexed = false;
+    // The element's last attribute while indexed: a new attribute goes after it.
+    mutable const tinyxml2::XMLAttribute* lastAttribute = nullptr;
 };
 
 } // namespace Pellit::Serialization

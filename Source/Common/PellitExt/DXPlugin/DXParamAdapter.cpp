@@ -67,7 +67,7 @@ void CDXParamAdapter::SetValue(double newValue)
     if (mediaParams)
         Report(ToNormalized(newValue));
     if (changed)
-        notifiers.valueChanged.Notify();
+        NotifyValueChanged();
 }
 
 void CDXParamAdapter::PushValue(double newValue)
@@ -76,7 +76,7 @@ void CDXParamAdapter::PushValue(double newValue)
     if (mediaParams)
         mediaParams->SetParam(index, ToNormalized(newValue));
     if (changed)
-        notifiers.valueChanged.Notify();
+        NotifyValueChanged();
 }
 
 void CDXParamAdapter::SetNormalized(float position)
@@ -85,30 +85,52 @@ void CDXParamAdapter::SetNormalized(float position)
     if (ToNormalized(value.load(std::memory_order_relaxed)) == position)
         return;
     value.store(FromNormalized(position), std::memory_order_relaxed);
-    notifiers.valueChanged.Notify();
+    NotifyValueChanged();
+}
+
+void CDXParamAdapter::UseRealtimeEvents()
+{
+    if (!realtime)
+        realtime = std::make_unique<CRealtimeNotifiers>();
+}
+
+void CDXParamAdapter::NotifyValueChanged()
+{
+    if (realtime)
+        realtime->valueChanged.Notify();
+    else
+        notifiers.valueChanged.Notify();
 }
 
 void CDXParamAdapter::Capture()
 {
-    if (notifiers.captured)
+    if (IsCaptured())
         return;
     if (mediaParams) {
         DWORD slot = index;
         static_cast<IMediaParamsUICallback*>(mediaParams)->ParamsBeginCapture(&slot, 1);
         Report(ToNormalized(value.load(std::memory_order_relaxed)));
     }
-    notifiers.Capture();
+    if (!realtime) {
+        notifiers.Capture();
+    } else if (!realtime->captured.exchange(true)) {
+        realtime->capture.Notify();
+    }
 }
 
 void CDXParamAdapter::Release()
 {
-    if (!notifiers.captured)
+    if (!IsCaptured())
         return;
     if (mediaParams) {
         DWORD slot = index;
         static_cast<IMediaParamsUICallback*>(mediaParams)->ParamsEndCapture(&slot, 1);
     }
-    notifiers.Release();
+    if (!realtime) {
+        notifiers.Release();
+    } else if (realtime->captured.exchange(false)) {
+        realtime->release.Notify();
+    }
 }
 
 CDXParamsAdapterBase::CDXParamsAdapterBase(const Pellit::Containers::IConstVector<IConstParamInfo>& descriptions,
@@ -129,6 +151,14 @@ void CDXParamsAdapterBase::Bind(CMediaParams* params) noexcept
 {
     for (auto& adapter : adapters)
         adapter->Bind(params);
+}
+
+CConstDXParamsAdapter::CConstDXParamsAdapter(const Pellit::Containers::IConstVector<IConstParamInfo>& descriptions,
+                                             Settings* settings, uint32_t offset)
+    : CDXParamsAdapterBase(descriptions, settings, offset)
+{
+    for (auto& adapter : adapters)
+        adapter->UseRealtimeEvents();
 }
 
 CMediaParamDescription DescribeMediaParam(const CDXParamAdapter& adapter)

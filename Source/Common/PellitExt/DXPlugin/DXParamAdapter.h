@@ -8,6 +8,7 @@
 #include "Common/Pellit/Containers/Vector.h"
 #include "Common/Pellit/DataModel/Objects/CaptureObjects.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
+#include "Common/Pellit/System/RealtimeEventProvider.h"
 #include "Common/PellitExt/DXPlugin/MediaParams.h"
 
 namespace Pellit::Audio::Plugin {
@@ -43,10 +44,19 @@ public:
     // Any thread.
     double GetValue() const override { return value.load(std::memory_order_relaxed); }
     void SetValue(double newValue) override;
-    Pellit::Core::IEventProvider& GetValueChangedEventProvider() override { return notifiers.valueChanged; }
-    Pellit::Core::IEventProvider& GetCaptureEventProvider() override { return notifiers.capture; }
-    Pellit::Core::IEventProvider& GetReleaseEventProvider() override { return notifiers.release; }
-    bool IsCaptured() const override { return notifiers.captured; }
+    Pellit::Core::IEventProvider& GetValueChangedEventProvider() override
+    {
+        return realtime ? static_cast<Pellit::Core::IEventProvider&>(realtime->valueChanged) : notifiers.valueChanged;
+    }
+    Pellit::Core::IEventProvider& GetCaptureEventProvider() override
+    {
+        return realtime ? static_cast<Pellit::Core::IEventProvider&>(realtime->capture) : notifiers.capture;
+    }
+    Pellit::Core::IEventProvider& GetReleaseEventProvider() override
+    {
+        return realtime ? static_cast<Pellit::Core::IEventProvider&>(realtime->release) : notifiers.release;
+    }
+    bool IsCaptured() const override { return realtime ? realtime->captured.load() : notifiers.captured; }
     void Capture() override;
     void Release() override;
     const IConstParamInfo& GetInfo() const override { return description; }
@@ -58,14 +68,29 @@ public:
     // The processor publishes an output value; the host's UI callback is not told.
     void PushValue(double newValue);
 
+    // Before any listener is added: the events become lock-free lists, so that the thread that publishes
+    // the outputs (the streaming or the message-loop thread) walks them while the GUI thread adds and
+    // removes its timer proxies. Their listeners must only raise flags.
+    void UseRealtimeEvents();
+
 private:
+    struct CRealtimeNotifiers
+    {
+        Pellit::System::CRealtimeEventProvider valueChanged;
+        Pellit::System::CRealtimeEventProvider capture;
+        Pellit::System::CRealtimeEventProvider release;
+        std::atomic<bool> captured{false};
+    };
+
     void Report(float position);
+    void NotifyValueChanged();
 
     uint32_t index = 0;
     CMediaParams* mediaParams = nullptr;
     Pellit::DataModel::Objects::CParamInfo description;
     const Pellit::Audio::Plugin::IMIDICCSetting* setting = nullptr;
     Pellit::DataModel::Objects::CCaptureNotifiers notifiers;
+    std::unique_ptr<CRealtimeNotifiers> realtime;
     std::atomic<double> value{0.0};
 };
 
@@ -97,11 +122,13 @@ public:
     ICaptureParam* GetItem(int32_t i) override { return &At(i); }
 };
 
+// The outputs: their events are lock-free lists (UseRealtimeEvents).
 class CConstDXParamsAdapter final : public CDXParamsAdapterBase,
                                     public virtual Pellit::Containers::IConstVector<IConstCaptureParam>
 {
 public:
-    using CDXParamsAdapterBase::CDXParamsAdapterBase;
+    CConstDXParamsAdapter(const Pellit::Containers::IConstVector<IConstParamInfo>& descriptions, Settings* settings,
+                          uint32_t offset);
     int32_t GetCount() const override { return Count(); }
     const IConstCaptureParam* GetItem(int32_t i) const override { return &At(i); }
 };

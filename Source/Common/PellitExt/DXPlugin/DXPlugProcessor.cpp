@@ -246,7 +246,7 @@ void CDXPlugProcessor::ConvertFromFloat(float* samples, BYTE* out, int32_t count
     }
 }
 
-int32_t CDXPlugProcessor::DrainFrames(int32_t tail) const noexcept
+int32_t CDXPlugProcessor::DrainFrames(int64_t tail) const noexcept
 {
     // A tail as long as the counter can count (or longer than any ring) would keep the drain going
     // for ever: it is capped at a bounded length of audio.
@@ -343,7 +343,10 @@ HRESULT CDXPlugProcessor::Process(int64_t position, AudioBuffer* input, AudioBuf
             std::memset(out, outputFormat.wBitsPerSample == 8 ? 128 : 0,
                         static_cast<size_t>(outputFormat.nBlockAlign) * frames);
         // Input of silence keeps the stream going; without input it ends after the tail.
-        hr = silentFrames <= DrainFrames(filter->GetTailLength()) || input ? S_OK : S_FALSE;
+        // The drain plays the latency out before the tail rings.
+        const int32_t tail = filter->GetTailLength();
+        const int64_t drain = tail < 0 ? tail : int64_t{tail} + std::max(filter->GetLatency(), 0);
+        hr = silentFrames <= DrainFrames(drain) || input ? S_OK : S_FALSE;
     } else {
         silentFrames = 0;
         context.inputs = &inputStreams;

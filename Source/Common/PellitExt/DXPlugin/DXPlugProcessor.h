@@ -115,7 +115,7 @@ private:
     void ConvertFromFloat(float* samples, BYTE* out, int32_t count) noexcept;
     const Pellit::Audio::DSP::IConstFilterPropertiesVariations* PrepareParamRamps(int32_t frames) noexcept;
     // Streaming thread: the silent frames the drain runs for after the input ended, from the filter's tail.
-    int32_t DrainFrames(int32_t tail) const noexcept;
+    int32_t DrainFrames(int64_t tail) const noexcept;
     static constexpr int32_t kMaxDrainSeconds = 10;
     static bool Grow(std::unique_ptr<float[]>& buffer, int32_t& capacity, int32_t count) noexcept;
     bool SameFormats() const noexcept;

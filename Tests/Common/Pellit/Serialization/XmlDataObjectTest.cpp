@@ -402,6 +402,32 @@ TEST(XmlDataObject, RemoveKeyAndClear)
     EXPECT_EQ(kDeclaration + "<R/>", Print(xml));
 }
 
+TEST(XmlDataObject, AttributesAreRewrittenInPlaceAndAddedAfterARemovedLastOne)
+{
+    const char* const document = "<R a=\"1\" b=\"2\" c=\"3\"/>";
+    CXmlDataObject xml("R");
+    ASSERT_TRUE(xml.Parse(document, std::strlen(document)));
+    int32_t v = 0;
+    ASSERT_TRUE(xml.ReadInt32("b", &v));
+    EXPECT_EQ(2, v);
+    xml.WriteInt32("b", 5);
+    EXPECT_EQ("<R a=\"1\" b=\"5\" c=\"3\"/>", Print(xml));
+    EXPECT_TRUE(xml.RemoveKey("c"));
+    xml.WriteInt32("d", 4);
+    xml.WriteInt32("e", 6);
+    EXPECT_EQ("<R a=\"1\" b=\"5\" d=\"4\" e=\"6\"/>", Print(xml));
+    for (const auto& [key, value] : {std::pair{"a", 1}, std::pair{"b", 5}, std::pair{"d", 4}, std::pair{"e", 6}}) {
+        ASSERT_TRUE(xml.ReadInt32(key, &v)) << key;
+        EXPECT_EQ(value, v) << key;
+    }
+    EXPECT_FALSE(xml.HasKey("c"));
+    // A document loaded again is looked up afresh.
+    ASSERT_TRUE(xml.Parse(document, std::strlen(document)));
+    ASSERT_TRUE(xml.ReadInt32("c", &v));
+    EXPECT_EQ(3, v);
+    EXPECT_FALSE(xml.HasKey("d"));
+}
+
 TEST(XmlDataObject, ChildrenUnderOneKeyAreFoundReplacedAndRemovedInDocumentOrder)
 {
     struct Case

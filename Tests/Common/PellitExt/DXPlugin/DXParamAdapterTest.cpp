@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/Pellit/Audio/Plugin/MIDICCSetting.h"
@@ -169,6 +171,29 @@ TEST_F(DXParamAdapterTest, PublishedOutputsBypassTheHostCallback)
     EXPECT_FLOAT_EQ(MediaValue(3), 0.5f);
     EXPECT_DOUBLE_EQ(outputs->At(0).GetValue(), -30.0);
     EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(DXParamAdapterTest, OutputsPublishedOnAnotherThreadReachListenersThatComeAndGo)
+{
+    std::atomic<bool> stop{false};
+    std::thread publisher([&] {
+        for (int i = 0; !stop.load(); ++i)
+            outputs->At(0).PushValue(i % 2 ? -30.0 : -20.0);
+    });
+    for (int round = 0; round < 200; ++round) {
+        ZMTest::CCountingNotify listener;
+        Pellit::Core::IEventProvider& changed = outputs->At(0).GetValueChangedEventProvider();
+        changed.AddNotify(listener);
+        for (int wait = 0; wait < 100000 && listener.count.load() == 0; ++wait)
+            std::this_thread::yield();
+        changed.RemoveNotify(&listener);
+        const int heard = listener.count.load();
+        EXPECT_GT(heard, 0) << round;
+        std::this_thread::yield();
+        EXPECT_EQ(listener.count.load(), heard) << "called after it was removed";
+    }
+    stop.store(true);
+    publisher.join();
 }
 
 TEST(DXParamAdapterUnboundTest, OnlyStoresAndNotifies)

@@ -87,8 +87,10 @@ bool CBaseCoreDSPFilter::ProcessSilence(const CProcessContext& context) noexcept
     if (!context.outputs)
         return false;
     const int64_t frames = std::max(context.framesCount, 0);
+    // The input's last samples come out only once the filter's latency has played out, after which the
+    // tail rings.
     const int32_t tail = GetTailLength();
-    if (tail >= 0 && silentSamples >= tail && !MustProcessSilence()) {
+    if (tail >= 0 && silentSamples >= int64_t{tail} + std::max(GetLatency(), 0) && !MustProcessSilence()) {
         if (context.variations)
             if (const IConstFilterProperties* startValues = context.variations->GetStartProperties())
                 SetParamsValues(*startValues);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace Pellit::Audio::DSP {
 
 // Says when the next hand-over of output values to the editor is due: refresh rate times per second.
-// No lock: counted and tested on the audio thread, rates set during set-up.
+// No lock: counted and tested on the audio thread, or on the message-loop thread while the host does
+// not stream; the counts are atomics, so that the two may meet.
 class IOutputDataSync
 {
 public:
@@ -21,25 +23,25 @@ public:
 class COutputDataSync : public virtual IOutputDataSync
 {
 public:
-    bool IsSyncDue() const noexcept override { return elapsed >= period; }
-    void ResetSyncCounter() noexcept override { elapsed = 0; }
+    bool IsSyncDue() const noexcept override { return GetElapsed() >= GetPeriod(); }
+    void ResetSyncCounter() noexcept override { elapsed.store(0, std::memory_order_relaxed); }
     void SetRefreshRate(double updatesPerSecond) noexcept override;
-    double GetRefreshRate() const noexcept override { return refreshRate; }
+    double GetRefreshRate() const noexcept override { return refreshRate.load(std::memory_order_relaxed); }
 
     // The next check is due at once.
     void SetSampleRate(double samplesPerSecond) noexcept;
-    // Audio thread, after every block.
+    // Audio thread (or the message-loop thread while the host does not stream), after every block.
     void AdvanceSyncCounter(int32_t frames) noexcept;
     void UpdateSyncPeriod() noexcept;
 
-    int32_t GetPeriod() const noexcept { return period; }
-    int32_t GetElapsed() const noexcept { return elapsed; }
+    int32_t GetPeriod() const noexcept { return period.load(std::memory_order_relaxed); }
+    int32_t GetElapsed() const noexcept { return elapsed.load(std::memory_order_relaxed); }
 
 private:
-    int32_t elapsed = 0;
-    int32_t period = 0;
-    double refreshRate = 0.0;
-    double sampleRate = 0.0;
+    std::atomic<int32_t> elapsed{0};
+    std::atomic<int32_t> period{0};
+    std::atomic<double> refreshRate{0.0};
+    std::atomic<double> sampleRate{0.0};
 };
 
 } // namespace Pellit::Audio::DSP

@@ -304,6 +304,8 @@ int32_t CVST3AudioProcessor::GetTailLength() const
     return tail == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(std::min<uint32>(tail, INT32_MAX));
 }
 
+int64_t CVST3AudioProcessor::GetAnnouncedLatency() const { return processor ? processor->getLatencySamples() : 0; }
+
 int32_t CVST3AudioProcessor::GetLatency() const
 {
     return processor ? static_cast<int32_t>(std::min<uint32>(processor->getLatencySamples(),

@@ -47,7 +47,10 @@ public:
     const DSP::IProcessInfo* GetIOConfigurations() const override { return &processInfo; }
     const DSP::IIOConfiguration* GetCurrentIOConfiguration() const override;
     int32_t GetTailLength() const override;
+    // The processor's latency within 0..DSP::HostedLatencyLimit.
     int32_t GetLatency() const override;
+    // Configuration thread: the latency as the processor announces it, before the bound.
+    int64_t GetAnnouncedLatency() const;
     // Configuration thread, under the processing lock: deactivates, configures and reactivates.
     void SetProcessingConfig(double sampleRate, const DSP::CFilterInitSettings& settings) override;
     // Configuration thread, between blocks.

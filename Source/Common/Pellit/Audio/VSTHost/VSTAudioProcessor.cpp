@@ -29,7 +29,7 @@ int32_t HostedChannels(VstInt32 announced) noexcept
     return announced >= 0 && announced <= CVSTAudioProcessor::MaxChannels ? announced : 0;
 }
 
-DSP::CProcessInfo MakeProcessInfo(AEffect* effect)
+DSP::CProcessInfo MakeProcessInfo(AEffect* effect, CPluginTexts& texts)
 {
     const int32_t nIn = HostedChannels(effect->numInputs);
     const int32_t nOut = HostedChannels(effect->numOutputs);
@@ -37,14 +37,14 @@ DSP::CProcessInfo MakeProcessInfo(AEffect* effect)
     std::vector<DSP::COutputInfo> outputs(static_cast<size_t>(nOut));
     for (int32_t i = 0; i < nIn; ++i) {
         VstPinProperties pin{};
-        if (Dispatch(effect, effGetInputProperties, i, 0, &pin) != 0) {
+        if (texts.AskRecord(effect, effGetInputProperties, i, &pin, sizeof pin) != 0) {
             pin.label[sizeof(pin.label) - 1] = 0;
             inputs[static_cast<size_t>(i)] = DSP::CInputInfo(pin.label);
         }
     }
     for (int32_t i = 0; i < nOut; ++i) {
         VstPinProperties pin{};
-        if (Dispatch(effect, effGetOutputProperties, i, 0, &pin) != 0) {
+        if (texts.AskRecord(effect, effGetOutputProperties, i, &pin, sizeof pin) != 0) {
             pin.label[sizeof(pin.label) - 1] = 0;
             outputs[static_cast<size_t>(i)] = DSP::COutputInfo(pin.label);
         }
@@ -91,9 +91,9 @@ size_t SpeakerArrangementSize(int32_t channels) noexcept
 }
 
 CVSTAudioProcessor::CVSTAudioProcessor(AEffect* effect, audioMasterCallback host)
-    : params(effect, host),
+    : params(effect, host, texts),
       effect(effect),
-      processInfo(MakeProcessInfo(effect)),
+      processInfo(MakeProcessInfo(effect, texts)),
       currentConfiguration(processInfo)
 {
     scratchCapacity = DefaultBlockSize;
@@ -410,8 +410,9 @@ void CVSTAudioProcessor::RunPlugin(const DSP::CProcessContext& context, int32_t 
 void CVSTAudioProcessor::Process(const DSP::CProcessContext& context) noexcept
 {
     // A plug-in that was never configured, lost its process function, grew channels since the arrays
-    // were made or announces an absurd count is not called: it would read past them.
-    if (!configured || !effect->processReplacing || effect->numInputs > allocatedInputs ||
+    // were made or announces an absurd count is not called: it would read past them. Nor is one that
+    // wrote past a text buffer: its memory is not to be trusted.
+    if (!configured || texts.HasOverrun() || !effect->processReplacing || effect->numInputs > allocatedInputs ||
         effect->numOutputs > allocatedOutputs || effect->numInputs < 0 || effect->numOutputs < 0) {
         PassDry(context);
         return;

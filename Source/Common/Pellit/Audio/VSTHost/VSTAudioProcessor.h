@@ -40,6 +40,8 @@ public:
     int32_t GetTailLength() const override;
     // initialDelay within 0..DSP::HostedLatencyLimit.
     int32_t GetLatency() const override;
+    // Any thread: initialDelay as the plug-in announces it, before the bound.
+    int64_t GetAnnouncedLatency() const noexcept { return effect->initialDelay; }
     // Configuration thread, never during Process: stops, configures and restarts the plug-in.
     void SetProcessingConfig(double sampleRate, const DSP::CFilterInitSettings& settings) override;
     void RestartProcessing() override;
@@ -66,6 +68,8 @@ public:
     // every event was taken.
     VstIntPtr ReceivePluginEvents(const VstEvents* events);
     CVSTHostParamsAdapter& GetParamsAdapter() noexcept { return params; }
+    // Every text asked of the plug-in goes through these (any thread but the audio thread).
+    CPluginTexts& GetTexts() noexcept { return texts; }
     bool IsRunning() const noexcept { return running; }
     // The speaker record of the last configuration, as sent (bytes).
     int32_t GetLastArrangementSize() const noexcept { return lastArrangementSize; }
@@ -79,6 +83,7 @@ private:
     void SendMIDI(const DSP::CProcessContext& context) noexcept;
     void RunPlugin(const DSP::CProcessContext& context, int32_t offset, int32_t frames) noexcept;
 
+    CPluginTexts texts;
     CVSTHostParamsAdapter params;
     AEffect* effect;
     DSP::CProcessInfo processInfo;

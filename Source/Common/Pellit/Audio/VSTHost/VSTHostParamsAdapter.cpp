@@ -19,15 +19,6 @@ char* NewText(const char* s)
     return t;
 }
 
-Core::CCharString AskText(AEffect* effect, VstInt32 opcode, VstInt32 index)
-{
-    // Larger than any answer a plug-in is allowed to give, and terminated whatever it writes.
-    char buffer[256] = {};
-    effect->dispatcher(effect, opcode, index, 0, buffer, 0.0f);
-    buffer[sizeof(buffer) - 1] = 0;
-    return Core::CCharString(buffer);
-}
-
 } // namespace
 
 void CVSTHostParamAdapter::CVSTParamInfoAdapter::ValueToText(double value, char** text) const
@@ -38,7 +29,7 @@ void CVSTHostParamAdapter::CVSTParamInfoAdapter::ValueToText(double value, char*
         return;
     }
     if (static_cast<double>(static_cast<float>(value)) == owner.GetValue()) {
-        Core::CCharString shown = AskText(effect, effGetParamDisplay, owner.GetIndex());
+        Core::CCharString shown = owner.texts.Ask(effect, effGetParamDisplay, owner.GetIndex());
         if (!shown.IsEmpty()) {
             *text = NewText(shown.c_str());
             return;
@@ -71,15 +62,19 @@ DataModel::Objects::IParamValueToText* CVSTHostParamAdapter::CVSTParamInfoAdapte
     return copy;
 }
 
-CVSTHostParamAdapter::CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host)
+CVSTHostParamAdapter::CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host,
+                                           CPluginTexts& texts)
     : index(index),
       effect(effect),
       host(host),
+      texts(texts),
       info(*this)
 {
     if (effect) {
-        info.name = AskText(effect, effGetParamName, index);
-        info.label = AskText(effect, effGetParamLabel, index);
+        info.name = texts.Ask(effect, effGetParamName, index);
+        info.label = texts.Ask(effect, effGetParamLabel, index);
+        // Asked once here so that a plug-in overrunning its display text is refused when it loads.
+        texts.Ask(effect, effGetParamDisplay, index);
     }
 }
 
@@ -139,12 +134,13 @@ void CVSTHostParamAdapter::SetParameterDirect(double value) noexcept
         effect->setParameter(effect, index, static_cast<float>(value));
 }
 
-CVSTHostParamsAdapter::CVSTHostParamsAdapter(AEffect* effect, audioMasterCallback host)
+CVSTHostParamsAdapter::CVSTHostParamsAdapter(AEffect* effect, audioMasterCallback host, CPluginTexts& texts)
 {
-    const int32_t n = effect && effect->numParams > 0 ? std::min<int32_t>(effect->numParams, MaxParams) : 0;
+    // A plug-in announcing more is refused by its loader; nothing of it is hosted.
+    const int32_t n = effect && effect->numParams > 0 && effect->numParams <= MaxParams ? effect->numParams : 0;
     items.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
-        items.push_back(std::make_unique<CVSTHostParamAdapter>(i, effect, host));
+        items.push_back(std::make_unique<CVSTHostParamAdapter>(i, effect, host, texts));
 }
 
 const Plugin::IProcessorParam* CVSTHostParamsAdapter::GetItem(int32_t i) const

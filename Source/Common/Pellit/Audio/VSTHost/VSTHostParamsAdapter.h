@@ -6,6 +6,7 @@
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/DataModel/Objects/ParamValueToText.h"
 #include "Common/Pellit/DataModel/Objects/PositionMapper.h"
+#include "Common/Pellit/Audio/VSTHost/VSTTexts.h"
 #include "Common/Pellit/System/RealtimeEventProvider.h"
 #include "Platform/VST/VSTInterface.h"
 
@@ -60,7 +61,8 @@ public:
         DataModel::Objects::CLinearPositionMapper mapper{DataModel::Objects::ParamTypeReal, 0.0, 1.0};
     };
 
-    CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host);
+    // Loading thread: reads the name and label through texts, which outlives the adapter.
+    CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host, CPluginTexts& texts);
     CVSTHostParamAdapter(const CVSTHostParamAdapter&) = delete;
     CVSTHostParamAdapter& operator=(const CVSTHostParamAdapter&) = delete;
 
@@ -94,6 +96,7 @@ private:
     System::CRealtimeEventProvider released;
     std::atomic<bool> editing{false};
     audioMasterCallback host;
+    CPluginTexts& texts;
     CVSTParamInfoAdapter info;
 };
 
@@ -101,11 +104,11 @@ private:
 class CVSTHostParamsAdapter : public virtual Plugin::IProcessorParams
 {
 public:
-    // The parameters past this index of a plug-in announcing more are not hosted.
-    static constexpr int32_t MaxParams = 65536;
+    // A plug-in announcing more parameters is refused: each one costs at every load and save of its slot.
+    static constexpr int32_t MaxParams = 16384;
 
-    // Loading thread.
-    CVSTHostParamsAdapter(AEffect* effect, audioMasterCallback host);
+    // Loading thread. Reads every name and label through texts, which outlives the adapter.
+    CVSTHostParamsAdapter(AEffect* effect, audioMasterCallback host, CPluginTexts& texts);
 
     int32_t GetCount() const override { return static_cast<int32_t>(items.size()); }
     const Plugin::IProcessorParam* GetItem(int32_t i) const override;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Pellit::Audio::VSTHost {
@@ -20,8 +21,13 @@ thread_local std::string lastLoadError;
 
 // Adapters that the callback may serve. A plug-in's resvd1 is taken as an adapter only when it is one
 // of these, so an effect that never had its fields cleared cannot send the callback into stray memory.
+// Each entry counts the callbacks inside it: an adapter going away retires its entry and waits for them,
+// so a plug-in thread's call that found the adapter never outlives it.
 constexpr int32_t MaxLiveAdapters = 1024;
 std::atomic<CVSTPluginAdapter*> liveAdapters[MaxLiveAdapters];
+std::atomic<int32_t> liveCalls[MaxLiveAdapters];
+// An entry whose adapter is going away: it matches no effect and is not taken by another adapter.
+CVSTPluginAdapter* const RetiringEntry = reinterpret_cast<CVSTPluginAdapter*>(alignof(CVSTPluginAdapter));
 
 void AddLive(CVSTPluginAdapter* adapter)
 {
@@ -32,38 +38,61 @@ void AddLive(CVSTPluginAdapter* adapter)
     }
 }
 
-void RemoveLive(CVSTPluginAdapter* adapter)
+void RetireLive(CVSTPluginAdapter* adapter)
 {
-    for (auto& slot : liveAdapters) {
+    for (int32_t i = 0; i < MaxLiveAdapters; ++i) {
         CVSTPluginAdapter* expected = adapter;
-        if (slot.compare_exchange_strong(expected, nullptr))
-            return;
+        if (!liveAdapters[i].compare_exchange_strong(expected, RetiringEntry))
+            continue;
+        while (liveCalls[i].load() != 0)
+            std::this_thread::yield();
+        liveAdapters[i].store(nullptr);
+        return;
     }
 }
 
-CVSTPluginAdapter* FindReadyAdapter(AEffect* effect) noexcept
+// One host callback's hold on the adapter of its effect (null when it has none that is ready).
+class CAdapterCall
 {
-    if (!effect || effect->resvd1 == 0)
-        return nullptr;
-    auto* candidate = reinterpret_cast<CVSTPluginAdapter*>(effect->resvd1);
-    for (auto& slot : liveAdapters)
-        if (slot.load(std::memory_order_acquire) == candidate)
-            return candidate->IsReady() && candidate->GetEffect() == effect ? candidate : nullptr;
-    return nullptr;
-}
+public:
+    explicit CAdapterCall(AEffect* effect) noexcept
+    {
+        if (!effect || effect->resvd1 == 0)
+            return;
+        auto* candidate = reinterpret_cast<CVSTPluginAdapter*>(effect->resvd1);
+        for (int32_t i = 0; i < MaxLiveAdapters; ++i) {
+            if (liveAdapters[i].load() != candidate)
+                continue;
+            liveCalls[i].fetch_add(1);
+            // Counted before the second look: an adapter retiring from here on waits for this call.
+            if (liveAdapters[i].load() == candidate && candidate->IsReady() && candidate->GetEffect() == effect) {
+                entry = i;
+                adapter = candidate;
+            } else {
+                liveCalls[i].fetch_sub(1);
+            }
+            return;
+        }
+    }
+    ~CAdapterCall()
+    {
+        if (entry >= 0)
+            liveCalls[entry].fetch_sub(1);
+    }
+    CAdapterCall(const CAdapterCall&) = delete;
+    CAdapterCall& operator=(const CAdapterCall&) = delete;
+
+    CVSTPluginAdapter* Get() const noexcept { return adapter; }
+
+private:
+    CVSTPluginAdapter* adapter = nullptr;
+    int32_t entry = -1;
+};
 
 VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                    float opt = 0.0f)
 {
     return effect && effect->dispatcher ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
-}
-
-Core::CCharString AskText(AEffect* effect, VstInt32 opcode, size_t size)
-{
-    std::string buffer(size + 1, '\0');
-    Dispatch(effect, opcode, 0, 0, buffer.data());
-    buffer[size] = 0;
-    return Core::CCharString(buffer.c_str());
 }
 
 Core::CCharString ModuleTitle(const char* path)
@@ -163,11 +192,8 @@ int32_t MapVSTCategory(VstIntPtr category) noexcept
 
 const char* CVSTPreset::GetName() const
 {
-    name[0] = 0;
-    if (effect)
-        Dispatch(effect, effGetProgramNameIndexed, index, 0, name);
-    name[sizeof(name) - 1] = 0;
-    return name;
+    name = effect && texts ? texts->Ask(effect, effGetProgramNameIndexed, index) : Core::CCharString("");
+    return name.c_str();
 }
 
 void CVSTPreset::Load()
@@ -188,12 +214,13 @@ CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* 
     Dispatch(effect, effOpen);
     processor = std::make_unique<CVSTAudioProcessor>(effect, &VSTHostCallback);
     ready.store(true, std::memory_order_release);
-    Core::CCharString text = AskText(effect, effGetEffectName, 255);
+    CPluginTexts& texts = processor->GetTexts();
+    Core::CCharString text = texts.Ask(effect, effGetEffectName);
     productInfo.SetName(text.IsEmpty() ? moduleTitle : text.c_str());
-    text = AskText(effect, effGetVendorString, 255);
+    text = texts.Ask(effect, effGetVendorString);
     productInfo.SetMaker(text.c_str());
     productInfo.SetComment(text.c_str());
-    text = AskText(effect, effGetProductString, 255);
+    text = texts.Ask(effect, effGetProductString);
     productInfo.SetShortName(text.c_str());
     int32_t category = MapVSTCategory(Dispatch(effect, effGetPlugCategory));
     if (effect->flags & effFlagsIsSynth)
@@ -204,14 +231,18 @@ CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* 
     const int32_t n = std::clamp<int32_t>(effect->numPrograms, 0, MaxPrograms);
     programs.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
-        programs.emplace_back(i, effect);
+        programs.emplace_back(i, effect, &texts);
+    for (const CVSTPreset& program : programs)
+        program.GetName();
+    texts.Ask(effect, effGetProgramName);
 }
 
 CVSTPluginAdapter::~CVSTPluginAdapter()
 {
+    // No callback reaches the adapter from here on, and the ones inside it have returned. resvd1 stays:
+    // the plug-in's threads may read it until effClose, and the effect is the plug-in's after that.
     ready.store(false, std::memory_order_release);
-    effect->resvd1 = 0;
-    RemoveLive(this);
+    RetireLive(this);
     editor.reset();
     processor->Suspend();
     Dispatch(effect, effClose);
@@ -238,10 +269,7 @@ bool CVSTPluginAdapter::Serialize(Serialization::IWriteDataStream& stream) const
             ok = stream.WriteDouble(("p" + std::to_string(i)).c_str(), params.GetItem(i)->GetValue()) && ok;
     }
     ok = stream.WriteInt32("programNumber", static_cast<int32_t>(Dispatch(effect, effGetProgram))) && ok;
-    char name[96] = {};
-    Dispatch(effect, effGetProgramName, 0, 0, name);
-    name[sizeof(name) - 1] = 0;
-    ok = stream.WriteString("programName", name) && ok;
+    ok = stream.WriteString("programName", processor->GetTexts().Ask(effect, effGetProgramName).c_str()) && ok;
     return ok;
 }
 
@@ -313,7 +341,21 @@ CVSTPluginAdapter* CreateVSTPluginAdapter(const char* modulePath, int32_t reques
     currentShellPluginID.store(0, std::memory_order_relaxed);
     if (!effect)
         return nullptr;
-    return new CVSTPluginAdapter(effect, module.handle, ModuleTitle(modulePath).c_str());
+    if (effect->numParams > CVSTHostParamsAdapter::MaxParams) {
+        lastLoadError = "the plug-in announces " + std::to_string(effect->numParams) + " parameters, more than the " +
+                        std::to_string(CVSTHostParamsAdapter::MaxParams) + " the host takes";
+        // Closed unopened, as a shell's list closes the effects it only asks.
+        Dispatch(effect, effClose);
+        dlclose(module.handle);
+        return nullptr;
+    }
+    auto* adapter = new CVSTPluginAdapter(effect, module.handle, ModuleTitle(modulePath).c_str());
+    if (adapter->HasWrittenPastText()) {
+        lastLoadError = CPluginTexts::OverrunMessage;
+        delete adapter;
+        return nullptr;
+    }
+    return adapter;
 }
 
 std::vector<VSTShellPluginInfo> ListVSTPlugins(const char* modulePath)
@@ -330,13 +372,18 @@ std::vector<VSTShellPluginInfo> ListVSTPlugins(const char* modulePath)
     if (Dispatch(effect, effGetPlugCategory) == kPlugCategShell) {
         // A shell that never ends its list stops here.
         constexpr int32_t MaxShellPlugins = 4096;
+        CPluginTexts texts;
         for (int32_t n = 0; n < MaxShellPlugins; ++n) {
-            char name[129] = {};
-            const VstIntPtr id = Dispatch(effect, effShellGetNextPlugin, 0, 0, name);
+            VstIntPtr id = 0;
+            Core::CCharString name = texts.Ask(effect, effShellGetNextPlugin, 0, &id);
+            if (texts.HasOverrun()) {
+                lastLoadError = CPluginTexts::OverrunMessage;
+                list.clear();
+                break;
+            }
             if (id == 0)
                 break;
-            name[128] = 0;
-            list.push_back({static_cast<int32_t>(id), Core::CCharString(name)});
+            list.push_back({static_cast<int32_t>(id), name});
         }
     } else {
         Dispatch(effect, effOpen);
@@ -352,7 +399,8 @@ VstIntPtr VSTHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
     (void)opt;
     if (opcode > 46)
         return 0;
-    CVSTPluginAdapter* adapter = FindReadyAdapter(effect);
+    const CAdapterCall call(effect);
+    CVSTPluginAdapter* adapter = call.Get();
     auto param = [&]() -> CVSTHostParamAdapter* {
         return adapter ? adapter->GetVSTProcessor().GetParamsAdapter().GetAdapter(index) : nullptr;
     };

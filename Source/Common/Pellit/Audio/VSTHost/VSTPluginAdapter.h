@@ -18,7 +18,11 @@ namespace Pellit::Audio::VSTHost {
 class CVSTPreset : public virtual Plugin::IPreset
 {
 public:
-    CVSTPreset(int32_t index = 0, AEffect* effect = nullptr) : index(index), effect(effect) {}
+    CVSTPreset(int32_t index = 0, AEffect* effect = nullptr, CPluginTexts* texts = nullptr)
+        : index(index),
+          effect(effect),
+          texts(texts)
+    {}
 
     // Caller's thread: the plug-in's name of the program, "" when it gives none.
     const char* GetName() const override;
@@ -28,7 +32,8 @@ public:
 private:
     int32_t index;
     AEffect* effect;
-    mutable char name[96] = {};
+    CPluginTexts* texts;
+    mutable Core::CCharString name;
 };
 
 // An opened VST 2 effect as the framework's hosted plug-in: product texts, processor, editor, programs and
@@ -43,7 +48,9 @@ public:
     // The largest chunk a plug-in may hand over (256 MiB); a larger or negative size fails the save.
     static constexpr VstIntPtr MaxChunkSize = VstIntPtr{1} << 28;
 
-    // Loading thread. Takes ownership of the module handle; sends effOpen and reads the texts.
+    // Loading thread. Takes ownership of the module handle; sends effOpen and reads the texts (every text
+    // the host asks for is asked once here, so a plug-in that writes past a text buffer shows at once:
+    // HasWrittenPastText).
     CVSTPluginAdapter(AEffect* effect, void* module, const char* moduleTitle);
     CVSTPluginAdapter(const CVSTPluginAdapter&) = delete;
     CVSTPluginAdapter& operator=(const CVSTPluginAdapter&) = delete;
@@ -61,6 +68,8 @@ public:
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
 
     int32_t GetUniqueID() const noexcept { return effect->uniqueID; }
+    // Any thread: the plug-in wrote past a text buffer; it is no longer called.
+    bool HasWrittenPastText() const noexcept { return processor->GetTexts().HasOverrun(); }
     // Any thread (the host callback): true once construction has finished.
     bool IsReady() const noexcept { return ready.load(std::memory_order_acquire); }
     AEffect* GetEffect() const noexcept { return effect; }
@@ -106,7 +115,9 @@ const char* GetLastVSTLoadError() noexcept;
 
 // Loading thread. Loads the module and opens the plug-in of the requested ID (a shell's sub-plug-in;
 // other modules ignore it). Null when the module cannot be loaded, exports neither "VSTPluginMain" nor
-// "main", or its entry gives no effect or one without the effect magic. The caller owns the adapter.
+// "main", its entry gives no effect or one without the effect magic, the effect announces more than
+// CVSTHostParamsAdapter::MaxParams parameters or writes past a text buffer while it opens. The caller
+// owns the adapter.
 CVSTPluginAdapter* CreateVSTPluginAdapter(const char* modulePath, int32_t requestedID);
 
 struct VSTShellPluginInfo

@@ -281,6 +281,60 @@ bool CVSTPluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream)
     return true;
 }
 
+namespace {
+
+// Reads a stored state record without applying it: why it cannot be the state of the effect ("" when
+// it can be). The record's own ID and the form of its state (a chunk, or parameter values) tell.
+class CStateFit : public virtual Serialization::IDeSerialize
+{
+public:
+    explicit CStateFit(const AEffect& effect) : effect(effect) {}
+
+    bool DeSerialize(Serialization::IReadDataStream& stream) override
+    {
+        int32_t id = 0;
+        if (stream.ReadInt32("uniqueID", &id) && id != effect.uniqueID) {
+            why = "the module now holds another plug-in (ID " + std::to_string(effect.uniqueID) +
+                  ", the slot's state is for ID " + std::to_string(id) + ")";
+            return true;
+        }
+        void* chunk = nullptr;
+        uint32_t size = 0;
+        const bool hasChunk = stream.ReadData("chunk", &chunk, &size);
+        Serialization::ReleaseData(chunk);
+        const bool chunks = (effect.flags & effFlagsProgramChunks) != 0;
+        if (chunks && !hasChunk)
+            why = "the plug-in keeps its state in a chunk, the slot's state holds parameter values";
+        else if (!chunks && hasChunk)
+            why = "the plug-in keeps its state in parameter values, the slot's state holds a chunk";
+        return true;
+    }
+
+    std::string why;
+
+private:
+    const AEffect& effect;
+};
+
+} // namespace
+
+std::string CVSTPluginPropertyValue::StateMisfit(Serialization::IReadDataStream& stream, int32_t storedID) const
+{
+    CVSTPluginAdapter* adapter = GetAdapter();
+    if (!adapter)
+        return {};
+    CStateFit fit(*adapter->GetEffect());
+    const std::string key = "plugin" + std::to_string(static_cast<uint32_t>(storedID));
+    if (!stream.ReadObject(key.c_str(), &fit))
+        stream.ReadObject("plugin", &fit);
+    // A state stored under another ID than the module's plug-in answers is another plug-in's (0: a
+    // record that names no ID).
+    if (fit.why.empty() && storedID != 0 && adapter->GetUniqueID() != storedID)
+        return "the module now holds another plug-in (ID " + std::to_string(adapter->GetUniqueID()) +
+               ", the slot's state is for ID " + std::to_string(storedID) + ")";
+    return fit.why;
+}
+
 bool CVSTPluginPropertyValue::ReadState(Serialization::IReadDataStream& stream)
 {
     const std::string key = "plugin" + std::to_string(static_cast<uint32_t>(pluginID));
@@ -334,6 +388,15 @@ bool CVSTPluginPropertyValue::DeSerialize(Serialization::IReadDataStream& stream
     }
     bool saved = false;
     const bool hasSaved = stream.ReadBool("savedState", &saved);
+    if (loaded && !partial && hasSaved && saved && GetAdapter()) {
+        // A state the plug-in now in the module cannot take is kept as it is, as for a missing module.
+        if (std::string misfit = StateMisfit(stream, storedID); !misfit.empty()) {
+            SetPluginItem(nullptr);
+            keptState = std::make_unique<CVSTStateData>();
+            pluginID = storedID;
+            loadError = std::move(misfit);
+        }
+    }
     bool stateOk = true;
     if ((hasSaved && saved) || (!hasSaved && partial))
         stateOk = ReadState(stream);

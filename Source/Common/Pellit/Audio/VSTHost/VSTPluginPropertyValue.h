@@ -68,6 +68,8 @@ private:
 
     void InstallPlugin(CVSTPluginAdapter* adapter, const char* modulePath, int32_t id);
     bool ReadState(Serialization::IReadDataStream& stream);
+    // Why the stored state under storedID does not fit the loaded plug-in ("" when it does).
+    std::string StateMisfit(Serialization::IReadDataStream& stream, int32_t storedID) const;
 
     Core::CCharString path;
     Core::CCharString name;

@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,21 +118,22 @@ TEST(HostileVSTPlugin, AbsurdChannelCountsAreNeverCalledAndPassDry)
 
 TEST(HostileVSTPlugin, ParameterProgramAndLatencyAnnouncementsAreBounded)
 {
+    constexpr int32_t maxParams = VSTHost::CVSTHostParamsAdapter::MaxParams;
     struct Case
     {
-        int32_t announced;
+        int32_t announcedParams, announced;
         int32_t params, programs, latency;
     } const cases[] = {
-        {-7, 0, 0, 0},
-        {INT32_MIN, 0, 0, 0},
-        {3, 3, 3, 3},
-        {INT32_MAX, VSTHost::CVSTHostParamsAdapter::MaxParams, CVSTPluginAdapter::MaxPrograms, DSP::HostedLatencyLimit},
+        {-7, -7, 0, 0, 0},
+        {INT32_MIN, INT32_MIN, 0, 0, 0},
+        {3, 3, 3, 3, 3},
+        {maxParams, INT32_MAX, maxParams, CVSTPluginAdapter::MaxPrograms, DSP::HostedLatencyLimit},
     };
     CHostileModule module;
     ASSERT_NE(module.record, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.announced);
-        module.record->numParams = c.announced;
+        module.record->numParams = c.announcedParams;
         module.record->numPrograms = c.announced;
         module.record->initialDelay = c.announced;
         auto adapter = Open();
@@ -140,6 +145,16 @@ TEST(HostileVSTPlugin, ParameterProgramAndLatencyAnnouncementsAreBounded)
         CTwoChannelBlock block;
         adapter->GetProcessor()->Process(block.context);
         EXPECT_TRUE(block.AllFinite());
+    }
+    // More parameters than the host takes: refused, the plug-in closed.
+    for (const int32_t announced : {maxParams + 1, INT32_MAX}) {
+        module.record->numParams = announced;
+        module.record->numPrograms = 2;
+        const int32_t closes = module.Log()->closes;
+        EXPECT_EQ(Open(), nullptr) << announced;
+        EXPECT_EQ(std::string(VSTHost::GetLastVSTLoadError()), "the plug-in announces " + std::to_string(announced) +
+                                                                   " parameters, more than the 16384 the host takes");
+        EXPECT_EQ(module.Log()->closes, closes + 1);
     }
 }
 
@@ -164,20 +179,58 @@ TEST(HostileVSTPlugin, ParameterValuesReachTheFrameNormalised)
     }
 }
 
-TEST(HostileVSTPlugin, NamesWithoutTerminatorAreCutWithinTheHostsBuffer)
+TEST(HostileVSTPlugin, NamesWithoutTerminatorAreCutAtTheBufferAndOverrunsRefuseThePlugin)
 {
-    const std::pair<int32_t, size_t> cases[] = {{8, 8}, {64, 64}, {256, 255}};
+    constexpr auto capacity = static_cast<int32_t>(VSTHost::CPluginTexts::Capacity);
+    const std::pair<int32_t, bool> cases[] = {
+        {8, true}, {64, true}, {1000, true}, {capacity, true}, {capacity + 1, false}, {capacity + 900, false}};
     CHostileModule module;
     ASSERT_NE(module.record, nullptr);
-    for (const auto& [written, kept] : cases) {
+    for (const auto& [written, loads] : cases) {
+        SCOPED_TRACE(written);
         module.record->nameLength = written;
         auto adapter = Open();
+        if (!loads) {
+            EXPECT_EQ(adapter, nullptr);
+            EXPECT_STREQ(VSTHost::GetLastVSTLoadError(), "the plug-in wrote past the text buffer");
+            continue;
+        }
         ASSERT_NE(adapter, nullptr);
         const Pellit::DataModel::Objects::IConstParamInfo& info =
             adapter->GetProcessor()->GetParams()->GetItem(0)->GetInfo();
-        EXPECT_EQ(std::string(info.GetName()), std::string(kept, 'N')) << written;
-        EXPECT_EQ(std::string(info.GetUnit()), std::string(kept, 'N')) << written;
+        EXPECT_EQ(std::string(info.GetName()), std::string(static_cast<size_t>(written), 'N'));
+        EXPECT_EQ(std::string(info.GetUnit()), std::string(static_cast<size_t>(written), 'N'));
     }
+    // A pin label past its record (of 128 bytes).
+    module.record->nameLength = 0;
+    module.record->pinLabelLength = 200;
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_STREQ(VSTHost::GetLastVSTLoadError(), "the plug-in wrote past the text buffer");
+}
+
+TEST(HostileVSTPlugin, ADisplayTextOverrunAfterLoadingStopsEveryCallIntoThePlugin)
+{
+    CHostileModule module;
+    ASSERT_NE(module.record, nullptr);
+    module.record->numInputs = 2;
+    module.record->numOutputs = 2;
+    auto adapter = Open();
+    ASSERT_NE(adapter, nullptr);
+    const int32_t processedBefore = module.Log()->processCalls;
+    module.record->displayLength = static_cast<int32_t>(VSTHost::CPluginTexts::Capacity) + 10;
+    Plugin::IProcessorParam& param = *adapter->GetProcessor()->GetParams()->GetItem(0);
+    char* text = nullptr;
+    param.GetInfo().GetValueToText()->ValueToText(param.GetValue(), &text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "0.50"); // the host's own text in place of the plug-in's
+    delete[] text;
+    EXPECT_TRUE(adapter->HasWrittenPastText());
+    CTwoChannelBlock block;
+    adapter->GetProcessor()->Process(block.context);
+    EXPECT_EQ(module.Log()->processCalls, processedBefore);
+    for (int32_t t = 0; t < Frames; ++t)
+        ASSERT_EQ(block.out[0][t], block.in[0][t]) << t;
+    EXPECT_STREQ(adapter->GetPresets()->GetItem(0)->GetName(), "");
 }
 
 TEST(HostileVSTPlugin, AChunkOfAnAbsurdSizeOrWithoutDataFailsTheSaveWithoutReadingIt)
@@ -233,6 +286,35 @@ TEST(HostileVSTPlugin, HostCallsWithBadIndexesAndOpcodesAreAnsweredHarmlessly)
     EXPECT_FALSE(param.IsCaptured());
     EXPECT_TRUE(block.AllFinite());
     param.GetValueChangedEventProvider().RemoveNotify(&changed);
+}
+
+TEST(HostileVSTPlugin, ATeardownWhileThePluginCallsFromAnotherThreadServesItsCallsUntilItCloses)
+{
+    const char* const name = "ZMTestCallingThread";
+    void* held = dlopen(ZMTest::TestPluginPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(held, nullptr);
+    ZMTestVSTLog* log = ZMTest::TestPluginLog(name);
+    ASSERT_NE(log, nullptr);
+    *log = ZMTestVSTLog{};
+    for (int round = 0; round < 20; ++round) {
+        auto adapter = std::unique_ptr<CVSTPluginAdapter>(
+            VSTHost::CreateVSTPluginAdapter(ZMTest::TestPluginPath(name).c_str(), 0));
+        ASSERT_NE(adapter, nullptr);
+        DSP::CFilterInitSettings settings;
+        settings.maxBlockSize = Frames;
+        adapter->GetProcessor()->SetProcessingConfig(48000.0, settings);
+        ASSERT_NE(adapter->GetEditor(), nullptr);
+        const int32_t before = __atomic_load_n(&log->threadRoundsAt48000, __ATOMIC_RELAXED);
+        for (int wait = 0; wait < 5000 && __atomic_load_n(&log->threadRoundsAt48000, __ATOMIC_RELAXED) < before + 3;
+             ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        adapter.reset();
+    }
+    EXPECT_EQ(log->closes, 20);
+    EXPECT_GE(log->threadRoundsAt48000, 60);
+    // The thread's last round ran inside effClose, when the host no longer served the effect.
+    EXPECT_EQ(log->threadLastRate, 44100);
+    dlclose(held);
 }
 
 } // namespace

@@ -11,6 +11,11 @@
 //   painted child window of its parent, made through the process's window system
 //   HOSTILE: channel counts, latency, output, parameters, names, chunk and host calls as the module's
 //   ZMTestVSTHostile record says when the effect is made
+//   REPORTED_LATENCY: the latency announced in place of LATENCY, which the plug-in does not delay by
+//   CALLING_THREAD: from effOpen to effClose a thread of the plug-in calls the host without pause; effClose
+//   lets it make its calls once more before it stops it
+//   TEXT_LENGTH: every text the host asks for (names, labels, display texts, product texts, program
+//   names) is TEXT_LENGTH bytes of 'T' without a terminator
 
 #include "Platform/VST/VSTInterface.h"
 #include "TestPluginLog.h"
@@ -37,12 +42,14 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #ifndef PLUGIN_ID
@@ -96,6 +103,15 @@
 #ifndef PLUGIN_NAME
 #define PLUGIN_NAME "ZM Test"
 #endif
+#ifndef TEXT_LENGTH
+#define TEXT_LENGTH 0
+#endif
+#ifndef CALLING_THREAD
+#define CALLING_THREAD 0
+#endif
+#ifndef REPORTED_LATENCY
+#define REPORTED_LATENCY LATENCY
+#endif
 
 namespace {
 
@@ -103,6 +119,23 @@ ZMTestVSTLog logRecord;
 ZMTestVSTHostile hostile;
 
 void FillName(void* ptr) { std::memset(ptr, 'N', static_cast<size_t>(hostile.nameLength)); }
+
+bool AsksText(VstInt32 opcode)
+{
+    switch (opcode) {
+    case effGetParamName:
+    case effGetParamLabel:
+    case effGetParamDisplay:
+    case effGetProgramName:
+    case effGetProgramNameIndexed:
+    case effGetEffectName:
+    case effGetVendorString:
+    case effGetProductString:
+        return true;
+    default:
+        return false;
+    }
+}
 
 struct Plugin
 {
@@ -124,7 +157,49 @@ struct Plugin
     float extra[EXTRA_PARAMS + 1] = {};
     bool editorOpen = false;
     ERect editorRect{0, 0, EDITOR_HEIGHT, EDITOR_WIDTH};
+    std::thread caller;
+    std::atomic<int> callerState{0}; // 0 calling, 1 closing, 2 stopped
 };
+
+// The calling thread's round: the queries an editor or a worker thread of a plug-in makes.
+void CallHostOnce(Plugin& p)
+{
+    AEffect* e = &p.effect;
+    const VstIntPtr rate = p.host(e, audioMasterGetSampleRate, 0, 0, nullptr, 0.0f);
+    p.host(e, audioMasterGetTime, 0, 0, nullptr, 0.0f);
+    p.host(e, audioMasterBeginEdit, 0, 0, nullptr, 0.0f);
+    p.host(e, audioMasterAutomate, 0, 0, nullptr, 0.5f);
+    p.host(e, audioMasterEndEdit, 0, 0, nullptr, 0.0f);
+    p.host(e, audioMasterSizeWindow, 200, 100, nullptr, 0.0f);
+    p.host(e, audioMasterGetBlockSize, 0, 0, nullptr, 0.0f);
+    // Atomic: the tests watch the counts while the thread runs.
+    __atomic_add_fetch(&logRecord.threadRounds, 1, __ATOMIC_RELAXED);
+    if (rate == 48000)
+        __atomic_add_fetch(&logRecord.threadRoundsAt48000, 1, __ATOMIC_RELAXED);
+    __atomic_store_n(&logRecord.threadLastRate, static_cast<int32_t>(rate), __ATOMIC_RELAXED);
+}
+
+void StartCaller(Plugin& p)
+{
+    p.caller = std::thread([&p] {
+        for (;;) {
+            const int state = p.callerState.load();
+            CallHostOnce(p);
+            if (state == 1) {
+                p.callerState.store(2);
+                return;
+            }
+        }
+    });
+}
+
+void StopCaller(Plugin& p)
+{
+    if (!p.caller.joinable())
+        return;
+    p.callerState.store(1);
+    p.caller.join();
+}
 
 Plugin* lastPlugin = nullptr;
 
@@ -189,11 +264,22 @@ void CloseEditorWindow() {}
 VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     Plugin& p = *static_cast<Plugin*>(e->object);
+    if (const size_t textLength = TEXT_LENGTH; textLength > 0 && AsksText(opcode)) {
+        std::memset(ptr, 'T', textLength);
+        return 1;
+    }
+    if (HOSTILE && opcode == effGetParamDisplay && hostile.displayLength > 0) {
+        std::memset(ptr, 'D', static_cast<size_t>(hostile.displayLength));
+        return 0;
+    }
     switch (opcode) {
     case effOpen:
         ++logRecord.opens;
+        if (CALLING_THREAD)
+            StartCaller(p);
         return 0;
     case effClose:
+        StopCaller(p);
         ++logRecord.closes;
         if (lastPlugin == &p)
             lastPlugin = nullptr;
@@ -245,7 +331,7 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
             return 0;
         }
         if (index > 0 && index <= EXTRA_PARAMS)
-            std::snprintf(static_cast<char*>(ptr), 8, "Extra %d", static_cast<int>(index));
+            std::snprintf(static_cast<char*>(ptr), 16, "Extra %d", static_cast<int>(index));
         else
             CopyString(ptr, index == 0 ? "Gain" : "");
         return 0;
@@ -312,6 +398,10 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case effGetInputProperties:
     case effGetOutputProperties: {
         auto* pin = static_cast<VstPinProperties*>(ptr);
+        if (HOSTILE && hostile.pinLabelLength > 0) {
+            std::memset(pin->label, 'P', static_cast<size_t>(hostile.pinLabelLength));
+            return 1;
+        }
         std::snprintf(pin->label, sizeof(pin->label), "%s %d", opcode == effGetInputProperties ? "In" : "Out",
                       index + 1);
         return 1;
@@ -487,7 +577,7 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
     e.numOutputs = OUTPUTS;
     e.flags = effFlagsCanReplacing | (CHUNKS ? effFlagsProgramChunks : 0) | (SYNTH ? effFlagsIsSynth : 0) |
               (EDITOR ? effFlagsHasEditor : 0);
-    e.initialDelay = LATENCY;
+    e.initialDelay = REPORTED_LATENCY;
     if (HOSTILE) {
         e.numInputs = hostile.numInputs;
         e.numOutputs = hostile.numOutputs;

@@ -39,6 +39,11 @@ struct ZMTestVSTLog
     void* lastEditorParent = nullptr;
     void* editorWindow = nullptr;
     int32_t sizeWindowAnswer = -1;
+    // CALLING_THREAD: rounds of calls the plug-in's thread made, those in which the host answered a
+    // sample rate of 48000, and the sample rate of the last round (44100: the host had no effect).
+    int32_t threadRounds = 0;
+    int32_t threadRoundsAt48000 = 0;
+    int32_t threadLastRate = 0;
 };
 
 using ZMTestVSTGetLogProc = ZMTestVSTLog* (*)();
@@ -62,6 +67,10 @@ struct ZMTestVSTHostile
     float parameterAnswer = 0.0f;
     // Parameter names and labels: nameLength bytes of 'N', no terminator (none when 0).
     int32_t nameLength = 0;
+    // Display texts: displayLength bytes of 'D', no terminator (none when 0).
+    int32_t displayLength = 0;
+    // Pin properties: pinLabelLength bytes of 'P' from the record's label on (none when 0).
+    int32_t pinLabelLength = 0;
     // effGetChunk answers chunkSize, with its 12 bytes or a null pointer.
     intptr_t chunkSize = 12;
     bool nullChunk = false;
