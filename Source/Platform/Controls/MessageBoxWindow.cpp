@@ -323,9 +323,9 @@ int ShowMessageBoxWindow(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (HasButton(box, IDCANCEL) || (type & MB_TYPEMASK) == MB_OK)
         style |= WS_SYSMENU;
     const std::vector<WORD> words = t.Build(style, caption ? caption : "", client);
-    HWND dialog = ZMCreateDialogIndirectParamSizedA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()),
-                                                    words.size() * sizeof(WORD), owner, &BoxProc,
-                                                    reinterpret_cast<LPARAM>(&box));
+    HWND dialog =
+        ZMCreateDialogIndirectParamSizedA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()),
+                                          words.size() * sizeof(WORD), owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
     if (!dialog)
         return 0;
     // The default button has the focus, whichever button is the first tab stop.

@@ -96,7 +96,9 @@ TEST_F(PopupMenus, APickPostsWhatTheMenuStyleAsksForAndGrayedItemsAndSeparatorsP
         EXPECT_FALSE(MenuWindows().empty()) << "a grayed item keeps the popup open";
         ClickAt(POINT{Row(root, 1, 4, false).x, Row(root, 1, 4, false).y + 10}); // the separator's middle
     });
-    Then([&](HWND) { User::Testing::MouseMove(Row(MenuWindows()[0], 3, 4, true).x, Row(MenuWindows()[0], 3, 4, true).y); });
+    Then([&](HWND) {
+        User::Testing::MouseMove(Row(MenuWindows()[0], 3, 4, true).x, Row(MenuWindows()[0], 3, 4, true).y);
+    });
     Then([&](HWND root) {
         const std::vector<HWND> levels = MenuWindows();
         ASSERT_EQ(levels.size(), 2u);
@@ -119,9 +121,13 @@ TEST_F(PopupMenus, TheKeyboardMovesOpensPicksAndDismisses)
     };
     const Case cases[] = {
         {"down, enter", {VK_DOWN, VK_RETURN}, 1},
-        {"down past the separator to the grayed item, enter, escape", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE}, 0},
+        {"down past the separator to the grayed item, enter, escape",
+         {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE},
+         0},
         {"up wraps to the sub-menu, right, down, enter", {VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN}, 11},
-        {"enter opens the sub-menu, left closes it, enter picks in the top", {VK_UP, VK_RETURN, VK_LEFT, VK_UP, VK_UP, VK_RETURN}, 2},
+        {"enter opens the sub-menu, left closes it, enter picks in the top",
+         {VK_UP, VK_RETURN, VK_LEFT, VK_UP, VK_UP, VK_RETURN},
+         2},
         {"escape in the sub-menu closes only it", {VK_UP, VK_RIGHT, VK_ESCAPE, VK_ESCAPE}, 0},
         {"a mnemonic picks its item", {-'o'}, 1},
         {"a mnemonic opens its sub-menu, and the sub-menu's own picks", {-'M', -'b'}, 11},
@@ -153,8 +159,9 @@ TEST_F(PopupMenus, AClickOutsideOrAClosedOwnerEndsThePopupWithNothingPicked)
 
 TEST_F(PopupMenus, AScriptStillAnswersAndHeadlessWithoutOneThePopupIsDismissed)
 {
-    User::Testing::SetPopupMenuScript(
-        [&](const User::Testing::PopupMenuCall&) { return User::Testing::MenuChoice{m_sub, 0}; });
+    User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall&) {
+        return User::Testing::MenuChoice{m_sub, 0};
+    });
     EXPECT_EQ(Track(), 10);
     User::Testing::SetPopupMenuScript(nullptr);
     User::Testing::UseRealModalUi(false);
