@@ -3,11 +3,17 @@
 // dialogs) and the in-memory dialog template its dialogs are made from. Each runs on the calling GUI
 // thread, in a modal loop of its own that hands the thread's other messages on.
 
+#include "Platform/Controls/WinCommonDialogs.h"
 #include "Platform/User/WinDialog.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace Controls::Testing {
+struct FileDialogCall;
+}
 
 namespace Controls::Internal {
 
@@ -16,6 +22,12 @@ bool TrackPopupMenuWindow(HMENU menu, UINT flags, int x, int y, HWND owner, cons
                           UINT& position);
 // The message box (see User::Internal::ModalUiHooks::messageBox).
 int ShowMessageBoxWindow(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// The file dialog for the request (as a script sees it): the chosen full path, or nothing for Cancel. The
+// filter index (from 1) is updated to the filter chosen last.
+std::optional<std::string> RunFileDialogWindow(const Controls::Testing::FileDialogCall& call, DWORD& filterIndex);
+// The folder dialog: the callback is called with BFFM_INITIALIZED and may send BFFM_SETSELECTIONA.
+std::optional<std::string> RunFolderDialogWindow(HWND owner, const char* label, BFFCALLBACK callback, LPARAM data);
 
 // A dialog template laid out in pixels and written in dialog units of the system font (no DS_SETFONT).
 class CDialogTemplate
@@ -47,7 +59,6 @@ private:
 // Runs a created dialog modally until done is set (by its procedure) or the owner or the dialog goes,
 // with the owner disabled. A message the filter takes is not handed on. A WM_QUIT ends it and is posted
 // again. False when it ended without done.
-bool RunDialogLoop(HWND dialog, HWND owner, const bool& done,
-                   const std::function<bool(const MSG&)>& filter = nullptr);
+bool RunDialogLoop(HWND dialog, HWND owner, const bool& done, const std::function<bool(const MSG&)>& filter = nullptr);
 
 } // namespace Controls::Internal
