@@ -85,6 +85,15 @@ std::vector<WORD> CDialogTemplate::Build(DWORD style, const std::string& caption
     return out;
 }
 
+bool NextModalMessage(HWND modal, const bool& done, MSG& m)
+{
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        return true;
+    if (!User::Internal::ModalLoopIdle(modal) && !done)
+        WaitMessage();
+    return false;
+}
+
 bool RunDialogLoop(HWND dialog, HWND owner, const bool& done, const std::function<bool(const MSG&)>& filter)
 {
     const bool disableOwner = owner && IsWindow(owner) && IsWindowEnabled(owner);
@@ -94,11 +103,8 @@ bool RunDialogLoop(HWND dialog, HWND owner, const bool& done, const std::functio
     WPARAM quitCode = 0;
     while (!done && IsWindow(dialog) && (!owner || IsWindow(owner))) {
         MSG m;
-        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (!User::Internal::ModalLoopIdle(dialog) && !done)
-                WaitMessage();
+        if (!NextModalMessage(dialog, done, m))
             continue;
-        }
         if (m.message == WM_QUIT) {
             quit = true;
             quitCode = m.wParam;

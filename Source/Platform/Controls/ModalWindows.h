@@ -56,6 +56,10 @@ private:
     std::vector<Item> m_items;
 };
 
+// The next message of a layer-drawn modal loop, removed from the queue. When the queue is dry it lets a
+// test take its step or waits for input, and answers false: the loop looks at its state again.
+bool NextModalMessage(HWND modal, const bool& done, MSG& m);
+
 // Runs a created dialog modally until done is set (by its procedure) or the owner or the dialog goes,
 // with the owner disabled. A message the filter takes is not handed on. A WM_QUIT ends it and is posted
 // again. False when it ended without done.

@@ -13,7 +13,6 @@
 #include "Platform/Controls/ModalWindows.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/WinPaint.h"
-#include "Platform/User/ModalUi.h"
 #include "Platform/User/WinMenu.h"
 
 #include <algorithm>
@@ -136,8 +135,8 @@ SIZE Measure(std::vector<Entry>& entries)
     }
     SelectObject(dc, old);
     DeleteDC(dc);
-    const int width = kBorder + kGutter + textWidth + (shortcutWidth ? kShortcutGap + shortcutWidth : 0) +
-                      kArrowColumn + kBorder;
+    const int width =
+        kBorder + kGutter + textWidth + (shortcutWidth ? kShortcutGap + shortcutWidth : 0) + kArrowColumn + kBorder;
     return SIZE{std::max(width, 80), std::max(y + kBorder, 2 * kBorder + 4)};
 }
 
@@ -266,10 +265,7 @@ LRESULT MenuWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l)
     return g_face.Behave(h, msg, w, l);
 }
 
-RECT ScreenRect()
-{
-    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
+RECT ScreenRect() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 bool Overlaps(const RECT& a, const RECT& b)
 {
@@ -335,13 +331,13 @@ bool OpenLevel(Loop& loop, HMENU menu, POINT at, const RECT* exclude)
     level.menu = menu;
     level.entries = ReadEntries(menu);
     const SIZE size = Measure(level.entries);
-    POINT p = loop.levels.empty() ? PlaceRoot(loop.flags, at, size, exclude)
-                                  : PlaceSub(loop.levels.back(), loop.levels.back().entries[static_cast<std::size_t>(
-                                                                     loop.levels.back().hot)],
-                                             size);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "#32768", "",
-                                  WS_POPUP | WS_CLIPSIBLINGS, p.x, p.y, size.cx, size.cy, loop.owner, nullptr, nullptr,
-                                  nullptr);
+    POINT p = loop.levels.empty()
+                  ? PlaceRoot(loop.flags, at, size, exclude)
+                  : PlaceSub(loop.levels.back(),
+                             loop.levels.back().entries[static_cast<std::size_t>(loop.levels.back().hot)], size);
+    HWND window =
+        CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "#32768", "", WS_POPUP | WS_CLIPSIBLINGS,
+                        p.x, p.y, size.cx, size.cy, loop.owner, nullptr, nullptr, nullptr);
     if (!window)
         return false;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&loop));
@@ -369,10 +365,10 @@ void SetHot(Loop& loop, std::size_t levelIndex, int hot)
     level.hot = hot;
     InvalidateRect(level.window, nullptr, FALSE);
     if (hot >= 0)
-        SendMessageA(loop.owner, WM_MENUSELECT,
-                     MAKEWPARAM(static_cast<WORD>(hot), static_cast<WORD>(level.entries[static_cast<std::size_t>(hot)]
-                                                                              .state)),
-                     reinterpret_cast<LPARAM>(level.menu));
+        SendMessageA(
+            loop.owner, WM_MENUSELECT,
+            MAKEWPARAM(static_cast<WORD>(hot), static_cast<WORD>(level.entries[static_cast<std::size_t>(hot)].state)),
+            reinterpret_cast<LPARAM>(level.menu));
 }
 
 // Opens the hot item's sub-menu of the level (closing anything deeper); with select, its first item is hot.
@@ -577,7 +573,8 @@ bool IsMouse(UINT m) { return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >=
 
 namespace Controls::Internal {
 
-bool TrackPopupMenuWindow(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* exclude, HMENU& picked, UINT& position)
+bool TrackPopupMenuWindow(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* exclude, HMENU& picked,
+                          UINT& position)
 {
     Loop loop;
     loop.flags = flags;
@@ -592,11 +589,8 @@ bool TrackPopupMenuWindow(HMENU menu, UINT flags, int x, int y, HWND owner, cons
         if (!IsWindow(owner) || !IsWindow(root) || GetCapture() != root)
             break;
         MSG m;
-        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (!User::Internal::ModalLoopIdle(root) && !loop.done)
-                WaitMessage();
+        if (!NextModalMessage(root, loop.done, m))
             continue;
-        }
         if (m.message == WM_QUIT) {
             quit = true;
             quitCode = m.wParam;
