@@ -3,6 +3,9 @@
 #include "Platform/User/DialogTesting.h"
 #include "Platform/User/WinDialog.h"
 
+#include <gtest/gtest-spi.h>
+
+#include <chrono>
 #include <vector>
 
 namespace ControlsTest {
@@ -95,6 +98,22 @@ TEST_F(MessageBoxes, AQuitEndsTheBoxAndReachesTheOuterLoop)
     ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(m.wParam, 3u);
     EXPECT_TRUE(IsWindowEnabled(m_owner));
+}
+
+TEST_F(MessageBoxes, ABoxNobodyAnswersFailsTheTestWhenItsTimeLimitRunsOut)
+{
+    HWND owner = m_owner;
+    int answer = -1;
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+        {
+            ZMTest::CModalTimeLimit limit("the unanswered box", std::chrono::seconds(1));
+            answer = MessageBoxA(owner, "Nobody answers.", "ZeltoMix", MB_OKCANCEL);
+        },
+        "still waiting on the unanswered box after 1 s");
+    EXPECT_EQ(answer, IDCANCEL) << "the guard closes the box";
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
+    MSG m;
+    PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 } // namespace
