@@ -135,6 +135,8 @@ void Reset()
             break;
     }
     UseManualClock(false);
+    UseRealModalUi(false);
+    SetModalStepHook(nullptr);
     SetScreenSize(1920, 1080);
     std::lock_guard lock(SharedState().mutex);
     State& s = SharedState();

@@ -31,6 +31,7 @@
 #include "Support/PngImage.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ constexpr RECT Spectrum{44, 64, 916, 230};
 class ProductEditorTest : public ::testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         ResetDesktop();

@@ -203,8 +203,9 @@ private:
     std::function<void(CoreUtilities::CMemMessageLog&)> itemReport;
 };
 
-// Runs the skin's right-click action on a right click (or a Ctrl+left click); everything else goes to
-// the wrapped target. GUI thread.
+// Runs the skin's right-click action on a right click (or a Ctrl+left click), and on the second of two
+// quick right clicks, which the window system reports as a double click; everything else goes to the
+// wrapped target. GUI thread.
 class CSkinWidgetMouseTarget : public GUI::CMouseTarget
 {
 public:
@@ -212,6 +213,7 @@ public:
 
     void OnLeftClick(const GUI::IMouseEvent& event) override;
     void OnRightClick(const GUI::IMouseEvent& event) override;
+    void OnRightDoubleClick(const GUI::IMouseEvent& event) override;
 
     // Borrowed; null clears.
     void SetRightClickAction(const DataModel::Objects::IConstAction* action) noexcept { rightClickAction = action; }
