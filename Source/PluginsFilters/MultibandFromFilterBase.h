@@ -1112,10 +1112,13 @@ void TMultibandFromFilterBase<Channel>::Reset()
         switches[static_cast<size_t>(b)].ResetFade();
         faders[static_cast<size_t>(b)].Reset();
     }
+    for (CLatencyDelay& d : delays)
+        d.Reset();
     bank.ResetFilterStates();
     SettleMoves();
     SettleCountFade();
     statesLive = false;
+    sounding = false;
 }
 
 template <class Channel>
