@@ -90,6 +90,13 @@ void CChannelSlots::Suspend()
             processor->Suspend();
 }
 
+void CChannelSlots::Reset()
+{
+    for (CHostedProcessorSlot& slot : slots)
+        if (Pellit::Audio::Plugin::IAudioProcessor* processor = slot.GetProcessor())
+            processor->Reset();
+}
+
 bool CChannelSlots::RunLoaded(int32_t first, int32_t last, CProcessContext& local, IAudioStreams& work,
                               const IConstAudioStreams& streams) noexcept
 {

@@ -109,6 +109,8 @@ public:
     // The owner's Init and Uninit, on the thread that drives the frame.
     void Restart();
     void Suspend();
+    // The owner's Reset, outside streaming: every loaded plug-in clears what it holds.
+    void Reset();
 
     // Audio thread: the slots first..last that hold a plug-in, in order, on local; after the first one
     // ran, local reads from streams (the owner's outputs), so later stages work in place. True when

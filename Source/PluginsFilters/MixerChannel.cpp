@@ -156,7 +156,11 @@ void CMixerChannel::OnInit(const CFilterInitSettings& settings)
     slots.Restart();
 }
 
-void CMixerChannel::OnReset() { meters.Reset(); }
+void CMixerChannel::OnReset()
+{
+    meters.Reset();
+    slots.Reset();
+}
 
 void CMixerChannel::Uninit()
 {

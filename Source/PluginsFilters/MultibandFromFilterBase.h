@@ -85,8 +85,12 @@ public:
     const Algorithm::CCrossoverBank& GetCrossovers() const noexcept { return bank; }
     Algorithm::CCrossoverBank& GetCrossovers() noexcept { return bank; }
     bool IsSounding() const noexcept { return sounding; }
-    // Crossover c is on its way to a new cut-off (a hand-over under way or waiting). Audio thread.
-    bool IsCrossoverMoving(int32_t c) const noexcept { return c >= 0 && c < bandsCount - 1 && handOver.IsMoving(c); }
+    // Crossover c is on its way to a new cut-off or order (a hand-over under way or waiting), or fading in
+    // or out with a change of the band count. Audio thread.
+    bool IsCrossoverMoving(int32_t c) const noexcept
+    {
+        return c >= 0 && c < bandsCount - 1 && (handOver.IsMoving(c) || handOver.IsFading(c));
+    }
     bool IsBandActive(int32_t b) const noexcept { return switches[static_cast<size_t>(b)].IsActive(); }
     bool IsBandFadedOut(int32_t b) const noexcept { return faders[static_cast<size_t>(b)].IsSecondSelected(); }
     const CBandResponses& GetBandResponses() const noexcept { return responses; }
@@ -150,6 +154,26 @@ private:
     void SettleMoves() noexcept;
     // Band k while crossover k moves; false (nothing done) when the block is to split as a still one.
     bool SplitMoving(int32_t k, const CProcessContext& context, bool compensate) noexcept;
+    // Band k while crossover k fades in or out with a change of the band count.
+    void SplitFading(int32_t k, const CProcessContext& context, bool compensate) noexcept;
+    // The streams of a moving or fading split and their compensation targets (compensatedReady set).
+    void PointSplitStreams(const CProcessContext& context, bool compensate, float** rems, float** bands,
+                           const float** accs, int32_t* strides, double** comps) noexcept;
+    // Whether blocks of frames frames can fade or move (the scratch holds them).
+    bool FitsScratch(int32_t frames) const noexcept
+    {
+        return frames <= streamCapacity && frames <= handOver.GetCapacity() && splitChannels <= RampChannelsMax;
+    }
+    // The band count goes to wantedBands: at once while nothing sounds, else by fading crossovers in or
+    // out; a change asked for while one fades waits for its end.
+    void ApplyBandCount() noexcept;
+    // The crossovers from activeBands - 1 up to those of bands take the coefficients they are set to.
+    void SetCrossoverCount(int32_t bands) noexcept;
+    void SetUpCrossover(int32_t c) noexcept;
+    // A fade of the band count ended (or ends now): the bands that faded out go, and a change that
+    // waited starts.
+    void EndCountFade() noexcept;
+    void SettleCountFade() noexcept;
 
     // Channels whose ramped splits share one set of ramp tables, from buffer pointers on the stack.
     static constexpr int32_t RampChannelsMax = 8;
@@ -171,6 +195,16 @@ private:
     std::vector<uint8_t> coefficientsValid;
     // Per crossover, the w of the coefficients in force (after a ramp: its last), NaN before any.
     std::vector<double> liveW;
+    // Per crossover, the cut-off and order its parameters ask for, and the band count asked for.
+    std::vector<double> wantedW;
+    std::vector<int32_t> wantedOrder;
+    int32_t wantedBands;
+    // A fade of the band count runs; the count it ends at.
+    bool countFading = false;
+    int32_t fadeBands = 1;
+    // A block ran through the crossovers since their states were last cleared or found quiet: slope and
+    // band count changes then go by hand-overs and fades.
+    bool statesLive = false;
     bool sounding = false;
     // Frames the band alignment lines still play out once every band has stopped sounding.
     int64_t alignmentDrain = 0;
@@ -246,7 +280,10 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConf
       rampD2(static_cast<size_t>(bandsCount)),
       coefficientsW(static_cast<size_t>(bandsCount)),
       coefficientsValid(static_cast<size_t>(bandsCount), 0),
-      liveW(static_cast<size_t>(bandsCount), std::nan(""))
+      liveW(static_cast<size_t>(bandsCount), std::nan("")),
+      wantedW(static_cast<size_t>(bandsCount), 0.0),
+      wantedOrder(static_cast<size_t>(bandsCount), 1),
+      wantedBands(activeBands)
 {
     filterChannels = MultibandDetail::FilterChannelsOf(channels[0]);
     policy.MinFrequency = cfg.MinFrequency;
@@ -296,6 +333,12 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFrom
       coefficientsW(other.coefficientsW),
       coefficientsValid(other.coefficientsValid),
       liveW(other.liveW),
+      wantedW(other.wantedW),
+      wantedOrder(other.wantedOrder),
+      wantedBands(other.wantedBands),
+      countFading(other.countFading),
+      fadeBands(other.fadeBands),
+      statesLive(other.statesLive),
       sounding(other.sounding),
       alignmentDrain(other.alignmentDrain),
       remainder(other.remainder),
@@ -395,6 +438,8 @@ void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSetti
     compensatedReady.assign(static_cast<size_t>(std::max(outputChannels, 1)), 0);
     handOver.Init(rate, streamCapacity);
     SettleMoves();
+    SettleCountFade();
+    statesLive = false;
     for (CLatencyDelay& d : delays)
         d.Init(512, filterChannels);
     channelParams = channels[0].GetInputParamsInfo().GetCount();
@@ -489,25 +534,28 @@ void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterPropertie
         switches[static_cast<size_t>(b)].SetBypass(On(v, CMultibandIndices::Bypass(n, b)) || silenced);
         faders[static_cast<size_t>(b)].Select(silenced);
     }
-    for (int32_t c = 0; c < bandsCount - 1; ++c)
-        rampW[static_cast<size_t>(c)] = v.GetValue(CMultibandIndices::Frequency(n, c)) * twoPiOverFs;
+    for (int32_t c = 0; c < bandsCount - 1; ++c) {
+        const size_t cc = static_cast<size_t>(c);
+        rampW[cc] = v.GetValue(CMultibandIndices::Frequency(n, c)) * twoPiOverFs;
+        wantedW[cc] = rampW[cc];
+        const double slope = v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5;
+        wantedOrder[cc] = std::isnan(slope) ? 1 : static_cast<int32_t>(std::clamp(slope, 1.0, 1e6));
+    }
     const double bands = v.GetValue(CMultibandIndices::Bands);
-    activeBands =
+    wantedBands =
         std::clamp(static_cast<int32_t>(std::isnan(bands) ? 1.0 : std::clamp(bands, 1.0, 1e6)), 1, bandsCount);
-    bool changed = bank.GetCrossoverCount() != std::clamp(activeBands - 1, 0, bandsCount - 1);
-    if (changed)
-        std::fill(coefficientsValid.begin(), coefficientsValid.end(), uint8_t{0});
-    bank.SetCrossoverCount(activeBands);
-    handOver.SetCrossoverCount(activeBands);
-    for (int32_t c = activeBands - 1; c < bandsCount; ++c)
-        liveW[static_cast<size_t>(std::max(c, 0))] = std::nan("");
+    ApplyBandCount();
+    bool changed = false;
     for (int32_t c = 0; c < activeBands - 1; ++c) {
         const size_t cc = static_cast<size_t>(c);
-        const double slope = v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5;
-        const int32_t order = std::isnan(slope) ? 1 : static_cast<int32_t>(std::clamp(slope, 1.0, 1e6));
-        const double w = rampW[cc];
-        // The same order and w give the same coefficients: only a change computes them again.
-        if (bank.GetOrder(c) != order) {
+        // A crossover on its way out keeps what it has.
+        if (handOver.IsFadingOut(c))
+            continue;
+        const int32_t order = wantedOrder[cc];
+        const double w = wantedW[cc];
+        // The same order and w give the same coefficients: only a change computes them again. While
+        // the sections ring with states of the order in force, a new order comes by a hand-over.
+        if (bank.GetOrder(c) != order && (!statesLive || std::isnan(liveW[cc]))) {
             bank.SetCrossoverOrder(c, order);
             handOver.SetCrossoverOrder(c, order);
             // The new order's sections at the cut-off in force; a move to w follows.
@@ -518,10 +566,11 @@ void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterPropertie
             liveW[cc] = at;
             changed = true;
         }
-        if (handOver.IsMoving(c) ||
+        const bool orderMoves = bank.GetOrder(c) != order;
+        if (orderMoves || handOver.IsMoving(c) ||
             (!coefficientsValid[cc] || std::bit_cast<uint64_t>(coefficientsW[cc]) != std::bit_cast<uint64_t>(w))) {
-            if (MovesTo(c, w)) {
-                handOver.Request(c, w, coefficientsW[cc]);
+            if (orderMoves || MovesTo(c, w)) {
+                handOver.Request(c, w, order, coefficientsW[cc], bank.GetOrder(c));
             } else {
                 handOver.Cancel(c);
                 bank.ComputeCoefficients(c, w);
@@ -534,6 +583,96 @@ void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterPropertie
     }
     if (changed)
         crossoverRing = bank.RingFrames(SilenceLevel);
+    responsesChanged = true;
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SetCrossoverCount(int32_t bands) noexcept
+{
+    bank.SetCrossoverCount(bands);
+    handOver.SetCrossoverCount(bands);
+    for (int32_t c = bands - 1; c < bandsCount; ++c)
+        liveW[static_cast<size_t>(std::max(c, 0))] = std::nan("");
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SetUpCrossover(int32_t c) noexcept
+{
+    const size_t cc = static_cast<size_t>(c);
+    bank.SetCrossoverOrder(c, wantedOrder[cc]);
+    handOver.SetCrossoverOrder(c, wantedOrder[cc]);
+    bank.ComputeCoefficients(c, wantedW[cc]);
+    coefficientsW[cc] = wantedW[cc];
+    coefficientsValid[cc] = 1;
+    liveW[cc] = wantedW[cc];
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::ApplyBandCount() noexcept
+{
+    if (countFading) {
+        if (statesLive)
+            return;
+        SettleCountFade();
+    }
+    if (wantedBands == activeBands)
+        return;
+    if (!statesLive) {
+        // Every crossover takes its coefficients again in the caller.
+        std::fill(coefficientsValid.begin(), coefficientsValid.end(), uint8_t{0});
+        activeBands = wantedBands;
+        SetCrossoverCount(activeBands);
+        crossoverRing = bank.RingFrames(SilenceLevel);
+        return;
+    }
+    const int32_t from = activeBands;
+    countFading = true;
+    fadeBands = wantedBands;
+    if (wantedBands > from) {
+        // The new crossovers start from cleared states and fade in.
+        activeBands = wantedBands;
+        SetCrossoverCount(activeBands);
+        for (int32_t c = std::max(from - 1, 0); c < activeBands - 1; ++c) {
+            SetUpCrossover(c);
+            handOver.StartFade(c, true, 0);
+        }
+    } else {
+        // The bands after the new last one run until the crossovers have faded out and their latency
+        // has played out.
+        const int32_t hold = GetLatency();
+        for (int32_t c = std::max(wantedBands - 1, 0); c < from - 1; ++c)
+            handOver.StartFade(c, false, hold);
+    }
+    crossoverRing = bank.RingFrames(SilenceLevel);
+    responsesChanged = true;
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::EndCountFade() noexcept
+{
+    countFading = false;
+    if (fadeBands < activeBands) {
+        activeBands = fadeBands;
+        SetCrossoverCount(activeBands);
+        crossoverRing = bank.RingFrames(SilenceLevel);
+        responsesChanged = true;
+    }
+    ApplyBandCount();
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SettleCountFade() noexcept
+{
+    if (!countFading)
+        return;
+    for (int32_t c = 0; c < bank.GetCrossoverCount(); ++c)
+        handOver.EndFade(c);
+    countFading = false;
+    if (fadeBands < activeBands) {
+        activeBands = fadeBands;
+        SetCrossoverCount(activeBands);
+        crossoverRing = bank.RingFrames(SilenceLevel);
+    }
     responsesChanged = true;
 }
 
@@ -607,11 +746,16 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
         double endW = 0.0;
         // A ramp may also start away from the coefficients in force (its start values unchanged).
         const double from = Algorithm::StableCrossoverW(liveW[kk]), to = Algorithm::StableCrossoverW(rampW[kk]);
-        if (FastRamp(k, frames, terms, endW) || handOver.IsMoving(k) ||
+        if (FastRamp(k, frames, terms, endW) || handOver.IsMoving(k) || handOver.IsFading(k) ||
             std::max(from, to) > LargestRampStep * std::min(from, to)) {
-            handOver.Request(k, endW, coefficientsW[kk]);
+            if (!handOver.IsFadingOut(k))
+                handOver.Request(k, endW, wantedOrder[kk], coefficientsW[kk], bank.GetOrder(k));
             ramp = false;
         }
+    }
+    if (handOver.IsFading(k)) {
+        SplitFading(k, context, compensate);
+        return;
     }
     if (!ramp && handOver.IsMoving(k) && SplitMoving(k, context, compensate))
         return;
@@ -678,7 +822,7 @@ bool TMultibandFromFilterBase<Channel>::MovesTo(int32_t c, double w) const noexc
     const size_t cc = static_cast<size_t>(c);
     if (!sounding)
         return false;
-    if (handOver.IsMoving(c))
+    if (handOver.IsMoving(c) || handOver.IsFading(c))
         return true;
     // No coefficients in force yet: the states are cleared.
     if (std::isnan(liveW[cc]))
@@ -729,7 +873,10 @@ void TMultibandFromFilterBase<Channel>::SettleMoves() noexcept
         if (!handOver.IsMoving(c))
             continue;
         const double w = handOver.GetTarget(c);
+        const int32_t order = handOver.GetTargetOrder(c);
         handOver.Cancel(c);
+        bank.SetCrossoverOrder(c, order);
+        handOver.SetCrossoverOrder(c, order);
         bank.ComputeCoefficients(c, w);
         const size_t cc = static_cast<size_t>(c);
         coefficientsW[cc] = w;
@@ -741,22 +888,10 @@ void TMultibandFromFilterBase<Channel>::SettleMoves() noexcept
 }
 
 template <class Channel>
-bool TMultibandFromFilterBase<Channel>::SplitMoving(int32_t k, const CProcessContext& context, bool compensate) noexcept
+void TMultibandFromFilterBase<Channel>::PointSplitStreams(const CProcessContext& context, bool compensate, float** rems,
+                                                          float** bands, const float** accs, int32_t* strides,
+                                                          double** comps) noexcept
 {
-    const int32_t frames = context.framesCount;
-    const size_t kk = static_cast<size_t>(k);
-    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
-    if (frames > streamCapacity || frames > handOver.GetCapacity() || splitChannels > RampChannelsMax) {
-        // Beyond the scratch the move ends at once; the block then splits as a still one.
-        if (handOver.Complete(bank, k, coefficientsW[kk]))
-            HandedOver(k);
-        return false;
-    }
-    float* rems[RampChannelsMax];
-    float* bands[RampChannelsMax];
-    const float* accs[RampChannelsMax];
-    int32_t strides[RampChannelsMax];
-    double* comps[RampChannelsMax];
     for (int32_t ch = 0; ch < splitChannels; ++ch) {
         rems[ch] = remainder[ch].GetBuffer();
         bands[ch] = bandStreams[ch].GetBuffer();
@@ -770,6 +905,26 @@ bool TMultibandFromFilterBase<Channel>::SplitMoving(int32_t k, const CProcessCon
             compensatedReady[static_cast<size_t>(ch)] = 1;
         }
     }
+}
+
+template <class Channel>
+bool TMultibandFromFilterBase<Channel>::SplitMoving(int32_t k, const CProcessContext& context, bool compensate) noexcept
+{
+    const int32_t frames = context.framesCount;
+    const size_t kk = static_cast<size_t>(k);
+    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
+    if (!FitsScratch(frames)) {
+        // Beyond the scratch the move ends at once; the block then splits as a still one.
+        if (handOver.Complete(bank, k, coefficientsW[kk]))
+            HandedOver(k);
+        return false;
+    }
+    float* rems[RampChannelsMax];
+    float* bands[RampChannelsMax];
+    const float* accs[RampChannelsMax];
+    int32_t strides[RampChannelsMax];
+    double* comps[RampChannelsMax];
+    PointSplitStreams(context, compensate, rems, bands, accs, strides, comps);
     // The block's frames after the move's end split as still ones.
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(frames, handOver.FramesLeft(k)));
     if (handOver.Split(bank, k, coefficientsW[kk], splitChannels, rems, bands, accs, strides, comps, n))
@@ -782,6 +937,23 @@ bool TMultibandFromFilterBase<Channel>::SplitMoving(int32_t k, const CProcessCon
     for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
         AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
     return true;
+}
+
+template <class Channel>
+void TMultibandFromFilterBase<Channel>::SplitFading(int32_t k, const CProcessContext& context, bool compensate) noexcept
+{
+    const int32_t frames = context.framesCount;
+    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
+    // Blocks beyond the scratch ended the fade before the bands ran.
+    float* rems[RampChannelsMax];
+    float* bands[RampChannelsMax];
+    const float* accs[RampChannelsMax];
+    int32_t strides[RampChannelsMax];
+    double* comps[RampChannelsMax];
+    PointSplitStreams(context, compensate, rems, bands, accs, strides, comps);
+    handOver.FadeSplit(bank, k, splitChannels, rems, bands, accs, strides, comps, frames);
+    for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
+        AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
 }
 
 template <class Channel>
@@ -863,6 +1035,8 @@ void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) 
         UpdateParams(*start);
         SetInactiveBandsValues(*start);
     }
+    if (countFading && !FitsScratch(frames))
+        SettleCountFade();
     const int32_t latency = GetLatency();
     bool sounded = false;
     CProcessContext block = context;
@@ -870,6 +1044,9 @@ void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) 
     for (int32_t k = 0; k < activeBands; ++k)
         RunBand(k, block, latency, false, sounded);
     alignmentDrain = latency;
+    statesLive = true;
+    if (countFading && !handOver.AnyFading())
+        EndCountFade();
     if (!metersByOwner)
         RunPendingMeters();
     if (end) {
@@ -892,9 +1069,11 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
         SizeStreams(context.framesCount);
         for (int32_t i = 0; i < remainder.GetCount(); ++i)
             AudioStreamClear(remainder[i]);
-        const int32_t latency = GetLatency();
         CProcessContext block = context;
         block.framesCount = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
+        if (countFading && !FitsScratch(block.framesCount))
+            SettleCountFade();
+        const int32_t latency = GetLatency();
         bool sounded = false;
         for (int32_t k = 0; k < activeBands; ++k)
             RunBand(k, block, latency, true, sounded);
@@ -905,8 +1084,13 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
             alignmentDrain -= block.framesCount;
             sounded = true;
         }
+        if (countFading && !handOver.AnyFading())
+            EndCountFade();
         sounding = sounded;
+        statesLive = sounded;
         result = sounded;
+        if (!sounding)
+            SettleCountFade();
         // Nothing left to play: the delay lines must not bring old samples back later.
         if (!sounding)
             for (CLatencyDelay& d : delays)
@@ -922,6 +1106,7 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
         sounding = sounded;
         if (!sounding && context.outputs)
             AudioStreamsClear(*context.outputs);
+        SettleCountFade();
     }
     if (!metersByOwner)
         RunPendingMeters();
@@ -939,8 +1124,13 @@ void TMultibandFromFilterBase<Channel>::Reset()
         switches[static_cast<size_t>(b)].ResetFade();
         faders[static_cast<size_t>(b)].Reset();
     }
+    for (CLatencyDelay& d : delays)
+        d.Reset();
     bank.ResetFilterStates();
     SettleMoves();
+    SettleCountFade();
+    statesLive = false;
+    sounding = false;
 }
 
 template <class Channel>

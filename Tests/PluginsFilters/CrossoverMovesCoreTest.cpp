@@ -133,13 +133,18 @@ TEST(CrossoverMoves, MovesGiveThePerSampleFormsOutput)
         std::vector<float> outF(in.size()), outS(in.size());
         size_t at = 0;
         int32_t step = 0;
-        for (int32_t n : {512, 300, 1, 2, 3, 517, 256, 4096, 258, 767, 2000, 64, 512, 99}) {
+        for (int32_t n : {512, 300, 1, 2, 3, 517, 256, 4096, 258, 767, 2000, 64, 512, 99, 700, 300, 900, 13, 480}) {
             const int32_t c = step % 6;
             const double hz = (step % 2 == 0 ? 15000.0 : 30.0) * (1.0 + 0.1 * c);
             const CFilterPropertiesVariations* variations[2] = {nullptr, nullptr};
             if (step % 3 == 0) {
                 for (CCoreRig* rig : {&fast, &slow}) {
                     rig->Set(CMultibandIndices::Frequency(rig->N(), c), hz);
+                    // Slopes and band counts that change on the way.
+                    if (step % 4 == 0)
+                        rig->Set(CMultibandIndices::Slope(rig->N(), (c + 1) % 6), 1 + (step * 5) % 16);
+                    if (step % 9 == 0)
+                        rig->Set(CMultibandIndices::Bands, step % 2 == 0 ? 3 : 7);
                     rig->Apply();
                 }
                 rampF.variations.GetStart().CopyFrom(fast.values);
@@ -184,6 +189,101 @@ TEST(CrossoverMoves, ASweepOfADecadePerSecondRampsWithoutHandOvers)
             }
         }
     }
+}
+
+// A slope change while audio streams is handed over like a jump of the cut-off: the crossover moves for
+// the fade, keeping the order in force, and then holds the new order's coefficients; the output stays
+// within twice the input's peak for a tone between two crossovers, where the old states under the new
+// order's sections rang far above it.
+TEST(CrossoverMoves, ASlopeChangeIsHandedOverWithinTheFade)
+{
+    CCoreRig rig(512);
+    rig.SetBands(3, 16);
+    rig.Set(CMultibandIndices::Frequency(rig.N(), 0), 100.0);
+    rig.Set(CMultibandIndices::Frequency(rig.N(), 1), 400.0);
+    rig.Apply();
+    std::vector<float> tone(44100);
+    for (size_t s = 0; s < tone.size(); ++s)
+        tone[s] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 200.0 * static_cast<double>(s) / Rate));
+    std::vector<float> out(tone.size());
+    for (int32_t at = 0; at < 8192; at += 512)
+        rig.Block(tone.data() + at, out.data() + at, 512);
+    rig.Set(CMultibandIndices::Slope(rig.N(), 0), 1);
+    rig.Set(CMultibandIndices::Slope(rig.N(), 1), 3);
+    rig.Apply();
+    EXPECT_TRUE(rig.core->IsCrossoverMoving(0));
+    EXPECT_TRUE(rig.core->IsCrossoverMoving(1));
+    EXPECT_EQ(rig.core->GetCrossovers().GetOrder(0), 16);
+    rig.Block(tone.data() + 8192, out.data() + 8192, 256);
+    EXPECT_TRUE(rig.core->IsCrossoverMoving(0));
+    for (int32_t at = 8448; at + 512 <= 44100; at += 512) {
+        rig.Block(tone.data() + at, out.data() + at, 512);
+        if (at == 8448) {
+            EXPECT_FALSE(rig.core->IsCrossoverMoving(0));
+            EXPECT_EQ(rig.core->GetCrossovers().GetOrder(0), 1);
+            EXPECT_EQ(rig.core->GetCrossovers().GetOrder(1), 3);
+        }
+    }
+    double peak = 0.0;
+    for (float v : out)
+        peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    EXPECT_LE(peak, 1.0);
+}
+
+// A band count that falls while audio streams keeps the bands after the new last one running until the
+// crossovers before them have faded out and their latency has played out; one that rises fades the new
+// crossovers in. Each ends with the bands adding up to the new allpass chain.
+TEST(CrossoverMoves, ABandCountChangeFadesCrossoversInAndOut)
+{
+    const double cutOffs[3] = {300.0, 3000.0, 8000.0};
+    CCoreRig a(512), b(512);
+    for (CCoreRig* rig : {&a, &b}) {
+        rig->SetBands(4, 6);
+        for (int32_t c = 0; c < 3; ++c)
+            rig->Set(CMultibandIndices::Frequency(rig->N(), c), cutOffs[c]);
+        rig->Apply();
+    }
+    const std::vector<float> noise = Noise(16384, 7);
+    std::vector<float> outA(512), outB(512);
+    size_t at = 0;
+    const auto both = [&](int32_t n) {
+        a.Block(noise.data() + at, outA.data(), n);
+        b.Block(noise.data() + at, outB.data(), n);
+        at += static_cast<size_t>(n);
+    };
+    both(512);
+    both(512);
+    for (CCoreRig* rig : {&a, &b}) {
+        rig->Set(CMultibandIndices::Bands, 2);
+        rig->Apply();
+    }
+    EXPECT_EQ(a.core->GetActiveBands(), 4);
+    EXPECT_TRUE(a.core->IsCrossoverMoving(1));
+    EXPECT_FALSE(a.core->IsCrossoverMoving(0));
+    both(256);
+    EXPECT_EQ(a.core->GetActiveBands(), 4);
+    both(256);
+    EXPECT_EQ(a.core->GetActiveBands(), 2);
+    EXPECT_EQ(a.core->GetCrossovers().GetCrossoverCount(), 1);
+    for (CCoreRig* rig : {&a, &b}) {
+        rig->Set(CMultibandIndices::Bands, 3);
+        rig->Apply();
+    }
+    EXPECT_EQ(a.core->GetActiveBands(), 3);
+    EXPECT_TRUE(a.core->IsCrossoverMoving(1));
+    both(512);
+    EXPECT_FALSE(a.core->IsCrossoverMoving(1));
+    // An impulse more in one core: the difference is the impulse through the two crossovers' allpasses.
+    std::vector<float> inB(noise.begin() + static_cast<ptrdiff_t>(at),
+                           noise.begin() + static_cast<ptrdiff_t>(at) + 512);
+    inB[0] += 0.25f;
+    a.Block(noise.data() + at, outA.data(), 512);
+    b.Block(inB.data(), outB.data(), 512);
+    std::vector<double> impulse(512, 0.0);
+    impulse[0] = 0.25;
+    const std::vector<double> response = AllPassChain(impulse, 2, 6, cutOffs);
+    for (size_t s = 0; s < 512; ++s)
+        ASSERT_NEAR(outB[s] - outA[s], response[s], 2e-6) << "frame " << s;
 }
 
 } // namespace

@@ -166,14 +166,6 @@ TEST(MixerChannel, ParametersBeforeInitAreIgnoredAndOtherCountsKeepTheGain)
     EXPECT_EQ(channel.GetGainFactor(), 1.0f);
 }
 
-TEST(MixerChannel, SideChainWithoutPreSlotsReachesTheSecondStream)
-{
-    CChannelRig rig(44100.0, 512, 0);
-    std::vector<float> in(128, 0.25f), side(128, -0.5f), out(128);
-    rig.Block(in, out, false, side.data());
-    EXPECT_EQ(out[5], 0.25f);
-}
-
 TEST(MixerChannel, CurveShowsTheGainAndFlagsItsChange)
 {
     CChannelRig rig;

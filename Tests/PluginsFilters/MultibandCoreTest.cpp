@@ -157,9 +157,11 @@ TEST(MultibandCore, BandsAreDelayedToTheSlowestChannel)
         ASSERT_EQ(out[s], 0.0f) << s;
     for (double f : {50.0, 300.0, 1000.0, 5000.0})
         EXPECT_NEAR(std::abs(Dft(out, f, 44100.0)), 1.0, 2e-4) << f;
-    // An inactive band's latency does not count.
+    // An inactive band's latency does not count, once the band has faded out and played out its latency.
     rig.Set(CMultibandIndices::Bands, 2);
     rig.Apply();
+    EXPECT_EQ(rig.core->GetLatency(), 64);
+    rig.Run(std::vector<float>(1024, 0.0f), 512);
     EXPECT_EQ(rig.core->GetLatency(), 0);
 }
 

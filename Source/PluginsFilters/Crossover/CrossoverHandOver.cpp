@@ -28,7 +28,13 @@ CCrossoverHandOver::CCrossoverHandOver(int32_t audioChannels, int32_t maxSlope, 
       pending(new uint8_t[crossovers]()),
       targetW(new double[crossovers]()),
       pendingW(new double[crossovers]()),
-      elapsed(new int64_t[crossovers]())
+      targetOrder(new int32_t[crossovers]()),
+      pendingOrder(new int32_t[crossovers]()),
+      elapsed(new int64_t[crossovers]()),
+      fading(new uint8_t[crossovers]()),
+      fadingOut(new uint8_t[crossovers]()),
+      fadeElapsed(new int64_t[crossovers]()),
+      fadeHold(new int64_t[crossovers]())
 {}
 
 CCrossoverHandOver::CCrossoverHandOver(const CCrossoverHandOver& other)
@@ -39,13 +45,25 @@ CCrossoverHandOver::CCrossoverHandOver(const CCrossoverHandOver& other)
       pending(new uint8_t[crossovers]()),
       targetW(new double[crossovers]()),
       pendingW(new double[crossovers]()),
-      elapsed(new int64_t[crossovers]())
+      targetOrder(new int32_t[crossovers]()),
+      pendingOrder(new int32_t[crossovers]()),
+      elapsed(new int64_t[crossovers]()),
+      fading(new uint8_t[crossovers]()),
+      fadingOut(new uint8_t[crossovers]()),
+      fadeElapsed(new int64_t[crossovers]()),
+      fadeHold(new int64_t[crossovers]())
 {
     std::copy(other.active.get(), other.active.get() + crossovers, active.get());
     std::copy(other.pending.get(), other.pending.get() + crossovers, pending.get());
     std::copy(other.targetW.get(), other.targetW.get() + crossovers, targetW.get());
     std::copy(other.pendingW.get(), other.pendingW.get() + crossovers, pendingW.get());
+    std::copy(other.targetOrder.get(), other.targetOrder.get() + crossovers, targetOrder.get());
+    std::copy(other.pendingOrder.get(), other.pendingOrder.get() + crossovers, pendingOrder.get());
     std::copy(other.elapsed.get(), other.elapsed.get() + crossovers, elapsed.get());
+    std::copy(other.fading.get(), other.fading.get() + crossovers, fading.get());
+    std::copy(other.fadingOut.get(), other.fadingOut.get() + crossovers, fadingOut.get());
+    std::copy(other.fadeElapsed.get(), other.fadeElapsed.get() + crossovers, fadeElapsed.get());
+    std::copy(other.fadeHold.get(), other.fadeHold.get() + crossovers, fadeHold.get());
     // The scratch holds nothing between blocks.
     Init(0.0, other.capacity);
     fadeFrames = other.fadeFrames;
@@ -65,8 +83,10 @@ void CCrossoverHandOver::Init(double sampleRate, int32_t frames)
 void CCrossoverHandOver::SetCrossoverCount(int32_t activeBands) noexcept
 {
     incoming.SetCrossoverCount(activeBands);
-    for (int32_t c = std::max(activeBands - 1, 0); c < crossovers; ++c)
+    for (int32_t c = std::max(activeBands - 1, 0); c < crossovers; ++c) {
         Cancel(c);
+        fading[c] = 0;
+    }
 }
 
 void CCrossoverHandOver::SetCrossoverOrder(int32_t c, int32_t order) noexcept
@@ -75,10 +95,12 @@ void CCrossoverHandOver::SetCrossoverOrder(int32_t c, int32_t order) noexcept
     Cancel(c);
 }
 
-void CCrossoverHandOver::Request(int32_t c, double w, double liveW) noexcept
+void CCrossoverHandOver::Request(int32_t c, double w, int32_t order, double liveW, int32_t liveOrder) noexcept
 {
     pendingW[c] = w;
-    pending[c] = !SameW(w, active[c] ? targetW[c] : liveW);
+    pendingOrder[c] = order;
+    pending[c] =
+        active[c] ? !(SameW(w, targetW[c]) && order == targetOrder[c]) : !(SameW(w, liveW) && order == liveOrder);
 }
 
 void CCrossoverHandOver::Cancel(int32_t c) noexcept
@@ -92,10 +114,13 @@ void CCrossoverHandOver::Start(CCrossoverBank& live, int32_t c, double liveW) no
     active[c] = 1;
     pending[c] = 0;
     targetW[c] = pendingW[c];
+    targetOrder[c] = pendingOrder[c];
     elapsed[c] = 0;
+    incoming.SetCrossoverOrder(c, targetOrder[c]);
     incoming.ComputeCoefficients(c, targetW[c]);
     const double from = StableCrossoverW(liveW), to = StableCrossoverW(targetW[c]);
-    const bool far = !(std::max(from, to) <= FarMove * std::min(from, to));
+    // Sections of another order share no meaning with the old ones.
+    const bool far = !(std::max(from, to) <= FarMove * std::min(from, to)) || targetOrder[c] != live.GetOrder(c);
     for (int32_t ch = 0; ch < incoming.GetAudioChannels(); ++ch) {
         for (int32_t which = 0; which < 3; ++which) {
             CCascadeState& s = incoming.SplitState(ch, c, which);
@@ -116,6 +141,7 @@ void CCrossoverHandOver::Start(CCrossoverBank& live, int32_t c, double liveW) no
 
 void CCrossoverHandOver::HandOver(CCrossoverBank& live, int32_t c) noexcept
 {
+    live.SetCrossoverOrder(c, targetOrder[c]);
     for (int32_t ch = 0; ch < incoming.GetAudioChannels(); ++ch) {
         for (int32_t which = 0; which < 3; ++which)
             CopyState(incoming.SplitState(ch, c, which), live.SplitState(ch, c, which), sectionsCapacity);
@@ -182,6 +208,61 @@ bool CCrossoverHandOver::Split(CCrossoverBank& live, int32_t c, double liveW, in
     if (elapsed[c] < fadeFrames)
         return false;
     HandOver(live, c);
+    return true;
+}
+
+void CCrossoverHandOver::StartFade(int32_t c, bool appearing, int32_t holdFrames) noexcept
+{
+    Cancel(c);
+    fading[c] = 1;
+    fadingOut[c] = appearing ? 0 : 1;
+    fadeElapsed[c] = 0;
+    fadeHold[c] = appearing ? 0 : std::max(holdFrames, 0);
+}
+
+bool CCrossoverHandOver::AnyFading() const noexcept
+{
+    for (int32_t c = 0; c < crossovers; ++c)
+        if (fading[c])
+            return true;
+    return false;
+}
+
+bool CCrossoverHandOver::FadeSplit(CCrossoverBank& live, int32_t c, int32_t channels, float* const* remainders,
+                                   float* const* bands, const float* const* accumulators, const int32_t* accStrides,
+                                   double* const* compensated, int32_t frames) noexcept
+{
+    if (!fading[c])
+        return false;
+    channels = std::min(channels, live.GetAudioChannels());
+    const int64_t start = fadeElapsed[c];
+    const double fade = static_cast<double>(fadeFrames);
+    const bool out = fadingOut[c] != 0;
+    for (int32_t ch = 0; ch < channels; ++ch) {
+        float* remainder = remainders[ch];
+        float* band = bands[ch];
+        float* remIn = remainderIn.get() + static_cast<ptrdiff_t>(ch) * capacity;
+        const float* acc = c > 0 ? accumulators[ch] : nullptr;
+        const ptrdiff_t stride = acc ? accStrides[ch] : 0;
+        double* comp = acc != nullptr ? compensated[ch] : nullptr;
+        std::copy(remainder, remainder + frames, remIn);
+        live.Split(c, ch, remainder, 1, band, 1, remainder, 1, frames, acc, static_cast<int32_t>(stride), comp);
+        for (int32_t s = 0; s < frames; ++s) {
+            // The split's share: rising to 1 as it appears, falling to 0 as it goes.
+            const double t = std::min(static_cast<double>(start + s + 1) / fade, 1.0);
+            const double g = out ? 1.0 - t : t;
+            if (g == 1.0)
+                continue;
+            band[s] = StoreFloat(g * band[s] + (1.0 - g) * remIn[s]);
+            remainder[s] = StoreFloat(g * remainder[s]);
+            if (comp)
+                comp[s] = g * comp[s] + (1.0 - g) * static_cast<double>(acc[s * stride]);
+        }
+    }
+    fadeElapsed[c] = start + frames;
+    if (fadeElapsed[c] < fadeFrames + fadeHold[c])
+        return false;
+    fading[c] = 0;
     return true;
 }
 

@@ -179,7 +179,12 @@ void CStereoMixerChannel::OnInit(const CFilterInitSettings& settings)
     meters.Init(sampleRate, bufferCapacity);
 }
 
-void CStereoMixerChannel::OnReset() { meters.Reset(); }
+void CStereoMixerChannel::OnReset()
+{
+    meters.Reset();
+    slots.Reset();
+    aligner.Reset();
+}
 
 void CStereoMixerChannel::Uninit()
 {

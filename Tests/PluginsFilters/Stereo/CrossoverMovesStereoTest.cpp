@@ -33,6 +33,14 @@ TEST_F(StereoCrossoverMovesTest, MovingCrossoversKeepTheOutputWithinTwiceTheInpu
     MoveTable(rig, {7});
 }
 
+// Slope and band count changes while streaming, by SetParam, envelope jumps and ramps, up and down, with
+// tones at the crossovers, between them and noise: the output stays within twice the input's peak.
+TEST_F(StereoCrossoverMovesTest, SlopeAndBandCountChangesKeepTheOutputWithinTwiceTheInputPeak)
+{
+    CRig rig(module, clsid, 2);
+    LayoutTable(rig);
+}
+
 TEST_F(StereoCrossoverMovesTest, RandomCrossoverAutomationStaysFiniteAndWithinTwiceTheInputPeak)
 {
     CRig rig(module, clsid, 2);

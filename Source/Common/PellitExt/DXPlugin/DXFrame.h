@@ -63,6 +63,8 @@ public:
         frame->SetProcessingConfig(sampleRate, settings);
     }
 
+    void ResetProcessing() override { frame->ResetProcessing(); }
+
     bool TakeOutputRefresh() noexcept override;
     // An output whose setting has automation enabled is recorded by the host: captured while streaming,
     // its values pushed through the capture.

@@ -99,6 +99,9 @@ STDMETHODIMP CDXPlugInputPin::EndFlush()
         if (FAILED(hr))
             return hr;
     }
+    // The stream goes on from another position: nothing of the old one (crossover and plug-in states,
+    // latency lines, meters) may play into it.
+    filter->GetFrame().ResetProcessing();
     // A filter stopped during the flush stays decommitted until its next pause.
     HRESULT committed = S_OK;
     if (IMemAllocator* allocator = out.Allocator(); allocator && !IsStopped())

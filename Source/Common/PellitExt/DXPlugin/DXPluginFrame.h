@@ -88,6 +88,8 @@ public:
     virtual void SetHostBufferSize(int32_t) noexcept {}
     // Host thread, when the pins connect or streaming starts; outside streaming.
     virtual void SetProcessingConfig(double sampleRate, const Pellit::Audio::DSP::CFilterInitSettings& settings) = 0;
+    // Host thread, at the end of a flush (no sample is being processed): the filter starts from rest.
+    virtual void ResetProcessing() {}
 
     // Streaming thread, after each block. Output hand-over: true (and acknowledged) when a refresh is
     // due; whether the output parameter object i asks for updates through its own operation;

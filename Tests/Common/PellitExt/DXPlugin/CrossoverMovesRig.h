@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/DirectShow/TestHost.h"
@@ -213,9 +214,107 @@ inline void MoveTable(CRig& rig, const std::vector<int32_t>& bandCounts)
     testing::Test::RecordProperty("worst_peak", std::to_string(worst / Peak) + " x input, " + worstCase);
 }
 
-// Seeded runs of many envelopes of every shape on all six Freq parameters, with SetParam jumps between
-// pushes, over sample rates from 8 to 768 kHz, block sizes, band counts and slopes: the output stays
-// finite and within twice the input's peak.
+struct CLayoutCase
+{
+    // Slopes (else the band count) change, from .. to.
+    bool slopes;
+    int32_t from;
+    int32_t to;
+    // -1: a SetParam between pushes; 0: an envelope's jump; else the envelope ramp's length.
+    double rampMs;
+    // Slopes: every crossover's, else Slope 3-4's.
+    bool all;
+};
+
+inline std::string Describe(const CLayoutCase& c)
+{
+    return std::string(c.slopes ? "slopes " : "bands ") + std::to_string(c.from) + " to " + std::to_string(c.to) +
+           (c.rampMs < 0.0    ? std::string(" by SetParam")
+            : c.rampMs == 0.0 ? std::string(" by an envelope's jump")
+                              : " by a ramp of " + std::to_string(c.rampMs) + " ms") +
+           (c.slopes ? (c.all ? ", every crossover" : ", Slope 3-4") : "");
+}
+
+// Slope and band count changes while audio streams, by SetParam, an envelope's jump or ramps of 1 to
+// 100 ms, up and down, with the crossovers spread over the range and tones at them, between them and
+// noise: the output never exceeds twice the input's peak.
+inline void LayoutTable(CRig& rig)
+{
+    constexpr double Rate = 44100.0;
+    std::vector<CLayoutCase> cases;
+    for (double ms : {-1.0, 0.0, 1.0, 10.0, 100.0}) {
+        for (const auto& [from, to] : {std::pair{1, 16}, std::pair{16, 1}, std::pair{4, 9}, std::pair{12, 3}})
+            for (bool all : {false, true})
+                cases.push_back({true, from, to, ms, all});
+        for (const auto& [from, to] :
+             {std::pair{2, 7}, std::pair{7, 2}, std::pair{1, 7}, std::pair{7, 1}, std::pair{3, 5}, std::pair{5, 4}})
+            cases.push_back({false, from, to, ms, true});
+    }
+    // Crossovers at about 54, 148, 403, 1100, 2980 and 8100 Hz; tones at them and between them.
+    const double sines[] = {33.0,   54.0,   90.0,   148.0,  245.0,  403.0,  665.0,
+                            1100.0, 1800.0, 2980.0, 4900.0, 8100.0, 13000.0};
+    double worst = 0.0;
+    std::string worstCase;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const CLayoutCase& c = cases[i];
+        for (double f : {sines[i % 13], sines[(i + 5) % 13], 0.0}) {
+            const std::string what = Describe(c) + (f > 0.0 ? ", sine of " + std::to_string(f) + " Hz" : ", noise");
+            SCOPED_TRACE(what);
+            ASSERT_NO_FATAL_FAILURE(rig.Open(Rate, 512));
+            const int32_t slope = c.slopes ? c.from : 8;
+            const int32_t slopes[6] = {slope, slope, slope, slope, slope, slope};
+            ASSERT_NO_FATAL_FAILURE(rig.Layout(c.slopes ? 7 : c.from, slopes));
+            for (int32_t k = 0; k < 6; ++k)
+                ASSERT_EQ(rig.host->MediaParams()->SetParam(rig.freq[k], static_cast<float>((k + 1) / 7.0)), S_OK);
+            // Slopes step by 1 in 16 positions, bands by 1 in 7.
+            const auto position = [&](int32_t v) {
+                return static_cast<float>(c.slopes ? (v - 1) / 15.0 : (v - 1) / 6.0);
+            };
+            std::vector<DWORD> changed;
+            if (!c.slopes)
+                changed.push_back(rig.bands);
+            for (int32_t k = 0; k < 6 && c.slopes; ++k)
+                if (c.all || k == 2)
+                    changed.push_back(rig.slope[k]);
+            const double start = 0.1;
+            const size_t frames = static_cast<size_t>((start + std::max(c.rampMs, 0.0) * 1e-3 + 0.15) * Rate);
+            const std::vector<float> x = rig.Input(f, frames, static_cast<uint32_t>(i));
+            const REFERENCE_TIME t0 = TimeOf(static_cast<double>(rig.host->FramesPushed()) / Rate + start);
+            for (DWORD p : changed) {
+                if (c.rampMs < 0.0)
+                    break;
+                MP_ENVELOPE_SEGMENT s{};
+                s.rtStart = t0;
+                s.rtEnd = t0 + TimeOf(std::max(c.rampMs, 1.0) * 1e-3);
+                s.valStart = position(c.rampMs == 0.0 ? c.to : c.from);
+                s.valEnd = position(c.to);
+                s.iCurve = c.rampMs == 0.0 ? MP_CURVE_JUMP : MP_CURVE_LINEAR;
+                ASSERT_EQ(rig.host->MediaParams()->AddEnvelope(p, 1, &s), S_OK);
+            }
+            const size_t at = static_cast<size_t>(start * Rate);
+            ASSERT_NO_FATAL_FAILURE(rig.Push(x, 0, at));
+            for (DWORD p : changed) {
+                if (c.rampMs < 0.0) {
+                    ASSERT_EQ(rig.host->MediaParams()->SetParam(p, position(c.to)), S_OK);
+                }
+            }
+            ASSERT_NO_FATAL_FAILURE(rig.Push(x, at, frames));
+            bool finite = false;
+            const double peak = rig.OutputPeak(finite);
+            EXPECT_TRUE(finite);
+            EXPECT_LE(peak, 2.0 * Peak);
+            if (peak > worst) {
+                worst = peak;
+                worstCase = what;
+            }
+        }
+    }
+    testing::Test::RecordProperty("worst_peak", std::to_string(worst / Peak) + " x input, " + worstCase);
+}
+
+// Seeded runs of many envelopes of every shape on all six Freq parameters and on slopes and the band
+// count, with SetParam jumps of any of them between pushes, over sample rates from 8 to 768 kHz, block
+// sizes, band counts and slopes: the output stays finite and within twice the input's peak.
 inline void RandomAutomation(CRig& rig, uint32_t seed, int32_t runs)
 {
     std::mt19937 random(seed);
@@ -243,7 +342,16 @@ inline void RandomAutomation(CRig& rig, uint32_t seed, int32_t runs)
             ASSERT_EQ(rig.host->MediaParams()->SetParam(rig.freq[k], static_cast<float>(uniform(0.0, 1.0))), S_OK);
         const size_t frames = static_cast<size_t>(seconds * rate);
         const std::vector<float> x = rig.Input(f, frames, static_cast<uint32_t>(run));
-        for (int32_t k = 0; k < 6; ++k) {
+        // The Freq parameters always, slopes and the band count in some runs.
+        std::vector<DWORD> automated(rig.freq, rig.freq + 6);
+        const bool layout = pick(2) == 0;
+        if (layout) {
+            automated.push_back(rig.bands);
+            for (int32_t k = 0; k < 6; ++k)
+                if (pick(2) == 0)
+                    automated.push_back(rig.slope[k]);
+        }
+        for (DWORD p : automated) {
             std::vector<MP_ENVELOPE_SEGMENT> segments;
             double t = uniform(0.0, 0.05) * seconds;
             while (t < seconds) {
@@ -257,9 +365,8 @@ inline void RandomAutomation(CRig& rig, uint32_t seed, int32_t runs)
                 segments.push_back(s);
                 t += length + uniform(0.0, 0.08) * seconds;
             }
-            ASSERT_EQ(
-                rig.host->MediaParams()->AddEnvelope(rig.freq[k], static_cast<DWORD>(segments.size()), segments.data()),
-                S_OK);
+            ASSERT_EQ(rig.host->MediaParams()->AddEnvelope(p, static_cast<DWORD>(segments.size()), segments.data()),
+                      S_OK);
         }
         // Pushed in pieces with jumps from this thread between them, as a host's own parameter sets.
         size_t at = 0;
@@ -268,8 +375,9 @@ inline void RandomAutomation(CRig& rig, uint32_t seed, int32_t runs)
             ASSERT_NO_FATAL_FAILURE(rig.Push(x, at, next));
             at = next;
             if (pick(2) == 0) {
-                ASSERT_EQ(rig.host->MediaParams()->SetParam(rig.freq[pick(6)], static_cast<float>(uniform(0.0, 1.0))),
-                          S_OK);
+                const DWORD p =
+                    layout && pick(2) == 0 ? (pick(3) == 0 ? rig.bands : rig.slope[pick(6)]) : rig.freq[pick(6)];
+                ASSERT_EQ(rig.host->MediaParams()->SetParam(p, static_cast<float>(uniform(0.0, 1.0))), S_OK);
             }
         }
         bool finite = false;

@@ -34,6 +34,14 @@ TEST_F(CrossoverMovesTest, MovingCrossoversKeepTheOutputWithinTwiceTheInputPeak)
     MoveTable(rig, {2, 4, 7});
 }
 
+// Slope and band count changes while streaming, by SetParam, envelope jumps and ramps, up and down, with
+// tones at the crossovers, between them and noise: the output stays within twice the input's peak.
+TEST_F(CrossoverMovesTest, SlopeAndBandCountChangesKeepTheOutputWithinTwiceTheInputPeak)
+{
+    CRig rig(module, clsid, 1);
+    LayoutTable(rig);
+}
+
 // Seeded runs of many envelopes of every shape on all six Freq parameters, with SetParam jumps between
 // pushes, over sample rates from 8 to 768 kHz, block sizes, band counts and slopes: the output stays
 // finite and within twice the input's peak.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,61 @@ TEST_F(HostedSlotTest, StreamingThroughHostedPluginsAllocatesNothing)
         EXPECT_EQ(counter.GetCount(), 0);
         ASSERT_EQ(host.Stop(), S_OK);
     }
+}
+
+// A flush (a host's seek) starts the filter from rest: with a steep crossover at the lowest cut-off and
+// a delay plug-in in the first band (which delays the other bands to it), silence after the flush comes
+// out silent, and a new stream after it comes out as from a new filter, the plug-in's delay emptied.
+TEST_F(HostedSlotTest, AFlushStartsTheFilterAndItsPluginsFromRest)
+{
+    ZMTest::CInstalledPlugin installed(ZM_TEST_VST_DELAY, ".vst");
+    std::vector<BYTE> state;
+    {
+        auto value = GainValue(false, installed.path.string());
+        ZMTest::CStateText text(defaults);
+        text.SetCustomProperty(0, *value);
+        state = text.Bytes();
+    }
+    const auto open = [&](DirectShowHost::CFilterHost& host) {
+        ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
+        ASSERT_EQ(host.LoadState(state), S_OK);
+        ASSERT_EQ(host.Connect(ZMTest::FloatFormat(1, 44100), Block), S_OK);
+        ASSERT_EQ(host.Run(), S_OK);
+        ASSERT_EQ(host.MediaParams()->SetParam(static_cast<DWORD>(host.FindParam("Slope 1-2")), 1.0f), S_OK);
+        ASSERT_EQ(host.MediaParams()->SetParam(static_cast<DWORD>(host.FindParam("Freq 1-2")), 0.0f), S_OK);
+    };
+    std::vector<float> noise(Frames), next(8192), silence(8192, 0.0f);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    for (float& x : noise)
+        x = d(random);
+    for (float& x : next)
+        x = d(random);
+
+    DirectShowHost::CFilterHost flushed;
+    ASSERT_NO_FATAL_FAILURE(open(flushed));
+    ASSERT_EQ(flushed.Push(noise.data(), Frames), S_OK);
+    ASSERT_EQ(flushed.BeginFlush(), S_OK);
+    ASSERT_EQ(flushed.EndFlush(), S_OK);
+    flushed.ClearOutput();
+    ASSERT_EQ(flushed.Push(silence.data(), 8192), S_OK);
+    const std::vector<BYTE> quiet = flushed.Output();
+    ASSERT_EQ(quiet.size(), 8192 * sizeof(float));
+    for (size_t i = 0; i < 8192; ++i) {
+        float v;
+        std::memcpy(&v, quiet.data() + 4 * i, 4);
+        ASSERT_EQ(v, 0.0f) << "frame " << i;
+    }
+    flushed.ClearOutput();
+    ASSERT_EQ(flushed.Push(next.data(), 8192), S_OK);
+
+    DirectShowHost::CFilterHost fresh;
+    ASSERT_NO_FATAL_FAILURE(open(fresh));
+    ASSERT_EQ(fresh.Push(silence.data(), 8192), S_OK);
+    fresh.ClearOutput();
+    ASSERT_EQ(fresh.Push(next.data(), 8192), S_OK);
+    EXPECT_EQ(flushed.Output(), fresh.Output());
+    EXPECT_GT(ZMTest::FloatEnergy(fresh.Output()), 0.0);
 }
 
 } // namespace

@@ -597,6 +597,20 @@ void CAudioPluginInternalsBase::SetProcessingConfig(double rate, const DSP::CFil
     blockActivity = true;
 }
 
+void CAudioPluginInternalsBase::ResetProcessing()
+{
+    if (filter == nullptr)
+        return;
+    Core::CAutoLock scope(processingLock);
+    {
+        CFilterStateScope state(filterStateLock, filterHasState);
+        filter->Reset();
+        filter->UpdateOutputs();
+    }
+    bypassManager.ResetFade();
+    FlushOutputs(true);
+}
+
 void CAudioPluginInternalsBase::Lock() noexcept
 {
     if (filterHasState)

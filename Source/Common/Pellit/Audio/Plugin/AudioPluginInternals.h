@@ -95,6 +95,9 @@ public:
     // size first, so that the filter and the bypass manager are sized before streaming.
     void SetHostBufferSize(int32_t frames) noexcept { hostBufferFrames = frames; }
     void SetProcessingConfig(double sampleRate, const DSP::CFilterInitSettings& config);
+    // Host thread, outside streaming (a flush): the filter starts from rest, its delays, states, meters
+    // and hosted plug-ins cleared, and the outputs show it.
+    void ResetProcessing();
     // Around each filter call; they take the filter state lock only when the filter has a state.
     void Lock() noexcept;
     void Unlock() noexcept;

@@ -411,6 +411,20 @@ void CVST3AudioProcessor::Suspend()
     processor->setProcessing(0);
 }
 
+void CVST3AudioProcessor::Reset()
+{
+    Core::CAutoLock scope(lock);
+    bypassDelay.Reset();
+    if (!initialised || !component || !processor)
+        return;
+    const bool wasProcessing = processing;
+    Suspend();
+    component->setActive(false);
+    component->setActive(true);
+    if (wasProcessing)
+        RestartProcessing();
+}
+
 void CVST3AudioProcessor::SetBypass(bool on)
 {
     if (bypassParamIndex >= 0 && controller)

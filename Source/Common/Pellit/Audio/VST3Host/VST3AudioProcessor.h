@@ -58,7 +58,9 @@ public:
     void Suspend() override;
     // Audio thread. Before the first configuration the block passes dry.
     void Process(const DSP::CProcessContext& context) noexcept override;
-    void Reset() override {}
+    // Configuration thread, outside streaming: the component is deactivated and activated again (its own
+    // reset), the bypass delay cleared.
+    void Reset() override;
     // Configuration or GUI thread, between blocks.
     void SetBypass(bool bypass) override;
     bool IsBypassed() const override;

@@ -202,6 +202,15 @@ void CVSTAudioProcessor::Suspend()
     Dispatch(effect, effMainsChanged, 0, 0);
 }
 
+void CVSTAudioProcessor::Reset()
+{
+    latencyDelay.Reset();
+    if (!running)
+        return;
+    Suspend();
+    RestartProcessing();
+}
+
 void CVSTAudioProcessor::SetBypass(bool bypass)
 {
     if (selfBypass)

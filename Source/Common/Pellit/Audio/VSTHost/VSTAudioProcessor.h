@@ -47,7 +47,9 @@ public:
     void RestartProcessing() override;
     // Audio thread. Before the first configuration the plug-in is not called and the block passes dry.
     void Process(const DSP::CProcessContext& context) noexcept override;
-    void Reset() override {}
+    // Host thread, outside streaming: a running plug-in is switched off and on again (its own reset),
+    // and the bypass delay cleared.
+    void Reset() override;
     // Configuration or state thread.
     void Suspend() override;
     void SetBypass(bool bypass) override;

@@ -209,6 +209,21 @@ TEST(MixerChannelSlots, SideChainReachesTheSlotsSecondInput)
         ASSERT_EQ(v, 0.5f);
 }
 
+// With no slot before the gain, the side chain is copied into the channel's second stream, which a slot
+// after the gain reads: the main output is the band plus half the side chain, and the band alone while
+// the side chain is silent.
+TEST(MixerChannelSlots, SideChainWithoutPreSlotsReachesTheSecondStream)
+{
+    CChannel c(0);
+    c.Slot(2, "ZMTestSideChain", 0.5);
+    const std::vector<float> in(Block, 0.25f), side(Block, -0.125f);
+    for (float v : c.Run(in, &side))
+        ASSERT_EQ(v, 0.25f - 0.0625f);
+    const std::vector<float> quiet(Block, 0.0f);
+    for (float v : c.Run(in, &quiet))
+        ASSERT_EQ(v, 0.25f);
+}
+
 TEST(MixerChannelSlots, BandsOfDifferentLatencyStayAlignedInTheCore)
 {
     std::vector<float> in(4 * Block, 0.0f);

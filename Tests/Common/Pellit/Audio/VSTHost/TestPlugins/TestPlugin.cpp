@@ -1,6 +1,7 @@
 // A small VST 2 plug-in for the host's tests; each module built from this file is shaped by its
 // definitions: channel counts, latency, state by chunk or by parameters, instrument, entry exports.
-//   out[j] = gain * in[j] delayed by LATENCY (instruments: a constant while a note is held)
+//   out[j] = gain * in[j] delayed by LATENCY, the delay emptied when switched on (instruments: a constant
+//   while a note is held)
 //   SIDECHAIN: out[0] = in[0] + 0.5 in[1]
 //   every MIDI event received is sent back to the host during the next process call
 //   NULL_PROCESS: the process call returns at once (the host's own cost alone)
@@ -354,10 +355,16 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         return 0;
     case effMainsChanged:
         p.mains = value != 0;
-        if (value)
+        if (value) {
             ++logRecord.mainsOn;
-        else
+            // Switched on, a delay starts empty.
+            for (int32_t j = 0; j < (OUTPUTS > 0 ? OUTPUTS : 1); ++j) {
+                std::fill(p.ring[j].begin(), p.ring[j].end(), 0.0f);
+                p.writes[j] = 0;
+            }
+        } else {
             ++logRecord.mainsOff;
+        }
         return 0;
     case effGetChunk: {
         // "ZMTS", the gain, the program.
