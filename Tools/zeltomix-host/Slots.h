@@ -66,8 +66,9 @@ public:
     int32_t Latency() const;
     int32_t Tail() const;
     std::vector<CHostedParam> Params() const;
-    // A parameter by index or name; the value is normalised 0..1 or a text the plug-in reads.
-    bool Set(const std::string& param, const std::string& value, std::string& error);
+    // A parameter by index or name; the value is normalised 0..1 or a value text the plug-in shows.
+    // `set` receives "NAME = TEXT (normalised V)".
+    bool Set(const std::string& param, const std::string& value, std::string& error, std::string* set = nullptr);
     // The typed record the slot's custom property stores.
     bool Record(std::string& element, const std::string& name, std::string& error) const;
 
@@ -94,14 +95,15 @@ bool CollectSlotRequests(const std::vector<std::string>& slots, const std::vecto
 
 // Loads each requested plug-in, sets its parameters and writes the slot values into the filter's state,
 // as the slot's load action writes them. False with a reason; the filter is then left as it was.
-bool ApplySlots(DirectShowHost::CFilterHost& host, const std::vector<CSlotRequest>& requests, double rate,
-                long block, std::string& error);
+// `settings` receives one line per parameter set: "B1:1 NAME = TEXT (normalised V)".
+bool ApplySlots(DirectShowHost::CFilterHost& host, const std::vector<CSlotRequest>& requests, double rate, long block,
+                std::string& error, std::vector<std::string>* settings = nullptr);
 
 // What the filter's slots hold once its state is final.
 struct CSlotReport
 {
-    int32_t latency = 0; // of the active bands, as the module aligns them
-    std::vector<std::string> hosted; // "B1:1 NAME"
+    int32_t latency = 0;              // of the active bands, as the module aligns them
+    std::vector<std::string> hosted;  // "B1:1 NAME"
     std::vector<std::string> missing; // "B1:1 'NAME' (PATH): reason"
 };
 // activeBands < 0: the module has no band count (not one of this project's); nothing is read.

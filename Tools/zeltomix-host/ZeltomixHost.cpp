@@ -21,6 +21,7 @@
 #include "HResults.h"
 #include "Help.h"
 #include "ModuleFacts.h"
+#include "Presets.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/ProductTexts.h"
 #include "Registration.h"
@@ -173,12 +174,14 @@ std::string Shapes(DWORD caps)
     return s.empty() ? "-" : s;
 }
 
-int CmdInfo(const std::string& path, const std::string& clsidText)
+int CmdInfo(const std::string& path, const std::string& clsidText, bool presets)
 {
     CLoaded l;
     std::string error;
     if (!LoadFilter(l, path, clsidText, error))
         return Fail(error);
+    if (presets)
+        return PrintFactoryPresets(l.host, error) ? 0 : Fail(error);
     if (!l.host.MediaParamInfo())
         return Fail("the filter has no media parameters");
     CModuleFacts facts(l.host);
@@ -231,7 +234,7 @@ std::vector<std::string> Split(const std::string& s, char sep)
 
 struct ProcessOptions
 {
-    std::string module, in, out, format, type, stateIn, stateOut, clsid;
+    std::string module, in, out, format, type, stateIn, stateOut, clsid, preset;
     long block = 512;
     bool fullTail = false, sideChain = false, align = false, dither = true;
     std::vector<std::string> sets, envelopes, slots, slotSets;
@@ -363,6 +366,26 @@ std::string StereoSibling(const std::string& module)
     const auto sibling = std::filesystem::path(module).parent_path() / name;
     std::error_code ec;
     return std::filesystem::exists(sibling, ec) ? sibling.string() : name;
+}
+
+// What clipped and a remedy that keeps the samples for this file type.
+std::string ClippingAdvice(int64_t clipped, const CFileType& type, int subtype, int channels, int rate)
+{
+    const std::string what = std::to_string(clipped) + " samples clipped in the " + SubtypeName(subtype) + " output";
+    if (SubtypeFor(type, *FindFormat("float"), channels, rate) == SF_FORMAT_FLOAT)
+        return what + " (use --format float to keep them)";
+    return what + ": " + type.name + " holds no float samples; to keep them, write one of " +
+           FloatFileTypeNames(channels, rate) + " with --format float (OUT.wav --format float), or lower the level";
+}
+
+void NoteDroppedTags(const CFileType& type, const std::vector<std::string>& dropped)
+{
+    std::string names;
+    for (const auto& name : dropped)
+        names += (names.empty() ? "" : ", ") + name;
+    if (!names.empty())
+        Note(std::string(type.name) + " holds no " + names + " tag" + (dropped.size() > 1 ? "s" : "") +
+             ": not carried over from the input");
 }
 
 class CProgress
@@ -527,8 +550,13 @@ int CmdProcess(ProcessOptions o)
         if (FAILED(hr))
             return Fail("the filter refuses the state in '" + o.stateIn + "': " + StateRefusal(l.host, stateIn, hr));
     }
-    if (!ApplySlots(l.host, slotRequests, inInfo.samplerate, o.block, error))
+    if (!o.preset.empty() && !LoadPreset(l.host, o.preset, error))
+        return Fail("--preset: " + error);
+    std::vector<std::string> slotSettings;
+    if (!ApplySlots(l.host, slotRequests, inInfo.samplerate, o.block, error, &slotSettings))
         return Fail(error);
+    for (const auto& set : slotSettings)
+        Note("slot " + set);
     IMediaParams* params = l.host.MediaParams();
     for (const auto& s : o.sets) {
         const size_t eq = s.rfind('=');
@@ -618,7 +646,8 @@ int CmdProcess(ProcessOptions o)
     if (latency > 0)
         Note("the module's latency is " + std::to_string(latency) + " frames (" +
              std::to_string(static_cast<int>(std::lround(latency * 1000.0 / inInfo.samplerate))) + " ms)" +
-             (o.align ? ": removed from the start of the output" : ": the output starts that late (--align removes it)"));
+             (o.align ? ": removed from the start of the output"
+                      : ": the output starts that late (--align removes it)"));
 
     const int subtype = SubtypeFor(*type, *format, wfx.nChannels, static_cast<int>(wfx.nSamplesPerSec));
     if (subtype == 0)
@@ -635,8 +664,10 @@ int CmdProcess(ProcessOptions o)
     settings.keepTail = o.fullTail;
     settings.skipFrames = o.align ? latency : 0;
     settings.dither = o.dither;
+    settings.tags = ReadTags(in);
     if (!writer.Open(outFile.ReleaseDescriptor(), settings, error))
         return Fail("cannot write '" + o.out + "': " + error);
+    NoteDroppedTags(*type, writer.DroppedTags());
 
     hr = l.host.Pause();
     if (SUCCEEDED(hr))
@@ -743,21 +774,19 @@ int CmdProcess(ProcessOptions o)
         return Fail(error);
 
     if (writer.Clipped() > 0)
-        Warn(std::to_string(writer.Clipped()) + " samples clipped in the " + format->name +
-             " output (use --format float to keep them)");
+        Warn(ClippingAdvice(writer.Clipped(), *type, subtype, wfx.nChannels, static_cast<int>(wfx.nSamplesPerSec)));
     if (!g_quiet) {
         const int64_t tail = writer.FramesWritten() - std::min<int64_t>(writer.FramesWritten(), done);
         const std::string latencyText =
             latency > 0 ? ", latency " + std::to_string(latency) + " frames " + (o.align ? "removed" : "kept") : "";
         // On standard output the summary would mix with the audio: it goes to stderr then.
-        std::fprintf(toStdout ? stderr : stdout,
-                     "wrote %s: %" PRId64 " frames (%.2f s) of %s, %s %s at %u Hz, %" PRId64
-                     " frames (%.2f s) of tail%s%s%s\n",
-                     o.out.c_str(), writer.FramesWritten(),
-                     static_cast<double>(writer.FramesWritten()) / wfx.nSamplesPerSec, Channels(wfx.nChannels).c_str(),
-                     type->name, SubtypeName(subtype), static_cast<unsigned>(wfx.nSamplesPerSec), tail,
-                     static_cast<double>(tail) / wfx.nSamplesPerSec, o.fullTail ? "" : " (trimmed at -120 dBFS)",
-                     writer.Dithered() ? ", dithered" : "", latencyText.c_str());
+        std::fprintf(
+            toStdout ? stderr : stdout,
+            "wrote %s: %" PRId64 " frames (%.2f s) of %s, %s %s at %u Hz, %" PRId64 " frames (%.2f s) of tail%s%s%s\n",
+            o.out.c_str(), writer.FramesWritten(), static_cast<double>(writer.FramesWritten()) / wfx.nSamplesPerSec,
+            Channels(wfx.nChannels).c_str(), type->name, SubtypeName(subtype),
+            static_cast<unsigned>(wfx.nSamplesPerSec), tail, static_cast<double>(tail) / wfx.nSamplesPerSec,
+            o.fullTail ? "" : " (trimmed at -120 dBFS)", writer.Dithered() ? ", dithered" : "", latencyText.c_str());
     }
     return 0;
 }
@@ -840,6 +869,19 @@ std::vector<std::string> ExpandLongOptions(const std::vector<std::string>& args)
     return out;
 }
 
+// Why OUT cannot be written as its extension says ("" when it can): an extension names the type, and
+// one the tool does not write is refused rather than written as another type under that name.
+std::string RefusedOutputType(const std::string& out, const std::string& type)
+{
+    if (!type.empty() || out == "-")
+        return {};
+    const std::string ext = ExtensionOf(BaseName(out));
+    if (ext.empty() || FileTypeOfPath(out))
+        return {};
+    return "cannot write '" + out + "': the tool writes no " + ext + " files; it writes " + FileTypeNames() +
+           " (name one by OUT's extension, or give --type TYPE)";
+}
+
 bool IsHelp(const std::string& a) { return a == "-h" || a == "--help"; }
 
 } // namespace
@@ -867,8 +909,8 @@ int main(int argc, char** argv)
     }
     if (cmd == "editor")
         return RunEditorCommand({raw.begin() + 1, raw.end()});
-    static const char* const kCommands[] = {"register", "unregister", "list", "info", "process", "demo", "probe",
-                                            "plugins"};
+    static const char* const kCommands[] = {"register", "unregister", "list",  "info",
+                                            "process",  "demo",       "probe", "plugins"};
     if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; }) ==
         std::end(kCommands))
         return UsageError("", "no command '" + cmd + "'");
@@ -881,7 +923,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (args[i].rfind("--", 0) == 0 && args[i] != "--full-tail" && args[i] != "--side-chain" &&
-            args[i] != "--quiet" && args[i] != "--align" && args[i] != "--no-dither")
+            args[i] != "--quiet" && args[i] != "--align" && args[i] != "--no-dither" && args[i] != "--presets")
             ++i;
     }
 
@@ -889,6 +931,7 @@ int main(int argc, char** argv)
     ProcessOptions o;
     double seconds = 3.0;
     long rate = 44100;
+    bool listPresets = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-q" || a == "--quiet") {
@@ -903,6 +946,10 @@ int main(int argc, char** argv)
             o.dither = false;
             continue;
         }
+        if (cmd == "info" && a == "--presets") {
+            listPresets = true;
+            continue;
+        }
         if (a.size() < 2 || a[0] != '-' || a == "-") {
             positional.push_back(a);
             continue;
@@ -910,7 +957,7 @@ int main(int argc, char** argv)
         const bool known =
             (cmd == "process" && (a == "--block" || a == "--format" || a == "--set" || a == "--envelope" ||
                                   a == "--state-in" || a == "--state-out" || a == "--clsid" || a == "--slot" ||
-                                  a == "--slot-set" || a == "--type")) ||
+                                  a == "--slot-set" || a == "--type" || a == "--preset")) ||
             (cmd == "info" && (a == "--clsid" || a == "--slot")) ||
             (cmd == "demo" && (a == "--seconds" || a == "--rate"));
         if (!known)
@@ -943,6 +990,8 @@ int main(int argc, char** argv)
             o.stateOut = v;
         } else if (a == "--clsid") {
             o.clsid = v;
+        } else if (a == "--preset") {
+            o.preset = v;
         } else if (a == "--seconds") {
             if (!ParseDouble(v, seconds))
                 return UsageError(cmd, "--seconds takes a number, not '" + v + "'");
@@ -955,10 +1004,10 @@ int main(int argc, char** argv)
     const size_t wanted = cmd == "list" || cmd == "plugins" ? 0 : cmd == "process" ? 3 : 1;
     if (positional.size() != wanted) {
         const std::string what = cmd == "list" || cmd == "plugins" ? "no arguments"
-                                 : cmd == "process" ? "MODULE IN OUT"
-                                 : cmd == "demo"    ? "OUT"
-                                 : cmd == "probe"   ? "FILE"
-                                                    : "MODULE";
+                                 : cmd == "process"                ? "MODULE IN OUT"
+                                 : cmd == "demo"                   ? "OUT"
+                                 : cmd == "probe"                  ? "FILE"
+                                                                   : "MODULE";
         return UsageError(cmd, cmd + " takes " + what + (positional.size() < wanted ? " (missing)" : " (too many)"));
     }
     if (cmd == "register" || cmd == "unregister")
@@ -978,9 +1027,11 @@ int main(int argc, char** argv)
         return PrintSlotParams(o.slots, error) ? 0 : Fail(error);
     }
     if (cmd == "info")
-        return CmdInfo(positional[0], o.clsid);
+        return CmdInfo(positional[0], o.clsid, listPresets);
     o.module = positional[0];
     o.in = positional[1];
     o.out = positional[2];
+    if (const std::string why = RefusedOutputType(o.out, o.type); !why.empty())
+        return UsageError(cmd, why);
     return CmdProcess(o);
 }
