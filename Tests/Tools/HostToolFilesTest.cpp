@@ -1,5 +1,6 @@
-// The host tool's files as a user meets them: output types it refuses, the tags it carries, the advice
-// when samples clip, presets and the value texts of Debian plug-ins in the slots. Run as a process.
+// The host tool as a user meets it with real material: output types it refuses, the tags it carries, the
+// advice when samples clip, presets, and Debian plug-ins in the slots (their value texts, their latency).
+// Run as a process.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -199,6 +200,52 @@ TEST_F(HostToolTest, SlotSetTakesTheValueTextsADebianPluginShowsByItsNameInASubF
         EXPECT_HAS(r.err, "it takes a normalised value 0..1 or a value text as the plug-in shows it (");
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+// The frame of the largest sample.
+size_t PeakFrame(const std::vector<float>& s)
+{
+    size_t peak = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::fabs(s[i]) > std::fabs(s[peak]))
+            peak = i;
+    return peak;
+}
+
+TEST_F(HostToolTest, TheLatencyADebianLimiterSetsOnceRunningIsReportedAndAlignRemovesIt)
+{
+    const std::string limiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
+    if (!fs::exists(limiter))
+        GTEST_SKIP() << limiter << " is not installed";
+    std::vector<float> impulse(20000, 0.0f);
+    impulse[1000] = 0.5f;
+    const std::string in = Path("impulse.wav"), late = Path("late.wav"), aligned = Path("aligned.wav");
+    WriteWav(in, 1, SF_FORMAT_FLOAT, impulse);
+    // One band: the limiter's delay is the module's whole latency, and the impulse stays an impulse.
+    const std::vector<std::string> slot = {"--set", "Bands:=1", "--slot", "B1:1=limiter-mono"};
+    std::vector<std::string> args = {"process", kMono, in, late};
+    args.insert(args.end(), slot.begin(), slot.end());
+    ToolRun r = Tool(args);
+    ASSERT_EQ(0, r.code) << r.err;
+    SF_INFO info;
+    const size_t measured = PeakFrame(ReadWav(late, info)) - 1000;
+    ASSERT_GT(measured, 0u) << "the limiter delays its band";
+    const std::string reported = "the module's latency is " + std::to_string(measured) + " frames";
+    EXPECT_HAS(r.err, reported + " (5 ms): the output starts that late (--align removes it)");
+    EXPECT_HAS(r.out, ", latency " + std::to_string(measured) + " frames kept");
+
+    args = {"process", kMono, in, aligned, "--align"};
+    args.insert(args.end(), slot.begin(), slot.end());
+    r = Tool(args);
+    ASSERT_EQ(0, r.code) << r.err;
+    EXPECT_HAS(r.err, reported + " (5 ms): removed from the start of the output");
+    const auto a = ReadWav(aligned, info);
+    EXPECT_EQ(1000u, PeakFrame(a));
+    EXPECT_FLOAT_EQ(0.5f, a[1000]);
+
+    r = Tool({"info", kMono, "--slot", "B1:1=limiter-mono"});
+    ASSERT_EQ(0, r.code) << r.err;
+    EXPECT_HAS(r.out, "), latency " + std::to_string(measured) + " frames at 44100 Hz");
 }
 
 } // namespace

@@ -380,10 +380,19 @@ bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error
     return true;
 }
 
+bool COutputWriter::SetSkip(int64_t frames)
+{
+    if (m_seen > 0 || m_written > 0 || m_skipped > 0)
+        return false;
+    m_skip = std::max<int64_t>(frames, 0);
+    return true;
+}
+
 bool COutputWriter::Write(const float* samples, int64_t frames, std::string& error)
 {
     const int64_t skipped = std::min(m_skip, std::max<int64_t>(frames, 0));
     m_skip -= skipped;
+    m_skipped += skipped;
     samples += static_cast<size_t>(skipped) * static_cast<size_t>(m_channels);
     frames -= skipped;
     if (frames <= 0)

@@ -86,6 +86,8 @@ public:
     };
     bool Open(int fd, const COutputSettings& settings, std::string& error);
     bool Write(const float* samples, int64_t frames, std::string& error);
+    // Changes the frames dropped from the start; only before the first frame is written.
+    bool SetSkip(int64_t frames);
     // Writes what is due and closes the file (the descriptor too).
     bool Finish(std::string& error);
 
@@ -106,7 +108,7 @@ private:
     bool m_integer = false, m_keepTail = false;
     int m_ditherBits = 0;
     uint64_t m_random = 0x9E3779B97F4A7C15ull;
-    int64_t m_body = 0, m_seen = 0, m_written = 0, m_clipped = 0, m_skip = 0;
+    int64_t m_body = 0, m_seen = 0, m_written = 0, m_clipped = 0, m_skip = 0, m_skipped = 0;
     std::vector<float> m_pending, m_scratch;
     std::vector<short> m_shorts;
     std::vector<std::string> m_dropped;

@@ -14,6 +14,8 @@
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
 #include "Common/Pellit/Audio/DSP/Filter.h"
 #include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
+#include "Common/Pellit/Audio/Plugin/GUIConnections.h"
+#include "Common/PellitExt/DXPlugin/DXCustomData.h"
 #include "Common/Pellit/Audio/PluginHost/PluginFolders.h"
 #include "Common/Pellit/Audio/VST3Host/VST3Module.h"
 #include "Common/Pellit/Audio/VST3Host/VST3PluginPropertyValue.h"
@@ -385,8 +387,14 @@ void CHostedSlot::Configure(double rate, long block)
 // A VST3 component takes new values with its next block; its state holds them from then on.
 void CHostedSlot::Settle()
 {
+    if (dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(m_value.get()) != nullptr)
+        ProcessSilence();
+}
+
+void CHostedSlot::ProcessSilence()
+{
     Plugin::IAudioPlugin* plugin = PluginOf(m_value.get());
-    if (plugin == nullptr || dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(m_value.get()) == nullptr)
+    if (plugin == nullptr)
         return;
     const int32_t frames = static_cast<int32_t>(std::min<long>(m_block, 64));
     std::vector<float> buffer(static_cast<size_t>(frames) * 8, 0.0f);
@@ -428,6 +436,18 @@ int32_t CHostedSlot::Latency() const
     if (plugin == nullptr)
         return 0;
     return std::clamp<int32_t>(plugin->GetProcessor()->GetLatency(), 0, DSP::HostedLatencyLimit);
+}
+
+int32_t CHostedSlot::RunningLatency()
+{
+    Plugin::IAudioPlugin* plugin = PluginOf(m_value.get());
+    if (plugin == nullptr)
+        return 0;
+    plugin->GetProcessor()->RestartProcessing();
+    ProcessSilence();
+    const int32_t latency = Latency();
+    plugin->GetProcessor()->Suspend();
+    return latency;
 }
 
 int32_t CHostedSlot::Tail() const
@@ -653,13 +673,41 @@ CSlotReport InspectSlots(DirectShowHost::CFilterHost& host, int activeBands, dou
                 continue;
             }
             report.hosted.push_back(a.Name() + " " + slot.Name());
-            latency += slot.Latency();
+            latency += slot.RunningLatency();
         }
         if (band < activeBands)
             report.latency =
                 static_cast<int32_t>(std::max<int64_t>(report.latency, std::min<int64_t>(latency, INT32_MAX)));
     }
     return report;
+}
+
+bool ModuleLatency(DirectShowHost::CFilterHost& host, int activeBands, int32_t& latency)
+{
+    PellitExt::DXPlugin::IDXCustomData* custom = nullptr;
+    if (FAILED(host.QueryFilter(IID_IDXCustomData, reinterpret_cast<void**>(&custom))) || !custom)
+        return false;
+    const Plugin::CGUIConnections* connections = custom->GetGUIConnections();
+    // The filter keeps its own reference; what it hands out lives as long as the filter.
+    custom->Release();
+    Plugin::CMTInputCustomProperties* slots = connections ? connections->inputCustomProperties : nullptr;
+    if (slots == nullptr || slots->GetCount() == 0 || activeBands < 0)
+        return false;
+    int64_t largest = 0;
+    for (int band = 0; band < activeBands && band * kSlotsPerBand < slots->GetCount(); ++band) {
+        int64_t sum = 0;
+        for (int k = 0; k < kSlotsPerBand && band * kSlotsPerBand + k < slots->GetCount(); ++k) {
+            auto* item = (*slots)[band * kSlotsPerBand + k].GetCurrentItem();
+            // The plug-in the module's slot runs; only its latency is read.
+            const void* object = item ? item->GetValue().GetObject(DSP::HostedPluginObjectId) : nullptr;
+            auto* plugin = static_cast<Plugin::IAudioPlugin*>(const_cast<void*>(object));
+            if (plugin != nullptr && plugin->GetProcessor() != nullptr)
+                sum += std::clamp<int32_t>(plugin->GetProcessor()->GetLatency(), 0, DSP::HostedLatencyLimit);
+        }
+        largest = std::max(largest, sum);
+    }
+    latency = static_cast<int32_t>(std::min<int64_t>(largest, INT32_MAX));
+    return true;
 }
 
 void PrintFolderPlugins()
@@ -684,7 +732,7 @@ bool PrintSlotParams(const std::vector<std::string>& slots, std::string& error)
             return false;
         }
         std::printf("# slot %s: %s (%s), latency %d frames at 44100 Hz\n", a.Name().c_str(), slot.Name().c_str(),
-                    slot.Path().c_str(), slot.Latency());
+                    slot.Path().c_str(), slot.RunningLatency());
         std::printf("index\tname\tnormalised\tvalue\tunit\n");
         const auto params = slot.Params();
         for (size_t i = 0; i < params.size(); ++i)

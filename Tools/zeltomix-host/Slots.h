@@ -64,6 +64,8 @@ public:
     std::string Name() const;
     std::string Path() const;
     int32_t Latency() const;
+    // The latency once the plug-in runs: many set theirs only when processing starts.
+    int32_t RunningLatency();
     int32_t Tail() const;
     std::vector<CHostedParam> Params() const;
     // A parameter by index or name; the value is normalised 0..1 or a value text the plug-in shows.
@@ -75,6 +77,8 @@ public:
 private:
     void Configure(double rate, long block);
     void Settle();
+    // One short block of silence through the plug-in.
+    void ProcessSilence();
 
     std::unique_ptr<Pellit::Audio::PluginHost::CAudioPluginPropertyValue> m_value;
     std::string m_error;
@@ -108,6 +112,11 @@ struct CSlotReport
 };
 // activeBands < 0: the module has no band count (not one of this project's); nothing is read.
 CSlotReport InspectSlots(DirectShowHost::CFilterHost& host, int activeBands, double rate, long block);
+
+// The latency the module aligns its bands to, from the plug-ins its own slots run: per band below
+// activeBands the sum of its slots' latencies, the largest of them. The hosted plug-ins may set theirs only
+// once the stream runs, so this is read while it does. False when the filter publishes no slots.
+bool ModuleLatency(DirectShowHost::CFilterHost& host, int activeBands, int32_t& latency);
 
 // 'plugins': one "kind<TAB>path<TAB>name" line per plug-in of the folders ("-" and the reason on stderr
 // for files that do not load). 'info MODULE --slot ...': each slot's plug-in and its parameters.

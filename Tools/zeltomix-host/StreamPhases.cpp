@@ -234,23 +234,46 @@ bool ReadOutputFormat(CFilterHost& host, COutputFormat& format, std::string& err
     return true;
 }
 
-int64_t ReportSlotsAndLatency(CLoaded& l, int rate, long block, const std::string& latencyRemark)
+namespace {
+
+int ActiveBands(CLoaded& l)
 {
-    // What the slots hold, now that the state is final: missing plug-ins and the latency they bring.
-    int activeBands = -1;
     double bands = 0.0;
     if (DWORD index = 0; l.facts->Find("Bands", index) && l.facts->Value(index, bands))
-        activeBands = static_cast<int>(std::lround(bands));
-    const CSlotReport slotReport = InspectSlots(l.host, activeBands, rate, block);
+        return static_cast<int>(std::lround(bands));
+    return -1;
+}
+
+} // namespace
+
+int64_t ReportSlotsAndLatency(CLoaded& l, int rate, long block, const std::string& latencyRemark, bool noteLatency)
+{
+    // What the slots hold, now that the state is final: missing plug-ins and the latency they bring.
+    const CSlotReport slotReport = InspectSlots(l.host, ActiveBands(l), rate, block);
     for (const auto& m : slotReport.missing)
         Warn("slot " + m + "; the band runs without it");
     for (const auto& h : slotReport.hosted)
         Note("slot " + h);
     const int64_t latency = slotReport.latency;
+    if (noteLatency)
+        NoteLatency(latency, rate, latencyRemark);
+    return latency;
+}
+
+bool ReadModuleLatency(CLoaded& l, int64_t& latency)
+{
+    int32_t live = 0;
+    if (!ModuleLatency(l.host, ActiveBands(l), live))
+        return false;
+    latency = live;
+    return true;
+}
+
+void NoteLatency(int64_t latency, int rate, const std::string& remark)
+{
     if (latency > 0)
         Note("the module's latency is " + std::to_string(latency) + " frames (" +
-             std::to_string(static_cast<int>(std::lround(latency * 1000.0 / rate))) + " ms)" + latencyRemark);
-    return latency;
+             std::to_string(static_cast<int>(std::lround(latency * 1000.0 / rate))) + " ms)" + remark);
 }
 
 void EncodePin(const CPinFormat& pin, const float* f, size_t count, std::vector<BYTE>& out)

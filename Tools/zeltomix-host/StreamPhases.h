@@ -88,7 +88,14 @@ bool ReadOutputFormat(DirectShowHost::CFilterHost& host, COutputFormat& format, 
 
 // Warns of missing slot plug-ins, notes the hosted ones and the module's latency (the note ending in
 // `latencyRemark`), and returns the latency in frames.
-int64_t ReportSlotsAndLatency(CLoaded& l, int rate, long block, const std::string& latencyRemark);
+// With noteLatency false the latency is returned without the note.
+int64_t ReportSlotsAndLatency(CLoaded& l, int rate, long block, const std::string& latencyRemark,
+                              bool noteLatency = true);
+// The latency the running module aligns its bands to (its own slots' plug-ins, as they report it now);
+// false when the module publishes no slots.
+bool ReadModuleLatency(CLoaded& l, int64_t& latency);
+// The note of the module's latency, ending in `remark`.
+void NoteLatency(int64_t latency, int rate, const std::string& remark);
 
 // Converts float samples to the pin's format into out (sized to fit).
 void EncodePin(const CPinFormat& pin, const float* f, size_t count, std::vector<BYTE>& out);

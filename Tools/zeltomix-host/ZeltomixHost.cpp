@@ -259,9 +259,8 @@ private:
         if (!LoadAndConnect(m_l, connect, m_error) || !ApplyRequests(m_l, m_requests, rate, m_o.block, m_error) ||
             !ReadOutputFormat(m_l.host, m_output, m_error))
             return false;
-        m_latency = ReportSlotsAndLatency(m_l, rate, m_o.block,
-                                          m_o.align ? ": removed from the start of the output"
-                                                    : ": the output starts that late (--align removes it)");
+        // What the slots' plug-ins report before they run; the running module's own value replaces it.
+        m_latency = ReportSlotsAndLatency(m_l, rate, m_o.block, "", false);
         return true;
     }
 
@@ -296,9 +295,31 @@ private:
         return true;
     }
 
+    // The latency the running module aligns to: plug-ins set theirs once they run (and announce changes),
+    // so it is read after each block. Until the first frame is written it is what --align removes.
+    void FollowLatency()
+    {
+        int64_t live = m_latency;
+        const bool known = ReadModuleLatency(m_l, live);
+        if (!m_latencyNoted) {
+            m_latencyNoted = true;
+            m_latency = live;
+            m_writer.SetSkip(m_o.align ? m_latency : 0);
+            NoteLatency(m_latency, m_in.info.samplerate,
+                        m_o.align ? ": removed from the start of the output"
+                                  : ": the output starts that late (--align removes it)");
+        } else if (known && live != m_latency && !m_latencyChanged) {
+            m_latencyChanged = true;
+            Warn("the module's latency changed from " + std::to_string(m_latency) + " to " + std::to_string(live) +
+                 " frames after " + std::to_string(m_done) + " frames of input; the output keeps " +
+                 (m_o.align ? "the alignment of the start" : "both"));
+        }
+    }
+
     // Writes what the filter delivered and notes the frame after the last one above -120 dBFS.
     bool DrainOutput()
     {
+        FollowLatency();
         const WAVEFORMATEX& wfx = m_output.wfx;
         const auto& data = m_l.host.Output();
         const size_t frames = data.size() / wfx.nBlockAlign;
@@ -425,6 +446,7 @@ private:
     CLoaded m_l;
     COutputFormat m_output;
     int64_t m_latency = 0;
+    bool m_latencyNoted = false, m_latencyChanged = false;
     int m_subtype = 0;
     COutputWriter m_writer;
     sf_count_t m_chunk = 0;
