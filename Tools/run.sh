@@ -1,43 +1,23 @@
 #!/usr/bin/env bash
 # Streams audio through the plug-in module with the host tool.
 #   bash Tools/run.sh [IN] [zeltomix-host process options...]
-# Builds the host tool and the modules (showing the build), picks the stereo module for a stereo input when
-# the build has one and the mono module otherwise, lists the module's media parameters, and streams IN
-# (without IN a short demo signal) into out/ (or ZM_OUT_DIR): NAME-out.wav and the saved host state
-# NAME-state.bin. Every option is passed to 'zeltomix-host process'; a --state-out of your own wins.
+# Builds the host tool, the modules and their data folders in the Release configuration Tools/test.sh
+# builds (showing the build), picks the stereo module for a stereo input when the build has one and the
+# mono module otherwise, lists the module's media parameters, and streams IN (without IN a short demo
+# signal) into out/ (or ZM_OUT_DIR): NAME-out.wav (the extension --type names) and the saved host state
+# NAME-state.bin. Every option, before or after IN, is passed to 'zeltomix-host process'; a --state-out of
+# your own wins. ZM_JOBS sets the build's job count.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 usage() {
-    sed -n '2,7s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+    sed -n '2,9s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
     echo "Options: see 'zeltomix-host help process' (printed below once the tool is built)."
 }
 
-# The input is the first argument that is neither an option nor an option's value.
-input=
-passed=()
-expect_value=0
 for arg in "$@"; do
-    if [ "$expect_value" = 1 ]; then
-        passed+=("$arg")
-        expect_value=0
-        continue
-    fi
     case $arg in
         -h | --help) want_help=1 ;;
-        --state-out | --state-out=*)
-            own_state=1
-            passed+=("$arg")
-            if [ "$arg" = --state-out ]; then expect_value=1; fi
-            ;;
-        --block | --format | --set | --envelope | --state-in | --clsid)
-            passed+=("$arg")
-            expect_value=1
-            ;;
-        -*) passed+=("$arg") ;;
-        *)
-            if [ -z "$input" ]; then input=$arg; else passed+=("$arg"); fi
-            ;;
     esac
 done
 if [ -n "${want_help:-}" ]; then usage; fi
@@ -46,13 +26,11 @@ bash "$root/Tools/setup.sh"
 
 build=${ZM_RUN_BUILD_DIR:-$root/build/release}
 out=${ZM_OUT_DIR:-$root/out}
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-fi
+jobs=${ZM_JOBS:-$(nproc)}
 echo "run: configuring $build"
-cmake -S "$root" -B "$build" -G Ninja -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}"
+# As Tools/test.sh configures its Release build, so that the two share the folder's objects and the cache.
+bash "$root/Tools/configure.sh" "$build" "$(command -v cc)" "$(command -v c++)" -DZM_SANITIZE=OFF \
+    -DZM_BUILD_BENCHMARKS=OFF
 
 # The product modules the build defines; without them the platform's own test filter stands in.
 targets=$(ninja -C "$build" -t targets all 2>/dev/null || true)
@@ -61,13 +39,51 @@ mono_target=ZMTestGainFilter
 if has_target ZeltoMixDXMono; then mono_target=ZeltoMixDXMono; fi
 stereo_target=
 if has_target ZeltoMixDXStereo; then stereo_target=ZeltoMixDXStereo; fi
-echo "run: building zeltomix-host, $mono_target${stereo_target:+ and $stereo_target}"
-cmake --build "$build" -j "$(nproc)" --target zeltomix-host "$mono_target" ${stereo_target:+"$stereo_target"}
+build_targets=(zeltomix-host "$mono_target")
+if [ -n "$stereo_target" ]; then build_targets+=("$stereo_target"); fi
+# The data folders beside the modules: the skins the editor shows, the presets, the about box.
+for t in "${build_targets[@]:1}"; do
+    if has_target "${t}_data"; then build_targets+=("${t}_data"); fi
+done
+echo "run: building ${build_targets[*]}"
+cmake --build "$build" -j "$jobs" --target "${build_targets[@]}"
 host=$build/Tools/zeltomix-host/zeltomix-host
 if [ -n "${want_help:-}" ]; then
     "$host" help process
     exit 0
 fi
+
+# The options that take a value, as the tool's help lists them ("  --set LABEL=VALUE"): the input is the
+# first argument that is neither an option nor an option's value.
+value_options=" $("$host" help process | sed -n 's/^  \(--[a-z-]*\) [A-Z].*/\1/p' | tr '\n' ' ') "
+input=
+type=
+passed=()
+expect_value=
+for arg in "$@"; do
+    if [ -n "$expect_value" ]; then
+        passed+=("$arg")
+        if [ "$expect_value" = --type ]; then type=$arg; fi
+        expect_value=
+        continue
+    fi
+    case $arg in
+        --state-out | --state-out=*) own_state=1 ;;
+    esac
+    case $arg in
+        --type=*) type=${arg#--type=} ;;
+    esac
+    case $arg in
+        --*=*) passed+=("$arg") ;;
+        -*)
+            passed+=("$arg")
+            if [[ $value_options == *" $arg "* ]]; then expect_value=$arg; fi
+            ;;
+        *)
+            if [ -z "$input" ]; then input=$arg; else passed+=("$arg"); fi
+            ;;
+    esac
+done
 
 find_module() {
     local path
@@ -93,7 +109,7 @@ module=$(find_module "$module_target")
 echo "run: $input has $channels channel(s); using $(basename "$module")"
 
 name=$(basename "${input%.*}")
-output=$out/$name-out.wav
+output=$out/$name-out.${type:-wav}
 state=$out/$name-state.bin
 
 echo "run: media parameters of $(basename "$module") (--set takes a label or index; see '$host help process'):"

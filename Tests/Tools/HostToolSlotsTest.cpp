@@ -131,7 +131,7 @@ TEST_F(HostToolSlotsTest, ASlotThatCannotLoadFailsWithItsReasonAndLeavesNoFile)
         {{"--slot", "B1:1=ZMTestDelay", "--slot", "1:1=ZMTestDelay"}, "--slot names slot B1:1 twice"},
         {{"--slot-set", "B1:1:0=0.5"}, "slot B1:1 holds no plug-in to set"},
         {{"--slot", "B1:1=ZMTestDelay", "--slot-set", "B1:1:Nope=0.5"}, "'ZM Test Delay' has no parameter 'Nope'"},
-        {{"--slot", "B1:1=ZMTestDelay", "--slot-set", "B1:1:0=2"}, "takes a normalised value 0..1 or a value text"},
+        {{"--slot", "B1:1=ZMTestDelay", "--slot-set", "B1:1:0=3"}, "takes a normalised value 0..1 or a value text"},
         {{"--slot-set", "B1:1=0.5"}, "--slot-set expects BAND:N:PARAM=VALUE"},
     };
     for (const auto& c : cases) {
@@ -224,8 +224,7 @@ TEST_F(HostToolSlotsTest, RefusalsNameTheirHResultWithASentence)
         std::vector<std::string> args;
         std::vector<std::string> fragments;
     } cases[] = {
-        {{mono, out, "--state-in", stereoState},
-         {"the state belongs to the stereo build", "E_FAIL (0x80004005)"}},
+        {{mono, out, "--state-in", stereoState}, {"the state belongs to the stereo build", "E_FAIL (0x80004005)"}},
         {{mono, out, "--state-in", preset}, {"VFW_E_INVALID_FILE_FORMAT (0x8004022F)"}},
         {{low, out},
          {"sample rate 4 kHz is below the 8 kHz the module accepts", "VFW_E_TYPE_NOT_ACCEPTED (0x8004022A)"}},
@@ -372,7 +371,7 @@ TEST_F(HostToolSlotsTest, ValueTextsTakeUnitsWithoutABlankAndSetRefusesOutputs)
     EXPECT_EQ("8", InputParams(ReadFile(state))["p8"]);
     fs::remove(out);
     for (const auto& args : std::vector<std::vector<std::string>>{{"--set", "OUT:B1 Peak=0.5"},
-                                                                   {"--envelope", "OUT:B1 Peak:0:1:0:1:linear"}}) {
+                                                                  {"--envelope", "OUT:B1 Peak:0:1:0:1:linear"}}) {
         std::vector<std::string> all = {"process", kMono, in, out};
         all.insert(all.end(), args.begin(), args.end());
         r = Tool(all);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace ZeltomixHost {
@@ -29,6 +30,84 @@ const CFileType kFileTypes[] = {
     {"caf", SF_FORMAT_CAF, ".caf"},       {"w64", SF_FORMAT_W64, ".w64"},
 };
 
+const struct
+{
+    int id;
+    const char* name;
+} kTags[] = {{SF_STR_TITLE, "title"},     {SF_STR_ARTIST, "artist"},
+             {SF_STR_ALBUM, "album"},     {SF_STR_TRACKNUMBER, "tracknumber"},
+             {SF_STR_GENRE, "genre"},     {SF_STR_DATE, "date"},
+             {SF_STR_COMMENT, "comment"}, {SF_STR_COPYRIGHT, "copyright"},
+             {SF_STR_LICENSE, "license"}, {SF_STR_SOFTWARE, "software"}};
+
+// A file in memory for libsndfile's virtual I/O.
+struct CMemoryFile
+{
+    std::vector<unsigned char> bytes;
+    sf_count_t at = 0;
+
+    static sf_count_t Length(void* self) { return static_cast<sf_count_t>(Of(self).bytes.size()); }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* self)
+    {
+        CMemoryFile& f = Of(self);
+        const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f.at : Length(self);
+        f.at = std::max<sf_count_t>(0, base + offset);
+        return f.at;
+    }
+    static sf_count_t Read(void* to, sf_count_t count, void* self)
+    {
+        CMemoryFile& f = Of(self);
+        const sf_count_t n = std::clamp<sf_count_t>(Length(self) - f.at, 0, count);
+        if (n > 0)
+            std::memcpy(to, f.bytes.data() + f.at, static_cast<size_t>(n));
+        f.at += n;
+        return n;
+    }
+    static sf_count_t Write(const void* from, sf_count_t count, void* self)
+    {
+        CMemoryFile& f = Of(self);
+        if (f.bytes.size() < static_cast<size_t>(f.at + count))
+            f.bytes.resize(static_cast<size_t>(f.at + count));
+        std::memcpy(f.bytes.data() + f.at, from, static_cast<size_t>(count));
+        f.at += count;
+        return count;
+    }
+    static sf_count_t Tell(void* self) { return Of(self).at; }
+    static CMemoryFile& Of(void* self) { return *static_cast<CMemoryFile*>(self); }
+};
+
+// The tags a format keeps: libsndfile takes every string it is given and writes only those the format
+// holds, so a short file in memory with all of them tells which come back.
+std::vector<int> HeldTags(int format, int channels, int rate)
+{
+    SF_VIRTUAL_IO io{&CMemoryFile::Length, &CMemoryFile::Seek, &CMemoryFile::Read, &CMemoryFile::Write,
+                     &CMemoryFile::Tell};
+    CMemoryFile memory;
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = format;
+    SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
+    if (!f)
+        return {};
+    for (const auto& t : kTags)
+        sf_set_string(f, t.id, "x");
+    std::vector<float> frame(static_cast<size_t>(channels), 0.0f);
+    sf_writef_float(f, frame.data(), 1);
+    sf_close(f);
+    memory.at = 0;
+    info = SF_INFO{};
+    f = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    std::vector<int> held;
+    if (!f)
+        return held;
+    for (const auto& t : kTags)
+        if (const char* text = sf_get_string(f, t.id); text && *text)
+            held.push_back(t.id);
+    sf_close(f);
+    return held;
+}
+
 bool Holds(int format, int channels, int rate)
 {
     SF_INFO info{};
@@ -40,6 +119,23 @@ bool Holds(int format, int channels, int rate)
 
 } // namespace
 
+std::vector<CTag> ReadTags(SNDFILE* file)
+{
+    std::vector<CTag> tags;
+    for (const auto& t : kTags)
+        if (const char* text = sf_get_string(file, t.id); text && *text)
+            tags.push_back({t.id, text});
+    return tags;
+}
+
+const char* TagName(int id)
+{
+    for (const auto& t : kTags)
+        if (t.id == id)
+            return t.name;
+    return "?";
+}
+
 const CFileType* FindFileType(const std::string& name)
 {
     for (const auto& t : kFileTypes)
@@ -48,13 +144,21 @@ const CFileType* FindFileType(const std::string& name)
     return nullptr;
 }
 
-const CFileType* FileTypeOfPath(const std::string& path)
+std::string ExtensionOf(const std::string& path)
 {
     const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    const size_t start = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    // A leading dot names a hidden file, not its type.
+    if (dot == std::string::npos || dot <= start || dot + 1 == path.size())
+        return {};
+    return path.substr(dot);
+}
+
+const CFileType* FileTypeOfPath(const std::string& path)
+{
+    std::string ext = ExtensionOf(path);
+    if (ext.empty())
         return nullptr;
-    std::string ext = path.substr(dot);
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const auto& t : kFileTypes) {
@@ -81,13 +185,22 @@ std::string FileTypeNames()
     return s;
 }
 
+std::string FloatFileTypeNames(int channels, int rate)
+{
+    std::string s;
+    for (const auto& t : kFileTypes)
+        if (t.major != SF_FORMAT_OGG && Holds(t.major | SF_FORMAT_FLOAT, channels, rate))
+            s += std::string(s.empty() ? "" : ", ") + t.name;
+    return s;
+}
+
 int SubtypeFor(const CFileType& type, const CSampleFormat& format, int channels, int rate)
 {
     if (type.major == SF_FORMAT_OGG)
         return Holds(SF_FORMAT_OGG | SF_FORMAT_VORBIS, channels, rate) ? SF_FORMAT_VORBIS : 0;
     // The format itself, then (8-bit) its signed form, then wider integers, then float.
-    const int tries[] = {format.subtype,  format.subtype == SF_FORMAT_PCM_U8 ? SF_FORMAT_PCM_S8 : 0,
-                         SF_FORMAT_PCM_24, SF_FORMAT_PCM_16, SF_FORMAT_FLOAT};
+    const int tries[] = {format.subtype, format.subtype == SF_FORMAT_PCM_U8 ? SF_FORMAT_PCM_S8 : 0, SF_FORMAT_PCM_24,
+                         SF_FORMAT_PCM_16, SF_FORMAT_FLOAT};
     for (int subtype : tries)
         if (subtype != 0 && Holds(type.major | subtype, channels, rate))
             return subtype;
@@ -198,6 +311,12 @@ bool COutputWriter::Open(int fd, const COutputSettings& settings, std::string& e
         return false;
     }
     sf_command(m_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // Before the first frame: Ogg and FLAC write their comments ahead of the audio.
+    const std::vector<int> held =
+        settings.tags.empty() ? std::vector<int>() : HeldTags(settings.format, settings.channels, settings.rate);
+    for (const auto& t : settings.tags)
+        if (std::find(held.begin(), held.end(), t.id) == held.end() || sf_set_string(m_file, t.id, t.text.c_str()) != 0)
+            m_dropped.push_back(TagName(t.id));
     const int subtype = settings.format & SF_FORMAT_SUBMASK;
     m_channels = settings.channels;
     m_integer = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_16 ||
@@ -261,10 +380,19 @@ bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error
     return true;
 }
 
+bool COutputWriter::SetSkip(int64_t frames)
+{
+    if (m_seen > 0 || m_written > 0 || m_skipped > 0)
+        return false;
+    m_skip = std::max<int64_t>(frames, 0);
+    return true;
+}
+
 bool COutputWriter::Write(const float* samples, int64_t frames, std::string& error)
 {
     const int64_t skipped = std::min(m_skip, std::max<int64_t>(frames, 0));
     m_skip -= skipped;
+    m_skipped += skipped;
     samples += static_cast<size_t>(skipped) * static_cast<size_t>(m_channels);
     frames -= skipped;
     if (frames <= 0)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "CommandLine.h"
 #include "Help.h"
 #include "ModuleEditor.h"
 #include "Platform/Controls/CommonDialogTesting.h"
@@ -41,12 +42,6 @@ struct CEditorOptions
     int width = 0, height = 0;
     bool quiet = false;
 };
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "zeltomix-host: %s\n", message.c_str());
-    return 1;
-}
 
 int Usage(const std::string& message)
 {
@@ -141,16 +136,7 @@ bool ReadInput(const std::string& path, CInput& input, std::string& error)
 
 int ParseOptions(const std::vector<std::string>& raw, CEditorOptions& o)
 {
-    std::vector<std::string> args;
-    for (const auto& a : raw) {
-        const size_t eq = a.find('=');
-        if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            args.push_back(a.substr(0, eq));
-            args.push_back(a.substr(eq + 1));
-        } else {
-            args.push_back(a);
-        }
-    }
+    const std::vector<std::string> args = ExpandLongOptions(raw);
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

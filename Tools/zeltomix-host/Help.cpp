@@ -44,7 +44,7 @@ const char* const kOverview =
 const char* const kProcess =
     "Usage: zeltomix-host process MODULE IN OUT [OPTIONS]\n"
     "Streams IN (any file libsndfile reads) through the module's filter and writes OUT, of the type\n"
-    "its extension names (%s; else the input's type).\n"
+    "its extension names (%s; an extension of another type is refused; without one, the input's type).\n"
     "IN or OUT \"-\" is standard input or output.\n"
     "Inputs, output, state files and slots are checked before streaming; the output is written\n"
     "as it streams under a temporary name and renamed to OUT only when everything succeeded, so a failed\n"
@@ -88,6 +88,10 @@ const char* const kProcess =
     "                         the side chain); without it such a run is refused.\n"
     "  --block FRAMES         frames per block handed to the filter (1..1048576, default 512)\n"
     "  --state-in FILE        load the filter's saved state before the --set options apply\n"
+    "  --preset NAME|FILE     load a preset after --state-in and before the slots and --set options, as the\n"
+    "                         editor's presets menu does: a factory preset by the name 'info MODULE --presets'\n"
+    "                         lists (any case), or a preset file (a user preset: a path with a '/' or a name\n"
+    "                         ending in .preset)\n"
     "  --state-out FILE       save the filter's state after streaming\n"
     "  --clsid ID             the class to create, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}; default: the\n"
     "                         DirectX plug-in class the module registers\n"
@@ -102,7 +106,7 @@ const char* const kProcess =
     "  cat in.flac | zeltomix-host process ZeltoMixDXMono.so - - --type flac > out.flac\n";
 
 const char* const kInfo =
-    "Usage: zeltomix-host info MODULE [--clsid ID] [--slot BAND:N=PATH ...]\n"
+    "Usage: zeltomix-host info MODULE [--clsid ID] [--presets] [--slot BAND:N=PATH ...]\n"
     "Lists the media parameters of the module's filter, tab-separated: index, label, type, the normalised\n"
     "default (what --set takes as a plain number), then in real units the default, minimum, maximum and\n"
     "unit, and the envelope shapes the parameter takes. Real units show for modules of this project; other\n"
@@ -110,6 +114,7 @@ const char* const kInfo =
     "layouts the filter takes. A module that is not registered is registered for this run only.\n"
     "With --slot, lists the parameters of each slot's plug-in instead: index, name, normalised value,\n"
     "the value as the plug-in shows it and its unit (what --slot-set takes).\n"
+    "With --presets, lists the module's factory presets instead: index and name (what --preset takes).\n"
     "\n"
     "Example:\n"
     "  zeltomix-host info ZeltoMixDXMono.so | grep Gain\n";

@@ -194,6 +194,17 @@ bool CModuleFacts::Find(const std::string& name, DWORD& index) const
     return false;
 }
 
+bool CModuleFacts::Value(DWORD index, double& real) const
+{
+    if (!m_live || index >= static_cast<DWORD>(m_liveCount))
+        return false;
+    const auto* p = static_cast<IHostInputParams*>(m_live)->GetItem(static_cast<int>(index));
+    if (!p)
+        return false;
+    real = p->GetValue();
+    return true;
+}
+
 std::string CModuleFacts::ValueText(DWORD index, double real) const
 {
     if (index < m_descriptions.size() && m_descriptions[index]) {

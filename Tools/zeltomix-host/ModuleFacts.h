@@ -46,6 +46,8 @@ public:
 
     // The index of a parameter given by index or label; false when there is none.
     bool Find(const std::string& name, DWORD& index) const;
+    // The live real value of a host input of the module; false for any other parameter.
+    bool Value(DWORD index, double& real) const;
     // A real value as the module shows it ("+30.0", "On", "6 dB/oct").
     std::string ValueText(DWORD index, double real) const;
 

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,11 +14,14 @@
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
 #include "Common/Pellit/Audio/DSP/Filter.h"
 #include "Common/Pellit/Audio/DSP/HostedProcessorSlot.h"
+#include "Common/Pellit/Audio/Plugin/GUIConnections.h"
+#include "Common/PellitExt/DXPlugin/DXCustomData.h"
 #include "Common/Pellit/Audio/PluginHost/PluginFolders.h"
 #include "Common/Pellit/Audio/VST3Host/VST3AudioProcessor.h"
 #include "Common/Pellit/Audio/VST3Host/VST3Module.h"
 #include "Common/Pellit/Audio/VST3Host/VST3PluginPropertyValue.h"
 #include "Common/Pellit/Audio/VSTHost/VSTAudioProcessor.h"
+#include "Common/Pellit/Audio/VSTHost/VSTHostParamsAdapter.h"
 #include "Common/Pellit/Audio/VSTHost/VSTPluginPropertyValue.h"
 #include "Common/Pellit/Serialization/TypeSerializer.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
@@ -62,6 +66,141 @@ void KeepMapped(const std::string& path)
     dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// The text the plug-in shows for the parameter's current value, with its unit.
+std::string DisplayedText(const Plugin::IProcessorParam& p)
+{
+    const auto* toText = p.GetInfo().GetValueToText();
+    if (toText == nullptr)
+        return {};
+    char* raw = nullptr;
+    toText->ValueToText(p.GetValue(), &raw);
+    std::string text = raw ? raw : "";
+    delete[] raw;
+    const std::string unit = p.GetInfo().GetUnit() ? p.GetInfo().GetUnit() : "";
+    if (!unit.empty() && text.find(unit) == std::string::npos)
+        text += " " + unit;
+    return text;
+}
+
+// Lower case without blanks: "-12.0 dB" and "-12.0dB" compare equal.
+std::string Folded(const std::string& s)
+{
+    std::string f;
+    for (unsigned char c : s)
+        if (!std::isspace(c))
+            f += static_cast<char>(std::tolower(c));
+    return f;
+}
+
+// The leading number of a text and what follows it, folded; false when it starts with none.
+bool SplitNumber(const std::string& text, double& number, std::string& rest)
+{
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at < text.size() && text[at] == '+')
+        ++at;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data() + at, end, number);
+    if (r.ec != std::errc() || !std::isfinite(number))
+        return false;
+    rest = Folded(std::string(r.ptr, end));
+    return true;
+}
+
+// A VST 2 plug-in's string-to-parameter call; false when it has none or does not take the text.
+bool ReadByPlugin(VSTHost::CVSTHostParamAdapter& p, const std::string& text, double& value)
+{
+    AEffect* effect = p.GetEffect();
+    if (effect == nullptr || text.size() > 255)
+        return false;
+    char buffer[256] = {};
+    std::memcpy(buffer, text.data(), text.size());
+    const double before = p.GetValue();
+    if (effect->dispatcher(effect, effString2Parameter, p.GetIndex(), 0, buffer, 0.0f) == 0)
+        return false;
+    value = std::clamp(p.GetValue(), 0.0, 1.0);
+    p.SetParameterDirect(before);
+    return true;
+}
+
+// The normalised value whose displayed text is the given one: an exact match of the text (blanks and
+// case aside) over a sweep of the range, else, for a number, the value that displays it, found between
+// the two sweep points that enclose it. The parameter is left as it was.
+bool MatchDisplayedText(Plugin::IAudioPlugin& plugin, int32_t index, const std::string& text, double& value)
+{
+    Plugin::IProcessorParam* p = plugin.GetProcessor()->GetParams()->GetItem(index);
+    const double before = p->GetValue();
+    const auto shownAt = [&](double v) {
+        plugin.GetProcessor()->SetParamValue(index, v);
+        return DisplayedText(*p);
+    };
+    constexpr int kSteps = 200;
+    const std::string wanted = Folded(text);
+    double number = 0.0;
+    std::string unit;
+    const bool numeric = SplitNumber(text, number, unit);
+    bool found = false;
+    std::vector<double> numbers(kSteps + 1, std::nan(""));
+    // A text shown over a span of values (a switch, a choice) takes the middle of its first span.
+    int first = -1, last = -1;
+    for (int k = 0; k <= kSteps && last < 0; ++k) {
+        const double v = static_cast<double>(k) / kSteps;
+        const std::string shown = shownAt(v);
+        double n = 0.0;
+        std::string rest;
+        if (Folded(shown) == wanted) {
+            if (first < 0)
+                first = k;
+        } else if (first >= 0) {
+            last = k - 1;
+        } else if (numeric && SplitNumber(shown, n, rest) && (unit.empty() || rest == unit)) {
+            numbers[static_cast<size_t>(k)] = n;
+        }
+    }
+    if (first >= 0) {
+        value = 0.5 * (first + (last < 0 ? kSteps : last)) / kSteps;
+        found = true;
+    }
+    for (int k = 0; k < kSteps && numeric && !found; ++k) {
+        double lo = static_cast<double>(k) / kSteps, hi = static_cast<double>(k + 1) / kSteps;
+        double a = numbers[static_cast<size_t>(k)], b = numbers[static_cast<size_t>(k + 1)];
+        if (!(std::min(a, b) <= number && number <= std::max(a, b)))
+            continue;
+        // The display rounds: the value is taken where its shown number is nearest, within half a step
+        // of the display's last digit.
+        const bool rising = b >= a;
+        for (int i = 0; i < 40; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            double n = 0.0;
+            std::string rest;
+            if (!SplitNumber(shownAt(mid), n, rest))
+                break;
+            if ((n < number) == rising)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        double n = 0.0;
+        std::string rest;
+        const std::string shown = shownAt(hi);
+        if (SplitNumber(shown, n, rest)) {
+            const size_t dot = shown.find('.');
+            size_t digits = 0;
+            while (dot != std::string::npos && dot + 1 + digits < shown.size() &&
+                   std::isdigit(static_cast<unsigned char>(shown[dot + 1 + digits])))
+                ++digits;
+            const double step = std::pow(10.0, -static_cast<double>(digits));
+            if (std::fabs(n - number) <= 0.5 * step + 1e-9 * std::fabs(number)) {
+                value = hi;
+                found = true;
+            }
+        }
+    }
+    plugin.GetProcessor()->SetParamValue(index, before);
+    return found;
+}
+
 } // namespace
 
 std::vector<std::string> VSTFolders()
@@ -83,11 +222,25 @@ std::string FindPluginPath(const std::string& path, std::string& error)
     if (path.find('/') == std::string::npos) {
         const bool vst3 = IsVST3(path);
         const bool so = fs::path(path).extension() == ".so";
+        // A folder's own files first, then its sub-folders (Debian puts some plug-in families in one).
         const auto lookIn = [&](const std::vector<std::string>& folders, const std::string& name) -> std::string {
             for (const auto& folder : folders) {
                 const fs::path candidate = fs::path(folder) / name;
                 if (fs::exists(candidate, ec))
                     return candidate.string();
+            }
+            for (const auto& folder : folders) {
+                std::vector<fs::path> found;
+                for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec),
+                     end;
+                     !ec && it != end; it.increment(ec)) {
+                    if (it->path().filename() == name)
+                        found.push_back(it->path());
+                    if (it->path().extension() == ".vst3")
+                        it.disable_recursion_pending();
+                }
+                if (!found.empty())
+                    return std::min_element(found.begin(), found.end())->string();
             }
             return {};
         };
@@ -236,8 +389,14 @@ void CHostedSlot::Configure(double rate, long block)
 // A VST3 component takes new values with its next block; its state holds them from then on.
 void CHostedSlot::Settle()
 {
+    if (dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(m_value.get()) != nullptr)
+        ProcessSilence();
+}
+
+void CHostedSlot::ProcessSilence()
+{
     Plugin::IAudioPlugin* plugin = PluginOf(m_value.get());
-    if (plugin == nullptr || dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(m_value.get()) == nullptr)
+    if (plugin == nullptr)
         return;
     const int32_t frames = static_cast<int32_t>(std::min<long>(m_block, 64));
     std::vector<float> buffer(static_cast<size_t>(frames) * 8, 0.0f);
@@ -292,6 +451,18 @@ int64_t CHostedSlot::AnnouncedLatency() const
     return processor ? processor->GetLatency() : 0;
 }
 
+int32_t CHostedSlot::RunningLatency()
+{
+    Plugin::IAudioPlugin* plugin = PluginOf(m_value.get());
+    if (plugin == nullptr)
+        return 0;
+    plugin->GetProcessor()->RestartProcessing();
+    ProcessSilence();
+    const int32_t latency = Latency();
+    plugin->GetProcessor()->Suspend();
+    return latency;
+}
+
 int32_t CHostedSlot::Tail() const
 {
     Plugin::IAudioPlugin* plugin = PluginOf(m_value.get());
@@ -325,7 +496,7 @@ std::vector<CHostedParam> CHostedSlot::Params() const
     return out;
 }
 
-bool CHostedSlot::Set(const std::string& param, const std::string& text, std::string& error)
+bool CHostedSlot::Set(const std::string& param, const std::string& text, std::string& error, std::string* set)
 {
     Plugin::IAudioPlugin* plugin = PluginOf(m_value.get());
     Plugin::IProcessorParams* params = plugin ? plugin->GetProcessor()->GetParams() : nullptr;
@@ -343,24 +514,45 @@ bool CHostedSlot::Set(const std::string& param, const std::string& text, std::st
         error = "'" + Name() + "' has no parameter '" + param + "' (see 'zeltomix-host info MODULE --slot ...')";
         return false;
     }
+    Plugin::IProcessorParam* p = params->GetItem(index);
     double value = 0.0;
     const char* end = text.data() + text.size();
     auto r = std::from_chars(text.data(), end, value);
-    const bool number = !text.empty() && r.ec == std::errc() && r.ptr == end;
-    if (number && !(value >= 0.0 && value <= 1.0)) {
-        error = "'" + param + "' of '" + Name() + "' takes a normalised value 0..1 or a value text, not '" + text + "'";
-        return false;
-    }
-    if (!number) {
-        const auto* toText = params->GetItem(index)->GetInfo().GetValueToText();
-        if (toText == nullptr || !toText->TextToValue(text.c_str(), &value) || !(value >= 0.0 && value <= 1.0)) {
-            error = "'" + param + "' of '" + Name() + "' does not take '" + text + "' (a normalised value 0..1 or a "
-                    "value text it shows)";
-            return false;
+    const bool normalised = !text.empty() && r.ec == std::errc() && r.ptr == end && value >= 0.0 && value <= 1.0;
+    // The plug-in's own reading of the text first; a VST 2 plug-in's is its string-to-parameter call (the
+    // adapter's own reading takes a number as normalised), then the text it displays over the range.
+    auto* vst = dynamic_cast<VSTHost::CVSTHostParamAdapter*>(p);
+    const auto* toText = p ? p->GetInfo().GetValueToText() : nullptr;
+    bool read = normalised;
+    if (!read && vst != nullptr)
+        read = ReadByPlugin(*vst, text, value);
+    if (!read && vst == nullptr && toText != nullptr)
+        read = toText->TextToValue(text.c_str(), &value) && value >= 0.0 && value <= 1.0;
+    if (!read && p != nullptr)
+        read = MatchDisplayedText(*plugin, index, text, value);
+    if (!read) {
+        std::string range;
+        if (p != nullptr) {
+            const double before = p->GetValue();
+            plugin->GetProcessor()->SetParamValue(index, 0.0);
+            range = DisplayedText(*p);
+            plugin->GetProcessor()->SetParamValue(index, 1.0);
+            range = " ('" + range + "' to '" + DisplayedText(*p) + "')";
+            plugin->GetProcessor()->SetParamValue(index, before);
         }
+        error = "'" + param + "' of '" + Name() + "' does not take '" + text +
+                "': it takes a normalised value 0..1 or a value text as the plug-in shows it" + range +
+                "; 'info MODULE --slot ...' lists them";
+        return false;
     }
     plugin->GetProcessor()->SetParamValue(index, value);
     Settle();
+    if (set != nullptr) {
+        char normalised[32];
+        std::snprintf(normalised, sizeof normalised, "%g", p->GetValue());
+        *set = std::string(p->GetInfo().GetName() ? p->GetInfo().GetName() : param) + " = " + DisplayedText(*p) +
+               " (normalised " + normalised + ")";
+    }
     return true;
 }
 
@@ -418,8 +610,8 @@ bool CollectSlotRequests(const std::vector<std::string>& slots, const std::vecto
     return true;
 }
 
-bool ApplySlots(DirectShowHost::CFilterHost& host, const std::vector<CSlotRequest>& requests, double rate,
-                long block, std::string& error)
+bool ApplySlots(DirectShowHost::CFilterHost& host, const std::vector<CSlotRequest>& requests, double rate, long block,
+                std::string& error, std::vector<std::string>* settings)
 {
     if (requests.empty())
         return true;
@@ -446,15 +638,19 @@ bool ApplySlots(DirectShowHost::CFilterHost& host, const std::vector<CSlotReques
                     r.address.Name() + "=PATH)";
             return false;
         } else if (!slot.Loaded()) {
-            error = "slot " + r.address.Name() + " holds '" + slot.Name() + "', which cannot be loaded: " +
-                    slot.LoadError();
+            error = "slot " + r.address.Name() + " holds '" + slot.Name() +
+                    "', which cannot be loaded: " + slot.LoadError();
             return false;
         }
-        for (const auto& [param, value] : r.sets)
-            if (!slot.Set(param, value, error)) {
+        for (const auto& [param, value] : r.sets) {
+            std::string set;
+            if (!slot.Set(param, value, error, &set)) {
                 error = "slot " + r.address.Name() + ": " + error;
                 return false;
             }
+            if (settings != nullptr)
+                settings->push_back(r.address.Name() + " " + set);
+        }
         std::string element;
         const std::string name = "obj" + std::to_string(r.address.band * kSlotsPerBand + r.address.slot);
         if (!slot.Record(element, name, error) || !state.Replace(r.address, element, error))
@@ -499,17 +695,46 @@ CSlotReport InspectSlots(DirectShowHost::CFilterHost& host, int activeBands, dou
             if (!slot.Read(state.Record(a), rate, block))
                 continue;
             if (!slot.Loaded()) {
-                report.missing.push_back(a.Name() + " '" + slot.Name() + "' (" + slot.Path() + "): " +
-                                         slot.LoadError());
+                report.missing.push_back(a.Name() + " '" + slot.Name() + "' (" + slot.Path() +
+                                         "): " + slot.LoadError());
                 continue;
             }
             report.hosted.push_back(a.Name() + " " + slot.Name() + LatencyBound(slot));
-            latency += slot.Latency();
+            latency += slot.RunningLatency();
         }
         if (band < activeBands)
-            report.latency = static_cast<int32_t>(std::max<int64_t>(report.latency, std::min<int64_t>(latency, INT32_MAX)));
+            report.latency =
+                static_cast<int32_t>(std::max<int64_t>(report.latency, std::min<int64_t>(latency, INT32_MAX)));
     }
     return report;
+}
+
+bool ModuleLatency(DirectShowHost::CFilterHost& host, int activeBands, int32_t& latency)
+{
+    PellitExt::DXPlugin::IDXCustomData* custom = nullptr;
+    if (FAILED(host.QueryFilter(IID_IDXCustomData, reinterpret_cast<void**>(&custom))) || !custom)
+        return false;
+    const Plugin::CGUIConnections* connections = custom->GetGUIConnections();
+    // The filter keeps its own reference; what it hands out lives as long as the filter.
+    custom->Release();
+    Plugin::CMTInputCustomProperties* slots = connections ? connections->inputCustomProperties : nullptr;
+    if (slots == nullptr || slots->GetCount() == 0 || activeBands < 0)
+        return false;
+    int64_t largest = 0;
+    for (int band = 0; band < activeBands && band * kSlotsPerBand < slots->GetCount(); ++band) {
+        int64_t sum = 0;
+        for (int k = 0; k < kSlotsPerBand && band * kSlotsPerBand + k < slots->GetCount(); ++k) {
+            auto* item = (*slots)[band * kSlotsPerBand + k].GetCurrentItem();
+            // The plug-in the module's slot runs; only its latency is read.
+            const void* object = item ? item->GetValue().GetObject(DSP::HostedPluginObjectId) : nullptr;
+            auto* plugin = static_cast<Plugin::IAudioPlugin*>(const_cast<void*>(object));
+            if (plugin != nullptr && plugin->GetProcessor() != nullptr)
+                sum += std::clamp<int32_t>(plugin->GetProcessor()->GetLatency(), 0, DSP::HostedLatencyLimit);
+        }
+        largest = std::max(largest, sum);
+    }
+    latency = static_cast<int32_t>(std::min<int64_t>(largest, INT32_MAX));
+    return true;
 }
 
 void PrintFolderPlugins()
@@ -534,7 +759,7 @@ bool PrintSlotParams(const std::vector<std::string>& slots, std::string& error)
             return false;
         }
         std::printf("# slot %s: %s (%s), latency %d frames at 44100 Hz\n", a.Name().c_str(), slot.Name().c_str(),
-                    slot.Path().c_str(), slot.Latency());
+                    slot.Path().c_str(), slot.RunningLatency());
         std::printf("index\tname\tnormalised\tvalue\tunit\n");
         const auto params = slot.Params();
         for (size_t i = 0; i < params.size(); ++i)

@@ -67,16 +67,21 @@ public:
     int32_t Latency() const;
     // As the plug-in announces it.
     int64_t AnnouncedLatency() const;
+    // The latency once the plug-in runs: many set theirs only when processing starts.
+    int32_t RunningLatency();
     int32_t Tail() const;
     std::vector<CHostedParam> Params() const;
-    // A parameter by index or name; the value is normalised 0..1 or a text the plug-in reads.
-    bool Set(const std::string& param, const std::string& value, std::string& error);
+    // A parameter by index or name; the value is normalised 0..1 or a value text the plug-in shows.
+    // `set` receives "NAME = TEXT (normalised V)".
+    bool Set(const std::string& param, const std::string& value, std::string& error, std::string* set = nullptr);
     // The typed record the slot's custom property stores.
     bool Record(std::string& element, const std::string& name, std::string& error) const;
 
 private:
     void Configure(double rate, long block);
     void Settle();
+    // One short block of silence through the plug-in.
+    void ProcessSilence();
 
     std::unique_ptr<Pellit::Audio::PluginHost::CAudioPluginPropertyValue> m_value;
     std::string m_error;
@@ -97,18 +102,24 @@ bool CollectSlotRequests(const std::vector<std::string>& slots, const std::vecto
 
 // Loads each requested plug-in, sets its parameters and writes the slot values into the filter's state,
 // as the slot's load action writes them. False with a reason; the filter is then left as it was.
-bool ApplySlots(DirectShowHost::CFilterHost& host, const std::vector<CSlotRequest>& requests, double rate,
-                long block, std::string& error);
+// `settings` receives one line per parameter set: "B1:1 NAME = TEXT (normalised V)".
+bool ApplySlots(DirectShowHost::CFilterHost& host, const std::vector<CSlotRequest>& requests, double rate, long block,
+                std::string& error, std::vector<std::string>* settings = nullptr);
 
 // What the filter's slots hold once its state is final.
 struct CSlotReport
 {
-    int32_t latency = 0; // of the active bands, as the module aligns them
-    std::vector<std::string> hosted; // "B1:1 NAME"
+    int32_t latency = 0;              // of the active bands, as the module aligns them
+    std::vector<std::string> hosted;  // "B1:1 NAME"
     std::vector<std::string> missing; // "B1:1 'NAME' (PATH): reason"
 };
 // activeBands < 0: the module has no band count (not one of this project's); nothing is read.
 CSlotReport InspectSlots(DirectShowHost::CFilterHost& host, int activeBands, double rate, long block);
+
+// The latency the module aligns its bands to, from the plug-ins its own slots run: per band below
+// activeBands the sum of its slots' latencies, the largest of them. The hosted plug-ins may set theirs only
+// once the stream runs, so this is read while it does. False when the filter publishes no slots.
+bool ModuleLatency(DirectShowHost::CFilterHost& host, int activeBands, int32_t& latency);
 
 // 'plugins': one "kind<TAB>path<TAB>name" line per plug-in of the folders ("-" and the reason on stderr
 // for files that do not load). 'info MODULE --slot ...': each slot's plug-in and its parameters.

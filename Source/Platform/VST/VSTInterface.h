@@ -82,6 +82,7 @@ enum AEffectOpcodes : VstInt32
     effGetChunk = 23,
     effSetChunk = 24,
     effProcessEvents = 25,
+    effString2Parameter = 27,
     effGetProgramNameIndexed = 29,
     effGetInputProperties = 33,
     effGetOutputProperties = 34,
