@@ -22,6 +22,7 @@
 #include "Help.h"
 #include "ModuleFacts.h"
 #include "ParameterSets.h"
+#include "Play.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/ProductTexts.h"
 #include "Registration.h"
@@ -500,6 +501,8 @@ int main(int argc, char** argv)
     }
     if (cmd == "editor")
         return RunEditorCommand({raw.begin() + 1, raw.end()});
+    if (cmd == "play")
+        return RunPlayCommand({raw.begin() + 1, raw.end()});
     static const char* const kCommands[] = {"register", "unregister", "list",  "info",
                                             "process",  "demo",       "probe", "plugins"};
     if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; }) ==

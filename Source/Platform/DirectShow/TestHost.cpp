@@ -803,6 +803,7 @@ bool CFilterHost::WaitForBlockedOutput(std::chrono::milliseconds limit)
 
 const std::vector<BYTE>& CFilterHost::Output() const { return m_sink->Pin().m_output; }
 void CFilterHost::ClearOutput() { m_sink->Pin().m_output.clear(); }
+void CFilterHost::ReserveOutput(size_t bytes) { m_sink->Pin().m_output.reserve(bytes); }
 int CFilterHost::EndOfStreamCount() const { return m_sink->Pin().m_eos; }
 int CFilterHost::SamplesReceived() const { return m_sink->Pin().m_samples; }
 
