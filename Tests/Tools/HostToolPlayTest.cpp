@@ -102,28 +102,11 @@ protected:
         const fs::path config = m_dir / "asound.conf";
         std::ofstream(config) << "pcm.zmfile {\n  type file\n  slave { pcm { type null } }\n  file \""
                               << m_played.string() << "\"\n  format \"raw\"\n}\n";
-        Set("ALSA_CONFIG_PATH", config.string());
+        SetEnvironment("ALSA_CONFIG_PATH", config.string());
         m_server = "zm-test-" + std::to_string(::getpid());
-        Set("JACK_DEFAULT_SERVER", m_server);
-        Set("JACK_NO_AUDIO_RESERVATION", "1");
+        SetEnvironment("JACK_DEFAULT_SERVER", m_server);
+        SetEnvironment("JACK_NO_AUDIO_RESERVATION", "1");
     }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : m_env) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-        HostToolTest::TearDown();
-    }
-    void Set(const char* name, const std::string& value)
-    {
-        const char* old = std::getenv(name);
-        m_env.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name, value.c_str(), 1);
-    }
-
     // The tool as a child, killed and failed past the limit; `during` runs while it plays.
     ToolRun Run(const std::vector<std::string>& args, double limitSeconds, double& seconds,
                 const std::function<void()>& during = {})
@@ -177,7 +160,6 @@ protected:
 
     fs::path m_played;
     std::string m_server;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_env;
 };
 
 TEST_F(HostToolPlayTest, TheDeviceReceivesExactlyTheSamplesProcessWrites)

@@ -26,12 +26,12 @@ using namespace DirectShowHost;
 constexpr long kDefaultPeriod = 512;
 constexpr auto kPoll = std::chrono::milliseconds(5);
 
-struct CPlayOptions
+struct CPlayOptions : CFilterOptions
 {
-    std::string module, in, device = "default", stateIn, stateOut, clsid;
-    std::vector<std::string> sets, envelopes, slots, slotSets, jackConnect;
+    std::string device = "default";
+    std::vector<std::string> jackConnect;
     long period = kDefaultPeriod;
-    bool loop = false, editor = false, jack = false, sideChain = false;
+    bool loop = false, editor = false, jack = false;
 };
 
 int Usage(const std::string& message)
@@ -170,10 +170,7 @@ private:
             return false;
         if (!m_o.stateOut.empty() && !m_stateFile.Create(m_o.stateOut, m_error))
             return false;
-        m_requests.stateInPath = m_o.stateIn;
-        m_requests.sets = m_o.sets;
-        m_requests.envelopes = m_o.envelopes;
-        return m_o.stateIn.empty() || ReadStateFile(m_o.stateIn, m_requests.stateIn, m_error);
+        return TakeRequests(m_o, m_requests, m_error);
     }
 
     // Loads and connects the filter, opens the device for its output and reconnects the filter with the
@@ -181,15 +178,8 @@ private:
     bool LoadAndOpen()
     {
         const int rate = m_in.info.samplerate;
-        CConnectRequest connect;
-        connect.module = m_o.module;
-        connect.clsid = m_o.clsid;
-        connect.in = m_o.in;
-        connect.channels = m_in.info.channels;
-        connect.rate = rate;
-        connect.block = m_o.period;
-        connect.sideChain = m_o.sideChain;
-        if (!LoadAndConnect(m_l, connect, m_error) || !ReadOutputFormat(m_l.host, m_output, m_error))
+        if (!LoadAndConnect(m_l, ConnectRequestFor(m_o, m_in.info, m_o.period), m_error) ||
+            !ReadOutputFormat(m_l.host, m_output, m_error))
             return false;
         m_loaded = true;
 
