@@ -265,8 +265,23 @@ TEST_F(HostToolPlayTest, JacksDummyDriverPlaysAThreeSecondFileInThreeSecondsBloc
     const std::string in = Path("in.wav");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(frames, 1, 0.3f), kRate);
     double seconds = 0.0;
-    const ToolRun r = Run({"play", kGain, in, "--jack"}, 30.0, seconds);
+    // The mono filter's one port plays on both system playback ports.
+    std::vector<std::string> connections;
+    const ToolRun r = Run({"play", kGain, in, "--jack"}, 30.0, seconds, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        jack_status_t status{};
+        jack_client_t* probe = jack_client_open("zm-probe", JackNoStartServer, &status);
+        ASSERT_NE(nullptr, probe);
+        if (jack_port_t* port = jack_port_by_name(probe, "zeltomix-host:out"))
+            if (const char** names = jack_port_get_all_connections(probe, port)) {
+                for (const char** n = names; *n; ++n)
+                    connections.emplace_back(*n);
+                jack_free(names);
+            }
+        jack_client_close(probe);
+    });
     ASSERT_EQ(0, r.code) << r.err;
+    EXPECT_EQ((std::vector<std::string>{"system:playback_1", "system:playback_2"}), connections);
     // The file's periods and the silent one that shows its (empty) tail ended.
     const size_t blocks = (frames + kJackPeriod - 1) / kJackPeriod + 1;
     EXPECT_HAS(r.out, " " + std::to_string(blocks) + " blocks of 1024 frames");

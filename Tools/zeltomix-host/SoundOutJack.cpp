@@ -58,8 +58,8 @@ public:
             m_ports.push_back(port);
         }
         m_period = jack_get_buffer_size(m_client);
-        // Room for a server that later doubles its period; larger periods play silence and count as xruns.
-        m_capacity = m_period * 2;
+        // A server that later grows its period gets silence for the larger periods, counted as xruns.
+        m_capacity = m_period;
         m_rendered.assign(static_cast<size_t>(m_capacity) * static_cast<size_t>(m_channels), 0.0f);
         jack_set_process_callback(m_client, &CJackOut::Process, this);
         jack_set_xrun_callback(m_client, &CJackOut::Xrun, this);
