@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -443,9 +444,10 @@ public:
         HRESULT hr = CBaseInputPin::Receive(sample);
         if (hr != S_OK)
             return hr;
-        {
+        // Only a sink that holds its samples locks: a real-time caller streams without waiting here.
+        if (m_hold.load(std::memory_order_acquire)) {
             std::lock_guard<std::mutex> lock(m_heldMutex);
-            if (m_hold) {
+            if (m_hold.load(std::memory_order_relaxed)) {
                 sample->AddRef();
                 m_held.push_back(sample);
             }
@@ -484,7 +486,7 @@ private:
     CHostAllocator* m_hostAllocator = nullptr;
     IMemAllocator* m_hostInterface = nullptr;
     std::mutex m_heldMutex;
-    bool m_hold = false;
+    std::atomic<bool> m_hold{false};
     std::vector<IMediaSample*> m_held;
 };
 
