@@ -21,7 +21,6 @@ namespace ZMHostToolTest {
 
 namespace fs = std::filesystem;
 
-
 inline const std::string kTool = ZM_HOST_TOOL;
 inline const std::string kGain = ZM_TEST_GAIN_FILTER;
 inline const std::string kMono = ZM_MONO_MODULE;
@@ -149,6 +148,14 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+    // Sets a variable of the environment for this test; TearDown restores it.
+    void SetEnvironment(const char* name, const std::string& value)
+    {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
 
     // Names in a folder that the tool may have left there (temporary files begin with a dot).
     static std::vector<std::string> Leftovers(const fs::path& folder)

@@ -22,6 +22,7 @@ const char* const kOverview =
     "\n"
     "Commands:\n"
     "  process MODULE IN OUT   stream an audio file through the module's filter into an audio file\n"
+    "  play MODULE IN          stream an audio file through the module's filter to the sound device\n"
     "  info MODULE             list the module's media parameters with their real ranges and units\n"
     "  editor MODULE --png OUT open the module's editor in a headless host window and save it as PNG\n"
     "  plugins                 list the VST 2 and VST3 plug-ins the plug-in folders hold\n"
@@ -143,6 +144,34 @@ const char* const kPlugins =
     "name, with the reason on stderr. Folders: ~/.vst, /usr/lib/vst, /usr/lib/lxvst, ~/.vst3,\n"
     "/usr/lib/vst3, /usr/local/lib/vst3.\n";
 
+const char* const kPlay =
+    "Usage: zeltomix-host play MODULE IN [OPTIONS]\n"
+    "Streams IN through the module's filter in real time to the sound device, as a graph's audio thread\n"
+    "feeds its renderer: the same blocks and the same tail as 'process', so the device receives the samples\n"
+    "'process' writes. Ends after the tail (or, with --loop, on Ctrl-C); a first Ctrl-C ends the stream and\n"
+    "saves the state, a second ends at once. The device runs at IN's rate or the run fails naming the rates\n"
+    "it takes (the tool does not resample); a mono module plays on both sides of a stereo device. A device\n"
+    "that is missing, busy or goes away, or a JACK server that quits, ends the run with exit code 1, the\n"
+    "state saved. The summary gives the blocks, the xruns (late periods play silence), the device's latency\n"
+    "and the module's.\n"
+    "\n"
+    "Options:\n"
+    "  --device NAME          the ALSA device (default: default; any ALSA name: hw:1, plughw:0, a PCM of\n"
+    "                         your ~/.asoundrc)\n"
+    "  --period FRAMES        the ALSA period and the filter's block (16..8192, default 512)\n"
+    "  --jack                 play through the JACK server instead (its rate and period are the server's)\n"
+    "  --jack-connect PORTS   the ports to connect to, comma-separated in channel order; default: the\n"
+    "                         system's playback ports\n"
+    "  --loop                 play IN again and again until Ctrl-C\n"
+    "  --editor               open the module's editor while it plays (needs a display)\n"
+    "  --set, --envelope, --slot, --slot-set, --state-in, --state-out, --clsid, --side-chain\n"
+    "                         as for 'process'\n"
+    "  -q, --quiet            no notes and no summary\n"
+    "\n"
+    "Examples:\n"
+    "  zeltomix-host play ZeltoMixDXMono.so song.wav --set \"B1 Gain=+6dB\"\n"
+    "  zeltomix-host play ZeltoMixDXStereo.so song.wav --jack --loop --state-out song.state\n";
+
 const char* const kProbe =
     "Usage: zeltomix-host probe FILE\n"
     "Prints what the tool reads of an audio file, one 'name<TAB>value' line each: channels, rate, frames,\n"
@@ -183,6 +212,9 @@ bool PrintHelp(const std::string& command)
         Registry();
     } else if (command == "register" || command == "unregister" || command == "list") {
         std::fputs(command == "register" ? kRegister : command == "unregister" ? kUnregister : kList, stdout);
+        Registry();
+    } else if (command == "play") {
+        std::fputs(kPlay, stdout);
         Registry();
     } else if (command == "editor") {
         std::fputs(kEditor, stdout);

@@ -182,6 +182,28 @@ bool LoadAndConnect(CLoaded& l, const CConnectRequest& r, std::string& error)
     return false;
 }
 
+CConnectRequest ConnectRequestFor(const CFilterOptions& o, const SF_INFO& in, long block)
+{
+    CConnectRequest connect;
+    connect.module = o.module;
+    connect.clsid = o.clsid;
+    connect.in = o.in;
+    connect.channels = in.channels;
+    connect.rate = in.samplerate;
+    connect.block = block;
+    connect.sideChain = o.sideChain;
+    return connect;
+}
+
+bool TakeRequests(const CFilterOptions& o, CRequests& requests, std::string& error)
+{
+    requests.stateInPath = o.stateIn;
+    requests.sets = o.sets;
+    requests.preset = o.preset;
+    requests.envelopes = o.envelopes;
+    return o.stateIn.empty() || ReadStateFile(o.stateIn, requests.stateIn, error);
+}
+
 bool ApplyRequests(CLoaded& l, const CRequests& r, int rate, long block, std::string& error)
 {
     if (!r.stateInPath.empty()) {

@@ -75,6 +75,19 @@ struct CRequests
     std::vector<CSlotRequest> slots;
     std::vector<std::string> sets, envelopes;
 };
+// What the user asks of the filter, as the commands that stream take it.
+struct CFilterOptions
+{
+    std::string module, in, clsid, stateIn, stateOut, preset;
+    std::vector<std::string> sets, envelopes, slots, slotSets;
+    bool sideChain = false;
+};
+// The connection for the open input with blocks of `block` frames.
+CConnectRequest ConnectRequestFor(const CFilterOptions& o, const SF_INFO& in, long block);
+// Takes the --set, --envelope, --preset and --state-in requests, the state file read whole (the slots are collected
+// apart, before the outputs are checked).
+bool TakeRequests(const CFilterOptions& o, CRequests& requests, std::string& error);
+
 // Loads the state and the preset, fills the slots (noting each slot parameter set), sets the parameters and
 // adds the envelopes, in that order.
 bool ApplyRequests(CLoaded& l, const CRequests& requests, int rate, long block, std::string& error);

@@ -23,6 +23,7 @@
 #include "ModuleFacts.h"
 #include "ParameterSets.h"
 #include "Presets.h"
+#include "Play.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/ProductTexts.h"
 #include "Registration.h"
@@ -119,12 +120,11 @@ int CmdInfo(const std::string& path, const std::string& clsidText, bool presets)
     return 0;
 }
 
-struct ProcessOptions
+struct ProcessOptions : CFilterOptions
 {
-    std::string module, in, out, format, type, stateIn, stateOut, clsid, preset;
+    std::string out, format, type;
     long block = 512;
-    bool fullTail = false, sideChain = false, align = false, dither = true;
-    std::vector<std::string> sets, envelopes, slots, slotSets;
+    bool fullTail = false, align = false, dither = true;
 };
 
 // After the input, silence streams until the output stayed below -120 dBFS this long past the latency,
@@ -236,11 +236,7 @@ private:
             return false;
         if (!o.stateOut.empty() && !m_stateFile.Create(o.stateOut, m_error))
             return false;
-        m_requests.stateInPath = o.stateIn;
-        m_requests.sets = o.sets;
-        m_requests.preset = o.preset;
-        m_requests.envelopes = o.envelopes;
-        return o.stateIn.empty() || ReadStateFile(o.stateIn, m_requests.stateIn, m_error);
+        return TakeRequests(o, m_requests, m_error);
     }
 
     // Loads and connects the filter, applies the state, slots, parameters and envelopes, and reads what
@@ -248,16 +244,8 @@ private:
     bool LoadAndApply()
     {
         const int rate = m_in.info.samplerate;
-        CConnectRequest connect;
-        connect.module = m_o.module;
-        connect.clsid = m_o.clsid;
-        connect.in = m_o.in;
-        connect.channels = m_in.info.channels;
-        connect.rate = rate;
-        connect.block = m_o.block;
-        connect.sideChain = m_o.sideChain;
-        if (!LoadAndConnect(m_l, connect, m_error) || !ApplyRequests(m_l, m_requests, rate, m_o.block, m_error) ||
-            !ReadOutputFormat(m_l.host, m_output, m_error))
+        if (!LoadAndConnect(m_l, ConnectRequestFor(m_o, m_in.info, m_o.block), m_error) ||
+            !ApplyRequests(m_l, m_requests, rate, m_o.block, m_error) || !ReadOutputFormat(m_l.host, m_output, m_error))
             return false;
         // What the slots' plug-ins report before they run; the running module's own value replaces it.
         m_latency = ReportSlotsAndLatency(m_l, rate, m_o.block, "", false);
@@ -561,6 +549,8 @@ int main(int argc, char** argv)
     }
     if (cmd == "editor")
         return RunEditorCommand({raw.begin() + 1, raw.end()});
+    if (cmd == "play")
+        return RunPlayCommand({raw.begin() + 1, raw.end()});
     static const char* const kCommands[] = {"register", "unregister", "list",  "info",
                                             "process",  "demo",       "probe", "plugins"};
     if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return cmd == c; }) ==

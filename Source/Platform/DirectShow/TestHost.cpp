@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -443,9 +444,10 @@ public:
         HRESULT hr = CBaseInputPin::Receive(sample);
         if (hr != S_OK)
             return hr;
-        {
+        // Only a sink that holds its samples locks: a real-time caller streams without waiting here.
+        if (m_hold.load(std::memory_order_acquire)) {
             std::lock_guard<std::mutex> lock(m_heldMutex);
-            if (m_hold) {
+            if (m_hold.load(std::memory_order_relaxed)) {
                 sample->AddRef();
                 m_held.push_back(sample);
             }
@@ -484,7 +486,7 @@ private:
     CHostAllocator* m_hostAllocator = nullptr;
     IMemAllocator* m_hostInterface = nullptr;
     std::mutex m_heldMutex;
-    bool m_hold = false;
+    std::atomic<bool> m_hold{false};
     std::vector<IMediaSample*> m_held;
 };
 
@@ -803,6 +805,7 @@ bool CFilterHost::WaitForBlockedOutput(std::chrono::milliseconds limit)
 
 const std::vector<BYTE>& CFilterHost::Output() const { return m_sink->Pin().m_output; }
 void CFilterHost::ClearOutput() { m_sink->Pin().m_output.clear(); }
+void CFilterHost::ReserveOutput(size_t bytes) { m_sink->Pin().m_output.reserve(bytes); }
 int CFilterHost::EndOfStreamCount() const { return m_sink->Pin().m_eos; }
 int CFilterHost::SamplesReceived() const { return m_sink->Pin().m_samples; }
 

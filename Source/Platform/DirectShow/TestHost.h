@@ -113,6 +113,9 @@ public:
 
     const std::vector<BYTE>& Output() const;
     void ClearOutput();
+    // Makes room for this many output bytes, so that collecting them allocates nothing (a real-time
+    // caller reserves before streaming starts).
+    void ReserveOutput(size_t bytes);
     int EndOfStreamCount() const;
     int SamplesReceived() const;
     LONGLONG FramesPushed() const { return m_framesPushed; }

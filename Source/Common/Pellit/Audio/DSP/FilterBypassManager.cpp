@@ -96,6 +96,7 @@ void CFilterBypassManagerBase::Init(IFilter* bound, double rate, int32_t blockSi
     const int32_t reserve = blockSize >= 1 ? blockSize : DefaultReserveFrames;
     // Storage for the largest block first; the counts the block size asks for after (capacity kept).
     SizeStreams(*workStreams, reserve);
+    SizeStreams(delayLines, latency + reserve + LatencyGrowthFrames);
     SizeStreams(delayLines, latency + reserve);
     if (blockSize < 1)
         SizeStreams(delayLines, latency);
@@ -177,17 +178,21 @@ const IConstAudioStreams& CFilterBypassManagerBase::DrySignal(const IConstAudioS
         return inputs;
     for (int32_t c = 0; c < delayLines.GetCount(); ++c) {
         CDynamicAudioStream& line = delayLines[c];
+        // The lines grow only in Init: a latency past what it reserved delays the dry signal by what fits.
+        const int32_t delay = std::min(latency, line.samples.GetCapacity() - frames);
+        if (delay < 0)
+            return inputs;
         const int32_t held = line.samples.count;
         float* samples = line.GetBuffer();
-        if (held >= latency) {
-            std::memmove(samples, samples + (held - latency), static_cast<size_t>(latency) * sizeof(float));
-            line.samples.SetCount(latency + frames, false);
+        if (held >= delay) {
+            std::memmove(samples, samples + (held - delay), static_cast<size_t>(delay) * sizeof(float));
+            line.samples.SetCount(delay + frames, false);
         } else {
-            // The latency grew: the older start stays, the gap reads as silence.
-            line.samples.SetCount(latency + frames, false);
-            std::fill(line.samples.data + held, line.samples.data + latency, 0.0f);
+            // The delay grew: the older start stays, the gap reads as silence.
+            line.samples.SetCount(delay + frames, false);
+            std::fill(line.samples.data + held, line.samples.data + delay, 0.0f);
         }
-        float* out = line.samples.data + latency;
+        float* out = line.samples.data + delay;
         if (c < inputs.GetCount()) {
             const IAudioStream& input = *inputs.GetItem(c);
             const float* in = input.GetConstBuffer();

@@ -29,6 +29,9 @@ public:
 
     // Frames reserved when Init gets no block size.
     static constexpr int32_t DefaultReserveFrames = 4096;
+    // Latency the dry delay lines take on beyond the filter's at Init without allocating: a plug-in loaded
+    // into a slot while the stream runs raises the latency on the audio thread.
+    static constexpr int32_t LatencyGrowthFrames = 16384;
 
     explicit CFilterBypassManagerBase(CDynamicAudioStreams* workStreams) noexcept : workStreams(workStreams) {}
     // Every field of the source, the delay lines copied; the work streams are the caller's own.

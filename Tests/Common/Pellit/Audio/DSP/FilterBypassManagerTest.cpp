@@ -188,6 +188,28 @@ TEST_F(BypassFixture, DrySignalIsDelayedByTheLatency)
     EXPECT_EQ(out[0][3], 1.0f);
 }
 
+TEST_F(BypassFixture, ALatencyThatGrowsWhileStreamingDelaysTheDryWithoutAllocating)
+{
+    Prepare(0, 8);
+    manager.SetBypass(true);
+    manager.ResetFade();
+    CTestStreams in(1, 8), out(1, 8);
+    in.FillRamp();
+    Run(in, out, 8);
+    // A plug-in loaded into a slot raises the latency between two blocks.
+    filter.latency = 5;
+    ZMTest::CAllocationCounter counter;
+    Run(in, out, 8);
+    EXPECT_EQ(counter.GetCount(), 0);
+    const float delayed[] = {0, 0, 0, 0, 0, 1, 2, 3};
+    for (int32_t t = 0; t < 8; ++t)
+        EXPECT_EQ(out[0][t], delayed[t]) << t;
+    // Past what Init reserved, the dry signal is delayed by what fits, still without allocating.
+    filter.latency = CFilterBypassManager::LatencyGrowthFrames * 4;
+    Run(in, out, 8);
+    EXPECT_EQ(counter.GetCount(), 0);
+}
+
 TEST_F(BypassFixture, MidiPassesStraightThroughWhileBypassed)
 {
     Prepare(0);

@@ -1,0 +1,199 @@
+// Sound out through JACK: the server's process callback renders each period into our output ports.
+// The server's period and rate are its own; a file at another rate is refused, not resampled.
+#include <jack/jack.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "SoundOut.h"
+
+namespace ZeltomixHost {
+
+namespace {
+
+constexpr const char* kClientName = "zeltomix-host";
+
+void Silent(const char*) {}
+
+std::string ServerName()
+{
+    const char* name = std::getenv("JACK_DEFAULT_SERVER");
+    return name && *name ? name : "default";
+}
+
+class CJackOut final : public CSoundOut
+{
+public:
+    explicit CJackOut(std::vector<std::string> connect) : m_connect(std::move(connect)) {}
+    ~CJackOut() override { Stop(); }
+
+    bool Open(const CDeviceRequest& r, std::string& error) override
+    {
+        // libjack prints its own messages on stderr; the tool says what went wrong in its words.
+        jack_set_error_function(Silent);
+        jack_set_info_function(Silent);
+        jack_status_t status{};
+        m_client = jack_client_open(kClientName, JackNoStartServer, &status);
+        if (!m_client) {
+            error = "cannot reach the JACK server '" + ServerName() + "'" +
+                    ((status & JackServerFailed) ? ": it is not running" : "");
+            return false;
+        }
+        const auto rate = static_cast<int>(jack_get_sample_rate(m_client));
+        if (rate != r.rate) {
+            error = "the JACK server '" + ServerName() + "' runs at " + std::to_string(rate) + " Hz, the input at " +
+                    std::to_string(r.rate) + " Hz; the tool does not resample";
+            return false;
+        }
+        m_channels = r.channels;
+        for (int c = 0; c < r.channels; ++c) {
+            const std::string name = r.channels == 1 ? "out" : "out_" + std::to_string(c + 1);
+            jack_port_t* port =
+                jack_port_register(m_client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+            if (!port) {
+                error = "cannot register the JACK port '" + name + "'";
+                return false;
+            }
+            m_ports.push_back(port);
+        }
+        m_period = jack_get_buffer_size(m_client);
+        // A server that later grows its period gets silence for the larger periods, counted as xruns.
+        m_capacity = m_period;
+        m_rendered.assign(static_cast<size_t>(m_capacity) * static_cast<size_t>(m_channels), 0.0f);
+        jack_set_process_callback(m_client, &CJackOut::Process, this);
+        jack_set_xrun_callback(m_client, &CJackOut::Xrun, this);
+        jack_on_info_shutdown(m_client, &CJackOut::Shutdown, this);
+        return true;
+    }
+
+    uint32_t Period() const override { return m_period; }
+
+    int64_t Latency() const override { return m_latency; }
+
+    std::string Name() const override { return "JACK '" + ServerName() + "'"; }
+
+    bool Start(ISoundSource& source, std::string& error) override
+    {
+        m_source = &source;
+        if (jack_activate(m_client) != 0) {
+            error = "the JACK server '" + ServerName() + "' refuses to start the client";
+            return false;
+        }
+        m_active = true;
+        std::vector<std::string> targets = m_connect;
+        if (targets.empty()) {
+            if (const char** ports =
+                    jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput)) {
+                for (const char** p = ports; *p; ++p)
+                    targets.emplace_back(*p);
+                jack_free(ports);
+            }
+            if (targets.empty()) {
+                error = "the JACK server '" + ServerName() + "' has no playback ports (name some with --jack-connect)";
+                return false;
+            }
+        }
+        // A mono module plays on both sides.
+        const size_t wanted = m_ports.size() == 1 ? std::min<size_t>(2, targets.size()) : m_ports.size();
+        for (size_t i = 0; i < wanted && i < targets.size(); ++i) {
+            jack_port_t* port = m_ports[m_ports.size() == 1 ? 0 : i];
+            const int rc = jack_connect(m_client, jack_port_name(port), targets[i].c_str());
+            if (rc != 0 && rc != EEXIST) {
+                error = "cannot connect '" + std::string(jack_port_name(port)) + "' to '" + targets[i] + "'";
+                return false;
+            }
+        }
+        // Read while the client is open: the summary asks after Stop.
+        jack_latency_range_t range{};
+        jack_port_get_latency_range(m_ports[0], JackPlaybackLatency, &range);
+        m_latency = range.max > 0 ? static_cast<int64_t>(range.max) : static_cast<int64_t>(m_period);
+        return true;
+    }
+
+    bool Ended() const override
+    {
+        return m_ended.load(std::memory_order_acquire) || m_gone.load(std::memory_order_acquire);
+    }
+
+    std::string Fault() const override
+    {
+        return m_gone.load(std::memory_order_acquire) ? "the JACK server '" + ServerName() + "' quit while playing"
+                                                      : std::string();
+    }
+
+    int64_t Xruns() const override { return m_xruns.load(std::memory_order_relaxed); }
+
+    void Stop() override
+    {
+        if (!m_client)
+            return;
+        if (m_active && !m_gone.load(std::memory_order_acquire))
+            jack_deactivate(m_client);
+        jack_client_close(m_client);
+        m_client = nullptr;
+        m_active = false;
+    }
+
+private:
+    static int Process(jack_nframes_t frames, void* arg) noexcept
+    {
+        auto* self = static_cast<CJackOut*>(arg);
+        self->Render(frames);
+        return 0;
+    }
+
+    void Render(jack_nframes_t frames) noexcept
+    {
+        const size_t channels = m_ports.size();
+        const bool play = !m_last && frames <= m_capacity;
+        if (m_last)
+            m_ended.store(true, std::memory_order_release); // the last period has been played
+        else if (!play)
+            m_xruns.fetch_add(1, std::memory_order_relaxed);
+        if (play)
+            m_last = !m_source->Render(m_rendered.data(), frames);
+        for (size_t c = 0; c < channels; ++c) {
+            auto* out = static_cast<float*>(jack_port_get_buffer(m_ports[c], frames));
+            if (!play) {
+                std::memset(out, 0, sizeof(float) * frames);
+                continue;
+            }
+            for (jack_nframes_t f = 0; f < frames; ++f)
+                out[f] = m_rendered[f * channels + c];
+        }
+    }
+
+    static int Xrun(void* arg) noexcept
+    {
+        static_cast<CJackOut*>(arg)->m_xruns.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+
+    static void Shutdown(jack_status_t, const char*, void* arg) noexcept
+    {
+        static_cast<CJackOut*>(arg)->m_gone.store(true, std::memory_order_release);
+    }
+
+    std::vector<std::string> m_connect;
+    jack_client_t* m_client = nullptr;
+    std::vector<jack_port_t*> m_ports;
+    int m_channels = 1;
+    jack_nframes_t m_period = 0, m_capacity = 0;
+    int64_t m_latency = 0;
+    std::vector<float> m_rendered;
+    ISoundSource* m_source = nullptr;
+    bool m_active = false;
+    bool m_last = false; // process callback only
+    std::atomic<bool> m_ended{false}, m_gone{false};
+    std::atomic<int64_t> m_xruns{0};
+};
+
+} // namespace
+
+std::unique_ptr<CSoundOut> MakeJackOut(const std::vector<std::string>& connect)
+{
+    return std::make_unique<CJackOut>(connect);
+}
+
+} // namespace ZeltomixHost
