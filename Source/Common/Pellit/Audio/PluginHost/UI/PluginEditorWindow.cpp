@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Common/Pellit/Audio/PluginHost/NativeEditorParent.h"
 #include "Common/Pellit/Graphics/2DGraphics.h"
 
 namespace Pellit::Audio::PluginHost {
@@ -35,7 +36,8 @@ bool CPluginEditorWindow::CWindowEvents::OnCreate(const GUI::IWindowCreateEvent&
     // Only a window that stays gets a timer: a refused creation destroys the window at once.
     if (opened) {
         idleCommand = new Core::TCommand<CPluginEditorWindow>(&window, &CPluginEditorWindow::IdleEditor);
-        window.GetTimerProvider().AddTimer(IdlePeriodMs, idleCommand);
+        idlePeriod = NativeEditorParentsExist() ? NativeIdlePeriodMs : IdlePeriodMs;
+        window.GetTimerProvider().AddTimer(idlePeriod, idleCommand);
     }
     return opened;
 }

@@ -8,7 +8,8 @@
 //   EDITOR: 1 an editor of EDITOR_WIDTH x EDITOR_HEIGHT that takes the host's windows, 2 one that takes
 //   its parent for an X11 window (as Linux plug-ins do) and so never answers the host window question;
 //   EDITOR_RECT_AFTER_OPEN: effEditGetRect answers only while open; EDITOR_WINDOW: the editor shows a
-//   painted child window of its parent, made through the process's window system
+//   painted child window of its parent, made through the process's window system; EDITOR_THREAD: while
+//   open, a thread of the editor's edits the gain and asks for sizes through the host callback
 //   HOSTILE: channel counts, latency, output, parameters, names, chunk and host calls as the module's
 //   ZMTestVSTHostile record says when the effect is made
 
@@ -37,10 +38,12 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -87,6 +90,9 @@
 #ifndef AUTOMATE
 #define AUTOMATE 0
 #endif
+#ifndef EDITOR_THREAD
+#define EDITOR_THREAD 0
+#endif
 #ifndef EXTRA_PARAMS
 #define EXTRA_PARAMS 0
 #endif
@@ -124,7 +130,39 @@ struct Plugin
     float extra[EXTRA_PARAMS + 1] = {};
     bool editorOpen = false;
     ERect editorRect{0, 0, EDITOR_HEIGHT, EDITOR_WIDTH};
+#if EDITOR_THREAD
+    std::thread editorThread;
+    std::atomic<bool> editorThreadStop{false};
+#endif
 };
+
+#if EDITOR_THREAD
+std::atomic<int32_t> editorThreadRounds{0};
+
+// The open editor's own thread, as some plug-ins' user interfaces have: a gesture on the gain and a
+// size request in every round, without pause.
+void StartEditorThread(Plugin& p)
+{
+    p.editorThreadStop.store(false);
+    p.editorThread = std::thread([&p] {
+        AEffect* e = &p.effect;
+        for (int32_t round = 0; !p.editorThreadStop.load(); ++round) {
+            p.host(e, audioMasterBeginEdit, 0, 0, nullptr, 0.0f);
+            p.host(e, audioMasterAutomate, 0, 0, nullptr, 0.5f);
+            p.host(e, audioMasterEndEdit, 0, 0, nullptr, 0.0f);
+            p.host(e, audioMasterSizeWindow, 300 + (round & 1), 200, nullptr, 0.0f);
+            editorThreadRounds.fetch_add(1);
+        }
+    });
+}
+
+void StopEditorThread(Plugin& p)
+{
+    p.editorThreadStop.store(true);
+    if (p.editorThread.joinable())
+        p.editorThread.join();
+}
+#endif
 
 Plugin* lastPlugin = nullptr;
 
@@ -194,6 +232,9 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         ++logRecord.opens;
         return 0;
     case effClose:
+#if EDITOR_THREAD
+        StopEditorThread(p);
+#endif
         ++logRecord.closes;
         if (lastPlugin == &p)
             lastPlugin = nullptr;
@@ -212,9 +253,15 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         logRecord.lastEditorParent = ptr;
         p.editorOpen = true;
         OpenEditorWindow(ptr);
+#if EDITOR_THREAD
+        StartEditorThread(p);
+#endif
         return 1;
     case effEditClose:
         LogEditorCall(opcode);
+#if EDITOR_THREAD
+        StopEditorThread(p);
+#endif
         p.editorOpen = false;
         CloseEditorWindow();
         return 0;
@@ -515,6 +562,14 @@ extern "C" {
 __attribute__((visibility("default"))) ZMTestVSTLog* ZMTestVSTGetLog() { return &logRecord; }
 
 __attribute__((visibility("default"))) ZMTestVSTHostile* ZMTestVSTGetHostile() { return &hostile; }
+
+#if EDITOR_THREAD
+// Rounds the editor's thread has made, over every open.
+__attribute__((visibility("default"))) const std::atomic<int32_t>* ZMTestVSTEditorThreadRounds()
+{
+    return &editorThreadRounds;
+}
+#endif
 
 __attribute__((visibility("default"))) int32_t ZMTestVSTResizeEditor(int32_t width, int32_t height)
 {
