@@ -13,9 +13,8 @@
 #include "TestPluginFixture.h"
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
 #include "Support/CountingNotify.h"
+#include "LiveParents.h"
 #include "Support/TestPaths.h"
-#include "Support/XTestClient.h"
-#include "Support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,43 +47,14 @@ protected:
     {
         GUIFixture::SetUp();
         User::Testing::UseManualClock(false);
-        ASSERT_TRUE(server.Ready()) << "Xvfb did not start: run Tools/setup.sh";
-        const char* old = std::getenv("DISPLAY");
-        hadDisplay = old != nullptr;
-        oldDisplay = old ? old : "";
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        // Plug-ins keep settings under the home folder: a private one.
-        home = ZMTest::MakePrivateFolder("zm-live-editors");
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const char* value = std::getenv(name);
-            savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("HOME", home.c_str(), 1);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            unsetenv(name);
-        client = std::make_unique<ZMTest::CXTestClient>(server.Name());
-        ASSERT_TRUE(client->Ready());
-        parentWindow = client->CreateWindow(0, 0, 1200, 900);
-        acquired = 0;
-        released = 0;
-        Audio::PluginHost::SetNativeParentSource(&source);
+        live = std::make_unique<ZMTest::CLiveParents>();
+        ASSERT_TRUE(live->Ready()) << "Xvfb did not start: run Tools/setup.sh";
+        client = live->client.get();
+        parentWindow = live->window;
     }
     void TearDown() override
     {
-        Audio::PluginHost::SetNativeParentSource(nullptr);
-        client.reset();
-        for (const auto& [name, value] : savedEnv) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        if (hadDisplay)
-            setenv("DISPLAY", oldDisplay.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
+        live.reset();
         GUIFixture::TearDown();
     }
 
@@ -114,24 +83,9 @@ protected:
         return std::unique_ptr<Audio::VSTHost::CVSTPluginAdapter>(Audio::VSTHost::CreateVSTPluginAdapter(path, 0));
     }
 
-    static std::uint32_t Acquire(HWND)
-    {
-        ++acquired;
-        return parentWindow;
-    }
-    static void Release(HWND) { ++released; }
-
-    static inline xcb_window_t parentWindow = 0;
-    static inline int acquired = 0;
-    static inline int released = 0;
-    static constexpr Audio::PluginHost::SNativeParentSource source{&Acquire, &Release};
-
-    ZMTest::CXvfbServer server{1280, 1024};
-    std::unique_ptr<ZMTest::CXTestClient> client;
-    std::filesystem::path home;
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
-    bool hadDisplay = false;
-    std::string oldDisplay;
+    std::unique_ptr<ZMTest::CLiveParents> live;
+    ZMTest::CXTestClient* client = nullptr;
+    xcb_window_t parentWindow = 0;
 };
 
 TEST_F(LiveEditorsTest, DebiansEditorsDrawTheirOwnPictureIntoTheirXWindow)
@@ -166,7 +120,7 @@ TEST_F(LiveEditorsTest, DebiansEditorsDrawTheirOwnPictureIntoTheirXWindow)
         }
         // Closing the window closed the editor, before its X window went.
         EXPECT_FALSE(plugin->GetVSTEditor()->IsOpen()) << path;
-        EXPECT_EQ(acquired, released) << path;
+        EXPECT_EQ(ZMTest::CLiveParents::acquired, ZMTest::CLiveParents::released) << path;
     }
 }
 
