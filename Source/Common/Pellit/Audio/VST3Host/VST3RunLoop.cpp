@@ -40,6 +40,23 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD)
     handler->release();
 }
 
+// Ends every registration of handler in the list, then lets go of the references they held.
+template <typename Registration, typename Handler, typename End>
+tresult EndRegistrations(std::vector<Registration>& list, Handler* handler, End end)
+{
+    int ended = 0;
+    std::erase_if(list, [&](const Registration& r) {
+        if (r.handler != handler)
+            return false;
+        end(r);
+        ++ended;
+        return true;
+    });
+    for (int i = 0; i < ended; ++i)
+        handler->release();
+    return ended == 0 ? kInvalidArgument : kResultOk;
+}
+
 } // namespace
 
 CVST3RunLoop::~CVST3RunLoop() { ReleaseAll(); }
@@ -78,17 +95,7 @@ tresult CVST3RunLoop::registerEventHandler(IEventHandler* handler, FileDescripto
 
 tresult CVST3RunLoop::unregisterEventHandler(IEventHandler* handler)
 {
-    std::vector<IEventHandler*> ended;
-    std::erase_if(handlers, [&](const SHandler& h) {
-        if (h.handler != handler)
-            return false;
-        User::UnwatchDescriptor(h.watch);
-        ended.push_back(h.handler);
-        return true;
-    });
-    for (IEventHandler* h : ended)
-        h->release();
-    return ended.empty() ? kInvalidArgument : kResultOk;
+    return EndRegistrations(handlers, handler, [](const SHandler& h) { User::UnwatchDescriptor(h.watch); });
 }
 
 tresult CVST3RunLoop::registerTimer(ITimerHandler* handler, TimerInterval milliseconds)
@@ -111,19 +118,11 @@ tresult CVST3RunLoop::registerTimer(ITimerHandler* handler, TimerInterval millis
 
 tresult CVST3RunLoop::unregisterTimer(ITimerHandler* handler)
 {
-    std::vector<ITimerHandler*> ended;
-    std::erase_if(timers, [&](const STimer& t) {
-        if (t.handler != handler)
-            return false;
+    return EndRegistrations(timers, handler, [](const STimer& t) {
         KillTimer(nullptr, t.id);
         std::lock_guard lock(timerTableLock);
         TimerTable().erase(t.id);
-        ended.push_back(t.handler);
-        return true;
     });
-    for (ITimerHandler* h : ended)
-        h->release();
-    return ended.empty() ? kInvalidArgument : kResultOk;
 }
 
 void CVST3RunLoop::ReleaseAll()

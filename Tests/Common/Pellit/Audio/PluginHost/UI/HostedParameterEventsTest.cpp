@@ -3,8 +3,6 @@
 
 #include <atomic>
 #include <memory>
-
-#include <dlfcn.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,11 +239,8 @@ TEST(ParameterListener, APluginEditingFromItsEditorThreadReachesListenersAndItsS
     const std::string path = ZMTest::TestPluginPath("ZMTestEditorThread");
     std::unique_ptr<Audio::VSTHost::CVSTPluginAdapter> adapter(Audio::VSTHost::CreateVSTPluginAdapter(path.c_str(), 0));
     ASSERT_NE(adapter, nullptr);
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
     using RoundsProc = const std::atomic<int32_t>* (*)();
-    auto rounds = reinterpret_cast<RoundsProc>(dlsym(module, "ZMTestVSTEditorThreadRounds"));
-    dlclose(module);
+    auto rounds = ZMTest::TestPluginExport<RoundsProc>("ZMTestEditorThread", "ZMTestVSTEditorThreadRounds");
     ASSERT_NE(rounds, nullptr);
     Audio::Plugin::IPluginEditor* editor = adapter->GetEditor();
     ASSERT_NE(editor, nullptr);

@@ -249,10 +249,7 @@ TEST_F(LiveEditorsTest, AnEditorAskingForNoSizeOrAHugeOneGetsAWindowWithinTheScr
     const std::string path = ZMTest::TestPluginPath("ZMTestX11Editor");
     std::unique_ptr<Audio::VSTHost::CVSTPluginAdapter> plugin(Audio::VSTHost::CreateVSTPluginAdapter(path.c_str(), 0));
     ASSERT_NE(plugin, nullptr);
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto resize = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(dlsym(module, "ZMTestVSTResizeEditor"));
-    dlclose(module);
+    auto resize = ZMTest::TestPluginExport<int32_t (*)(int32_t, int32_t)>("ZMTestX11Editor", "ZMTestVSTResizeEditor");
     ASSERT_NE(resize, nullptr);
     CPluginEditorWindow window;
     ASSERT_TRUE(window.SetEditor(plugin->GetEditor(), &plugin->GetProductInfo(), nullptr));
