@@ -91,12 +91,18 @@ private:
 
     void CloseEditor();
     void UpdateTitle();
+    // GUI thread, while the native window is created: a child filling the client area, for editors that
+    // open in a native window of the display (which lives at a child's client area); frame when none could
+    // be made.
+    HWND CreateNativeHost(HWND frame);
+    void FitNativeHost();
 
     Plugin::IPluginEditor* editor = nullptr;
     Core::TCommand<CPluginEditorWindow> resizeCommand{this, &CPluginEditorWindow::ResizeToEditor};
     CWindowEvents events;
     Core::CCharString titlePrefix;
     Core::CCharString pluginName;
+    HWND nativeHost = nullptr;
 };
 
 } // namespace Pellit::Audio::PluginHost

@@ -21,6 +21,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -99,6 +100,10 @@ TEST_F(LiveEditorsTest, DebiansEditorsDrawTheirOwnPictureIntoTheirXWindow)
             CPluginEditorWindow window;
             ASSERT_TRUE(window.SetEditor(plugin->GetEditor(), &plugin->GetProductInfo(), nullptr)) << path;
             EXPECT_EQ(plugin->GetVSTEditor()->GetNativeParent(), parentWindow) << path;
+            // The window asked for is the child that fills the editor window's client area.
+            HWND asked = ZMTest::CLiveParents::lastAsked;
+            EXPECT_NE(GetWindowLongA(asked, GWL_STYLE) & WS_CHILD, 0) << path;
+            EXPECT_EQ(GetAncestor(asked, GA_ROOT), window.GetHandle()) << path;
             EXPECT_EQ(window.GetIdlePeriod(), CPluginEditorWindow::NativeIdlePeriodMs);
             // The editor's picture: more than a few colours where the window was one grey.
             ZMTest::CXTestClient::SPicture shot;
@@ -272,6 +277,11 @@ TEST_F(LiveEditorsTest, AnEditorAskingForNoSizeOrAHugeOneGetsAWindowWithinTheScr
         EXPECT_LE(client.right, c.maxWidth);
         EXPECT_GE(client.bottom, c.minHeight);
         EXPECT_LE(client.bottom, c.maxHeight);
+        // The child the X window lives at fills the client area, never below one pixel.
+        RECT host{};
+        GetClientRect(ZMTest::CLiveParents::lastAsked, &host);
+        EXPECT_EQ(host.right, std::max<LONG>(client.right, 1));
+        EXPECT_EQ(host.bottom, std::max<LONG>(client.bottom, 1));
     }
 }
 

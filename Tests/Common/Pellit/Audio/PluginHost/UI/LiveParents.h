@@ -67,10 +67,12 @@ public:
     static inline xcb_window_t window = 0;
     static inline int acquired = 0;
     static inline int released = 0;
+    static inline HWND lastAsked = nullptr;
 
 private:
-    static std::uint32_t Acquire(HWND)
+    static std::uint32_t Acquire(HWND asked)
     {
+        lastAsked = asked;
         ++acquired;
         return window;
     }
