@@ -1,3 +1,4 @@
+#include "Platform/User/DescriptorWait.h"
 #include "Platform/User/UserState.h"
 
 #include <algorithm>
@@ -85,6 +86,11 @@ bool RetrieveLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, 
                     bool remove)
 {
     ServeAllLocked(lk, q);
+    if (User::Internal::DescriptorsWatched()) {
+        lk.unlock();
+        User::Internal::ServeReadyDescriptors();
+        lk.lock();
+    }
     CheckHoverLocked(q);
     q.seen = q.changes;
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {

@@ -1,5 +1,8 @@
 #include "Common/Pellit/Audio/VST3Host/VST3EditorAdapter.h"
 
+#include "Common/Pellit/Audio/PluginHost/NativeEditorParent.h"
+#include "Common/Pellit/Audio/VST3Host/VST3RunLoop.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -8,7 +11,7 @@ namespace Pellit::Audio::VST3Host {
 
 using namespace Steinberg;
 
-CVST3EditorAdapter::CVST3EditorAdapter(IPlugView* view) : view(view)
+CVST3EditorAdapter::CVST3EditorAdapter(IPlugView* view) : view(view), runLoop(new CVST3RunLoop)
 {
     if (view) {
         view->addRef();
@@ -21,13 +24,24 @@ CVST3EditorAdapter::~CVST3EditorAdapter()
     Close();
     if (view)
         view->release();
+    runLoop->release();
 }
+
+bool CVST3EditorAdapter::TakesView(IPlugView* view)
+{
+    return view && (view->isPlatformTypeSupported(kPlatformTypeHWND) == kResultOk ||
+                    view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) == kResultOk);
+}
+
+size_t CVST3EditorAdapter::GetRunLoopRegistrations() const noexcept { return runLoop->GetRegistrationCount(); }
 
 tresult CVST3EditorAdapter::queryInterface(const TUID iid, void** obj)
 {
     if (!obj)
         return kInvalidArgument;
     *obj = nullptr;
+    if (IidEqual(iid, Linux::IRunLoop::iid))
+        return runLoop->queryInterface(iid, obj);
     if (!IidEqual(iid, FUnknown::iid) && !IidEqual(iid, IPlugFrame::iid))
         return kNoInterface;
     *obj = static_cast<IPlugFrame*>(this);
@@ -37,14 +51,25 @@ tresult CVST3EditorAdapter::queryInterface(const TUID iid, void** obj)
 
 bool CVST3EditorAdapter::Open(HWND window)
 {
-    if (!view || !window || view->isPlatformTypeSupported(kPlatformTypeHWND) != kResultOk)
+    if (!view || !window)
         return false;
+    FIDString type = kPlatformTypeHWND;
+    void* given = window;
+    if (view->isPlatformTypeSupported(kPlatformTypeHWND) != kResultOk) {
+        if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultOk)
+            return false;
+        nativeParent = PluginHost::AcquireNativeEditorParent(window);
+        if (nativeParent == 0)
+            return false;
+        type = kPlatformTypeX11EmbedWindowID;
+        given = reinterpret_cast<void*>(static_cast<uintptr_t>(nativeParent));
+    }
     guiThread.store(std::this_thread::get_id());
     parent = window;
     ViewRect rect{};
     if (view->getSize(&rect) == kResultOk)
         StoreSize(SizeOf(rect));
-    const bool attached = view->attached(window, kPlatformTypeHWND) == kResultOk;
+    const bool attached = view->attached(given, type) == kResultOk;
     rect = ViewRect{};
     if (view->getSize(&rect) == kResultOk)
         StoreSize(SizeOf(rect));
@@ -55,6 +80,11 @@ void CVST3EditorAdapter::Close()
 {
     if (parent && view) {
         view->removed();
+        // A view that forgot to end its registrations is not called again.
+        runLoop->ReleaseAll();
+        if (nativeParent != 0)
+            PluginHost::ReleaseNativeEditorParent(parent);
+        nativeParent = 0;
         parent = nullptr;
     }
     StoreSize(Core::C2DSize(0, 0));

@@ -14,9 +14,13 @@
 
 namespace Pellit::Audio::VST3Host {
 
+class CVST3RunLoop;
+
 // A VST3 editor view as the framework's plug-in editor, and the view's frame: the view's size requests
-// become the editor's size, which the editor window follows. The view is attached with the platform
-// type "HWND", the kind of window this platform's window system makes. Reference counted (the plug-in
+// become the editor's size, which the editor window follows. A view that takes the platform type "HWND"
+// (this platform's windows) is attached to the parent window itself; one built for X11 to the X window
+// at the parent's client rectangle ("X11EmbedWindowID"), which exists only while the display presents,
+// and the frame then offers it the GUI thread's run loop. Reference counted (the plug-in
 // adapter holds one reference); GUI thread (the thread that opened it last, which owns the parent
 // window). A view may ask for a size from any thread (its own included): a request off the GUI thread
 // waits for the GUI thread's next idle call, so the window is only ever resized on its own thread.
@@ -34,10 +38,11 @@ public:
     Steinberg::uint32 addRef() override { return AddReference(); }
     Steinberg::uint32 release() override { return ReleaseReference(); }
 
-    // GUI thread. False without a view, for a null parent, when the view refuses "HWND", or when
-    // attaching fails.
+    // GUI thread. False without a view, for a null parent, when the view takes neither "HWND" nor (with
+    // an X window for parent) "X11EmbedWindowID", or when attaching fails.
     bool Open(HWND parent) override;
-    // GUI thread: removes an attached view; the size becomes 0 x 0 in any case.
+    // GUI thread: removes an attached view, then ends what it left registered in the run loop and the
+    // parent's X window; the size becomes 0 x 0 in any case.
     void Close() override;
     // GUI thread (the editor window's timer): a size the view asked for on another thread. The view
     // itself runs on the window system's own messages.
@@ -59,6 +64,13 @@ public:
     // GUI thread.
     bool IsOpen() const noexcept { return parent != nullptr; }
     Steinberg::IPlugView* GetView() const noexcept { return view; }
+    // GUI thread: the X window the view was attached to, 0 when it got the parent itself or is closed.
+    std::uint32_t GetNativeParent() const noexcept { return nativeParent; }
+    // GUI thread: what the view registered in the run loop and has not ended.
+    size_t GetRunLoopRegistrations() const noexcept;
+
+    // Loading thread: whether a view can be shown by this adapter, in some display.
+    static bool TakesView(Steinberg::IPlugView* view);
 
 private:
     ~CVST3EditorAdapter() override;
@@ -76,6 +88,8 @@ private:
     Core::CEventProvider sizeEvents;
     Core::C2DSize size{0, 0};
     HWND parent = nullptr;
+    std::uint32_t nativeParent = 0;
+    CVST3RunLoop* runLoop;
 };
 
 } // namespace Pellit::Audio::VST3Host

@@ -181,9 +181,8 @@ CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> ownedModule,
             controller2->setKnobMode(kLinearMode);
             controller2->release();
         }
-        // Views for other window kinds (X11 on Linux) would take our window for theirs: no editor then.
         if (IPlugView* view = controller->createView(ViewType::kEditor)) {
-            if (view->isPlatformTypeSupported(kPlatformTypeHWND) == kResultOk)
+            if (CVST3EditorAdapter::TakesView(view))
                 editor = new CVST3EditorAdapter(view);
             view->release();
         }

@@ -1,5 +1,7 @@
 #include "Common/Pellit/Audio/VSTHost/VSTEditorAdapter.h"
 
+#include "Common/Pellit/Audio/PluginHost/NativeEditorParent.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,12 +29,19 @@ bool CVSTEditorAdapter::TakesHostWindows() const
 bool CVSTEditorAdapter::Open(HWND window)
 {
     Close();
-    if (!window || !TakesHostWindows())
+    if (!window)
         return false;
+    void* given = window;
+    if (!TakesHostWindows()) {
+        nativeParent = PluginHost::AcquireNativeEditorParent(window);
+        if (nativeParent == 0)
+            return false;
+        given = reinterpret_cast<void*>(static_cast<uintptr_t>(nativeParent));
+    }
     guiThread.store(std::this_thread::get_id());
     Measure();
     parent = window;
-    Dispatch(effect, effEditOpen, 0, window);
+    Dispatch(effect, effEditOpen, 0, given);
     // Plug-ins often know their size only once open.
     Measure();
     return true;
@@ -42,6 +51,10 @@ void CVSTEditorAdapter::Close()
 {
     if (parent) {
         Dispatch(effect, effEditClose);
+        // Only after the plug-in took its own windows out of it.
+        if (nativeParent != 0)
+            PluginHost::ReleaseNativeEditorParent(parent);
+        nativeParent = 0;
         parent = nullptr;
     }
     SetSize(0, 0);

@@ -15,7 +15,9 @@ namespace Pellit::Audio::VSTHost {
 
 // A VST 2 plug-in's own editor as the framework's plug-in editor, with the editor's size. The size is
 // asked of the plug-in (effEditGetRect) around opening and on every idle call, until the plug-in shows
-// that it reports its size itself through the host callback. Created and owned by the plug-in adapter.
+// that it reports its size itself through the host callback. A plug-in that takes this platform's
+// windows gets the parent window itself; any other gets the X window at the parent's client rectangle,
+// which exists only while the display presents. Created and owned by the plug-in adapter.
 // Used on the GUI thread (the thread that opened it last, which owns the parent window). The host
 // callback may come from any thread: a size asked for on another thread waits for the GUI thread's next
 // idle call, so the window is only ever resized on its own thread.
@@ -23,8 +25,8 @@ class CVSTEditorAdapter : public virtual Plugin::IPluginEditor, public virtual G
 {
 public:
     // effCanDo question a plug-in answers with 1 when it takes the parent of effEditOpen for a window of
-    // this platform's window system. Plug-ins built for Linux take it for an X11 window, which our
-    // windows are not, and never answer it: their editors are not opened.
+    // this platform's window system. Plug-ins built for Linux take it for an X11 window id and never
+    // answer it.
     static constexpr const char* HostWindowCanDo = "hostWindowHWND";
 
     // Loading thread (the plug-in adapter's construction).
@@ -35,10 +37,11 @@ public:
     // editor: closes an open editor.
     ~CVSTEditorAdapter() override;
 
-    // GUI thread. Closes an open editor first; false, without opening, for a null parent or a plug-in
-    // that does not take this platform's windows.
+    // GUI thread. Closes an open editor first; false, without opening, for a null parent, or for a
+    // plug-in that does not take this platform's windows while parent has no X window (headless).
     bool Open(HWND parent) override;
-    // GUI thread: effEditClose when open; the size becomes 0 x 0 in any case.
+    // GUI thread: effEditClose when open, then the parent's X window goes; the size becomes 0 x 0 in any
+    // case.
     void Close() override;
     // GUI thread (the editor window's timer): a size the plug-in asked for on another thread, then the
     // plug-in's idle calls, then its size while measuring.
@@ -58,6 +61,8 @@ public:
 
     // GUI thread.
     bool IsOpen() const noexcept { return parent != nullptr; }
+    // GUI thread: the X window the open editor was given, 0 when it got the parent itself or is closed.
+    std::uint32_t GetNativeParent() const noexcept { return nativeParent; }
     bool IsMeasuring() const noexcept { return measuring.load(std::memory_order_relaxed); }
 
 private:
@@ -76,6 +81,7 @@ private:
     Core::CEventProvider sizeEvents;
     Core::C2DSize size{0, 0};
     HWND parent = nullptr;
+    std::uint32_t nativeParent = 0;
 };
 
 } // namespace Pellit::Audio::VSTHost

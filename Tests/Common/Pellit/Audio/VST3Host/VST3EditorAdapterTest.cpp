@@ -264,7 +264,7 @@ TEST(VST3EditorAdapter, ClosingANeverOpenedEditorOnlyResetsTheSize)
     EXPECT_EQ(t.sizeChanges.count.load(), 2);
 }
 
-TEST(VST3EditorAdapter, AnswersOnlyTheFrameAndFUnknownInterfaces)
+TEST(VST3EditorAdapter, AnswersTheFrameFUnknownAndTheRunLoopOnly)
 {
     CAdapterUnderTest t;
     struct Case
@@ -273,14 +273,23 @@ TEST(VST3EditorAdapter, AnswersOnlyTheFrameAndFUnknownInterfaces)
         tresult answer;
     };
     for (const Case& c : {Case{&IPlugFrame::iid, kResultOk}, Case{&FUnknown::iid, kResultOk},
-                          Case{&IPlugView::iid, kNoInterface}, Case{&Linux::IRunLoop::iid, kNoInterface}}) {
+                          Case{&IPlugView::iid, kNoInterface}, Case{&Linux::IRunLoop::iid, kResultOk}}) {
         void* obj = reinterpret_cast<void*>(0x1);
         EXPECT_EQ(t.adapter->queryInterface(*c.iid, &obj), c.answer);
-        if (c.answer == kResultOk) {
+        if (c.answer != kResultOk) {
+            EXPECT_EQ(obj, nullptr);
+        } else if (c.iid == &Linux::IRunLoop::iid) {
+            // An object of its own, which answers itself and stays while the view holds it.
+            auto* loop = static_cast<Linux::IRunLoop*>(obj);
+            ASSERT_NE(loop, nullptr);
+            void* again = nullptr;
+            EXPECT_EQ(loop->queryInterface(Linux::IRunLoop::iid, &again), kResultOk);
+            EXPECT_EQ(again, obj);
+            EXPECT_EQ(loop->release(), 2u);
+            EXPECT_EQ(loop->release(), 1u);
+        } else {
             EXPECT_EQ(obj, static_cast<IPlugFrame*>(t.adapter));
             EXPECT_EQ(t.adapter->release(), 1u);
-        } else {
-            EXPECT_EQ(obj, nullptr);
         }
     }
 }
@@ -295,7 +304,7 @@ std::unique_ptr<CVST3PluginAdapter> OpenPlugin(const char* name)
         Audio::VST3Host::CreateVST3PluginAdapter(ZMTest::TestVST3Bundle(name).c_str(), kGainClass));
 }
 
-TEST(VST3EditorAdapter, ThePluginHasAnEditorOnlyForAViewThatTakesHWND)
+TEST(VST3EditorAdapter, ThePluginHasAnEditorForAViewThatTakesHWNDOrX11Windows)
 {
     struct Case
     {
@@ -304,7 +313,7 @@ TEST(VST3EditorAdapter, ThePluginHasAnEditorOnlyForAViewThatTakesHWND)
         int viewsCreated;
     };
     for (const Case& c :
-         {Case{"ZMTestVST3Gain", false, 0}, Case{"ZMTestVST3Editor", true, 1}, Case{"ZMTestVST3X11Editor", false, 1}}) {
+         {Case{"ZMTestVST3Gain", false, 0}, Case{"ZMTestVST3Editor", true, 1}, Case{"ZMTestVST3X11Editor", true, 1}}) {
         ZMTest::CHeldVST3Module held(c.module);
         ASSERT_NE(held.log, nullptr) << c.module;
         {
@@ -312,6 +321,11 @@ TEST(VST3EditorAdapter, ThePluginHasAnEditorOnlyForAViewThatTakesHWND)
             ASSERT_NE(plugin, nullptr) << c.module;
             EXPECT_EQ(plugin->GetEditor() != nullptr, c.hasEditor) << c.module;
             EXPECT_EQ(held.log->viewsCreated, c.viewsCreated) << c.module;
+            // Headless an X11 view has no window to be attached to.
+            if (Audio::Plugin::IPluginEditor* editor = plugin->GetEditor()) {
+                EXPECT_EQ(editor->Open(SomeParent), c.module == std::string("ZMTestVST3Editor")) << c.module;
+            }
+            EXPECT_EQ(held.log->viewAttaches, c.module == std::string("ZMTestVST3Editor") ? 1 : 0) << c.module;
         }
         // Every view is released before the module goes, also the refused one.
         EXPECT_EQ(held.log->exitAfterRelease, 1) << c.module;

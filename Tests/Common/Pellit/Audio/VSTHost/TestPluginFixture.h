@@ -13,14 +13,22 @@ inline std::string TestPluginFolder() { return ZM_TEST_VST_DIR; }
 
 inline std::string TestPluginPath(const char* name) { return TestPluginFolder() + "/" + name + ".so"; }
 
-// The log of a module that is loaded at the moment; null otherwise.
-inline ZMTestVSTLog* TestPluginLog(const char* name)
+// An export of a test module that is loaded at the moment; null otherwise.
+template <typename Function>
+Function TestPluginExport(const char* name, const char* symbol)
 {
     void* handle = dlopen(TestPluginPath(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (!handle)
         return nullptr;
-    auto get = reinterpret_cast<ZMTestVSTGetLogProc>(dlsym(handle, "ZMTestVSTGetLog"));
+    auto function = reinterpret_cast<Function>(dlsym(handle, symbol));
     dlclose(handle);
+    return function;
+}
+
+// The log of a module that is loaded at the moment; null otherwise.
+inline ZMTestVSTLog* TestPluginLog(const char* name)
+{
+    auto get = TestPluginExport<ZMTestVSTGetLogProc>(name, "ZMTestVSTGetLog");
     return get ? get() : nullptr;
 }
 

@@ -2,6 +2,8 @@
 // records the opcodes it receives, and through the host callback with the test modules.
 
 #include "Common/Pellit/Audio/VSTHost/VSTEditorAdapter.h"
+
+#include "Common/Pellit/Audio/PluginHost/NativeEditorParent.h"
 #include "Common/Pellit/Audio/VSTHost/VSTPluginAdapter.h"
 #include "Support/CountingNotify.h"
 #include "TestPluginFixture.h"
@@ -11,6 +13,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -367,17 +370,65 @@ TEST(VSTEditorAdapter, DestroyingThePluginAdapterClosesTheOpenEditorBeforeThePlu
     EXPECT_EQ(module.log->closes, closesBefore + 1);
 }
 
-TEST(VSTEditorAdapter, AModuleWhoseEditorTakesX11WindowsIsNeverOpened)
+// X windows as a display would give them, recording what is asked.
+struct CFakeNativeParents
+{
+    static std::uint32_t Acquire(HWND window)
+    {
+        acquired.push_back(window);
+        return 0x2A00007;
+    }
+    static void Release(HWND window) { released.push_back(window); }
+    static inline std::vector<HWND> acquired;
+    static inline std::vector<HWND> released;
+    static constexpr Audio::PluginHost::SNativeParentSource source{&Acquire, &Release};
+
+    CFakeNativeParents()
+    {
+        acquired.clear();
+        released.clear();
+        Audio::PluginHost::SetNativeParentSource(&source);
+    }
+    ~CFakeNativeParents() { Audio::PluginHost::SetNativeParentSource(nullptr); }
+};
+
+TEST(VSTEditorAdapter, AnEditorThatTakesX11WindowsOpensInTheParentsXWindowOnly)
 {
     CHeldModule module("ZMTestX11Editor");
     ASSERT_NE(module.log, nullptr);
     auto adapter = Open("ZMTestX11Editor");
     ASSERT_NE(adapter, nullptr);
-    ASSERT_NE(adapter->GetEditor(), nullptr);
-    EXPECT_FALSE(adapter->GetEditor()->Open(SomeParent));
-    const std::vector<int32_t> calls = module.EditorCalls();
+    Audio::Plugin::IPluginEditor* editor = adapter->GetEditor();
+    ASSERT_NE(editor, nullptr);
+    // Headless there is no X window to give.
+    EXPECT_FALSE(editor->Open(SomeParent));
+    std::vector<int32_t> calls = module.EditorCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), effEditOpen), 0);
     EXPECT_EQ(module.log->lastEditorParent, nullptr);
+
+    CFakeNativeParents parents;
+    ASSERT_TRUE(editor->Open(SomeParent));
+    EXPECT_EQ(module.log->lastEditorParent, reinterpret_cast<void*>(std::uintptr_t{0x2A00007}));
+    EXPECT_EQ(adapter->GetVSTEditor()->GetNativeParent(), 0x2A00007u);
+    EXPECT_EQ(CFakeNativeParents::acquired, std::vector<HWND>{SomeParent});
+    EXPECT_TRUE(CFakeNativeParents::released.empty());
+    // The X window goes after the plug-in closed its editor, once.
+    editor->Close();
+    editor->Close();
+    calls = module.EditorCalls();
+    EXPECT_EQ(calls.back(), effEditClose);
+    EXPECT_EQ(CFakeNativeParents::released, std::vector<HWND>{SomeParent});
+    EXPECT_EQ(adapter->GetVSTEditor()->GetNativeParent(), 0u);
+}
+
+TEST(VSTEditorAdapter, APluginThatTakesOurWindowsGetsThemAlsoWhileXWindowsExist)
+{
+    CFakeNativeParents parents;
+    CFakeEditorEffect fake;
+    CVSTEditorAdapter editor(&fake.effect);
+    ASSERT_TRUE(editor.Open(SomeParent));
+    EXPECT_EQ(editor.GetNativeParent(), 0u);
+    EXPECT_TRUE(CFakeNativeParents::acquired.empty());
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "Common/Pellit/Audio/PluginHost/NativeEditorParent.h"
 #include "Common/Pellit/Graphics/2DGraphics.h"
+#include "Platform/User/WinUser.h"
 
 namespace Pellit::Audio::PluginHost {
 
@@ -27,6 +29,9 @@ bool CPluginEditorWindow::CWindowEvents::OnCreate(const GUI::IWindowCreateEvent&
         window.SetTitle(LoadingTitle);
         GUI::IWidget* content = window.GetContent();
         HWND own = content ? content->GetHandle() : window.GetHandle();
+        // A native window lives at a child's client area: one fills the window's.
+        if (NativeEditorParentsExist())
+            own = window.CreateNativeHost(own);
         opened = editor->Open(own);
         if (opened)
             window.ResizeToEditor();
@@ -35,7 +40,8 @@ bool CPluginEditorWindow::CWindowEvents::OnCreate(const GUI::IWindowCreateEvent&
     // Only a window that stays gets a timer: a refused creation destroys the window at once.
     if (opened) {
         idleCommand = new Core::TCommand<CPluginEditorWindow>(&window, &CPluginEditorWindow::IdleEditor);
-        window.GetTimerProvider().AddTimer(IdlePeriodMs, idleCommand);
+        idlePeriod = NativeEditorParentsExist() ? NativeIdlePeriodMs : IdlePeriodMs;
+        window.GetTimerProvider().AddTimer(idlePeriod, idleCommand);
     }
     return opened;
 }
@@ -45,6 +51,8 @@ void CPluginEditorWindow::CWindowEvents::OnDestroy(const GUI::IEvent& /*event*/)
     if (window.editor)
         window.editor->Close();
     StopIdleTimer();
+    // A child, it goes with the window.
+    window.nativeHost = nullptr;
 }
 
 void CPluginEditorWindow::CWindowEvents::StopIdleTimer()
@@ -125,6 +133,27 @@ void CPluginEditorWindow::ResizeToEditor()
     const Core::C2DSize wanted = size->GetSize();
     content->SetSize(
         Core::C2DSize(std::clamp(wanted.width, 0, MaxClientExtent), std::clamp(wanted.height, 0, MaxClientExtent)));
+    FitNativeHost();
+}
+
+HWND CPluginEditorWindow::CreateNativeHost(HWND frame)
+{
+    if (nativeHost && IsWindow(nativeHost))
+        DestroyWindow(nativeHost);
+    nativeHost = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, frame, nullptr, nullptr, nullptr);
+    FitNativeHost();
+    return nativeHost ? nativeHost : frame;
+}
+
+void CPluginEditorWindow::FitNativeHost()
+{
+    if (!nativeHost)
+        return;
+    RECT client{};
+    GetClientRect(GetParent(nativeHost), &client);
+    // An X window has at least one pixel.
+    SetWindowPos(nativeHost, nullptr, 0, 0, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CPluginEditorWindow::IdleEditor()

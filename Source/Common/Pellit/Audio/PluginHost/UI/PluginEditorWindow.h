@@ -1,6 +1,7 @@
 #pragma once
 // The framed top-level window around a hosted plug-in's editor: the editor opens inside the client area,
-// the client area follows the editor's size, and the editor idles every 50 ms while the window exists.
+// the client area follows the editor's size, and the editor idles every 50 ms while the window exists,
+// every 16 ms while editors open in X windows (plug-ins built for X11 handle their input in their idle).
 // The window keeps no position of its own; placing, showing and remembering it are its owner's. The
 // editor belongs to the hosted plug-in: the window closes it, never deletes it. GUI thread only.
 
@@ -18,6 +19,7 @@ class CPluginEditorWindow : public GUI::CFrameWindow
 {
 public:
     static constexpr int32_t IdlePeriodMs = 50;
+    static constexpr int32_t NativeIdlePeriodMs = 16;
     static constexpr const char* LoadingTitle = "Loading...";
     static constexpr const char* DefaultPluginName = "Plug-In";
     // The largest client extent asked of the window system: beyond any screen, which bounds the window
@@ -55,6 +57,8 @@ public:
     const char* GetTitlePrefix() const noexcept { return titlePrefix.c_str(); }
     const char* GetPluginName() const noexcept { return pluginName.c_str(); }
     bool IsIdleTimerRunning() const noexcept { return events.IsIdleTimerRunning(); }
+    // GUI thread: the running idle timer's period in ms, 0 when none runs.
+    int32_t GetIdlePeriod() const noexcept { return events.GetIdlePeriod(); }
 
 private:
     // Wraps the window's default target: size, move and enable go on to it, while creation opens the
@@ -77,20 +81,28 @@ private:
 
         void StopIdleTimer();
         bool IsIdleTimerRunning() const noexcept { return idleCommand != nullptr; }
+        int32_t GetIdlePeriod() const noexcept { return idleCommand ? idlePeriod : 0; }
 
     private:
         CPluginEditorWindow& window;
         Core::ICommand* idleCommand = nullptr;
+        int32_t idlePeriod = 0;
     };
 
     void CloseEditor();
     void UpdateTitle();
+    // GUI thread, while the native window is created: a child filling the client area, for editors that
+    // open in a native window of the display (which lives at a child's client area); frame when none could
+    // be made.
+    HWND CreateNativeHost(HWND frame);
+    void FitNativeHost();
 
     Plugin::IPluginEditor* editor = nullptr;
     Core::TCommand<CPluginEditorWindow> resizeCommand{this, &CPluginEditorWindow::ResizeToEditor};
     CWindowEvents events;
     Core::CCharString titlePrefix;
     Core::CCharString pluginName;
+    HWND nativeHost = nullptr;
 };
 
 } // namespace Pellit::Audio::PluginHost

@@ -234,6 +234,31 @@ TEST(ParameterListener, APluginAutomatingFromItsAudioThreadReachesListenersThatC
     EXPECT_FALSE(gain.IsCaptured());
 }
 
+TEST(ParameterListener, APluginEditingFromItsEditorThreadReachesListenersAndItsSizeTheGUIThread)
+{
+    const std::string path = ZMTest::TestPluginPath("ZMTestEditorThread");
+    std::unique_ptr<Audio::VSTHost::CVSTPluginAdapter> adapter(Audio::VSTHost::CreateVSTPluginAdapter(path.c_str(), 0));
+    ASSERT_NE(adapter, nullptr);
+    using RoundsProc = const std::atomic<int32_t>* (*)();
+    auto rounds = ZMTest::TestPluginExport<RoundsProc>("ZMTestEditorThread", "ZMTestVSTEditorThreadRounds");
+    ASSERT_NE(rounds, nullptr);
+    Audio::Plugin::IPluginEditor* editor = adapter->GetEditor();
+    ASSERT_NE(editor, nullptr);
+    // This thread is the GUI thread and the model's: the plug-in's thread runs while the editor is open.
+    ASSERT_TRUE(editor->Open(reinterpret_cast<HWND>(0x4321)));
+    const std::string heard = ListenWhileReporting(*adapter->GetProcessor()->GetParams()->GetItem(0), *rounds());
+    // The size asked for on the plug-in's thread waits for the GUI thread's idle call.
+    const Core::C2DSize before = adapter->GetVSTEditor()->GetSize();
+    editor->Idle();
+    const Core::C2DSize after = adapter->GetVSTEditor()->GetSize();
+    editor->Close();
+
+    EXPECT_NE(heard.find("BCE"), std::string::npos);
+    EXPECT_EQ(before, Core::C2DSize(240, 120));
+    EXPECT_TRUE(after == Core::C2DSize(300, 200) || after == Core::C2DSize(301, 200))
+        << after.width << " x " << after.height;
+}
+
 TEST(ParameterListener, AVST3PluginEditingFromItsAudioThreadReachesListenersThatComeAndGo)
 {
     Audio::VST3Host::CVST3PluginPropertyValue value;

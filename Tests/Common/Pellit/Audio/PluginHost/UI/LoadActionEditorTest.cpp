@@ -4,11 +4,13 @@
 
 #include "LoadActionFixture.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Common/Pellit/Audio/PluginHost/UI/PluginEditorWindow.h"
+#include "LiveParents.h"
 #include "Common/Pellit/GUI/FrameWindow.h"
 #include "Common/Pellit/GUI/Widgets/Button.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
@@ -419,6 +421,71 @@ TEST_F(LoadActionEditorTest, RemovingThePluginDeletesTheWindowAndForgetsThePosit
     EXPECT_EQ(Value("h"), kNone);
     EXPECT_EQ(Value("v"), kNone);
     EXPECT_EQ(Value("show"), 0.0);
+}
+
+// Editors in X windows of their own, ended every way a person or the host ends them: no window, view or
+// run-loop handler is used after it went (the sanitizer build checks the memory).
+TEST_F(LoadActionEditorTest, EveryOrderOfEndingAnEditorInAnXWindowLeavesNothingBehind)
+{
+    ZMTest::CLiveParents live;
+    ASSERT_TRUE(live.Ready()) << "Xvfb did not start: run Tools/setup.sh";
+    ZMTest::CHeldVST3Module held("ZMTestVST3X11Editor");
+    ASSERT_NE(held.log, nullptr);
+    enum class EEnd
+    {
+        CloseBoxThenRemove,
+        RemoveWhileShown,
+        AnotherPluginWhileShown,
+        ValueGoesFirstThenRemove,
+        ProductEditorCloses,
+    };
+    ASSERT_TRUE(LoadEditorSlot());
+    for (const EEnd end : {EEnd::CloseBoxThenRemove, EEnd::RemoveWhileShown, EEnd::AnotherPluginWhileShown,
+                           EEnd::ValueGoesFirstThenRemove, EEnd::ProductEditorCloses}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        {
+            auto x11 = std::make_unique<Audio::VST3Host::CVST3PluginPropertyValue>();
+            ASSERT_TRUE(x11->LoadPlugin(ZMTest::TestVST3Bundle("ZMTestVST3X11Editor").c_str(), VST3GainClass()));
+            slot->SetValue(*x11);
+            SetValue("show", 1);
+            ASSERT_TRUE(IsOpen());
+            EXPECT_EQ(held.log->viewHasRunLoop, 1);
+            EXPECT_EQ(held.log->lastViewParent, reinterpret_cast<void*>(std::uintptr_t{live.window}));
+            User::Testing::PumpUntilIdle();
+            switch (end) {
+            case EEnd::CloseBoxThenRemove:
+                SendMessageA(Window()->GetHandle(), WM_CLOSE, 0, 0);
+                User::Testing::PumpUntilIdle();
+                EXPECT_FALSE(IsOpen());
+                slot->SetValue(DataModel::Objects::CEmptyDynamicPropertyValue());
+                break;
+            case EEnd::RemoveWhileShown:
+                slot->SetValue(DataModel::Objects::CEmptyDynamicPropertyValue());
+                break;
+            case EEnd::AnotherPluginWhileShown: {
+                auto other = VSTValue("ZMTestX11Editor");
+                slot->SetValue(*other);
+                EXPECT_TRUE(IsOpen());
+                slot->SetValue(DataModel::Objects::CEmptyDynamicPropertyValue());
+                break;
+            }
+            case EEnd::ValueGoesFirstThenRemove:
+                x11.reset();
+                User::Testing::PumpUntilIdle();
+                slot->SetValue(DataModel::Objects::CEmptyDynamicPropertyValue());
+                break;
+            case EEnd::ProductEditorCloses:
+                model.Clear();
+                break;
+            }
+            User::Testing::PumpUntilIdle();
+            EXPECT_EQ(held.log->viewRemoves, held.log->viewAttaches);
+            EXPECT_EQ(held.log->viewHandlerRefs, 0);
+            EXPECT_EQ(ZMTest::CLiveParents::released, ZMTest::CLiveParents::acquired);
+        }
+        invoker.RunPending();
+        EXPECT_EQ(held.log->liveObjects, 0);
+    }
 }
 
 } // namespace

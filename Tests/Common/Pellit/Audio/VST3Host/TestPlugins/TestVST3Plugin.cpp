@@ -2,7 +2,9 @@
 // a stepped "Mode" parameter (id 200), a program-change parameter (id 300) over a root-unit program
 // list of five programs, a MIDI mapping of CC 7 to the gain, a latency and a state of one double. Built twice: with a
 // separate controller class, and as a component that is its own controller. EDITOR: the controller's
-// "editor" view of EDITOR_WIDTH x EDITOR_HEIGHT, 1 for the "HWND" platform type, 2 for X11 windows only.
+// "editor" view of EDITOR_WIDTH x EDITOR_HEIGHT, 1 for the "HWND" platform type, 2 for X11 windows only;
+// X11_VIEW: that view makes a real X window in its parent over its own connection, which it watches, with
+// a timer, through the frame's run loop.
 // SECOND_AUDIO_CLASS: a second audio class, PLUGIN_NAME " Twin", listed last and made like the first.
 
 #include "Platform/VST3/VST3Interface.h"
@@ -11,6 +13,16 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+
+#ifndef X11_VIEW
+#define X11_VIEW 0
+#endif
+#if X11_VIEW
+#include <cstdlib>
+
+#include <pthread.h>
+#include <xcb/xcb.h>
+#endif
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -70,6 +82,117 @@ void Copy16(String128 target, const char* text)
 class TestView;
 TestView* gView = nullptr;
 
+#if X11_VIEW
+// Handlers whose references the host holds are counted in the log.
+struct FDHandler final : Linux::IEventHandler
+{
+    tresult queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return static_cast<uint32>(++gLog.viewHandlerRefs); }
+    uint32 release() override { return static_cast<uint32>(--gLog.viewHandlerRefs); }
+    void onFDIsSet(Linux::FileDescriptor fd) override;
+};
+
+struct TimerHandler final : Linux::ITimerHandler
+{
+    tresult queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return static_cast<uint32>(++gLog.viewHandlerRefs); }
+    uint32 release() override { return static_cast<uint32>(--gLog.viewHandlerRefs); }
+    void onTimer() override;
+};
+
+struct X11Window
+{
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = 0;
+    Linux::IRunLoop* runLoop = nullptr;
+    pthread_t thread{};
+    FDHandler fdHandler;
+    TimerHandler timerHandler;
+
+    void CountThread()
+    {
+        if (!pthread_equal(pthread_self(), thread))
+            ++gLog.viewCallsOffThread;
+    }
+
+    void Open(IPlugFrame* frame, void* parent)
+    {
+        thread = pthread_self();
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection))
+            return;
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+        window = xcb_generate_id(connection);
+        const uint32_t values[] = {0x3366CC, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window,
+                          static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(parent)), 0, 0, EDITOR_WIDTH,
+                          EDITOR_HEIGHT, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+        void* loop = nullptr;
+        if (frame && frame->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop) {
+            runLoop = static_cast<Linux::IRunLoop*>(loop);
+            gLog.viewHasRunLoop = 1;
+            runLoop->registerEventHandler(&fdHandler, xcb_get_file_descriptor(connection));
+            runLoop->registerTimer(&timerHandler, 20);
+        }
+    }
+
+    void Drain()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS)
+                ++gLog.viewButtonPresses;
+            free(event);
+        }
+    }
+
+    void Close()
+    {
+        if (runLoop) {
+            if (!gLog.forgetRunLoop) {
+                runLoop->unregisterEventHandler(&fdHandler);
+                runLoop->unregisterTimer(&timerHandler);
+            }
+            runLoop->release();
+            runLoop = nullptr;
+        }
+        if (connection) {
+            if (window)
+                xcb_destroy_window(connection, window);
+            xcb_disconnect(connection);
+        }
+        connection = nullptr;
+        window = 0;
+    }
+};
+
+X11Window gX11;
+
+void FDHandler::onFDIsSet(Linux::FileDescriptor)
+{
+    ++gLog.viewFDCalls;
+    gX11.CountThread();
+    gX11.Drain();
+}
+
+void TimerHandler::onTimer()
+{
+    ++gLog.viewTimerCalls;
+    gX11.CountThread();
+}
+#endif
+
 class TestView final : public IPlugView
 {
 public:
@@ -114,11 +237,19 @@ public:
         ++gLog.viewAttaches;
         gLog.lastViewParent = parent;
         std::snprintf(gLog.lastPlatformType, sizeof gLog.lastPlatformType, "%s", type ? type : "");
-        return isPlatformTypeSupported(type);
+        const tresult supported = isPlatformTypeSupported(type);
+#if X11_VIEW
+        if (supported == kResultOk)
+            gX11.Open(frame, parent);
+#endif
+        return supported;
     }
     tresult removed() override
     {
         ++gLog.viewRemoves;
+#if X11_VIEW
+        gX11.Close();
+#endif
         return kResultOk;
     }
     tresult onWheel(float) override { return kResultFalse; }

@@ -52,6 +52,17 @@ struct ZMTestVST3Log
     float poison;
     // setBusArrangements calls.
     int arrangementCalls;
+    // The X11 view (X11_VIEW): whether the frame offered a run loop, button presses its window got, calls
+    // of its descriptor and timer handlers, those of them made on another thread than attached, and the
+    // references the host holds on its handlers. forgetRunLoop, set by a test: removed() leaves its
+    // registrations.
+    int viewHasRunLoop;
+    int viewButtonPresses;
+    int viewFDCalls;
+    int viewTimerCalls;
+    int viewCallsOffThread;
+    int viewHandlerRefs;
+    int forgetRunLoop;
 };
 
 using ZMTestVST3GetLogProc = ZMTestVST3Log* (*)();

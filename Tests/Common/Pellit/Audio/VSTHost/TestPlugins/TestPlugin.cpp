@@ -9,7 +9,8 @@
 //   EDITOR: 1 an editor of EDITOR_WIDTH x EDITOR_HEIGHT that takes the host's windows, 2 one that takes
 //   its parent for an X11 window (as Linux plug-ins do) and so never answers the host window question;
 //   EDITOR_RECT_AFTER_OPEN: effEditGetRect answers only while open; EDITOR_WINDOW: the editor shows a
-//   painted child window of its parent, made through the process's window system
+//   painted child window of its parent, made through the process's window system; EDITOR_THREAD: while
+//   open, a thread of the editor's edits the gain and asks for sizes through the host callback
 //   HOSTILE: channel counts, latency, output, parameters, names, chunk and host calls as the module's
 //   ZMTestVSTHostile record says when the effect is made
 //   REPORTED_LATENCY: the latency announced in place of LATENCY, which the plug-in does not delay by
@@ -95,6 +96,9 @@
 #ifndef AUTOMATE
 #define AUTOMATE 0
 #endif
+#ifndef EDITOR_THREAD
+#define EDITOR_THREAD 0
+#endif
 #ifndef EXTRA_PARAMS
 #define EXTRA_PARAMS 0
 #endif
@@ -160,6 +164,10 @@ struct Plugin
     ERect editorRect{0, 0, EDITOR_HEIGHT, EDITOR_WIDTH};
     std::thread caller;
     std::atomic<int> callerState{0}; // 0 calling, 1 closing, 2 stopped
+#if EDITOR_THREAD
+    std::thread editorThread;
+    std::atomic<bool> editorThreadStop{false};
+#endif
 };
 
 // The calling thread's round: the queries an editor or a worker thread of a plug-in makes.
@@ -180,6 +188,14 @@ void CallHostOnce(Plugin& p)
     __atomic_store_n(&logRecord.threadLastRate, static_cast<int32_t>(rate), __ATOMIC_RELAXED);
 }
 
+void StopCaller(Plugin& p)
+{
+    if (!p.caller.joinable())
+        return;
+    p.callerState.store(1);
+    p.caller.join();
+}
+
 void StartCaller(Plugin& p)
 {
     p.caller = std::thread([&p] {
@@ -194,13 +210,33 @@ void StartCaller(Plugin& p)
     });
 }
 
-void StopCaller(Plugin& p)
+#if EDITOR_THREAD
+std::atomic<int32_t> editorThreadRounds{0};
+
+// The open editor's own thread, as some plug-ins' user interfaces have: a gesture on the gain and a
+// size request in every round, without pause.
+void StartEditorThread(Plugin& p)
 {
-    if (!p.caller.joinable())
-        return;
-    p.callerState.store(1);
-    p.caller.join();
+    p.editorThreadStop.store(false);
+    p.editorThread = std::thread([&p] {
+        AEffect* e = &p.effect;
+        for (int32_t round = 0; !p.editorThreadStop.load(); ++round) {
+            p.host(e, audioMasterBeginEdit, 0, 0, nullptr, 0.0f);
+            p.host(e, audioMasterAutomate, 0, 0, nullptr, 0.5f);
+            p.host(e, audioMasterEndEdit, 0, 0, nullptr, 0.0f);
+            p.host(e, audioMasterSizeWindow, 300 + (round & 1), 200, nullptr, 0.0f);
+            editorThreadRounds.fetch_add(1);
+        }
+    });
 }
+
+void StopEditorThread(Plugin& p)
+{
+    p.editorThreadStop.store(true);
+    if (p.editorThread.joinable())
+        p.editorThread.join();
+}
+#endif
 
 Plugin* lastPlugin = nullptr;
 
@@ -281,6 +317,9 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         return 0;
     case effClose:
         StopCaller(p);
+#if EDITOR_THREAD
+        StopEditorThread(p);
+#endif
         ++logRecord.closes;
         if (lastPlugin == &p)
             lastPlugin = nullptr;
@@ -299,9 +338,15 @@ VstIntPtr Dispatcher(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         logRecord.lastEditorParent = ptr;
         p.editorOpen = true;
         OpenEditorWindow(ptr);
+#if EDITOR_THREAD
+        StartEditorThread(p);
+#endif
         return 1;
     case effEditClose:
         LogEditorCall(opcode);
+#if EDITOR_THREAD
+        StopEditorThread(p);
+#endif
         p.editorOpen = false;
         CloseEditorWindow();
         return 0;
@@ -612,6 +657,14 @@ extern "C" {
 __attribute__((visibility("default"))) ZMTestVSTLog* ZMTestVSTGetLog() { return &logRecord; }
 
 __attribute__((visibility("default"))) ZMTestVSTHostile* ZMTestVSTGetHostile() { return &hostile; }
+
+#if EDITOR_THREAD
+// Rounds the editor's thread has made, over every open.
+__attribute__((visibility("default"))) const std::atomic<int32_t>* ZMTestVSTEditorThreadRounds()
+{
+    return &editorThreadRounds;
+}
+#endif
 
 __attribute__((visibility("default"))) int32_t ZMTestVSTResizeEditor(int32_t width, int32_t height)
 {

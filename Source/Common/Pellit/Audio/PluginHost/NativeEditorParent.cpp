@@ -1,0 +1,38 @@
+#include "Common/Pellit/Audio/PluginHost/NativeEditorParent.h"
+
+#include "Platform/User/Display.h"
+
+#include <atomic>
+
+namespace Pellit::Audio::PluginHost {
+
+namespace {
+
+std::atomic<const SNativeParentSource*> testSource{nullptr};
+
+} // namespace
+
+std::uint32_t AcquireNativeEditorParent(HWND window)
+{
+    if (!window)
+        return 0;
+    if (const SNativeParentSource* source = testSource.load())
+        return source->acquire(window);
+    return User::Display::AcquireNativeWindow(window);
+}
+
+void ReleaseNativeEditorParent(HWND window)
+{
+    if (!window)
+        return;
+    if (const SNativeParentSource* source = testSource.load())
+        source->release(window);
+    else
+        User::Display::ReleaseNativeWindow(window);
+}
+
+bool NativeEditorParentsExist() { return testSource.load() != nullptr || User::Display::IsPresenting(); }
+
+void SetNativeParentSource(const SNativeParentSource* source) { testSource.store(source); }
+
+} // namespace Pellit::Audio::PluginHost

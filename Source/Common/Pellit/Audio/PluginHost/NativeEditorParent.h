@@ -1,0 +1,29 @@
+#pragma once
+// The X window a hosted plug-in's own editor is embedded in: while the live display presents, a real X
+// window at the client rectangle of one of our windows. Plug-ins built for X11 take the parent of their
+// editor for such a window; headless there is none, and their editors do not open.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+namespace Pellit::Audio::PluginHost {
+
+// Where the native windows come from: the live display, or a test's own X server.
+struct SNativeParentSource
+{
+    std::uint32_t (*acquire)(HWND window);
+    void (*release)(HWND window);
+};
+
+// GUI thread (the window's owner). The X window id at window's client rectangle, 0 when headless.
+std::uint32_t AcquireNativeEditorParent(HWND window);
+// GUI thread (the window's owner): ends window's X window, if it has one.
+void ReleaseNativeEditorParent(HWND window);
+// Any thread: whether editors open in native windows (the display presents, or a test gives them).
+bool NativeEditorParentsExist();
+// Tests, on the GUI thread while no editor is open: replaces the display (null restores it). The source
+// must outlive its use.
+void SetNativeParentSource(const SNativeParentSource* source);
+
+} // namespace Pellit::Audio::PluginHost

@@ -1,0 +1,140 @@
+#pragma once
+// A test's own client of a private X server: a window of its own, pictures of any window (as RGB, and
+// saved as PNG to look at), and real input through XTest.
+
+#include <png.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ZMTest {
+
+class CXTestClient
+{
+public:
+    // display: ":N".
+    explicit CXTestClient(const std::string& display)
+    {
+        connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(connection))
+            return;
+        screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    }
+    ~CXTestClient() { xcb_disconnect(connection); }
+    CXTestClient(const CXTestClient&) = delete;
+    CXTestClient& operator=(const CXTestClient&) = delete;
+
+    bool Ready() const { return screen != nullptr; }
+    xcb_window_t Root() const { return screen->root; }
+
+    // A mapped top-level window, grey, without decoration (no window manager runs).
+    xcb_window_t CreateWindow(int x, int y, int width, int height)
+    {
+        const xcb_window_t window = xcb_generate_id(connection);
+        const uint32_t values[] = {0x808080, 1};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<int16_t>(x),
+                          static_cast<int16_t>(y), static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(connection, window);
+        Sync();
+        return window;
+    }
+
+    void Sync() { free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+
+    struct SPicture
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgb;
+        size_t Colours() const
+        {
+            std::set<uint32_t> seen;
+            for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+                seen.insert(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+            return seen.size();
+        }
+        // Saved for a person to look at; false when it could not be written.
+        bool Save(const std::string& path) const
+        {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            image.width = static_cast<png_uint_32>(width);
+            image.height = static_cast<png_uint_32>(height);
+            image.format = PNG_FORMAT_RGB;
+            return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+        }
+    };
+
+    // What the screen shows inside window (its subwindows included), from the root window.
+    SPicture Picture(xcb_window_t window)
+    {
+        SPicture picture;
+        auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        auto* place = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, screen->root, 0, 0), nullptr);
+        if (geometry && place && geometry->width > 0 && geometry->height > 0) {
+            auto* image =
+                xcb_get_image_reply(connection,
+                                    xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, place->dst_x,
+                                                  place->dst_y, geometry->width, geometry->height, 0xFFFFFFFF),
+                                    nullptr);
+            if (image) {
+                picture.width = geometry->width;
+                picture.height = geometry->height;
+                const uint8_t* data = xcb_get_image_data(image);
+                const size_t pixels = size_t(picture.width) * size_t(picture.height);
+                if (size_t(xcb_get_image_data_length(image)) >= pixels * 4) {
+                    picture.rgb.resize(pixels * 3);
+                    for (size_t i = 0; i < pixels; ++i) {
+                        picture.rgb[i * 3] = data[i * 4 + 2];
+                        picture.rgb[i * 3 + 1] = data[i * 4 + 1];
+                        picture.rgb[i * 3 + 2] = data[i * 4];
+                    }
+                }
+                free(image);
+            }
+        }
+        free(geometry);
+        free(place);
+        return picture;
+    }
+
+    // The window's origin on the screen.
+    std::pair<int, int> Origin(xcb_window_t window)
+    {
+        auto* place = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, screen->root, 0, 0), nullptr);
+        const std::pair<int, int> origin = place ? std::pair<int, int>{place->dst_x, place->dst_y} : std::pair{0, 0};
+        free(place);
+        return origin;
+    }
+
+    // Real input, as the pointer and buttons of a person would give it.
+    void MoveTo(int x, int y)
+    {
+        xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, static_cast<int16_t>(x),
+                            static_cast<int16_t>(y), 0);
+        Sync();
+    }
+    void Button(bool down)
+    {
+        xcb_test_fake_input(connection, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0,
+                            0, 0);
+        Sync();
+    }
+
+    xcb_connection_t* Connection() const { return connection; }
+
+private:
+    xcb_connection_t* connection = nullptr;
+    xcb_screen_t* screen = nullptr;
+};
+
+} // namespace ZMTest
