@@ -99,7 +99,8 @@ TEST(ParameterListener, EventsBetweenDeliveriesAreMergedInGestureOrder)
         {"BE", "E", "B"},
     };
     for (const Case& c : cases) {
-        Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr);
+        Audio::VSTHost::CPluginTexts texts;
+        Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr, texts);
         Fire(parameter, c.before);
         CParameterEventPump pump;
         CRecordingListener listener(pump, parameter);
@@ -122,7 +123,8 @@ TEST(ParameterListener, EventsBetweenDeliveriesAreMergedInGestureOrder)
 
 TEST(ParameterListener, ThePumpDeliversOnItsTimerAndListenersRemovedByAHandlerAreSkipped)
 {
-    Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr);
+    Audio::VSTHost::CPluginTexts texts;
+    Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr, texts);
     ZMTest::ManualTimerProvider timers;
     CParameterEventPump pump;
     pump.Start(&timers);
