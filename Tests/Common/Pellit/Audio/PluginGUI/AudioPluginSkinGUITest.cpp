@@ -19,6 +19,7 @@
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/CustomAction.h"
 #include "Common/Pellit/GUI/GUIFixture.h"
+#include "Common/Pellit/Serialization/IncrementalHistoryManager.h"
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "EditorDoubles.h"
 #include "Platform/Paint/PaintTesting.h"
@@ -670,11 +671,16 @@ TEST_F(AudioPluginSkinGUITest, AKnobDraggedInsideACollectionItemChangesThePreset
                                   R"( pixel_range="100"/></COLLECTION></SKIN>)",
                                   "items.xml")
                             .c_str());
+    // A real history over the skin's state: the drag must become its one undo step.
+    Serialization::CIncrementalHistoryManager steps(&editor->GetSkinWidget());
+    connections.undoHistory = &steps;
+    editor->SetConnections(&connections);
     ASSERT_TRUE(editor->Open(top));
     ShowWindow(editor->GetWindowHandle(), SW_SHOW);
     User::Testing::PumpUntilIdle();
     editor->SetChanged(false);
-    history.stores = 0;
+    steps.ClearHistory();
+    steps.UpdateCurrentState();
     auto* gain =
         Runtime::GetDynamicInterface<DataModel::Objects::ICaptureParam>(Model().GetObjects().Find("bands[0].gain"));
     ASSERT_NE(gain, nullptr);
@@ -688,8 +694,15 @@ TEST_F(AudioPluginSkinGUITest, AKnobDraggedInsideACollectionItemChangesThePreset
     SendMessageA(content, WM_LBUTTONUP, 0, MAKELPARAM(10, -30));
     User::Testing::PumpUntilIdle();
     ASSERT_GT(gain->GetValue(), 0.5) << "no knob at the point";
-    EXPECT_EQ(history.stores, 1);
     EXPECT_TRUE(editor->IsChanged());
+    ASSERT_TRUE(steps.CanUndo());
+    steps.Undo();
+    User::Testing::PumpUntilIdle();
+    EXPECT_DOUBLE_EQ(gain->GetValue(), 0.5);
+    EXPECT_FALSE(steps.CanUndo());
+    editor->Close();
+    connections.undoHistory = &history;
+    editor->SetConnections(&connections);
 }
 
 TEST_F(AudioPluginSkinGUITest, ActionTypesRegisteredBeforeOpeningReachTheSkin)
