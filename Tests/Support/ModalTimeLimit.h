@@ -23,16 +23,38 @@
 
 namespace ZMTest {
 
+// Sanitizers slow a run down several times; the limits grow with them.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZM_MODAL_LIMIT_SLOWDOWN 10
+#elif __has_feature(address_sanitizer)
+#define ZM_MODAL_LIMIT_SLOWDOWN 3
+#endif
+#endif
+#ifndef ZM_MODAL_LIMIT_SLOWDOWN
+#if defined(__SANITIZE_THREAD__)
+#define ZM_MODAL_LIMIT_SLOWDOWN 10
+#elif defined(__SANITIZE_ADDRESS__)
+#define ZM_MODAL_LIMIT_SLOWDOWN 3
+#else
+#define ZM_MODAL_LIMIT_SLOWDOWN 1
+#endif
+#endif
+inline constexpr int kModalLimitSlowdown = ZM_MODAL_LIMIT_SLOWDOWN;
+#undef ZM_MODAL_LIMIT_SLOWDOWN
+
 class CModalTimeLimit
 {
 public:
-    // Guards the calling thread from now until the guard goes.
+    // Guards the calling thread from now until the guard goes; the limits are those of a build without
+    // sanitizers.
     explicit CModalTimeLimit(std::string what = "modal UI", std::chrono::seconds limit = std::chrono::seconds(120),
                              std::chrono::seconds grace = std::chrono::seconds(10))
         : m_what(std::move(what)),
           m_guarded(static_cast<DWORD>(::syscall(SYS_gettid)))
     {
-        m_watch = std::thread([this, limit, grace] { Watch(limit, grace); });
+        m_watch =
+            std::thread([this, limit, grace] { Watch(limit * kModalLimitSlowdown, grace * kModalLimitSlowdown); });
     }
     ~CModalTimeLimit()
     {

@@ -109,7 +109,7 @@ TEST_F(MessageBoxes, ABoxNobodyAnswersFailsTheTestWhenItsTimeLimitRunsOut)
             ZMTest::CModalTimeLimit limit("the unanswered box", std::chrono::seconds(1));
             answer = MessageBoxA(owner, "Nobody answers.", "ZeltoMix", MB_OKCANCEL);
         },
-        "still waiting on the unanswered box after 1 s");
+        "still waiting on the unanswered box after " + std::to_string(ZMTest::kModalLimitSlowdown) + " s");
     EXPECT_EQ(answer, IDCANCEL) << "the guard closes the box";
     EXPECT_TRUE(IsWindowEnabled(m_owner));
     MSG m;

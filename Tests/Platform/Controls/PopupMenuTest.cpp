@@ -157,6 +157,39 @@ TEST_F(PopupMenus, AClickOutsideOrAClosedOwnerEndsThePopupWithNothingPicked)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(PopupMenus, ThePopupIsPlacedByItsFlagsOnTheScreenAndOffTheExcludedRectangle)
+{
+    User::Testing::SetScreenSize(800, 600);
+    RECT shown{};
+    const auto place = [&](UINT flags, int x, int y, const RECT* exclude) {
+        Then([&](HWND root) {
+            GetWindowRect(root, &shown);
+            User::Testing::PressKey(VK_ESCAPE);
+        });
+        ZMTest::CModalTimeLimit limit("the popup menu");
+        TPMPARAMS params{sizeof params, exclude ? *exclude : RECT{}};
+        EXPECT_EQ(TrackPopupMenuEx(m_menu, flags | TPM_RETURNCMD, x, y, m_owner, exclude ? &params : nullptr), 0);
+        return shown;
+    };
+    const RECT plain = place(0, 100, 80, nullptr);
+    const int width = plain.right - plain.left, height = plain.bottom - plain.top;
+    EXPECT_EQ(plain.left, 100);
+    EXPECT_EQ(plain.top, 80);
+    const RECT aligned = place(TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 400, 300, nullptr);
+    EXPECT_EQ(aligned.right, 400);
+    EXPECT_EQ(aligned.bottom, 300);
+    const RECT corner = place(0, 790, 590, nullptr);
+    EXPECT_EQ(corner.right, 790) << "flipped to the left of the point at the screen's edge";
+    EXPECT_EQ(corner.bottom, 590) << "and above it";
+    const RECT button{90, 70, 300, 100};
+    const RECT beside = place(0, 100, 80, &button);
+    EXPECT_EQ(beside.left, 300) << "kept off the excluded rectangle";
+    const RECT below = place(TPM_VERTICAL, 100, 80, &button);
+    EXPECT_EQ(below.top, 100);
+    EXPECT_EQ(below.right - below.left, width);
+    EXPECT_EQ(below.bottom - below.top, height);
+}
+
 TEST_F(PopupMenus, AScriptStillAnswersAndHeadlessWithoutOneThePopupIsDismissed)
 {
     User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall&) {
