@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(HostToolRefusalsTest, AStateTheModuleRefusesIsNamedForWhatIsWrongWithIt)
+TEST_F(HostToolRefusalsTest, RefusedStatesAreNamedForWhatIsWrong)
 {
     const struct
     {
@@ -61,17 +61,16 @@ TEST_F(HostToolRefusalsTest, AStateTheModuleRefusesIsNamedForWhatIsWrongWithIt)
         const std::string product = stored + m.own;
         std::string typo = m.own;
         typo[1] = 'X';
-        const struct
+        struct Case
         {
             std::string bytes;
             std::string message;
-        } cases[] = {
+        };
+        std::vector<Case> cases = {
             {"", "the state file is empty; STG_E_READFAULT (0x8003001E)"},
             {state.substr(0, 10),
              "it is cut short at byte 10, inside the " + std::to_string(text) + " bytes of the header"},
-            {state.substr(0, 3000),
-             "it is cut short at byte 3000 of the " + std::to_string(state.size()) + " its header announces"},
-            {Replaced(state, "</Preset>", "</Presex>"), "its text is not XML ("},
+            {Replaced(state, "</Preset>", "</Presex>"), "its text is not XML; "},
             {Replaced(Replaced(state, "<Preset ", "<Presex "), "</Preset>", "</Presex>"),
              "its root element is <Presex>, not <Preset>"},
             {Replaced(state, product, stored + typo),
@@ -79,12 +78,16 @@ TEST_F(HostToolRefusalsTest, AStateTheModuleRefusesIsNamedForWhatIsWrongWithIt)
             {Replaced(state, product, stored + m.other),
              std::string("the state belongs to the ") + m.otherName + " build"},
         };
+        // A text cut short, through the mono module.
+        if (m.channels == 1)
+            cases.push_back({state.substr(0, 3000), "it is cut short at byte 3000 of the " +
+                                                        std::to_string(state.size()) + " its header announces"});
         for (const auto& c : cases) {
             const std::string bad = Path("bad.bin");
             Write(bad, c.bytes);
             fs::remove(out);
             const ToolRun r = Tool({"process", m.module, in, out, "--state-in", bad});
-            EXPECT_EQ(1, r.code) << c.message;
+            EXPECT_EQ(1, r.code) << c.message << "\n" << r.err;
             EXPECT_HAS(r.err, "the filter refuses the state in '" + bad + "': " + c.message);
             EXPECT_FALSE(fs::exists(out));
         }

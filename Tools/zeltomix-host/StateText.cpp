@@ -1,6 +1,6 @@
 #include "StateText.h"
 
-#include <tinyxml2.h>
+#include "Common/Pellit/Serialization/XmlDataObject.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,26 +25,21 @@ struct CStateText
     std::string root, product;
 };
 
-// The root element and its product name; false with the parser's words when the text is not XML.
-bool ReadText(const std::vector<BYTE>& bytes, size_t at, size_t length, CStateText& out, std::string& error)
+// The root element and its product name; false when the text is not XML.
+bool ReadText(const std::vector<BYTE>& bytes, size_t at, size_t length, CStateText& out)
 {
     std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                      bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + length)));
     if (const size_t nul = text.find('\0'); nul != kNone)
         text.resize(nul);
-    tinyxml2::XMLDocument document;
-    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
-        error = document.ErrorStr() ? document.ErrorStr() : "unreadable";
+    Pellit::Serialization::CXmlDataObject document("Preset");
+    if (!document.Parse(text.c_str(), text.size()) || document.GetRootName() == nullptr)
         return false;
-    }
-    const tinyxml2::XMLElement* root = document.RootElement();
-    if (root == nullptr) {
-        error = "no root element";
-        return false;
-    }
-    out.root = root->Name();
-    const char* product = root->Attribute("product");
-    out.product = product ? product : "";
+    out.root = document.GetRootName();
+    char* product = nullptr;
+    if (document.ReadString("product", &product) && product != nullptr)
+        out.product = product;
+    Pellit::Serialization::ReleaseString(product);
     return true;
 }
 
@@ -71,10 +66,9 @@ std::string DescribeStateFault(const std::vector<BYTE>& state, const std::vector
         return "it is cut short at byte " + std::to_string(state.size()) + " of the " + std::to_string(at + length) +
                " its header announces";
     CStateText theirs, mine;
-    std::string error;
-    if (!ReadText(state, at, length, theirs, error))
-        return "its text is not XML (" + error + ")";
-    if (ownAt == kNone || ownAt < 4 || !ReadText(own, ownAt, own.size() - ownAt, mine, error))
+    if (!ReadText(state, at, length, theirs))
+        return "its text is not XML";
+    if (ownAt == kNone || ownAt < 4 || !ReadText(own, ownAt, own.size() - ownAt, mine))
         return {};
     if (theirs.root != mine.root)
         return "its root element is <" + theirs.root + ">, not <" + mine.root + ">";

@@ -1,5 +1,6 @@
 // Saving and loading the state record of a plug-in with n parameters, through the XML text a saved
-// state holds: the cost grows with n, not with its square ("BigO" of the run).
+// state holds; "BigO" tells how the cost grows with n. The keyed stream finds each value through its own
+// index; tinyxml2 still walks an element's attributes for each one it parses or adds.
 #include <benchmark/benchmark.h>
 
 #include "Common/Pellit/Audio/VSTHost/VSTPluginAdapter.h"
@@ -21,6 +22,7 @@ void BM_SlotStateSaveAndLoad(benchmark::State& state)
         return;
     }
     module.record->numParams = static_cast<int32_t>(state.range(0));
+    module.record->parameterState = true;
     std::unique_ptr<VSTHost::CVSTPluginAdapter> adapter(
         VSTHost::CreateVSTPluginAdapter(ZMTest::TestPluginPath(ZMTest::CHostileModule::Name).c_str(), 0));
     if (!adapter) {

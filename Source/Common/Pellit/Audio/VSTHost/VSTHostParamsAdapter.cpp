@@ -63,11 +63,11 @@ DataModel::Objects::IParamValueToText* CVSTHostParamAdapter::CVSTParamInfoAdapte
 }
 
 CVSTHostParamAdapter::CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host,
-                                           CPluginTexts& texts)
+                                           CPluginTexts* shared)
     : index(index),
       effect(effect),
       host(host),
-      texts(texts),
+      texts(shared ? *shared : ownTexts),
       info(*this)
 {
     if (effect) {
@@ -140,7 +140,7 @@ CVSTHostParamsAdapter::CVSTHostParamsAdapter(AEffect* effect, audioMasterCallbac
     const int32_t n = effect && effect->numParams > 0 && effect->numParams <= MaxParams ? effect->numParams : 0;
     items.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
-        items.push_back(std::make_unique<CVSTHostParamAdapter>(i, effect, host, texts));
+        items.push_back(std::make_unique<CVSTHostParamAdapter>(i, effect, host, &texts));
 }
 
 const Plugin::IProcessorParam* CVSTHostParamsAdapter::GetItem(int32_t i) const

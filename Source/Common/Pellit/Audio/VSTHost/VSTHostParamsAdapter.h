@@ -61,8 +61,9 @@ public:
         DataModel::Objects::CLinearPositionMapper mapper{DataModel::Objects::ParamTypeReal, 0.0, 1.0};
     };
 
-    // Loading thread: reads the name and label through texts, which outlives the adapter.
-    CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host, CPluginTexts& texts);
+    // Loading thread: reads the name and label through texts, which outlives the adapter (null: the
+    // adapter's own).
+    CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host, CPluginTexts* texts = nullptr);
     CVSTHostParamAdapter(const CVSTHostParamAdapter&) = delete;
     CVSTHostParamAdapter& operator=(const CVSTHostParamAdapter&) = delete;
 
@@ -96,6 +97,7 @@ private:
     System::CRealtimeEventProvider released;
     std::atomic<bool> editing{false};
     audioMasterCallback host;
+    CPluginTexts ownTexts;
     CPluginTexts& texts;
     CVSTParamInfoAdapter info;
 };

@@ -636,6 +636,8 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 fram
         e.numParams = hostile.numParams;
         e.numPrograms = hostile.numPrograms;
         e.initialDelay = hostile.initialDelay;
+        if (hostile.parameterState)
+            e.flags &= ~effFlagsProgramChunks;
     }
     e.object = p;
     e.uniqueID = PLUGIN_ID;

@@ -71,6 +71,8 @@ struct ZMTestVSTHostile
     int32_t displayLength = 0;
     // Pin properties: pinLabelLength bytes of 'P' from the record's label on (none when 0).
     int32_t pinLabelLength = 0;
+    // The state in parameter values in place of a chunk.
+    bool parameterState = false;
     // effGetChunk answers chunkSize, with its 12 bytes or a null pointer.
     intptr_t chunkSize = 12;
     bool nullChunk = false;
