@@ -9,6 +9,7 @@
 
 #include "ModuleEditor.h"
 #include "Platform/User/Display.h"
+#include "Platform/Paint/WinPaint.h"
 #include "Platform/User/DisplayHooks.h"
 #include "Support/XvfbServer.h"
 
@@ -24,7 +25,8 @@ HWND Editor()
         ::setenv("DISPLAY", server.Name().c_str(), 1);
         if (!User::Display::Present())
             std::abort();
-        static ZeltomixHost::CModuleEditor editor;
+        // Kept to the end of the process: the window system's state goes before static objects would.
+        auto& editor = *new ZeltomixHost::CModuleEditor;
         ZeltomixHost::CModuleEditorOptions o;
         o.module = ZM_DX_STEREO_MODULE;
         o.framed = true;

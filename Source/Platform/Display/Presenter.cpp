@@ -352,6 +352,13 @@ void OnWindowChanged(HWND hwnd, WindowChange change)
         p.damage.emplace_back(hwnd, RECT{0, 0, 0, 0});
     }
     if (change == WindowChange::Reparented) {
+        bool wasTop;
+        {
+            std::lock_guard lock(p.mutex);
+            wasTop = p.tops.count(hwnd) != 0;
+        }
+        if (wasTop)
+            DropTop(hwnd); // now drawn into its new top-level's picture
         std::lock_guard lock(p.mutex);
         auto n = p.natives.find(hwnd);
         if (n != p.natives.end() && n->second.root != root) {
