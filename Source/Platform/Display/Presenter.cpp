@@ -322,16 +322,13 @@ void OnWindowChanged(HWND hwnd, WindowChange change)
             return;
         }
         SyncTop(hwnd, false);
+        // Asked before the lock: the window answers WM_GETTEXT itself.
+        const std::string title = change == WindowChange::Text ? TitleOf(hwnd) : std::string();
         std::lock_guard lock(p.mutex);
         auto it = p.tops.find(hwnd);
         if (it == p.tops.end())
             return;
         if (change == WindowChange::Text) {
-            const std::string title = Utf8OfAnsi([&] {
-                char buffer[1024] = {};
-                GetWindowTextA(hwnd, buffer, sizeof buffer);
-                return std::string(buffer);
-            }());
             if (title != it->second.title) {
                 it->second.title = title;
                 ZmX::SetTitle(it->second.xid, title);
