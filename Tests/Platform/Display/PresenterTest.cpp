@@ -165,10 +165,12 @@ TEST_F(PresenterTest, VisibleTopLevelWindowsAreXWindowsShowingWhatTheyPaint)
                   .find("\"Renamed \xC3\xA9\""),
               std::string::npos);
 
-    // Hidden, then destroyed: unmapped, then gone.
+    // Hidden, made a child, destroyed: unmapped, drawn into its new parent, gone.
     ShowWindow(popup, SW_HIDE);
     PumpFor(50);
     EXPECT_NE(Info(popup).find("Map State: IsUnMapped"), std::string::npos);
+    SetParent(popup, frame);
+    EXPECT_EQ(User::Display::PresentedWindow(popup), 0u);
     const std::uint32_t xid = User::Display::PresentedWindow(frame);
     DestroyWindow(frame);
     EXPECT_EQ(User::Display::PresentedWindow(frame), 0u);
