@@ -784,6 +784,7 @@ void ReadInput()
     {
         std::lock_guard lock(p.mutex);
         p.presenting = false;
+        User::Internal::SetPresenting(false);
         for (auto& [hwnd, t] : p.tops) {
             threads.push_back(t.thread);
             if (t.image)
@@ -815,7 +816,7 @@ bool Present()
     static std::mutex once;
     std::lock_guard guard(once);
     if (p.started)
-        return IsPresenting();
+        return User::Display::IsPresenting();
     std::string error;
     if (!ZmX::Connect(error)) {
         std::fprintf(stderr, "display: %s; staying headless\n", error.c_str());
@@ -825,6 +826,7 @@ bool Present()
     const ZmX::ScreenInfo screen = ZmX::Screen();
     User::Internal::SetScreen(screen.width, screen.height, screen.dpi);
     p.presenting = true;
+    User::Internal::SetPresenting(true);
     User::Internal::DisplayHooks hooks;
     hooks.windowChanged = OnWindowChanged;
     hooks.damaged = OnDamaged;
@@ -843,8 +845,6 @@ bool Present()
         OnCursorChanged(c);
     return true;
 }
-
-bool IsPresenting() { return P().presenting && ZmX::Alive(); }
 
 std::uint32_t AcquireNativeWindow(HWND child)
 {
