@@ -1,5 +1,9 @@
 #include "Platform/User/UserState.h"
 
+#include "Platform/User/Display.h"
+
+#include "Platform/GDI/GdiInternal.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -263,12 +267,16 @@ void PurgeWindowLocked(Window& w)
 void NotifyChange(HWND hwnd, Internal::WindowChange change)
 {
     decltype(Internal::PaintHooks::windowChanged) hook;
+    decltype(Internal::DisplayHooks::windowChanged) display;
     {
         std::lock_guard lock(SharedState().mutex);
         hook = SharedState().hooks.windowChanged;
+        display = SharedState().display.windowChanged;
     }
     if (hook)
         hook(hwnd, change);
+    if (display)
+        display(hwnd, change);
 }
 
 void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT& insets)
@@ -455,6 +463,44 @@ void SetPaintHooks(const PaintHooks& hooks)
     SharedState().hooks = hooks;
 }
 
+void SetDisplayHooks(const DisplayHooks& hooks)
+{
+    std::lock_guard lock(SharedState().mutex);
+    SharedState().display = hooks;
+}
+
+void NotifyDamage(HWND hwnd, const RECT* clientArea)
+{
+    decltype(DisplayHooks::damaged) hook;
+    {
+        std::lock_guard lock(SharedState().mutex);
+        hook = SharedState().display.damaged;
+    }
+    if (hook)
+        hook(hwnd, clientArea);
+}
+
+namespace {
+std::atomic<bool> g_presenting{false};
+}
+
+void SetPresenting(bool on) { g_presenting = on; }
+
+void SetScreen(int width, int height, int dpi)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    {
+        std::lock_guard lock(SharedState().mutex);
+        SharedState().screenWidth = SharedState().displayWidth = width;
+        SharedState().screenHeight = SharedState().displayHeight = height;
+        if (Window* d = Find(SharedState().desktop))
+            d->window = d->client = RECT{0, 0, width, height};
+    }
+    GdiSetScreenSize(width, height);
+    GdiSetScreenDpi(dpi);
+}
+
 bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes)
 {
     if (!className || IS_INTRESOURCE(className) || !proc || windowExtraBytes < 0)
@@ -471,3 +517,6 @@ bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes)
 }
 
 } // namespace User::Internal
+
+// Answered by the window system itself, so that its own parts ask it without linking the display.
+bool User::Display::IsPresenting() { return User::Internal::g_presenting; }
