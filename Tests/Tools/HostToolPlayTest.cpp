@@ -101,7 +101,10 @@ protected:
         m_played = m_dir / "played.raw";
         const fs::path config = m_dir / "asound.conf";
         std::ofstream(config) << "pcm.zmfile {\n  type file\n  slave { pcm { type null } }\n  file \""
-                              << m_played.string() << "\"\n  format \"raw\"\n}\n";
+                              << m_played.string()
+                              << "\"\n  format \"raw\"\n}\n"
+                              // A device that takes 48 kHz only (its own conversion off, as the tool asks).
+                              << "pcm.zm48k { type plug slave { pcm { type null } rate 48000 } }\n";
         SetEnvironment("ALSA_CONFIG_PATH", config.string());
         m_server = "zm-test-" + std::to_string(::getpid());
         SetEnvironment("JACK_DEFAULT_SERVER", m_server);
@@ -214,7 +217,7 @@ TEST_F(HostToolPlayTest, TheDeviceReceivesExactlyTheSamplesProcessWrites)
     }
 }
 
-TEST_F(HostToolPlayTest, ADeviceThatIsMissingOrQuitsEndsTheRunWithTheStateSaved)
+TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWithTheStateSaved)
 {
     const std::string in = Path("in.wav"), state = Path("out.state");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(10 * kRate, 1, 0.3f), kRate);
@@ -232,6 +235,16 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingOrQuitsEndsTheRunWithTheStateSaved)
     ToolRun r = Run(args, 20.0, seconds);
     EXPECT_EQ(1, r.code);
     EXPECT_HAS(r.err, "zeltomix-host: cannot open the sound device 'zm-no-such-device': there is no such device");
+    EXPECT_TRUE(saved());
+
+    // A rate the device does not take: the rates it takes are named, nothing is resampled.
+    fs::remove(state);
+    const std::string slow = Path("slow.wav");
+    WriteWav(slow, 1, SF_FORMAT_FLOAT, Sine(4410, 1, 0.3f), 44100);
+    r = Run({"play", kMono, slow, "--device", "zm48k", "--set", "Bands:=3", "--state-out", state}, 20.0, seconds);
+    EXPECT_EQ(1, r.code);
+    EXPECT_HAS(r.err, "zeltomix-host: the sound device 'zm48k' does not take 44100 Hz (it takes 48000 Hz); the tool "
+                      "does not resample");
     EXPECT_TRUE(saved());
 
     // No JACK server under that name.
