@@ -237,6 +237,13 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWith
     EXPECT_HAS(r.err, "zeltomix-host: cannot open the sound device 'zm-no-such-device': there is no such device");
     EXPECT_TRUE(saved());
 
+    // A request the filter refuses saves no half-made state.
+    fs::remove(state);
+    r = Run({"play", kMono, in, "--device", "zmfile", "--set", "Nope=1", "--state-out", state}, 20.0, seconds);
+    EXPECT_EQ(1, r.code);
+    EXPECT_HAS(r.err, "zeltomix-host: no parameter 'Nope'");
+    EXPECT_FALSE(fs::exists(state));
+
     // A rate the device does not take: the rates it takes are named, nothing is resampled.
     fs::remove(state);
     const std::string slow = Path("slow.wav");

@@ -155,11 +155,12 @@ private:
         return false;
     }
 
-    // The error, after the state is saved as it stands (when the filter got that far).
+    // The error, after the state is saved (once the requests applied: a device or stream fault loses
+    // nothing the user set; a refused request saves no half-made state).
     int FailSavingState()
     {
         const std::string error = m_error;
-        if (m_loaded && !m_o.stateOut.empty() && !SaveState())
+        if (m_applied && !m_o.stateOut.empty() && !SaveState())
             Fail(m_error);
         return Fail(error);
     }
@@ -181,7 +182,6 @@ private:
         if (!LoadAndConnect(m_l, ConnectRequestFor(m_o, m_in.info, m_o.period), m_error) ||
             !ReadOutputFormat(m_l.host, m_output, m_error))
             return false;
-        m_loaded = true;
 
         m_device = m_o.jack ? MakeJackOut(m_o.jackConnect) : MakeAlsaOut();
         CDeviceRequest request;
@@ -208,6 +208,7 @@ private:
         // The state saved after a device error holds what was asked for all the same.
         if (!ApplyRequests(m_l, m_requests, rate, block, m_error))
             return false;
+        m_applied = true;
         if (!opened)
             return Failed(deviceError);
         if (!ReadOutputFormat(m_l.host, m_output, m_error))
@@ -295,7 +296,7 @@ private:
     CRequests m_requests;
     CTempFile m_stateFile;
     CLoaded m_l;
-    bool m_loaded = false;
+    bool m_applied = false;
     COutputFormat m_output;
     int64_t m_latency = 0, m_xruns = 0;
     double m_seconds = 0.0;
