@@ -37,32 +37,19 @@ const std::string kStereo = ZM_STEREO_MODULE;
 constexpr int kRate = 48000;
 constexpr int kJackPeriod = 1024;
 
-// A jackd on the dummy driver under a server name of its own, stopped by its pid.
+// A jackd on the dummy driver, stopped by its pid. Every run uses one server name: jackd keeps the names
+// of servers that died in a small table and reclaims only an entry of the same name, and runs that start
+// together (ctest -j) take turns, each starting its own once the other's has stopped.
 class CJackServer
 {
 public:
-    explicit CJackServer(const std::string& name) : m_name(name)
+    explicit CJackServer(const std::string& name)
     {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int devnull = ::open("/dev/null", O_RDWR);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-            const std::string rate = std::to_string(kRate), period = std::to_string(kJackPeriod);
-            ::execlp("jackd", "jackd", "--no-realtime", "-n", name.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
-                     period.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready once a client can open on it.
-        for (int i = 0; i < 100 && m_pid > 0 && !m_ready; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            jack_status_t status{};
-            if (jack_client_t* c =
-                    jack_client_open("zm-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                     &status, name.c_str())) {
-                jack_client_close(c);
-                m_ready = true;
-            }
+        const auto limit = Clock::now() + std::chrono::seconds(120);
+        while (!m_ready && Clock::now() < limit) {
+            Start(name);
+            if (!m_ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     }
     ~CJackServer() { Stop(); }
@@ -82,7 +69,38 @@ public:
     }
 
 private:
-    std::string m_name;
+    // One attempt: ready once a client opens on the server this process started (a server of another run
+    // under the name makes ours exit, and then ours is not ready).
+    void Start(const std::string& name)
+    {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            const std::string rate = std::to_string(kRate), period = std::to_string(kJackPeriod);
+            ::execlp("jackd", "jackd", "--no-realtime", "-n", name.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
+                     period.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 400 && m_pid > 0 && !m_ready; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (::waitpid(m_pid, nullptr, WNOHANG) != 0) {
+                m_pid = -1;
+                return;
+            }
+            jack_status_t status{};
+            if (jack_client_t* c =
+                    jack_client_open("zm-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                     &status, name.c_str())) {
+                jack_client_close(c);
+                m_ready = ::waitpid(m_pid, nullptr, WNOHANG) == 0;
+            }
+        }
+        if (!m_ready)
+            Stop();
+    }
+
     pid_t m_pid = -1;
     bool m_ready = false;
 };
@@ -104,9 +122,11 @@ protected:
                               << m_played.string()
                               << "\"\n  format \"raw\"\n}\n"
                               // A device that takes 48 kHz only (its own conversion off, as the tool asks).
-                              << "pcm.zm48k { type plug slave { pcm { type null } rate 48000 } }\n";
+                              << "pcm.zm48k { type plug slave { pcm { type null } rate 48000 } }\n"
+                              // A device whose writes fail once it plays.
+                              << "pcm.zmbroken { type file slave { pcm { type null } } file \"/dev/full\" }\n";
         SetEnvironment("ALSA_CONFIG_PATH", config.string());
-        m_server = "zm-test-" + std::to_string(::getpid());
+        m_server = "zm-host-tool-test";
         SetEnvironment("JACK_DEFAULT_SERVER", m_server);
         SetEnvironment("JACK_NO_AUDIO_RESERVATION", "1");
     }
@@ -237,6 +257,13 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWith
     EXPECT_HAS(r.err, "zeltomix-host: cannot open the sound device 'zm-no-such-device': there is no such device");
     EXPECT_TRUE(saved());
 
+    // A device that fails while playing.
+    fs::remove(state);
+    r = Run({"play", kMono, in, "--device", "zmbroken", "--set", "Bands:=3", "--state-out", state}, 20.0, seconds);
+    EXPECT_EQ(1, r.code);
+    EXPECT_HAS(r.err, "zeltomix-host: the sound device 'zmbroken' failed while playing: ");
+    EXPECT_TRUE(saved());
+
     // A request the filter refuses saves no half-made state.
     fs::remove(state);
     r = Run({"play", kMono, in, "--device", "zmfile", "--set", "Nope=1", "--state-out", state}, 20.0, seconds);
@@ -258,10 +285,12 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWith
     fs::remove(state);
     args = {"play", kMono, in, "--jack"};
     args.insert(args.end(), common.begin(), common.end());
+    SetEnvironment("JACK_DEFAULT_SERVER", "zm-host-tool-absent");
     r = Run(args, 20.0, seconds);
     EXPECT_EQ(1, r.code);
-    EXPECT_HAS(r.err, "zeltomix-host: cannot reach the JACK server '" + m_server + "'");
+    EXPECT_HAS(r.err, "zeltomix-host: cannot reach the JACK server 'zm-host-tool-absent': it is not running");
     EXPECT_TRUE(saved());
+    SetEnvironment("JACK_DEFAULT_SERVER", m_server);
 
     // The server quits a second into a ten-second file.
     fs::remove(state);
