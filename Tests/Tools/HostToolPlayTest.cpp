@@ -185,6 +185,27 @@ protected:
     std::string m_server;
 };
 
+TEST_F(HostToolPlayTest, UsageErrorsSayWhatIsWrongAndExitWith2)
+{
+    const std::string in = Path("in.wav");
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"play", kGain}, "play takes MODULE IN (missing)"},
+        {{"play", kGain, in, "extra"}, "play takes MODULE IN (too many)"},
+        {{"play", kGain, in, "--bogus"}, "unknown option '--bogus' for play"},
+        {{"play", kGain, in, "--period", "8"}, "--period takes a frame count from 16 to 8192, not '8'"},
+        {{"play", kGain, in, "--device"}, "option '--device' needs a value"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(2, r.code) << c.message;
+        EXPECT_HAS(r.err, "zeltomix-host: " + c.message + "\nTry 'zeltomix-host play --help'.\n");
+    }
+}
+
 TEST_F(HostToolPlayTest, TheDeviceReceivesExactlyTheSamplesProcessWrites)
 {
     const std::string state = Path("in.state");
