@@ -26,6 +26,7 @@
 #include "SoundOut.h"
 #include "StreamPhases.h"
 #include "Support/AllocationCounter.h"
+#include "Support/JackServer.h"
 #include "TempFiles.h"
 
 namespace {
@@ -36,74 +37,6 @@ using Clock = std::chrono::steady_clock;
 const std::string kStereo = ZM_STEREO_MODULE;
 constexpr int kRate = 48000;
 constexpr int kJackPeriod = 1024;
-
-// A jackd on the dummy driver, stopped by its pid. Every run uses one server name: jackd keeps the names
-// of servers that died in a small table and reclaims only an entry of the same name, and runs that start
-// together (ctest -j) take turns, each starting its own once the other's has stopped.
-class CJackServer
-{
-public:
-    explicit CJackServer(const std::string& name)
-    {
-        const auto limit = Clock::now() + std::chrono::seconds(120);
-        while (!m_ready && Clock::now() < limit) {
-            Start(name);
-            if (!m_ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-    }
-    ~CJackServer() { Stop(); }
-    bool Ready() const { return m_ready; }
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 100 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
-private:
-    // One attempt: ready once a client opens on the server this process started (a server of another run
-    // under the name makes ours exit, and then ours is not ready).
-    void Start(const std::string& name)
-    {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int devnull = ::open("/dev/null", O_RDWR);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-            const std::string rate = std::to_string(kRate), period = std::to_string(kJackPeriod);
-            ::execlp("jackd", "jackd", "--no-realtime", "-n", name.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
-                     period.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int i = 0; i < 400 && m_pid > 0 && !m_ready; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (::waitpid(m_pid, nullptr, WNOHANG) != 0) {
-                m_pid = -1;
-                return;
-            }
-            jack_status_t status{};
-            if (jack_client_t* c =
-                    jack_client_open("zm-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                     &status, name.c_str())) {
-                jack_client_close(c);
-                m_ready = ::waitpid(m_pid, nullptr, WNOHANG) == 0;
-            }
-        }
-        if (!m_ready)
-            Stop();
-    }
-
-    pid_t m_pid = -1;
-    bool m_ready = false;
-};
 
 class HostToolPlayTest : public HostToolTest
 {
@@ -315,7 +248,7 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWith
 
     // The server quits a second into a ten-second file.
     fs::remove(state);
-    CJackServer jack(m_server);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
     r = Run(args, 20.0, seconds, [&] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -329,7 +262,7 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWith
 
 TEST_F(HostToolPlayTest, JacksDummyDriverPlaysAThreeSecondFileInThreeSecondsBlockByBlock)
 {
-    CJackServer jack(m_server);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
     const size_t frames = 3 * kRate;
     const std::string in = Path("in.wav");
@@ -383,7 +316,7 @@ private:
 TEST_F(HostToolPlayTest, TheDeviceThreadAllocatesNothing)
 {
     using namespace ZeltomixHost;
-    CJackServer jack(m_server);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
     std::string in = Path("in.wav"), error;
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(kRate / 2, 1, 0.3f), kRate);
@@ -428,7 +361,7 @@ TEST_F(HostToolPlayTest, TheDeviceThreadAllocatesNothing)
 
 TEST_F(HostToolPlayTest, CtrlCEndsALoopWithTheStateSavedAndASecondEndsAtOnce)
 {
-    CJackServer jack(m_server);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
     const std::string in = Path("in.wav"), state = Path("loop.state");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(kRate / 4, 1, 0.3f), kRate);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -123,7 +124,56 @@ bool WriteState(DirectShowHost::CFilterHost& filter, CTempFile& file, const std:
     return file.Commit(error);
 }
 
+// How often a page that another command streams through asks whether the stream has ended.
+constexpr UINT kPumpWatchMs = 10;
+
 } // namespace
+
+bool CLivePage::Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter, std::string& error)
+{
+    if (!User::Display::Present()) {
+        error = "the editor needs a display (DISPLAY set, the X server answering)";
+        return false;
+    }
+    if (!m_page.Open(module, filter, 0, 0, 0, 0, error, true))
+        return false;
+    const HWND frame = m_page.Window();
+    RECT r{};
+    GetWindowRect(frame, &r);
+    const int x = std::max<int>(0, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+    const int y = std::max<int>(0, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
+    SetWindowPos(frame, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowTextA(frame, m_page.Title().empty() ? "ZeltoMix" : m_page.Title().c_str());
+    g_closeAsked = false;
+    g_frameProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
+    SetForegroundWindow(frame);
+    return true;
+}
+
+CLivePage::EEnd CLivePage::Pump(const std::function<bool()>& done)
+{
+    const HWND frame = m_page.Window();
+    const UINT_PTR watch = SetTimer(nullptr, 0, kPumpWatchMs, nullptr);
+    EEnd end = EEnd::Closed;
+    MSG msg;
+    while (!g_closeAsked && IsWindow(frame)) {
+        if (!User::Display::IsPresenting()) {
+            end = EEnd::DisplayLost;
+            break;
+        }
+        if (done()) {
+            end = EEnd::Done;
+            break;
+        }
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    KillTimer(nullptr, watch);
+    return end;
+}
 
 int RunLiveEditor(CLiveEditorOptions& o)
 {

@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "CommandLine.h"
+#include "EditorLive.h"
 #include "HResults.h"
 #include "Help.h"
+#include "Platform/User/Display.h"
 #include "PlayStream.h"
 #include "SoundOut.h"
 #include "StreamPhases.h"
@@ -136,9 +138,12 @@ public:
 
     int Run()
     {
-        if (m_o.editor)
-            return Fail("play --editor needs a display: the live editor is not part of this build");
+        if (m_o.editor && !User::Display::Present())
+            return Fail("play --editor needs a display (DISPLAY set, the X server answering); without --editor "
+                        "the run needs none");
         if (!OpenInput(m_o.in, m_streams, m_in, m_error) || !Prepare() || !LoadAndOpen())
+            return FailSavingState();
+        if (m_o.editor && !m_page.Open(m_l.module, m_l.host, m_error))
             return FailSavingState();
         if (!Play())
             return FailSavingState();
@@ -239,20 +244,33 @@ private:
             return false;
         }
         bool stopping = false;
-        while (!m_device->Ended()) {
+        const auto ended = [&] {
             if (!stopping && g_interrupts.load() > 0) {
                 Note("stopping");
                 m_stream->RequestStop();
                 stopping = true;
             }
-            std::this_thread::sleep_for(kPoll);
+            return m_device->Ended();
+        };
+        bool displayLost = false;
+        if (m_o.editor) {
+            // The editor's window serves the user until the stream ends; closing it ends the stream.
+            const CLivePage::EEnd end = m_page.Pump(ended);
+            displayLost = end == CLivePage::EEnd::DisplayLost;
+            if (end != CLivePage::EEnd::Done)
+                m_stream->RequestStop();
         }
+        while (!ended())
+            std::this_thread::sleep_for(kPoll);
+        m_page.Close();
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::string fault = m_device->Fault();
         m_xruns = m_device->Xruns();
         m_device->Stop();
         if (!fault.empty())
             return Failed(fault);
+        if (displayLost)
+            return Failed("the display went away; the editor was closed and the stream ended");
         if (m_stream->FilterFailure() != S_OK)
             return Failed("the filter failed while streaming: " + DescribeHResult(m_stream->FilterFailure()));
         if (m_stream->ReadFailed())
@@ -303,6 +321,8 @@ private:
     // The stream outlives the device that calls it.
     std::unique_ptr<CPlayStream> m_stream;
     std::unique_ptr<CSoundOut> m_device;
+    // The editor's page goes before the filter it shows.
+    CLivePage m_page;
 };
 
 } // namespace
