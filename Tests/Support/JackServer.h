@@ -21,6 +21,9 @@ class CJackServer
 public:
     CJackServer(const std::string& name, int rate, int period)
     {
+        // The probes' refusals while the server starts are expected, not news.
+        jack_set_error_function([](const char*) {});
+        jack_set_info_function([](const char*) {});
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!m_ready && std::chrono::steady_clock::now() < limit) {
             Start(name, rate, period);
