@@ -9,10 +9,13 @@
 
 #include "ModuleEditor.h"
 #include "Platform/User/Display.h"
+#include "Platform/Paint/WinPaint.h"
 #include "Platform/User/DisplayHooks.h"
 #include "Support/XvfbServer.h"
 
 namespace {
+
+ZeltomixHost::CModuleEditor* g_editor = nullptr;
 
 // Once per run: the server, the connection and the editor, shown and painted.
 HWND Editor()
@@ -24,7 +27,8 @@ HWND Editor()
         ::setenv("DISPLAY", server.Name().c_str(), 1);
         if (!User::Display::Present())
             std::abort();
-        static ZeltomixHost::CModuleEditor editor;
+        g_editor = new ZeltomixHost::CModuleEditor;
+        ZeltomixHost::CModuleEditor& editor = *g_editor;
         ZeltomixHost::CModuleEditorOptions o;
         o.module = ZM_DX_STEREO_MODULE;
         o.framed = true;
@@ -60,3 +64,13 @@ void BM_PutOneMeterStrip(benchmark::State& state)
 BENCHMARK(BM_PutOneMeterStrip)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The editor closes before the process ends, while the window system's state for this thread still exists.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_editor;
+    return 0;
+}

@@ -322,16 +322,13 @@ void OnWindowChanged(HWND hwnd, WindowChange change)
             return;
         }
         SyncTop(hwnd, false);
+        // Asked before the lock: the window answers WM_GETTEXT itself.
+        const std::string title = change == WindowChange::Text ? TitleOf(hwnd) : std::string();
         std::lock_guard lock(p.mutex);
         auto it = p.tops.find(hwnd);
         if (it == p.tops.end())
             return;
         if (change == WindowChange::Text) {
-            const std::string title = Utf8OfAnsi([&] {
-                char buffer[1024] = {};
-                GetWindowTextA(hwnd, buffer, sizeof buffer);
-                return std::string(buffer);
-            }());
             if (title != it->second.title) {
                 it->second.title = title;
                 ZmX::SetTitle(it->second.xid, title);
@@ -352,6 +349,13 @@ void OnWindowChanged(HWND hwnd, WindowChange change)
         p.damage.emplace_back(hwnd, RECT{0, 0, 0, 0});
     }
     if (change == WindowChange::Reparented) {
+        bool wasTop;
+        {
+            std::lock_guard lock(p.mutex);
+            wasTop = p.tops.count(hwnd) != 0;
+        }
+        if (wasTop)
+            DropTop(hwnd); // now drawn into its new top-level's picture
         std::lock_guard lock(p.mutex);
         auto n = p.natives.find(hwnd);
         if (n != p.natives.end() && n->second.root != root) {
@@ -780,6 +784,7 @@ void ReadInput()
     {
         std::lock_guard lock(p.mutex);
         p.presenting = false;
+        User::Internal::SetPresenting(false);
         for (auto& [hwnd, t] : p.tops) {
             threads.push_back(t.thread);
             if (t.image)
@@ -811,7 +816,7 @@ bool Present()
     static std::mutex once;
     std::lock_guard guard(once);
     if (p.started)
-        return IsPresenting();
+        return User::Display::IsPresenting();
     std::string error;
     if (!ZmX::Connect(error)) {
         std::fprintf(stderr, "display: %s; staying headless\n", error.c_str());
@@ -821,6 +826,7 @@ bool Present()
     const ZmX::ScreenInfo screen = ZmX::Screen();
     User::Internal::SetScreen(screen.width, screen.height, screen.dpi);
     p.presenting = true;
+    User::Internal::SetPresenting(true);
     User::Internal::DisplayHooks hooks;
     hooks.windowChanged = OnWindowChanged;
     hooks.damaged = OnDamaged;
@@ -839,8 +845,6 @@ bool Present()
         OnCursorChanged(c);
     return true;
 }
-
-bool IsPresenting() { return P().presenting && ZmX::Alive(); }
 
 std::uint32_t AcquireNativeWindow(HWND child)
 {

@@ -30,6 +30,9 @@ void SetDisplayHooks(const DisplayHooks& hooks);
 // Any thread. Calls the damaged hook, if set.
 void NotifyDamage(HWND hwnd, const RECT* clientArea);
 
+// Any thread. Whether windows are presented, as User::Display::IsPresenting answers it.
+void SetPresenting(bool on);
+
 // Any thread. The screen as the display reports it: size and pixels per logical inch.
 void SetScreen(int width, int height, int dpi);
 

@@ -1,5 +1,7 @@
 #include "Platform/User/UserState.h"
 
+#include "Platform/User/Display.h"
+
 #include "Platform/GDI/GdiInternal.h"
 
 #include <sys/syscall.h>
@@ -478,6 +480,12 @@ void NotifyDamage(HWND hwnd, const RECT* clientArea)
         hook(hwnd, clientArea);
 }
 
+namespace {
+std::atomic<bool> g_presenting{false};
+}
+
+void SetPresenting(bool on) { g_presenting = on; }
+
 void SetScreen(int width, int height, int dpi)
 {
     if (width <= 0 || height <= 0)
@@ -509,3 +517,6 @@ bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes)
 }
 
 } // namespace User::Internal
+
+// Answered by the window system itself, so that its own parts ask it without linking the display.
+bool User::Display::IsPresenting() { return User::Internal::g_presenting; }

@@ -93,6 +93,7 @@ LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEWHEEL:
@@ -164,10 +165,12 @@ TEST_F(PresenterTest, VisibleTopLevelWindowsAreXWindowsShowingWhatTheyPaint)
                   .find("\"Renamed \xC3\xA9\""),
               std::string::npos);
 
-    // Hidden, then destroyed: unmapped, then gone.
+    // Hidden, made a child, destroyed: unmapped, drawn into its new parent, gone.
     ShowWindow(popup, SW_HIDE);
     PumpFor(50);
     EXPECT_NE(Info(popup).find("Map State: IsUnMapped"), std::string::npos);
+    SetParent(popup, frame);
+    EXPECT_EQ(User::Display::PresentedWindow(popup), 0u);
     const std::uint32_t xid = User::Display::PresentedWindow(frame);
     DestroyWindow(frame);
     EXPECT_EQ(User::Display::PresentedWindow(frame), 0u);
@@ -207,6 +210,28 @@ TEST_F(PresenterTest, XInputReachesTheWindowAsTheWindowSystemsInput)
     for (const MSG& m : g_seen.messages)
         enter = enter || (m.message == WM_KEYDOWN && m.wParam == VK_RETURN);
     EXPECT_TRUE(enter);
+}
+
+TEST_F(PresenterTest, AFloodOfPointerMotionArrivesAsWhereThePointerEnds)
+{
+    Frame(100, 100, 400, 300);
+    PumpFor(100);
+    // Ten thousand moves queue up while the window's thread is busy (in runs that fit a command line).
+    for (int run = 0; run < 10; ++run) {
+        std::string moves = "xdotool";
+        for (int i = 0; i < 1000; ++i)
+            moves += " mousemove " + std::to_string(150 + i % 200) + " " + std::to_string(150 + (i + run) % 100);
+        XClient(moves);
+    }
+    XClient("xdotool mousemove 333 222");
+    ASSERT_TRUE(PumpUntil([&] {
+        return !g_seen.messages.empty() && g_seen.messages.back().message == WM_MOUSEMOVE &&
+               g_seen.messages.back().lParam == MAKELPARAM(233, 122);
+    }));
+    size_t count = 0;
+    for (const MSG& m : g_seen.messages)
+        count += m.message == WM_MOUSEMOVE ? 1 : 0;
+    EXPECT_LT(count, 1000u);
 }
 
 TEST_F(PresenterTest, TheWindowManagersMovesAndSizesComeBackToTheWindow)
