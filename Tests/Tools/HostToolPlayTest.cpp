@@ -26,6 +26,7 @@
 #include "SoundOut.h"
 #include "StreamPhases.h"
 #include "Support/AllocationCounter.h"
+#include "Support/JackServer.h"
 #include "TempFiles.h"
 
 namespace {
@@ -36,56 +37,6 @@ using Clock = std::chrono::steady_clock;
 const std::string kStereo = ZM_STEREO_MODULE;
 constexpr int kRate = 48000;
 constexpr int kJackPeriod = 1024;
-
-// A jackd on the dummy driver under a server name of its own, stopped by its pid.
-class CJackServer
-{
-public:
-    explicit CJackServer(const std::string& name) : m_name(name)
-    {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int devnull = ::open("/dev/null", O_RDWR);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-            const std::string rate = std::to_string(kRate), period = std::to_string(kJackPeriod);
-            ::execlp("jackd", "jackd", "--no-realtime", "-n", name.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
-                     period.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready once a client can open on it.
-        for (int i = 0; i < 100 && m_pid > 0 && !m_ready; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            jack_status_t status{};
-            if (jack_client_t* c =
-                    jack_client_open("zm-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                     &status, name.c_str())) {
-                jack_client_close(c);
-                m_ready = true;
-            }
-        }
-    }
-    ~CJackServer() { Stop(); }
-    bool Ready() const { return m_ready; }
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 100 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
-private:
-    std::string m_name;
-    pid_t m_pid = -1;
-    bool m_ready = false;
-};
 
 class HostToolPlayTest : public HostToolTest
 {
@@ -101,9 +52,14 @@ protected:
         m_played = m_dir / "played.raw";
         const fs::path config = m_dir / "asound.conf";
         std::ofstream(config) << "pcm.zmfile {\n  type file\n  slave { pcm { type null } }\n  file \""
-                              << m_played.string() << "\"\n  format \"raw\"\n}\n";
+                              << m_played.string()
+                              << "\"\n  format \"raw\"\n}\n"
+                              // A device that takes 48 kHz only (its own conversion off, as the tool asks).
+                              << "pcm.zm48k { type plug slave { pcm { type null } rate 48000 } }\n"
+                              // A device whose writes fail once it plays.
+                              << "pcm.zmbroken { type file slave { pcm { type null } } file \"/dev/full\" }\n";
         SetEnvironment("ALSA_CONFIG_PATH", config.string());
-        m_server = "zm-test-" + std::to_string(::getpid());
+        m_server = "zm-host-tool-test";
         SetEnvironment("JACK_DEFAULT_SERVER", m_server);
         SetEnvironment("JACK_NO_AUDIO_RESERVATION", "1");
     }
@@ -162,6 +118,27 @@ protected:
     std::string m_server;
 };
 
+TEST_F(HostToolPlayTest, UsageErrorsSayWhatIsWrongAndExitWith2)
+{
+    const std::string in = Path("in.wav");
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"play", kGain}, "play takes MODULE IN (missing)"},
+        {{"play", kGain, in, "extra"}, "play takes MODULE IN (too many)"},
+        {{"play", kGain, in, "--bogus"}, "unknown option '--bogus' for play"},
+        {{"play", kGain, in, "--period", "8"}, "--period takes a frame count from 16 to 8192, not '8'"},
+        {{"play", kGain, in, "--device"}, "option '--device' needs a value"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(2, r.code) << c.message;
+        EXPECT_HAS(r.err, "zeltomix-host: " + c.message + "\nTry 'zeltomix-host play --help'.\n");
+    }
+}
+
 TEST_F(HostToolPlayTest, TheDeviceReceivesExactlyTheSamplesProcessWrites)
 {
     const std::string state = Path("in.state");
@@ -214,7 +191,7 @@ TEST_F(HostToolPlayTest, TheDeviceReceivesExactlyTheSamplesProcessWrites)
     }
 }
 
-TEST_F(HostToolPlayTest, ADeviceThatIsMissingOrQuitsEndsTheRunWithTheStateSaved)
+TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWithTheStateSaved)
 {
     const std::string in = Path("in.wav"), state = Path("out.state");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(10 * kRate, 1, 0.3f), kRate);
@@ -234,18 +211,44 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingOrQuitsEndsTheRunWithTheStateSaved)
     EXPECT_HAS(r.err, "zeltomix-host: cannot open the sound device 'zm-no-such-device': there is no such device");
     EXPECT_TRUE(saved());
 
+    // A device that fails while playing.
+    fs::remove(state);
+    r = Run({"play", kMono, in, "--device", "zmbroken", "--set", "Bands:=3", "--state-out", state}, 20.0, seconds);
+    EXPECT_EQ(1, r.code);
+    EXPECT_HAS(r.err, "zeltomix-host: the sound device 'zmbroken' failed while playing: ");
+    EXPECT_TRUE(saved());
+
+    // A request the filter refuses saves no half-made state.
+    fs::remove(state);
+    r = Run({"play", kMono, in, "--device", "zmfile", "--set", "Nope=1", "--state-out", state}, 20.0, seconds);
+    EXPECT_EQ(1, r.code);
+    EXPECT_HAS(r.err, "zeltomix-host: no parameter 'Nope'");
+    EXPECT_FALSE(fs::exists(state));
+
+    // A rate the device does not take: the rates it takes are named, nothing is resampled.
+    fs::remove(state);
+    const std::string slow = Path("slow.wav");
+    WriteWav(slow, 1, SF_FORMAT_FLOAT, Sine(4410, 1, 0.3f), 44100);
+    r = Run({"play", kMono, slow, "--device", "zm48k", "--set", "Bands:=3", "--state-out", state}, 20.0, seconds);
+    EXPECT_EQ(1, r.code);
+    EXPECT_HAS(r.err, "zeltomix-host: the sound device 'zm48k' does not take 44100 Hz (it takes 48000 Hz); the tool "
+                      "does not resample");
+    EXPECT_TRUE(saved());
+
     // No JACK server under that name.
     fs::remove(state);
     args = {"play", kMono, in, "--jack"};
     args.insert(args.end(), common.begin(), common.end());
+    SetEnvironment("JACK_DEFAULT_SERVER", "zm-host-tool-absent");
     r = Run(args, 20.0, seconds);
     EXPECT_EQ(1, r.code);
-    EXPECT_HAS(r.err, "zeltomix-host: cannot reach the JACK server '" + m_server + "'");
+    EXPECT_HAS(r.err, "zeltomix-host: cannot reach the JACK server 'zm-host-tool-absent': it is not running");
     EXPECT_TRUE(saved());
+    SetEnvironment("JACK_DEFAULT_SERVER", m_server);
 
     // The server quits a second into a ten-second file.
     fs::remove(state);
-    CJackServer jack(m_server);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
     r = Run(args, 20.0, seconds, [&] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -259,7 +262,7 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingOrQuitsEndsTheRunWithTheStateSaved)
 
 TEST_F(HostToolPlayTest, JacksDummyDriverPlaysAThreeSecondFileInThreeSecondsBlockByBlock)
 {
-    CJackServer jack(m_server);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
     const size_t frames = 3 * kRate;
     const std::string in = Path("in.wav");
@@ -313,7 +316,7 @@ private:
 TEST_F(HostToolPlayTest, TheDeviceThreadAllocatesNothing)
 {
     using namespace ZeltomixHost;
-    CJackServer jack(m_server);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
     std::string in = Path("in.wav"), error;
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(kRate / 2, 1, 0.3f), kRate);
@@ -358,7 +361,7 @@ TEST_F(HostToolPlayTest, TheDeviceThreadAllocatesNothing)
 
 TEST_F(HostToolPlayTest, CtrlCEndsALoopWithTheStateSavedAndASecondEndsAtOnce)
 {
-    CJackServer jack(m_server);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
     const std::string in = Path("in.wav"), state = Path("loop.state");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(kRate / 4, 1, 0.3f), kRate);

@@ -1,16 +1,14 @@
 #include "EditorLive.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 #include "Platform/User/Display.h"
+#include "StreamPhases.h"
 #include "TempFiles.h"
 
 namespace ZeltomixHost {
@@ -103,27 +101,62 @@ private:
     std::atomic<HRESULT> m_result{S_OK};
 };
 
-bool WriteState(DirectShowHost::CFilterHost& filter, CTempFile& file, const std::string& path, std::string& error)
+// Serves the window system until the frame closes, `done` (asked at least every timer tick) answers true
+// or the display goes away.
+CLivePage::EEnd Serve(HWND frame, UINT watchMs, const std::function<bool()>& done)
 {
-    std::vector<BYTE> state;
-    const HRESULT hr = filter.SaveState(state);
-    if (FAILED(hr)) {
-        error = "the filter cannot save its state: " + Hex(hr);
-        return false;
-    }
-    size_t at = 0;
-    while (at < state.size()) {
-        const ssize_t n = ::write(file.Descriptor(), state.data() + at, state.size() - at);
-        if (n <= 0) {
-            error = "cannot write state file '" + path + "': " + std::strerror(errno);
-            return false;
+    const UINT_PTR watch = SetTimer(nullptr, 0, watchMs, nullptr);
+    CLivePage::EEnd end = CLivePage::EEnd::Closed;
+    MSG msg;
+    while (!g_closeAsked && IsWindow(frame)) {
+        if (done()) {
+            end = CLivePage::EEnd::Done;
+            break;
         }
-        at += static_cast<size_t>(n);
+        if (!User::Display::IsPresenting()) {
+            end = CLivePage::EEnd::DisplayLost;
+            break;
+        }
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
-    return file.Commit(error);
+    KillTimer(nullptr, watch);
+    return end;
 }
 
+// How often a page that another command streams through asks whether the stream has ended.
+constexpr UINT kPumpWatchMs = 10;
+
 } // namespace
+
+bool CLivePage::Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter, std::string& error)
+{
+    if (!User::Display::Present()) {
+        error = "the editor needs a display (DISPLAY set, the X server answering)";
+        return false;
+    }
+    if (!m_page.Open(module, filter, 0, 0, 0, 0, error, true))
+        return false;
+    const HWND frame = m_page.Window();
+    RECT r{};
+    GetWindowRect(frame, &r);
+    const int x = std::max<int>(0, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+    const int y = std::max<int>(0, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
+    SetWindowPos(frame, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowTextA(frame, m_page.Title().empty() ? "ZeltoMix" : m_page.Title().c_str());
+    g_closeAsked = false;
+    g_frameProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
+    SetForegroundWindow(frame);
+    return true;
+}
+
+CLivePage::EEnd CLivePage::Pump(const std::function<bool()>& done)
+{
+    return Serve(m_page.Window(), kPumpWatchMs, done);
+}
 
 int RunLiveEditor(CLiveEditorOptions& o)
 {
@@ -167,26 +200,14 @@ int RunLiveEditor(CLiveEditorOptions& o)
         std::printf("editing %s; close the window or press Ctrl-C to end\n", title.c_str());
     std::fflush(stdout);
 
-    const UINT_PTR watch = SetTimer(nullptr, 0, kWatchMs, nullptr);
-    MSG msg;
-    bool lost = false;
-    while (!g_closeAsked && !g_interrupted && IsWindow(frame)) {
-        if (!User::Display::IsPresenting()) {
-            lost = true;
-            break;
-        }
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
-            break;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    KillTimer(nullptr, watch);
+    const bool lost = Serve(frame, kWatchMs, [] { return g_interrupted.load(); }) == CLivePage::EEnd::DisplayLost;
     ::sigaction(SIGINT, &previous[0], nullptr);
     ::sigaction(SIGTERM, &previous[1], nullptr);
 
     streamer.Stop();
     s.Filter().Stop();
-    const bool saved = !o.stateOut.empty() && WriteState(s.Filter(), stateFile, o.stateOut, error);
+    const bool saved = !o.stateOut.empty() && WriteState(s.Filter(), stateFile.Descriptor(), o.stateOut, error) &&
+                       stateFile.Commit(error);
     if (!o.stateOut.empty() && !saved)
         return Fail(error);
     if (FAILED(streamer.Result()))

@@ -3,6 +3,7 @@
 // streamed through the filter at its real rate on a thread of its own, until the user closes the window or
 // presses Ctrl-C. Main thread.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,34 @@ struct CLiveEditorOptions
 // Answers the exit code: 0, or 1 with a message on standard error (no display, a module or state error,
 // the display lost during the run).
 int RunLiveEditor(CLiveEditorOptions& options);
+
+// The live page of a filter that another command streams through (play --editor): framed and centred on
+// the display, titled with the page's title. Main thread, which serves the window system in Pump.
+class CLivePage
+{
+public:
+    enum class EEnd
+    {
+        Closed, // the user closed the window
+        Done,   // `done` answered true
+        DisplayLost,
+    };
+
+    CLivePage() = default;
+    CLivePage(const CLivePage&) = delete;
+    CLivePage& operator=(const CLivePage&) = delete;
+    ~CLivePage() { Close(); }
+
+    // The module and the filter outlive the page. False with a one-line reason (no display among them).
+    bool Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter, std::string& error);
+    // Serves the window system until the window closes, `done` (asked every few milliseconds) answers true
+    // or the display goes away.
+    EEnd Pump(const std::function<bool()>& done);
+    // Closes the page as a host does, before the window goes. A second call does nothing.
+    void Close() { m_page.Close(); }
+
+private:
+    DirectShowHost::CPageHost m_page;
+};
 
 } // namespace ZeltomixHost

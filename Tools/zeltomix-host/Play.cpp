@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "CommandLine.h"
+#include "EditorLive.h"
 #include "HResults.h"
 #include "Help.h"
+#include "Platform/User/Display.h"
 #include "PlayStream.h"
 #include "SoundOut.h"
 #include "StreamPhases.h"
@@ -136,9 +138,12 @@ public:
 
     int Run()
     {
-        if (m_o.editor)
-            return Fail("play --editor needs a display: the live editor is not part of this build");
+        if (m_o.editor && !User::Display::Present())
+            return Fail("play --editor needs a display (DISPLAY set, the X server answering); without --editor "
+                        "the run needs none");
         if (!OpenInput(m_o.in, m_streams, m_in, m_error) || !Prepare() || !LoadAndOpen())
+            return FailSavingState();
+        if (m_o.editor && !m_page.Open(m_l.module, m_l.host, m_error))
             return FailSavingState();
         if (!Play())
             return FailSavingState();
@@ -155,11 +160,12 @@ private:
         return false;
     }
 
-    // The error, after the state is saved as it stands (when the filter got that far).
+    // The error, after the state is saved (once the requests applied: a device or stream fault loses
+    // nothing the user set; a refused request saves no half-made state).
     int FailSavingState()
     {
         const std::string error = m_error;
-        if (m_loaded && !m_o.stateOut.empty() && !SaveState())
+        if (m_applied && !m_o.stateOut.empty() && !SaveState())
             Fail(m_error);
         return Fail(error);
     }
@@ -181,7 +187,6 @@ private:
         if (!LoadAndConnect(m_l, ConnectRequestFor(m_o, m_in.info, m_o.period), m_error) ||
             !ReadOutputFormat(m_l.host, m_output, m_error))
             return false;
-        m_loaded = true;
 
         m_device = m_o.jack ? MakeJackOut(m_o.jackConnect) : MakeAlsaOut();
         CDeviceRequest request;
@@ -208,6 +213,7 @@ private:
         // The state saved after a device error holds what was asked for all the same.
         if (!ApplyRequests(m_l, m_requests, rate, block, m_error))
             return false;
+        m_applied = true;
         if (!opened)
             return Failed(deviceError);
         if (!ReadOutputFormat(m_l.host, m_output, m_error))
@@ -238,20 +244,33 @@ private:
             return false;
         }
         bool stopping = false;
-        while (!m_device->Ended()) {
+        const auto ended = [&] {
             if (!stopping && g_interrupts.load() > 0) {
                 Note("stopping");
                 m_stream->RequestStop();
                 stopping = true;
             }
-            std::this_thread::sleep_for(kPoll);
+            return m_device->Ended();
+        };
+        bool displayLost = false;
+        if (m_o.editor) {
+            // The editor's window serves the user until the stream ends; closing it ends the stream.
+            const CLivePage::EEnd end = m_page.Pump(ended);
+            displayLost = end == CLivePage::EEnd::DisplayLost;
+            if (end != CLivePage::EEnd::Done)
+                m_stream->RequestStop();
         }
+        while (!ended())
+            std::this_thread::sleep_for(kPoll);
+        m_page.Close();
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::string fault = m_device->Fault();
         m_xruns = m_device->Xruns();
         m_device->Stop();
         if (!fault.empty())
             return Failed(fault);
+        if (displayLost)
+            return Failed("the display went away; the editor was closed and the stream ended");
         if (m_stream->FilterFailure() != S_OK)
             return Failed("the filter failed while streaming: " + DescribeHResult(m_stream->FilterFailure()));
         if (m_stream->ReadFailed())
@@ -295,13 +314,15 @@ private:
     CRequests m_requests;
     CTempFile m_stateFile;
     CLoaded m_l;
-    bool m_loaded = false;
+    bool m_applied = false;
     COutputFormat m_output;
     int64_t m_latency = 0, m_xruns = 0;
     double m_seconds = 0.0;
     // The stream outlives the device that calls it.
     std::unique_ptr<CPlayStream> m_stream;
     std::unique_ptr<CSoundOut> m_device;
+    // The editor's page goes before the filter it shows.
+    CLivePage m_page;
 };
 
 } // namespace

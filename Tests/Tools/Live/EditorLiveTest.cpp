@@ -21,6 +21,7 @@
 #include "Support/LiveDisplay.h"
 #include "Support/TestPaths.h"
 #include "Support/XvfbServer.h"
+#include "LiveToolTest.h"
 
 namespace fs = std::filesystem;
 
@@ -166,91 +167,10 @@ TEST_F(EditorLiveTest, TheAboutBoxOpensAsAWindowOfItsOwnAndCloses)
 }
 
 // The tool as a user runs it, on a server of its own: a run ends by Ctrl-C or by the server going away.
-class EditorLiveToolTest : public ::testing::Test
+class EditorLiveToolTest : public ZMLiveToolTest::LiveToolTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = ZMTest::MakePrivateFolder("editor-live");
-        ASSERT_TRUE(server.Ready());
-    }
-    void TearDown() override
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    void Start(const std::string& stateOut)
-    {
-        const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
-        pid = ::fork();
-        if (pid == 0) {
-            ::setenv("DISPLAY", server.Name().c_str(), 1);
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            ::execl(ZM_HOST_TOOL, ZM_HOST_TOOL, "editor", ZM_MONO_MODULE, "--state-out", stateOut.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-
-    // The editor's window on the server: its client area's top-left, once it shows (ten seconds at most).
-    bool WaitForWindow(POINT& origin)
-    {
-        const std::string display = "env DISPLAY=" + server.Name() + " ";
-        for (int i = 0; i < 100; ++i) {
-            std::istringstream tree(XClient(display + "xwininfo -root -tree"));
-            std::string line;
-            while (std::getline(tree, line)) {
-                const size_t at = line.find("960x670+");
-                if (line.find("\"zeltomix\"") != std::string::npos && at != std::string::npos) {
-                    int x = 0, y = 0;
-                    std::sscanf(line.c_str() + at, "960x670+%d+%d", &x, &y);
-                    origin = POINT{x, y};
-                    return true;
-                }
-            }
-            ::usleep(100000);
-        }
-        return false;
-    }
-
-    // The tool's exit code; -1 when it died of a signal or did not end within ten seconds.
-    int WaitForExit()
-    {
-        for (int i = 0; i < 100; ++i) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            ::usleep(100000);
-        }
-        return -1;
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream f(folder / name, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-
-    // B1 Gain (p5) as the state file holds it.
-    double B1Gain(const std::string& state) const
-    {
-        const size_t at = state.find("p5=\"");
-        return at == std::string::npos ? -1000.0 : std::strtod(state.c_str() + at + 4, nullptr);
-    }
-
-    ZMTest::CXvfbServer server{1280, 1024};
-    fs::path folder;
-    pid_t pid = -1;
+    void Start(const std::string& stateOut) { Launch({"editor", ZM_MONO_MODULE, "--state-out", stateOut}); }
 };
 
 TEST_F(EditorLiveToolTest, CtrlCEndsTheRunWithTheStateOfWhatTheUserDid)

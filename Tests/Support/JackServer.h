@@ -1,0 +1,87 @@
+#pragma once
+// A private JACK server for tests of sound out: jackd on the dummy driver, stopped by its pid.
+
+#include <fcntl.h>
+#include <jack/jack.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace ZMTest {
+
+// A jackd on the dummy driver, stopped by its pid. Every run uses one server name: jackd keeps the names
+// of servers that died in a small table and reclaims only an entry of the same name, and runs that start
+// together (ctest -j) take turns, each starting its own once the other's has stopped.
+class CJackServer
+{
+public:
+    CJackServer(const std::string& name, int rate, int period)
+    {
+        // The probes' refusals while the server starts are expected, not news.
+        jack_set_error_function([](const char*) {});
+        jack_set_info_function([](const char*) {});
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!m_ready && std::chrono::steady_clock::now() < limit) {
+            Start(name, rate, period);
+            if (!m_ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+    ~CJackServer() { Stop(); }
+    bool Ready() const { return m_ready; }
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 100 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+
+private:
+    // One attempt: ready once a client opens on the server this process started (a server of another run
+    // under the name makes ours exit, and then ours is not ready).
+    void Start(const std::string& name, int rate, int period)
+    {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            const std::string r = std::to_string(rate), p = std::to_string(period);
+            ::execlp("jackd", "jackd", "--no-realtime", "-n", name.c_str(), "-d", "dummy", "-r", r.c_str(), "-p",
+                     p.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 400 && m_pid > 0 && !m_ready; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (::waitpid(m_pid, nullptr, WNOHANG) != 0) {
+                m_pid = -1;
+                return;
+            }
+            jack_status_t status{};
+            if (jack_client_t* c =
+                    jack_client_open("zm-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                     &status, name.c_str())) {
+                jack_client_close(c);
+                m_ready = ::waitpid(m_pid, nullptr, WNOHANG) == 0;
+            }
+        }
+        if (!m_ready)
+            Stop();
+    }
+
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
+
+} // namespace ZMTest
