@@ -99,8 +99,7 @@ TEST(ParameterListener, EventsBetweenDeliveriesAreMergedInGestureOrder)
         {"BE", "E", "B"},
     };
     for (const Case& c : cases) {
-        Audio::VSTHost::CPluginTexts texts;
-        Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr, texts);
+        Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr);
         Fire(parameter, c.before);
         CParameterEventPump pump;
         CRecordingListener listener(pump, parameter);
@@ -123,8 +122,7 @@ TEST(ParameterListener, EventsBetweenDeliveriesAreMergedInGestureOrder)
 
 TEST(ParameterListener, ThePumpDeliversOnItsTimerAndListenersRemovedByAHandlerAreSkipped)
 {
-    Audio::VSTHost::CPluginTexts texts;
-    Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr, texts);
+    Audio::VSTHost::CVSTHostParamAdapter parameter(0, nullptr, nullptr);
     ZMTest::ManualTimerProvider timers;
     CParameterEventPump pump;
     pump.Start(&timers);
