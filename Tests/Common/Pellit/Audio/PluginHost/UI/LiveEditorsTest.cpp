@@ -76,19 +76,10 @@ protected:
         return done ? done() : true;
     }
 
-    // Debian's modules, and what their editors load, stay mapped for the whole run: what they keep in
-    // their statics stays theirs, and the leak checker can name them.
     static std::unique_ptr<Audio::VSTHost::CVSTPluginAdapter> LoadVST(const char* path)
     {
         EXPECT_TRUE(std::filesystem::exists(path)) << path << " is missing: run Tools/setup.sh";
-        static const bool pinned = [] {
-            for (const char* library : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                                        "/usr/lib/vst/lsp-plugins/lsp-plugins-vst2-1.2.5.so"})
-                dlopen(library, RTLD_NOW | RTLD_LOCAL);
-            return true;
-        }();
-        (void)pinned;
-        dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        ZMTest::PinDebianEditorModule(path);
         return std::unique_ptr<Audio::VSTHost::CVSTPluginAdapter>(Audio::VSTHost::CreateVSTPluginAdapter(path, 0));
     }
 
