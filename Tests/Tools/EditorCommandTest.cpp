@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -156,7 +157,9 @@ TEST_F(EditorCommandTest, UsageErrorsExitTwoAndBadInputsOne)
         int code;
         const char* message;
     } cases[] = {
-        {{"editor", module}, 2, "editor needs --png OUT"},
+        {{"editor", module}, 1, "the editor needs a display"},
+        {{"editor", module, "--png", Png("x.png"), "--loop", "--in", missing}, 2, "belong to the live editor"},
+        {{"editor", module, "--loop"}, 2, "--loop repeats the --in file"},
         {{"editor", "--png", Png("x.png")}, 2, "editor takes MODULE (missing)"},
         {{"editor", module, "--png", Png("x.png"), "--size", "0x10"}, 2, "--size takes WIDTHxHEIGHT"},
         {{"editor", module, "--png", Png("x.png"), "--block", "64"}, 2, "unknown option '--block'"},
@@ -164,11 +167,17 @@ TEST_F(EditorCommandTest, UsageErrorsExitTwoAndBadInputsOne)
         {{"editor", module, "--png", Png("x.png"), "--set", "Nothing=1"}, 1, "no parameter 'Nothing'"},
         {{"editor", module, "--png", Png("x.png"), "--state-in", folder.string()}, 1, "cannot read state file"},
     };
+    // Headless: the live editor has no display to open on.
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
     for (const auto& c : cases) {
         const CRun r = Tool(c.args);
         EXPECT_EQ(r.code, c.code) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    if (display)
+        ::setenv("DISPLAY", saved.c_str(), 1);
     EXPECT_FALSE(fs::exists(Png("x.png")));
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "EditorLive.h"
 #include "Help.h"
 #include "ModuleEditor.h"
 #include "Platform/Controls/CommonDialogTesting.h"
@@ -36,10 +37,10 @@ constexpr std::uintmax_t kMaxStateBytes = 256u << 20;
 
 struct CEditorOptions
 {
-    std::string module, png, stateIn, in, clsid;
+    std::string module, png, stateIn, stateOut, in, clsid;
     std::vector<std::string> sets;
     int width = 0, height = 0;
-    bool quiet = false;
+    bool quiet = false, loop = false;
 };
 
 int Fail(const std::string& message)
@@ -162,11 +163,16 @@ int ParseOptions(const std::vector<std::string>& raw, CEditorOptions& o)
             o.quiet = true;
             continue;
         }
+        if (a == "--loop") {
+            o.loop = true;
+            continue;
+        }
         if (a.size() < 2 || a[0] != '-') {
             positional.push_back(a);
             continue;
         }
-        if (a != "--png" && a != "--set" && a != "--state-in" && a != "--in" && a != "--size" && a != "--clsid")
+        if (a != "--png" && a != "--set" && a != "--state-in" && a != "--state-out" && a != "--in" && a != "--size" &&
+            a != "--clsid")
             return Usage("unknown option '" + a + "' for editor");
         if (i + 1 >= args.size())
             return Usage("option '" + a + "' needs a value");
@@ -177,6 +183,8 @@ int ParseOptions(const std::vector<std::string>& raw, CEditorOptions& o)
             o.sets.push_back(v);
         else if (a == "--state-in")
             o.stateIn = v;
+        else if (a == "--state-out")
+            o.stateOut = v;
         else if (a == "--in")
             o.in = v;
         else if (a == "--clsid")
@@ -186,8 +194,10 @@ int ParseOptions(const std::vector<std::string>& raw, CEditorOptions& o)
     }
     if (positional.size() != 1)
         return Usage(std::string("editor takes MODULE") + (positional.empty() ? " (missing)" : " (too many)"));
-    if (o.png.empty())
-        return Usage("editor needs --png OUT");
+    if (!o.png.empty() && (o.loop || !o.stateOut.empty()))
+        return Usage("--loop and --state-out belong to the live editor, not to --png");
+    if (o.loop && o.in.empty())
+        return Usage("--loop repeats the --in file; give one");
     o.module = positional[0];
     return -1;
 }
@@ -207,6 +217,23 @@ int RunEditorCommand(const std::vector<std::string>& args)
     std::vector<BYTE> state;
     if (!o.stateIn.empty() && !ReadState(o.stateIn, state, error))
         return Fail(error);
+    if (o.png.empty()) {
+        CLiveEditorOptions live;
+        live.editor.module = o.module;
+        live.editor.clsid = o.clsid;
+        live.editor.channels = o.in.empty() ? 0 : input.channels;
+        live.editor.rate = input.rate;
+        live.editor.state = std::move(state);
+        live.editor.stateName = o.stateIn;
+        live.editor.sets = o.sets;
+        live.editor.width = o.width;
+        live.editor.height = o.height;
+        live.samples = std::move(input.samples);
+        live.loop = o.loop;
+        live.stateOut = o.stateOut;
+        live.quiet = o.quiet;
+        return RunLiveEditor(live);
+    }
     CTempFile png;
     if (!png.Create(o.png, error))
         return Fail(error);

@@ -1,6 +1,7 @@
 #pragma once
-// The editor command: a module's property page opened in a headless host window, audio streamed through
-// the filter while the editor is open, and the window written as PNG. Main thread.
+// The editor command: a module's property page opened live on the display (EditorLive.h), or with --png in
+// a headless host window, audio streamed through the filter while the editor is open, and the window
+// written as PNG. Main thread.
 
 #include <string>
 #include <vector>

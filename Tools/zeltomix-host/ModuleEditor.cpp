@@ -7,6 +7,7 @@
 #include "Common/PellitExt/DXPlugin/DXCustomData.h"
 #include "ModuleFacts.h"
 #include "ParameterSets.h"
+#include "Platform/Registry/Registry.h"
 #include "Platform/User/UserTesting.h"
 #include "Registration.h"
 #include "TempFiles.h"
@@ -59,6 +60,18 @@ bool CModuleEditor::Open(const CModuleEditorOptions& o, std::string& error)
     bool temporary = false;
     if (!ResolveClassForRun(module, o.clsid, clsid, temporary, scratch, error))
         return false;
+    m_name.clear();
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("CLSID\\" + GuidToString(clsid)).c_str(), 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
+        char name[260] = {};
+        DWORD size = sizeof name - 1;
+        DWORD type = 0;
+        if (RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(name), &size) == ERROR_SUCCESS &&
+            type == REG_SZ)
+            m_name = name;
+        RegCloseKey(key);
+    }
     HRESULT hr = filter.CreateFilter(module, clsid);
     if (FAILED(hr)) {
         error = "cannot create the filter " + GuidToString(clsid) + ": " + Hex(hr);
@@ -107,10 +120,20 @@ bool CModuleEditor::Open(const CModuleEditorOptions& o, std::string& error)
         return false;
     }
 
-    // The screen holds the page wherever a host would place it.
-    User::Testing::SetScreenSize(std::max(o.width + 200, 1920), std::max(o.height + 200, 1200));
-    if (!page.Open(module, filter, 0, 0, o.width, o.height, error))
-        return false;
+    if (o.framed) {
+        if (!page.Open(module, filter, 0, 0, o.width, o.height, error, true))
+            return false;
+        RECT r{};
+        GetWindowRect(page.Window(), &r);
+        const int x = std::max<int>(0, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+        const int y = std::max<int>(0, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
+        SetWindowPos(page.Window(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    } else {
+        // The screen holds the page wherever a host would place it.
+        User::Testing::SetScreenSize(std::max(o.width + 200, 1920), std::max(o.height + 200, 1200));
+        if (!page.Open(module, filter, 0, 0, o.width, o.height, error))
+            return false;
+    }
     User::Testing::PumpUntilIdle();
     return true;
 }

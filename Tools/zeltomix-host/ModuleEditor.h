@@ -39,6 +39,9 @@ struct CModuleEditorOptions
     // the editor) holds the messages of its last load. Empty: the editor's own choice.
     std::string skinFile;
     Pellit::CoreUtilities::CMemMessageLog* skinLog = nullptr;
+    // A host frame titled with the page's title around the page, centred on the screen, in place of a bare
+    // window at the screen's corner on a screen made large enough for it.
+    bool framed = false;
 };
 
 // Closes in reverse order of opening: the page before the filter, the filter before its module, the
@@ -56,12 +59,15 @@ public:
 
     DirectShowHost::CFilterHost& Filter() { return filter; }
     HWND Window() const { return page.Window(); }
+    // The filter's name as its class is registered; empty when the registration has none.
+    const std::string& Name() const { return m_name; }
 
 private:
     std::unique_ptr<CTempFolder> scratch;
     DirectShowHost::CModule module;
     DirectShowHost::CFilterHost filter;
     DirectShowHost::CPageHost page;
+    std::string m_name;
 };
 
 } // namespace ZeltomixHost

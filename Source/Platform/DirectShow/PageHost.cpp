@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/COM/CodePage.h"
 #include "Platform/DirectShow/TestHost.h"
 
 namespace DirectShowHost {
@@ -20,7 +21,8 @@ std::string Hex(HRESULT hr)
 
 } // namespace
 
-bool CPageHost::Open(CModule& module, CFilterHost& filter, int x, int y, int width, int height, std::string& error)
+bool CPageHost::Open(CModule& module, CFilterHost& filter, int x, int y, int width, int height, std::string& error,
+                     bool framed)
 {
     Close();
     ISpecifyPropertyPages* pages = nullptr;
@@ -54,6 +56,12 @@ bool CPageHost::Open(CModule& module, CFilterHost& filter, int x, int y, int wid
         Close();
         return false;
     }
+    m_title.clear();
+    for (const WCHAR* c = info.pszTitle; c && *c; ++c) {
+        char ansi = '?';
+        WideCharToMultiByte(CP_ACP, 0, c, 1, &ansi, 1, nullptr, nullptr);
+        m_title += ansi;
+    }
     CoTaskMemFree(info.pszTitle);
     CoTaskMemFree(info.pszDocString);
     CoTaskMemFree(info.pszHelpFile);
@@ -66,8 +74,14 @@ bool CPageHost::Open(CModule& module, CFilterHost& filter, int x, int y, int wid
     wc.lpfnWndProc = &DefWindowProcA;
     wc.lpszClassName = kFrameClass;
     RegisterClassA(&wc);
-    m_window = CreateWindowExA(0, kFrameClass, "Property page", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
-                               nullptr, nullptr);
+    const DWORD style =
+        framed ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE : WS_POPUP | WS_VISIBLE;
+    RECT outer{x, y, x + w, y + h};
+    if (framed)
+        AdjustWindowRect(&outer, style, FALSE);
+    m_window = CreateWindowExA(0, kFrameClass, framed && !m_title.empty() ? m_title.c_str() : "Property page", style,
+                               outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                               nullptr, nullptr, nullptr);
     if (m_window == nullptr) {
         error = "cannot create the host window";
         Close();

@@ -22,9 +22,11 @@ public:
     ~CPageHost() { Close(); }
 
     // Opens the page in a new visible window at (x, y) in screen coordinates, at the page's own size, or
-    // at width by height when both are above 0. The module and the filter must outlive the page. False
-    // with a one-line reason; nothing stays open then.
-    bool Open(CModule& module, CFilterHost& filter, int x, int y, int width, int height, std::string& error);
+    // at width by height when both are above 0. The window is a bare popup, or with `framed` a captioned
+    // frame titled with the page's title around a client area of that size. The module and the filter must
+    // outlive the page. False with a one-line reason; nothing stays open then.
+    bool Open(CModule& module, CFilterHost& filter, int x, int y, int width, int height, std::string& error,
+              bool framed = false);
     // Deactivates and releases the page, then destroys the window. A second call does nothing.
     void Close();
 
@@ -32,12 +34,15 @@ public:
     IPropertyPage* Page() const { return m_page; }
     // The size the page asked for.
     SIZE PageSize() const { return m_pageSize; }
+    // The page's title (ANSI).
+    const std::string& Title() const { return m_title; }
 
 private:
     HWND m_window = nullptr;
     IPropertyPage* m_page = nullptr;
     bool m_active = false;
     SIZE m_pageSize{};
+    std::string m_title;
 };
 
 } // namespace DirectShowHost

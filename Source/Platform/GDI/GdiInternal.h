@@ -25,6 +25,9 @@ BOOL GdiDeleteWindowDC(HDC hdc);
 HDC GdiGetScreenDC();
 // Pixel size the display DC reports (HORZRES/VERTRES); the window system keeps it equal to its screen.
 void GdiSetScreenSize(int width, int height);
+// Pixels per logical inch the display and memory DCs report (LOGPIXELSX/LOGPIXELSY); 96 unless the live
+// display reports its own. Values outside 48..480 are ignored.
+void GdiSetScreenDpi(int dpi);
 
 // FillRect and FrameRect accept (HBRUSH)(COLOR_xxx + 1) as on Windows; these are the colours they use.
 COLORREF GdiGetDefaultSysColor(int index);

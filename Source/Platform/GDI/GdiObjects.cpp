@@ -26,6 +26,7 @@ Table& Objects()
     return *table;
 }
 
+int g_screenDpi = 96;
 int g_screenWidth = 1920;
 int g_screenHeight = 1080;
 
@@ -562,7 +563,7 @@ int GetDeviceCaps(HDC hdc, int index)
         return -1;
     case LOGPIXELSX:
     case LOGPIXELSY:
-        return 96;
+        return g_screenDpi;
     default:
         return 0;
     }
@@ -867,6 +868,13 @@ HDC GdiGetScreenDC()
         return static_cast<HDC>(Register(dc));
     }();
     return screen;
+}
+
+void GdiSetScreenDpi(int dpi)
+{
+    std::lock_guard lock(Lock());
+    if (dpi >= 48 && dpi <= 480)
+        g_screenDpi = dpi;
 }
 
 void GdiSetScreenSize(int width, int height)

@@ -10,6 +10,7 @@
 
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Kernel/Threads.h"
+#include "Platform/User/DisplayHooks.h"
 #include "Platform/OpenGL/WglTesting.h"
 #include "Platform/OpenGL/WinGL.h"
 #include "Platform/User/WinUser.h"
@@ -363,6 +364,7 @@ BOOL SwapBuffers(HDC hdc)
     HDC memory = CreateCompatibleDC(hdc);
     HGDIOBJ previous = SelectObject(memory, bitmap);
     const BOOL copied = BitBlt(hdc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    User::Internal::NotifyDamage(window, nullptr);
     SelectObject(memory, previous);
     DeleteDC(memory);
     DeleteObject(bitmap);

@@ -3,6 +3,7 @@
 
 #include "Platform/GDI/GdiInternal.h"
 #include "Platform/Paint/PaintState.h"
+#include "Platform/Paint/PaintDisplay.h"
 #include "Platform/Paint/PaintTesting.h"
 
 #include <algorithm>
@@ -221,6 +222,27 @@ HBITMAP Paint::Testing::ComposeWindow(HWND hwnd)
     ComposeInto(hwnd, out, POINT{0, 0}, RECT{0, 0, width, height}, true);
     CopyPixels(out, 0, 0, out, 0, 0, width, height, true); // opaque where nothing was drawn
     return out;
+}
+
+bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RECT& area)
+{
+    std::lock_guard lock(Mutex());
+    Geometry g;
+    if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
+        return false;
+    {
+        std::lock_guard gdi(ZmGdi::Lock());
+        auto b = ZmGdi::FindBitmap(out);
+        if (!b || !b->bits || b->bpp != 32)
+            return false;
+        const RECT clipped = ZmGdi::IntersectRects(area, RECT{0, 0, b->width, b->height});
+        for (LONG y = clipped.top; y < clipped.bottom; ++y)
+            std::fill_n(reinterpret_cast<DWORD*>(b->Row(y)) + clipped.left, clipped.right - clipped.left, 0u);
+    }
+    ComposeInto(hwnd, out, POINT{-origin.x, -origin.y}, area, true);
+    CopyPixels(out, area.left, area.top, out, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               true);
+    return true;
 }
 
 BOOL Paint::Testing::SaveWindowAsPng(HWND hwnd, LPCSTR path)

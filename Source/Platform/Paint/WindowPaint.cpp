@@ -3,6 +3,7 @@
 #include "Platform/GDI/GdiInternal.h"
 #include "Platform/Paint/PaintState.h"
 #include "Platform/Paint/PaintTesting.h"
+#include "Platform/User/DisplayHooks.h"
 
 #include <algorithm>
 #include <memory>
@@ -269,6 +270,8 @@ HWND FindWindowToPaint(DWORD thread, HWND filter)
 
 void WindowChanged(HWND hwnd, WindowChange change)
 {
+    if (change == WindowChange::Text)
+        return;
     std::vector<DWORD> wake;
     {
         std::lock_guard lock(Mutex());
@@ -305,6 +308,7 @@ void WindowChanged(HWND hwnd, WindowChange change)
             break;
         case WindowChange::Created:
         case WindowChange::Style:
+        case WindowChange::Text:
             break;
         }
         s->lastRect = RelativeRect(g);
@@ -577,6 +581,8 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
     auto it = DCs().find(paint->hdc);
     if (it == DCs().end() || !it->second.painting)
         return FALSE;
+    const RECT painted = it->second.paintClip.Box();
+    User::Internal::NotifyDamage(it->second.hwnd, &painted);
     if (it->second.kind == DCKind::Own) {
         it->second.painting = false;
         it->second.paintClip = Region();
@@ -618,6 +624,7 @@ int ReleaseDC(HWND, HDC hdc)
     auto it = DCs().find(hdc);
     if (it == DCs().end() || it->second.kind == DCKind::Paint)
         return 0;
+    User::Internal::NotifyDamage(it->second.hwnd, nullptr);
     if (it->second.kind == DCKind::Own)
         return 1;
     GdiDeleteWindowDC(it->first);
@@ -690,6 +697,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
         RefreshAllDCs();
     }
     WakeAll(wake);
+    User::Internal::NotifyDamage(hwnd, nullptr);
     if (hrgnUpdate)
         SetHandleRegion(hrgnUpdate, exposed);
     if (prcUpdate)

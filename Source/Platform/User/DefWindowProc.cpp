@@ -188,11 +188,14 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETTEXT: {
         auto* text = reinterpret_cast<LPCSTR>(lParam);
-        std::lock_guard lock(SharedState().mutex);
-        Window* w = Find(h);
-        if (!w)
-            return FALSE;
-        w->text = text ? text : "";
+        {
+            std::lock_guard lock(SharedState().mutex);
+            Window* w = Find(h);
+            if (!w)
+                return FALSE;
+            w->text = text ? text : "";
+        }
+        NotifyChange(h, User::Internal::WindowChange::Text);
         return TRUE;
     }
     case WM_GETTEXT: {

@@ -6,6 +6,7 @@
 #include "Platform/User/WinUser.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace User::Display {
 
@@ -25,5 +26,16 @@ std::uint32_t AcquireNativeWindow(HWND child);
 
 // GUI thread (the window's owner). Destroys the child's X window, if it has one.
 void ReleaseNativeWindow(HWND child);
+
+// Any thread. The X window that presents a top-level window; 0 when it has none.
+std::uint32_t PresentedWindow(HWND topLevel);
+
+// The calling thread, which owns the windows: composes and puts every window's damage now, as a thread
+// about to wait for messages does, without the interval between puts.
+void PresentNow();
+
+// Any thread. Reads a presented top-level window back from the X server (what a screenshot shows),
+// 0x00RRGGBB pixels row after row, width x height of the presented area. False when it is not presented.
+bool ReadPresented(HWND topLevel, std::vector<std::uint32_t>& pixels, int& width, int& height);
 
 } // namespace User::Display

@@ -1,5 +1,5 @@
+#include "Platform/User/UserInput.h"
 #include "Platform/User/UserState.h"
-#include "Platform/User/UserTesting.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -219,14 +219,14 @@ void DeliverMouse(UINT msg, bool isMove)
     PostInput(target, post, wParam, lParam, isMove);
 }
 
-void ButtonEvent(User::Testing::Button button, bool down)
+void ButtonEvent(User::Input::Button button, bool down)
 {
     int vk = VK_LBUTTON;
     UINT msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    if (button == User::Testing::Button::Right) {
+    if (button == User::Input::Button::Right) {
         vk = VK_RBUTTON;
         msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    } else if (button == User::Testing::Button::Middle) {
+    } else if (button == User::Input::Button::Middle) {
         vk = VK_MBUTTON;
         msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
@@ -237,7 +237,8 @@ void ButtonEvent(User::Testing::Button button, bool down)
     DeliverMouse(msg, false);
 }
 
-void KeyEvent(int vk, bool down)
+// character: as User::Input::KeyDown takes it; carried to TranslateMessage in the message's lPrivate.
+void KeyEvent(int vk, bool down, int character)
 {
     HWND target;
     UINT msg;
@@ -266,7 +267,9 @@ void KeyEvent(int vk, bool down)
             bits |= 1u << 31;
         lParam = static_cast<LPARAM>(bits);
     }
-    PostInput(target, msg, static_cast<WPARAM>(GenericKey(vk)), lParam, false);
+    const DWORD carried =
+        character == User::Input::kLayoutCharacter ? 0 : kCarriesCharacter | static_cast<DWORD>(character & 0xFF);
+    PostInput(target, msg, static_cast<WPARAM>(GenericKey(vk)), lParam, false, carried);
 }
 
 } // namespace
@@ -289,7 +292,7 @@ WPARAM MouseKeyFlagsLocked()
     return f;
 }
 
-void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove)
+void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove, DWORD lPrivate)
 {
     std::lock_guard lock(SharedState().mutex);
     Window* w = Find(hwnd);
@@ -298,7 +301,7 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceM
     QueuePtr q = QueueOf(w->thread);
     if (!q || !q->alive)
         return;
-    InputEntry e{MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(NowMs()), SharedState().cursorPos, 0},
+    InputEntry e{MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(NowMs()), SharedState().cursorPos, lPrivate},
                  SharedState().asyncKeys};
     if (coalesceMove && !q->input.empty() && q->input.back().msg.message == msg && q->input.back().msg.hwnd == hwnd)
         q->input.back() = e; // only the latest position of a run of moves is kept
@@ -594,9 +597,16 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    std::lock_guard lock(SharedState().mutex);
-    HCURSOR old = SharedState().cursor;
-    SharedState().cursor = cursor;
+    HCURSOR old;
+    decltype(User::Internal::DisplayHooks::cursorChanged) hook;
+    {
+        std::lock_guard lock(SharedState().mutex);
+        old = SharedState().cursor;
+        SharedState().cursor = cursor;
+        hook = SharedState().display.cursorChanged;
+    }
+    if (hook && old != cursor)
+        hook(cursor);
     return old;
 }
 
@@ -617,7 +627,7 @@ BOOL GetCursorPos(LPPOINT point)
 
 BOOL SetCursorPos(int x, int y)
 {
-    User::Testing::MouseMove(x, y);
+    User::Input::MouseMove(x, y);
     return TRUE;
 }
 
@@ -643,7 +653,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
     return parent;
 }
 
-namespace User::Testing {
+namespace User::Input {
 
 void MouseMove(int x, int y)
 {
@@ -657,13 +667,6 @@ void MouseMove(int x, int y)
 
 void MouseDown(Button button) { ButtonEvent(button, true); }
 void MouseUp(Button button) { ButtonEvent(button, false); }
-
-void Click(Button button, int x, int y)
-{
-    MouseMove(x, y);
-    MouseDown(button);
-    MouseUp(button);
-}
 
 void MouseWheel(int delta)
 {
@@ -683,14 +686,8 @@ void MouseWheel(int delta)
     PostInput(target, WM_MOUSEWHEEL, wParam, lParam, false);
 }
 
-void KeyDown(int virtualKey) { KeyEvent(virtualKey, true); }
-void KeyUp(int virtualKey) { KeyEvent(virtualKey, false); }
-
-void PressKey(int virtualKey)
-{
-    KeyDown(virtualKey);
-    KeyUp(virtualKey);
-}
+void KeyDown(int virtualKey, int character) { KeyEvent(virtualKey, true, character); }
+void KeyUp(int virtualKey) { KeyEvent(virtualKey, false, kLayoutCharacter); }
 
 void TypeChar(char ch)
 {
@@ -699,4 +696,10 @@ void TypeChar(char ch)
         PostInput(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 1, false);
 }
 
-} // namespace User::Testing
+void Activate(HWND topLevel)
+{
+    if (IsWindow(topLevel) && IsWindowVisible(topLevel) && IsWindowEnabled(topLevel))
+        ActivateWindow(topLevel, WA_ACTIVE);
+}
+
+} // namespace User::Input

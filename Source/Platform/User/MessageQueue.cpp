@@ -66,20 +66,34 @@ bool NextDueLocked(DWORD thread, std::uint64_t& due)
     return any;
 }
 
-// Sleeps until something may have arrived: a post, a send, a timer or hover falling due.
+// Sleeps until something may have arrived: a post, a send, a timer or hover falling due. The live display
+// runs first (it puts what painting changed) with the lock released; whatever arrived meanwhile ends the
+// wait at once, and the display may bound it.
 void WaitLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q)
 {
     if (!q.incoming.empty())
         return;
-    std::uint64_t due;
-    if (!ManualClock() && NextDueLocked(q.thread, due)) {
-        const std::uint64_t now = NowMs();
-        if (due <= now)
+    DWORD limit = User::Internal::kNoWaitLimit;
+    if (auto display = SharedState().display.beforeWait) {
+        const std::uint64_t changes = q.changes;
+        lk.unlock();
+        limit = display(q.thread);
+        lk.lock();
+        if (q.changes != changes || !q.incoming.empty())
             return;
-        q.wake.wait_for(lk, std::chrono::milliseconds(due - now));
-    } else {
-        q.wake.wait(lk);
     }
+    std::uint64_t due;
+    const bool timed = !ManualClock() && NextDueLocked(q.thread, due);
+    const std::uint64_t now = NowMs();
+    if (timed && due <= now)
+        return;
+    std::uint64_t wait = timed ? due - now : UINT64_MAX;
+    if (limit != User::Internal::kNoWaitLimit)
+        wait = std::min<std::uint64_t>(wait, limit);
+    if (wait == UINT64_MAX)
+        q.wake.wait(lk);
+    else
+        q.wake.wait_for(lk, std::chrono::milliseconds(wait));
 }
 
 bool RetrieveLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max,
@@ -363,7 +377,8 @@ BOOL TranslateMessage(const MSG* msg)
         return TRUE;
     std::lock_guard lock(SharedState().mutex);
     QueuePtr q = OwnQueue();
-    const char ch = CharForKey(static_cast<int>(msg->wParam & 0xFF), q->keys);
+    const char ch = (msg->lPrivate & kCarriesCharacter) ? static_cast<char>(msg->lPrivate & 0xFF)
+                                                        : CharForKey(static_cast<int>(msg->wParam & 0xFF), q->keys);
     if (ch == 0)
         return TRUE;
     // The character comes next, before anything already queued.

@@ -1,5 +1,7 @@
 #include "Platform/User/UserState.h"
 
+#include "Platform/GDI/GdiInternal.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -263,12 +265,16 @@ void PurgeWindowLocked(Window& w)
 void NotifyChange(HWND hwnd, Internal::WindowChange change)
 {
     decltype(Internal::PaintHooks::windowChanged) hook;
+    decltype(Internal::DisplayHooks::windowChanged) display;
     {
         std::lock_guard lock(SharedState().mutex);
         hook = SharedState().hooks.windowChanged;
+        display = SharedState().display.windowChanged;
     }
     if (hook)
         hook(hwnd, change);
+    if (display)
+        display(hwnd, change);
 }
 
 void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT& insets)
@@ -453,6 +459,38 @@ void SetPaintHooks(const PaintHooks& hooks)
 {
     std::lock_guard lock(SharedState().mutex);
     SharedState().hooks = hooks;
+}
+
+void SetDisplayHooks(const DisplayHooks& hooks)
+{
+    std::lock_guard lock(SharedState().mutex);
+    SharedState().display = hooks;
+}
+
+void NotifyDamage(HWND hwnd, const RECT* clientArea)
+{
+    decltype(DisplayHooks::damaged) hook;
+    {
+        std::lock_guard lock(SharedState().mutex);
+        hook = SharedState().display.damaged;
+    }
+    if (hook)
+        hook(hwnd, clientArea);
+}
+
+void SetScreen(int width, int height, int dpi)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    {
+        std::lock_guard lock(SharedState().mutex);
+        SharedState().screenWidth = SharedState().displayWidth = width;
+        SharedState().screenHeight = SharedState().displayHeight = height;
+        if (Window* d = Find(SharedState().desktop))
+            d->window = d->client = RECT{0, 0, width, height};
+    }
+    GdiSetScreenSize(width, height);
+    GdiSetScreenDpi(dpi);
 }
 
 bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes)

@@ -2,6 +2,7 @@
 // The window system's process-wide state. One mutex guards all of it; window procedures, hooks and
 // anything else that can re-enter are always called with it released.
 
+#include "Platform/User/DisplayHooks.h"
 #include "Platform/User/WindowInternal.h"
 #include "Platform/User/WinUser.h"
 
@@ -21,6 +22,9 @@ namespace User::Detail {
 // Internal SetWindowPos flags carried in WM_WINDOWPOSCHANGED: the client area kept its size or place.
 constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
+// A key message's lPrivate: the character TranslateMessage makes of it is in the low byte (0: none), not
+// looked up from the virtual key.
+constexpr DWORD kCarriesCharacter = 0x100;
 
 struct WindowClass
 {
@@ -175,6 +179,9 @@ struct State
     UINT_PTR nextThreadTimerId = 0x7F00;
     int screenWidth = 1920;
     int screenHeight = 1080;
+    // The screen the display reports (the headless one without a display), which a test reset restores.
+    int displayWidth = 1920;
+    int displayHeight = 1080;
 
     // Input.
     HWND focus = nullptr;
@@ -188,6 +195,7 @@ struct State
     HWND mouseWindow = nullptr;
 
     Internal::PaintHooks hooks;
+    Internal::DisplayHooks display;
 };
 
 State& SharedState();
@@ -226,7 +234,7 @@ WPARAM MouseKeyFlagsLocked();
 void NotifyChange(HWND hwnd, Internal::WindowChange change);
 LRESULT SendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove);
+void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove, DWORD lPrivate = 0);
 void ApplyMinMax(HWND hwnd, int& cx, int& cy); // WM_GETMINMAXINFO and the track-size clamp
 bool SendsMinMax(DWORD style);
 HWND ActivateWindow(HWND hwnd, WORD how); // SetActiveWindow with WA_ACTIVE or WA_CLICKACTIVE

@@ -107,6 +107,29 @@ std::string DumpWindowTree(HWND root)
     return out;
 }
 
+void MouseMove(int x, int y) { Input::MouseMove(x, y); }
+void MouseDown(Button button) { Input::MouseDown(button); }
+void MouseUp(Button button) { Input::MouseUp(button); }
+
+void Click(Button button, int x, int y)
+{
+    Input::MouseMove(x, y);
+    Input::MouseDown(button);
+    Input::MouseUp(button);
+}
+
+void MouseWheel(int delta) { Input::MouseWheel(delta); }
+void KeyDown(int virtualKey) { Input::KeyDown(virtualKey); }
+void KeyUp(int virtualKey) { Input::KeyUp(virtualKey); }
+
+void PressKey(int virtualKey)
+{
+    Input::KeyDown(virtualKey);
+    Input::KeyUp(virtualKey);
+}
+
+void TypeChar(char ch) { Input::TypeChar(ch); }
+
 DWORD CurrentThreadId() { return CurrentThread(); }
 
 void SetScreenSize(int width, int height)
@@ -135,7 +158,13 @@ void Reset()
             break;
     }
     UseManualClock(false);
-    SetScreenSize(1920, 1080);
+    int width, height;
+    {
+        std::lock_guard lock(SharedState().mutex);
+        width = SharedState().displayWidth;
+        height = SharedState().displayHeight;
+    }
+    SetScreenSize(width, height);
     std::lock_guard lock(SharedState().mutex);
     State& s = SharedState();
     std::erase_if(s.classes, [](const auto& c) { return !c->predefined && c->windowCount == 0; });

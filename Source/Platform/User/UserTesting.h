@@ -2,6 +2,7 @@
 // Test controls of the window system: a hand-driven clock, message pumping, input injection and a view of
 // the window tree. Production code never calls these.
 
+#include "Platform/User/UserInput.h"
 #include "Platform/User/WinUser.h"
 
 #include <cstdint>
@@ -23,14 +24,8 @@ std::size_t PumpUntilIdle(std::size_t maxMessages = 100000);
 // AdvanceClock then PumpUntilIdle.
 std::size_t AdvanceAndPump(DWORD milliseconds);
 
-// Input, as the user would give it. Points are in screen coordinates. Messages are posted to the thread
-// that owns the target window; hit tests and WM_SETCURSOR are sent synchronously.
-enum class Button
-{
-    Left,
-    Right,
-    Middle
-};
+// Input, as the user would give it, through the window system's input entry (UserInput.h).
+using Button = User::Input::Button;
 void MouseMove(int x, int y);
 void MouseDown(Button button);
 void MouseUp(Button button);
@@ -51,7 +46,8 @@ std::string DumpWindowTree(HWND root = nullptr);
 DWORD CurrentThreadId();
 
 // Destroys the calling thread's windows, unregisters every class that is not predefined, and resets
-// focus, capture, keyboard and mouse state, the cursor, the screen size and the clock. For test fixtures.
+// focus, capture, keyboard and mouse state, the cursor, the screen size (the display's, 1920 x 1080 headless)
+// and the clock. For test fixtures.
 void Reset();
 void SetScreenSize(int width, int height);
 

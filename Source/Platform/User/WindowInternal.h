@@ -52,6 +52,7 @@ enum class WindowChange
     ZOrder,
     Reparented,
     Style,
+    Text, // WM_SETTEXT reached DefWindowProc
     Destroyed
 };
 

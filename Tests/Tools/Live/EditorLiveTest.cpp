@@ -1,0 +1,284 @@
+// The product's editor live on a private X server, used as a person uses it: real X input (XTest through
+// xdotool) on the presented window, the filter's parameters read back; and the tool's live editor run as a
+// process, ended by Ctrl-C or by the X server going away.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "ModuleEditor.h"
+#include "Platform/User/UserTesting.h"
+#include "Support/LiveDisplay.h"
+#include "Support/TestPaths.h"
+#include "Support/XvfbServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ZMTest::PumpFor;
+using ZMTest::PumpUntil;
+using ZMTest::XClient;
+using ZMTest::XClientWhilePumping;
+
+// Points of the mono editor's default skin, in its client area.
+constexpr POINT BypassButton{908, 28};
+constexpr POINT AboutButton{686, 28};
+constexpr POINT B1GainThumb{47, 511};
+constexpr POINT B2GainThumb{163, 511};
+constexpr POINT B3GainThumb{279, 511};
+
+// The in-process tests share one X server and the process's one connection.
+class CDisplayEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        server = std::make_unique<ZMTest::CXvfbServer>(1280, 1024);
+        ASSERT_TRUE(server->Ready()) << "Xvfb did not start";
+        ::setenv("DISPLAY", server->Name().c_str(), 1);
+        ASSERT_TRUE(User::Display::Present());
+    }
+    void TearDown() override { server.reset(); }
+    std::unique_ptr<ZMTest::CXvfbServer> server;
+};
+
+const bool g_registered = [] {
+    ::testing::AddGlobalTestEnvironment(new CDisplayEnvironment);
+    return true;
+}();
+
+class EditorLiveTest : public ::testing::Test
+{
+protected:
+    bool Open(ZeltomixHost::CModuleEditor& editor, const char* module)
+    {
+        ZeltomixHost::CModuleEditorOptions o;
+        o.module = module;
+        o.framed = true;
+        std::string error;
+        const bool ok = editor.Open(o, error);
+        EXPECT_TRUE(ok) << error;
+        // Shown and painted, its timers run a few times.
+        PumpFor(400);
+        return ok;
+    }
+
+    // The parameter's value as the host sees it, normalised to 0..1.
+    static float Param(ZeltomixHost::CModuleEditor& editor, const char* label)
+    {
+        const LONG index = editor.Filter().FindParam(label);
+        EXPECT_GE(index, 0) << label;
+        MP_DATA value = -1000.0f;
+        EXPECT_EQ(editor.Filter().MediaParams()->GetParam(static_cast<DWORD>(index), &value), S_OK);
+        return value;
+    }
+
+    // An xdotool command at a point of the editor's client area ("mousemove X Y" with the screen point).
+    static std::string At(HWND editor, POINT p)
+    {
+        const RECT r = ZMTest::ClientOnScreen(editor);
+        return "mousemove " + std::to_string(r.left + p.x) + " " + std::to_string(r.top + p.y);
+    }
+};
+
+TEST_F(EditorLiveTest, BothModulesEditorsShowAsTheyRenderHeadless)
+{
+    for (const char* module : {ZM_MONO_MODULE, ZM_STEREO_MODULE}) {
+        ZeltomixHost::CModuleEditor editor;
+        ASSERT_TRUE(Open(editor, module));
+        User::Display::PresentNow();
+        std::string why;
+        EXPECT_TRUE(ZMTest::PresentedAsComposed(editor.Window(), why)) << module << ": " << why;
+        const std::string info =
+            XClient("xwininfo -id " + ZMTest::HexId(User::Display::PresentedWindow(editor.Window())));
+        EXPECT_NE(info.find("Width: 960"), std::string::npos) << info;
+    }
+}
+
+TEST_F(EditorLiveTest, ClicksDragsTheWheelAndTypingChangeTheFiltersParameters)
+{
+    ZeltomixHost::CModuleEditor editor;
+    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
+    const HWND w = editor.Window();
+
+    XClientWhilePumping("xdotool " + At(w, BypassButton) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return Param(editor, "Bypass") == 1.0f; })) << Param(editor, "Bypass");
+
+    const POINT up{B1GainThumb.x, B1GainThumb.y - 40};
+    XClientWhilePumping("xdotool " + At(w, B1GainThumb) + " mousedown 1 sleep 0.05 " + At(w, {up.x, up.y + 20}) +
+                        " sleep 0.05 " + At(w, up) + " sleep 0.05 mouseup 1");
+    EXPECT_TRUE(PumpUntil([&] { return Param(editor, "B1 Gain") > 0.6f; })) << Param(editor, "B1 Gain");
+
+    XClientWhilePumping("xdotool " + At(w, B2GainThumb) + " click 4 click 4");
+    EXPECT_TRUE(PumpUntil([&] { return Param(editor, "B2 Gain") > 0.5f; })) << Param(editor, "B2 Gain");
+
+    // A double click opens the fine edit box; the typed value counts on Enter.
+    XClientWhilePumping("xdotool " + At(w, B3GainThumb) + " click --repeat 2 --delay 80 1");
+    PumpFor(300);
+    XClientWhilePumping("xdotool type --delay 30 -- -6");
+    XClientWhilePumping("xdotool key Return");
+    // -6 dB of -60..+60 dB.
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(Param(editor, "B3 Gain") - 0.45f) < 1e-4f; }))
+        << Param(editor, "B3 Gain");
+}
+
+// The about box's own top-level window, presented and viewable on the server; null when there is none.
+HWND g_editor = nullptr;
+HWND PresentedBox()
+{
+    for (HWND top : User::Testing::TopLevelWindows())
+        if (top != g_editor && IsWindowVisible(top) && User::Display::PresentedWindow(top) != 0)
+            return top;
+    return nullptr;
+}
+bool g_boxSeen = false;
+// Looks from inside the box's modal loop.
+void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (HWND box = g_boxSeen ? nullptr : PresentedBox())
+        g_boxSeen = XClient("xwininfo -id " + ZMTest::HexId(User::Display::PresentedWindow(box)))
+                        .find("Map State: IsViewable") != std::string::npos;
+}
+
+TEST_F(EditorLiveTest, TheAboutBoxOpensAsAWindowOfItsOwnAndCloses)
+{
+    ZeltomixHost::CModuleEditor editor;
+    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
+    g_editor = editor.Window();
+    g_boxSeen = false;
+    const UINT_PTR look = SetTimer(nullptr, 0, 50, &LookForBox);
+    // The box is modal: Escape comes from the same client while the box's own loop runs.
+    XClientWhilePumping("xdotool " + At(editor.Window(), AboutButton) + " click 1 sleep 1.5 key Escape");
+    KillTimer(nullptr, look);
+    EXPECT_TRUE(g_boxSeen);
+    EXPECT_TRUE(PumpUntil([&] { return PresentedBox() == nullptr; }));
+}
+
+// The tool as a user runs it, on a server of its own: a run ends by Ctrl-C or by the server going away.
+class EditorLiveToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = ZMTest::MakePrivateFolder("editor-live");
+        ASSERT_TRUE(server.Ready());
+    }
+    void TearDown() override
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    void Start(const std::string& stateOut)
+    {
+        const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
+        pid = ::fork();
+        if (pid == 0) {
+            ::setenv("DISPLAY", server.Name().c_str(), 1);
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            ::execl(ZM_HOST_TOOL, ZM_HOST_TOOL, "editor", ZM_MONO_MODULE, "--state-out", stateOut.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+
+    // The editor's window on the server: its client area's top-left, once it shows (ten seconds at most).
+    bool WaitForWindow(POINT& origin)
+    {
+        const std::string display = "env DISPLAY=" + server.Name() + " ";
+        for (int i = 0; i < 100; ++i) {
+            std::istringstream tree(XClient(display + "xwininfo -root -tree"));
+            std::string line;
+            while (std::getline(tree, line)) {
+                const size_t at = line.find("960x670+");
+                if (line.find("\"zeltomix\"") != std::string::npos && at != std::string::npos) {
+                    int x = 0, y = 0;
+                    std::sscanf(line.c_str() + at, "960x670+%d+%d", &x, &y);
+                    origin = POINT{x, y};
+                    return true;
+                }
+            }
+            ::usleep(100000);
+        }
+        return false;
+    }
+
+    // The tool's exit code; -1 when it died of a signal or did not end within ten seconds.
+    int WaitForExit()
+    {
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(100000);
+        }
+        return -1;
+    }
+
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream f(folder / name, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+    // B1 Gain (p5) as the state file holds it.
+    double B1Gain(const std::string& state) const
+    {
+        const size_t at = state.find("p5=\"");
+        return at == std::string::npos ? -1000.0 : std::strtod(state.c_str() + at + 4, nullptr);
+    }
+
+    ZMTest::CXvfbServer server{1280, 1024};
+    fs::path folder;
+    pid_t pid = -1;
+};
+
+TEST_F(EditorLiveToolTest, CtrlCEndsTheRunWithTheStateOfWhatTheUserDid)
+{
+    const std::string state = (folder / "song.state").string();
+    Start(state);
+    POINT o{};
+    ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
+    auto at = [&](int x, int y) { return "mousemove " + std::to_string(o.x + x) + " " + std::to_string(o.y + y); };
+    XClient("env DISPLAY=" + server.Name() + " xdotool " + at(B1GainThumb.x, B1GainThumb.y) +
+            " mousedown 1 sleep 0.1 " + at(B1GainThumb.x, B1GainThumb.y - 20) + " sleep 0.1 " +
+            at(B1GainThumb.x, B1GainThumb.y - 40) + " sleep 0.1 mouseup 1 sleep 0.3");
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
+    EXPECT_GT(B1Gain(Read("song.state")), 10.0);
+    EXPECT_NE(Read("out.txt").find("saved the state to"), std::string::npos);
+}
+
+TEST_F(EditorLiveToolTest, TheServerGoingAwayEndsTheRunWithAMessageAndTheStateSaved)
+{
+    const std::string state = (folder / "song.state").string();
+    Start(state);
+    POINT o{};
+    ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
+    server.Stop();
+    EXPECT_EQ(WaitForExit(), 1) << Read("err.txt");
+    EXPECT_NE(Read("err.txt").find("the display went away"), std::string::npos) << Read("err.txt");
+    EXPECT_DOUBLE_EQ(B1Gain(Read("song.state")), 0.0);
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#include "EditorLive.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "Platform/User/Display.h"
+#include "TempFiles.h"
+
+namespace ZeltomixHost {
+
+namespace {
+
+constexpr DWORD kSliceMs = 10;
+// How often the loop looks at Ctrl-C and the display while nothing else arrives.
+constexpr UINT kWatchMs = 50;
+
+std::atomic<bool> g_interrupted{false};
+std::atomic<bool> g_closeAsked{false};
+WNDPROC g_frameProc = nullptr;
+
+void OnInterrupt(int) { g_interrupted = true; }
+
+// Closing the frame ends the run; the page is closed as a host closes it, before the window goes.
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CLOSE) {
+        g_closeAsked = true;
+        return 0;
+    }
+    return CallWindowProcA(g_frameProc, hwnd, msg, wParam, lParam);
+}
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "zeltomix-host: %s\n", message.c_str());
+    return 1;
+}
+
+std::string Hex(HRESULT hr)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%08X", static_cast<unsigned>(hr));
+    return b;
+}
+
+// The stream thread: slices of the input pushed at the input's own rate, the output dropped.
+class CStreamer
+{
+public:
+    CStreamer(DirectShowHost::CFilterHost& filter, const CLiveEditorOptions& o) : m_filter(filter), m_o(o) {}
+    ~CStreamer() { Stop(); }
+
+    void Start()
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    HRESULT Result() const { return m_result; }
+
+private:
+    void Run()
+    {
+        const auto channels = static_cast<size_t>(m_o.editor.channels);
+        const size_t frames = m_o.samples.size() / channels;
+        const size_t slice = static_cast<size_t>(m_o.editor.rate) * kSliceMs / 1000;
+        auto due = std::chrono::steady_clock::now();
+        size_t at = 0;
+        while (!m_stop && frames > 0) {
+            if (at >= frames) {
+                if (!m_o.loop)
+                    break;
+                at = 0;
+            }
+            const size_t n = std::min(slice, frames - at);
+            const HRESULT hr = m_filter.Push(m_o.samples.data() + at * channels, static_cast<LONG>(n));
+            if (FAILED(hr)) {
+                m_result = hr;
+                break;
+            }
+            m_filter.ClearOutput();
+            at += n;
+            due += std::chrono::microseconds(static_cast<long long>(n) * 1000000 / m_o.editor.rate);
+            std::this_thread::sleep_until(due);
+        }
+    }
+
+    DirectShowHost::CFilterHost& m_filter;
+    const CLiveEditorOptions& m_o;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<HRESULT> m_result{S_OK};
+};
+
+bool WriteState(DirectShowHost::CFilterHost& filter, CTempFile& file, const std::string& path, std::string& error)
+{
+    std::vector<BYTE> state;
+    const HRESULT hr = filter.SaveState(state);
+    if (FAILED(hr)) {
+        error = "the filter cannot save its state: " + Hex(hr);
+        return false;
+    }
+    size_t at = 0;
+    while (at < state.size()) {
+        const ssize_t n = ::write(file.Descriptor(), state.data() + at, state.size() - at);
+        if (n <= 0) {
+            error = "cannot write state file '" + path + "': " + std::strerror(errno);
+            return false;
+        }
+        at += static_cast<size_t>(n);
+    }
+    return file.Commit(error);
+}
+
+} // namespace
+
+int RunLiveEditor(CLiveEditorOptions& o)
+{
+    if (!User::Display::Present())
+        return Fail("the editor needs a display (DISPLAY set, the X server answering); --png OUT writes a "
+                    "picture without one");
+    std::string error;
+    CTempFile stateFile;
+    if (!o.stateOut.empty() && !stateFile.Create(o.stateOut, error))
+        return Fail(error);
+
+    o.editor.framed = true;
+    CModuleEditor s;
+    if (!s.Open(o.editor, error))
+        return Fail(error);
+    const HWND frame = s.Window();
+    const std::string title = !s.Name().empty() ? s.Name() : "ZeltoMix";
+    SetWindowTextA(frame, title.c_str());
+    g_closeAsked = false;
+    g_interrupted = false;
+    g_frameProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
+    SetForegroundWindow(frame);
+
+    struct sigaction previous[2]{};
+    struct sigaction sa
+    {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, &previous[0]);
+    ::sigaction(SIGTERM, &sa, &previous[1]);
+
+    HRESULT hr = S_OK;
+    CStreamer streamer(s.Filter(), o);
+    if (!o.samples.empty()) {
+        if (FAILED(hr = s.Filter().Pause()) || FAILED(hr = s.Filter().Run()))
+            return Fail("cannot start the filter: " + Hex(hr));
+        streamer.Start();
+    }
+    if (!o.quiet)
+        std::printf("editing %s; close the window or press Ctrl-C to end\n", title.c_str());
+    std::fflush(stdout);
+
+    const UINT_PTR watch = SetTimer(nullptr, 0, kWatchMs, nullptr);
+    MSG msg;
+    bool lost = false;
+    while (!g_closeAsked && !g_interrupted && IsWindow(frame)) {
+        if (!User::Display::IsPresenting()) {
+            lost = true;
+            break;
+        }
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    KillTimer(nullptr, watch);
+    ::sigaction(SIGINT, &previous[0], nullptr);
+    ::sigaction(SIGTERM, &previous[1], nullptr);
+
+    streamer.Stop();
+    s.Filter().Stop();
+    const bool saved = !o.stateOut.empty() && WriteState(s.Filter(), stateFile, o.stateOut, error);
+    if (!o.stateOut.empty() && !saved)
+        return Fail(error);
+    if (FAILED(streamer.Result()))
+        return Fail("the filter failed while streaming: " + Hex(streamer.Result()));
+    if (lost)
+        return Fail(std::string("the display went away; the editor was closed") +
+                    (saved ? " and its state saved to '" + o.stateOut + "'" : ""));
+    if (!o.quiet && saved)
+        std::printf("saved the state to %s\n", o.stateOut.c_str());
+    return 0;
+}
+
+} // namespace ZeltomixHost
