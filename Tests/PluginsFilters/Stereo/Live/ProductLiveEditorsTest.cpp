@@ -113,18 +113,6 @@ protected:
         Controls::Testing::SetFileDialogScript(nullptr);
     }
 
-    // The slot's editor window, null when none shows.
-    static HWND SlotEditorWindow()
-    {
-        for (HWND window : User::Testing::TopLevelWindows()) {
-            char text[200] = {};
-            GetWindowTextA(window, text, sizeof text);
-            if (IsWindowVisible(window) && std::string(text).rfind("Band 1, slot 1: ", 0) == 0)
-                return window;
-        }
-        return nullptr;
-    }
-
     // How many colours the X server shows in the presented window; 0 when it is not presented.
     static size_t PresentedColours(HWND window)
     {
