@@ -40,7 +40,7 @@ suites=(
     "Tests/PluginsFilters/Stereo/ZMPluginsFiltersStereoTests *AnotherThread*"
     "Tests/Common/Pellit/Audio/VSTHost/ZMVSTHostTests *AnotherThread*"
     "Tests/Common/Pellit/Audio/VST3Host/ZMVST3HostTests VST3Processor.*:*AnotherThread*"
-    "Tests/Common/Pellit/Audio/PluginHost/UI/ZMPluginHostUITests ParameterListener.*:*AudioThread*:*EditorThread*"
+    "Tests/Common/Pellit/Audio/PluginHost/UI/ZMPluginHostUITests ParameterListener.*:*AudioThread*:*EditorThread*:*X11TestView*"
 )
 
 targets=()

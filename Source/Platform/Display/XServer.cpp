@@ -471,6 +471,10 @@ std::uint32_t CreateWindow(const WindowSpec& spec)
         if (spec.transientFor)
             SetTransientFor(w, spec.transientFor);
         ConfigureWindow(w, r, spec.fixedSize);
+    } else {
+        // A child is handed to another client (a hosted plug-in's editor), which may use it at once: the
+        // server has made it before its id leaves.
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
     return w;
 }

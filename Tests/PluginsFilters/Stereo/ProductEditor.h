@@ -186,6 +186,18 @@ inline void ResetDesktop()
     User::Testing::ResetMenus();
 }
 
+// The shown editor window of band 1's first slot, null when none shows.
+inline HWND SlotEditorWindow()
+{
+    for (HWND window : User::Testing::TopLevelWindows()) {
+        char text[200] = {};
+        GetWindowTextA(window, text, sizeof text);
+        if (IsWindowVisible(window) && std::string(text).rfind("Band 1, slot 1: ", 0) == 0)
+            return window;
+    }
+    return nullptr;
+}
+
 inline std::string Messages()
 {
     std::string text;

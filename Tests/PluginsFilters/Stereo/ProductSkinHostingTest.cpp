@@ -189,18 +189,6 @@ protected:
         return started;
     }
 
-    // The editor window of band 1's first slot, null when none shows.
-    static HWND SlotEditorWindow()
-    {
-        for (HWND window : User::Testing::TopLevelWindows()) {
-            char text[200] = {};
-            GetWindowTextA(window, text, sizeof text);
-            if (IsWindowVisible(window) && std::string(text).rfind("Band 1, slot 1: ", 0) == 0)
-                return window;
-        }
-        return nullptr;
-    }
-
     // A drag inside a window's client area.
     static void DragIn(HWND window, POINT from, POINT to)
     {

@@ -76,11 +76,10 @@ protected:
         return done ? done() : true;
     }
 
-    // Debian's modules stay mapped for the whole run: what they keep in their statics stays theirs.
     static std::unique_ptr<Audio::VSTHost::CVSTPluginAdapter> LoadVST(const char* path)
     {
         EXPECT_TRUE(std::filesystem::exists(path)) << path << " is missing: run Tools/setup.sh";
-        dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        ZMTest::PinDebianEditorModule(path);
         return std::unique_ptr<Audio::VSTHost::CVSTPluginAdapter>(Audio::VSTHost::CreateVSTPluginAdapter(path, 0));
     }
 
@@ -286,3 +285,13 @@ TEST_F(LiveEditorsTest, AnEditorAskingForNoSizeOrAHugeOneGetsAWindowWithinTheScr
 }
 
 } // namespace
+
+// Debian's editors keep allocations of their own (and of the X, font and GL libraries they use) past
+// closing; they are theirs, not the host's. The off-screen GL renderer of the other tests keeps its
+// framebuffers for the life of the process.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:3BandEQ-vst.so\nleak:DragonflyHallReverb-vst.so\nleak:lsp-plugins\nleak:swrast_dri.so\n"
+           "leak:libGLX_mesa.so\nleak:libX11.so\nleak:libxcb.so\nleak:libfreetype.so\nleak:libfontconfig.so\n"
+           "leak:libcairo.so\nleak:libOSMesa.so\nleak:libLLVM\n";
+}

@@ -9,6 +9,8 @@
 #include "Support/XvfbServer.h"
 
 #include <cstdlib>
+
+#include <dlfcn.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +19,20 @@
 #include <vector>
 
 namespace ZMTest {
+
+// Debian's modules, and what their editors load, stay mapped for the whole run: what they keep in their
+// statics stays theirs, and the leak checker can name them.
+inline void PinDebianEditorModule(const char* path)
+{
+    static const bool pinned = [] {
+        for (const char* library : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                    "/usr/lib/vst/lsp-plugins/lsp-plugins-vst2-1.2.5.so"})
+            dlopen(library, RTLD_NOW | RTLD_LOCAL);
+        return true;
+    }();
+    (void)pinned;
+    dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
 
 class CLiveParents
 {

@@ -4,10 +4,13 @@
 #include "LoadActionFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <thread>
 
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
+#include "Common/Pellit/Audio/PluginHost/UI/PluginEditorWindow.h"
+#include "LiveParents.h"
 #include "Support/AllocationCounter.h"
 
 using namespace Pellit;
@@ -346,6 +349,59 @@ TEST_F(LoadActionMappingTest, WithoutASlotIndexNothingIsMapped)
     action->ToggleLearnMode();
     EXPECT_EQ(action->GetLearnerCount(), 0u);
     EXPECT_TRUE(Items().empty());
+}
+
+// Learn mode over a Debian plug-in's own editor in an X window: a real drag on the 3 Band EQ's Low fader
+// maps "Low" onto the first free control, which then follows the fader.
+TEST_F(LoadActionMappingTest, ADragInAPluginsOwnEditorIsLearnedAndTheControlFollowsIt)
+{
+    ZMTest::CLiveParents live;
+    ASSERT_TRUE(live.Ready()) << "Xvfb did not start: run Tools/setup.sh";
+    User::Testing::UseManualClock(false);
+    const char* const threeBandEQ = "/usr/lib/vst/3BandEQ-vst.so";
+    ZMTest::PinDebianEditorModule(threeBandEQ);
+    ASSERT_TRUE(LoadSlot(R"(param_mapping_property_id="map" message_string_id="msg"
+                            mapping_parameters_ids="c0;c1" mapping_parameters_names_strings_ids="n0;n1"
+                            mapping_enabled_param_ids="i0;i1")"));
+    auto value = std::make_unique<Audio::VSTHost::CVSTPluginPropertyValue>();
+    ASSERT_TRUE(value->LoadPlugin(threeBandEQ, 0));
+    slot->SetValue(*value);
+    Audio::Plugin::IAudioPlugin* plugin = action->GetLoadedPlugin();
+    ASSERT_NE(plugin, nullptr);
+    action->ToggleLearnMode();
+    ASSERT_TRUE(action->IsLearning());
+    {
+        Audio::PluginHost::CPluginEditorWindow window;
+        ASSERT_TRUE(window.SetEditor(plugin->GetEditor(), &plugin->GetProductInfo(), nullptr));
+        // The window's idle timer on the real clock, the listeners' deliveries, and time for the X server.
+        auto pump = [&](int ms) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (std::chrono::steady_clock::now() < end) {
+                User::Testing::PumpUntilIdle();
+                Deliver();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        };
+        pump(1500);
+        const auto [x, y] = live.client->Origin(live.window);
+        live.client->MoveTo(x + 82, y + 138);
+        pump(50);
+        live.client->Button(true);
+        pump(50);
+        for (int step = 1; step <= 10; ++step) {
+            live.client->MoveTo(x + 82, y + 138 - 10 * step);
+            pump(30);
+        }
+        live.client->Button(false);
+        pump(200);
+        action->ToggleLearnMode();
+        pump(50);
+    }
+    EXPECT_EQ(Items(), (std::vector<CItem>{CItem(3, 0)}));
+    // Up to the top: +24 dB, and the control (0 to 200) with it.
+    EXPECT_GT(Hosted(0).GetValue(), 0.9);
+    EXPECT_NEAR(Value("c0"), 200.0 * Hosted(0).GetValue(), 1.0);
+    model.Clear();
 }
 
 } // namespace
