@@ -109,10 +109,27 @@ CInputFile::~CInputFile()
         sf_close(file);
 }
 
-bool OpenInput(std::string& path, CTempFolder& streams, CInputFile& in, std::string& error)
+bool OpenInput(std::string& path, CTempFolder&, CInputFile& in, std::string& error)
 {
-    if (path == "-" && !SpoolStandardInput(streams, path, error))
-        return false;
+    if (path == "-") {
+        in.standardInput = std::make_unique<CStandardInput>();
+        in.file = in.standardInput->Open(in.info, error);
+        if (!in.file) {
+            error = "cannot read standard input: " + error;
+            return false;
+        }
+        const auto& head = in.standardInput->Head();
+        in.announced =
+            (in.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV ? WavHeaderFrames(head.data(), head.size()) : -1;
+        // Without a length in its header the stream is read to its end.
+        in.lengthKnown = in.info.frames < (int64_t{1} << 48) &&
+                         ((in.info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || in.announced >= 0);
+        if (in.info.channels <= 0 || in.info.channels > 64 || in.info.samplerate <= 0 || in.info.frames < 0) {
+            error = "cannot read standard input: unsupported channel count or rate";
+            return false;
+        }
+        return true;
+    }
     struct stat st
     {};
     if (::stat(path.c_str(), &st) != 0) {

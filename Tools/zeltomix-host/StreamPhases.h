@@ -13,6 +13,7 @@
 #include "ModuleFacts.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "Slots.h"
+#include "StdStreams.h"
 #include "TempFiles.h"
 
 namespace ZeltomixHost {
@@ -25,15 +26,17 @@ struct CInputFile
 {
     SNDFILE* file = nullptr;
     SF_INFO info{};
-    int64_t announced = -1; // the frames a WAV header announces, -1 when unknown
+    int64_t announced = -1;                        // the frames a WAV header announces, -1 when unknown
+    bool lengthKnown = true;                       // false for a stream that tells no length (it is read to its end)
+    std::unique_ptr<CStandardInput> standardInput; // "-": read as it flows
     CInputFile() = default;
     CInputFile(const CInputFile&) = delete;
     CInputFile& operator=(const CInputFile&) = delete;
     ~CInputFile();
 };
 
-// Opens path ("-" is standard input, spooled into `streams` first and path renamed to the spool);
-// warns when the file holds fewer frames than its header announces.
+// Opens path ("-" is standard input, read as it flows; `streams` is the run's private folder, which it
+// does not need); warns when the file holds fewer frames than its header announces.
 bool OpenInput(std::string& path, CTempFolder& streams, CInputFile& in, std::string& error);
 
 // A pin format the filter is connected with.
