@@ -1,5 +1,6 @@
 // What a user runs from a clone besides the tool itself: Tools/run.sh, which configures and builds as
-// Tools/test.sh does and streams a file, and `cmake --install`, which puts the tools beside the modules.
+// Tools/test.sh does and streams a file, `cmake --install`, which puts the tools beside the modules, and
+// the shell examples of README.md.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stdlib.h>
@@ -177,6 +178,55 @@ TEST_F(HostToolTest, InstallPutsBothToolsBesideTheModulesWithARelativeRunPath)
                   " --module ZeltoMixDXMono.so",
               m_dir);
     EXPECT_EQ(0, r.code) << r.out << r.err;
+}
+
+// The README's shell examples: its indented blocks (after a blank line, also inside a list), their
+// common indent taken off. A block right after a line "<!-- example not run by the README test: WHY -->"
+// is left out.
+struct CExample
+{
+    int line = 0;
+    std::string script;
+};
+
+std::vector<CExample> ReadmeExamples()
+{
+    const auto lines = Lines(ReadFile(kSource / "README.md"));
+    const auto indent = [](const std::string& l) {
+        const size_t n = l.find_first_not_of(' ');
+        return n == std::string::npos ? std::string::npos : n;
+    };
+    std::vector<CExample> examples;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t depth = indent(lines[i]);
+        const std::string& before = lines[i - 1];
+        const bool marked = before.rfind("<!-- example not run by the README test:", 0) == 0;
+        if (depth == std::string::npos || depth < 4 || (indent(before) != std::string::npos && !marked))
+            continue;
+        CExample e;
+        e.line = static_cast<int>(i + 1);
+        for (; i < lines.size() && indent(lines[i]) != std::string::npos && indent(lines[i]) >= depth; ++i)
+            e.script += lines[i].substr(depth) + "\n";
+        if (!marked)
+            examples.push_back(e);
+    }
+    return examples;
+}
+
+TEST_F(HostToolTest, EveryShellExampleOfTheReadmeRunsAsWritten)
+{
+    // A clone's root as the examples expect it: the scripts, this build as build/release, the user's song.
+    const fs::path root = m_dir / "clone";
+    fs::create_directories(root / "build");
+    fs::create_directory_symlink(kBuild, root / "build/release");
+    fs::create_directory_symlink(kSource / "Tools", root / "Tools");
+    WriteWav(root / "song.wav", 1, SF_FORMAT_FLOAT, Sine(3 * 44100, 1, 0.5f));
+    const auto examples = ReadmeExamples();
+    ASSERT_FALSE(examples.empty());
+    for (const auto& e : examples) {
+        const ToolRun r = Shell("cd " + Quote(root.string()) + " && set -e\n" + e.script, m_dir, 180);
+        EXPECT_EQ(0, r.code) << "README.md:" << e.line << "\n" << e.script << r.out << r.err;
+    }
 }
 
 } // namespace
