@@ -21,7 +21,6 @@ namespace ZMHostToolTest {
 
 namespace fs = std::filesystem;
 
-
 inline const std::string kTool = ZM_HOST_TOOL;
 inline const std::string kGain = ZM_TEST_GAIN_FILTER;
 inline const std::string kMono = ZM_MONO_MODULE;
@@ -136,9 +135,15 @@ protected:
         std::string cmd = Quote(kTool);
         for (const auto& a : args)
             cmd += " " + Quote(a);
+        return Run(cmd, stdinPath);
+    }
+
+    // A command line of the system's shell, its streams captured.
+    ToolRun Run(const std::string& cmd, const std::string& stdinPath = "/dev/null")
+    {
         const fs::path out = m_dir / "stdout.txt", err = m_dir / "stderr.txt";
-        cmd += " >" + Quote(out) + " 2>" + Quote(err) + " <" + Quote(stdinPath);
-        const int status = std::system(cmd.c_str());
+        const int status =
+            std::system((cmd + " >" + Quote(out) + " 2>" + Quote(err) + " <" + Quote(stdinPath)).c_str());
         ToolRun r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.out = ReadFile(out);
