@@ -173,6 +173,7 @@ TEST_F(HostToolTest, SlotSetTakesTheValueTextsADebianPluginShowsByItsNameInASubF
     const std::string limiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
     if (!fs::exists(limiter))
         GTEST_SKIP() << limiter << " is not installed";
+    const CDebianPluginLeaksIgnored theirs;
     ToolRun r = Tool({"info", kMono, "--slot", "B1:1=limiter-mono"});
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_HAS(r.out, "# slot B1:1: Limiter Mono (" + limiter + ")");
@@ -217,6 +218,7 @@ TEST_F(HostToolTest, TheLatencyADebianLimiterSetsOnceRunningIsReportedAndAlignRe
     const std::string limiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
     if (!fs::exists(limiter))
         GTEST_SKIP() << limiter << " is not installed";
+    const CDebianPluginLeaksIgnored theirs;
     std::vector<float> impulse(20000, 0.0f);
     impulse[1000] = 0.5f;
     const std::string in = Path("impulse.wav"), late = Path("late.wav"), aligned = Path("aligned.wav");

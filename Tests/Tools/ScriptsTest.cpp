@@ -214,6 +214,8 @@ TEST_F(ShellTest, EveryShellExampleOfTheReadmeRunsAsWritten)
     WriteWav(root / "song.wav", 1, SF_FORMAT_FLOAT, Sine(3 * 44100, 1, 0.5f));
     const auto examples = ReadmeExamples();
     ASSERT_FALSE(examples.empty());
+    // An example hosts an lsp compressor.
+    const CDebianPluginLeaksIgnored theirs;
     for (const auto& e : examples) {
         const ToolRun r = Shell("cd " + Quote(root.string()) + " && set -e\n" + e.script, 180);
         EXPECT_EQ(0, r.code) << "README.md:" << e.line << "\n" << e.script << r.out << r.err;
