@@ -286,6 +286,38 @@ bool ReadModuleLatency(CLoaded& l, int64_t& latency)
     return true;
 }
 
+void WarnOfCrossedCrossovers(CLoaded& l)
+{
+    const int bands = ActiveBands(l);
+    const auto frequency = [&](int k, double& hz) {
+        DWORD index = 0;
+        return l.facts->Find("Freq " + std::to_string(k) + "-" + std::to_string(k + 1), index) &&
+               l.facts->Value(index, hz);
+    };
+    // Each crossover splits what lies above the ones before it: one below the highest of them leaves its
+    // band (nearly) empty, and the next band starts at that highest one.
+    int highest = 1;
+    double top = 0.0;
+    if (bands < 2 || !frequency(1, top))
+        return;
+    for (int k = 2; k < bands; ++k) {
+        double here = 0.0;
+        if (!frequency(k, here))
+            return;
+        if (here >= top) {
+            highest = k;
+            top = here;
+            continue;
+        }
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "Freq %d-%d (%g Hz) is below Freq %d-%d (%g Hz): band %d stays (nearly) empty and band %d "
+                      "takes what lies above %g Hz",
+                      k, k + 1, here, highest, highest + 1, top, k, k + 1, top);
+        Warn(text);
+    }
+}
+
 void NoteLatency(int64_t latency, int rate, const std::string& remark)
 {
     if (latency > 0)

@@ -97,6 +97,9 @@ int64_t ReportSlotsAndLatency(CLoaded& l, int rate, long block, const std::strin
 // The latency the running module aligns its bands to (its own slots' plug-ins, as they report it now);
 // false when the module publishes no slots.
 bool ReadModuleLatency(CLoaded& l, int64_t& latency);
+// Warns of crossovers of the active bands that stand in the wrong order (Freq 1-2 above Freq 2-3), with
+// what the module then does.
+void WarnOfCrossedCrossovers(CLoaded& l);
 // The note of the module's latency, ending in `remark`.
 void NoteLatency(int64_t latency, int rate, const std::string& remark);
 

@@ -263,6 +263,7 @@ private:
         if (!LoadAndConnect(m_l, connect, m_error) || !ApplyRequests(m_l, m_requests, rate, m_o.block, m_error) ||
             !ReadOutputFormat(m_l.host, m_output, m_error))
             return false;
+        WarnOfCrossedCrossovers(m_l);
         // What the slots' plug-ins report before they run; the running module's own value replaces it.
         m_latency = ReportSlotsAndLatency(m_l, rate, m_o.block, "", false);
         return true;
