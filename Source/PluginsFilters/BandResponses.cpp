@@ -42,8 +42,10 @@ void CBandResponses::Wire()
         complements[static_cast<size_t>(c)].SetFunction(0, &ConstantOne());
         complements[static_cast<size_t>(c)].SetFunction(1, &squares[static_cast<size_t>(c)]);
     }
+    // A band keeps what every crossover below it passes on: up to one complement per crossover below,
+    // and its own low pass.
     for (Math::CFunctionsProduct& band : bands)
-        band.SetCount(2);
+        band.SetCount(capacity + 1);
 }
 
 void CBandResponses::Build(const Algorithm::CCrossoverBank& bank, double sampleRate) noexcept
@@ -80,20 +82,23 @@ void CBandResponses::Build(const Algorithm::CCrossoverBank& bank, double sampleR
     }
     for (int32_t b = 0; b <= capacity; ++b) {
         Math::CFunctionsProduct& r = bands[static_cast<size_t>(b)];
-        r.SetFunction(0, nullptr);
-        r.SetFunction(1, nullptr);
+        for (int32_t k = 0; k <= capacity; ++k)
+            r.SetFunction(k, nullptr);
     }
     Math::CFunctionsProduct& first = bands[0];
     if (q < 1)
         first.SetFunction(0, &ConstantOne());
     else
         first.SetFunction(0, &squares[0]);
-    for (int32_t b = 1; b <= q - 1; ++b) {
-        bands[static_cast<size_t>(b)].SetFunction(0, &complements[static_cast<size_t>(b - 1)]);
-        bands[static_cast<size_t>(b)].SetFunction(1, &squares[static_cast<size_t>(b)]);
+    // Each crossover splits what the ones below it passed on, so a band's path holds the complements of
+    // all of them: with crossovers out of order the curves then show the band the audio leaves empty.
+    for (int32_t b = 1; b <= q; ++b) {
+        Math::CFunctionsProduct& r = bands[static_cast<size_t>(b)];
+        for (int32_t k = 0; k < b; ++k)
+            r.SetFunction(k, &complements[static_cast<size_t>(k)]);
+        if (b < q)
+            r.SetFunction(b, &squares[static_cast<size_t>(b)]);
     }
-    if (q >= 1)
-        bands[static_cast<size_t>(q)].SetFunction(0, &complements[static_cast<size_t>(q - 1)]);
 }
 
 const Math::IFunction* CBandResponses::GetBandResponse(int32_t b) const noexcept

@@ -15,7 +15,7 @@ const Math::CConstantFunction& ConstantOne();
 const Math::CConstantFunction& ConstantZero();
 
 // Magnitude responses of the crossover chain: G_c of each low-pass cascade, P_c = G_c^2,
-// D_c = 1 - P_c, and the band paths R_0 = P_0, R_b = D_{b-1} P_b, R_last = D_{last-1}.
+// D_c = 1 - P_c, and the band paths R_0 = P_0, R_b = D_0 ... D_{b-1} P_b, R_last = D_0 ... D_{last-1}.
 class CBandResponses
 {
 public:

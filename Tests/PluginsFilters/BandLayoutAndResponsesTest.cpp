@@ -97,6 +97,23 @@ TEST(BandResponses, TwoBandsCrossingAt400HzEachReadMinusSixDecibelsThere)
     EXPECT_EQ(CurveAt(rig, 2, 30000.0), CurveAt(rig, 2, 22050.0));
 }
 
+TEST(BandResponses, CrossedCrossoversShowTheBandTheAudioLeavesEmptyAndAFlatTotal)
+{
+    // Freq 2-3 below Freq 1-2: the second split finds nothing below 1 kHz in what lies above 5 kHz.
+    CCoreRig rig;
+    rig.Set(CMultibandIndices::Bands, 3);
+    rig.Set(CMultibandIndices::Frequency(rig.N(), 0), 5000.0);
+    rig.Set(CMultibandIndices::Frequency(rig.N(), 1), 1000.0);
+    rig.Apply();
+    rig.core->UpdateOutputObjects();
+    for (double f : {300.0, 2500.0, 10000.0})
+        EXPECT_NEAR(CurveAt(rig, 0, f), 0.0, 0.1) << f;
+    EXPECT_GT(CurveAt(rig, 1, 2500.0), -1.0);
+    EXPECT_LT(CurveAt(rig, 2, 2500.0), -20.0);
+    EXPECT_LT(CurveAt(rig, 3, 2500.0), -12.0);
+    EXPECT_GT(CurveAt(rig, 3, 10000.0), -1.0);
+}
+
 TEST(BandResponses, MuteBypassAndSingleBand)
 {
     CCoreRig rig;

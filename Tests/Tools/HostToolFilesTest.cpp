@@ -173,6 +173,7 @@ TEST_F(HostToolTest, SlotSetTakesTheValueTextsADebianPluginShowsByItsNameInASubF
     const std::string limiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
     if (!fs::exists(limiter))
         GTEST_SKIP() << limiter << " is not installed";
+    const CDebianPluginLeaksIgnored theirs;
     ToolRun r = Tool({"info", kMono, "--slot", "B1:1=limiter-mono"});
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_HAS(r.out, "# slot B1:1: Limiter Mono (" + limiter + ")");
@@ -217,6 +218,7 @@ TEST_F(HostToolTest, TheLatencyADebianLimiterSetsOnceRunningIsReportedAndAlignRe
     const std::string limiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
     if (!fs::exists(limiter))
         GTEST_SKIP() << limiter << " is not installed";
+    const CDebianPluginLeaksIgnored theirs;
     std::vector<float> impulse(20000, 0.0f);
     impulse[1000] = 0.5f;
     const std::string in = Path("impulse.wav"), late = Path("late.wav"), aligned = Path("aligned.wav");
@@ -246,6 +248,58 @@ TEST_F(HostToolTest, TheLatencyADebianLimiterSetsOnceRunningIsReportedAndAlignRe
     r = Tool({"info", kMono, "--slot", "B1:1=limiter-mono"});
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_HAS(r.out, "), latency " + std::to_string(measured) + " frames at 44100 Hz");
+}
+
+// The level of a file in dB relative to a sine of amplitude 0.5, over its middle.
+double LevelDb(const std::vector<float>& s)
+{
+    double e = 0.0;
+    const size_t a = s.size() / 4, b = 3 * s.size() / 4;
+    for (size_t i = a; i < b; ++i)
+        e += static_cast<double>(s[i]) * s[i];
+    return 10.0 * std::log10(e / static_cast<double>(b - a) / 0.125 + 1e-30);
+}
+
+TEST_F(HostToolTest, CrossedCrossoversAreWarnedOfWithWhatTheModuleDoes)
+{
+    const std::string in = Path("in.wav"), out = Path("out.wav");
+    WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(4410, 1, 0.5f));
+    const std::string two = "Freq 2-3 (1000 Hz) is below Freq 1-2 (5000 Hz): band 2 stays (nearly) empty and band 3 "
+                            "takes what lies above 5000 Hz";
+    const std::string three = "Freq 3-4 (2000 Hz) is below Freq 1-2 (5000 Hz): band 3 stays (nearly) empty and band 4 "
+                              "takes what lies above 5000 Hz";
+    const struct
+    {
+        std::string bands, low, high;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"3", "5kHz", "1kHz", {two}},
+        {"4", "5kHz", "1kHz", {two, three}},
+        {"2", "5kHz", "1kHz", {}},
+        {"3", "200Hz", "5kHz", {}},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = Tool({"process", kMono, in, out, "-q", "--set", "Bands:=" + c.bands, "--set",
+                                "Freq 1-2=" + c.low, "--set", "Freq 2-3=" + c.high});
+        ASSERT_EQ(0, r.code) << r.err;
+        for (const auto& w : c.warnings)
+            EXPECT_HAS(r.err, "warning: " + w);
+        EXPECT_EQ(c.warnings.empty(), r.err.find("is below Freq") == std::string::npos) << c.bands << r.err;
+    }
+    // What the warning says: muting band 2 leaves a 2.5 kHz tone as it is, muting band 3 takes 8 kHz away.
+    const auto level = [&](double hz, const char* mute) {
+        std::vector<float> tone(44100);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / 44100.0));
+        WriteWav(in, 1, SF_FORMAT_FLOAT, tone);
+        EXPECT_EQ(0, Tool({"process", kMono, in, out, "-q", "--set", "Bands:=3", "--set", "Freq 1-2=5kHz", "--set",
+                           "Freq 2-3=1kHz", "--set", std::string(mute) + " Mute=On"})
+                         .code);
+        SF_INFO info;
+        return LevelDb(ReadWav(out, info));
+    };
+    EXPECT_NEAR(0.0, level(2500.0, "B2"), 0.1);
+    EXPECT_LT(level(8000.0, "B3"), -30.0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // What a user runs from a clone besides the tool itself: Tools/run.sh, which configures and builds as
-// Tools/test.sh does and streams a file, and `cmake --install`, which puts the tools beside the modules.
+// Tools/test.sh does and streams a file, `cmake --install`, which puts the tools beside the modules, and
+// the shell examples of README.md.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stdlib.h>
@@ -20,22 +21,6 @@ using namespace ZMHostToolTest;
 const fs::path kSource = ZM_SOURCE_DIR;
 const fs::path kBuild = ZM_BUILD_DIR;
 
-// A shell command line with both streams captured, ended after `seconds`.
-ToolRun Shell(const std::string& command, const fs::path& scratch, unsigned seconds = 300)
-{
-    const fs::path out = scratch / "shell-out.txt", err = scratch / "shell-err.txt";
-    const std::string line = "timeout " + std::to_string(seconds) + " bash -c " + Quote(command) + " >" + Quote(out) +
-                             " 2>" + Quote(err) + " </dev/null";
-    const int status = std::system(line.c_str());
-    ToolRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -51,14 +36,24 @@ void WriteScript(const fs::path& path, const std::string& body)
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
 }
 
-class ScriptsTest : public HostToolTest
+// Bash command lines, each ended after `seconds`.
+class ShellTest : public HostToolTest
+{
+protected:
+    ToolRun Shell(const std::string& command, unsigned seconds = 300)
+    {
+        return Run("timeout " + std::to_string(seconds) + " bash -c " + Quote(command));
+    }
+};
+
+class ScriptsTest : public ShellTest
 {
 protected:
     // A clone's Tools folder with the real run.sh and test.sh; setup, configure and the build commands
     // only log their arguments, so the scripts drive the build folder this test runs from as it stands.
     void SetUp() override
     {
-        HostToolTest::SetUp();
+        ShellTest::SetUp();
         m_root = m_dir / "clone";
         m_log = m_dir / "commands.log";
         fs::create_directories(m_root / "Tools");
@@ -82,7 +77,7 @@ protected:
         for (const auto& a : args)
             command += " " + Quote(a);
         fs::remove(m_log);
-        return Shell(command, m_dir);
+        return Shell(command);
     }
 
     std::vector<std::string> Logged(const std::string& command) const
@@ -147,36 +142,84 @@ TEST_F(ScriptsTest, RunTakesTheInputAfterOptionsAndTheirValuesAndTypeNamesTheExt
     }
 }
 
-TEST_F(HostToolTest, InstallPutsBothToolsBesideTheModulesWithARelativeRunPath)
+TEST_F(ShellTest, InstallPutsBothToolsBesideTheModulesWithARelativeRunPath)
 {
     const fs::path prefix = m_dir / "prefix";
-    ToolRun r =
-        Shell(Quote(ZM_CMAKE) + " --install " + Quote(kBuild.string()) + " --prefix " + Quote(prefix.string()), m_dir);
+    ToolRun r = Shell(Quote(ZM_CMAKE) + " --install " + Quote(kBuild.string()) + " --prefix " + Quote(prefix.string()));
     ASSERT_EQ(0, r.code) << r.out << r.err;
     const bool release = ReadFile(kBuild / "CMakeCache.txt").find("ZM_SANITIZE:BOOL=ON") == std::string::npos;
     const fs::path lib = prefix / "lib/zeltomix";
     for (const char* tool : {"zeltomix-host", "zeltomix-skin"}) {
         const fs::path installed = prefix / "bin" / tool;
         ASSERT_TRUE(fs::exists(installed)) << tool;
-        r = Shell("readelf -d " + Quote(installed.string()), m_dir);
+        r = Shell("readelf -d " + Quote(installed.string()));
         EXPECT_HAS(r.out, "(RUNPATH)            Library runpath: [$ORIGIN/../lib/zeltomix]");
-        r = Shell("readelf -S " + Quote(installed.string()), m_dir);
+        r = Shell("readelf -S " + Quote(installed.string()));
         EXPECT_EQ(release, r.out.find(".symtab") == std::string::npos) << tool << " stripped in Release only";
         // Every library of ours resolves inside the installed tree, none in the build folder.
-        r = Shell("ldd " + Quote(installed.string()), m_dir);
+        r = Shell("ldd " + Quote(installed.string()));
         EXPECT_EQ(std::string::npos, r.out.find("not found")) << r.out;
         EXPECT_EQ(std::string::npos, r.out.find(kBuild.string())) << r.out;
         EXPECT_HAS(r.out, (prefix / "bin/../lib/zeltomix/libZMPlatformCOM.so").string());
     }
-    r = Shell(Quote((prefix / "bin/zeltomix-host").string()) + " info " + Quote((lib / "ZeltoMixDXMono.so").string()),
-              m_dir);
+    r = Shell(Quote((prefix / "bin/zeltomix-host").string()) + " info " + Quote((lib / "ZeltoMixDXMono.so").string()));
     ASSERT_EQ(0, r.code) << r.err;
     EXPECT_HAS(r.out, "\t+0.0\t-60.0\t+60.0\tdB\t");
     r = Shell("cd " + Quote(lib.string()) +
-                  " && ../../bin/zeltomix-skin check 'ZeltoMixDXMono data/Skins/default.xml'" +
-                  " --module ZeltoMixDXMono.so",
-              m_dir);
+              " && ../../bin/zeltomix-skin check 'ZeltoMixDXMono data/Skins/default.xml'" +
+              " --module ZeltoMixDXMono.so");
     EXPECT_EQ(0, r.code) << r.out << r.err;
+}
+
+// The README's shell examples: its indented blocks (after a blank line, also inside a list), their
+// common indent taken off. A block right after a line "<!-- example not run by the README test: WHY -->"
+// is left out.
+struct CExample
+{
+    int line = 0;
+    std::string script;
+};
+
+std::vector<CExample> ReadmeExamples()
+{
+    const auto lines = Lines(ReadFile(kSource / "README.md"));
+    const auto indent = [](const std::string& l) {
+        const size_t n = l.find_first_not_of(' ');
+        return n == std::string::npos ? std::string::npos : n;
+    };
+    std::vector<CExample> examples;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t depth = indent(lines[i]);
+        const std::string& before = lines[i - 1];
+        const bool marked = before.rfind("<!-- example not run by the README test:", 0) == 0;
+        if (depth == std::string::npos || depth < 4 || (indent(before) != std::string::npos && !marked))
+            continue;
+        CExample e;
+        e.line = static_cast<int>(i + 1);
+        for (; i < lines.size() && indent(lines[i]) != std::string::npos && indent(lines[i]) >= depth; ++i)
+            e.script += lines[i].substr(depth) + "\n";
+        if (!marked)
+            examples.push_back(e);
+    }
+    return examples;
+}
+
+TEST_F(ShellTest, EveryShellExampleOfTheReadmeRunsAsWritten)
+{
+    // A clone's root as the examples expect it: the scripts, this build as build/release, the user's song.
+    const fs::path root = m_dir / "clone";
+    fs::create_directories(root / "build");
+    fs::create_directory_symlink(kBuild, root / "build/release");
+    fs::create_directory_symlink(kSource / "Tools", root / "Tools");
+    WriteWav(root / "song.wav", 1, SF_FORMAT_FLOAT, Sine(3 * 44100, 1, 0.5f));
+    const auto examples = ReadmeExamples();
+    ASSERT_FALSE(examples.empty());
+    // An example hosts an lsp compressor.
+    const CDebianPluginLeaksIgnored theirs;
+    for (const auto& e : examples) {
+        const ToolRun r = Shell("cd " + Quote(root.string()) + " && set -e\n" + e.script, 180);
+        EXPECT_EQ(0, r.code) << "README.md:" << e.line << "\n" << e.script << r.out << r.err;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,14 @@ const struct
              {SF_STR_GENRE, "genre"},     {SF_STR_DATE, "date"},
              {SF_STR_COMMENT, "comment"}, {SF_STR_COPYRIGHT, "copyright"},
              {SF_STR_LICENSE, "license"}, {SF_STR_SOFTWARE, "software"}};
+
+// Why a write failed, in the user's words for a reader that went away.
+std::string WriteError(SNDFILE* file)
+{
+    if (errno == EPIPE)
+        return "the reader closed the pipe (broken pipe)";
+    return sf_strerror(file);
+}
 
 // A file in memory for libsndfile's virtual I/O.
 struct CMemoryFile
@@ -298,12 +307,61 @@ COutputWriter::~COutputWriter()
         sf_close(m_file);
 }
 
+// The header of a WAV whose length is not known yet: RIFF and data sizes 0xFFFFFFFF.
+bool WriteOpenWavHeader(int fd, int channels, int rate, int subtype, std::string& error)
+{
+    const int bits = subtype == SF_FORMAT_PCM_U8   ? 8
+                     : subtype == SF_FORMAT_PCM_16 ? 16
+                     : subtype == SF_FORMAT_PCM_24 ? 24
+                     : subtype == SF_FORMAT_DOUBLE ? 64
+                                                   : 32;
+    const bool real = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
+    std::vector<unsigned char> h;
+    const auto put = [&h](uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            h.push_back(static_cast<unsigned char>(v >> (8 * k)));
+    };
+    const auto tag = [&h](const char* t) { h.insert(h.end(), t, t + 4); };
+    const uint32_t align = static_cast<uint32_t>(channels * bits / 8);
+    tag("RIFF");
+    put(0xFFFFFFFFu, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(real ? 3 : 1, 2);
+    put(static_cast<uint32_t>(channels), 2);
+    put(static_cast<uint32_t>(rate), 4);
+    put(static_cast<uint32_t>(rate) * align, 4);
+    put(align, 2);
+    put(static_cast<uint32_t>(bits), 2);
+    tag("data");
+    put(0xFFFFFFFFu, 4);
+    for (size_t at = 0; at < h.size();) {
+        const ssize_t n = ::write(fd, h.data() + at, h.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = errno == EPIPE ? "the reader closed the pipe (broken pipe)" : std::strerror(errno);
+            return false;
+        }
+        at += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool COutputWriter::Open(int fd, const COutputSettings& settings, std::string& error)
 {
     SF_INFO info{};
     info.channels = settings.channels;
     info.samplerate = settings.rate;
     info.format = settings.format;
+    if (settings.streamWav) {
+        if (!WriteOpenWavHeader(fd, settings.channels, settings.rate, settings.format & SF_FORMAT_SUBMASK, error)) {
+            ::close(fd);
+            return false;
+        }
+        info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (settings.format & SF_FORMAT_SUBMASK);
+    }
     m_file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!m_file) {
         ::close(fd);
@@ -365,15 +423,17 @@ bool COutputWriter::Put(const float* samples, int64_t frames, std::string& error
             const double q = std::clamp(std::floor(d + 0.5), -scale, scale - 1.0);
             m_shorts[k] = static_cast<short>(static_cast<int>(q) * (1 << shift));
         }
+        errno = 0;
         if (sf_writef_short(m_file, m_shorts.data(), frames) != frames) {
-            error = sf_strerror(m_file);
+            error = WriteError(m_file);
             return false;
         }
         m_written += frames;
         return true;
     }
+    errno = 0;
     if (sf_writef_float(m_file, data, frames) != frames) {
-        error = sf_strerror(m_file);
+        error = WriteError(m_file);
         return false;
     }
     m_written += frames;

@@ -83,11 +83,16 @@ public:
         int64_t skipFrames = 0; // dropped from the start (the latency --align removes)
         bool dither = true;     // TPDF dither for integer subtypes of fewer bits than the float processing
         std::vector<CTag> tags; // written where the type holds them
+        // A WAV the descriptor cannot seek back in (a pipe): the header leaves the sizes open, as streaming
+        // writers do, and the samples follow as they come.
+        bool streamWav = false;
     };
     bool Open(int fd, const COutputSettings& settings, std::string& error);
     bool Write(const float* samples, int64_t frames, std::string& error);
     // Changes the frames dropped from the start; only before the first frame is written.
     bool SetSkip(int64_t frames);
+    // The input's length once a stream that told none has ended: what follows is the drained tail.
+    void SetBodyFrames(int64_t frames) { m_body = frames; }
     // Writes what is due and closes the file (the descriptor too).
     bool Finish(std::string& error);
 

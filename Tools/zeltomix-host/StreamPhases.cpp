@@ -99,10 +99,27 @@ CInputFile::~CInputFile()
         sf_close(file);
 }
 
-bool OpenInput(std::string& path, CTempFolder& streams, CInputFile& in, std::string& error)
+bool OpenInput(std::string& path, CTempFolder&, CInputFile& in, std::string& error)
 {
-    if (path == "-" && !SpoolStandardInput(streams, path, error))
-        return false;
+    if (path == "-") {
+        in.standardInput = std::make_unique<CStandardInput>();
+        in.file = in.standardInput->Open(in.info, error);
+        if (!in.file) {
+            error = "cannot read standard input: " + error;
+            return false;
+        }
+        const auto& head = in.standardInput->Head();
+        in.announced =
+            (in.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV ? WavHeaderFrames(head.data(), head.size()) : -1;
+        // Without a length in its header the stream is read to its end.
+        in.lengthKnown = in.info.frames < (int64_t{1} << 48) &&
+                         ((in.info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || in.announced >= 0);
+        if (in.info.channels <= 0 || in.info.channels > 64 || in.info.samplerate <= 0 || in.info.frames < 0) {
+            error = "cannot read standard input: unsupported channel count or rate";
+            return false;
+        }
+        return true;
+    }
     struct stat st
     {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -279,6 +296,38 @@ bool ReadModuleLatency(CLoaded& l, int64_t& latency)
         return false;
     latency = live;
     return true;
+}
+
+void WarnOfCrossedCrossovers(CLoaded& l)
+{
+    const int bands = ActiveBands(l);
+    const auto frequency = [&](int k, double& hz) {
+        DWORD index = 0;
+        return l.facts->Find("Freq " + std::to_string(k) + "-" + std::to_string(k + 1), index) &&
+               l.facts->Value(index, hz);
+    };
+    // Each crossover splits what lies above the ones before it: one below the highest of them leaves its
+    // band (nearly) empty, and the next band starts at that highest one.
+    int highest = 1;
+    double top = 0.0;
+    if (bands < 2 || !frequency(1, top))
+        return;
+    for (int k = 2; k < bands; ++k) {
+        double here = 0.0;
+        if (!frequency(k, here))
+            return;
+        if (here >= top) {
+            highest = k;
+            top = here;
+            continue;
+        }
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "Freq %d-%d (%g Hz) is below Freq %d-%d (%g Hz): band %d stays (nearly) empty and band %d "
+                      "takes what lies above %g Hz",
+                      k, k + 1, here, highest, highest + 1, top, k, k + 1, top);
+        Warn(text);
+    }
 }
 
 void NoteLatency(int64_t latency, int rate, const std::string& remark)

@@ -13,6 +13,7 @@
 #include "ModuleFacts.h"
 #include "Platform/DirectShow/TestHost.h"
 #include "Slots.h"
+#include "StdStreams.h"
 #include "TempFiles.h"
 
 namespace ZeltomixHost {
@@ -25,15 +26,17 @@ struct CInputFile
 {
     SNDFILE* file = nullptr;
     SF_INFO info{};
-    int64_t announced = -1; // the frames a WAV header announces, -1 when unknown
+    int64_t announced = -1;                        // the frames a WAV header announces, -1 when unknown
+    bool lengthKnown = true;                       // false for a stream that tells no length (it is read to its end)
+    std::unique_ptr<CStandardInput> standardInput; // "-": read as it flows
     CInputFile() = default;
     CInputFile(const CInputFile&) = delete;
     CInputFile& operator=(const CInputFile&) = delete;
     ~CInputFile();
 };
 
-// Opens path ("-" is standard input, spooled into `streams` first and path renamed to the spool);
-// warns when the file holds fewer frames than its header announces.
+// Opens path ("-" is standard input, read as it flows; `streams` is the run's private folder, which it
+// does not need); warns when the file holds fewer frames than its header announces.
 bool OpenInput(std::string& path, CTempFolder& streams, CInputFile& in, std::string& error);
 
 // A pin format the filter is connected with.
@@ -107,6 +110,9 @@ int64_t ReportSlotsAndLatency(CLoaded& l, int rate, long block, const std::strin
 // The latency the running module aligns its bands to (its own slots' plug-ins, as they report it now);
 // false when the module publishes no slots.
 bool ReadModuleLatency(CLoaded& l, int64_t& latency);
+// Warns of crossovers of the active bands that stand in the wrong order (Freq 1-2 above Freq 2-3), with
+// what the module then does.
+void WarnOfCrossedCrossovers(CLoaded& l);
 // The note of the module's latency, ending in `remark`.
 void NoteLatency(int64_t latency, int rate, const std::string& remark);
 

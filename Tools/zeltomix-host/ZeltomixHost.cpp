@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,9 +231,12 @@ private:
             return Failed("--state-out and the output are the same file '" + o.out + "'");
         if (m_toStdout && ::isatty(1))
             return Failed("standard output is a terminal: give OUT a file name, or redirect the output");
-        if (m_toStdout && m_streams.Path().empty() && !m_streams.Create(m_error))
+        // Standard output is written as the audio flows, unless the type must seek back into a pipe.
+        m_stdoutMode = m_toStdout ? StdoutModeFor(m_type->major) : EStdoutMode::Spool;
+        const bool spool = m_toStdout && m_stdoutMode == EStdoutMode::Spool;
+        if (spool && m_streams.Path().empty() && !m_streams.Create(m_error))
             return false;
-        if (!m_outFile.Create(m_toStdout ? m_streams.Path() + "/stdout" : o.out, m_error))
+        if ((!m_toStdout || spool) && !m_outFile.Create(m_toStdout ? m_streams.Path() + "/stdout" : o.out, m_error))
             return false;
         if (!o.stateOut.empty() && !m_stateFile.Create(o.stateOut, m_error))
             return false;
@@ -247,6 +251,7 @@ private:
         if (!LoadAndConnect(m_l, ConnectRequestFor(m_o, m_in.info, m_o.block), m_error) ||
             !ApplyRequests(m_l, m_requests, rate, m_o.block, m_error) || !ReadOutputFormat(m_l.host, m_output, m_error))
             return false;
+        WarnOfCrossedCrossovers(m_l);
         // What the slots' plug-ins report before they run; the running module's own value replaces it.
         m_latency = ReportSlotsAndLatency(m_l, rate, m_o.block, "", false);
         return true;
@@ -267,12 +272,17 @@ private:
         settings.channels = wfx.nChannels;
         settings.rate = static_cast<int>(wfx.nSamplesPerSec);
         settings.format = m_type->major | m_subtype;
-        settings.bodyFrames = m_in.info.frames;
+        settings.bodyFrames = m_in.lengthKnown ? m_in.info.frames : std::numeric_limits<int64_t>::max();
         settings.keepTail = m_o.fullTail;
         settings.skipFrames = m_o.align ? m_latency : 0;
         settings.dither = m_o.dither;
         settings.tags = ReadTags(m_in.file);
-        if (!m_writer.Open(m_outFile.ReleaseDescriptor(), settings, m_error))
+        const bool direct = m_toStdout && m_stdoutMode != EStdoutMode::Spool;
+        settings.streamWav = direct && m_stdoutMode == EStdoutMode::Stream && m_type->major == SF_FORMAT_WAV;
+        const int fd = direct ? ::dup(1) : m_outFile.ReleaseDescriptor();
+        if (fd < 0)
+            return Failed("cannot write standard output: " + std::string(std::strerror(errno)));
+        if (!m_writer.Open(fd, settings, m_error))
             return Failed("cannot write '" + m_o.out + "': " + m_error);
         NoteDroppedTags(*m_type, m_writer.DroppedTags());
         HRESULT hr = m_l.host.Pause();
@@ -332,7 +342,7 @@ private:
     bool Stream()
     {
         const int channels = m_in.info.channels;
-        CProgress progress(BaseName(m_o.in), m_in.info.frames, m_in.info.samplerate);
+        CProgress progress(BaseName(m_o.in), m_in.lengthKnown ? m_in.info.frames : 0, m_in.info.samplerate);
         // Several blocks per read, bounded so that a large --block does not multiply into gigabytes.
         m_chunk = std::max<sf_count_t>(m_o.block, std::min<sf_count_t>(m_o.block * 16, 1 << 16));
         m_samples.resize(static_cast<size_t>(m_chunk * channels));
@@ -352,7 +362,9 @@ private:
         progress.End();
         if (sf_error(m_in.file) != SF_ERR_NO_ERROR)
             return Failed("cannot read '" + m_o.in + "': " + sf_strerror(m_in.file));
-        if (m_done < m_in.info.frames && m_in.announced <= m_in.info.frames)
+        if (!m_in.lengthKnown)
+            m_writer.SetBodyFrames(m_done);
+        else if (m_done < m_in.info.frames && m_in.announced <= m_in.info.frames)
             Warn("'" + m_o.in + "' ended after " + std::to_string(m_done) + " of " + std::to_string(m_in.info.frames) +
                  " frames");
         return true;
@@ -393,7 +405,8 @@ private:
             return false;
         if (!m_writer.Finish(m_error))
             return Failed("cannot write '" + m_o.out + "': " + m_error);
-        if (m_toStdout ? !CopyToStandardOutput(m_outFile.Path(), m_error) : !m_outFile.Commit(m_error))
+        if (!m_toStdout ? !m_outFile.Commit(m_error)
+                        : m_stdoutMode == EStdoutMode::Spool && !CopyToStandardOutput(m_outFile.Path(), m_error))
             return false;
         return m_o.stateOut.empty() || m_stateFile.Commit(m_error);
     }
@@ -424,6 +437,7 @@ private:
 
     ProcessOptions m_o;
     const bool m_toStdout;
+    EStdoutMode m_stdoutMode = EStdoutMode::Spool;
     std::string m_error;
     CTempFolder m_streams;
     CInputFile m_in;
@@ -529,6 +543,7 @@ bool IsHelp(const std::string& a) { return a == "-h" || a == "--help"; }
 int main(int argc, char** argv)
 {
     InstallCleanupHandler();
+    IgnoreBrokenPipes();
     const std::vector<std::string> raw(argv + 1, argv + argc);
     if (raw.empty())
         return UsageError("", "missing command");
