@@ -1,7 +1,10 @@
-// The headless common file dialogs and folder browser, answered by the test script.
+// The common file dialogs and the folder browser: answered by the test script when one is set, else by
+// the user in dialogs drawn by this library where a user can answer, else cancelled.
 
 #include "Platform/COM/Com.h"
 #include "Platform/Controls/CommonDialogTesting.h"
+#include "Platform/Controls/ModalWindows.h"
+#include "Platform/User/ModalUi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,7 +75,11 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         SharedState().fileCalls.push_back(call);
         script = SharedState().file;
     }
-    const std::optional<std::string> answer = script ? script(call) : std::nullopt;
+    std::optional<std::string> answer;
+    if (script)
+        answer = script(call);
+    else if (User::Internal::RealModalUi())
+        answer = Controls::Internal::RunFileDialogWindow(call, ofn->nFilterIndex);
     if (!answer)
         return FALSE;
     if (answer->size() + 1 > ofn->nMaxFile) {
@@ -131,6 +138,9 @@ HWND CreateBrowserWindow(HWND owner)
 
 } // namespace
 
+// The item list of a chosen folder, its name in the display name buffer; null for none.
+static PIDLIST_ABSOLUTE ItemList(const std::optional<std::string>& answer, LPBROWSEINFOA info);
+
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, false); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, true); }
 DWORD CommDlgExtendedError() { return t_lastError; }
@@ -142,6 +152,20 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info)
     Controls::Testing::FolderDialogCall call;
     call.owner = info->hwndOwner;
     call.flags = info->ulFlags;
+    std::function<std::optional<std::string>(const Controls::Testing::FolderDialogCall&)> script;
+    {
+        std::lock_guard lock(SharedState().mutex);
+        script = SharedState().folder;
+    }
+    if (!script && User::Internal::RealModalUi()) {
+        {
+            std::lock_guard lock(SharedState().mutex);
+            SharedState().folderCalls.push_back(call);
+        }
+        return ItemList(
+            Controls::Internal::RunFolderDialogWindow(info->hwndOwner, info->lpszTitle, info->lpfn, info->lParam),
+            info);
+    }
     if (info->lpfn) {
         HWND browser = CreateBrowserWindow(info->hwndOwner);
         t_browsing = &call;
@@ -150,13 +174,16 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info)
         if (browser)
             DestroyWindow(browser);
     }
-    std::function<std::optional<std::string>(const Controls::Testing::FolderDialogCall&)> script;
     {
         std::lock_guard lock(SharedState().mutex);
         SharedState().folderCalls.push_back(call);
-        script = SharedState().folder;
+        script = SharedState().folder; // as it is now that the callback ran
     }
-    const std::optional<std::string> answer = script ? script(call) : std::nullopt;
+    return ItemList(script ? script(call) : std::nullopt, info);
+}
+
+static PIDLIST_ABSOLUTE ItemList(const std::optional<std::string>& answer, LPBROWSEINFOA info)
+{
     if (!answer)
         return nullptr;
     auto* list = static_cast<char*>(CoTaskMemAlloc(sizeof kListTag + answer->size() + 1));

@@ -1,7 +1,8 @@
 #pragma once
 // The common file dialogs and the shell's folder browser, with the Win32 names, numbers and layouts.
-// Headless: a test script (Platform/Controls/CommonDialogTesting.h) answers each call; without a script
-// every dialog is cancelled. Called on a GUI thread, which the call blocks until answered.
+// A test script (Platform/Controls/CommonDialogTesting.h) answers each call when one is set; else, where a
+// user can answer (Platform/User/ModalUi.h), the user does in a dialog drawn by the layer; else the dialog
+// is cancelled. Called on a GUI thread, which the call blocks until answered.
 
 #include "Platform/User/WinUser.h"
 

@@ -1,6 +1,7 @@
 // Menus and accelerator tables. Process-wide like the windows, guarded by their own lock; nothing is
 // called back with it held.
 #include "Platform/User/MenuTesting.h"
+#include "Platform/User/ModalUi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -395,19 +396,40 @@ UINT GetMenuState(HMENU menu, UINT id, UINT flags)
 
 BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd) ? TRUE : FALSE; }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+namespace {
+
+// The script's pick when one is set; else the user's in a popup drawn by the layer where a user can answer;
+// else the popup is dismissed.
+User::Testing::MenuChoice Pick(const User::Testing::PopupMenuCall& call, const RECT* exclude)
 {
     MenuState& s = M();
-    User::Testing::PopupMenuCall call{menu, flags, POINT{x, y}, owner};
     std::function<User::Testing::MenuChoice(const User::Testing::PopupMenuCall&)> script;
+    {
+        std::lock_guard lock(s.mutex);
+        s.calls.push_back(call);
+        script = s.script;
+    }
+    if (script)
+        return script(call);
+    const User::Internal::ModalUiHooks hooks = User::Internal::GetModalUiHooks();
+    User::Testing::MenuChoice choice;
+    if (hooks.trackPopupMenu && User::Internal::RealModalUi() &&
+        !hooks.trackPopupMenu(call.menu, call.flags, call.point.x, call.point.y, call.owner, exclude, choice.menu,
+                              choice.position))
+        choice = User::Testing::MenuChoice{};
+    return choice;
+}
+
+BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* exclude)
+{
+    MenuState& s = M();
     {
         std::lock_guard lock(s.mutex);
         if (!Find(s, menu) || !IsWindow(owner))
             return FALSE;
-        s.calls.push_back(call);
-        script = s.script;
     }
-    const User::Testing::MenuChoice choice = script ? script(call) : User::Testing::MenuChoice{};
+    const User::Testing::MenuChoice choice =
+        Pick(User::Testing::PopupMenuCall{menu, flags, POINT{x, y}, owner}, exclude);
     if (!choice.menu)
         return FALSE;
     UINT id = 0;
@@ -440,6 +462,20 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
     }
     return TRUE;
+}
+
+} // namespace
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+{
+    return Track(menu, flags, x, y, owner, nullptr);
+}
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params)
+{
+    if (params && params->cbSize != sizeof(TPMPARAMS))
+        return FALSE;
+    return Track(menu, flags, x, y, owner, params ? &params->rcExclude : nullptr);
 }
 
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count)

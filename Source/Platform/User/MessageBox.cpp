@@ -1,4 +1,5 @@
 #include "Platform/User/DialogTesting.h"
+#include "Platform/User/ModalUi.h"
 
 #include <mutex>
 
@@ -46,8 +47,17 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         s.calls.push_back(call);
         script = s.script;
     }
-    if (!script)
+    if (!script) {
+        // A user answers where one can; headless runs never wait on a box nobody sees.
+        const User::Internal::ModalUiHooks hooks = User::Internal::GetModalUiHooks();
+        if (hooks.messageBox && User::Internal::RealModalUi()) {
+            const int answer = hooks.messageBox(owner, call.text.c_str(), call.caption.c_str(), type);
+            for (int b : *buttons)
+                if (b == answer)
+                    return answer;
+        }
         return defaultButton;
+    }
     const int answer = script(call); // without the lock: a script may show another box
     for (int b : *buttons)
         if (b == answer)

@@ -158,6 +158,8 @@ void Reset()
             break;
     }
     UseManualClock(false);
+    UseRealModalUi(false);
+    SetModalStepHook(nullptr);
     int width, height;
     {
         std::lock_guard lock(SharedState().mutex);

@@ -6,6 +6,7 @@
 #include "Platform/User/WinUser.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,17 @@ std::string DumpWindowTree(HWND root = nullptr);
 // The calling thread's id as the window system counts it (GetWindowThreadProcessId).
 DWORD CurrentThreadId();
 
+// Modal UI (popup menus, message boxes, file and folder dialogs) that no script answers is drawn and run
+// by the layer even headless while this is on, as it is while presenting; off, it gets its default answer.
+void UseRealModalUi(bool on);
+// Called on the thread of a layer-drawn modal loop each time its queue is empty, with the loop's window
+// (the menu, the box or the dialog): the test takes its next step (input, a picture) and answers true, or
+// answers false when it has nothing to do, and the loop waits for input.
+void SetModalStepHook(std::function<bool(HWND)> step);
+
 // Destroys the calling thread's windows, unregisters every class that is not predefined, and resets
-// focus, capture, keyboard and mouse state, the cursor, the screen size (the display's, 1920 x 1080 headless)
-// and the clock. For test fixtures.
+// focus, capture, keyboard and mouse state, the cursor, the screen size (the display's, 1920 x 1080 headless),
+// the clock and the modal UI switch and step hook. For test fixtures.
 void Reset();
 void SetScreenSize(int width, int height);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs and message boxes of the window system, with the Win32 names, numbers and layouts: modeless
 // dialogs from in-memory templates, the dialog manager's keyboard handling, the predefined "Button" and
-// "Static" controls (headless), and MessageBoxA. Modal UI is answered by a script in tests
+// "Static" controls, and MessageBoxA. Modal UI is answered by a script in tests
 // (Platform/User/DialogTesting.h).
 //
 // Constants that control headers may also define are macros spelled exactly alike, so that both
@@ -165,7 +165,9 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 #define MB_ICONMASK 0x000000F0L
 #define MB_DEFMASK 0x00000F00L
 
-// Headless: the answer comes from the test script, else the box's default button (as if Enter were
-// pressed). 0 when the type names no button set or the owner is not a window.
+// The answer comes from the test script when one is set; else, where a user can answer
+// (Platform/User/ModalUi.h), from the box the layer shows (a dialog of "Button" and "Static" controls;
+// Escape, the close box and Cancel answer IDCANCEL where the box has it); else the box's default button (as
+// if Enter were pressed). 0 when the type names no button set or the owner is not a window.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);

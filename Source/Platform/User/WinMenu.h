@@ -1,6 +1,7 @@
 #pragma once
 // Menus, popup menus and keyboard accelerator tables, with the Win32 names, numbers and (Win64) layouts.
-// Headless: TrackPopupMenu asks a test script which item the user picks (see MenuTesting.h).
+// A popup is answered by a test script when one is set (see MenuTesting.h); else, where a user can answer
+// it (Platform/User/ModalUi.h), by the user in a popup menu window drawn by the layer; else it is dismissed.
 
 #include "Platform/User/WinUser.h"
 
@@ -43,7 +44,15 @@ struct ACCEL
 };
 using LPACCEL = ACCEL*;
 
+struct TPMPARAMS
+{
+    UINT cbSize;
+    RECT rcExclude;
+};
+using LPTPMPARAMS = TPMPARAMS*;
+
 static_assert(sizeof(MENUITEMINFOA) == 80);
+static_assert(sizeof(TPMPARAMS) == 20);
 static_assert(sizeof(MENUINFO) == 40);
 static_assert(sizeof(ACCEL) == 6);
 
@@ -112,6 +121,8 @@ constexpr UINT TPM_VCENTERALIGN = 0x0010;
 constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
+constexpr UINT TPM_HORIZONTAL = 0x0000;
+constexpr UINT TPM_VERTICAL = 0x0040;
 
 // Accelerator flags.
 constexpr BYTE FVIRTKEY = 0x01;
@@ -144,6 +155,8 @@ BOOL DrawMenuBar(HWND hwnd);
 // (position, menu) to the owner when its menu has MNS_NOTIFYBYPOS, else WM_COMMAND with its id; with
 // TPM_RETURNCMD nothing is posted and the id is the answer.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+// As TrackPopupMenu; the popup is kept off params->rcExclude (screen coordinates) when params are given.
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
 
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);

@@ -24,6 +24,7 @@
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
 #include "ProductEditor.h"
+#include "Support/ModalTimeLimit.h"
 #include "Support/PngImage.h"
 #include "Support/PropertyPage.h"
 #include "Support/ScopedRegistry.h"
@@ -64,6 +65,9 @@ std::filesystem::path CopyWithSkin(const std::filesystem::path& module, const st
 class CFactorySkinsFixture : public ::testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         User::Testing::Reset();
@@ -223,6 +227,25 @@ TEST_F(FactorySkinsInputTest, ASlotNameOpensTheSlotMenuAndTheMIDIMapAControlsPop
     click(User::Testing::Button::Left, 848, 28);
     click(User::Testing::Button::Left, 46, 540);
     EXPECT_EQ(menus.size(), 2u) << "MIDI map mode is off again";
+    User::Testing::SetPopupMenuScript(nullptr);
+}
+
+// Two right clicks on one spot within the double-click time are two clicks to a user: each opens the
+// slot menu.
+TEST_F(FactorySkinsInputTest, TwoQuickRightClicksOnASlotNameOpenTheSlotMenuTwice)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(CShown{ZM_DX_MONO_MODULE, &PluginsFilters::GetFilterClassId, "Mono", 2, 1}));
+    int menus = 0;
+    User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall&) {
+        ++menus;
+        return User::Testing::MenuChoice{};
+    });
+    for (int n = 0; n < 2; ++n) {
+        User::Testing::Click(User::Testing::Button::Right, 55, 387);
+        User::Testing::PumpUntilIdle();
+        User::Testing::AdvanceAndPump(100);
+    }
+    EXPECT_EQ(menus, 2);
     User::Testing::SetPopupMenuScript(nullptr);
 }
 

@@ -36,6 +36,7 @@
 #include "Support/PngImage.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace {
 
@@ -223,6 +224,9 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root)
 class ProductEditorCommandsTest : public ::testing::TestWithParam<CModuleCase>
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         ResetDesktop();

@@ -31,6 +31,7 @@
 #include "Support/PngImage.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ constexpr RECT Spectrum{44, 64, 916, 230};
 class ProductEditorTest : public ::testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         ResetDesktop();
@@ -220,6 +224,90 @@ TEST_F(ProductEditorTest, ThePresetsMenuListsTheFactoryPresetsAndLoadingOneChang
     EXPECT_NEAR(editor.ToneLevel(50.0) - lowBefore, -6.0, 1.0);
     editor.ToneLevel(1000.0);
     EXPECT_NEAR(editor.ToneLevel(1000.0) - midBefore, 0.0, 0.5);
+}
+
+// The positions from the menu down to the item whose text ends with the name, through its sub-menus.
+bool PathTo(HMENU menu, const std::string& name, std::vector<UINT>& path)
+{
+    const auto items = User::Testing::MenuItems(menu);
+    for (UINT i = 0; i < items.size(); ++i) {
+        const std::string& text = items[i].text;
+        path.push_back(i);
+        if (items[i].subMenu == nullptr && text.size() >= name.size() &&
+            text.compare(text.size() - name.size(), name.size(), name) == 0)
+            return true;
+        if (items[i].subMenu != nullptr && PathTo(items[i].subMenu, name, path))
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+// Where a user points at an item of a shown menu level: its rows share the level's height but for the
+// separators' nine pixels, inside a three-pixel frame.
+POINT ItemAt(HWND level, HMENU menu, UINT position)
+{
+    const auto items = User::Testing::MenuItems(menu);
+    int separators = 0;
+    for (const auto& item : items)
+        separators += (item.type & MFT_SEPARATOR) ? 1 : 0;
+    RECT r;
+    GetWindowRect(level, &r);
+    const int row =
+        (r.bottom - r.top - 6 - 9 * separators) / std::max<int>(1, static_cast<int>(items.size()) - separators);
+    int y = r.top + 3;
+    for (UINT i = 0; i < position; ++i)
+        y += (items[i].type & MFT_SEPARATOR) ? 9 : row;
+    return POINT{(r.left + r.right) / 2, y + row / 2};
+}
+
+// The presets menu shown as a user sees it: the pointer opens the sub-menus on the way and picks the preset.
+TEST_F(ProductEditorTest, ThePresetsMenuAsARealPopupLoadsThePresetThePointerPicks)
+{
+    CEditor editor(mono, &PluginsFilters::GetFilterClassId, 1, 0, 0);
+    const double lowBefore = editor.ToneLevel(50.0);
+    User::Testing::UseRealModalUi(true);
+    std::vector<UINT> path;
+    std::size_t depth = 0;
+    HMENU menu = nullptr;
+    std::vector<HWND> levels;
+    User::Testing::SetModalStepHook([&](HWND root) {
+        if (levels.empty()) {
+            menu = User::Testing::PopupMenuCalls().back().menu;
+            EXPECT_TRUE(PathTo(menu, "Low-End Split", path));
+            levels.push_back(root);
+        } else {
+            HWND newest = nullptr; // the level the last move opened
+            for (HWND h : User::Testing::TopLevelWindows()) {
+                char name[16] = {};
+                GetClassNameA(h, name, sizeof name);
+                if (std::string(name) == "#32768" && IsWindowVisible(h) &&
+                    std::find(levels.begin(), levels.end(), h) == levels.end())
+                    newest = h;
+            }
+            if (newest == nullptr)
+                return false;
+            levels.push_back(newest);
+        }
+        if (depth >= path.size())
+            return false;
+        const POINT p = ItemAt(levels.back(), menu, path[depth]);
+        User::Testing::MouseMove(p.x, p.y);
+        if (depth + 1 == path.size())
+            User::Testing::Click(User::Testing::Button::Left, p.x, p.y);
+        else
+            menu = User::Testing::MenuItems(menu)[path[depth]].subMenu;
+        ++depth;
+        return true;
+    });
+    editor.Click(PresetsButton);
+    CEditor::Settle();
+    User::Testing::SetModalStepHook(nullptr);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(depth, path.size());
+    EXPECT_EQ(Messages(), "");
+    editor.ToneLevel(50.0);
+    EXPECT_NEAR(editor.ToneLevel(50.0) - lowBefore, -6.0, 1.0);
 }
 
 } // namespace

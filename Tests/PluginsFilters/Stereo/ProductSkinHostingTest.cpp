@@ -23,6 +23,7 @@
 #include "PluginsFilters/Stereo/StereoProduct.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ std::string SlotRecord(const std::vector<BYTE>& state, int slot)
 class ProductSkinHostingTest : public ::testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         ResetDesktop();

@@ -8,11 +8,16 @@
 
 #include "Platform/User/UserTesting.h"
 #include "Platform/User/WinUser.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace GUITest {
 
 class GUIFixture : public ::testing::Test
 {
+protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
 public:
     // Answers true with a result to take the message, false to let default processing have it.
     using Hook = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)>;

@@ -11,6 +11,7 @@
 
 #include "Support/ManualThreadInvoker.h"
 #include "Support/ManualTimerProvider.h"
+#include "Support/ModalTimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,10 @@ namespace ZMTest {
 template <class Model = Pellit::AppEngine::CSkinModel>
 class TSkinModelFactoryFixture : public ::testing::Test
 {
+protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
 public:
     // Which services the model is given: a model without them refuses what needs timers or a thread.
     struct Services

@@ -29,6 +29,7 @@
 #include "Platform/User/WinUser.h"
 #include "Support/PropertyPage.h"
 #include "Support/TestPaths.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace ZMTest {
 
@@ -45,6 +46,9 @@ inline std::string SlotSkin(int slot)
 class CHostedSlotEditorFixture : public testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     static constexpr const char* HostClass = "HostedSlotEditorTestHost";
     static constexpr size_t Block = 512;
 

@@ -218,6 +218,16 @@ void CSkinWidgetMouseTarget::OnRightClick(const GUI::IMouseEvent& event)
     GUI::CMouseTarget::OnRightClick(event);
 }
 
+void CSkinWidgetMouseTarget::OnRightDoubleClick(const GUI::IMouseEvent& event)
+{
+    // Its button's release makes no click: the second click of the pair counts here, once.
+    if (GetRightClickAction() != nullptr) {
+        RunAction();
+        return;
+    }
+    GUI::CMouseTarget::OnRightDoubleClick(event);
+}
+
 // ---- skin widget ---------------------------------------------------------------------------------
 
 CGUISkinWidget::CGUISkinWidget()

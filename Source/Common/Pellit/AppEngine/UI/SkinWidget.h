@@ -196,8 +196,9 @@ private:
     Core::TCommand<CGUISkinData> releaseListener;
 };
 
-// Runs the skin's right-click action on a right click (or a Ctrl+left click); everything else goes to
-// the wrapped target. GUI thread.
+// Runs the skin's right-click action on a right click (or a Ctrl+left click), and on the second of two
+// quick right clicks, which the window system reports as a double click; everything else goes to the
+// wrapped target. GUI thread.
 class CSkinWidgetMouseTarget : public GUI::CMouseTarget
 {
 public:
@@ -205,6 +206,7 @@ public:
 
     void OnLeftClick(const GUI::IMouseEvent& event) override;
     void OnRightClick(const GUI::IMouseEvent& event) override;
+    void OnRightDoubleClick(const GUI::IMouseEvent& event) override;
 
     // Borrowed; null clears.
     void SetRightClickAction(const DataModel::Objects::IConstAction* action) noexcept { rightClickAction = action; }

@@ -22,6 +22,7 @@
 #include "Platform/User/UserTesting.h"
 #include "Support/TestPaths.h"
 #include "Support/PngImage.h"
+#include "Support/ModalTimeLimit.h"
 
 using namespace Pellit;
 using namespace Pellit::Audio::Plugin;
@@ -37,6 +38,9 @@ using CDoubleValue = Core::TValue<double, Core::CEventProvider>;
 class SettingsDialogTest : public ::testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         User::Testing::Reset();

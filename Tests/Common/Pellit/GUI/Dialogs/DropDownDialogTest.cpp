@@ -6,6 +6,7 @@
 
 #include "Platform/Controls/WinControls.h"
 #include "Platform/User/UserTesting.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace Pellit::GUI::Dialogs {
 namespace {
@@ -13,6 +14,9 @@ namespace {
 class DropDownDialogTest : public ::testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         User::Testing::Reset();

@@ -14,6 +14,7 @@
 #include "Platform/User/SystemParameters.h"
 #include "Platform/User/DialogTesting.h"
 #include "Platform/User/UserTesting.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace Pellit::GUI {
 namespace {
@@ -44,6 +45,9 @@ INT_PTR PassiveDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 class MessageBoxFixture : public ::testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         User::Testing::Reset();

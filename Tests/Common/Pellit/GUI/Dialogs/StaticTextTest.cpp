@@ -17,6 +17,7 @@
 #include "Platform/User/DialogTesting.h"
 #include "Platform/User/UserTesting.h"
 #include "Support/PngImage.h"
+#include "Support/ModalTimeLimit.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ INT_PTR LabelsProc(HWND, UINT msg, WPARAM w, LPARAM l)
 class StaticText : public ::testing::Test
 {
 protected:
+    // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
+    ZMTest::CModalTimeLimit modalTimeLimit{"modal UI opened by the test"};
+
     void SetUp() override
     {
         User::Testing::Reset();

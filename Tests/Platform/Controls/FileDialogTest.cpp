@@ -1,0 +1,222 @@
+#include "ModalUiFixture.h"
+
+#include "Platform/COM/Com.h"
+#include "Platform/Controls/CommonDialogTesting.h"
+#include "Platform/Controls/WinCommonDialogs.h"
+#include "Platform/User/DialogTesting.h"
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ControlsTest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRow = 18; // the entry list's row height, below a one-pixel frame
+
+// A folder of two sub-folders (one holding a preset), two presets, a text file and a hidden file.
+class FileDialogs : public ModalUiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModalUiFixture::SetUp();
+        m_root = m_folder / "presets";
+        fs::create_directories(m_root / "alpha");
+        fs::create_directories(m_root / "Beta");
+        for (const char* name : {"b.preset", "A.preset", "notes.txt", ".hidden", "alpha/inner.preset"})
+            std::ofstream(m_root / name) << "x";
+    }
+    void TearDown() override
+    {
+        Controls::Testing::ResetCommonDialogs();
+        User::Testing::ResetDialogs();
+        ModalUiFixture::TearDown();
+    }
+
+    // The answer of an open or save dialog over the folder (given as Windows callers give it), or nothing.
+    std::optional<std::string> Run(bool save, DWORD flags, const char* defaultExtension = nullptr,
+                                   DWORD filterIndex = 1)
+    {
+        char file[520] = {};
+        std::string folder = m_root.string();
+        std::replace(folder.begin(), folder.end(), '/', '\\');
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+        ofn.hwndOwner = m_owner;
+        ofn.lpstrFilter = "Presets Files (*.preset)\0*.preset\0All Files\0*.*\0";
+        ofn.nFilterIndex = filterIndex;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.lpstrInitialDir = folder.c_str();
+        ofn.Flags = OFN_HIDEREADONLY | flags;
+        ofn.lpstrDefExt = defaultExtension;
+        ZMTest::CModalTimeLimit limit("the file dialog");
+        const BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+        m_filterIndex = ofn.nFilterIndex;
+        if (!ok)
+            return std::nullopt;
+        return std::string(file);
+    }
+    static HWND Control(HWND dialog, const char* cls)
+    {
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char name[64] = {};
+            GetClassNameA(c, name, sizeof name);
+            if (std::string(name) == cls)
+                return c;
+        }
+        return nullptr;
+    }
+    // The centre of the list's row.
+    static POINT Row(HWND dialog, int row)
+    {
+        RECT r;
+        GetWindowRect(Control(dialog, "ZMFileDialogList"), &r);
+        return POINT{r.left + 60, r.top + 1 + row * kRow + kRow / 2};
+    }
+    void ThenType(const std::string& text)
+    {
+        Then([text](HWND) {
+            for (char c : text)
+                User::Testing::TypeChar(c);
+        });
+    }
+    void ThenClickRow(int row, bool twice = false)
+    {
+        Then([row, twice](HWND dialog) {
+            ClickAt(Row(dialog, row));
+            if (twice)
+                User::Testing::Click(User::Testing::Button::Left, Row(dialog, row).x, Row(dialog, row).y);
+        });
+    }
+
+    fs::path m_root;
+    DWORD m_filterIndex = 0;
+};
+
+TEST_F(FileDialogs, TheDialogListsFoldersFirstAndTheFilteredFilesAndAClickAndEnterOpenAFile)
+{
+    Then([&](HWND dialog) {
+        // The folder's path is the one thing that differs between runs: a fixed text for the picture.
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char text[1024] = {};
+            GetWindowTextA(c, text, sizeof text);
+            if (fs::path(text) == fs::weakly_canonical(m_root))
+                SetWindowTextA(c, "/home/user/presets");
+        }
+    });
+    Then([&](HWND dialog) { ExpectPicture(dialog, "FileOpenDialog.png"); });
+    ThenClickRow(3); // "..", alpha, Beta, A.preset
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST), (fs::weakly_canonical(m_root) / "A.preset").string());
+}
+
+TEST_F(FileDialogs, FoldersOpenWithADoubleClickAndGoUpWithBackspaceAndDotDot)
+{
+    ThenClickRow(1, true); // into alpha
+    ThenClickRow(0, true); // ".." back up
+    ThenClickRow(1, true); // alpha again
+    ThenKey(VK_BACK);      // up
+    ThenClickRow(1, true); // alpha
+    ThenClickRow(1);       // inner.preset
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST), (fs::weakly_canonical(m_root) / "alpha" / "inner.preset").string());
+}
+
+TEST_F(FileDialogs, TheCallersOptionsHold)
+{
+    const std::string root = fs::weakly_canonical(m_root).string();
+    // A file that must exist: the box says so, Enter closes it, the dialog stays; Escape cancels.
+    ThenType("missing.preset");
+    ThenKey(VK_RETURN);
+    Then([](HWND box) {
+        EXPECT_EQ(GetDlgItem(box, IDOK) != nullptr, true);
+        User::Testing::PressKey(VK_RETURN);
+    });
+    ThenKey(VK_ESCAPE);
+    EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST), std::nullopt);
+    ASSERT_EQ(User::Testing::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(User::Testing::MessageBoxCalls()[0].text,
+              "missing.preset\nFile not found.\nCheck the file name and try again.");
+
+    // Saving over a file asks first; No keeps the dialog, Yes replaces. The default extension is added.
+    ThenType("b");
+    ThenKey(VK_RETURN);
+    Then([](HWND) { User::Testing::TypeChar('n'); });
+    ThenKey(VK_RETURN);
+    Then([](HWND) { User::Testing::TypeChar('y'); });
+    EXPECT_EQ(Run(true, OFN_OVERWRITEPROMPT, "preset"), root + "/b.preset");
+    ASSERT_EQ(User::Testing::MessageBoxCalls().size(), 3u);
+    EXPECT_EQ(User::Testing::MessageBoxCalls()[1].text, "b.preset already exists.\nDo you want to replace it?");
+
+    // A new name gets the extension and no question; a typed folder opens, and the name is taken there.
+    ThenType("new");
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(true, OFN_OVERWRITEPROMPT, "preset"), root + "/new.preset");
+    ThenType("Beta");
+    ThenKey(VK_RETURN);
+    ThenType("x.preset");
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(true, OFN_OVERWRITEPROMPT), root + "/Beta/x.preset");
+    EXPECT_EQ(User::Testing::MessageBoxCalls().size(), 3u);
+
+    // The second filter lists every file; the chosen filter comes back.
+    ThenClickRow(5); // "..", alpha, Beta, A.preset, b.preset, notes.txt
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST, nullptr, 2), root + "/notes.txt");
+    EXPECT_EQ(m_filterIndex, 2u);
+}
+
+TEST_F(FileDialogs, AScriptStillAnswersAndHeadlessWithoutOneTheDialogIsCancelled)
+{
+    Controls::Testing::SetFileDialogScript(
+        [](const Controls::Testing::FileDialogCall&) { return std::optional<std::string>("/x/y.preset"); });
+    EXPECT_EQ(Run(false, 0), "/x/y.preset");
+    Controls::Testing::SetFileDialogScript(nullptr);
+    User::Testing::UseRealModalUi(false);
+    EXPECT_EQ(Run(false, 0), std::nullopt);
+}
+
+int SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED)
+        SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
+TEST_F(FileDialogs, TheFolderDialogOpensOnTheCallersFolderAndAnswersTheSelectedOne)
+{
+    const std::string root = fs::weakly_canonical(m_root).string();
+    const auto browse = [&]() -> std::optional<std::string> {
+        char name[MAX_PATH] = {};
+        BROWSEINFOA info{};
+        info.hwndOwner = m_owner;
+        info.pszDisplayName = name;
+        info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+        info.lpfn = &SelectInitialFolder;
+        info.lParam = reinterpret_cast<LPARAM>(root.c_str());
+        ZMTest::CModalTimeLimit limit("the folder dialog");
+        PIDLIST_ABSOLUTE list = SHBrowseForFolderA(&info);
+        if (!list)
+            return std::nullopt;
+        char path[MAX_PATH] = {};
+        EXPECT_TRUE(SHGetPathFromIDListA(list, path));
+        CoTaskMemFree(list);
+        return std::string(path);
+    };
+    Then([&](HWND dialog) {
+        ExpectPicture(Control(dialog, "ZMFileDialogList"), "FolderDialogList.png");
+        ClickAt(Row(dialog, 2)); // "..", alpha, Beta: the files are not listed
+    });
+    Then([](HWND dialog) { ClickAt(Centre(GetDlgItem(dialog, IDOK))); });
+    EXPECT_EQ(browse(), root + "/Beta");
+    ThenKey(VK_ESCAPE);
+    EXPECT_EQ(browse(), std::nullopt);
+}
+
+} // namespace
+} // namespace ControlsTest
