@@ -226,7 +226,12 @@ TEST_F(EditorLiveTest, ThePresetsMenuShowsAsAPopupOnTheServerAndThePointerPicksA
         }
         if (levels.empty()) {
             menu = User::Testing::PopupMenuCalls().back().menu;
-            EXPECT_TRUE(PathTo(menu, "Low-End Split", path));
+            if (!PathTo(menu, "Low-End Split", path)) {
+                ADD_FAILURE() << "no factory preset \"Low-End Split\" in the menu";
+                XClient("xdotool key Escape");
+                levels.push_back(root);
+                return true;
+            }
             newest = root;
         }
         if (newest == nullptr || depth >= path.size())
