@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "ModuleEditor.h"
+#include "Platform/User/MenuTesting.h"
 #include "Platform/User/UserTesting.h"
 #include "Support/LiveDisplay.h"
 #include "Support/TestPaths.h"
@@ -35,6 +37,7 @@ using ZMTest::XClientWhilePumping;
 // Points of the mono editor's default skin, in its client area.
 constexpr POINT BypassButton{908, 28};
 constexpr POINT AboutButton{686, 28};
+constexpr POINT PresetsButton{497, 28};
 constexpr POINT B1GainThumb{47, 511};
 constexpr POINT B2GainThumb{163, 511};
 constexpr POINT B3GainThumb{279, 511};
@@ -164,6 +167,95 @@ TEST_F(EditorLiveTest, TheAboutBoxOpensAsAWindowOfItsOwnAndCloses)
     KillTimer(nullptr, look);
     EXPECT_TRUE(g_boxSeen);
     EXPECT_TRUE(PumpUntil([&] { return PresentedBox() == nullptr; }));
+}
+
+// The positions from the menu down to the item whose text ends with the name, through its sub-menus.
+bool PathTo(HMENU menu, const std::string& name, std::vector<UINT>& path)
+{
+    const auto items = User::Testing::MenuItems(menu);
+    for (UINT i = 0; i < items.size(); ++i) {
+        const std::string& text = items[i].text;
+        path.push_back(i);
+        if (items[i].subMenu == nullptr && text.size() >= name.size() &&
+            text.compare(text.size() - name.size(), name.size(), name) == 0)
+            return true;
+        if (items[i].subMenu != nullptr && PathTo(items[i].subMenu, name, path))
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+// Where a user points at an item of a shown menu level: its rows share the level's height but for the
+// separators' nine pixels, inside a three-pixel frame.
+POINT ItemAt(HWND level, HMENU menu, UINT position)
+{
+    const auto items = User::Testing::MenuItems(menu);
+    int separators = 0;
+    for (const auto& item : items)
+        separators += (item.type & MFT_SEPARATOR) ? 1 : 0;
+    RECT r;
+    GetWindowRect(level, &r);
+    const int row =
+        (r.bottom - r.top - 6 - 9 * separators) / std::max<int>(1, static_cast<int>(items.size()) - separators);
+    int y = r.top + 3;
+    for (UINT i = 0; i < position; ++i)
+        y += (items[i].type & MFT_SEPARATOR) ? 9 : row;
+    return POINT{(r.left + r.right) / 2, y + row / 2};
+}
+
+TEST_F(EditorLiveTest, ThePresetsMenuShowsAsAPopupOnTheServerAndThePointerPicksAPreset)
+{
+    ZeltomixHost::CModuleEditor editor;
+    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
+    std::vector<BYTE> before, after;
+    ASSERT_EQ(editor.Filter().SaveState(before), S_OK);
+    std::vector<UINT> path;
+    std::size_t depth = 0;
+    HMENU menu = nullptr;
+    std::vector<HWND> levels;
+    bool overrideRedirect = true;
+    // Each step of the menu's own loop moves the real pointer to the next item on the way, through X.
+    User::Testing::SetModalStepHook([&](HWND root) {
+        HWND newest = nullptr; // the level the last move opened
+        for (HWND h : User::Testing::TopLevelWindows()) {
+            char name[16] = {};
+            GetClassNameA(h, name, sizeof name);
+            if (std::string(name) == "#32768" && IsWindowVisible(h) &&
+                std::find(levels.begin(), levels.end(), h) == levels.end())
+                newest = h;
+        }
+        if (levels.empty()) {
+            menu = User::Testing::PopupMenuCalls().back().menu;
+            if (!PathTo(menu, "Low-End Split", path)) {
+                ADD_FAILURE() << "no factory preset \"Low-End Split\" in the menu";
+                XClient("xdotool key Escape");
+                levels.push_back(root);
+                return true;
+            }
+            newest = root;
+        }
+        if (newest == nullptr || depth >= path.size())
+            return false;
+        levels.push_back(newest);
+        const std::string info = XClient("xwininfo -id " + ZMTest::HexId(User::Display::PresentedWindow(newest)));
+        overrideRedirect = overrideRedirect && info.find("Override Redirect State: yes") != std::string::npos;
+        const POINT p = ItemAt(newest, menu, path[depth]);
+        const std::string move = "xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
+        XClient(move + (depth + 1 == path.size() ? " click 1" : ""));
+        if (depth + 1 < path.size())
+            menu = User::Testing::MenuItems(menu)[path[depth]].subMenu;
+        ++depth;
+        return true;
+    });
+    XClientWhilePumping("xdotool " + At(editor.Window(), PresetsButton) + " click 1");
+    PumpFor(300);
+    User::Testing::SetModalStepHook(nullptr);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(depth, path.size());
+    EXPECT_TRUE(overrideRedirect);
+    ASSERT_EQ(editor.Filter().SaveState(after), S_OK);
+    EXPECT_NE(before, after);
 }
 
 // The tool as a user runs it, on a server of its own: a run ends by Ctrl-C or by the server going away.
