@@ -124,6 +124,8 @@ void CMixerChannel::BuildDescriptions()
     // Built here, outside streaming.
     (void)MeterLevelTodB(1.0);
     (void)MeterOverTodB(1.0);
+    // An editor may read the meters before the first block: they start at their floor.
+    meters.WriteOutputs(outputValues);
 }
 
 const IConstFilterProductInfo& CMixerChannel::GetProductInfo() const

@@ -125,6 +125,8 @@ void CStereoMixerChannel::BuildDescriptions()
     // Built here, outside streaming.
     (void)MeterLevelTodB(1.0);
     (void)MeterOverTodB(1.0);
+    // An editor may read the meters before the first block: they start at their floor.
+    meters.WriteOutputs(outputValues);
 }
 
 CStereoMixerChannel::CFactors CStereoMixerChannel::ToFactors(double gaindB, double spread, double pan) noexcept
