@@ -37,7 +37,7 @@ struct CDescriptors
                                                                 "Peak(R)", "Peak Hold(R)", "Max Peak(R)"};
         outputs.SetCount(CStereoMixerChannel::OutputsCount);
         for (int32_t i = 0; i < CStereoMixerChannel::OutputsCount; ++i)
-            outputs[i] = SignedParam(names[i], -60.0, i % 3 == 2 ? 10.0 : 0.0, "dB");
+            outputs[i] = MeterParam(names[i], i % 3 == 2 ? 10.0 : 0.0);
         curves.SetCount(CStereoMixerChannel::CurvesCount);
         curves[0] = GainCurveInfo("Frequency Response (Gain)");
         curves[1] = GainCurveInfo("Frequency Response (Gain) 1");

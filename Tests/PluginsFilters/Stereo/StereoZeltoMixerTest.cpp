@@ -438,8 +438,12 @@ TEST(ZeltoMixerModules, MetersAndSpectraStartAtTheirFloorBeforeAnyBlock)
         const IConstParamInfos& infos = filter.GetOutputParamsInfo();
         const IConstParamsValues& values = filter.GetOutputParamsValues();
         ASSERT_EQ(values.GetCount(), infos.GetCount());
-        for (int32_t i = 0; i < infos.GetCount(); ++i)
+        for (int32_t i = 0; i < infos.GetCount(); ++i) {
             EXPECT_EQ(values.GetValue(i), infos.GetItem(i)->GetMin()) << state << ' ' << infos.GetItem(i)->GetName();
+            // What a host's view of the outputs starts from.
+            EXPECT_EQ(infos.GetItem(i)->GetDefault(), infos.GetItem(i)->GetMin())
+                << state << ' ' << infos.GetItem(i)->GetName();
+        }
         const IConstCurveInfos& curves = filter.GetOutputCurvesInfo();
         int32_t spectra = 0;
         for (int32_t i = 0; i < curves.GetCount(); ++i) {
