@@ -428,8 +428,7 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
     content.SetSize(main.GetSize());
     main.Clear();
     useGlobalRow.Clear();
-    ShowHorizontalScrollBar(true);
-    ShowVerticalScrollBar(true);
+    FitScrollBars();
     return true;
 }
 

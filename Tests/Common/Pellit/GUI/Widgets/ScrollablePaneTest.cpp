@@ -232,6 +232,44 @@ TEST_F(ScrollablePaneTest, FarRequestsAreClampedWithoutWrapping)
     EXPECT_EQ(ContentAt().y, 0);
 }
 
+// Fitted, the pane shows only the bars its content needs (a bar's room can make the other one needed)
+// and they take their room from the client area, which the pages then equal.
+TEST_F(ScrollablePaneTest, FittedBarsAreTheOnesTheContentNeedsAndTakeTheirRoom)
+{
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    struct Case
+    {
+        C2DSize content;
+        bool vertical, horizontal;
+    } const cases[] = {
+        {C2DSize(800, 1200), true, true},          {C2DSize(280, 1200), true, false},
+        {C2DSize(300 - cx + 1, 1200), true, true}, {C2DSize(800, 380), false, true},
+        {C2DSize(800, 400 - cy + 1), true, true},  {C2DSize(300, 400), false, false},
+    };
+    for (const Case& c : cases) {
+        content.SetSize(c.content);
+        pane.FitScrollBars();
+        const LONG style = GetWindowLongA(pane.GetHandle(), GWL_STYLE);
+        EXPECT_EQ((style & WS_VSCROLL) != 0, c.vertical) << c.content.width << "x" << c.content.height;
+        EXPECT_EQ((style & WS_HSCROLL) != 0, c.horizontal) << c.content.width << "x" << c.content.height;
+        const SIZE client = ClientSize();
+        EXPECT_EQ(client.cx, 300 - (c.vertical ? cx : 0));
+        EXPECT_EQ(client.cy, 400 - (c.horizontal ? cy : 0));
+        // A page longer than the range is cut to it.
+        EXPECT_EQ(Bar(SB_VERT).nPage, static_cast<UINT>(std::min<LONG>(client.cy, c.content.height + 1)));
+        EXPECT_EQ(Bar(SB_HORZ).nPage, static_cast<UINT>(std::min<LONG>(client.cx, c.content.width + 1)));
+        EXPECT_EQ(Bar(SB_VERT).nMax, c.content.height);
+    }
+    // The whole content can be scrolled into the client area.
+    content.SetSize(C2DSize(800, 1200));
+    pane.FitScrollBars();
+    ScrollTo(SB_VERT, 1200);
+    ScrollTo(SB_HORZ, 800);
+    const SIZE client = ClientSize();
+    EXPECT_EQ(ContentAt().y, client.cy - 1200 - 1);
+    EXPECT_EQ(ContentAt().x, client.cx - 800 - 1);
+}
+
 TEST(ScrollablePaneWithoutWindow, ScrollingDoesNothing)
 {
     CScrollablePane pane;
