@@ -10,7 +10,9 @@
 #include "../GUIFixture.h"
 #include "Common/Pellit/GUI/CustomWidget.h"
 #include "Common/Pellit/GUI/WidgetAdapter.h"
+#include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/ScrollTesting.h"
+#include "Platform/User/UserTesting.h"
 
 namespace {
 
@@ -260,14 +262,23 @@ TEST_F(ScrollablePaneTest, FittedBarsAreTheOnesTheContentNeedsAndTakeTheirRoom)
         EXPECT_EQ(Bar(SB_HORZ).nPage, static_cast<UINT>(std::min<LONG>(client.cx, c.content.width + 1)));
         EXPECT_EQ(Bar(SB_VERT).nMax, c.content.height);
     }
-    // The whole content can be scrolled into the client area.
+    // The whole content can be scrolled into the client area, and the thumb drawn in the frame follows.
     content.SetSize(C2DSize(800, 1200));
     pane.FitScrollBars();
+    ShowWindow(pane.GetHandle(), SW_SHOW);
+    User::Testing::PumpUntilIdle();
+    const SIZE client = ClientSize();
+    const int bar = client.cx + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const auto shown = [&](int y) { return Paint::Testing::GetComposedPixel(pane.GetHandle(), bar, y); };
+    EXPECT_EQ(shown(2), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(shown(client.cy - 2), GetSysColor(COLOR_SCROLLBAR));
     ScrollTo(SB_VERT, 1200);
     ScrollTo(SB_HORZ, 800);
-    const SIZE client = ClientSize();
+    User::Testing::PumpUntilIdle();
     EXPECT_EQ(ContentAt().y, client.cy - 1200 - 1);
     EXPECT_EQ(ContentAt().x, client.cx - 800 - 1);
+    EXPECT_EQ(shown(2), GetSysColor(COLOR_SCROLLBAR));
+    EXPECT_EQ(shown(client.cy - 2), GetSysColor(COLOR_BTNSHADOW));
 }
 
 TEST(ScrollablePaneWithoutWindow, ScrollingDoesNothing)
