@@ -32,6 +32,13 @@ CParamInfo SignedParam(const char* name, double min, double max, const char* uni
                       new Pellit::DataModel::Objects::CParamValueToText("%+.1f", false, "{value}"));
 }
 
+CParamInfo MeterParam(const char* name, double max)
+{
+    CParamInfo info = SignedParam(name, -60.0, max, "dB");
+    info.SetDefault(-60.0);
+    return info;
+}
+
 CCurveInfo GainCurveInfo(const char* name)
 {
     const CParamInfo x(Pellit::DataModel::Objects::ParamTypeReal, 20.0, 22000.0, 20.0, "Frequency", "Hz");

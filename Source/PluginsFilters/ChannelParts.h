@@ -71,6 +71,9 @@ void SetMeterBallistics(Pellit::Audio::DSP::Filters::CPeakFollower& peak,
 
 // A real parameter in dB (or %) shown as "%+.1f".
 Pellit::DataModel::Objects::CParamInfo SignedParam(const char* name, double min, double max, const char* unit);
+// A meter output in dB from -60 dB up to max; its default is the floor, what it reads before anything
+// was metered.
+Pellit::DataModel::Objects::CParamInfo MeterParam(const char* name, double max);
 
 // A flat gain curve over 20 Hz to 22 kHz whose y axis carries the linear factor under the unit "dB".
 Pellit::DataModel::Objects::CCurveInfo GainCurveInfo(const char* name);

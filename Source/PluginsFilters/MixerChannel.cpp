@@ -37,9 +37,9 @@ struct CDescriptors
         inputs[0] = DecibelParam("Gain", -60.0, 60.0);
         inputs[1] = CParamInfo(Pellit::DataModel::Objects::ParamTypeTrigger, 0.0, 1.0, 0.0, "Reset Max", "", "");
         outputs.SetCount(CMixerChannel::OutputsCount);
-        outputs[0] = DecibelParam("Peak", -60.0, 0.0);
-        outputs[1] = DecibelParam("Peak Hold", -60.0, 0.0);
-        outputs[2] = DecibelParam("Max Peak", -60.0, 10.0);
+        outputs[0] = MeterParam("Peak", 0.0);
+        outputs[1] = MeterParam("Peak Hold", 0.0);
+        outputs[2] = MeterParam("Max Peak", 10.0);
         curves.SetCount(1);
         curves[0] = GainCurveInfo("Frequency Response (Gain)");
     }
@@ -124,6 +124,8 @@ void CMixerChannel::BuildDescriptions()
     // Built here, outside streaming.
     (void)MeterLevelTodB(1.0);
     (void)MeterOverTodB(1.0);
+    // An editor may read the meters before the first block: they start at their floor.
+    meters.WriteOutputs(outputValues);
 }
 
 const IConstFilterProductInfo& CMixerChannel::GetProductInfo() const

@@ -20,7 +20,37 @@ bool QueryUnlocked(HWND hwnd, Geometry& g)
     return Query(hwnd, g);
 }
 
-// Frame, border and caption with the title, into a DC whose (0, 0) is the window's top-left corner.
+// A scroll bar's track and, when the page shows less than the range, its thumb where the position
+// lies. The band is the bar's strip beside the client area.
+void DrawScrollBar(HWND hwnd, HDC hdc, int bar, const RECT& band)
+{
+    FillRect(hdc, &band, GetSysColorBrush(COLOR_SCROLLBAR));
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (!GetScrollInfo(hwnd, bar, &info))
+        return;
+    const long long range = 1LL * info.nMax - info.nMin + 1;
+    if (info.nPage == 0 || range <= 0 || info.nPage >= range)
+        return;
+    const bool vertical = bar == SB_VERT;
+    const long long track = vertical ? 1LL * band.bottom - band.top : 1LL * band.right - band.left;
+    const long long minimum = std::min<long long>(track, 8);
+    const long long length = std::max(minimum, track * info.nPage / range);
+    const long long offset = std::min(track - length, track * (1LL * info.nPos - info.nMin) / range);
+    RECT thumb = band;
+    if (vertical) {
+        thumb.top = ZmGdi::Sat(band.top + offset);
+        thumb.bottom = ZmGdi::Sat(thumb.top + length);
+    } else {
+        thumb.left = ZmGdi::Sat(band.left + offset);
+        thumb.right = ZmGdi::Sat(thumb.left + length);
+    }
+    FillRect(hdc, &thumb, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+// Frame, border, scroll bars and caption with the title, into a DC whose (0, 0) is the window's
+// top-left corner.
 void DrawFrame(HWND hwnd, HDC hdc)
 {
     Geometry g;
@@ -35,6 +65,12 @@ void DrawFrame(HWND hwnd, HDC hdc)
                           {c.right, c.top, width, c.bottom}};
     for (const RECT& band : bands)
         FillRect(hdc, &band, GetSysColorBrush(COLOR_BTNFACE));
+    // Only where the client area left the bar its room (a control may keep the style for a part of its own).
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    if ((g.style & WS_VSCROLL) && 1LL * width - c.right >= barWidth)
+        DrawScrollBar(hwnd, hdc, SB_VERT, RECT{c.right, c.top, c.right + barWidth, c.bottom});
+    if ((g.style & WS_HSCROLL) && 1LL * height - c.bottom >= barHeight)
+        DrawScrollBar(hwnd, hdc, SB_HORZ, RECT{c.left, c.bottom, c.right, c.bottom + barHeight});
     const RECT whole{0, 0, width, height};
     FrameRect(hdc, &whole, GetSysColorBrush(COLOR_WINDOWFRAME));
     if ((g.style & WS_CAPTION) != WS_CAPTION)

@@ -43,7 +43,8 @@ UINT ScrollMessage(int bar) { return bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL; }
 
 } // namespace
 
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL /*redraw: bars are not drawn*/)
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info,
+                  BOOL /*redraw: the frame shows the bar when it is next painted*/)
 {
     if (!info || info->cbSize != kScrollInfoSize)
         return 0;

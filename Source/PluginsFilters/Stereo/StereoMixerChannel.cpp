@@ -37,7 +37,7 @@ struct CDescriptors
                                                                 "Peak(R)", "Peak Hold(R)", "Max Peak(R)"};
         outputs.SetCount(CStereoMixerChannel::OutputsCount);
         for (int32_t i = 0; i < CStereoMixerChannel::OutputsCount; ++i)
-            outputs[i] = SignedParam(names[i], -60.0, i % 3 == 2 ? 10.0 : 0.0, "dB");
+            outputs[i] = MeterParam(names[i], i % 3 == 2 ? 10.0 : 0.0);
         curves.SetCount(CStereoMixerChannel::CurvesCount);
         curves[0] = GainCurveInfo("Frequency Response (Gain)");
         curves[1] = GainCurveInfo("Frequency Response (Gain) 1");
@@ -125,6 +125,8 @@ void CStereoMixerChannel::BuildDescriptions()
     // Built here, outside streaming.
     (void)MeterLevelTodB(1.0);
     (void)MeterOverTodB(1.0);
+    // An editor may read the meters before the first block: they start at their floor.
+    meters.WriteOutputs(outputValues);
 }
 
 CStereoMixerChannel::CFactors CStereoMixerChannel::ToFactors(double gaindB, double spread, double pan) noexcept

@@ -133,6 +133,36 @@ TEST_F(WindowImage, FramedWindowsPaintTheirFrameAndComposeWithIt)
     EXPECT_EQ(Shown(top, 0, 0), kBlue);
 }
 
+// The bars are drawn beside the client area: a track, and a thumb as long as the page is of the range,
+// where the position lies; a range that the page shows whole leaves the track empty.
+TEST_F(WindowImage, ScrollBarsShowTheirThumbWhereThePositionLies)
+{
+    HWND top = Top(200, 120, kBrushed, WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
+    RECT client;
+    GetClientRect(top, &client);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = 4 * client.bottom - 1; // the page is a quarter of the range
+    info.nPage = static_cast<UINT>(client.bottom);
+    info.nPos = 2 * client.bottom;
+    SetScrollInfo(top, SB_VERT, &info, TRUE);
+    info.nMax = client.right - 1;
+    info.nPage = static_cast<UINT>(client.right);
+    info.nPos = 0;
+    SetScrollInfo(top, SB_HORZ, &info, TRUE);
+    RedrawWindow(top, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    Pump();
+    const int bar = client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const COLORREF track = GetSysColor(COLOR_SCROLLBAR);
+    EXPECT_EQ(Shown(top, bar, client.bottom / 4), track);
+    EXPECT_EQ(Shown(top, bar, client.bottom / 2 + client.bottom / 8), GetSysColor(COLOR_BTNSHADOW)) << "the thumb";
+    EXPECT_EQ(Shown(top, bar, client.bottom - 2), track);
+    for (int x : {2, client.right / 2, client.right - 2})
+        EXPECT_EQ(Shown(top, x, client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2), track) << x;
+    EXPECT_EQ(Shown(top, 0, 0), kBlue);
+}
+
 TEST_F(WindowImage, PrintDrawsTheWindowAndItsChildrenIntoAnyDC)
 {
     HWND top = Top(80, 60, kBrushed);

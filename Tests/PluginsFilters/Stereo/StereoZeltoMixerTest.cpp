@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common/Pellit/Audio/DSP/AudioStream.h"
@@ -427,4 +428,46 @@ TEST(StereoZeltoMixer, TheSideChainConfigurationPlaysTheMainChannelsAsThePlainOn
     CFilterRun a(plain, 2, 512), b(sc, 4, 512, 44100.0, 0, 2);
     EXPECT_STREQ(sc.GetCurrentIOConfiguration()->GetName(), "Stereo SC");
     EXPECT_EQ(b.Run(scIn, 512), a.Run(plainIn, 512));
+}
+
+// A host may open the editor before the first block: every meter reads its floor and the spectra
+// theirs, in new filters, their clones and once initialised, in both modules.
+TEST(ZeltoMixerModules, MetersAndSpectraStartAtTheirFloorBeforeAnyBlock)
+{
+    auto expectFloors = [](const IFilter& filter, const char* state) {
+        const IConstParamInfos& infos = filter.GetOutputParamsInfo();
+        const IConstParamsValues& values = filter.GetOutputParamsValues();
+        ASSERT_EQ(values.GetCount(), infos.GetCount());
+        for (int32_t i = 0; i < infos.GetCount(); ++i) {
+            EXPECT_EQ(values.GetValue(i), infos.GetItem(i)->GetMin()) << state << ' ' << infos.GetItem(i)->GetName();
+            // What a host's view of the outputs starts from.
+            EXPECT_EQ(infos.GetItem(i)->GetDefault(), infos.GetItem(i)->GetMin())
+                << state << ' ' << infos.GetItem(i)->GetName();
+        }
+        const IConstCurveInfos& curves = filter.GetOutputCurvesInfo();
+        int32_t spectra = 0;
+        for (int32_t i = 0; i < curves.GetCount(); ++i) {
+            if (!std::strstr(curves.GetItem(i)->GetName(), "Spectrum"))
+                continue;
+            ++spectra;
+            for (double f : {20.0, 1000.0, 20000.0})
+                EXPECT_LE(filter.GetOutputCurvesValues().GetValue(i).Evaluate(f), -120.0)
+                    << state << ' ' << curves.GetItem(i)->GetName() << ' ' << f;
+        }
+        EXPECT_GT(spectra, 0) << state;
+    };
+    PluginsFilters::CZeltoMixer mono;
+    CStereoZeltoMixer stereo;
+    for (IFilter* filter : {static_cast<IFilter*>(&mono), static_cast<IFilter*>(&stereo)}) {
+        const std::string module = filter == &mono ? "mono " : "stereo ";
+        expectFloors(*filter, (module + "new").c_str());
+        const std::unique_ptr<IFilter> clone(filter->Clone());
+        expectFloors(*clone, (module + "clone").c_str());
+        CFilterInitSettings settings;
+        settings.maxBlockSize = 512;
+        settings.ioConfigurationIndex = 1;
+        filter->Init(44100.0, settings);
+        filter->UpdateOutputObjects();
+        expectFloors(*filter, (module + "initialised").c_str());
+    }
 }

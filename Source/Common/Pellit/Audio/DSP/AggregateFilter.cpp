@@ -376,14 +376,19 @@ int32_t CAggregateFilter::AddAllInputCustomProperties(const char* prefix, const 
 void CAggregateFilter::OutputAdded(int32_t kind, int32_t memberIndex)
 {
     IFilter* member = items.back()->GetFilter();
+    const auto valueOf = [memberIndex](const IConstParamsValues& values) {
+        return memberIndex < values.GetCount() ? values.GetValue(memberIndex) : 0.0;
+    };
+    // Outputs start as the member's (a meter's floor), read before the first update too.
     switch (kind) {
     case 0:
         outputParamsValues.SetCount(outputParamsValues.GetCount() + 1);
-        outputParamsValues.SetValue(outputParamsValues.GetCount() - 1, 0.0);
+        outputParamsValues.SetValue(outputParamsValues.GetCount() - 1, valueOf(member->GetOutputParamsValues()));
         break;
     case 1:
         privateOutputParamsValues.SetCount(privateOutputParamsValues.GetCount() + 1);
-        privateOutputParamsValues.SetValue(privateOutputParamsValues.GetCount() - 1, 0.0);
+        privateOutputParamsValues.SetValue(privateOutputParamsValues.GetCount() - 1,
+                                           valueOf(member->GetPrivateOutputParamsValues()));
         break;
     case 2:
         outputStringsValues.texts.emplace_back(member->GetOutputStringsValues().GetValue(memberIndex));

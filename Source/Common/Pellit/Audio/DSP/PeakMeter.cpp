@@ -127,6 +127,10 @@ CPeakMeter::CPeakMeter(const CSettings& settings)
         SetPrivateOutputParamsInfo(outputs);
     else
         SetOutputParamsInfo(outputs);
+    // An editor may read the levels before the first block: they start at their floor.
+    for (size_t c = 0; c < channels.size(); ++c)
+        for (int32_t k = 0; k < OutputsPerChannel - 1; ++k)
+            outputValues.SetValue(OutputsPerChannel * static_cast<int32_t>(c) + k, minLevel);
 }
 
 const IConstFilterProductInfo& CPeakMeter::GetProductInfo() const

@@ -125,6 +125,14 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
     }
     SetInputParamsInfo(InputParamInfos());
     SetOutputCurvesInfo(MakeOutputCurveInfos(settings));
+    // An editor may draw the spectra before the first block: they start flat at the floor.
+    const double floor[2] = {floorLevel, floorLevel};
+    for (std::vector<CCurve>* curves : {&instantCurves, &maxCurves}) {
+        for (CCurve& curve : *curves) {
+            curve.GetTable().SetValues(floor, 2);
+            curve.GetTable().SetMax(maxFrequency);
+        }
+    }
     BindOutputs();
 }
 

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Common/Pellit/Audio/PluginGUI/MIDICCSettingViews.h"
+#include "Common/Pellit/GUI/Dialogs/DialogCells.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueWrapper.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeParamWidgets.h"
 #include "Common/Pellit/DataModel/GUIWidgets/NativeTextWidgets.h"
@@ -145,15 +146,9 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
     const CLayoutOptions centred;
     const CLayoutOptions top = Aligned(Core::Align::EHAlign::Center, Core::Align::EVAlign::Top);
     const CLayoutOptions right = Aligned(Core::Align::EHAlign::Right, Core::Align::EVAlign::Center);
-    auto label = [this](const char* text, const Graphics::CFont* font) {
-        auto* widget = new GUI::LightWidgets::CTextLightWidget(true);
-        widget->text.SetValue(text);
-        widget->drawer.SetFont(*font);
-        lightWidgets.emplace_back(widget);
-        root.AddChild(widget, false);
-        return new GUI::CLightWidgetLayoutCell(widget, 0, 0, 0, ELayoutType::Vertical);
-    };
-    auto gap = [] { return new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 0, ELayoutType::Vertical); };
+    GUI::Dialogs::CDialogCells cells(content, root, widgets, lightWidgets);
+    auto label = [&](const char* text, const Graphics::CFont* font) { return cells.Label(text, font); };
+    auto gap = [] { return GUI::Dialogs::CDialogCells::Gap(); };
 
     CTableLayoutCell table(0, 0, 0, 0, 10, 5);
     table.AddRow(CTableLayoutCell::CRowOptions());
@@ -176,13 +171,8 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
 
     table.AddRow(CTableLayoutCell::CRowOptions());
     auto place = [&](GUI::CWidget* widget, Core::IConstCapture& control, const Core::C2DSize& size) {
-        widgets.emplace_back(widget);
-        if (size.width > 0)
-            widget->SetSize(size);
-        widget->CreateInWidget(content);
-        widget->SetVisible(true);
+        table.AddChild(cells.Place(widget, size), centred, 1);
         Register(control);
-        table.AddChild(new GUI::CWidgetLayoutCell(widget, 0, 0, 0, ELayoutType::Vertical), centred, 1);
     };
     // A control whose parameter the model lacks is left out; its column stays.
     auto column = [&](const char* id, auto make) {
@@ -237,11 +227,10 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
             text->SetPixelRange(100);
             if (resizeCursor != nullptr)
                 text->SetCursor(resizeCursor.get());
-            lightWidgets.emplace_back(text);
-            root.AddChild(text, false);
+            cells.Adopt(text);
             Register(text->GetControl());
             rangeTexts.push_back(text);
-            table.AddChild(new GUI::CLightWidgetLayoutCell(text, 0, 0, 0, ELayoutType::Vertical), right, 1);
+            table.AddChild(GUI::Dialogs::CDialogCells::Light(*text), right, 1);
         });
     }
 

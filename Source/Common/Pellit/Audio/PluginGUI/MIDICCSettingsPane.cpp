@@ -12,6 +12,7 @@
 #include "Common/Pellit/DataModel/GUIWidgets/NativeTextWidgets.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ParamTextControl.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/GUI/Dialogs/DialogCells.h"
 #include "Common/Pellit/GUI/LightWidgets/TextLightWidget.h"
 #include "Common/Pellit/Graphics/Drawers.h"
 #include "Common/Pellit/Layout/GroupLayoutCell.h"
@@ -223,27 +224,10 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
     const CLayoutOptions top = Aligned(Core::Align::EHAlign::Center, Core::Align::EVAlign::Top);
     const CLayoutOptions right = Aligned(Core::Align::EHAlign::Right, Core::Align::EVAlign::Center);
 
-    auto label = [this](const char* text, const Graphics::IFont* font) {
-        auto* widget = new GUI::LightWidgets::CTextLightWidget(true);
-        widget->text.SetValue(text);
-        if (font != nullptr)
-            widget->drawer.SetFont(*font);
-        lightWidgets.emplace_back(widget);
-        root.AddChild(widget, false);
-        return widget;
-    };
-    auto place = [this](GUI::CWidget* widget, const Core::C2DSize& size) {
-        widgets.emplace_back(widget);
-        if (size.width > 0)
-            widget->SetSize(size);
-        widget->CreateInWidget(content);
-        widget->SetVisible(true);
-        return new GUI::CWidgetLayoutCell(widget, 0, 0, 0, ELayoutType::Vertical);
-    };
-    auto lightCell = [](GUI::ILightWidget* widget) {
-        return new GUI::CLightWidgetLayoutCell(widget, 0, 0, 0, ELayoutType::Vertical);
-    };
-    auto gap = [] { return new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 0, ELayoutType::Vertical); };
+    GUI::Dialogs::CDialogCells cells(content, root, widgets, lightWidgets);
+    auto label = [&](const char* text, const Graphics::IFont* font) { return cells.Label(text, font); };
+    auto place = [&](GUI::CWidget* widget, const Core::C2DSize& size) { return cells.Place(widget, size); };
+    auto gap = [] { return GUI::Dialogs::CDialogCells::Gap(); };
     auto checkBox = [&](CParam& param) {
         return place(new DataModel::GUIWidgets::CGUISysParamCheckBox(param), Core::C2DSize());
     };
@@ -267,7 +251,7 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
         useGlobalView.reset(MakeValueView(*useGlobal, CParamInfo(ParamTypeBoolean, 0.0, 1.0, 0.0)));
         useGlobalLink->AddSource(useGlobalView.get());
         useGlobalRow.AddChild(checkBox(*useGlobalView), centred, 1);
-        useGlobalRow.AddChild(lightCell(label("Use global setting", nullptr)), centred, 1);
+        useGlobalRow.AddChild(label("Use global setting", nullptr), centred, 1);
         main.AddChild(&useGlobalRow, left, 0);
     } else {
         useGlobalLink = nullptr;
@@ -276,9 +260,9 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
     CTableLayoutCell table(0, 0, 0, 0, 10, 5);
     auto header = [&](const char* first, const char* second) {
         auto* group = new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 0, ELayoutType::Vertical);
-        group->AddChild(lightCell(label(first, &headerFont)), centred, 1);
+        group->AddChild(label(first, &headerFont), centred, 1);
         if (second != nullptr)
-            group->AddChild(lightCell(label(second, &headerFont)), centred, 1);
+            group->AddChild(label(second, &headerFont), centred, 1);
         table.AddChild(group, top, 1);
     };
     table.AddRow(CTableLayoutCell::CRowOptions());
@@ -300,7 +284,7 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
 
     // The masters: each sets its column in every row when it changes.
     table.AddRow(CTableLayoutCell::CRowOptions());
-    table.AddChild(lightCell(label("All Parameters ", &allParametersFont)), left, 1);
+    table.AddChild(label("All Parameters ", &allParametersFont), left, 1);
     table.AddChild(gap(), centred, 1);
     auto master = [&](const char* column, CCaptureParam* param, CMultipleCaptureParamLink*& link) {
         Keep(param);
@@ -347,7 +331,7 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
         auto* numberLearnOn = Keep(MakeEnabledStateView(*numberLearn));
 
         const char* name = info.GetName() != nullptr ? info.GetName() : "";
-        table.AddChild(lightCell(label(name, &regularFont)), left, 1);
+        table.AddChild(label(name, &regularFont), left, 1);
         table.AddChild(gap(), centred, 1);
         auto field = [&](auto getter, auto setter, const CParamInfo& description) {
             return Keep(MakeSettingView(setting, getter, setter, description));
@@ -413,10 +397,9 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
             drawer.SetAutoSize(false, false);
             text->GetDrawer().SetSize(Core::C2DSize(70, drawer.MeasureText(70).height));
             text->SetPixelRange(100);
-            lightWidgets.emplace_back(text);
-            root.AddChild(text, false);
+            cells.Adopt(text);
             LinkToUseGlobal(*text);
-            table.AddChild(lightCell(text), right, 1);
+            table.AddChild(GUI::Dialogs::CDialogCells::Light(*text), right, 1);
         }
         for (auto it = std::next(widgets.begin(), static_cast<std::ptrdiff_t>(rowStart)); it != widgets.end(); ++it)
             LinkToUseGlobal(**it);
@@ -428,8 +411,7 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
     content.SetSize(main.GetSize());
     main.Clear();
     useGlobalRow.Clear();
-    ShowHorizontalScrollBar(true);
-    ShowVerticalScrollBar(true);
+    FitScrollBars();
     return true;
 }
 

@@ -50,6 +50,30 @@ void CScrollablePane::ShowVerticalScrollBar(bool show) { SetStyle(WS_VSCROLL, sh
 
 void CScrollablePane::ShowHorizontalScrollBar(bool show) { SetStyle(WS_HSCROLL, show); }
 
+void CScrollablePane::FitScrollBars()
+{
+    const HWND window = GetHandle();
+    if (!window)
+        return;
+    ::ShowScrollBar(window, SB_BOTH, FALSE);
+    Core::C2DSize client;
+    GetClientSize(client);
+    const Core::C2DSize size = content ? content->GetSize() : Core::C2DSize();
+    // A bar takes room from the other direction, which may then need its bar too.
+    bool vertical = size.height > client.height;
+    const bool horizontal = size.width > client.width - (vertical ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+    if (horizontal && !vertical)
+        vertical = size.height > client.height - ::GetSystemMetrics(SM_CYHSCROLL);
+    if (vertical)
+        ::ShowScrollBar(window, SB_VERT, TRUE);
+    if (horizontal)
+        ::ShowScrollBar(window, SB_HORZ, TRUE);
+    contentSize = size;
+    GetClientSize(client);
+    WriteRange(SB_VERT, contentSize.height, client.height);
+    WriteRange(SB_HORZ, contentSize.width, client.width);
+}
+
 void CScrollablePane::UpdateScrollBars()
 {
     const Core::C2DSize size = content ? content->GetSize() : Core::C2DSize();
@@ -219,6 +243,13 @@ void CScrollablePane::WriteRange(int bar, int32_t maximum, int32_t page)
     info.nMax = maximum;
     info.nPage = static_cast<UINT>(std::max(page, 0));
     ::SetScrollInfo(GetHandle(), bar, &info, TRUE);
+    RedrawBars();
+}
+
+void CScrollablePane::RedrawBars()
+{
+    if (const HWND window = GetHandle(); window && HasStyle(WS_VSCROLL | WS_HSCROLL))
+        ::RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void CScrollablePane::MoveTo(int bar, int64_t position)
@@ -237,6 +268,7 @@ void CScrollablePane::MoveTo(int bar, int64_t position)
         return;
     const int32_t delta = old - kept;
     ::ScrollWindow(window, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr);
+    RedrawBars();
     ::UpdateWindow(window);
 }
 

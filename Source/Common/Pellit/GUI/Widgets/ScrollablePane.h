@@ -20,9 +20,12 @@ public:
 
     // owned 1: the pane destroys the content. Null clears it.
     void SetContent(IWidget* widget, uint32_t owned);
-    // Set or clear WS_VSCROLL / WS_HSCROLL of the existing window.
+    // Set or clear WS_VSCROLL / WS_HSCROLL of the existing window (the client area keeps its size).
     void ShowVerticalScrollBar(bool show);
     void ShowHorizontalScrollBar(bool show);
+    // Shows the bars the content needs, which take their room from the client area, and sets the
+    // ranges for the client area left.
+    void FitScrollBars();
     // Pixels per line; nothing is redrawn or rescrolled.
     void SetHorizontalStep(int32_t step) noexcept { horizontalStep = step; }
     void SetVerticalStep(int32_t step) noexcept { verticalStep = step; }
@@ -48,6 +51,8 @@ private:
     void SetStyle(uint32_t bits, bool on);
     SCROLLINFO ReadBar(int bar);
     void WriteRange(int bar, int32_t maximum, int32_t page);
+    // The bars are drawn in the frame: it is drawn again when they change.
+    void RedrawBars();
     // Moves the bar to the position (clamped by the window system) and the client area with it.
     void MoveTo(int bar, int64_t position);
     void ScrollLines(int bar, int32_t lines, int32_t step);

@@ -10,7 +10,9 @@
 #include "../GUIFixture.h"
 #include "Common/Pellit/GUI/CustomWidget.h"
 #include "Common/Pellit/GUI/WidgetAdapter.h"
+#include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/ScrollTesting.h"
+#include "Platform/User/UserTesting.h"
 
 namespace {
 
@@ -230,6 +232,53 @@ TEST_F(ScrollablePaneTest, FarRequestsAreClampedWithoutWrapping)
     pane.ScrollVertically(std::numeric_limits<int32_t>::min());
     EXPECT_EQ(Bar(SB_VERT).nPos, 0);
     EXPECT_EQ(ContentAt().y, 0);
+}
+
+// Fitted, the pane shows only the bars its content needs (a bar's room can make the other one needed)
+// and they take their room from the client area, which the pages then equal.
+TEST_F(ScrollablePaneTest, FittedBarsAreTheOnesTheContentNeedsAndTakeTheirRoom)
+{
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    struct Case
+    {
+        C2DSize content;
+        bool vertical, horizontal;
+    } const cases[] = {
+        {C2DSize(800, 1200), true, true},          {C2DSize(280, 1200), true, false},
+        {C2DSize(300 - cx + 1, 1200), true, true}, {C2DSize(800, 380), false, true},
+        {C2DSize(800, 400 - cy + 1), true, true},  {C2DSize(300, 400), false, false},
+    };
+    for (const Case& c : cases) {
+        content.SetSize(c.content);
+        pane.FitScrollBars();
+        const LONG style = GetWindowLongA(pane.GetHandle(), GWL_STYLE);
+        EXPECT_EQ((style & WS_VSCROLL) != 0, c.vertical) << c.content.width << "x" << c.content.height;
+        EXPECT_EQ((style & WS_HSCROLL) != 0, c.horizontal) << c.content.width << "x" << c.content.height;
+        const SIZE client = ClientSize();
+        EXPECT_EQ(client.cx, 300 - (c.vertical ? cx : 0));
+        EXPECT_EQ(client.cy, 400 - (c.horizontal ? cy : 0));
+        // A page longer than the range is cut to it.
+        EXPECT_EQ(Bar(SB_VERT).nPage, static_cast<UINT>(std::min<LONG>(client.cy, c.content.height + 1)));
+        EXPECT_EQ(Bar(SB_HORZ).nPage, static_cast<UINT>(std::min<LONG>(client.cx, c.content.width + 1)));
+        EXPECT_EQ(Bar(SB_VERT).nMax, c.content.height);
+    }
+    // The whole content can be scrolled into the client area, and the thumb drawn in the frame follows.
+    content.SetSize(C2DSize(800, 1200));
+    pane.FitScrollBars();
+    ShowWindow(pane.GetHandle(), SW_SHOW);
+    User::Testing::PumpUntilIdle();
+    const SIZE client = ClientSize();
+    const int bar = client.cx + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const auto shown = [&](int y) { return Paint::Testing::GetComposedPixel(pane.GetHandle(), bar, y); };
+    EXPECT_EQ(shown(2), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(shown(client.cy - 2), GetSysColor(COLOR_SCROLLBAR));
+    ScrollTo(SB_VERT, 1200);
+    ScrollTo(SB_HORZ, 800);
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(ContentAt().y, client.cy - 1200 - 1);
+    EXPECT_EQ(ContentAt().x, client.cx - 800 - 1);
+    EXPECT_EQ(shown(2), GetSysColor(COLOR_SCROLLBAR));
+    EXPECT_EQ(shown(client.cy - 2), GetSysColor(COLOR_BTNSHADOW));
 }
 
 TEST(ScrollablePaneWithoutWindow, ScrollingDoesNothing)
