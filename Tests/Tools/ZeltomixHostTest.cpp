@@ -118,7 +118,8 @@ TEST_F(HostToolTest, InfoShowsRealRangesUnitsAndDefaultsWithoutRegisteringTheMod
     EXPECT_HAS(r.out, "\n5\tB1 Gain\treal\t0.5\t+0.0\t-60.0\t+60.0\tdB\tjump,linear,square,invsquare\n");
     EXPECT_HAS(r.out, "\n7\tFreq 1-2\treal\t0.197955\t80\t20\t22000\tHz\t");
     EXPECT_HAS(r.out, "\n8\tSlope 1-2\tint\t0.2\t24 dB/oct\t6 dB/oct\t96 dB/oct\t-\t");
-    EXPECT_HAS(r.out, "OUT:B1 Peak\treal\t1\t+0.0\t-60.0\t+0.0\tdB");
+    // A meter's default is its floor.
+    EXPECT_HAS(r.out, "OUT:B1 Peak\treal\t0\t-60.0\t-60.0\t+0.0\tdB");
     EXPECT_HAS(r.out, "# takes 2 channels with channel 2 as side chain (\"Mono SC\") or 1 channel (\"Mono\")");
     // The user's registry is not written and the private copy is gone.
     EXPECT_FALSE(fs::exists(m_registry)) << ReadFile(m_registry);
