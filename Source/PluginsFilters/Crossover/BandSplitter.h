@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PluginsFilters/Crossover/BandCrossover.h"
+#include "PluginsFilters/Crossover/CrossoverBank.h"
 #include "PluginsFilters/Crossover/CrossoverHandOver.h"
 
 namespace Pellit::Audio::DSP::Algorithm {
