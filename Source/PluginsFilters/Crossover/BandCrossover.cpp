@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "PluginsFilters/Crossover/CrossoverHeldW.h"
+
 namespace Pellit::Audio::DSP::Algorithm {
 
 void CCascadeState::Clear(int32_t capacity) noexcept
@@ -141,17 +143,7 @@ void CutoffSinCos(double w, double& s, double& c) noexcept
     }
 }
 
-double StableCrossoverW(double w) noexcept
-{
-    // At and beyond Nyquist (w = pi) or at and below 0 the sections' poles leave the unit circle; close
-    // to Nyquist they crowd together on it, and a change of cut-off rings out 50 times louder than the
-    // signal. 0.475 of the rate keeps such changes within a few times the signal.
-    constexpr double lowest = 1e-5;
-    constexpr double highest = 0.95 * M_PI;
-    if (!(w > lowest))
-        return lowest;
-    return w < highest ? w : highest;
-}
+double StableCrossoverW(double w) noexcept { return Detail::HeldCrossoverW(w); }
 
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept
 {

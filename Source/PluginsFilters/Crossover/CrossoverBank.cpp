@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "PluginsFilters/Crossover/CrossoverHeldW.h"
 #include "PluginsFilters/Crossover/CrossoverKernels.h"
 
 namespace Pellit::Audio::DSP::Algorithm {
@@ -361,20 +362,20 @@ bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t 
         // Sample start + m uses set m / 2 (start is even); set 0 is the one in force.
         int32_t sets = 1;
         // The coefficients come from the stable cut-off, as ComputeCoefficients takes it.
-        cutoffs[0] = Algorithm::StableCrossoverW(current);
+        cutoffs[0] = Detail::HeldCrossoverW(current);
         if (rampTerms > 2) {
             for (int32_t m = 1; m < n; m += 2) {
                 d1 += d2;
                 w += d1;
                 d1 += d2;
                 w += d1;
-                cutoffs[sets++] = Algorithm::StableCrossoverW(w);
+                cutoffs[sets++] = Detail::HeldCrossoverW(w);
             }
         } else {
             for (int32_t m = 1; m < n; m += 2) {
                 w += d1;
                 w += d1;
-                cutoffs[sets++] = Algorithm::StableCrossoverW(w);
+                cutoffs[sets++] = Detail::HeldCrossoverW(w);
             }
         }
         current = w;
