@@ -6,7 +6,7 @@
 #include "Common/Pellit/Audio/DSP/FilterCascadeGainResponse.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
 #include "Common/Pellit/Math/FunctionsOperation.h"
-#include "PluginsFilters/Crossover/BandCrossover.h"
+#include "PluginsFilters/Crossover/CrossoverBank.h"
 
 namespace Pellit::Audio::DSP {
 

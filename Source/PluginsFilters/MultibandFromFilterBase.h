@@ -15,10 +15,9 @@
 #include "Common/Pellit/Audio/DSP/LatencyDelay.h"
 #include "Common/Pellit/Containers/PointersValueVector.h"
 #include "Common/Pellit/Containers/ValueVector.h"
-#include "PluginsFilters/Crossover/BandCrossover.h"
 #include "PluginsFilters/BandParamsLayout.h"
 #include "PluginsFilters/BandResponses.h"
-#include "PluginsFilters/Crossover/CrossoverHandOver.h"
+#include "PluginsFilters/Crossover/BandSplitter.h"
 
 namespace Pellit::Audio::DSP {
 
@@ -50,7 +49,7 @@ public:
     static constexpr double FadeTimeMs = 10.0;
     // A band is silent (its channel takes the silent path) only when no sample exceeds this: the host's
     // own silence level, so that dropping a silent band loses nothing audible from the crossovers' ring.
-    static constexpr float SilenceLevel = 1e-10f;
+    static constexpr float SilenceLevel = Algorithm::CBandSplitter::SilenceLevel;
 
     explicit TMultibandFromFilterBase(const CMultibandConfig& config);
     TMultibandFromFilterBase(const TMultibandFromFilterBase& other);
@@ -82,15 +81,12 @@ public:
     int32_t GetChannelParamsCount() const noexcept { return channelParams; }
     Channel& GetChannel(int32_t b) noexcept { return channels[static_cast<size_t>(b)]; }
     const Channel& GetChannel(int32_t b) const noexcept { return channels[static_cast<size_t>(b)]; }
-    const Algorithm::CCrossoverBank& GetCrossovers() const noexcept { return bank; }
-    Algorithm::CCrossoverBank& GetCrossovers() noexcept { return bank; }
+    const Algorithm::CCrossoverBank& GetCrossovers() const noexcept { return splitter.GetBank(); }
+    Algorithm::CCrossoverBank& GetCrossovers() noexcept { return splitter.GetBank(); }
     bool IsSounding() const noexcept { return sounding; }
     // Crossover c is on its way to a new cut-off or order (a hand-over under way or waiting), or fading in
     // or out with a change of the band count. Audio thread.
-    bool IsCrossoverMoving(int32_t c) const noexcept
-    {
-        return c >= 0 && c < bandsCount - 1 && (handOver.IsMoving(c) || handOver.IsFading(c));
-    }
+    bool IsCrossoverMoving(int32_t c) const noexcept { return c >= 0 && c < bandsCount - 1 && splitter.IsMoving(c); }
     bool IsBandActive(int32_t b) const noexcept { return switches[static_cast<size_t>(b)].IsActive(); }
     bool IsBandFadedOut(int32_t b) const noexcept { return faders[static_cast<size_t>(b)].IsSecondSelected(); }
     const CBandResponses& GetBandResponses() const noexcept { return responses; }
@@ -103,7 +99,7 @@ public:
 
 protected:
     void UpdateParams(const IConstFilterProperties& values) noexcept;
-    bool ResponsesChanged() const noexcept { return responsesChanged; }
+    bool ResponsesChanged() const noexcept { return responsesChanged || splitter.ResponsesChanged(); }
 
     int32_t bandsCount;
     std::vector<Channel> channels;
@@ -136,72 +132,19 @@ private:
     void DeferMeters() noexcept;
     void RunPendingMeters() noexcept;
 
-    // A ramp faster than this (its change of ln w per sample over its least w) is taken as a move: the
-    // sections' states cannot follow it, the less the lower the cut-off (the longer the sections ring).
-    static constexpr double FastestRamp = 0.05;
-    // The compensation allpass takes a ramp's end coefficients for the whole block, and a ramp's end
-    // value applies at once after it: a ramp that moves the cut-off by more than this factor within one
-    // block, starts that far from the coefficients in force or ends that far from its end value is taken
-    // as a move too.
-    static constexpr double LargestRampStep = 1.25;
-    // Whether crossover c's coefficients go to w through a hand-over rather than at once.
-    bool MovesTo(int32_t c, double w) const noexcept;
-    // The ramp of crossover k over frames frames: its w at the end, and whether it is too fast to follow.
-    bool FastRamp(int32_t k, int32_t frames, int32_t terms, double& endW) const noexcept;
-    // The bank took a hand-over's coefficients.
-    void HandedOver(int32_t k) noexcept;
-    // Every move ends now at its target (states silent or cleared).
-    void SettleMoves() noexcept;
-    // Band k while crossover k moves; false (nothing done) when the block is to split as a still one.
-    bool SplitMoving(int32_t k, const CProcessContext& context, bool compensate) noexcept;
-    // Band k while crossover k fades in or out with a change of the band count.
-    void SplitFading(int32_t k, const CProcessContext& context, bool compensate) noexcept;
-    // The streams of a moving or fading split and their compensation targets (compensatedReady set).
-    void PointSplitStreams(const CProcessContext& context, bool compensate, float** rems, float** bands,
-                           const float** accs, int32_t* strides, double** comps) noexcept;
-    // Whether blocks of frames frames can fade or move (the scratch holds them).
-    bool FitsScratch(int32_t frames) const noexcept
-    {
-        return frames <= streamCapacity && frames <= handOver.GetCapacity() && splitChannels <= RampChannelsMax;
-    }
-    // The band count goes to wantedBands: at once while nothing sounds, else by fading crossovers in or
-    // out; a change asked for while one fades waits for its end.
+    // The band count goes to the one asked for: at once while nothing sounds, else by fading crossovers
+    // in or out; a change asked for while one fades waits for its end.
     void ApplyBandCount() noexcept;
-    // The crossovers from activeBands - 1 up to those of bands take the coefficients they are set to.
-    void SetCrossoverCount(int32_t bands) noexcept;
-    void SetUpCrossover(int32_t c) noexcept;
-    // A fade of the band count ended (or ends now): the bands that faded out go, and a change that
-    // waited starts.
+    // A fade of the band count ended: the bands that faded out go, and a change that waited starts.
     void EndCountFade() noexcept;
-    void SettleCountFade() noexcept;
 
-    // Channels whose ramped splits share one set of ramp tables, from buffer pointers on the stack.
-    static constexpr int32_t RampChannelsMax = 8;
-    Algorithm::CCrossoverBank bank;
-    Algorithm::CCrossoverHandOver handOver;
-    Algorithm::CCrossover rampScratch;
+    Algorithm::CBandSplitter splitter;
     std::vector<CFilterBypassManager> switches;
     std::vector<CCrossFader> faders;
     std::vector<CLatencyDelay> delays;
     CBandResponses responses;
     CParamsValues outputValues;
     CParamsValues privateOutputValues;
-    std::vector<double> rampW;
-    std::vector<double> rampD1;
-    std::vector<double> rampD2;
-    // Per crossover, the w its coefficients were last computed for, while nothing else changed them:
-    // an automated block's start meets the values the previous block ended with.
-    std::vector<double> coefficientsW;
-    std::vector<uint8_t> coefficientsValid;
-    // Per crossover, the w of the coefficients in force (after a ramp: its last), NaN before any.
-    std::vector<double> liveW;
-    // Per crossover, the cut-off and order its parameters ask for, and the band count asked for.
-    std::vector<double> wantedW;
-    std::vector<int32_t> wantedOrder;
-    int32_t wantedBands;
-    // A fade of the band count runs; the count it ends at.
-    bool countFading = false;
-    int32_t fadeBands = 1;
     // A block ran through the crossovers since their states were last cleared or found quiet: slope and
     // band count changes then go by hand-overs and fades.
     bool statesLive = false;
@@ -215,12 +158,7 @@ private:
     CStreams channelOutputs;
     CFilterPropertiesVariationsAdapter bandValues;
     CFilterPropertiesAdapter bandSlice;
-    // AP_k of the outputs per output channel, made during the split of band k.
-    std::vector<double> compensated;
-    std::vector<uint8_t> compensatedReady;
     int32_t streamCapacity = 0;
-    // Frames the active crossovers ring for after the input stops, added to the channels' tails.
-    int32_t crossoverRing = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -266,24 +204,13 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const CMultibandConf
       channels(static_cast<size_t>(std::max(cfg.BandsCount, 1))),
       config(cfg),
       activeBands(std::max(cfg.BandsCount, 1)),
-      bank(MultibandDetail::FilterChannelsOf(channels[0]), cfg.MaxSlope, std::max(cfg.BandsCount, 1)),
-      handOver(MultibandDetail::FilterChannelsOf(channels[0]), cfg.MaxSlope, std::max(cfg.BandsCount, 1)),
-      rampScratch(std::max(cfg.MaxSlope, 1) / 2),
+      splitter(MultibandDetail::FilterChannelsOf(channels[0]), cfg.MaxSlope, std::max(cfg.BandsCount, 1)),
       switches(static_cast<size_t>(bandsCount)),
       faders(static_cast<size_t>(bandsCount)),
       delays(static_cast<size_t>(bandsCount)),
       responses(bandsCount - 1, std::max(cfg.MaxSlope, 1) / 2),
       outputValues(channels[0].GetOutputParamsInfo().GetCount() * bandsCount),
-      privateOutputValues(channels[0].GetPrivateOutputParamsInfo().GetCount() * bandsCount),
-      rampW(static_cast<size_t>(bandsCount)),
-      rampD1(static_cast<size_t>(bandsCount)),
-      rampD2(static_cast<size_t>(bandsCount)),
-      coefficientsW(static_cast<size_t>(bandsCount)),
-      coefficientsValid(static_cast<size_t>(bandsCount), 0),
-      liveW(static_cast<size_t>(bandsCount), std::nan("")),
-      wantedW(static_cast<size_t>(bandsCount), 0.0),
-      wantedOrder(static_cast<size_t>(bandsCount), 1),
-      wantedBands(activeBands)
+      privateOutputValues(channels[0].GetPrivateOutputParamsInfo().GetCount() * bandsCount)
 {
     filterChannels = MultibandDetail::FilterChannelsOf(channels[0]);
     policy.MinFrequency = cfg.MinFrequency;
@@ -318,36 +245,20 @@ TMultibandFromFilterBase<Channel>::TMultibandFromFilterBase(const TMultibandFrom
       twoPiOverFs(other.twoPiOverFs),
       activeBands(other.activeBands),
       responsesChanged(true),
-      bank(other.bank),
-      handOver(other.handOver),
-      rampScratch(other.rampScratch),
+      splitter(other.splitter),
       switches(other.switches),
       faders(other.faders),
       delays(other.delays),
       responses(other.responses),
       outputValues(other.outputValues),
       privateOutputValues(other.privateOutputValues),
-      rampW(other.rampW),
-      rampD1(other.rampD1),
-      rampD2(other.rampD2),
-      coefficientsW(other.coefficientsW),
-      coefficientsValid(other.coefficientsValid),
-      liveW(other.liveW),
-      wantedW(other.wantedW),
-      wantedOrder(other.wantedOrder),
-      wantedBands(other.wantedBands),
-      countFading(other.countFading),
-      fadeBands(other.fadeBands),
       statesLive(other.statesLive),
       sounding(other.sounding),
       alignmentDrain(other.alignmentDrain),
       remainder(other.remainder),
       bandStreams(other.bandStreams),
       channelOutputs(other.channelOutputs),
-      compensated(other.compensated),
-      compensatedReady(other.compensatedReady),
-      streamCapacity(other.streamCapacity),
-      crossoverRing(other.crossoverRing)
+      streamCapacity(other.streamCapacity)
 {
     for (int32_t b = 0; b < bandsCount; ++b)
         switches[static_cast<size_t>(b)].Init(&channels[static_cast<size_t>(b)], sampleRate, streamCapacity);
@@ -421,7 +332,7 @@ void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSetti
     int32_t bus0 = inputChannels;
     if (configuration && configuration->GetInputBuses().GetCount() > 0)
         bus0 = configuration->GetInputBuses().GetItem(0)->GetChannelsCount();
-    splitChannels = std::min({inputChannels, bus0, bank.GetAudioChannels()});
+    splitChannels = std::min({inputChannels, bus0, splitter.GetBank().GetAudioChannels()});
     inputsCount = inputChannels;
     outputsCount = outputChannels;
     streamCapacity = settings.maxBlockSize >= 0 ? settings.maxBlockSize : DefaultBlockCapacity;
@@ -434,11 +345,8 @@ void TMultibandFromFilterBase<Channel>::Init(double rate, const CFilterInitSetti
     }
     for (int32_t i = 0; i < outputChannels; ++i)
         channelOutputs[i].SetSamplesCount(streamCapacity);
-    compensated.assign(static_cast<size_t>(std::max(outputChannels, 1)) * static_cast<size_t>(streamCapacity), 0.0);
-    compensatedReady.assign(static_cast<size_t>(std::max(outputChannels, 1)), 0);
-    handOver.Init(rate, streamCapacity);
-    SettleMoves();
-    SettleCountFade();
+    splitter.Init(rate, streamCapacity, splitChannels, outputChannels);
+    splitter.SettleCountFade(activeBands);
     statesLive = false;
     for (CLatencyDelay& d : delays)
         d.Init(512, filterChannels);
@@ -535,145 +443,31 @@ void TMultibandFromFilterBase<Channel>::UpdateParams(const IConstFilterPropertie
         faders[static_cast<size_t>(b)].Select(silenced);
     }
     for (int32_t c = 0; c < bandsCount - 1; ++c) {
-        const size_t cc = static_cast<size_t>(c);
-        rampW[cc] = v.GetValue(CMultibandIndices::Frequency(n, c)) * twoPiOverFs;
-        wantedW[cc] = rampW[cc];
         const double slope = v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5;
-        wantedOrder[cc] = std::isnan(slope) ? 1 : static_cast<int32_t>(std::clamp(slope, 1.0, 1e6));
+        splitter.Want(c, v.GetValue(CMultibandIndices::Frequency(n, c)) * twoPiOverFs,
+                      std::isnan(slope) ? 1 : static_cast<int32_t>(std::clamp(slope, 1.0, 1e6)));
     }
     const double bands = v.GetValue(CMultibandIndices::Bands);
-    wantedBands =
-        std::clamp(static_cast<int32_t>(std::isnan(bands) ? 1.0 : std::clamp(bands, 1.0, 1e6)), 1, bandsCount);
+    splitter.WantBands(
+        std::clamp(static_cast<int32_t>(std::isnan(bands) ? 1.0 : std::clamp(bands, 1.0, 1e6)), 1, bandsCount));
     ApplyBandCount();
-    bool changed = false;
-    for (int32_t c = 0; c < activeBands - 1; ++c) {
-        const size_t cc = static_cast<size_t>(c);
-        // A crossover on its way out keeps what it has.
-        if (handOver.IsFadingOut(c))
-            continue;
-        const int32_t order = wantedOrder[cc];
-        const double w = wantedW[cc];
-        // The same order and w give the same coefficients: only a change computes them again. While
-        // the sections ring with states of the order in force, a new order comes by a hand-over.
-        if (bank.GetOrder(c) != order && (!statesLive || std::isnan(liveW[cc]))) {
-            bank.SetCrossoverOrder(c, order);
-            handOver.SetCrossoverOrder(c, order);
-            // The new order's sections at the cut-off in force; a move to w follows.
-            const double at = std::isnan(liveW[cc]) ? w : liveW[cc];
-            bank.ComputeCoefficients(c, at);
-            coefficientsW[cc] = at;
-            coefficientsValid[cc] = 1;
-            liveW[cc] = at;
-            changed = true;
-        }
-        const bool orderMoves = bank.GetOrder(c) != order;
-        if (orderMoves || handOver.IsMoving(c) ||
-            (!coefficientsValid[cc] || std::bit_cast<uint64_t>(coefficientsW[cc]) != std::bit_cast<uint64_t>(w))) {
-            if (orderMoves || MovesTo(c, w)) {
-                handOver.Request(c, w, order, coefficientsW[cc], bank.GetOrder(c));
-            } else {
-                handOver.Cancel(c);
-                bank.ComputeCoefficients(c, w);
-                coefficientsW[cc] = w;
-                coefficientsValid[cc] = 1;
-                liveW[cc] = w;
-                changed = true;
-            }
-        }
-    }
-    if (changed)
-        crossoverRing = bank.RingFrames(SilenceLevel);
+    splitter.ApplyCrossovers(activeBands, statesLive, sounding);
     responsesChanged = true;
-}
-
-template <class Channel>
-void TMultibandFromFilterBase<Channel>::SetCrossoverCount(int32_t bands) noexcept
-{
-    bank.SetCrossoverCount(bands);
-    handOver.SetCrossoverCount(bands);
-    for (int32_t c = bands - 1; c < bandsCount; ++c)
-        liveW[static_cast<size_t>(std::max(c, 0))] = std::nan("");
-}
-
-template <class Channel>
-void TMultibandFromFilterBase<Channel>::SetUpCrossover(int32_t c) noexcept
-{
-    const size_t cc = static_cast<size_t>(c);
-    bank.SetCrossoverOrder(c, wantedOrder[cc]);
-    handOver.SetCrossoverOrder(c, wantedOrder[cc]);
-    bank.ComputeCoefficients(c, wantedW[cc]);
-    coefficientsW[cc] = wantedW[cc];
-    coefficientsValid[cc] = 1;
-    liveW[cc] = wantedW[cc];
 }
 
 template <class Channel>
 void TMultibandFromFilterBase<Channel>::ApplyBandCount() noexcept
 {
-    if (countFading) {
-        if (statesLive)
-            return;
-        SettleCountFade();
-    }
-    if (wantedBands == activeBands)
-        return;
-    if (!statesLive) {
-        // Every crossover takes its coefficients again in the caller.
-        std::fill(coefficientsValid.begin(), coefficientsValid.end(), uint8_t{0});
-        activeBands = wantedBands;
-        SetCrossoverCount(activeBands);
-        crossoverRing = bank.RingFrames(SilenceLevel);
-        return;
-    }
-    const int32_t from = activeBands;
-    countFading = true;
-    fadeBands = wantedBands;
-    if (wantedBands > from) {
-        // The new crossovers start from cleared states and fade in.
-        activeBands = wantedBands;
-        SetCrossoverCount(activeBands);
-        for (int32_t c = std::max(from - 1, 0); c < activeBands - 1; ++c) {
-            SetUpCrossover(c);
-            handOver.StartFade(c, true, 0);
-        }
-    } else {
-        // The bands after the new last one run until the crossovers have faded out and their latency
-        // has played out.
-        const int32_t hold = GetLatency();
-        for (int32_t c = std::max(wantedBands - 1, 0); c < from - 1; ++c)
-            handOver.StartFade(c, false, hold);
-    }
-    crossoverRing = bank.RingFrames(SilenceLevel);
-    responsesChanged = true;
+    if (splitter.SettleForBandCount(activeBands, statesLive))
+        splitter.StartBandCount(activeBands, statesLive, GetLatency());
 }
 
 template <class Channel>
 void TMultibandFromFilterBase<Channel>::EndCountFade() noexcept
 {
-    countFading = false;
-    if (fadeBands < activeBands) {
-        activeBands = fadeBands;
-        SetCrossoverCount(activeBands);
-        crossoverRing = bank.RingFrames(SilenceLevel);
+    if (splitter.EndCountFade(activeBands))
         responsesChanged = true;
-    }
     ApplyBandCount();
-}
-
-template <class Channel>
-void TMultibandFromFilterBase<Channel>::SettleCountFade() noexcept
-{
-    if (!countFading)
-        return;
-    for (int32_t c = 0; c < bank.GetCrossoverCount(); ++c)
-        handOver.EndFade(c);
-    countFading = false;
-    if (fadeBands < activeBands) {
-        activeBands = fadeBands;
-        SetCrossoverCount(activeBands);
-        crossoverRing = bank.RingFrames(SilenceLevel);
-    }
-    responsesChanged = true;
 }
 
 template <class Channel>
@@ -687,7 +481,7 @@ int32_t TMultibandFromFilterBase<Channel>::GetTailLength() const noexcept
         tail = std::max(tail, t);
     }
     // A channel's tail starts when its band falls silent, after the crossovers have rung down.
-    return static_cast<int32_t>(std::min<int64_t>(int64_t{tail} + crossoverRing, INT32_MAX));
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{tail} + splitter.GetRing(), INT32_MAX));
 }
 
 template <class Channel>
@@ -730,228 +524,21 @@ void TMultibandFromFilterBase<Channel>::SplitBand(int32_t k, const CProcessConte
 {
     const int32_t frames = context.framesCount;
     int32_t terms = 0;
-    const size_t kk = static_cast<size_t>(k);
     if (context.variations) {
         const int32_t fi = CMultibandIndices::Frequency(channelParams, k);
-        if (const IConstFilterProperties* start = context.variations->GetStartProperties())
-            rampW[kk] = start->GetParamsValues().GetValue(fi) * twoPiOverFs;
+        const IConstFilterProperties* start = context.variations->GetStartProperties();
         const IConstVariationRows& rows = context.variations->GetVariations(InputKindParams);
-        rampD1[kk] = rows.GetCount() > 0 ? rows.GetItem(0)->GetValue(fi) * twoPiOverFs : 0.0;
-        rampD2[kk] = rows.GetCount() > 1 ? rows.GetItem(1)->GetValue(fi) * twoPiOverFs : 0.0;
-        terms = rampD2[kk] != 0.0 ? 3 : (rampD1[kk] != 0.0 ? 2 : (rampW[kk] != 0.0 ? 1 : 0));
+        terms = splitter.SetRamp(k, start != nullptr, start ? start->GetParamsValues().GetValue(fi) * twoPiOverFs : 0.0,
+                                 rows.GetCount() > 0 ? rows.GetItem(0)->GetValue(fi) * twoPiOverFs : 0.0,
+                                 rows.GetCount() > 1 ? rows.GetItem(1)->GetValue(fi) * twoPiOverFs : 0.0);
     }
-    bool ramp = terms > 1;
-    if (ramp && sounding && !std::isnan(liveW[kk])) {
-        // Too fast for the filters, or while a move is under way: the crossover moves to the ramp's end.
-        double endW = 0.0;
-        // A ramp may also start away from the coefficients in force (its start values unchanged).
-        const double from = Algorithm::StableCrossoverW(liveW[kk]), to = Algorithm::StableCrossoverW(rampW[kk]);
-        if (FastRamp(k, frames, terms, endW) || handOver.IsMoving(k) || handOver.IsFading(k) ||
-            std::max(from, to) > LargestRampStep * std::min(from, to)) {
-            if (!handOver.IsFadingOut(k))
-                handOver.Request(k, endW, wantedOrder[kk], coefficientsW[kk], bank.GetOrder(k));
-            ramp = false;
-        }
-    }
-    if (handOver.IsFading(k)) {
-        SplitFading(k, context, compensate);
-        return;
-    }
-    if (!ramp && handOver.IsMoving(k) && SplitMoving(k, context, compensate))
-        return;
-    const bool fuse = compensate && !ramp && frames <= streamCapacity;
-    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
-    // The ramp leaves the coefficients of its end, which the next parameters recompute.
-    if (ramp)
-        coefficientsValid[kk] = 0;
-    if (ramp && splitChannels > 0 && splitChannels <= RampChannelsMax) {
-        float* rems[RampChannelsMax];
-        float* bands[RampChannelsMax];
-        for (int32_t ch = 0; ch < splitChannels; ++ch) {
-            rems[ch] = remainder[ch].GetBuffer();
-            bands[ch] = bandStreams[ch].GetBuffer();
-        }
-        if (bank.SplitRampChannels(k, 0, splitChannels, rems, bands, frames, &rampW[kk], &rampD1[kk], &rampD2[kk],
-                                   terms)) {
-            liveW[kk] = rampW[kk];
-            for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
-                AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
-            return;
-        }
-    }
-    Algorithm::CCrossover& crossover = bank.GetCrossover(k);
-    if (ramp)
-        rampScratch = crossover;
-    const double w0 = rampW[kk], d10 = rampD1[kk], d20 = rampD2[kk];
     for (int32_t ch = 0; ch < splitChannels; ++ch) {
-        float* rem = remainder[ch].GetBuffer();
-        float* band = bandStreams[ch].GetBuffer();
-        if (ramp) {
-            // Every channel meets the same coefficient sequence from the block's start.
-            if (ch > 0)
-                crossover = rampScratch;
-            rampW[kk] = w0;
-            rampD1[kk] = d10;
-            rampD2[kk] = d20;
-            bank.SplitRamp(k, ch, rem, band, frames, &rampW[kk], &rampD1[kk], &rampD2[kk], terms);
-            continue;
-        }
-        const bool withCompensation = fuse && ch < outputChannels && context.outputs->GetCount() > ch;
-        const float* acc = nullptr;
-        int32_t accStride = 0;
-        if (withCompensation) {
-            const IAudioStream& out = *context.outputs->GetItem(ch);
-            acc = out.GetConstBuffer();
-            accStride = out.GetStride();
-        }
-        bank.Split(k, ch, rem, 1, band, 1, rem, 1, frames, acc, accStride,
-                   withCompensation ? compensated.data() + static_cast<size_t>(ch) * streamCapacity : nullptr);
-        if (withCompensation)
-            compensatedReady[static_cast<size_t>(ch)] = 1;
+        const IAudioStream* out =
+            ch < outputChannels && context.outputs->GetCount() > ch ? context.outputs->GetItem(ch) : nullptr;
+        splitter.PointChannel(ch, remainder[ch].GetBuffer(), bandStreams[ch].GetBuffer(),
+                              out ? out->GetConstBuffer() : nullptr, out ? out->GetStride() : 0);
     }
-    // SplitRamp repacked the coefficients it left.
-    if (ramp)
-        liveW[kk] = rampW[kk];
-    for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
-        AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
-}
-
-template <class Channel>
-bool TMultibandFromFilterBase<Channel>::MovesTo(int32_t c, double w) const noexcept
-{
-    const size_t cc = static_cast<size_t>(c);
-    if (!sounding)
-        return false;
-    if (handOver.IsMoving(c) || handOver.IsFading(c))
-        return true;
-    // No coefficients in force yet: the states are cleared.
-    if (std::isnan(liveW[cc]))
-        return false;
-    const double a = Algorithm::StableCrossoverW(liveW[cc]), b = Algorithm::StableCrossoverW(w);
-    if (a == b)
-        return false;
-    // After a ramp (coefficients not valid) its end value settles at once when near.
-    return coefficientsValid[cc] || std::max(a, b) > LargestRampStep * std::min(a, b);
-}
-
-template <class Channel>
-bool TMultibandFromFilterBase<Channel>::FastRamp(int32_t k, int32_t frames, int32_t terms, double& endW) const noexcept
-{
-    const size_t kk = static_cast<size_t>(k);
-    const double n = static_cast<double>(frames);
-    const double w0 = rampW[kk], d1 = rampD1[kk], d2 = terms > 2 ? rampD2[kk] : 0.0;
-    // The ramp's own steps: w advances by d1, d1 by d2, every sample; a curved one may turn back within
-    // the block, at the sample where its step changes sign.
-    const auto at = [&](double t) { return w0 + t * d1 + d2 * t * (t + 1.0) * 0.5; };
-    endW = at(n);
-    const double turn = d2 != 0.0 ? -d1 / d2 - 0.5 : -1.0;
-    const double a = Algorithm::StableCrossoverW(w0), b = Algorithm::StableCrossoverW(endW);
-    double least = std::min(a, b);
-    if (turn > 0.0 && turn < n)
-        least = std::min(least, Algorithm::StableCrossoverW(at(turn)));
-    // The largest step, at one of the ends, against the least w; and the compensation's jump from the
-    // coefficients at the start to those at the end.
-    const double speed = std::max(std::fabs(d1 + 0.5 * d2), std::fabs(d1 + (n - 0.5) * d2));
-    return !(std::max(a, b) <= LargestRampStep * std::min(a, b) && speed <= FastestRamp * least * least);
-}
-
-template <class Channel>
-void TMultibandFromFilterBase<Channel>::HandedOver(int32_t k) noexcept
-{
-    const size_t kk = static_cast<size_t>(k);
-    coefficientsW[kk] = handOver.HandedOverW(k);
-    coefficientsValid[kk] = 1;
-    liveW[kk] = coefficientsW[kk];
-    crossoverRing = bank.RingFrames(SilenceLevel);
-    responsesChanged = true;
-}
-
-template <class Channel>
-void TMultibandFromFilterBase<Channel>::SettleMoves() noexcept
-{
-    for (int32_t c = 0; c < bank.GetCrossoverCount(); ++c) {
-        if (!handOver.IsMoving(c))
-            continue;
-        const double w = handOver.GetTarget(c);
-        const int32_t order = handOver.GetTargetOrder(c);
-        handOver.Cancel(c);
-        bank.SetCrossoverOrder(c, order);
-        handOver.SetCrossoverOrder(c, order);
-        bank.ComputeCoefficients(c, w);
-        const size_t cc = static_cast<size_t>(c);
-        coefficientsW[cc] = w;
-        coefficientsValid[cc] = 1;
-        liveW[cc] = w;
-    }
-    crossoverRing = bank.RingFrames(SilenceLevel);
-    responsesChanged = true;
-}
-
-template <class Channel>
-void TMultibandFromFilterBase<Channel>::PointSplitStreams(const CProcessContext& context, bool compensate, float** rems,
-                                                          float** bands, const float** accs, int32_t* strides,
-                                                          double** comps) noexcept
-{
-    for (int32_t ch = 0; ch < splitChannels; ++ch) {
-        rems[ch] = remainder[ch].GetBuffer();
-        bands[ch] = bandStreams[ch].GetBuffer();
-        accs[ch] = nullptr;
-        strides[ch] = 0;
-        comps[ch] = compensated.data() + static_cast<size_t>(ch) * streamCapacity;
-        if (compensate && ch < outputChannels && context.outputs->GetCount() > ch) {
-            const IAudioStream& out = *context.outputs->GetItem(ch);
-            accs[ch] = out.GetConstBuffer();
-            strides[ch] = out.GetStride();
-            compensatedReady[static_cast<size_t>(ch)] = 1;
-        }
-    }
-}
-
-template <class Channel>
-bool TMultibandFromFilterBase<Channel>::SplitMoving(int32_t k, const CProcessContext& context, bool compensate) noexcept
-{
-    const int32_t frames = context.framesCount;
-    const size_t kk = static_cast<size_t>(k);
-    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
-    if (!FitsScratch(frames)) {
-        // Beyond the scratch the move ends at once; the block then splits as a still one.
-        if (handOver.Complete(bank, k, coefficientsW[kk]))
-            HandedOver(k);
-        return false;
-    }
-    float* rems[RampChannelsMax];
-    float* bands[RampChannelsMax];
-    const float* accs[RampChannelsMax];
-    int32_t strides[RampChannelsMax];
-    double* comps[RampChannelsMax];
-    PointSplitStreams(context, compensate, rems, bands, accs, strides, comps);
-    // The block's frames after the move's end split as still ones.
-    const int32_t n = static_cast<int32_t>(std::min<int64_t>(frames, handOver.FramesLeft(k)));
-    if (handOver.Split(bank, k, coefficientsW[kk], splitChannels, rems, bands, accs, strides, comps, n))
-        HandedOver(k);
-    if (n < frames)
-        for (int32_t ch = 0; ch < splitChannels; ++ch)
-            bank.Split(k, ch, rems[ch] + n, 1, bands[ch] + n, 1, rems[ch] + n, 1, frames - n,
-                       accs[ch] ? accs[ch] + static_cast<ptrdiff_t>(n) * strides[ch] : nullptr, strides[ch],
-                       accs[ch] ? comps[ch] + n : nullptr);
-    for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
-        AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
-    return true;
-}
-
-template <class Channel>
-void TMultibandFromFilterBase<Channel>::SplitFading(int32_t k, const CProcessContext& context, bool compensate) noexcept
-{
-    const int32_t frames = context.framesCount;
-    std::fill(compensatedReady.begin(), compensatedReady.end(), uint8_t{0});
-    // Blocks beyond the scratch ended the fade before the bands ran.
-    float* rems[RampChannelsMax];
-    float* bands[RampChannelsMax];
-    const float* accs[RampChannelsMax];
-    int32_t strides[RampChannelsMax];
-    double* comps[RampChannelsMax];
-    PointSplitStreams(context, compensate, rems, bands, accs, strides, comps);
-    handOver.FadeSplit(bank, k, splitChannels, rems, bands, accs, strides, comps, frames);
+    splitter.SplitBand(k, frames, terms, compensate, sounding);
     for (int32_t ch = splitChannels; ch < inputChannels; ++ch)
         AudioStreamCopy(remainder[ch], bandStreams[ch], frames);
 }
@@ -962,14 +549,7 @@ void TMultibandFromFilterBase<Channel>::SumBand(int32_t k, IAudioStreams& output
     const int32_t crossover = k < activeBands - 1 ? k : -1;
     for (int32_t ch = 0; ch < outputChannels; ++ch) {
         IAudioStream& out = *outputs.GetItem(ch);
-        const float* band = channelOutputs[ch].GetConstBuffer();
-        float* dest = out.GetBuffer();
-        const int32_t stride = out.GetStride();
-        if (crossover >= 0 && compensatedReady[static_cast<size_t>(ch)])
-            Algorithm::CCrossoverBank::AddCompensated(compensated.data() + static_cast<size_t>(ch) * streamCapacity,
-                                                      band, 1, dest, stride, frames);
-        else
-            bank.Sum(crossover, std::min(ch, bank.GetAudioChannels() - 1), dest, stride, band, 1, dest, stride, frames);
+        splitter.SumBand(crossover, ch, channelOutputs[ch].GetConstBuffer(), out.GetBuffer(), out.GetStride(), frames);
     }
 }
 
@@ -1035,8 +615,8 @@ void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) 
         UpdateParams(*start);
         SetInactiveBandsValues(*start);
     }
-    if (countFading && !FitsScratch(frames))
-        SettleCountFade();
+    if (splitter.IsCountFading() && !splitter.FitsScratch(frames))
+        splitter.SettleCountFade(activeBands);
     const int32_t latency = GetLatency();
     bool sounded = false;
     CProcessContext block = context;
@@ -1045,7 +625,7 @@ void TMultibandFromFilterBase<Channel>::Process(const CProcessContext& context) 
         RunBand(k, block, latency, false, sounded);
     alignmentDrain = latency;
     statesLive = true;
-    if (countFading && !handOver.AnyFading())
+    if (splitter.IsCountFading() && !splitter.AnyFading())
         EndCountFade();
     if (!metersByOwner)
         RunPendingMeters();
@@ -1071,8 +651,8 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
             AudioStreamClear(remainder[i]);
         CProcessContext block = context;
         block.framesCount = remainder.GetCount() > 0 ? remainder[0].GetSamplesCount() : 0;
-        if (countFading && !FitsScratch(block.framesCount))
-            SettleCountFade();
+        if (splitter.IsCountFading() && !splitter.FitsScratch(block.framesCount))
+            splitter.SettleCountFade(activeBands);
         const int32_t latency = GetLatency();
         bool sounded = false;
         for (int32_t k = 0; k < activeBands; ++k)
@@ -1084,13 +664,13 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
             alignmentDrain -= block.framesCount;
             sounded = true;
         }
-        if (countFading && !handOver.AnyFading())
+        if (splitter.IsCountFading() && !splitter.AnyFading())
             EndCountFade();
         sounding = sounded;
         statesLive = sounded;
         result = sounded;
         if (!sounding)
-            SettleCountFade();
+            splitter.SettleCountFade(activeBands);
         // Nothing left to play: the delay lines must not bring old samples back later.
         if (!sounding)
             for (CLatencyDelay& d : delays)
@@ -1106,7 +686,7 @@ bool TMultibandFromFilterBase<Channel>::ProcessSilence(const CProcessContext& co
         sounding = sounded;
         if (!sounding && context.outputs)
             AudioStreamsClear(*context.outputs);
-        SettleCountFade();
+        splitter.SettleCountFade(activeBands);
     }
     if (!metersByOwner)
         RunPendingMeters();
@@ -1126,9 +706,8 @@ void TMultibandFromFilterBase<Channel>::Reset()
     }
     for (CLatencyDelay& d : delays)
         d.Reset();
-    bank.ResetFilterStates();
-    SettleMoves();
-    SettleCountFade();
+    splitter.Reset();
+    splitter.SettleCountFade(activeBands);
     statesLive = false;
     sounding = false;
 }
@@ -1159,8 +738,9 @@ template <class Channel>
 void TMultibandFromFilterBase<Channel>::UpdateOutputObjects()
 {
     if (responsesChanged) {
-        responses.Build(bank, sampleRate);
+        responses.Build(splitter.GetBank(), sampleRate);
         responsesChanged = false;
+        splitter.ClearResponsesChanged();
     }
     for (Channel& c : channels)
         c.UpdateOutputObjects();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PluginsFilters/Crossover/BandCrossover.h"
+#include "PluginsFilters/Crossover/CrossoverBank.h"
 
 namespace {
 

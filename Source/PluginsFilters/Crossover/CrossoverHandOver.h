@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "PluginsFilters/Crossover/BandCrossover.h"
+#include "PluginsFilters/Crossover/CrossoverBank.h"
 
 namespace Pellit::Audio::DSP::Algorithm {
 

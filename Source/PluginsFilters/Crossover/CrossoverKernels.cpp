@@ -1,4 +1,5 @@
 #include "PluginsFilters/Crossover/CrossoverKernels.h"
+#include "PluginsFilters/Crossover/CrossoverPassSelection.h"
 #include "PluginsFilters/Crossover/CrossoverPasses.h"
 
 #include <immintrin.h>
@@ -133,11 +134,10 @@ bool KeepsIdentities(const CPipeline& p) noexcept
     for (int32_t i = 0; i < p.laneCount; ++i) {
         const int32_t v = p.lanes[i].v, j = p.lanes[i].j;
         const double b0 = p.k[0][v][j];
-        const bool same = p.lanes[i].copy < 2
-                              ? bits(p.k[2][v][j]) == bits(b0) && bits(p.k[1][v][j]) == bits(b0 + b0) &&
-                                    (b0 == 0.0 || std::fabs(b0) >= 0x1p-200)
-                              : bits(p.k[3][v][j]) == (bits(p.k[1][v][j]) ^ sign) &&
-                                    bits(p.k[4][v][j]) == (bits(b0) ^ sign);
+        const bool same = p.lanes[i].copy < 2 ? bits(p.k[2][v][j]) == bits(b0) && bits(p.k[1][v][j]) == bits(b0 + b0) &&
+                                                    (b0 == 0.0 || std::fabs(b0) >= 0x1p-200)
+                                              : bits(p.k[3][v][j]) == (bits(p.k[1][v][j]) ^ sign) &&
+                                                    bits(p.k[4][v][j]) == (bits(b0) ^ sign);
         if (!same)
             return false;
     }
@@ -178,8 +178,8 @@ __attribute__((target("avx2"))) double SparseWatchBound(const CPipeline& p) noex
             const __m256d k = _mm256_and_pd(_mm256_load_pd(p.k[c][v]), absMask);
             finite = _mm256_and_pd(finite, _mm256_cmp_pd(k, largest, _CMP_LE_OQ));
             // Zeros read as the largest magnitude.
-            least = _mm256_min_pd(_mm256_blendv_pd(k, largest, _mm256_cmp_pd(k, _mm256_setzero_pd(), _CMP_EQ_OQ)),
-                                  least);
+            least =
+                _mm256_min_pd(_mm256_blendv_pd(k, largest, _mm256_cmp_pd(k, _mm256_setzero_pd(), _CMP_EQ_OQ)), least);
         }
     if (_mm256_movemask_pd(finite) != 0xF)
         return 0.0;
@@ -296,52 +296,6 @@ void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1
 
 namespace {
 
-template <bool Ramp>
-CFixedPasses SelectFixed(int32_t stages, bool split, bool compensation) noexcept
-{
-    switch (stages) {
-    case 1:
-        return TStagePasses<1>::Fixed(Ramp, split, compensation);
-    case 2:
-        return TStagePasses<2>::Fixed(Ramp, split, compensation);
-    case 3:
-        return TStagePasses<3>::Fixed(Ramp, split, compensation);
-    case 4:
-        return TStagePasses<4>::Fixed(Ramp, split, compensation);
-    case 5:
-        return TStagePasses<5>::Fixed(Ramp, split, compensation);
-    case 6:
-        return TStagePasses<6>::Fixed(Ramp, split, compensation);
-    case 7:
-        return TStagePasses<7>::Fixed(Ramp, split, compensation);
-    case 8:
-        return TStagePasses<8>::Fixed(Ramp, split, compensation);
-    default:
-        return {nullptr, nullptr};
-    }
-}
-
-// A ramp of long cascades: a low-pass chain of more than two vectors, with the coefficient work beside
-// it, spills its states; each pass of the low-pass cascade then runs on its own in the allpass chain's
-// lanes, as three passes of at most two vectors.
-bool SplitsLowPass(const CPipeline& p) noexcept { return p.chainVectors[0] > 2; }
-
-CSplitRampPasses SelectSplitRamp(int32_t stages) noexcept
-{
-    switch (stages) {
-    case 5:
-        return TStagePasses<5>::SplitRamp();
-    case 6:
-        return TStagePasses<6>::SplitRamp();
-    case 7:
-        return TStagePasses<7>::SplitRamp();
-    case 8:
-        return TStagePasses<8>::SplitRamp();
-    default:
-        return {nullptr, nullptr};
-    }
-}
-
 // One cascade's states in the lanes of the allpass chain, and back. Only that chain's vectors are set,
 // as its passes read no others: its sections (p.lanes from 2 stages on, ForEachLane's order) and its
 // padding, zero.
@@ -382,43 +336,6 @@ void StoreRampLanes(const CPipeline& p, const CRampLanes& lanes, CCascadeState& 
     StoreCascadeLanes(p, lanes.lowPass[0], lp1);
     StoreCascadeLanes(p, lanes.lowPass[1], lp2);
     StoreCascadeLanes(p, lanes.split, ap);
-}
-
-void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride, const float* accumulator,
-         int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n) noexcept
-{
-    if (n <= 0 || (remainder == nullptr && accumulator == nullptr))
-        return;
-    // Pack makes a pipeline usable only for the orders the passes are built for.
-    const CFixedPasses fixed = SelectFixed<false>(p.stages, remainder != nullptr, accumulator != nullptr);
-    if (fixed.lowPass)
-        fixed.lowPass(p, lanes, {remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut},
-                      n, nullptr);
-    if (fixed.allPass)
-        fixed.allPass(p, lanes, {remainder, remStride, accumulator, accStride, nullptr, allPassOut, compensationOut}, n,
-                      nullptr);
-}
-
-void RunRamp(const CPipeline& p, CRampLanes& lanes, const float* remainder, const CRampTables& tables,
-             double* lowPassOut, double* allPassOut, double* middle, int32_t n) noexcept
-{
-    if (n <= 0)
-        return;
-    if (SplitsLowPass(p)) {
-        const CSplitRampPasses passes = SelectSplitRamp(p.stages);
-        if (!passes.lowPass1)
-            return;
-        passes.lowPass1(p, lanes.lowPass[0], {remainder, 1, nullptr, 0, nullptr, middle, nullptr}, n, &tables);
-        CRampTables second = tables;
-        second.input = middle;
-        passes.rest(p, lanes.lowPass[1], lanes.split, remainder, &second, lowPassOut, allPassOut, n);
-        return;
-    }
-    const CFixedPasses fixed = SelectFixed<true>(p.stages, true, false);
-    if (fixed.lowPass)
-        fixed.lowPass(p, lanes.split, {remainder, 1, nullptr, 0, lowPassOut, allPassOut, nullptr}, n, &tables);
-    if (fixed.allPass)
-        fixed.allPass(p, lanes.split, {remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr}, n, &tables);
 }
 
 __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines,

@@ -25,28 +25,6 @@ constexpr int32_t SparseWatchLimit = -200;
 // A sparse watch starts from states no nearer its bound than this factor.
 constexpr double SparseWatchMargin = 0x1p100;
 
-// The polynomial sine and cosine of CutoffSinCos, shared with its four-lane form.
-namespace SinCosConstants {
-constexpr double Limit = 1e6;
-constexpr double TwoOverPi = 6.36619772367581382433e-01;
-// pi/2 in three parts, the first two of 33 bits.
-constexpr double PiOver2A = 1.57079632673412561417e+00;
-constexpr double PiOver2B = 6.07710050630396597660e-11;
-constexpr double PiOver2C = 2.02226624879595063154e-21;
-constexpr double S1 = -1.66666666666666324348e-01;
-constexpr double S2 = 8.33333333332248946124e-03;
-constexpr double S3 = -1.98412698298579493134e-04;
-constexpr double S4 = 2.75573137070700676789e-06;
-constexpr double S5 = -2.50507602534068634195e-08;
-constexpr double S6 = 1.58969099521155010221e-10;
-constexpr double C1 = 4.16666666666666019037e-02;
-constexpr double C2 = -1.38888888888741095749e-03;
-constexpr double C3 = 2.48015872894767294178e-05;
-constexpr double C4 = -2.75573143513906633035e-07;
-constexpr double C5 = 2.08757232129817482790e-09;
-constexpr double C6 = -1.13596475577881948265e-11;
-} // namespace SinCosConstants
-
 // Ramp lane tables start this many rows early: a vector at offset r in its chain reads row t / 2 - r at
 // step t.
 constexpr int32_t RampLead = 8;
@@ -175,8 +153,8 @@ constexpr int32_t RampSetPad = RampLead + 3 * MaxVectors;
 constexpr int32_t RampTableRows(int32_t n, int32_t stages) { return ((n + 4 * stages - 3) / 2 + RampLead + 4) & ~3; }
 // Tables for a pass of n samples whose sample m uses set m / 2 of sines and cosines; both hold
 // RampSetPad valid values before set 0 and after set (n - 1) / 2.
-void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n,
-                     double* const sine[2], double* const cosine[2]) noexcept;
+void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n, double* const sine[2],
+                     double* const cosine[2]) noexcept;
 // The states of a ramp's passes: the split's lanes, and with long cascades each pass of the low-pass
 // cascade in lanes of its own.
 struct CRampLanes

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PluginsFilters/Crossover/BandCrossover.h"
+#include "PluginsFilters/Crossover/CrossoverBank.h"
 #include "PluginsFilters/Crossover/CrossoverKernels.h"
 
 using namespace Pellit::Audio::DSP::Algorithm;
