@@ -33,6 +33,22 @@ inline bool ReadPng(const std::string& path, CPngImage& out)
     return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
 }
 
+// Writes an RGB picture, rows top-down; false when it could not be written.
+inline bool WritePng(const std::string& path, png_uint_32 width, png_uint_32 height, const std::vector<png_byte>& rgb)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+inline bool WritePng(const std::string& path, const CPngImage& picture)
+{
+    return WritePng(path, picture.width, picture.height, picture.rgb);
+}
+
 // The shot becomes the reference when ZM_UPDATE_REFERENCE_IMAGES is "1" (how our build makes its references).
 inline void UpdateReferenceWhenAsked(const std::string& shot, const std::string& reference)
 {

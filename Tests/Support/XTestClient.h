@@ -2,7 +2,6 @@
 // A test's own client of a private X server: a window of its own, pictures of any window (as RGB, and
 // saved as PNG to look at), and real input through XTest.
 
-#include <png.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -11,6 +10,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "Support/PngImage.h"
 
 namespace ZMTest {
 
@@ -63,12 +64,7 @@ public:
         // Saved for a person to look at; false when it could not be written.
         bool Save(const std::string& path) const
         {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            image.width = static_cast<png_uint_32>(width);
-            image.height = static_cast<png_uint_32>(height);
-            image.format = PNG_FORMAT_RGB;
-            return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+            return WritePng(path, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), rgb);
         }
     };
 

@@ -3,6 +3,7 @@
 // radio button with its caption beside the mark, a group box frame with its caption. The state comes
 // back through the button's own messages.
 
+#include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/ClassFace.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/WinPaint.h"
@@ -133,51 +134,47 @@ void PaintMark(HWND h, HDC dc, const RECT& r, bool radio, LONG_PTR state)
 
 void PaintButton(HWND h)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT r;
-    GetClientRect(h, &r);
-    const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
-    const DWORD type = style & BS_TYPEMASK;
-    const auto state = static_cast<LONG_PTR>(SendMessageA(h, BM_GETSTATE, 0, 0));
-    const int saved = SaveDC(dc);
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0));
-    SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    const bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
-    const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
-    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || ((check || radio) && (style & BS_PUSHLIKE))) {
-        const bool sunken = (state & BST_PUSHED) || ((check || radio) && (state & BST_CHECKED));
-        PaintPushButton(h, dc, r, sunken, type == BS_DEFPUSHBUTTON);
-    } else {
-        // The parent chooses the background, as for a static text.
-        auto brush = reinterpret_cast<HBRUSH>(
-            SendMessageA(GetParent(h), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
-        FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-        const std::string text = WindowText(h);
-        if (type == BS_GROUPBOX) {
-            SIZE extent{};
-            GetTextExtentPoint32A(dc, "M", 1, &extent);
-            RECT frame{r.left, r.top + extent.cy / 2, r.right, r.bottom};
-            FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
-            if (!text.empty()) {
-                SIZE width{};
-                GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &width);
-                RECT back{r.left + 6, r.top, r.left + 10 + width.cx, r.top + extent.cy};
-                FillRect(dc, &back, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-                Caption(h, dc, text, RECT{r.left + 8, r.top, r.right - 8, r.top + extent.cy}, DT_LEFT | DT_SINGLELINE);
+    Controls::Internal::PaintClient(h, [&](HDC dc, RECT r) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+        const DWORD type = style & BS_TYPEMASK;
+        const auto state = static_cast<LONG_PTR>(SendMessageA(h, BM_GETSTATE, 0, 0));
+        const int saved = SaveDC(dc);
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0));
+        SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+        const bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+        const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+        if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || ((check || radio) && (style & BS_PUSHLIKE))) {
+            const bool sunken = (state & BST_PUSHED) || ((check || radio) && (state & BST_CHECKED));
+            PaintPushButton(h, dc, r, sunken, type == BS_DEFPUSHBUTTON);
+        } else {
+            // The parent chooses the background, as for a static text.
+            auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
+                GetParent(h), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+            FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            const std::string text = WindowText(h);
+            if (type == BS_GROUPBOX) {
+                SIZE extent{};
+                GetTextExtentPoint32A(dc, "M", 1, &extent);
+                RECT frame{r.left, r.top + extent.cy / 2, r.right, r.bottom};
+                FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+                if (!text.empty()) {
+                    SIZE width{};
+                    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &width);
+                    RECT back{r.left + 6, r.top, r.left + 10 + width.cx, r.top + extent.cy};
+                    FillRect(dc, &back, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+                    Caption(h, dc, text, RECT{r.left + 8, r.top, r.right - 8, r.top + extent.cy},
+                            DT_LEFT | DT_SINGLELINE);
+                }
+            } else if (check || radio) {
+                PaintMark(h, dc, r, radio, state);
+                RECT label{r.left + 13 + 4, r.top, r.right, r.bottom};
+                const RECT covered = Caption(h, dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                if (GetFocus() == h && !text.empty())
+                    FocusFrame(dc, RECT{covered.left - 1, covered.top, covered.right + 1, covered.bottom});
             }
-        } else if (check || radio) {
-            PaintMark(h, dc, r, radio, state);
-            RECT label{r.left + 13 + 4, r.top, r.right, r.bottom};
-            const RECT covered = Caption(h, dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-            if (GetFocus() == h && !text.empty())
-                FocusFrame(dc, RECT{covered.left - 1, covered.top, covered.right + 1, covered.bottom});
         }
-    }
-    RestoreDC(dc, saved);
-    EndPaint(h, &ps);
+        RestoreDC(dc, saved);
+    });
 }
 
 // Messages after which the face may look different.

@@ -1,6 +1,7 @@
 // The headless "Edit" and "ComboBox" controls: text, selection and list state with the notifications a
 // parent expects. Painting is the painting layer's (it reads the state back through the messages).
 
+#include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/WinControls.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/WinPaint.h"
@@ -175,35 +176,30 @@ void EditKey(HWND h, WPARAM key)
 // The parent chooses the colours (WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC when read-only or disabled).
 void PaintEdit(HWND h)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT r;
-    GetClientRect(h, &r);
-    const bool passive = (StyleOf(h) & ES_READONLY) || !IsWindowEnabled(h);
-    SetTextColor(dc, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    SetBkColor(dc, GetSysColor(passive ? COLOR_BTNFACE : COLOR_WINDOW));
-    SetBkMode(dc, OPAQUE);
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(h), passive ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                                       reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
-    FillRect(dc, &r, brush ? brush : GetSysColorBrush(passive ? COLOR_BTNFACE : COLOR_WINDOW));
-    FrameClient(h, dc, r);
-    SelectObject(dc, FontOrDefault(h));
-    const std::string text = EditText(h);
-    std::size_t from, to;
-    GetSelection(h, from, to);
-    const bool focused = GetFocus() == h;
-    RECT inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
-    const int caretX = TextWidth(dc, text, static_cast<std::size_t>(GetWindowLongPtrA(h, kEditCaret)));
-    // Keeps the caret in view, as ES_AUTOHSCROLL scrolls the text.
-    const int scroll = std::max(0, caretX - static_cast<int>(inner.right - inner.left) + 1);
-    DrawSingleLine(dc, text, inner, scroll, from, to, focused);
-    if (focused && from == to) {
-        RECT caret{inner.left + caretX - scroll, inner.top + 2, inner.left + caretX - scroll + 1, inner.bottom - 2};
-        FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
-    }
-    EndPaint(h, &ps);
+    Controls::Internal::PaintClient(h, [&](HDC dc, RECT r) {
+        const bool passive = (StyleOf(h) & ES_READONLY) || !IsWindowEnabled(h);
+        SetTextColor(dc, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        SetBkColor(dc, GetSysColor(passive ? COLOR_BTNFACE : COLOR_WINDOW));
+        SetBkMode(dc, OPAQUE);
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(h), passive ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                                           reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+        FillRect(dc, &r, brush ? brush : GetSysColorBrush(passive ? COLOR_BTNFACE : COLOR_WINDOW));
+        FrameClient(h, dc, r);
+        SelectObject(dc, FontOrDefault(h));
+        const std::string text = EditText(h);
+        std::size_t from, to;
+        GetSelection(h, from, to);
+        const bool focused = GetFocus() == h;
+        RECT inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
+        const int caretX = TextWidth(dc, text, static_cast<std::size_t>(GetWindowLongPtrA(h, kEditCaret)));
+        // Keeps the caret in view, as ES_AUTOHSCROLL scrolls the text.
+        const int scroll = std::max(0, caretX - static_cast<int>(inner.right - inner.left) + 1);
+        DrawSingleLine(dc, text, inner, scroll, from, to, focused);
+        if (focused && from == to) {
+            RECT caret{inner.left + caretX - scroll, inner.top + 2, inner.left + caretX - scroll + 1, inner.bottom - 2};
+            FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+    });
 }
 
 LRESULT EditProc(HWND h, UINT msg, WPARAM w, LPARAM l)
@@ -285,23 +281,17 @@ struct ComboState
     HFONT font = nullptr;
 };
 
-std::mutex& ComboMutex()
+Controls::Internal::TWindowStates<ComboState>& Combos()
 {
-    static std::mutex m;
-    return m;
-}
-std::map<HWND, ComboState>& Combos()
-{
-    static std::map<HWND, ComboState> combos;
-    return combos;
+    static Controls::Internal::TWindowStates<ComboState> states;
+    return states;
 }
 
 // Runs `f` on the control's state under the lock; the parent is told nothing from inside.
 template <class F>
 auto WithCombo(HWND h, F&& f)
 {
-    std::lock_guard lock(ComboMutex());
-    return f(Combos()[h]);
+    return Combos().With(h, std::forward<F>(f));
 }
 
 int ComboSelection(HWND h)
@@ -353,50 +343,44 @@ void MoveSelection(HWND h, int delta)
 // The field with the selected item and the drop button; the dropped list itself is not drawn.
 void PaintCombo(HWND h)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT r;
-    GetClientRect(h, &r);
-    FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-    FrameClient(h, dc, r);
-    const LONG buttonWidth = std::min<LONG>(17, r.right - r.left);
-    RECT button{r.right - buttonWidth, r.top, r.right, r.bottom};
-    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
-    FrameRect(dc, &button, GetSysColorBrush(COLOR_BTNSHADOW));
-    const LONG cx = (button.left + button.right) / 2, cy = (r.top + r.bottom) / 2 - 2;
-    for (LONG row = 0; row < 4; ++row) {
-        RECT bar{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1};
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
-    }
-    const int index = ComboSelection(h);
-    std::string text;
-    if (index >= 0) {
-        text.resize(static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageA(h, CB_GETLBTEXTLEN, index, 0))) + 1);
-        text.resize(static_cast<std::size_t>(
-            std::max<LRESULT>(0, SendMessageA(h, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data())))));
-    }
-    SelectObject(dc, FontOrDefault(h));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    RECT field{r.left + 3, r.top + 3, button.left - 2, r.bottom - 3};
-    const bool focused = GetFocus() == h && !WithCombo(h, [](ComboState& s) { return s.dropped; });
-    if (focused) {
-        FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    }
-    RECT textArea{field.left + 1, field.top, field.right, field.bottom};
-    DrawSingleLine(dc, text, textArea, 0, 0, 0, false);
-    EndPaint(h, &ps);
+    Controls::Internal::PaintClient(h, [&](HDC dc, RECT r) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+        FrameClient(h, dc, r);
+        const LONG buttonWidth = std::min<LONG>(17, r.right - r.left);
+        RECT button{r.right - buttonWidth, r.top, r.right, r.bottom};
+        FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
+        FrameRect(dc, &button, GetSysColorBrush(COLOR_BTNSHADOW));
+        const LONG cx = (button.left + button.right) / 2, cy = (r.top + r.bottom) / 2 - 2;
+        for (LONG row = 0; row < 4; ++row) {
+            RECT bar{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1};
+            FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+        const int index = ComboSelection(h);
+        std::string text;
+        if (index >= 0) {
+            text.resize(static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageA(h, CB_GETLBTEXTLEN, index, 0))) + 1);
+            text.resize(static_cast<std::size_t>(
+                std::max<LRESULT>(0, SendMessageA(h, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data())))));
+        }
+        SelectObject(dc, FontOrDefault(h));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        RECT field{r.left + 3, r.top + 3, button.left - 2, r.bottom - 3};
+        const bool focused = GetFocus() == h && !WithCombo(h, [](ComboState& s) { return s.dropped; });
+        if (focused) {
+            FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        }
+        RECT textArea{field.left + 1, field.top, field.right, field.bottom};
+        DrawSingleLine(dc, text, textArea, 0, 0, 0, false);
+    });
 }
 
 LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     if (msg == WM_NCCREATE) {
         // A reused handle starts afresh: its earlier window may have vanished without WM_NCDESTROY.
-        std::lock_guard lock(ComboMutex());
-        Combos().erase(h);
+        Combos().Erase(h);
     }
     switch (msg) {
     case WM_PAINT:
@@ -421,8 +405,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l)
         return hit == HTVSCROLL || hit == HTHSCROLL ? HTBORDER : hit;
     }
     case WM_NCDESTROY: {
-        std::lock_guard lock(ComboMutex());
-        Combos().erase(h);
+        Combos().Erase(h);
         return DefWindowProcA(h, msg, w, l);
     }
     case WM_GETDLGCODE:

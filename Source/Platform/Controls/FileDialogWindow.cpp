@@ -6,6 +6,7 @@
 // must exist, a prompt before replacing a file. The folder dialog lists folders only and answers the
 // selected folder, or the open one when none is selected.
 
+#include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/ModalWindows.h"
 #include "Platform/Controls/CommonDialogTesting.h"
 #include "Platform/Controls/WinCommonDialogs.h"
@@ -203,41 +204,37 @@ void Activate(DialogState& s);
 
 void PaintList(HWND h, const DialogState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT r;
-    GetClientRect(h, &r);
-    const int saved = SaveDC(dc);
-    FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    IntersectClipRect(dc, 1, 1, r.right - 1, r.bottom - 1);
-    const bool focused = GetFocus() == h;
-    for (int i = s.top, y = 1; i < static_cast<int>(s.entries.size()) && y < r.bottom; ++i, y += kRowHeight) {
-        const Entry& e = s.entries[static_cast<std::size_t>(i)];
-        RECT row{1, y, r.right - 1, y + kRowHeight};
-        const bool selected = i == s.selected;
-        if (selected)
-            FillRect(dc, &row, GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-        if (e.folder) {
-            // A folder: a small tab-topped shape before its name.
-            const int fy = y + 5;
-            RECT tab{row.left + 4, fy, row.left + 9, fy + 2};
-            RECT body{row.left + 4, fy + 2, row.left + 16, fy + 10};
-            HBRUSH brush = CreateSolidBrush(RGB(222, 184, 92));
-            FillRect(dc, &tab, brush);
-            FillRect(dc, &body, brush);
-            DeleteObject(brush);
+    Controls::Internal::PaintClient(h, [&](HDC dc, RECT r) {
+        const int saved = SaveDC(dc);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        IntersectClipRect(dc, 1, 1, r.right - 1, r.bottom - 1);
+        const bool focused = GetFocus() == h;
+        for (int i = s.top, y = 1; i < static_cast<int>(s.entries.size()) && y < r.bottom; ++i, y += kRowHeight) {
+            const Entry& e = s.entries[static_cast<std::size_t>(i)];
+            RECT row{1, y, r.right - 1, y + kRowHeight};
+            const bool selected = i == s.selected;
+            if (selected)
+                FillRect(dc, &row, GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+            if (e.folder) {
+                // A folder: a small tab-topped shape before its name.
+                const int fy = y + 5;
+                RECT tab{row.left + 4, fy, row.left + 9, fy + 2};
+                RECT body{row.left + 4, fy + 2, row.left + 16, fy + 10};
+                HBRUSH brush = CreateSolidBrush(RGB(222, 184, 92));
+                FillRect(dc, &tab, brush);
+                FillRect(dc, &body, brush);
+                DeleteObject(brush);
+            }
+            SetTextColor(dc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            RECT text{row.left + 20, row.top, row.right - 2, row.bottom};
+            DrawTextA(dc, e.name.c_str(), static_cast<int>(e.name.size()), &text,
+                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         }
-        SetTextColor(dc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        RECT text{row.left + 20, row.top, row.right - 2, row.bottom};
-        DrawTextA(dc, e.name.c_str(), static_cast<int>(e.name.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
-    RestoreDC(dc, saved);
-    EndPaint(h, &ps);
+        RestoreDC(dc, saved);
+    });
 }
 
 LRESULT ListProc(HWND h, UINT msg, WPARAM w, LPARAM l)

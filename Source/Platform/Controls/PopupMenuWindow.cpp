@@ -9,6 +9,7 @@
 // Left and Escape close the deepest sub-menu (Escape at the top dismisses), Enter picks, a mnemonic letter
 // ("&x") acts as Enter on its item (or moves between items that share it), Alt and F10 dismiss.
 
+#include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/ClassFace.h"
 #include "Platform/Controls/ModalWindows.h"
 #include "Platform/GDI/Gdi.h"
@@ -184,50 +185,45 @@ void Arrow(HDC dc, const RECT& row, COLORREF ink)
 
 void PaintLevel(HWND h, const Level& level)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT client;
-    GetClientRect(h, &client);
-    const int saved = SaveDC(dc);
-    SelectObject(dc, MenuFont());
-    SetBkMode(dc, TRANSPARENT);
-    Fill(dc, client, COLOR_MENU);
-    Raised(dc, client);
-    for (std::size_t n = 0; n < level.entries.size(); ++n) {
-        const Entry& e = level.entries[n];
-        RECT row{kBorder, e.top, client.right - kBorder, e.top + e.height};
-        if (e.Separator()) {
-            const int y = (row.top + row.bottom) / 2 - 1;
-            Fill(dc, RECT{row.left + 1, y, row.right - 1, y + 1}, COLOR_BTNSHADOW);
-            Fill(dc, RECT{row.left + 1, y + 1, row.right - 1, y + 2}, COLOR_BTNHIGHLIGHT);
-            continue;
+    Controls::Internal::PaintClient(h, [&](HDC dc, RECT client) {
+        const int saved = SaveDC(dc);
+        SelectObject(dc, MenuFont());
+        SetBkMode(dc, TRANSPARENT);
+        Fill(dc, client, COLOR_MENU);
+        Raised(dc, client);
+        for (std::size_t n = 0; n < level.entries.size(); ++n) {
+            const Entry& e = level.entries[n];
+            RECT row{kBorder, e.top, client.right - kBorder, e.top + e.height};
+            if (e.Separator()) {
+                const int y = (row.top + row.bottom) / 2 - 1;
+                Fill(dc, RECT{row.left + 1, y, row.right - 1, y + 1}, COLOR_BTNSHADOW);
+                Fill(dc, RECT{row.left + 1, y + 1, row.right - 1, y + 2}, COLOR_BTNHIGHLIGHT);
+                continue;
+            }
+            const bool hot = static_cast<int>(n) == level.hot;
+            if (hot)
+                Fill(dc, row, COLOR_HIGHLIGHT);
+            const int ink = !e.Enabled() ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+            const COLORREF colour = GetSysColor(ink);
+            if (!e.Enabled() && !hot) {
+                // Embossed, as grayed menu text is drawn.
+                SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+                RECT shade{row.left + kGutter + 1, row.top + 1, row.right - kArrowColumn + 1, row.bottom + 1};
+                DrawTextA(dc, e.text.c_str(), static_cast<int>(e.text.size()), &shade, DT_SINGLELINE | DT_VCENTER);
+            }
+            SetTextColor(dc, colour);
+            RECT text{row.left + kGutter, row.top, row.right - kArrowColumn, row.bottom};
+            DrawTextA(dc, e.text.c_str(), static_cast<int>(e.text.size()), &text, DT_SINGLELINE | DT_VCENTER);
+            if (!e.shortcut.empty())
+                DrawTextA(dc, e.shortcut.c_str(), static_cast<int>(e.shortcut.size()), &text,
+                          DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+            if (e.state & MFS_CHECKED)
+                CheckMark(dc, row, (e.type & MFT_RADIOCHECK) != 0, colour);
+            if (e.subMenu)
+                Arrow(dc, row, colour);
         }
-        const bool hot = static_cast<int>(n) == level.hot;
-        if (hot)
-            Fill(dc, row, COLOR_HIGHLIGHT);
-        const int ink = !e.Enabled() ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
-        const COLORREF colour = GetSysColor(ink);
-        if (!e.Enabled() && !hot) {
-            // Embossed, as grayed menu text is drawn.
-            SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-            RECT shade{row.left + kGutter + 1, row.top + 1, row.right - kArrowColumn + 1, row.bottom + 1};
-            DrawTextA(dc, e.text.c_str(), static_cast<int>(e.text.size()), &shade, DT_SINGLELINE | DT_VCENTER);
-        }
-        SetTextColor(dc, colour);
-        RECT text{row.left + kGutter, row.top, row.right - kArrowColumn, row.bottom};
-        DrawTextA(dc, e.text.c_str(), static_cast<int>(e.text.size()), &text, DT_SINGLELINE | DT_VCENTER);
-        if (!e.shortcut.empty())
-            DrawTextA(dc, e.shortcut.c_str(), static_cast<int>(e.shortcut.size()), &text,
-                      DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
-        if (e.state & MFS_CHECKED)
-            CheckMark(dc, row, (e.type & MFT_RADIOCHECK) != 0, colour);
-        if (e.subMenu)
-            Arrow(dc, row, colour);
-    }
-    RestoreDC(dc, saved);
-    EndPaint(h, &ps);
+        RestoreDC(dc, saved);
+    });
 }
 
 Loop* LoopOf(HWND h) { return reinterpret_cast<Loop*>(GetWindowLongPtrA(h, GWLP_USERDATA)); }

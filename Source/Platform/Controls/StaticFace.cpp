@@ -3,6 +3,7 @@
 // SS_RIGHT, wrapped at words, on the background and in the colours the parent gives with
 // WM_CTLCOLORSTATIC.
 
+#include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/ClassFace.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/WinPaint.h"
@@ -35,41 +36,36 @@ HGDIOBJ FontOf(HWND h)
 
 void PaintStatic(HWND h)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT r;
-    GetClientRect(h, &r);
-    const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
-    const int saved = SaveDC(dc);
-    SelectObject(dc, FontOf(h));
-    // The colours of a parent that chooses none.
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    HWND parent = GetParent(h);
-    auto brush = parent != nullptr
-                     ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                             reinterpret_cast<LPARAM>(h)))
-                     : nullptr;
-    FillRect(dc, &r, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
-    const DWORD type = style & TypeMask;
-    if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
-        const std::string text = WindowText(h);
-        if (!IsWindowEnabled(h))
-            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        SetBkMode(dc, TRANSPARENT);
-        UINT format = DT_WORDBREAK | DT_EXPANDTABS;
-        if (type == SS_CENTER)
-            format |= DT_CENTER;
-        else if (type == SS_RIGHT)
-            format |= DT_RIGHT;
-        if (style & SS_NOPREFIX)
-            format |= DT_NOPREFIX;
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
-    }
-    RestoreDC(dc, saved);
-    EndPaint(h, &ps);
+    Controls::Internal::PaintClient(h, [&](HDC dc, RECT r) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+        const int saved = SaveDC(dc);
+        SelectObject(dc, FontOf(h));
+        // The colours of a parent that chooses none.
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        HWND parent = GetParent(h);
+        auto brush = parent != nullptr
+                         ? reinterpret_cast<HBRUSH>(SendMessageA(
+                               parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)))
+                         : nullptr;
+        FillRect(dc, &r, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+        const DWORD type = style & TypeMask;
+        if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
+            const std::string text = WindowText(h);
+            if (!IsWindowEnabled(h))
+                SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+            SetBkMode(dc, TRANSPARENT);
+            UINT format = DT_WORDBREAK | DT_EXPANDTABS;
+            if (type == SS_CENTER)
+                format |= DT_CENTER;
+            else if (type == SS_RIGHT)
+                format |= DT_RIGHT;
+            if (style & SS_NOPREFIX)
+                format |= DT_NOPREFIX;
+            DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+        }
+        RestoreDC(dc, saved);
+    });
 }
 
 bool ChangesFace(UINT msg, LPARAM l)

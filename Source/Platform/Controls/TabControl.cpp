@@ -2,6 +2,7 @@
 // arrow keys with TCN_SELCHANGING (which may refuse) and TCN_SELCHANGE sent to the parent; and the image
 // lists it takes its images from.
 
+#include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/WinControls.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/WinPaint.h"
@@ -43,22 +44,16 @@ struct TabState
     HFONT font = nullptr;
 };
 
-std::mutex& TabMutex()
+Controls::Internal::TWindowStates<TabState>& Tabs()
 {
-    static std::mutex m;
-    return m;
-}
-std::map<HWND, TabState>& Tabs()
-{
-    static std::map<HWND, TabState> tabs;
-    return tabs;
+    static Controls::Internal::TWindowStates<TabState> states;
+    return states;
 }
 
 template <class F>
 auto WithTabs(HWND h, F&& f)
 {
-    std::lock_guard lock(TabMutex());
-    return f(Tabs()[h]);
+    return Tabs().With(h, std::forward<F>(f));
 }
 
 HGDIOBJ FontOf(HWND h)
@@ -111,50 +106,43 @@ void Choose(HWND h, int index)
 
 void PaintTabs(HWND h)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT r;
-    GetClientRect(h, &r);
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    RECT body{r.left, r.top + kHeaderHeight, r.right, r.bottom};
-    FrameRect(dc, &body, GetSysColorBrush(COLOR_BTNSHADOW));
-    const auto rects = TabRects(h);
-    const auto tabs = WithTabs(h, [](TabState& s) { return s.tabs; });
-    const int selection = WithTabs(h, [](TabState& s) { return s.selection; });
-    SelectObject(dc, FontOf(h));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    for (std::size_t i = 0; i < rects.size() && i < tabs.size(); ++i) {
-        RECT tab = rects[i];
-        const bool selected = static_cast<int>(i) == selection;
-        if (selected)
-            tab = RECT{tab.left - 2, tab.top - 2, tab.right + 2, tab.bottom + 1};
-        FillRect(dc, &tab, GetSysColorBrush(selected ? COLOR_WINDOW : COLOR_BTNFACE));
-        FrameRect(dc, &tab, GetSysColorBrush(COLOR_BTNSHADOW));
-        if (selected) {
-            RECT join{tab.left + 1, tab.bottom - 1, tab.right - 1, tab.bottom};
-            FillRect(dc, &join, GetSysColorBrush(COLOR_WINDOW));
+    Controls::Internal::PaintClient(h, [&](HDC dc, RECT r) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        RECT body{r.left, r.top + kHeaderHeight, r.right, r.bottom};
+        FrameRect(dc, &body, GetSysColorBrush(COLOR_BTNSHADOW));
+        const auto rects = TabRects(h);
+        const auto tabs = WithTabs(h, [](TabState& s) { return s.tabs; });
+        const int selection = WithTabs(h, [](TabState& s) { return s.selection; });
+        SelectObject(dc, FontOf(h));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        for (std::size_t i = 0; i < rects.size() && i < tabs.size(); ++i) {
+            RECT tab = rects[i];
+            const bool selected = static_cast<int>(i) == selection;
+            if (selected)
+                tab = RECT{tab.left - 2, tab.top - 2, tab.right + 2, tab.bottom + 1};
+            FillRect(dc, &tab, GetSysColorBrush(selected ? COLOR_WINDOW : COLOR_BTNFACE));
+            FrameRect(dc, &tab, GetSysColorBrush(COLOR_BTNSHADOW));
+            if (selected) {
+                RECT join{tab.left + 1, tab.bottom - 1, tab.right - 1, tab.bottom};
+                FillRect(dc, &join, GetSysColorBrush(COLOR_WINDOW));
+            }
+            RECT text{tab.left + 6 + (tabs[i].image >= 0 ? 18 : 0), tab.top, tab.right - 4, tab.bottom};
+            DrawTextA(dc, tabs[i].text.c_str(), static_cast<int>(tabs[i].text.size()), &text,
+                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         }
-        RECT text{tab.left + 6 + (tabs[i].image >= 0 ? 18 : 0), tab.top, tab.right - 4, tab.bottom};
-        DrawTextA(dc, tabs[i].text.c_str(), static_cast<int>(tabs[i].text.size()), &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
-    EndPaint(h, &ps);
+    });
 }
 
 LRESULT TabProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     if (msg == WM_NCCREATE) {
         // A reused handle starts afresh: its earlier window may have vanished without WM_NCDESTROY.
-        std::lock_guard lock(TabMutex());
-        Tabs().erase(h);
+        Tabs().Erase(h);
     }
     switch (msg) {
     case WM_NCDESTROY: {
-        std::lock_guard lock(TabMutex());
-        Tabs().erase(h);
+        Tabs().Erase(h);
         return DefWindowProcA(h, msg, w, l);
     }
     case WM_PAINT:

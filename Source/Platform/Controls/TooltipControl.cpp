@@ -1,6 +1,7 @@
 // The headless tooltip control: tools registered by window, a tip shown by timers as relayed mouse moves
 // rest on a tool, drawn as a framed box of text that may span several lines.
 
+#include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/WinControls.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/WinPaint.h"
@@ -44,22 +45,16 @@ struct TipState
     HFONT font = nullptr;
 };
 
-std::mutex& TipMutex()
+Controls::Internal::TWindowStates<TipState>& Tips()
 {
-    static std::mutex m;
-    return m;
-}
-std::map<HWND, TipState>& Tips()
-{
-    static std::map<HWND, TipState> tips;
-    return tips;
+    static Controls::Internal::TWindowStates<TipState> states;
+    return states;
 }
 
 template <class F>
 auto WithTip(HWND h, F&& f)
 {
-    std::lock_guard lock(TipMutex());
-    return f(Tips()[h]);
+    return Tips().With(h, std::forward<F>(f));
 }
 
 int FindTool(const TipState& s, HWND hwnd, UINT_PTR id)
@@ -170,46 +165,37 @@ void Relay(HWND h, const MSG* msg)
 
 void PaintTip(HWND h)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc)
-        return;
-    RECT r;
-    GetClientRect(h, &r);
-    COLORREF background = CLR_INVALID, textColor = CLR_INVALID;
-    int maxWidth = -1;
-    WithTip(h, [&](TipState& s) {
-        background = s.background;
-        textColor = s.textColor;
-        maxWidth = s.maxWidth;
-        return 0;
+    Controls::Internal::PaintClient(h, [&](HDC dc, RECT r) {
+        COLORREF background = CLR_INVALID, textColor = CLR_INVALID;
+        int maxWidth = -1;
+        WithTip(h, [&](TipState& s) {
+            background = s.background;
+            textColor = s.textColor;
+            maxWidth = s.maxWidth;
+            return 0;
+        });
+        HBRUSH brush = CreateSolidBrush(background != CLR_INVALID ? background : GetSysColor(COLOR_INFOBK));
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_INFOTEXT));
+        const std::string text = CurrentText(h);
+        SelectObject(dc, FontOf(h));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, textColor != CLR_INVALID ? textColor : GetSysColor(COLOR_INFOTEXT));
+        RECT inner{r.left + 4, r.top + 3, r.right - 4, r.bottom - 3};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &inner, TextFormat(maxWidth));
     });
-    HBRUSH brush = CreateSolidBrush(background != CLR_INVALID ? background : GetSysColor(COLOR_INFOBK));
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_INFOTEXT));
-    const std::string text = CurrentText(h);
-    SelectObject(dc, FontOf(h));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, textColor != CLR_INVALID ? textColor : GetSysColor(COLOR_INFOTEXT));
-    RECT inner{r.left + 4, r.top + 3, r.right - 4, r.bottom - 3};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &inner, TextFormat(maxWidth));
-    EndPaint(h, &ps);
 }
 
 LRESULT TipProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     if (msg == WM_NCCREATE) {
         // A reused handle starts afresh: its earlier window may have vanished without WM_NCDESTROY.
-        std::lock_guard lock(TipMutex());
-        Tips().erase(h);
+        Tips().Erase(h);
     }
     switch (msg) {
     case WM_NCDESTROY: {
-        {
-            std::lock_guard lock(TipMutex());
-            Tips().erase(h);
-        }
+        Tips().Erase(h);
         return DefWindowProcA(h, msg, w, l);
     }
     case WM_NCCREATE:

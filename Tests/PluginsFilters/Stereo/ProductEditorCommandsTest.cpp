@@ -200,12 +200,7 @@ void BlankInPicture(const fs::path& path, const RECT& r)
         for (LONG x = std::max<LONG>(r.left, 0); x < r.right && x < static_cast<LONG>(picture.width); ++x)
             for (int c = 0; c < 3; ++c)
                 picture.rgb[(static_cast<size_t>(y) * picture.width + static_cast<size_t>(x)) * 3 + c] = 0x80;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = picture.width;
-    image.height = picture.height;
-    image.format = PNG_FORMAT_RGB;
-    ASSERT_NE(png_image_write_to_file(&image, path.string().c_str(), 0, picture.rgb.data(), 0, nullptr), 0);
+    ASSERT_TRUE(ZMTest::WritePng(path.string(), picture));
 }
 
 // Every file under a folder with its content.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Common/Pellit/Core/EventProvider.h"
+#include "Support/CountingNotify.h"
 
 using Pellit::Core::CEventProvider;
 using Pellit::Core::INotify;
@@ -220,11 +221,7 @@ TEST(EventProviderThreadsTest, PassesOnTwoThreadsAtOnceEachReachEveryListener)
         }
         std::atomic<int> arrived{0};
     } gate;
-    struct Count : INotify
-    {
-        void Notify() override { ++calls; }
-        std::atomic<int> calls{0};
-    } count;
+    ZMTest::CCountingNotify count;
     CEventProvider provider;
     provider.AddNotify(&gate);
     provider.AddNotify(&count);
@@ -232,7 +229,7 @@ TEST(EventProviderThreadsTest, PassesOnTwoThreadsAtOnceEachReachEveryListener)
     provider.Notify();
     other.join();
     EXPECT_EQ(gate.arrived.load(), 2);
-    EXPECT_EQ(count.calls.load(), 2);
+    EXPECT_EQ(count.count.load(), 2);
 }
 
 } // namespace

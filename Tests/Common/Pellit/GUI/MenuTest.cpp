@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include "Support/CountingNotify.h"
 
 namespace GUITest {
 namespace {
@@ -28,13 +29,6 @@ public:
     }
     void Run() { ++runs; }
     int runs = 0;
-};
-
-class CountingListener : public Pellit::Core::INotify
-{
-public:
-    void Notify() override { ++count; }
-    int count = 0;
 };
 
 class GUIMenus : public GUIFixture
@@ -106,7 +100,7 @@ TEST_F(GUIMenus, AChoiceInASubMenuRunsItsActionAndReachesEveryMenuAbove)
     CPopupMenu popup;
     popup.AddTextItem("Top", nullptr);
     popup.AddSubMenu(sub, true);
-    CountingListener subHeard, popupHeard;
+    ZMTest::CCountingNotify subHeard, popupHeard;
     sub->GetEvents().AddNotify(subHeard);
     popup.GetEvents().AddNotify(popupHeard);
 

@@ -14,6 +14,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureString.h"
 #include "Common/Pellit/Runtime/DynamicObject.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactoryFixture.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
@@ -367,19 +368,13 @@ TEST_F(ParamElementsTest, AFormulaParamFollowsTheParametersItNames)
     EXPECT_STREQ("Sum", f->GetInfo().GetName());
     EXPECT_NE(nullptr, model.GetExposedObjects().Find("f"));
 
-    int changes = 0;
-    struct CNotify : Core::INotify
-    {
-        explicit CNotify(int& n) : n(n) {}
-        void Notify() override { ++n; }
-        int& n;
-    } listener(changes);
+    ZMTest::CCountingNotify listener;
     f->GetValueChangedEventProvider().AddNotify(&listener);
     a->SetValue(4.0);
     EXPECT_EQ(8.0, f->GetValue());
     b->SetValue(3.0);
     EXPECT_EQ(10.0, f->GetValue());
-    EXPECT_EQ(2, changes);
+    EXPECT_EQ(2, listener.count);
     f->GetValueChangedEventProvider().RemoveNotify(&listener);
     EXPECT_TRUE(Problems().empty());
 }

@@ -238,7 +238,7 @@ bool CSkinUIElementsHandler::OnImageParamMeter(const IConstNamedAttributes& attr
     bool ok = BindMeterAttributes(&widget->GetViewer(), attributes);
     CGUIImageParamMeterGraphics& drawer = widget->GetDrawer();
     drawer.SetImagesCount(GetInt(attributes, "images_count", 2));
-    drawer.SetOrientation(StripOrientation(attributes));
+    drawer.SetStripOrientation(StripOrientation(attributes));
     ok = LoadStateImage(*this, drawer, attributes, {"image"}, InactiveWidget::StateNormal) && ok;
     ok = LoadStateImage(*this, drawer, attributes, {"image", "_disabled"}, InactiveWidget::StateDisabled) && ok;
     drawer.UpdateSize();

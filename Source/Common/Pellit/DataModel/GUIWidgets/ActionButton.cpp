@@ -145,32 +145,21 @@ void CActionButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 
 // ---- button ----
 
+CActionButtonWidget::CActionButtonWidget(Objects::IConstAction& action) : TPushButtonWidget(action)
+{
+    control.GetEventProvider().AddNotify(&enableListener);
+    SetEnabled(control.IsEnabled());
+}
+
+CActionButtonWidget::~CActionButtonWidget() { control.GetEventProvider().RemoveNotify(&enableListener); }
+
 CGUIImageActionButton::CGUIImageActionButton(Objects::IConstAction& action)
-    : actionControl(action),
-      state(*this),
-      graphics(state),
-      userControl(&CLightWidget::GetMouseHandler(), &CLightWidget::GetKeyboardHandler(), *this, actionControl, state)
+    : CActionButtonWidget(action),
+      graphics(state)
 {
     ConnectGraphics();
-    SetAutoFocus(true);
-    GetEventProvider().AddNotify(&widgetEnabledListener);
-    actionControl.GetEventProvider().AddNotify(&enableListener);
-    SetEnabled(actionControl.IsEnabled());
 }
 
-CGUIImageActionButton::~CGUIImageActionButton()
-{
-    DisconnectGraphics();
-    actionControl.GetEventProvider().RemoveNotify(&enableListener);
-    GetEventProvider().RemoveNotify(&widgetEnabledListener);
-}
-
-void CGUIImageActionButton::OnActionEnabledChanged() { SetEnabled(actionControl.IsEnabled()); }
-
-void CGUIImageActionButton::OnEnabledChanged()
-{
-    if (!IsEnabled())
-        userControl.Cancel();
-}
+CGUIImageActionButton::~CGUIImageActionButton() { DisconnectGraphics(); }
 
 } // namespace Pellit::DataModel::GUIWidgets

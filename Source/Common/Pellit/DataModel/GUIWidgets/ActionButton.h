@@ -8,6 +8,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/DataModel/Controls/StringViewer.h"
 #include "Common/Pellit/DataModel/GUIWidgets/PartRedrawGraphics.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PushButtonWidget.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
 #include "Common/Pellit/GUI/InputTargets.h"
 #include "Common/Pellit/GUI/LightWidget.h"
@@ -86,34 +87,34 @@ private:
     CPushableWidgetState* state;
 };
 
-// Its enabled flag follows the action's.
-class CGUIImageActionButton : public GUI::CLightWidget
+// An action button: its enabled flag follows the action's.
+class CActionButtonWidget : public TPushButtonWidget<Controls::CActionControl, CActionButtonUserControl>
+{
+public:
+    // GUI thread, from the action control's enable events.
+    void OnActionEnabledChanged() { SetEnabled(control.IsEnabled()); }
+
+    Controls::CActionControl& GetActionControl() noexcept { return control; }
+
+protected:
+    explicit CActionButtonWidget(Objects::IConstAction& action);
+    ~CActionButtonWidget() override;
+
+private:
+    Core::TCommand<CActionButtonWidget> enableListener{this, &CActionButtonWidget::OnActionEnabledChanged};
+};
+
+class CGUIImageActionButton : public CActionButtonWidget
 {
 public:
     explicit CGUIImageActionButton(Objects::IConstAction& action);
     ~CGUIImageActionButton() override;
 
     Graphics::I2DGraphics& GetGraphics() override { return graphics; }
-    GUI::IKeyboardTarget& GetKeyboardHandler() override { return userControl; }
-    GUI::IMouseTarget& GetMouseHandler() override { return userControl; }
-
-    // GUI thread, from the action control's enable events.
-    void OnActionEnabledChanged();
-
-    Controls::CActionControl& GetActionControl() noexcept { return actionControl; }
-    CPushableWidgetState& GetPushableState() noexcept { return state; }
     CPushableImageWidgetGraphics& GetDrawer() noexcept { return graphics; }
-    CActionButtonUserControl& GetUserControl() noexcept { return userControl; }
 
 private:
-    void OnEnabledChanged();
-
-    Controls::CActionControl actionControl;
-    CPushableWidgetState state;
     CPushableImageWidgetGraphics graphics;
-    CActionButtonUserControl userControl;
-    Core::TCommand<CGUIImageActionButton> enableListener{this, &CGUIImageActionButton::OnActionEnabledChanged};
-    Core::TCommand<CGUIImageActionButton> widgetEnabledListener{this, &CGUIImageActionButton::OnEnabledChanged};
 };
 
 } // namespace Pellit::DataModel::GUIWidgets

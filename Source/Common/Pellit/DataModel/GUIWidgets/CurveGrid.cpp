@@ -12,22 +12,15 @@ CGUICurveGridViewer::CGUICurveGridViewer(Objects::IConstCaptureCurve& curve)
 
 CGUICurveGridViewer::~CGUICurveGridViewer() { DisconnectGraphics(); }
 
-CGUIXCurveRuler::CGUIXCurveRuler(Objects::IConstCaptureCurve& curve) : viewer(curve), drawer(viewer.GetXConfig())
+CGUICurveRuler::CGUICurveRuler(Objects::IConstCaptureCurve& curve, bool yAxis)
+    : viewer(curve),
+      drawer(yAxis ? viewer.GetYConfig() : viewer.GetXConfig())
 {
-    drawer.SetVertical(0);
+    drawer.SetVertical(yAxis ? 1 : 0);
     ConnectGraphics();
     SetFocusOnClick(false);
 }
 
-CGUIXCurveRuler::~CGUIXCurveRuler() { DisconnectGraphics(); }
-
-CGUIYCurveRuler::CGUIYCurveRuler(Objects::IConstCaptureCurve& curve) : viewer(curve), drawer(viewer.GetYConfig())
-{
-    drawer.SetVertical(1);
-    ConnectGraphics();
-    SetFocusOnClick(false);
-}
-
-CGUIYCurveRuler::~CGUIYCurveRuler() { DisconnectGraphics(); }
+CGUICurveRuler::~CGUICurveRuler() { DisconnectGraphics(); }
 
 } // namespace Pellit::DataModel::GUIWidgets

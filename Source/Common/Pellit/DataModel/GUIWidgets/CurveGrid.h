@@ -25,36 +25,37 @@ private:
     CGridGraphics drawer;
 };
 
-// Horizontal labels of the curve's x axis, whatever the orientation of the curve graph.
-class CGUIXCurveRuler : public GUI::CLightWidget
+// The labels of one of the curve's axes, along the widget's length or height as the axis says.
+class CGUICurveRuler : public GUI::CLightWidget
 {
 public:
-    explicit CGUIXCurveRuler(Objects::IConstCaptureCurve& curve);
-    ~CGUIXCurveRuler() override;
+    ~CGUICurveRuler() override;
 
     Graphics::I2DGraphics& GetGraphics() override { return drawer; }
     Controls::CCurveViewer& GetViewer() noexcept { return viewer; }
     CGUIRulerGraphics& GetDrawer() noexcept { return drawer; }
+
+protected:
+    // yAxis: the labels of the y axis, drawn vertically; otherwise those of the x axis, drawn horizontally.
+    CGUICurveRuler(Objects::IConstCaptureCurve& curve, bool yAxis);
 
 private:
     Controls::CCurveViewer viewer;
     CGUIRulerGraphics drawer;
 };
 
-// Vertical labels of the curve's y axis.
-class CGUIYCurveRuler : public GUI::CLightWidget
+// Horizontal labels of the curve's x axis, whatever the orientation of the curve graph.
+class CGUIXCurveRuler : public CGUICurveRuler
 {
 public:
-    explicit CGUIYCurveRuler(Objects::IConstCaptureCurve& curve);
-    ~CGUIYCurveRuler() override;
+    explicit CGUIXCurveRuler(Objects::IConstCaptureCurve& curve) : CGUICurveRuler(curve, false) {}
+};
 
-    Graphics::I2DGraphics& GetGraphics() override { return drawer; }
-    Controls::CCurveViewer& GetViewer() noexcept { return viewer; }
-    CGUIRulerGraphics& GetDrawer() noexcept { return drawer; }
-
-private:
-    Controls::CCurveViewer viewer;
-    CGUIRulerGraphics drawer;
+// Vertical labels of the curve's y axis.
+class CGUIYCurveRuler : public CGUICurveRuler
+{
+public:
+    explicit CGUIYCurveRuler(Objects::IConstCaptureCurve& curve) : CGUICurveRuler(curve, true) {}
 };
 
 } // namespace Pellit::DataModel::GUIWidgets

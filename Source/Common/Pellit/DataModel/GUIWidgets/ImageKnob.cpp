@@ -1,72 +1,13 @@
 #include "Common/Pellit/DataModel/GUIWidgets/ImageKnob.h"
 
-#include <algorithm>
-
 namespace Pellit::DataModel::GUIWidgets {
 
 CParamKnobGraphics::CParamKnobGraphics(Controls::IParamViewer& viewer,
                                        Core::TIConstValue<PushableWidget::EStateValue>& state)
-    : viewer(&viewer),
+    : CParamFilmStripGraphics(viewer, state.GetValueChangedEventProvider(), 1),
       state(&state)
 {
-    viewer.GetPositionEventProvider().AddNotify(&updateListener);
-    state.GetValueChangedEventProvider().AddNotify(&updateListener);
-    strips.GetRedrawEvents().AddNotify(&redrawForwarder);
     UpdateFrame();
-}
-
-CParamKnobGraphics::~CParamKnobGraphics()
-{
-    strips.GetRedrawEvents().RemoveNotify(&redrawForwarder);
-    state->GetValueChangedEventProvider().RemoveNotify(&updateListener);
-    viewer->GetPositionEventProvider().RemoveNotify(&updateListener);
-}
-
-void CParamKnobGraphics::SetImagesCount(int32_t count)
-{
-    count = std::clamp(count, 1, MaxFramesCount);
-    strips.GetCatalog().SetCount(PushableWidget::StatesCount);
-    viewer->SetPositionsCount(count);
-    framesCount = count;
-    strips.SetFrameCount(count);
-    UpdateFrame();
-}
-
-void CParamKnobGraphics::SetNormalImage(int32_t index, const Graphics::ISharedImage& image,
-                                        const Graphics::ISharedBitmap* mask)
-{
-    if (index >= 0 && index < strips.GetCatalog().GetCount())
-        strips.GetCatalog().SetNormalImage(index, image, mask);
-}
-
-void CParamKnobGraphics::SetAlphaImage(int32_t index, const Graphics::ISharedImage& image,
-                                       const Graphics::ISharedBitmap* mask, uint8_t alpha)
-{
-    if (index >= 0 && index < strips.GetCatalog().GetCount())
-        strips.GetCatalog().SetAlphaImage(index, image, mask, alpha);
-}
-
-void CParamKnobGraphics::UpdateSize()
-{
-    strips.UpdateSize();
-    C2DGraphicsBase::SetSize(strips.GetSize());
-}
-
-void CParamKnobGraphics::UpdateFrame()
-{
-    strips.SetFrameIndex(static_cast<int32_t>(viewer->GetPosition() * (framesCount - 1) + 0.5));
-    strips.SetStripIndex(state->GetValue());
-}
-
-void CParamKnobGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region)
-{
-    strips.Draw(surface, region);
-}
-
-void CParamKnobGraphics::SetSize(const Core::C2DSize& size)
-{
-    strips.SetSize(size);
-    C2DGraphicsBase::SetSize(size);
 }
 
 CGUIImageParamKnob::CGUIImageParamKnob(Objects::ICaptureParam& param)

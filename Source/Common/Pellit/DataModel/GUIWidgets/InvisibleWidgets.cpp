@@ -2,75 +2,27 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
-CGUIInvisibleParamButton::CGUIInvisibleParamButton(Objects::ICaptureParam& param)
-    : control(param),
-      state(*this),
-      userControl(&CLightWidget::GetMouseHandler(), &CLightWidget::GetKeyboardHandler(), *this, control, state)
+CGUIInvisibleParamButton::CGUIInvisibleParamButton(Objects::ICaptureParam& param) : TPushButtonWidget(param)
 {
     ConnectGraphics();
-    SetAutoFocus(true);
-    GetEventProvider().AddNotify(&enabledListener);
 }
 
-CGUIInvisibleParamButton::~CGUIInvisibleParamButton()
-{
-    DisconnectGraphics();
-    GetEventProvider().RemoveNotify(&enabledListener);
-}
+CGUIInvisibleParamButton::~CGUIInvisibleParamButton() { DisconnectGraphics(); }
 
-void CGUIInvisibleParamButton::OnEnabledChanged()
-{
-    if (!IsEnabled())
-        userControl.Cancel();
-}
-
-CGUIInvisibleParamToggleSwitch::CGUIInvisibleParamToggleSwitch(Objects::ICaptureParam& param)
-    : control(param),
-      state(*this),
-      userControl(&CLightWidget::GetMouseHandler(), &CLightWidget::GetKeyboardHandler(), *this, control, state)
+CGUIInvisibleParamToggleSwitch::CGUIInvisibleParamToggleSwitch(Objects::ICaptureParam& param) : TPushButtonWidget(param)
 {
     ConnectGraphics();
-    SetAutoFocus(true);
     control.SetPositionsCount(2);
-    GetEventProvider().AddNotify(&enabledListener);
 }
 
-CGUIInvisibleParamToggleSwitch::~CGUIInvisibleParamToggleSwitch()
-{
-    DisconnectGraphics();
-    GetEventProvider().RemoveNotify(&enabledListener);
-}
+CGUIInvisibleParamToggleSwitch::~CGUIInvisibleParamToggleSwitch() { DisconnectGraphics(); }
 
-void CGUIInvisibleParamToggleSwitch::OnEnabledChanged()
-{
-    if (!IsEnabled())
-        userControl.Cancel();
-}
-
-CGUIInvisibleActionButton::CGUIInvisibleActionButton(Objects::IConstAction& action)
-    : actionControl(action),
-      state(*this),
-      userControl(&CLightWidget::GetMouseHandler(), &CLightWidget::GetKeyboardHandler(), *this, actionControl, state)
+CGUIInvisibleActionButton::CGUIInvisibleActionButton(Objects::IConstAction& action) : CActionButtonWidget(action)
 {
     ConnectGraphics();
-    SetAutoFocus(true);
-    GetEventProvider().AddNotify(&widgetEnabledListener);
-    actionControl.GetEventProvider().AddNotify(&enableListener);
-    SetEnabled(actionControl.IsEnabled());
 }
 
-CGUIInvisibleActionButton::~CGUIInvisibleActionButton()
-{
-    DisconnectGraphics();
-    actionControl.GetEventProvider().RemoveNotify(&enableListener);
-    GetEventProvider().RemoveNotify(&widgetEnabledListener);
-}
-
-void CGUIInvisibleActionButton::OnEnabledChanged()
-{
-    if (!IsEnabled())
-        userControl.Cancel();
-}
+CGUIInvisibleActionButton::~CGUIInvisibleActionButton() { DisconnectGraphics(); }
 
 CGUIInvisibleParamDropDownList::CGUIInvisibleParamDropDownList(Objects::ICaptureParam& param)
     : THolder(nullptr, param),

@@ -166,28 +166,14 @@ void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 }
 
 CGUIImageParamButton::CGUIImageParamButton(Objects::ICaptureParam& param)
-    : control(param),
-      state(*this),
-      drawer(control, state),
-      userControl(&CLightWidget::GetMouseHandler(), &CLightWidget::GetKeyboardHandler(), *this, control, state)
+    : TPushButtonWidget(param),
+      drawer(control, state)
 {
-    SetAutoFocus(true);
     ConnectGraphics();
     drawer.SetImagesCount(2);
-    GetEventProvider().AddNotify(&enabledListener);
 }
 
-CGUIImageParamButton::~CGUIImageParamButton()
-{
-    GetEventProvider().RemoveNotify(&enabledListener);
-    DisconnectGraphics();
-}
-
-void CGUIImageParamButton::OnEnabledChanged()
-{
-    if (!IsEnabled())
-        userControl.Cancel();
-}
+CGUIImageParamButton::~CGUIImageParamButton() { DisconnectGraphics(); }
 
 // ---- toggle switch ----
 
@@ -276,27 +262,13 @@ void CToggleSwitchUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 }
 
 CGUIImageParamToggleSwitch::CGUIImageParamToggleSwitch(Objects::ICaptureParam& param)
-    : control(param),
-      state(*this),
-      drawer(state),
-      userControl(&CLightWidget::GetMouseHandler(), &CLightWidget::GetKeyboardHandler(), *this, control, state)
+    : TPushButtonWidget(param),
+      drawer(state)
 {
-    SetAutoFocus(true);
     control.SetPositionsCount(2);
     ConnectGraphics();
-    GetEventProvider().AddNotify(&enabledListener);
 }
 
-CGUIImageParamToggleSwitch::~CGUIImageParamToggleSwitch()
-{
-    GetEventProvider().RemoveNotify(&enabledListener);
-    DisconnectGraphics();
-}
-
-void CGUIImageParamToggleSwitch::OnEnabledChanged()
-{
-    if (!IsEnabled())
-        userControl.Cancel();
-}
+CGUIImageParamToggleSwitch::~CGUIImageParamToggleSwitch() { DisconnectGraphics(); }
 
 } // namespace Pellit::DataModel::GUIWidgets

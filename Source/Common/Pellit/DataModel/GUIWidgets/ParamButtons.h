@@ -9,6 +9,7 @@
 #include "Common/Pellit/DataModel/Controls/ParamViewer.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ActionButton.h"
 #include "Common/Pellit/DataModel/GUIWidgets/ImageKnob.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PushButtonWidget.h"
 #include "Common/Pellit/DataModel/GUIWidgets/WidgetStates.h"
 #include "Common/Pellit/GUI/InputTargets.h"
 #include "Common/Pellit/GUI/LightWidget.h"
@@ -61,33 +62,22 @@ private:
     bool rightHolding = false;
 };
 
-class CGUIImageParamButton : public GUI::CLightWidget
+class CGUIImageParamButton : public TPushButtonWidget<Controls::CParamControl, CButtonUserControl>
 {
 public:
     explicit CGUIImageParamButton(Objects::ICaptureParam& param);
     ~CGUIImageParamButton() override;
 
     Graphics::I2DGraphics& GetGraphics() override { return drawer; }
-    GUI::IKeyboardTarget& GetKeyboardHandler() override { return userControl; }
-    GUI::IMouseTarget& GetMouseHandler() override { return userControl; }
 
     // GUI thread, from the builder.
     void SetLoop(bool loop) { userControl.SetLoop(loop); }
     bool IsLoop() const noexcept { return userControl.IsLoop(); }
 
-    Controls::CParamControl& GetControl() noexcept { return control; }
-    CPushableWidgetState& GetPushableState() noexcept { return state; }
     CParamKnobGraphics& GetDrawer() noexcept { return drawer; }
-    CButtonUserControl& GetUserControl() noexcept { return userControl; }
 
 private:
-    void OnEnabledChanged();
-
-    Controls::CParamControl control;
-    CPushableWidgetState state;
     CParamKnobGraphics drawer;
-    CButtonUserControl userControl;
-    Core::TCommand<CGUIImageParamButton> enabledListener{this, &CGUIImageParamButton::OnEnabledChanged};
 };
 
 // Down writes position 1.0 inside a gesture, up writes 0.0 and ends it.
@@ -121,29 +111,17 @@ private:
     CPushableWidgetState* state;
 };
 
-class CGUIImageParamToggleSwitch : public GUI::CLightWidget
+class CGUIImageParamToggleSwitch : public TPushButtonWidget<Controls::CParamControl, CToggleSwitchUserControl>
 {
 public:
     explicit CGUIImageParamToggleSwitch(Objects::ICaptureParam& param);
     ~CGUIImageParamToggleSwitch() override;
 
     Graphics::I2DGraphics& GetGraphics() override { return drawer; }
-    GUI::IKeyboardTarget& GetKeyboardHandler() override { return userControl; }
-    GUI::IMouseTarget& GetMouseHandler() override { return userControl; }
-
-    Controls::CParamControl& GetControl() noexcept { return control; }
-    CPushableWidgetState& GetPushableState() noexcept { return state; }
     CPushableImageWidgetGraphics& GetDrawer() noexcept { return drawer; }
-    CToggleSwitchUserControl& GetUserControl() noexcept { return userControl; }
 
 private:
-    void OnEnabledChanged();
-
-    Controls::CParamControl control;
-    CPushableWidgetState state;
     CPushableImageWidgetGraphics drawer;
-    CToggleSwitchUserControl userControl;
-    Core::TCommand<CGUIImageParamToggleSwitch> enabledListener{this, &CGUIImageParamToggleSwitch::OnEnabledChanged};
 };
 
 } // namespace Pellit::DataModel::GUIWidgets

@@ -9,6 +9,7 @@
 
 #include "Common/Pellit/AppEngine/UI/CustomActionFixture.h"
 #include "Common/Pellit/Core/Command.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
@@ -267,11 +268,7 @@ TEST_F(CustomActionsTest, ABoxWhoseButtonRunsItsOwnActionRunsNestedWithOneStartA
     });
     auto* action = Find<DataModel::Objects::IConstAction>("box");
     ASSERT_NE(action, nullptr);
-    struct CCount : Core::INotify
-    {
-        int count = 0;
-        void Notify() override { ++count; }
-    } signals;
+    ZMTest::CCountingNotify signals;
     action->GetExecuteEventProvider().AddNotify(&signals);
     action->Execute();
     action->GetExecuteEventProvider().RemoveNotify(&signals);

@@ -31,6 +31,7 @@
 #include "Support/ManualThreadInvoker.h"
 #include "Support/ManualTimerProvider.h"
 #include "Support/TestPaths.h"
+#include "Support/CountingNotify.h"
 
 namespace {
 
@@ -353,30 +354,23 @@ TEST_F(ModelObjectBinders, ThePublishedControlValueMovesTheControlAndSharesItsGe
     auto* value = Find<ICaptureParam>("knob.value");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->GetInfo().GetMax(), 1.0);
-    int changes = 0;
-    struct CCount : Core::INotify
-    {
-        int& count;
-        explicit CCount(int& count) : count(count) {}
-        void Notify() override { ++count; }
-    } counter(changes), captures(changes);
+    ZMTest::CCountingNotify counter;
     value->GetValueChangedEventProvider().AddNotify(&counter);
     value->SetValue(0.75);
     EXPECT_DOUBLE_EQ(control.GetPosition(), 0.75);
     EXPECT_DOUBLE_EQ(Find<ICaptureParam>("q")->GetValue(), 0.75);
-    EXPECT_GE(changes, 1);
-    const int afterWrite = changes;
+    EXPECT_GE(counter.count, 1);
+    const int afterWrite = counter.count;
     control.SetPosition(0.25);
-    EXPECT_GT(changes, afterWrite);
+    EXPECT_GT(counter.count, afterWrite);
     EXPECT_DOUBLE_EQ(value->GetValue(), 0.25);
 
-    int captured = 0;
-    CCount onCapture(captured);
+    ZMTest::CCountingNotify onCapture;
     value->GetCaptureEventProvider().AddNotify(&onCapture);
     value->Capture();
     EXPECT_TRUE(control.IsCaptured());
     EXPECT_TRUE(value->IsCaptured());
-    EXPECT_EQ(captured, 1);
+    EXPECT_EQ(onCapture.count, 1);
     value->Release();
     EXPECT_FALSE(control.IsCaptured());
     value->GetCaptureEventProvider().RemoveNotify(&onCapture);

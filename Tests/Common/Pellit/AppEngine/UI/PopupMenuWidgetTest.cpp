@@ -11,6 +11,7 @@
 #include "Common/Pellit/GUI/Win32/WindowSystem.h"
 #include "Platform/User/MenuTesting.h"
 #include "Platform/User/WinUser.h"
+#include "Support/CountingNotify.h"
 
 namespace {
 
@@ -103,13 +104,7 @@ TEST_F(PopupMenuWidget, ChoosingAnItemNotifiesAndDisconnectStopsTheItemsFollowin
     Pellit::DataModel::Objects::CAction action;
     action.GetActionInfo().SetName("Go");
     popup.GetMenu().AddItem(&action, false, nullptr);
-    int selections = 0;
-    struct CCount : Pellit::Core::INotify
-    {
-        int* count;
-        explicit CCount(int* count) : count(count) {}
-        void Notify() override { ++*count; }
-    } counter(&selections);
+    ZMTest::CCountingNotify counter;
     popup.GetItemSelectedEvents().AddNotify(&counter);
     HMENU menu = popup.GetMenu().GetHandle();
     User::Testing::SetPopupMenuScript([menu](const User::Testing::PopupMenuCall&) {
@@ -117,7 +112,7 @@ TEST_F(PopupMenuWidget, ChoosingAnItemNotifiesAndDisconnectStopsTheItemsFollowin
     });
     ASSERT_TRUE(popup.CreateInWidget(*host));
     popup.Popup();
-    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(counter.count, 1);
 
     // Disconnected, the item no longer follows its action's enabled state.
     popup.Disconnect();

@@ -16,6 +16,7 @@
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/System/Thread.h"
 #include "Support/TestPaths.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using namespace Pellit::Audio::Plugin;
@@ -148,17 +149,11 @@ TEST_F(AudioPluginModelTest, PluginModelRunsOnTheModelThreadAndForwardsChanges)
     EXPECT_EQ(services.lastShared, model.GetSharedModel());
     EXPECT_EQ(services.lastConnections, nullptr);
 
-    int fired = 0;
-    struct Counter : Core::INotify
-    {
-        int* n;
-        void Notify() override { ++*n; }
-    } counter;
-    counter.n = &fired;
+    ZMTest::CCountingNotify counter;
     model.GetModelChangedEvent().AddNotify(&counter);
     plugin->Change(3);
     Test(model.GetSharedModel())->Change(1);
-    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(counter.count, 2);
     model.GetModelChangedEvent().RemoveNotify(&counter);
 
     // Without a name the state goes under "model"; an absent key resets it.

@@ -11,6 +11,7 @@
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Common/Pellit/Audio/Plugin/PresetTestHost.h"
 #include "Support/TestPaths.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit::Audio::Plugin;
 namespace fs = std::filesystem;
@@ -152,13 +153,7 @@ TEST_F(PresetsManagerTest, NextAndPreviousWrapOverBothLists)
     WriteText(factory / "F2.preset", PresetXml(2));
     WriteText(user / "U1.preset", PresetXml(5));
     auto manager = Make();
-    int fired = 0;
-    struct Counter : Pellit::Core::INotify
-    {
-        int* n;
-        void Notify() override { ++*n; }
-    } counter;
-    counter.n = &fired;
+    ZMTest::CCountingNotify counter;
     manager->GetPresetsEventProvider().AddNotify(&counter);
 
     manager->PreviousPreset(); // from -1: the last one
@@ -169,7 +164,7 @@ TEST_F(PresetsManagerTest, NextAndPreviousWrapOverBothLists)
     manager->NextPreset();
     EXPECT_EQ(manager->GetCurrentPresetIndex(), 0);
     EXPECT_EQ(manager->CurrentBank(), 0);
-    EXPECT_GT(fired, 0);
+    EXPECT_GT(counter.count, 0);
     manager->GetPresetsEventProvider().RemoveNotify(&counter);
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "Support/CountingNotify.h"
 
 namespace {
 
@@ -66,12 +67,6 @@ struct CBlock
     DSP::CProcessContext context;
 };
 
-struct CCount : Pellit::Core::INotify
-{
-    void Notify() override { ++n; }
-    int n = 0;
-};
-
 class CEvents : public Pellit::Containers::IConstVector<MIDI::IConstMIDIEvent>
 {
 public:
@@ -109,12 +104,12 @@ TEST(VST3Parameters, OnlyIndicesUpToTheLastAutomatableOneAreExposedInPlainUnits)
     EXPECT_DOUBLE_EQ(gain.GetValue(), 1.0);
     EXPECT_DOUBLE_EQ(info.GetPositionMapper()->ValueToPosition(1.5), 0.75);
 
-    CCount changes;
+    ZMTest::CCountingNotify changes;
     gain.GetValueChangedEventProvider().AddNotify(&changes);
     gain.SetValue(1.0);
-    EXPECT_EQ(changes.n, 0);
+    EXPECT_EQ(changes.count, 0);
     gain.SetValue(1.5);
-    EXPECT_EQ(changes.n, 1);
+    EXPECT_EQ(changes.count, 1);
     EXPECT_DOUBLE_EQ(params.GetPendingValue(0), 0.75);
     EXPECT_DOUBLE_EQ(gain.GetValue(), 1.5);
 
@@ -136,7 +131,7 @@ TEST(VST3Parameters, EditorEditsReachPendingValuesAndEventsThroughTheHandler)
     ASSERT_NE(handler, nullptr);
     CVST3HostParamsAdapter& params = adapter->GetVST3Processor().GetParamsAdapter();
     CVST3HostParamAdapter& gain = *params.GetAdapter(0);
-    CCount begun, changed, ended;
+    ZMTest::CCountingNotify begun, changed, ended;
     gain.GetCaptureEventProvider().AddNotify(&begun);
     gain.GetValueChangedEventProvider().AddNotify(&changed);
     gain.GetReleaseEventProvider().AddNotify(&ended);
@@ -144,9 +139,9 @@ TEST(VST3Parameters, EditorEditsReachPendingValuesAndEventsThroughTheHandler)
     handler->beginEdit(100);
     handler->performEdit(100, 0.25);
     handler->endEdit(100);
-    EXPECT_EQ(begun.n, 1);
-    EXPECT_EQ(changed.n, 1);
-    EXPECT_EQ(ended.n, 1);
+    EXPECT_EQ(begun.count, 1);
+    EXPECT_EQ(changed.count, 1);
+    EXPECT_EQ(ended.count, 1);
     EXPECT_DOUBLE_EQ(params.GetPendingValue(0), 0.25);
     // A parameter that is not exposed still reaches the processor.
     handler->performEdit(200, 1.0);

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "Support/CountingNotify.h"
 
 namespace {
 
@@ -272,17 +273,13 @@ TEST(HostileVSTPlugin, HostCallsWithBadIndexesAndOpcodesAreAnsweredHarmlessly)
     module.record->badCallbacks = true;
     auto adapter = Open();
     ASSERT_NE(adapter, nullptr);
-    struct CCount : Pellit::Core::INotify
-    {
-        void Notify() override { ++n; }
-        int n = 0;
-    } changed;
+    ZMTest::CCountingNotify changed;
     Plugin::IProcessorParam& param = *adapter->GetProcessor()->GetParams()->GetItem(0);
     param.GetValueChangedEventProvider().AddNotify(changed);
     CTwoChannelBlock block;
     adapter->GetProcessor()->Process(block.context);
     EXPECT_EQ(module.record->callbacksAnswered, 5); // every unknown opcode answers 0
-    EXPECT_EQ(changed.n, 0);                        // no report reached the one real parameter
+    EXPECT_EQ(changed.count, 0);                    // no report reached the one real parameter
     EXPECT_FALSE(param.IsCaptured());
     EXPECT_TRUE(block.AllFinite());
     param.GetValueChangedEventProvider().RemoveNotify(&changed);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#include "Support/CountingNotify.h"
 
 namespace {
 
@@ -195,32 +196,28 @@ TEST(VSTParameters, EditsAndReportsTakeOneRoad)
     EXPECT_STREQ(gain.GetInfo().GetName(), "Gain");
     EXPECT_STREQ(gain.GetInfo().GetUnit(), "x2");
     EXPECT_EQ(gain.GetInfo().GetMax(), 1.0);
-    struct CCount : Pellit::Core::INotify
-    {
-        void Notify() override { ++n; }
-        int n = 0;
-    } changed, captured, released;
+    ZMTest::CCountingNotify changed, captured, released;
     gain.GetValueChangedEventProvider().AddNotify(changed);
     gain.GetCaptureEventProvider().AddNotify(captured);
     gain.GetReleaseEventProvider().AddNotify(released);
     gain.SetValue(0.5 + 1e-12);
-    EXPECT_EQ(changed.n, 0);
+    EXPECT_EQ(changed.count, 0);
     gain.SetValue(0.25);
-    EXPECT_EQ(changed.n, 1);
+    EXPECT_EQ(changed.count, 1);
     EXPECT_EQ(gain.GetValue(), 0.25);
     gain.Release();
-    EXPECT_EQ(released.n, 0);
+    EXPECT_EQ(released.count, 0);
     gain.Capture();
     gain.Capture();
-    EXPECT_EQ(captured.n, 1);
+    EXPECT_EQ(captured.count, 1);
     EXPECT_TRUE(gain.IsCaptured());
     gain.Release();
-    EXPECT_EQ(released.n, 1);
+    EXPECT_EQ(released.count, 1);
     // The plug-in's own reports, and indexes outside the parameters ignored.
     VSTHost::VSTHostCallback(adapter->GetEffect(), audioMasterAutomate, 0, 0, nullptr, 0.3f);
     VSTHost::VSTHostCallback(adapter->GetEffect(), audioMasterAutomate, 1, 0, nullptr, 0.3f);
     VSTHost::VSTHostCallback(adapter->GetEffect(), audioMasterAutomate, -1, 0, nullptr, 0.3f);
-    EXPECT_EQ(changed.n, 2);
+    EXPECT_EQ(changed.count, 2);
     char* text = nullptr;
     gain.GetInfo().GetValueToText()->ValueToText(0.25, &text);
     EXPECT_STREQ(text, "0.500");

@@ -8,6 +8,7 @@
 #include "Common/Pellit/Core/Value.h"
 #include "Common/Pellit/DataModel/Capture/DestroyWithModel.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 
@@ -122,18 +123,12 @@ TEST(CaptureCommandsTest, ObjectsHandedToAModelEndWithItInOrder)
 TEST(CaptureCommandsTest, ACurveValueKeepsItsOwnCloneAndNotifiesEverySet)
 {
     Core::TValue<const Math::IFunction&, Core::CEventProvider> value(nullptr, 1);
-    int heard = 0;
-    struct Count : Core::INotify
-    {
-        int& n;
-        explicit Count(int& n) : n(n) {}
-        void Notify() override { ++n; }
-    } count(heard);
-    value.GetValueChangedEventProvider().AddNotify(&count);
+    ZMTest::CCountingNotify heard;
+    value.GetValueChangedEventProvider().AddNotify(&heard);
     Math::CConstantFunction f(2.0);
     value.SetValue(f);
     value.SetValue(f);
-    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(heard.count, 2);
     EXPECT_NE(&value.GetValue(), &f);
     f.SetValue(5.0);
     EXPECT_EQ(value.GetValue().Evaluate(0.0), 2.0);

@@ -9,6 +9,7 @@
 #include "Common/Pellit/GUI/CustomWidget.h"
 #include "Platform/Controls/WinControls.h"
 #include "Platform/GDI/Gdi.h"
+#include "Support/CountingNotify.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ public:
     void OnSelectionChanged(int32_t index) override { log.push_back("changed " + std::to_string(index)); }
     void OnSelectionEndCancel() override { log.push_back("end cancel"); }
     Log& log;
-};
-
-struct CCounter : Core::INotify
-{
-    void Notify() override { ++count; }
-    int count = 0;
 };
 
 class DropDownListTest : public GUITest::HostWindowFixture
@@ -167,7 +162,7 @@ TEST_F(DropDownListTest, UserGesturesReachTheHandlerAsTheControlNotifiesThem)
 TEST_F(DropDownListTest, TheReadyListNotifiesOncePerSelectionChangeOnly)
 {
     CDropDownList list;
-    CCounter counter;
+    ZMTest::CCountingNotify counter;
     list.GetSelectionChangedEventProvider().AddNotify(&counter);
     ASSERT_TRUE(list.CreateInWidget(parent));
     Fill(list);
