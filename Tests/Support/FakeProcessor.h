@@ -20,7 +20,7 @@ public:
     int32_t GetLatency() const override { return latency; }
     void SetProcessingConfig(double, const Pellit::Audio::DSP::CFilterInitSettings&) override {}
     void RestartProcessing() override {}
-    void Process(const Pellit::Audio::DSP::CProcessContext& context) override
+    void Process(const Pellit::Audio::DSP::CProcessContext& context) noexcept override
     {
         ++calls;
         seenInputs = context.inputs ? context.inputs->GetCount() : -1;

@@ -49,7 +49,7 @@ public:
     // States: triple 0..2 = low-pass pass 1, pass 2, allpass of crossover c; compensation c - 1. Between
     // blocks the vector kernels keep a crossover's states in their lanes; these bring them back first,
     // and the reference holds them until the next Split, Compensate or Sum of that crossover and channel.
-    // The streaming thread, or any thread while nothing streams.
+    // The audio thread, or any thread while nothing streams.
     CCascadeState& SplitState(int32_t channel, int32_t c, int32_t which) noexcept;
     CCascadeState& CompensationState(int32_t channel, int32_t c) noexcept;
 
@@ -68,14 +68,14 @@ public:
              int32_t bandStride, float* destination, int32_t destStride, int32_t frames) noexcept;
     // Band c out of the remainder (rewritten in place) while its cut-off ramps, with the result of
     // SplitReference: w and its increments (rampTerms of them used) advance every sample, the
-    // coefficients follow after odd samples and are left as the last ones computed. Streaming thread.
+    // coefficients follow after odd samples and are left as the last ones computed. Audio thread.
     void SplitRamp(int32_t c, int32_t channel, float* remainder, float* band, int32_t frames, double* rampW,
                    double* rampD1, double* rampD2, int32_t rampTerms) noexcept;
     // SplitRamp for channels firstChannel .. firstChannel + channels - 1 (remainders[i], bands[i] those of
     // channel firstChannel + i), each from the same coefficients and ramp values; the ramp and the
     // coefficients are left as after one. The channels share the ramp's sines and lane tables. False, with
     // nothing done, where the vector kernels do not take the ramp: SplitRamp then takes each channel
-    // apart, the coefficients put back between them. Streaming thread.
+    // apart, the coefficients put back between them. Audio thread.
     bool SplitRampChannels(int32_t c, int32_t firstChannel, int32_t channels, float* const* remainders,
                            float* const* bands, int32_t frames, double* rampW, double* rampD1, double* rampD2,
                            int32_t rampTerms) noexcept;

@@ -24,7 +24,7 @@ namespace Pellit::Audio::DSP::Algorithm {
 // and none (band = the whole remainder, nothing left over, no compensation allpass); one that goes
 // then passes everything for a hold time more, so that the bands after it play out their latency.
 //
-// All storage is made at construction and Init; the streaming thread runs the moves.
+// All storage is made at construction and Init; the audio thread runs the moves.
 class CCrossoverHandOver
 {
 public:

@@ -123,7 +123,7 @@ void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t
 void FinishSplit(const double* lowPass, const double* allPass, float* band, int32_t bandStride, float* remainder,
                  int32_t remStride, int32_t n) noexcept;
 
-// The sine and cosine (CutoffSinCos) of count cut-offs, count a multiple of 4. Streaming thread, like
+// The sine and cosine (CutoffSinCos) of count cut-offs, count a multiple of 4. Audio thread, like
 // the other passes here.
 void CutoffSinCos4(const double* w, double* s, double* c, int32_t count) noexcept;
 

@@ -16,7 +16,7 @@
 namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
 
 // A pass of L stages and shape Shape: its steps in registers (TSteadySteps), in the ring (TRingSchedule) or
-// with an unrolled fill and drain (TFillDrain), as its shape and length choose. Streaming thread.
+// with an unrolled fill and drain (TFillDrain), as its shape and length choose. Audio thread.
 template <int32_t L, CPassShape Shape>
 struct TFixedPass : TSteadySteps<L, Shape>, TRingSchedule<L, Shape>, TFillDrain<L, Shape>
 {
@@ -121,7 +121,7 @@ struct TFixedPass : TSteadySteps<L, Shape>, TRingSchedule<L, Shape>, TFillDrain<
 // pass has left its outputs and every coefficient set, the two are independent and run their steady
 // pairs in one loop. Each pass alone is bound by the latency of its sections' chains; the loop gives the
 // processor the chains of both to overlap. Each pass keeps its own watch: one that meets a magnitude below
-// the flush bound runs again flushed on its own, from its states as they were. Streaming thread.
+// the flush bound runs again flushed on its own, from its states as they were. Audio thread.
 template <int32_t L>
 struct TRampPassPair
 {

@@ -17,7 +17,7 @@ namespace PluginsFilters {
 // peak-hold followers and a maximum per side, per-side latency alignment, and three flat response
 // curves (the gain, and the left and right gains with pan). An optional side chain of two channels
 // is carried on streams 2 and 3. Every call is made under the frame's processing lock: blocks and
-// ramped parameter updates on the host's streaming thread, set-up, slot changes and output refreshes
+// ramped parameter updates on the host's audio thread, set-up, slot changes and output refreshes
 // on the thread that drives the frame.
 class CStereoMixerChannel : public Pellit::Audio::DSP::CBaseCoreDSPFilter
 {

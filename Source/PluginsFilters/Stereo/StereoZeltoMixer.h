@@ -16,7 +16,7 @@ Pellit::Audio::DSP::CMultibandConfig StereoCoreConfig();
 // then the master's "Gain", its "Spread" narrowed to -100 % .. 0 %, its "Reset Max" and its six meters,
 // the analyser's "Analysis" switch and both channels' instant spectra. The master is never panned and
 // holds no plug-in: its "Pan", curves and slots stay hidden. The frame makes every call under its
-// processing lock, blocks on the host's streaming thread.
+// processing lock, blocks on the host's audio thread.
 class CStereoZeltoMixer : public Pellit::Audio::DSP::CFilterChain
 {
 public:

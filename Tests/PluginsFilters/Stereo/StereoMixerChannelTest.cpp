@@ -469,7 +469,7 @@ public:
     int32_t GetLatency() const override { return delay; }
     void SetProcessingConfig(double, const CFilterInitSettings&) override {}
     void RestartProcessing() override {}
-    void Process(const CProcessContext& context) override
+    void Process(const CProcessContext& context) noexcept override
     {
         const IAudioStream& in = *context.inputs->GetItem(0);
         IAudioStream& out = *context.outputs->GetItem(0);

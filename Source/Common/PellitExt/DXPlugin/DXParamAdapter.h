@@ -62,7 +62,7 @@ public:
     const IConstParamInfo& GetInfo() const override { return description; }
     const IConstParamInfo& GetInfo() override { return description; }
 
-    // Host side, from a host thread (SetParam) or the streaming thread (envelopes): the media parameters
+    // Host side, from a host thread (SetParam) or the audio thread (envelopes): the media parameters
     // set it.
     void SetNormalized(float position);
     // The processor publishes an output value; the host's UI callback is not told.

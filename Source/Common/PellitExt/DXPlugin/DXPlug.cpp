@@ -151,7 +151,7 @@ STDMETHODIMP CDXPlug::GetPages(CAUUID* pages)
 
 STDMETHODIMP CDXPlug::Stop()
 {
-    // Before the lock: the streaming thread may hold it while it waits for an output buffer, which
+    // Before the lock: the audio thread may hold it while it waits for an output buffer, which
     // then fails (the block is dropped) instead of waiting for samples that downstream keeps until
     // the stop.
     if (IMemAllocator* allocator = outputPin.Allocator())

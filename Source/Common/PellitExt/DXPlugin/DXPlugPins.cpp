@@ -69,7 +69,7 @@ HRESULT CDXPlugInputPin::CompleteConnect(IPin* receivePin)
     return graph->Reconnect(&out);
 }
 
-// The streaming thread holds the filter lock for a whole sample, and may be waiting there for an output
+// The audio thread holds the filter lock for a whole sample, and may be waiting there for an output
 // buffer that downstream frees only once the flush reaches it: the wait is released (the allocator
 // decommitted, the flush passed downstream) before the lock is taken.
 STDMETHODIMP CDXPlugInputPin::BeginFlush()

@@ -20,16 +20,16 @@ public:
     HRESULT SetMediaType(const CMediaType* type) override;
     HRESULT CompleteConnect(IPin* receivePin) override;
     STDMETHODIMP QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
-    // Called by upstream on the host's thread, while the streaming thread may be inside Receive: a
+    // Called by upstream on the host's thread, while the audio thread may be inside Receive: a
     // block waiting for an output buffer is released first, then the filter lock is taken.
     STDMETHODIMP BeginFlush() override;
     // Called by upstream on the host's thread; takes the filter lock.
     STDMETHODIMP EndFlush() override;
     STDMETHODIMP NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
-    // Called on the streaming thread; holds the filter lock for the whole sample. S_FALSE while a flush
+    // Called on the audio thread; holds the filter lock for the whole sample. S_FALSE while a flush
     // runs, whose start also ends a wait for an output buffer.
     STDMETHODIMP Receive(IMediaSample* sample) override;
-    // Called on the streaming thread; holds the filter lock while it drains the tail.
+    // Called on the audio thread; holds the filter lock while it drains the tail.
     STDMETHODIMP EndOfStream() override;
 
     IMemAllocator* Allocator() const noexcept { return m_pAllocator; }

@@ -24,7 +24,7 @@ class IMIDITarget;
 namespace PellitExt::DXPlugin {
 
 // The filter lock and the operations the pins reach the processing half through.
-// Format checks and resource calls come from the pins on the host's graph thread; Process and the MIDI and transport calls on its streaming thread, within a block.
+// Format checks and resource calls come from the pins on the host's graph thread; Process and the MIDI and transport calls on its audio thread, within a block.
 class CDXi : public CCritSec
 {
 public:
@@ -64,7 +64,7 @@ public:
     HRESULT AllocateResources() override;
     HRESULT FreeResources() override;
 
-    // Streaming thread, after each received block.
+    // Audio thread, after each received block.
     void PostBlock();
     // Every output value of the filter into the output adapters.
     void UpdateOutputParams();
@@ -97,7 +97,7 @@ protected:
 
 public:
     // Frames that one call of Process may carry without growing a buffer: the pins' buffer size, or
-    // DefaultBlockFrames when the pins gave none. Streaming thread (and the thread that allocates).
+    // DefaultBlockFrames when the pins gave none. Audio thread (and the thread that allocates).
     int32_t GetSliceFrames() const noexcept { return maxBlockFrames > 0 ? maxBlockFrames : DefaultBlockFrames; }
     static constexpr int32_t DefaultBlockFrames = 4096;
     static constexpr int32_t kMaxSliceFrames = 65536;
@@ -114,7 +114,7 @@ private:
                         float*& floatOut) noexcept;
     void ConvertFromFloat(float* samples, BYTE* out, int32_t count) noexcept;
     const Pellit::Audio::DSP::IConstFilterPropertiesVariations* PrepareParamRamps(int32_t frames) noexcept;
-    // Streaming thread: the silent frames the drain runs for after the input ended, from the filter's tail.
+    // Audio thread: the silent frames the drain runs for after the input ended, from the filter's tail.
     int32_t DrainFrames(int64_t tail) const noexcept;
     static constexpr int32_t kMaxDrainSeconds = 10;
     static bool Grow(std::unique_ptr<float[]>& buffer, int32_t& capacity, int32_t count) noexcept;
@@ -154,7 +154,7 @@ private:
     int32_t silentFrames = 0;
     int32_t maxBlockFrames = 0;
     bool flushIncomplete = false;
-    // Both keep their reserved room: nothing on the streaming thread allocates.
+    // Both keep their reserved room: nothing on the audio thread allocates.
     std::vector<Pellit::Audio::MIDI::CMIDIEvent> blockMIDI;
     std::vector<Pellit::Audio::MIDI::CMIDIEvent> segmentMIDI;
     CEventsView segmentView{segmentMIDI};

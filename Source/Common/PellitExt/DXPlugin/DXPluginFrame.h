@@ -29,7 +29,7 @@ namespace PellitExt::DXPlugin {
 // block and its locks, the bypass manager, the block's input ramps, the processing configuration, the
 // state text, the default preset and the output hand-over. The frame owns the filter; the adapter owns
 // the frame. "Host thread" is whichever thread the host creates, connects, saves and loads the filter
-// on; "streaming thread" is the one that delivers the media samples.
+// on; "audio thread" is the one that delivers the media samples.
 class IDXPluginFrame
 {
 public:
@@ -39,9 +39,9 @@ public:
 
     virtual ~IDXPluginFrame() = default;
 
-    // Host and streaming threads: null when the frame holds no filter.
+    // Host and audio threads: null when the frame holds no filter.
     virtual IFilter* GetFilter() noexcept = 0;
-    // Streaming thread, under the processing lock.
+    // Audio thread, under the processing lock.
     virtual Pellit::Audio::DSP::CFilterBypassManagerBase& GetBypassManager() noexcept = 0;
 
     // Host thread, while the adapter is built: input parameters with the frame's own "Bypass" first;
@@ -64,7 +64,7 @@ public:
     // borrowed until DetachHost. Frames without idle updates ignore it.
     virtual void SetHostOutputCommand(Pellit::Core::ICommand*) noexcept {}
 
-    // Streaming thread. BeginBlock takes the processing lock until AfterBlock; Lock and Unlock guard
+    // Audio thread. BeginBlock takes the processing lock until AfterBlock; Lock and Unlock guard
     // each filter call.
     virtual void BeginBlock() noexcept = 0;
     virtual void EndBlock(int32_t frames) noexcept = 0;
@@ -72,15 +72,15 @@ public:
     virtual void Lock() noexcept = 0;
     virtual void Unlock() noexcept = 0;
 
-    // Streaming thread, inside the block: the block's changed inputs with linear ramps, or null when
+    // Audio thread, inside the block: the block's changed inputs with linear ramps, or null when
     // nothing changed.
     virtual const IConstFilterPropertiesVariations* GetChangedInputs(int32_t frames) noexcept = 0;
-    // Streaming thread, inside the block: the curved course of filter parameter i (input parameter i + 1)
+    // Audio thread, inside the block: the curved course of filter parameter i (input parameter i + 1)
     // over the block; jumping parameters get a ramp without increments. Ends with FinishParamRamps, which
     // gives the block's inputs.
     virtual void SetParamRamp(int32_t filterParam, const CParamRamp& ramp) noexcept = 0;
     virtual const IConstFilterPropertiesVariations* FinishParamRamps(int32_t frames) noexcept = 0;
-    // Streaming thread, after EndBlock: the changed values become the current ones.
+    // Audio thread, after EndBlock: the changed values become the current ones.
     virtual void CommitChanges() noexcept = 0;
 
     // Host thread, when the pins connect: the largest block the host's buffers hold, told before
@@ -91,7 +91,7 @@ public:
     // Host thread, at the end of a flush (no sample is being processed): the filter starts from rest.
     virtual void ResetProcessing() {}
 
-    // Streaming thread, after each block. Output hand-over: true (and acknowledged) when a refresh is
+    // Audio thread, after each block. Output hand-over: true (and acknowledged) when a refresh is
     // due; whether the output parameter object i asks for updates through its own operation;
     // FlushOutputs is false while incomplete.
     virtual bool TakeOutputRefresh() noexcept = 0;
@@ -113,12 +113,12 @@ public:
     virtual const Pellit::Audio::Plugin::CGUIConnections* GetGUIConnections() const { return nullptr; }
     virtual Pellit::Audio::Plugin::IPluginGUI* GetEditor() { return nullptr; }
 
-    // Streaming thread (the host's MIDI delivery), under the filter lock: true when the frame took the
+    // Audio thread (the host's MIDI delivery), under the filter lock: true when the frame took the
     // event as a control change. CommitMIDIInput follows a batch in which some event was taken (it
     // updates the last-message record).
     virtual bool ProcessMIDIInput(const Pellit::Audio::MIDI::IConstMIDIEvent&) noexcept { return false; }
     virtual void CommitMIDIInput() noexcept {}
-    // Streaming thread, after a block: the controller message of output parameter i, when its MIDI
+    // Audio thread, after a block: the controller message of output parameter i, when its MIDI
     // output is enabled and its value changed.
     virtual bool GetMIDIOutput(int32_t, Pellit::Audio::MIDI::CMIDIEvent&) noexcept { return false; }
 };

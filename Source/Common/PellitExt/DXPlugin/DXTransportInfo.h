@@ -28,7 +28,7 @@ protected:
     ~IDXTransportSource() = default;
 };
 
-// The transport of one DirectX filter. Called on the streaming thread under the filter lock.
+// The transport of one DirectX filter. Called on the audio thread under the filter lock.
 class CDXTransportInfo final : public Pellit::Audio::DSP::ITransportInfo
 {
 public:

@@ -356,7 +356,7 @@ HRESULT CMediaParams::CollectSegments(int64_t blockStart, int64_t blockEnd, std:
     const double f = GetSampleRate() * 1e-7;
     // The points lie inside the block: when the list is full, dropping repeated points makes room again
     // as long as it has room for more points than the block has frames, so that it grows (on the
-    // streaming thread) only for a block longer than that.
+    // audio thread) only for a block longer than that.
     auto add = [&positions](int64_t point) {
         if (positions.size() == positions.capacity()) {
             std::sort(positions.begin(), positions.end());

@@ -29,7 +29,7 @@ public:
     // Host thread, when the media parameters are made.
     virtual uint32_t GetInputAdapterCount() const = 0;
     virtual uint32_t GetOutputAdapterCount() const = 0;
-    // The thread of the host's SetParam (any thread), and the streaming thread at envelope change points.
+    // The thread of the host's SetParam (any thread), and the audio thread at envelope change points.
     virtual void SetInputNormalized(uint32_t index, float position) = 0;
     virtual void SetOutputNormalized(uint32_t index, float position) = 0;
 
@@ -76,13 +76,13 @@ public:
     // reference to the callback it calls.
     STDMETHODIMP SetUICallback(IMediaParamsUICallback* callback) override;
 
-    // IMediaParamsUICallback: the plug-in's own edits, forwarded to the host; editor or streaming thread.
+    // IMediaParamsUICallback: the plug-in's own edits, forwarded to the host; editor or audio thread.
     // They never wait: while the host swaps its callback, the report goes to neither.
     STDMETHODIMP ParamsBeginCapture(DWORD* indices, DWORD count) override;
     STDMETHODIMP ParamsChanged(DWORD* indices, DWORD count, MP_DATA* values) override;
     STDMETHODIMP ParamsEndCapture(DWORD* indices, DWORD count) override;
 
-    // Streaming thread, under the filter lock: the automation change points of [blockStart, blockEnd)
+    // Audio thread, under the filter lock: the automation change points of [blockStart, blockEnd)
     // in samples, sorted; then the envelopes evaluated at each segment's start.
     HRESULT CollectSegments(int64_t blockStart, int64_t blockEnd, std::vector<int64_t>& positions);
     // The most change points one block can have with the envelopes as they are.

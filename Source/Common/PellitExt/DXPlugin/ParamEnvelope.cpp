@@ -88,7 +88,7 @@ HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* adde
     for (DWORD k = 0; k < count; ++k)
         earliest = std::min(earliest, Quantize(added[k].rtStart, f));
     // A host that keeps sending segments ahead of the evaluation would grow the list without end, and the
-    // streaming thread walks it every block: past MaxPassedSegments, the oldest of the segments that were
+    // audio thread walks it every block: past MaxPassedSegments, the oldest of the segments that were
     // there before and that the latest evaluation passed (ahead of the one in force, ended by then) go.
     // New segments from before that time mean the host went back: nothing goes until the next evaluation.
     if (earliest < latestEvaluated)
@@ -177,7 +177,7 @@ int32_t CParamEnvelope::FindSegmentLocked(REFERENCE_TIME t) const noexcept
 
 HRESULT CParamEnvelope::UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept
 {
-    // The streaming thread never waits for the host: while the host edits the segments the block holds
+    // The audio thread never waits for the host: while the host edits the segments the block holds
     // the value last evaluated, without slope, and the next block evaluates the edited envelope.
     std::unique_lock guard(lock, std::try_to_lock);
     if (!guard.owns_lock()) {

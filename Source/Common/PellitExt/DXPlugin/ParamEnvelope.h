@@ -25,7 +25,7 @@ public:
 
     // Any thread.
     HRESULT GetCurrentValue(MP_DATA* value) const noexcept;
-    // Host or editor thread.
+    // Host or GUI thread.
     HRESULT SetValue(MP_DATA value) noexcept;
 
     // Segments the evaluation has passed that AddSegments keeps: a seek back without a flush or new
@@ -39,7 +39,7 @@ public:
     // Index of the segment in force at time t, or -1 before every segment.
     int32_t FindSegment(REFERENCE_TIME t) const;
 
-    // Streaming thread: evaluates the envelope at t. Never allocates and never waits: while another
+    // Audio thread: evaluates the envelope at t. Never allocates and never waits: while another
     // thread holds the segments it keeps the value and drops the slope for the block.
     HRESULT UpdateAt(REFERENCE_TIME t, double sampleRate) noexcept;
 
@@ -56,7 +56,7 @@ public:
 
     int32_t GetSegmentCount() const;
     std::vector<MP_ENVELOPE_SEGMENT> GetSegments() const;
-    // Streaming thread: visits the segments in stored order under the lock, without copying them, when
+    // Audio thread: visits the segments in stored order under the lock, without copying them, when
     // the lock is free; false, visiting nothing, while another thread edits them.
     template <class F>
     bool TryForEachSegment(F&& visit) const

@@ -43,7 +43,7 @@ private:
     DataModel::Objects::CProductInfo productInfo;
     Core::TCommand<CGUISkinAboutDialog> sizeListener{this, &CGUISkinAboutDialog::OnSkinSizeChanged};
     CGUISkinWidget skinWidget;
-    // Cleared by the destructor: a close queued on the window thread may run after the dialog is gone.
+    // Cleared by the destructor: a close queued on the GUI thread may run after the dialog is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 

@@ -50,7 +50,7 @@ public:
     // Host thread: prepares processing again with the last configuration.
     virtual void RestartProcessing() = 0;
     // Audio thread: one block.
-    virtual void Process(const DSP::CProcessContext& context) = 0;
+    virtual void Process(const DSP::CProcessContext& context) noexcept = 0;
     // Host thread, outside streaming.
     virtual void Reset() = 0;
     // Host thread: releases what processing prepared.

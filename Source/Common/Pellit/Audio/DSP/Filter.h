@@ -64,7 +64,7 @@ struct CProcessContext
 // The owner serialises every call under its processing lock. Vectors and interfaces handed out belong
 // to the filter and stay valid while it lives (descriptions until the filter changes them).
 // Threads: "host thread" is whichever thread the host creates, configures, saves and loads the plug-in
-// on; "audio thread" is the host's streaming thread; the frame's shared message-loop thread refreshes
+// on; "audio thread" is the thread the host streams on; the frame's shared message-loop thread refreshes
 // outputs while the host does not stream.
 class IFilter
 {

@@ -14,7 +14,7 @@ namespace Pellit::Audio::DSP::Algorithm {
 // w holds n doubles of tables and ip at least 2 ints; ip[0] and ip[1] record the table sizes that are
 // ready (ip[0] = 0 forces a rebuild). Only direction >= 0 (forward) is provided; any other direction
 // leaves a unchanged. Allocates nothing. vectorised false keeps to scalar arithmetic, which gives the
-// same bits. Any thread; the streaming thread through the analysers.
+// same bits. Any thread; the audio thread through the analysers.
 void RealDFT(int32_t n, int32_t direction, double* a, int32_t* ip, double* w, bool vectorised = true) noexcept;
 
 // The size and work tables of the real transform. Resizing allocates; the transform does not.

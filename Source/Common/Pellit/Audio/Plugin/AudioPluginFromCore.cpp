@@ -109,7 +109,7 @@ void CAudioPluginFromCore::CAudioProcessor::RestartProcessing()
     RefreshOutputs(nullptr);
 }
 
-void CAudioPluginFromCore::CAudioProcessor::Process(const DSP::CProcessContext& context)
+void CAudioPluginFromCore::CAudioProcessor::Process(const DSP::CProcessContext& context) noexcept
 {
     DSP::IFilter* filter = frame->GetFilter();
     if (filter == nullptr)

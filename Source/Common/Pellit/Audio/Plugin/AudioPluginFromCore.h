@@ -38,7 +38,7 @@ public:
         int32_t GetLatency() const override;
         void SetProcessingConfig(double sampleRate, const DSP::CFilterInitSettings& settings) override;
         void RestartProcessing() override;
-        void Process(const DSP::CProcessContext& context) override;
+        void Process(const DSP::CProcessContext& context) noexcept override;
         void Reset() override;
         void Suspend() override;
         void SetBypass(bool bypass) override;

@@ -25,7 +25,7 @@ constexpr double kBypassFadeMs = 10.0;
 // The filter reads its curves, surfaces and custom properties through writable item interfaces, the
 // factories hand out read-only ones: a view shares the factory's item (one reference), so the factory's
 // garbage collection waits for it. Views come from a pool made at set-up, so that a change allocates
-// nothing on the streaming thread; every view operation runs under the processing lock.
+// nothing on the audio thread; every view operation runs under the processing lock.
 template <class X>
 class TItemView : public virtual Core::IRefCountItem<X&>
 {
@@ -437,7 +437,7 @@ void CAudioPluginInternalsBase::DetachHost()
     model.SetConnections(nullptr);
 
     {
-        // The streaming thread has stopped by now; the lock keeps a late block out all the same.
+        // The audio thread has stopped by now; the lock keeps a late block out all the same.
         Core::CAutoLock scope(processingLock);
         bypassManager.Init(nullptr, sampleRate.GetValue(), 0);
         filterProperties.ReleaseValues();

@@ -47,7 +47,7 @@ using CHostedProcessingConfig = DSP::CAudioInitSettings;
 // MIDI assignments, and publishes all of it to the editor. One per plug-in instance; the host adapter owns
 // it.
 //
-// Threads: the host's GUI thread (set-up, AttachHost, DetachHost, presets), the streaming thread
+// Threads: the host's GUI thread (set-up, AttachHost, DetachHost, presets), the audio thread
 // (BeginBlock .. AfterBlock), the frame's worker thread (its timers) and the editor's idle thread.
 // Locks, outermost first: processing, presets, then inputs or outputs (never both), filter state, the
 // input factories' garbage locks. The worker thread only ever tries the processing lock; the streaming
@@ -86,7 +86,7 @@ public:
     bool ReadState(Serialization::IReadDataStream& stream);
     bool Serialize(Serialization::IWriteDataStream& stream) const override { return WriteState(stream); }
     bool DeSerialize(Serialization::IReadDataStream& stream) override { return ReadState(stream); }
-    // Host or editor thread: the current state becomes a new undo step (the redo tail is dropped, the
+    // Host or GUI thread: the current state becomes a new undo step (the redo tail is dropped, the
     // oldest step goes beyond the settings' depth). Undo and redo read the steps back through ReadState.
     void StoreUndoState() { history.StoreState(); }
     Serialization::CIncrementalHistoryManager& GetUndoHistory() noexcept { return history; }
@@ -101,7 +101,7 @@ public:
     // Around each filter call; they take the filter state lock only when the filter has a state.
     void Lock() noexcept;
     void Unlock() noexcept;
-    // The processing lock is held from BeginBlock to AfterBlock, on the streaming thread.
+    // The processing lock is held from BeginBlock to AfterBlock, on the audio thread.
     void BeginBlock() noexcept;
     void EndBlock(int32_t frames) noexcept;
     void AfterBlock() noexcept;

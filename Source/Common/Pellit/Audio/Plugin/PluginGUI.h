@@ -17,7 +17,7 @@
 namespace Pellit::Audio::Plugin {
 
 // The editor's state travels with the plug-in state (key "GUI"); it is told around a state load.
-// Called on the host's GUI thread (set-up, state loads) or the editor's; never the streaming thread.
+// Called on the host's GUI thread (set-up, state loads) or the editor's; never the audio thread.
 class IPluginGUI : public virtual IStateRestoreEvents, public virtual Serialization::ISerializable
 {
 public:

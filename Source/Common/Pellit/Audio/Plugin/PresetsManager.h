@@ -23,7 +23,7 @@ namespace Pellit::Audio::Plugin {
 using CPresetFolder = Containers::Folder<int32_t, int32_t>;
 using IPresetFolder = Containers::IFolder<int32_t>;
 
-// Factory and user presets with their menu trees, the current preset, and preset files. Editor thread,
+// Factory and user presets with their menu trees, the current preset, and preset files. GUI thread,
 // or for a program change the frame's worker thread.
 class IPresetsManager
 {

@@ -43,7 +43,7 @@ void NotifyEnabledChange(DataModel::Objects::CAction& action)
 
 } // namespace
 
-// One of the editor's commands: runs its member at once, or queued on the window thread; an optional test
+// One of the editor's commands: runs its member at once, or queued on the GUI thread; an optional test
 // decides whether it is enabled each time its state is read.
 class CAudioPluginSkinGUI::CEditorAction : public DataModel::Objects::CAction
 {
@@ -161,7 +161,7 @@ bool CAudioPluginSkinGUI::OnGUIThread()
 
 void CAudioPluginSkinGUI::CloseWindowsOnTheirThread()
 {
-    // A window is destroyed only by its own thread; the lock is not held, so a window thread waiting
+    // A window is destroyed only by its own thread; the lock is not held, so a GUI thread waiting
     // for it cannot block the call.
     if ((isolation.GetHandle() != nullptr || skinWidget.GetHandle() != nullptr) && !OnWindowThread())
         isolation.GetThreadInvoker().InvokeSync(MakeCall([this] { CloseWindows(); }), true);

@@ -41,7 +41,7 @@ using SkinFolder = Containers::Folder<const SkinFile&, SkinFile>;
 // The plug-in's editor: one skin widget inside an isolation widget, the only window it makes in the host's
 // parent window. It keeps a copy of the frame's connections, loads its skin when first opened, follows the
 // current preset and relays the plug-in's undo history. Its window belongs to the host's GUI thread (the
-// window thread); a state load that the frame runs on another thread is moved to that thread.
+// GUI thread); a state load that the frame runs on another thread is moved to that thread.
 // The editor lock guards the skin choice, the changed flag, the waiting states and the connections: it is
 // taken to read and to apply them, and never held across a skin load, a message box, a dialog, a menu or
 // a call into the undo history, so a host thread saving or loading the state never waits for a person.
@@ -76,7 +76,7 @@ public:
     ~CAudioPluginSkinGUI() override;
 
     // IPluginGUI. Called by the frame on its host thread, and with null by the destructor. While the
-    // editor is open the windows are closed on the window thread, which the call waits for.
+    // editor is open the windows are closed on the GUI thread, which the call waits for.
     void SetConnections(const CGUIConnections* connections) override;
     // Called on the GUI thread: the modified events under the frame's name.
     Core::IEventProvider& GetChangeEventProvider() override { return modifiedEvents; }
@@ -111,7 +111,7 @@ public:
     void SetSkinDefine(const char* name, const char* value) override;
     void SetSkinOverride(const char* path, CoreUtilities::CMemMessageLog* log) override;
 
-    // Called on the window thread: disables the skin model while a state load runs, and enables it again.
+    // Called on the GUI thread: disables the skin model while a state load runs, and enables it again.
     virtual void SuspendSkinModel();
     virtual void ResumeSkinModel();
 
@@ -123,16 +123,16 @@ public:
     std::string GetSkinFile() const;
     // Called on any thread: whether the current preset shows the global skin.
     bool IsUsingGlobalSkin() const;
-    // Called on the window thread: loads the skin file into the skin widget inside the open editor window,
+    // Called on the GUI thread: loads the skin file into the skin widget inside the open editor window,
     // after publishing the defines, actions and objects it refers to; false when the editor is not open or
     // the skin could not be built.
     bool LoadSkin();
-    // Called on the window thread: loads the chosen skin or, telling the user, another one (a file the
+    // Called on the GUI thread: loads the chosen skin or, telling the user, another one (a file the
     // user picks, the global skin, the factory default skin); false when none could be loaded.
     bool LoadSkinWithFallback();
-    // Called on the window thread: asks for a skin file until one loads (true) or the user cancels.
+    // Called on the GUI thread: asks for a skin file until one loads (true) or the user cancels.
     bool ChooseSkinFile() { return ChooseSkinFile(!IsUsingGlobalSkin()); }
-    // Called on the window thread: the commands of the skin menu.
+    // Called on the GUI thread: the commands of the skin menu.
     void ChoosePresetSkin(const char* path);
     void ChoosePresetSkinFile();
     void UseGlobalSkin();
@@ -145,20 +145,20 @@ public:
     // Called on any thread: collects the ".xml" files of a folder (and, with subfolders, of its
     // subfolders: one holding a single skin gives that skin under the subfolder's name); the number found.
     static int32_t ScanSkinsFolder(const char* folder, SkinFolder& result, bool withSubfolders);
-    // Called on the window thread: fills a menu with the presets (numbered for program changes when they
+    // Called on the GUI thread: fills a menu with the presets (numbered for program changes when they
     // are followed), the program change channel and the preset commands; nothing without presets.
     void BuildPresetsMenu(GUI::IMenu& menu);
-    // Called on the window thread: adds the skins of a scanned folder, one entry per skin that makes it
+    // Called on the GUI thread: adds the skins of a scanned folder, one entry per skin that makes it
     // the preset's own skin; the number of skin entries added.
     int32_t AddSkinFolderItems(GUI::IMenu& menu, const Containers::IFolder<const SkinFile&>& folder);
-    // Called on the window thread: makes the preset current, as the presets menu does.
+    // Called on the GUI thread: makes the preset current, as the presets menu does.
     void SelectPreset(IPreset& preset);
-    // Called on the window thread: the program change channel of the global default settings, saved.
+    // Called on the GUI thread: the program change channel of the global default settings, saved.
     void SetProgramChangeChannel(int32_t channel);
     // Called on any thread: the clipboard data type of presets, "Preset_" followed by vendor, package name
     // and edition (or maker and product name) joined by "_".
     std::string GetPresetClipboardType() const;
-    // Called on the window thread: the page of the maker's site at path with the query "?plugin", and the
+    // Called on the GUI thread: the page of the maker's site at path with the query "?plugin", and the
     // "Get More Skins" page.
     static std::string MakerPage(const char* path);
     void OpenSkinsWebPage();
@@ -187,9 +187,9 @@ public:
     DataModel::Objects::IAction* GetUndoAction() noexcept { return undoAction.get(); }
     DataModel::Objects::IAction* GetRedoAction() noexcept { return redoAction.get(); }
 
-    // Called on any thread: asks the window thread to store the plug-in state in the undo history.
+    // Called on any thread: asks the GUI thread to store the plug-in state in the undo history.
     void RequestStoreState();
-    // Called on the window thread.
+    // Called on the GUI thread.
     void StoreStateInHistory();
 
     // Called on the GUI thread: the last MIDI CC message on the GUI thread, null without a MIDI controller.
@@ -204,12 +204,12 @@ public:
     const CGUIConnections& GetConnections() const noexcept { return connections; }
 
     // The settings dialogs.
-    // Called on the window thread, from the menu: the current preset's MIDI assignments, whether it follows
+    // Called on the GUI thread, from the menu: the current preset's MIDI assignments, whether it follows
     // the global MIDI settings and its skin choice, applied on "Ok" (a changed preset and an undo step even
     // when nothing was edited). tab: the tab to show, -1 for the one shown last. Nothing happens without a
     // MIDI controller.
     void OpenPresetSettings(int32_t tab);
-    // Called on the window thread, from the menu: the global default MIDI assignments, skin file and output
+    // Called on the GUI thread, from the menu: the global default MIDI assignments, skin file and output
     // refresh rate, written and saved on "Ok". Nothing happens without global settings.
     void OpenGlobalSettings();
 
@@ -217,11 +217,11 @@ public:
     class CMIDIAutomSetupCommand;
 
 protected:
-    // Called on the window thread with the dialog created, titled, centred and visible: runs it and answers
+    // Called on the GUI thread with the dialog created, titled, centred and visible: runs it and answers
     // whether "Ok" ended it.
     virtual bool RunSettingsDialog(CPluginSettingsDialog& dialog);
 
-    // The editor's commands. Called on the window thread (the first six, queued) or on the thread that
+    // The editor's commands. Called on the GUI thread (the first six, queued) or on the thread that
     // runs the action.
     virtual void OpenMenu();
     virtual void OpenPresetsMenu();
@@ -242,7 +242,7 @@ protected:
     // Asked each time the "Paste" action's state is read.
     virtual bool CanPastePreset() const;
 
-    // Called on the window thread: the text of the about box shown when there is no about skin.
+    // Called on the GUI thread: the text of the about box shown when there is no about skin.
     std::string AboutText();
 
 private:
@@ -251,14 +251,14 @@ private:
     bool ShowSettingsDialog(CPluginSettingsDialog& dialog, const char* title, Serialization::CMemDataObject& state,
                             int32_t tab);
 
-    // Carries a skin state from DeSerialize on another thread to the window thread.
+    // Carries a skin state from DeSerialize on another thread to the GUI thread.
     struct CTempState
     {
         bool reload = false;
         bool incremental = false;
         // Whether the state had the child "skin"; without it the skin widget keeps its state.
         bool hasSkin = false;
-        // The changed flag the state holds, set on the window thread, where its listeners live.
+        // The changed flag the state holds, set on the GUI thread, where its listeners live.
         bool hasChanged = false;
         bool changed = false;
         // Being applied on the GUI thread; still read by Serialize until it is done.
@@ -282,25 +282,25 @@ private:
     // the user was told why, so that another Open only moves the window.
     bool IsOpen() noexcept;
     bool OnWindowThread();
-    // Under the editor lock: whether the caller may touch the skin widget, that is the window thread
+    // Under the editor lock: whether the caller may touch the skin widget, that is the GUI thread
     // while the editor is open, else the thread that opened it last (any thread before the first Open).
     bool OnGUIThread();
     // Called on the GUI thread: applies the states that DeSerialize kept for it, in the order they came.
     void ApplyPendingStates();
     // Called on any thread by DeSerialize: off the GUI thread, reads the state into a waiting record
-    // (posted to the window thread while there is one) and answers true; on it, false.
+    // (posted to the GUI thread while there is one) and answers true; on it, false.
     bool QueueState(Serialization::IReadDataStream& stream);
     // The skin file dialog titled for the current preset or for the global skin.
     // Asks until a chosen file loads or the user cancels; with `once`, a single time.
     bool ChooseSkinFile(bool forPreset, bool once = false);
     // Called on any thread, without the editor lock: destroys the windows on their own thread.
     void CloseWindowsOnTheirThread();
-    // Queues the command on the window thread; the invoker owns it. False when it could not be queued.
+    // Queues the command on the GUI thread; the invoker owns it. False when it could not be queued.
     bool Post(Core::ICommand* command);
     void MakeActions();
     void UpdateSaveActions();
     bool IsPresetSavingAllowed() const noexcept { return connections.settings.saveState; }
-    // Window thread: runs a preset save that writes the editor state without the changed mark, and clears
+    // GUI thread: runs a preset save that writes the editor state without the changed mark, and clears
     // the mark when it worked.
     bool SaveUnmarked(const std::function<bool()>& save);
 

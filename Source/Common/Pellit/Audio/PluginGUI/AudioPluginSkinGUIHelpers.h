@@ -9,7 +9,7 @@
 
 namespace Pellit::Audio::Plugin::EditorDetail {
 
-// Runs a callable once on the thread that executes it; for handing work to the window thread.
+// Runs a callable once on the thread that executes it; for handing work to the GUI thread.
 template <class F>
 Core::ICommand* MakeCall(F function)
 {

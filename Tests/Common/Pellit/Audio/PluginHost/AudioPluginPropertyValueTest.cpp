@@ -27,7 +27,7 @@ public:
         settings.push_back(s);
     }
     void RestartProcessing() override {}
-    void Process(const DSP::CProcessContext&) override {}
+    void Process(const DSP::CProcessContext&) noexcept override {}
     void Reset() override {}
     void Suspend() override {}
     void SetBypass(bool) override {}
