@@ -188,13 +188,13 @@ void SyncTop(HWND hwnd, bool create)
                 ownerXid = o->second.xid;
         }
         lock.unlock();
-        ZmX::WindowSpec spec;
-        spec.rect = rect;
-        spec.overrideRedirect = !Captioned(g.style);
-        spec.fixedSize = fixed;
-        spec.transientFor = ownerXid;
-        spec.title = TitleOf(hwnd);
-        const std::uint32_t xid = ZmX::CreateWindow(spec);
+        ZmX::WindowRequest request;
+        request.rect = rect;
+        request.overrideRedirect = !Captioned(g.style);
+        request.fixedSize = fixed;
+        request.transientFor = ownerXid;
+        request.title = TitleOf(hwnd);
+        const std::uint32_t xid = ZmX::CreateWindow(request);
         if (!xid)
             return;
         lock.lock();
@@ -203,7 +203,7 @@ void SyncTop(HWND hwnd, bool create)
         t.thread = g.thread;
         t.rect = rect;
         t.fixedSize = fixed;
-        t.title = spec.title;
+        t.title = request.title;
         p.byXid[xid] = hwnd;
         if (p.cursor)
             ZmX::SetWindowCursor(xid, p.cursor);
@@ -873,10 +873,10 @@ std::uint32_t AcquireNativeWindow(HWND child)
     bool visible = false;
     if (!PlaceInRoot(child, root, rootRect, rect, visible))
         return 0;
-    ZmX::WindowSpec spec;
-    spec.parent = parentXid;
-    spec.rect = rect;
-    const std::uint32_t xid = ZmX::CreateWindow(spec);
+    ZmX::WindowRequest request;
+    request.parent = parentXid;
+    request.rect = rect;
+    const std::uint32_t xid = ZmX::CreateWindow(request);
     if (!xid)
         return 0;
     std::lock_guard lock(p.mutex);

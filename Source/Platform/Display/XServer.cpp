@@ -438,14 +438,14 @@ ScreenInfo Screen()
     return ScreenInfo{s->width_in_pixels, s->height_in_pixels, DpiOf(c, s)};
 }
 
-std::uint32_t CreateWindow(const WindowSpec& spec)
+std::uint32_t CreateWindow(const WindowRequest& request)
 {
     xcb_connection_t* c = Conn();
     if (!c)
         return 0;
     Connection& x = X();
     const xcb_window_t w = xcb_generate_id(c);
-    const bool child = spec.parent != 0;
+    const bool child = request.parent != 0;
     const std::uint32_t events = child ? XCB_EVENT_MASK_STRUCTURE_NOTIFY
                                        : XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                              XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
@@ -453,10 +453,10 @@ std::uint32_t CreateWindow(const WindowSpec& spec)
                                              XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
                                              XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
     // No background: what the server shows before the first put stays, rather than flashing a colour.
-    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, x.screen->black_pixel, spec.overrideRedirect ? 1u : 0u,
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, x.screen->black_pixel, request.overrideRedirect ? 1u : 0u,
                                     events};
-    const Rect& r = spec.rect;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, child ? spec.parent : x.screen->root,
+    const Rect& r = request.rect;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, child ? request.parent : x.screen->root,
                       static_cast<std::int16_t>(std::clamp(r.x, -32768, 32767)),
                       static_cast<std::int16_t>(std::clamp(r.y, -32768, 32767)),
                       static_cast<std::uint16_t>(std::clamp(r.width, 1, 32767)),
@@ -467,10 +467,10 @@ std::uint32_t CreateWindow(const WindowSpec& spec)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x.protocols, XCB_ATOM_ATOM, 32, 1, &x.deleteWindow);
         static const char kClass[] = "zeltomix\0ZeltoMix";
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
-        SetTitle(w, spec.title);
-        if (spec.transientFor)
-            SetTransientFor(w, spec.transientFor);
-        ConfigureWindow(w, r, spec.fixedSize);
+        SetTitle(w, request.title);
+        if (request.transientFor)
+            SetTransientFor(w, request.transientFor);
+        ConfigureWindow(w, r, request.fixedSize);
     } else {
         // A child is handed to another client (a hosted plug-in's editor), which may use it at once: the
         // server has made it before its id leaves.

@@ -26,7 +26,7 @@ struct ScreenInfo
 };
 ScreenInfo Screen();
 
-struct WindowSpec
+struct WindowRequest
 {
     std::uint32_t parent = 0; // 0: the root
     Rect rect;
@@ -36,7 +36,7 @@ struct WindowSpec
     std::string title; // UTF-8
 };
 // 0 on failure.
-std::uint32_t CreateWindow(const WindowSpec& spec);
+std::uint32_t CreateWindow(const WindowRequest& request);
 void DestroyWindow(std::uint32_t window);
 void MapWindow(std::uint32_t window);
 void UnmapWindow(std::uint32_t window);

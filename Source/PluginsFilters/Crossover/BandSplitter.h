@@ -71,7 +71,7 @@ public:
     // ramp terms in use.
     int32_t SetRamp(int32_t k, bool hasStart, double startW, double d1, double d2) noexcept;
     // Channel ch's buffers for the next split: its remainder (rewritten in place), its band, and the
-    // output accumulated so far (null where it has none).
+    // output the earlier splits accumulated (null where it has none).
     void PointChannel(int32_t ch, float* remainder, float* band, const float* accumulator, int32_t accStride) noexcept
     {
         const size_t i = static_cast<size_t>(ch);
