@@ -33,6 +33,27 @@ public:
     }
     ~CJackServer() { Stop(); }
     bool Ready() const { return m_ready; }
+    // Whether a client of that name has registered ports on the server within the time given.
+    bool WaitForClient(const std::string& name, const std::string& client, double seconds) const
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        jack_status_t status{};
+        jack_client_t* probe = jack_client_open(
+            "zm-watch", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, name.c_str());
+        if (!probe)
+            return false;
+        bool found = false;
+        while (!found && std::chrono::steady_clock::now() < limit) {
+            if (const char** ports = jack_get_ports(probe, (client + ":.*").c_str(), nullptr, 0)) {
+                found = ports[0] != nullptr;
+                jack_free(ports);
+            }
+            if (!found)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        jack_client_close(probe);
+        return found;
+    }
     void Stop()
     {
         if (m_pid <= 0)

@@ -246,17 +246,21 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWith
     EXPECT_TRUE(saved());
     SetEnvironment("JACK_DEFAULT_SERVER", m_server);
 
-    // The server quits a second into a ten-second file.
+    // The server quits a second after the tool started playing a ten-second file.
     fs::remove(state);
     ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
     ASSERT_TRUE(jack.Ready());
-    r = Run(args, 20.0, seconds, [&] {
+    double quitAt = 0.0;
+    const auto started = Clock::now();
+    r = Run(args, 40.0, seconds, [&] {
+        EXPECT_TRUE(jack.WaitForClient(m_server, "zeltomix-host", 20.0));
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        quitAt = std::chrono::duration<double>(Clock::now() - started).count();
         jack.Stop();
     });
     EXPECT_EQ(1, r.code) << r.out;
     EXPECT_HAS(r.err, "zeltomix-host: the JACK server '" + m_server + "' quit while playing");
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds - quitAt, 5.0);
     EXPECT_TRUE(saved());
 }
 

@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,8 @@ namespace ZeltomixHost {
 namespace {
 
 constexpr const char* kClientName = "zeltomix-host";
+// Five seconds without a period.
+constexpr int64_t kSilentServerNs = 5'000'000'000;
 
 void Silent(const char*) {}
 
@@ -81,6 +84,7 @@ public:
             return false;
         }
         m_active = true;
+        m_lastPeriod.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
         std::vector<std::string> targets = m_connect;
         if (targets.empty()) {
             if (const char** ports =
@@ -111,15 +115,11 @@ public:
         return true;
     }
 
-    bool Ended() const override
-    {
-        return m_ended.load(std::memory_order_acquire) || m_gone.load(std::memory_order_acquire);
-    }
+    bool Ended() const override { return m_ended.load(std::memory_order_acquire) || Gone(); }
 
     std::string Fault() const override
     {
-        return m_gone.load(std::memory_order_acquire) ? "the JACK server '" + ServerName() + "' quit while playing"
-                                                      : std::string();
+        return Gone() ? "the JACK server '" + ServerName() + "' quit while playing" : std::string();
     }
 
     int64_t Xruns() const override { return m_xruns.load(std::memory_order_relaxed); }
@@ -128,7 +128,7 @@ public:
     {
         if (!m_client)
             return;
-        if (m_active && !m_gone.load(std::memory_order_acquire))
+        if (m_active && !Gone())
             jack_deactivate(m_client);
         jack_client_close(m_client);
         m_client = nullptr;
@@ -136,6 +136,16 @@ public:
     }
 
 private:
+    // The server said it quits, or an active client has had no period for far longer than any period
+    // lasts: a server that dies while the client connects may never say so.
+    bool Gone() const
+    {
+        if (m_gone.load(std::memory_order_acquire))
+            return true;
+        const int64_t last = m_lastPeriod.load(std::memory_order_acquire);
+        return last != 0 && std::chrono::steady_clock::now().time_since_epoch().count() - last > kSilentServerNs;
+    }
+
     static int Process(jack_nframes_t frames, void* arg) noexcept
     {
         auto* self = static_cast<CJackOut*>(arg);
@@ -145,6 +155,7 @@ private:
 
     void Render(jack_nframes_t frames) noexcept
     {
+        m_lastPeriod.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
         const size_t channels = m_ports.size();
         const bool play = !m_last && frames <= m_capacity;
         if (m_last)
@@ -187,6 +198,8 @@ private:
     bool m_last = false; // process callback only
     std::atomic<bool> m_ended{false}, m_gone{false};
     std::atomic<int64_t> m_xruns{0};
+    // steady_clock ticks of the last period, 0 before the client starts.
+    std::atomic<int64_t> m_lastPeriod{0};
 };
 
 } // namespace
