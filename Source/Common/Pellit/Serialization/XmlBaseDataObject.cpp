@@ -275,10 +275,12 @@ const char* KindNumber(const bool&) { return "BOOL"; }
 } // namespace
 
 CXmlBaseDataObject::CXmlBaseDataObject(tinyxml2::XMLElement* element, uint32_t mode,
-                                       const Containers::IConstNamedAttributes* context) noexcept
+                                       const Containers::IConstNamedAttributes* context,
+                                       CXmlAttributeStore* store) noexcept
     : element(element),
       mode(mode <= 2 ? mode : 0),
-      context(context)
+      context(context),
+      store(store)
 {}
 
 CXmlBaseDataObject::~CXmlBaseDataObject() = default;
@@ -301,21 +303,18 @@ void CXmlBaseDataObject::BuildIndex() const
     }
 }
 
-const tinyxml2::XMLAttribute* CXmlBaseDataObject::FindAttribute(const std::string& name) const
+CXmlAttributeStore::CList& CXmlBaseDataObject::Attributes() const
 {
-    if (element == nullptr)
+    if (attributes == nullptr)
+        attributes = &store->Take(element);
+    return *attributes;
+}
+
+const std::string* CXmlBaseDataObject::FindAttribute(const std::string& name) const
+{
+    if (element == nullptr || store == nullptr)
         return nullptr;
-    if (!attributesIndexed) {
-        attributes.clear();
-        lastAttribute = nullptr;
-        for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
-            attributes.emplace(a->Name(), a);
-            lastAttribute = a;
-        }
-        attributesIndexed = true;
-    }
-    const auto found = attributes.find(name);
-    return found != attributes.end() ? found->second : nullptr;
+    return Attributes().Find(name);
 }
 
 void CXmlBaseDataObject::AddChild(tinyxml2::XMLElement* child)
@@ -342,8 +341,8 @@ const char* CXmlBaseDataObject::FindText(const char* key) const
     if (element == nullptr || key == nullptr)
         return nullptr;
     if (mode == 0) {
-        const tinyxml2::XMLAttribute* attribute = FindAttribute(NameOfKey(key));
-        return attribute != nullptr ? attribute->Value() : nullptr;
+        const std::string* attribute = FindAttribute(NameOfKey(key));
+        return attribute != nullptr ? attribute->c_str() : nullptr;
     }
     const tinyxml2::XMLElement* child = FindChild(key);
     return child != nullptr ? child->GetText() : nullptr;
@@ -362,20 +361,14 @@ bool CXmlBaseDataObject::RemoveKey(const char* key)
 {
     if (element == nullptr || key == nullptr)
         return false;
-    if (mode == 0) {
-        const std::string name = NameOfKey(key);
-        if (const tinyxml2::XMLAttribute* attribute = FindAttribute(name)) {
-            attributes.erase(name);
-            // The last one gone, the index is made again at the next look-up.
-            if (attribute == lastAttribute)
-                attributesIndexed = false;
-            element->DeleteAttribute(name.c_str());
-        }
-    }
+    if (mode == 0 && store != nullptr)
+        Attributes().Remove(NameOfKey(key));
     if (!indexed)
         BuildIndex();
     const auto found = children.find(mode != 2 ? NameOfKey(key) : std::string(key));
     if (found != children.end()) {
+        if (store != nullptr)
+            store->Forget(found->second.front());
         element->DeleteChild(found->second.front());
         found->second.pop_front();
         if (found->second.empty())
@@ -388,16 +381,13 @@ void CXmlBaseDataObject::Clear()
 {
     if (element == nullptr)
         return;
+    if (store != nullptr)
+        store->ForgetBelow(element);
     element->DeleteChildren();
     children.clear();
     indexed = true;
-    if (mode == 0) {
-        while (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute())
-            element->DeleteAttribute(attribute->Name());
-        attributes.clear();
-        attributesIndexed = true;
-        lastAttribute = nullptr;
-    }
+    if (mode == 0 && store != nullptr)
+        Attributes().Clear();
 }
 
 int64_t CXmlBaseDataObject::GetEntriesCount() const
@@ -405,9 +395,8 @@ int64_t CXmlBaseDataObject::GetEntriesCount() const
     if (element == nullptr)
         return 0;
     int64_t count = 0;
-    if (mode == 0)
-        for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next())
-            ++count;
+    if (mode == 0 && store != nullptr)
+        count = static_cast<int64_t>(Attributes().Size());
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement())
         ++count;
@@ -420,19 +409,14 @@ bool CXmlBaseDataObject::StoreText(const char* key, const char* kindName, const 
         return false;
     const std::string name = mode == 2 ? std::string(kindName) : NameOfKey(key);
     if (mode == 0) {
+        if (store == nullptr)
+            return false;
         // A key stored as a child (an object) goes; an attribute of the key takes the new text in place.
         if (!indexed)
             BuildIndex();
         if (children.count(name) != 0)
             RemoveKey(key);
-        if (const tinyxml2::XMLAttribute* attribute = FindAttribute(name)) {
-            const_cast<tinyxml2::XMLAttribute*>(attribute)->SetAttribute(text);
-            return true;
-        }
-        element->SetAttribute(name.c_str(), text);
-        // A new attribute goes at the end of the list.
-        lastAttribute = lastAttribute != nullptr ? lastAttribute->Next() : element->FirstAttribute();
-        attributes.emplace(name, lastAttribute);
+        Attributes().Set(name, text);
         return true;
     }
     RemoveKey(key);
@@ -474,7 +458,7 @@ bool CXmlBaseDataObject::ReadObject(const char* key, IDeSerialize* object)
     tinyxml2::XMLElement* child = FindChild(key);
     if (child == nullptr || object == nullptr)
         return false;
-    CXmlBaseDataObject nested(child, mode, context);
+    CXmlBaseDataObject nested(child, mode, context, store);
     return object->DeSerialize(nested);
 }
 
@@ -576,7 +560,7 @@ bool CXmlBaseDataObject::WriteObject(const char* key, const ISerialize* object)
     AddChild(child);
     if (object == nullptr)
         return true;
-    CXmlBaseDataObject nested(child, mode, context);
+    CXmlBaseDataObject nested(child, mode, context, store);
     return object->Serialize(nested);
 }
 

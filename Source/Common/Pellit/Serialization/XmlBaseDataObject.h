@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/Serialization/DataStream.h"
 #include "Common/Pellit/Serialization/Serializable.h"
+#include "Common/Pellit/Serialization/XmlAttributeStore.h"
 
 #include <cstdint>
 #include <deque>
@@ -9,7 +10,6 @@
 #include <unordered_map>
 
 namespace tinyxml2 {
-class XMLAttribute;
 class XMLElement;
 } // namespace tinyxml2
 
@@ -24,9 +24,11 @@ namespace Pellit::Serialization {
 class CXmlBaseDataObject : public virtual IReadWriteDataStream
 {
 public:
-    // Borrows the element (null gives an object on which every read and write fails).
-    CXmlBaseDataObject(tinyxml2::XMLElement* element, uint32_t mode,
-                       const Containers::IConstNamedAttributes* context = nullptr) noexcept;
+    // Borrows the element and the attribute store of its document (a null element gives an object on
+    // which every read and write fails). In mode 0 the element's attributes are read and written in the
+    // store alone.
+    CXmlBaseDataObject(tinyxml2::XMLElement* element, uint32_t mode, const Containers::IConstNamedAttributes* context,
+                       CXmlAttributeStore* store) noexcept;
     CXmlBaseDataObject(const CXmlBaseDataObject&) = delete;
     CXmlBaseDataObject& operator=(const CXmlBaseDataObject&) = delete;
     ~CXmlBaseDataObject() override;
@@ -66,14 +68,13 @@ public:
     const Containers::IConstNamedAttributes* GetContext() const override { return context; }
 
 protected:
-    void SetElement(tinyxml2::XMLElement* newElement) noexcept
+    void SetElement(tinyxml2::XMLElement* newElement, CXmlAttributeStore* newStore) noexcept
     {
         element = newElement;
+        store = newStore;
         children.clear();
         indexed = false;
-        attributes.clear();
-        attributesIndexed = false;
-        lastAttribute = nullptr;
+        attributes = nullptr;
     }
     tinyxml2::XMLElement* GetElement() const noexcept { return element; }
 
@@ -82,8 +83,10 @@ private:
     // when it has none).
     const char* LookupName(const tinyxml2::XMLElement* child) const;
     void BuildIndex() const;
-    // Mode 0: the element's attribute of a stored name, or null.
-    const tinyxml2::XMLAttribute* FindAttribute(const std::string& name) const;
+    // Mode 0: the value of the element's attribute of a stored name, or null.
+    const std::string* FindAttribute(const std::string& name) const;
+    // Mode 0: the element's attributes in the store.
+    CXmlAttributeStore::CList& Attributes() const;
     // Appends a new child (its lookup name set) at the end.
     void AddChild(tinyxml2::XMLElement* child);
     tinyxml2::XMLElement* FindChild(const char* key) const;
@@ -103,12 +106,9 @@ private:
     // every change made through this object (the element is changed through it alone).
     mutable std::unordered_map<std::string, std::deque<tinyxml2::XMLElement*>> children;
     mutable bool indexed = false;
-    // Mode 0: the element's attributes by name, built at the first look-up and kept in step likewise, so
-    // that reading or writing n values costs n look-ups, not n walks of the attribute list.
-    mutable std::unordered_map<std::string, const tinyxml2::XMLAttribute*> attributes;
-    mutable bool attributesIndexed = false;
-    // The element's last attribute while indexed: a new attribute goes after it.
-    mutable const tinyxml2::XMLAttribute* lastAttribute = nullptr;
+    CXmlAttributeStore* store;
+    // Mode 0: the element's list in the store, found at the first look-up.
+    mutable CXmlAttributeStore::CList* attributes = nullptr;
 };
 
 } // namespace Pellit::Serialization

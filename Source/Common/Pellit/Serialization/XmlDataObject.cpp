@@ -42,34 +42,108 @@ bool HasSingleRoot(const tinyxml2::XMLDocument& document)
     return elements == 1;
 }
 
+// The element after an element in document order, or null.
+tinyxml2::XMLElement* NextInDocumentOrder(tinyxml2::XMLElement* element)
+{
+    if (tinyxml2::XMLElement* child = element->FirstChildElement())
+        return child;
+    for (; element != nullptr; element = element->Parent() != nullptr ? element->Parent()->ToElement() : nullptr)
+        if (tinyxml2::XMLElement* sibling = element->NextSiblingElement())
+            return sibling;
+    return nullptr;
+}
+
+// Prints an element that has a list in the store with that list as its attributes.
+class CStorePrinter final : public tinyxml2::XMLPrinter
+{
+public:
+    CStorePrinter(bool compact, const CXmlAttributeStore& store) : XMLPrinter(nullptr, compact), store(store) {}
+
+    using XMLPrinter::VisitEnter;
+    bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* attribute) override
+    {
+        const CXmlAttributeStore::CList* list = store.Find(&element);
+        XMLPrinter::VisitEnter(element, list != nullptr ? nullptr : attribute);
+        if (list != nullptr)
+            for (const auto& [name, value] : list->Items())
+                PushAttribute(name.c_str(), value.c_str());
+        return true;
+    }
+
+private:
+    const CXmlAttributeStore& store;
+};
+
 } // namespace
 
 CXmlDataObject::CXmlDataObject(const char* rootName, uint32_t mode)
-    : CXmlBaseDataObject(nullptr, mode),
+    : CXmlBaseDataObject(nullptr, mode, nullptr, nullptr),
       document(std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE))
 {
     document->InsertEndChild(document->NewDeclaration());
     if (rootName != nullptr && *rootName != '\0') {
         tinyxml2::XMLElement* root = document->NewElement(rootName);
         document->InsertEndChild(root);
-        SetElement(root);
+        SetElement(root, &attributeStore);
     }
 }
 
-CXmlDataObject::~CXmlDataObject() { SetElement(nullptr); }
+CXmlDataObject::~CXmlDataObject() { SetElement(nullptr, nullptr); }
 
 bool CXmlDataObject::ParseWhole(std::string text)
 {
     text += kEndMark;
+    if (GetMode() == 0) {
+        // The tree's parser looks up every attribute it reads among those of its element before: the
+        // attributes are read here in one pass and kept in the store.
+        std::string stripped;
+        std::vector<CXmlTakenAttributes> taken;
+        size_t tags = 0;
+        switch (TakeAttributes(text, stripped, taken, tags)) {
+        case EXmlAttributesTaken::Refused:
+            return TakeRoot(false);
+        case EXmlAttributesTaken::Taken:
+            if (!ParseMarked(stripped))
+                return TakeRoot(false);
+            // The end mark, the text's last tag, is gone from the tree.
+            if (AdoptTaken(taken, tags - 1))
+                return TakeRoot(true);
+            attributeStore.Clear();
+            break;
+        case EXmlAttributesTaken::None:
+            break;
+        }
+    }
+    return TakeRoot(ParseMarked(text));
+}
+
+bool CXmlDataObject::ParseMarked(const std::string& text)
+{
     document->Parse(text.c_str(), text.size());
     if (document->Error())
-        return TakeRoot(false);
+        return false;
     tinyxml2::XMLElement* mark = document->LastChildElement();
     const bool whole = mark != nullptr && std::strcmp(mark->Name(), kEndMarkName) == 0 && mark->NoChildren() &&
                        mark->FirstAttribute() == nullptr;
     if (whole)
         document->DeleteNode(mark);
-    return TakeRoot(whole);
+    return whole;
+}
+
+bool CXmlDataObject::AdoptTaken(std::vector<CXmlTakenAttributes>& taken, size_t tags)
+{
+    auto next = taken.begin();
+    size_t ordinal = 0;
+    for (tinyxml2::XMLElement* element = document->FirstChildElement(); element != nullptr;
+         element = NextInDocumentOrder(element), ++ordinal) {
+        if (next == taken.end() || next->ordinal != ordinal)
+            continue;
+        if (next->name != element->Name() || element->FirstAttribute() != nullptr)
+            return false;
+        attributeStore.Adopt(element, std::move(next->list));
+        ++next;
+    }
+    return next == taken.end() && ordinal == tags;
 }
 
 bool CXmlDataObject::TakeRoot(bool whole)
@@ -77,16 +151,18 @@ bool CXmlDataObject::TakeRoot(bool whole)
     if (!whole || document->Error() || !HasSingleRoot(*document)) {
         // A document that is not well-formed is refused whole: nothing of it may be read.
         document->Clear();
+        attributeStore.Clear();
         return false;
     }
-    SetElement(document->FirstChildElement());
+    SetElement(document->FirstChildElement(), &attributeStore);
     return GetElement() != nullptr;
 }
 
 bool CXmlDataObject::LoadFile(const char* path)
 {
     document->Clear();
-    SetElement(nullptr);
+    attributeStore.Clear();
+    SetElement(nullptr, nullptr);
     if (path == nullptr)
         return false;
     std::string text;
@@ -98,7 +174,8 @@ bool CXmlDataObject::LoadFile(const char* path)
 bool CXmlDataObject::Parse(const char* text, size_t length)
 {
     document->Clear();
-    SetElement(nullptr);
+    attributeStore.Clear();
+    SetElement(nullptr, nullptr);
     if (text == nullptr)
         return false;
     // The text may end before length at its NUL; the parser must not read past either.
@@ -112,7 +189,7 @@ bool CXmlDataObject::SaveFile(const char* path) const
 {
     if (path == nullptr)
         return false;
-    tinyxml2::XMLPrinter printer(nullptr, false);
+    CStorePrinter printer(false, attributeStore);
     document->Print(&printer);
     const int size = printer.CStrSize();
     // The printed size counts the terminating NUL, which the file does not hold.
@@ -123,7 +200,7 @@ bool CXmlDataObject::PrintToString(char** text) const
 {
     if (text == nullptr)
         return false;
-    tinyxml2::XMLPrinter printer(nullptr, true);
+    CStorePrinter printer(true, attributeStore);
     document->Print(&printer);
     const char* printed = printer.CStr();
     const size_t length = printed != nullptr ? std::strlen(printed) : 0;

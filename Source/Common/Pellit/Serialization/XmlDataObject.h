@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -40,9 +41,15 @@ public:
 
 private:
     bool ParseWhole(std::string text);
+    // Parses a text ending in the end mark; true when it was read whole.
+    bool ParseMarked(const std::string& text);
+    // Gives the attributes taken out of the text to the elements made of their tags; false when the
+    // elements do not match the tags.
+    bool AdoptTaken(std::vector<CXmlTakenAttributes>& taken, size_t tags);
     bool TakeRoot(bool whole);
 
     std::unique_ptr<tinyxml2::XMLDocument> document;
+    CXmlAttributeStore attributeStore;
 };
 
 } // namespace Pellit::Serialization

@@ -428,6 +428,63 @@ TEST(XmlDataObject, AttributesAreRewrittenInPlaceAndAddedAfterARemovedLastOne)
     EXPECT_FALSE(xml.HasKey("d"));
 }
 
+// Attributes are read in one pass beside the parser's tree; a value with more than the predefined
+// entities, or a tag the pass cannot follow, is left to the parser, and both give the same.
+TEST(XmlDataObject, AttributesReadBesideTheTreeGiveWhatTheParserGives)
+{
+    struct CCase
+    {
+        const char* text;
+        const char* x; // null: the document is refused
+        const char* printed;
+    };
+    const CCase cases[] = {
+        {"<R x=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" y='\"'/>", "a&b<c>d\"e'f",
+         "<R x=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" y=\"&quot;\"/>"},
+        {"<R x=\"&#65;&#x42;\" y=\"1\"/>", "AB", "<R x=\"AB\" y=\"1\"/>"},
+        {"<R x=\"a\r\nb\"/>", "a\nb", "<R x=\"a\nb\"/>"},
+        {"<R x=\"1\" x=\"2\"/>", nullptr, nullptr},
+        {"<R x=\"1\" y=\"2\" x=\"3\" z=\"&#65;\"/>", nullptr, nullptr},
+        {"<R\n\tx='1' >\n<!-- <S x=\"2\"> --><S y=\"3\"/><![CDATA[<T x=\"4\">]]></R >", "1",
+         "<R x=\"1\"><!-- <S x=\"2\"> --><S y=\"3\"/><![CDATA[<T x=\"4\">]]></R>"},
+        {"<R x=\"1\"><S y=\"2\"></R>", nullptr, nullptr},
+        {"<R x=\"1\"/><S y=\"2\"/>", nullptr, nullptr},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        CXmlDataObject xml("R");
+        const bool parsed = xml.Parse(c.text, std::strlen(c.text));
+        ASSERT_EQ(parsed, c.x != nullptr);
+        if (!parsed)
+            continue;
+        char* x = nullptr;
+        ASSERT_TRUE(xml.ReadString("x", &x));
+        EXPECT_STREQ(x, c.x);
+        ReleaseString(x);
+        EXPECT_EQ(Print(xml), c.printed);
+    }
+}
+
+// An element removed leaves nothing of its attributes to an element made after it.
+TEST(XmlDataObject, RemovedChildrenLeaveNoAttributesToNewOnes)
+{
+    CXmlDataObject xml("R");
+    CPair pair;
+    pair.a = 7;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(xml.WriteObject("k", &pair));
+        ASSERT_TRUE(xml.RemoveKey("k"));
+        ASSERT_TRUE(xml.WriteObject("e", nullptr));
+        EXPECT_EQ(kDeclaration + "<R><e/></R>", Print(xml));
+        xml.Clear();
+    }
+    const std::string text = "<R><k a=\"1\" s=\"x\"/></R>";
+    ASSERT_TRUE(xml.Parse(text.c_str(), text.size()));
+    ASSERT_TRUE(xml.RemoveKey("k"));
+    ASSERT_TRUE(xml.WriteObject("e", nullptr));
+    EXPECT_EQ("<R><e/></R>", Print(xml));
+}
+
 TEST(XmlDataObject, ChildrenUnderOneKeyAreFoundReplacedAndRemovedInDocumentOrder)
 {
     struct Case
