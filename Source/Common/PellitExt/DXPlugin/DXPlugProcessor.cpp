@@ -246,12 +246,14 @@ void CDXPlugProcessor::ConvertFromFloat(float* samples, BYTE* out, int32_t count
     }
 }
 
-int32_t CDXPlugProcessor::DrainFrames(int64_t tail) const noexcept
+int32_t CDXPlugProcessor::DrainFrames(int32_t tail, int32_t latency) const noexcept
 {
     // A tail as long as the counter can count (or longer than any ring) would keep the drain going
-    // for ever: it is capped at a bounded length of audio.
+    // for ever: it is capped at a bounded length of audio, and an endless one gives none. The latency
+    // is audio the filter still holds, bounded by the filter's own clamps: it plays out whole.
     const int64_t cap = int64_t{kMaxDrainSeconds} * std::max<DWORD>(inputFormat.nSamplesPerSec, 1);
-    return static_cast<int32_t>(std::min<int64_t>(tail, std::min<int64_t>(cap, INT32_MAX - 1)));
+    const int64_t drain = std::clamp<int64_t>(tail, 0, cap) + std::max(latency, 0);
+    return static_cast<int32_t>(std::min<int64_t>(drain, INT32_MAX - 1));
 }
 
 const Pellit::Audio::DSP::IConstFilterPropertiesVariations* CDXPlugProcessor::PrepareParamRamps(int32_t frames) noexcept
@@ -342,11 +344,8 @@ HRESULT CDXPlugProcessor::Process(int64_t position, AudioBuffer* input, AudioBuf
         else if (!in)
             std::memset(out, outputFormat.wBitsPerSample == 8 ? 128 : 0,
                         static_cast<size_t>(outputFormat.nBlockAlign) * frames);
-        // Input of silence keeps the stream going; without input it ends after the tail.
-        // The drain plays the latency out before the tail rings.
-        const int32_t tail = filter->GetTailLength();
-        const int64_t drain = tail < 0 ? tail : int64_t{tail} + std::max(filter->GetLatency(), 0);
-        hr = silentFrames <= DrainFrames(drain) || input ? S_OK : S_FALSE;
+        // Input of silence keeps the stream going; without input it ends after the latency and the tail.
+        hr = silentFrames <= DrainFrames(filter->GetTailLength(), filter->GetLatency()) || input ? S_OK : S_FALSE;
     } else {
         silentFrames = 0;
         context.inputs = &inputStreams;

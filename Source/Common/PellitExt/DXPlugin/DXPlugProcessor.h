@@ -24,7 +24,8 @@ class IMIDITarget;
 namespace PellitExt::DXPlugin {
 
 // The filter lock and the operations the pins reach the processing half through.
-// Format checks and resource calls come from the pins on the host's graph thread; Process and the MIDI and transport calls on its audio thread, within a block.
+// Format checks and resource calls come from the pins on the host's graph thread; Process and the MIDI and transport
+// calls on its audio thread, within a block.
 class CDXi : public CCritSec
 {
 public:
@@ -114,8 +115,9 @@ private:
                         float*& floatOut) noexcept;
     void ConvertFromFloat(float* samples, BYTE* out, int32_t count) noexcept;
     const Pellit::Audio::DSP::IConstFilterPropertiesVariations* PrepareParamRamps(int32_t frames) noexcept;
-    // Audio thread: the silent frames the drain runs for after the input ended, from the filter's tail.
-    int32_t DrainFrames(int64_t tail) const noexcept;
+    // Audio thread: the silent frames the drain runs for after the input ended: the filter's latency,
+    // then its tail (at most kMaxDrainSeconds of it).
+    int32_t DrainFrames(int32_t tail, int32_t latency) const noexcept;
     static constexpr int32_t kMaxDrainSeconds = 10;
     static bool Grow(std::unique_ptr<float[]>& buffer, int32_t& capacity, int32_t count) noexcept;
     bool SameFormats() const noexcept;

@@ -300,6 +300,28 @@ TEST_F(HostedSlotTest, StreamingThroughHostedPluginsAllocatesNothing)
     }
 }
 
+// At the end of the stream the filter drains until a hosted plug-in's latency has played out, however
+// much longer than the bound on tails (10 s) it is: the plug-in's delayed band comes out whole.
+TEST_F(HostedSlotTest, TheDrainPlaysOutAHostedLatencyPastTheTailBound)
+{
+    ZMTest::CInstalledPlugin installed(ZM_TEST_VST_LONGEST_DELAY, ".vst");
+    std::vector<BYTE> state;
+    {
+        auto value = GainValue(false, installed.path.string());
+        ZMTest::CStateText text(defaults);
+        text.SetCustomProperty(0, *value);
+        state = text.Bytes();
+    }
+    constexpr LONG latency = 1 << 20;
+    constexpr LONG frames = 4410;
+    const std::vector<BYTE> out = ZMTest::StreamedNoise(module, clsid, &state, 44100, 1, Block, frames, 3);
+    ASSERT_GE(out.size(), (latency + frames) * sizeof(float));
+    EXPECT_TRUE(ZMTest::AllFinite(out));
+    const std::vector<BYTE> delayed(out.begin() + latency * sizeof(float),
+                                    out.begin() + (latency + frames) * sizeof(float));
+    EXPECT_GT(ZMTest::FloatEnergy(delayed), 0.0);
+}
+
 // A flush (a host's seek) starts the filter from rest: with a steep crossover at the lowest cut-off and
 // a delay plug-in in the first band (which delays the other bands to it), silence after the flush comes
 // out silent, and a new stream after it comes out as from a new filter, the plug-in's delay emptied.

@@ -470,20 +470,29 @@ TEST(FrameRobustness, HostileAutomationRatesBlocksAndStatesKeepTheGainInRange)
     }
 }
 
-// After the input ends the drain runs for the filter's tail, but never longer than 10 s of audio: a tail
-// as long as the silent-frame counter can count kept it going for ever (and memory growing).
-TEST(FrameRobustness, TheDrainEndsWhateverTheTailReports)
+// After the input ends the drain runs for the filter's latency and then its tail, the tail never longer
+// than 10 s of audio: a tail as long as the silent-frame counter can count kept it going for ever (and
+// memory growing), and a cap on the whole drain cut off a latency of hosted plug-ins (up to 2^20 frames).
+TEST(FrameRobustness, TheDrainPlaysTheLatencyOutAndEndsWhateverTheTailReports)
 {
     struct Case
     {
         int32_t tail;
+        int32_t latency;
         long longest;
     };
-    const Case cases[] = {{INT32_MAX, 10L * 8000}, {INT32_MAX - 1, 10L * 8000}, {-1, 0}, {4000, 4000}};
+    const Case cases[] = {{INT32_MAX, 0, 10L * 8000},
+                          {INT32_MAX - 1, 0, 10L * 8000},
+                          {-1, 0, 0},
+                          {4000, 0, 4000},
+                          {4000, 1 << 20, 4000L + (1 << 20)},
+                          {INT32_MAX, 1 << 20, 10L * 8000 + (1 << 20)},
+                          {-1, 1 << 20, 1L << 20}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "tail " << c.tail);
+        SCOPED_TRACE(testing::Message() << "tail " << c.tail << " latency " << c.latency);
         auto* filter = new ZMTest::CFrameGainFilter();
         filter->SetTail(c.tail);
+        filter->SetLatency(c.latency);
         ZMTest::CFramePlug plug(kFrameSetup, filter);
         ASSERT_NE(plug.plug, nullptr);
         CFilterHost host;

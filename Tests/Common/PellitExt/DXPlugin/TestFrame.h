@@ -60,6 +60,8 @@ public:
         ++processed;
     }
     void SetTail(int32_t samples) noexcept { tailLength = samples; }
+    // Reported only: the filter delays nothing.
+    void SetLatency(int32_t samples) noexcept { latency = samples; }
 
     struct MIDIInput
     {
