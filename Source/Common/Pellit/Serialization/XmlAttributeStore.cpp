@@ -195,6 +195,19 @@ size_t SkipPast(const std::string& text, size_t at, size_t opening, const char* 
     return found == std::string::npos ? std::string::npos : found + std::strlen(close);
 }
 
+// The end of an end tag that holds its name alone, or npos.
+size_t EndTagEnd(const std::string& text, size_t at)
+{
+    size_t p = at + 2;
+    if (p >= text.size() || !IsNameStart(static_cast<unsigned char>(text[p])))
+        return std::string::npos;
+    while (p < text.size() && IsNameChar(static_cast<unsigned char>(text[p])))
+        ++p;
+    while (p < text.size() && IsBlank(text[p]))
+        ++p;
+    return p < text.size() && text[p] == '>' ? p + 1 : std::string::npos;
+}
+
 } // namespace
 
 EXmlAttributesTaken TakeAttributes(const std::string& text, std::string& stripped,
@@ -218,8 +231,11 @@ EXmlAttributesTaken TakeAttributes(const std::string& text, std::string& strippe
             next = SkipPast(text, at, 9, "]]>");
         } else if (text.compare(at, 2, "<?") == 0) {
             next = SkipPast(text, at, 2, "?>");
-        } else if (text.compare(at, 2, "<!") == 0 || text.compare(at, 2, "</") == 0) {
+        } else if (text.compare(at, 2, "<!") == 0) {
             next = SkipPast(text, at, 2, ">");
+        } else if (text.compare(at, 2, "</") == 0) {
+            // The parser reads an end tag as it reads a start tag: one with more than its name is left to it.
+            next = EndTagEnd(text, at);
         } else {
             CTagReader tag(text, at);
             if (!tag.Read())
