@@ -50,6 +50,9 @@ cmake -S "$root" -B "$build" -G Ninja -DZM_TSAN=ON -DZM_SANITIZE=OFF -DZM_BUILD_
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1}
+# The software OpenGL renderer draws on the calling thread: its own worker threads hand work over through
+# means the sanitizer cannot see (the library is not instrumented), and none of our code runs on them.
+export LP_NUM_THREADS=0
 export ZM_TEST_ROOT=$build/TestData
 cd "$build"
 failed=()

@@ -143,6 +143,7 @@ CDXParamsAdapterBase::CDXParamsAdapterBase(const Pellit::Containers::IConstVecto
         const Pellit::Audio::Plugin::IMIDICCSetting* setting =
             settings && i < settings->GetCount() ? settings->GetItem(i) : nullptr;
         adapter->Setup(offset + static_cast<uint32_t>(i), *descriptions.GetItem(i), setting);
+        adapter->UseRealtimeEvents();
         adapters.push_back(std::move(adapter));
     }
 }
@@ -151,14 +152,6 @@ void CDXParamsAdapterBase::Bind(CMediaParams* params) noexcept
 {
     for (auto& adapter : adapters)
         adapter->Bind(params);
-}
-
-CConstDXParamsAdapter::CConstDXParamsAdapter(const Pellit::Containers::IConstVector<IConstParamInfo>& descriptions,
-                                             Settings* settings, uint32_t offset)
-    : CDXParamsAdapterBase(descriptions, settings, offset)
-{
-    for (auto& adapter : adapters)
-        adapter->UseRealtimeEvents();
 }
 
 CMediaParamDescription DescribeMediaParam(const CDXParamAdapter& adapter)

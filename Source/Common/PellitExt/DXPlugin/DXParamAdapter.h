@@ -68,9 +68,10 @@ public:
     // The processor publishes an output value; the host's UI callback is not told.
     void PushValue(double newValue);
 
-    // Before any listener is added: the events become lock-free lists, so that the thread that publishes
-    // the outputs (the streaming or the message-loop thread) walks them while the GUI thread adds and
-    // removes its timer proxies. Their listeners must only raise flags.
+    // Before any listener is added: the events become lock-free lists, so that the threads that set the
+    // value (host threads, the audio thread's envelopes, the MIDI thread, the thread that publishes the
+    // outputs) walk them while the GUI thread adds and removes its timer proxies. Their listeners must
+    // only raise flags.
     void UseRealtimeEvents();
 
 private:
@@ -95,7 +96,8 @@ private:
 };
 
 // The adapters of one side ("Bypass" and the filter's inputs, or the filter's outputs), media parameter
-// indices from `offset`. Built once; addresses stay stable.
+// indices from `offset`, their events lock-free lists (UseRealtimeEvents). Built once; addresses stay
+// stable.
 class CDXParamsAdapterBase
 {
 public:
@@ -122,13 +124,11 @@ public:
     ICaptureParam* GetItem(int32_t i) override { return &At(i); }
 };
 
-// The outputs: their events are lock-free lists (UseRealtimeEvents).
 class CConstDXParamsAdapter final : public CDXParamsAdapterBase,
                                     public virtual Pellit::Containers::IConstVector<IConstCaptureParam>
 {
 public:
-    CConstDXParamsAdapter(const Pellit::Containers::IConstVector<IConstParamInfo>& descriptions, Settings* settings,
-                          uint32_t offset);
+    using CDXParamsAdapterBase::CDXParamsAdapterBase;
     int32_t GetCount() const override { return Count(); }
     const IConstCaptureParam* GetItem(int32_t i) const override { return &At(i); }
 };

@@ -196,6 +196,31 @@ TEST_F(DXParamAdapterTest, OutputsPublishedOnAnotherThreadReachListenersThatCome
     publisher.join();
 }
 
+// A host thread (or the audio thread's envelopes, or the MIDI thread) sets an input while the editor adds
+// and removes its timer proxies: every listener hears the change, none after it was removed.
+TEST_F(DXParamAdapterTest, InputsSetOnAnotherThreadReachListenersThatComeAndGo)
+{
+    std::atomic<bool> stop{false};
+    std::thread setter([&] {
+        for (int i = 0; !stop.load(); ++i)
+            inputs->At(1).SetNormalized(i % 2 ? 0.25f : 0.75f);
+    });
+    for (int round = 0; round < 200; ++round) {
+        ZMTest::CCountingNotify listener;
+        Pellit::Core::IEventProvider& changed = inputs->At(1).GetValueChangedEventProvider();
+        changed.AddNotify(listener);
+        for (int wait = 0; wait < 100000 && listener.count.load() == 0; ++wait)
+            std::this_thread::yield();
+        changed.RemoveNotify(&listener);
+        const int heard = listener.count.load();
+        EXPECT_GT(heard, 0) << round;
+        std::this_thread::yield();
+        EXPECT_EQ(listener.count.load(), heard) << "called after it was removed";
+    }
+    stop.store(true);
+    setter.join();
+}
+
 TEST(DXParamAdapterUnboundTest, OnlyStoresAndNotifies)
 {
     CParamInfo info(Pellit::DataModel::Objects::ParamTypeReal, 0, 10, 5, "X");
