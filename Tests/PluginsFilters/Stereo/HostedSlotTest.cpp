@@ -145,4 +145,26 @@ TEST_F(StereoHostedSlotTest, StreamingThroughAHostedPluginAllocatesNothing)
     EXPECT_GT(outEnergy, 0.1 * inEnergy);
 }
 
+// At the end of the stream the filter drains until a hosted plug-in's latency (2^20 frames, far past the
+// 10 s bound on tails) has played out: the delayed band comes out whole.
+TEST_F(StereoHostedSlotTest, TheDrainPlaysOutAHostedLatencyPastTheTailBound)
+{
+    ZMTest::CInstalledPlugin installed(ZM_TEST_VST_STEREO_LONGEST_DELAY, ".vst");
+    std::vector<BYTE> state;
+    {
+        Pellit::Audio::VSTHost::CVSTPluginPropertyValue value;
+        ASSERT_TRUE(value.LoadPlugin(installed.path.c_str(), 0)) << value.GetLoadError();
+        state = StateWithSlot(TopBandFirstSlot, value);
+    }
+    constexpr size_t latency = 1 << 20;
+    constexpr LONG frames = 4800;
+    const std::vector<BYTE> out = ZMTest::StreamedNoise(module, clsid, &state, 48000, 2, 512, frames, 3);
+    const size_t frameBytes = 2 * sizeof(float);
+    ASSERT_GE(out.size(), (latency + frames) * frameBytes);
+    EXPECT_TRUE(ZMTest::AllFinite(out));
+    const std::vector<BYTE> delayed(out.begin() + static_cast<std::ptrdiff_t>(latency * frameBytes),
+                                    out.begin() + static_cast<std::ptrdiff_t>((latency + frames) * frameBytes));
+    EXPECT_GT(ZMTest::FloatEnergy(delayed), 0.0);
+}
+
 } // namespace
