@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -173,16 +174,18 @@ TEST_F(DXParamAdapterTest, PublishedOutputsBypassTheHostCallback)
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST_F(DXParamAdapterTest, OutputsPublishedOnAnotherThreadReachListenersThatComeAndGo)
+// While another thread changes the adapter without pause, listeners come and go on this one: each hears
+// the change, none after it was removed.
+void ExpectListenersThatComeAndGoHearAnotherThread(CDXParamAdapter& adapter, const std::function<void(int)>& change)
 {
     std::atomic<bool> stop{false};
-    std::thread publisher([&] {
+    std::thread other([&] {
         for (int i = 0; !stop.load(); ++i)
-            outputs->At(0).PushValue(i % 2 ? -30.0 : -20.0);
+            change(i);
     });
     for (int round = 0; round < 200; ++round) {
         ZMTest::CCountingNotify listener;
-        Pellit::Core::IEventProvider& changed = outputs->At(0).GetValueChangedEventProvider();
+        Pellit::Core::IEventProvider& changed = adapter.GetValueChangedEventProvider();
         changed.AddNotify(listener);
         for (int wait = 0; wait < 100000 && listener.count.load() == 0; ++wait)
             std::this_thread::yield();
@@ -193,32 +196,21 @@ TEST_F(DXParamAdapterTest, OutputsPublishedOnAnotherThreadReachListenersThatCome
         EXPECT_EQ(listener.count.load(), heard) << "called after it was removed";
     }
     stop.store(true);
-    publisher.join();
+    other.join();
+}
+
+TEST_F(DXParamAdapterTest, OutputsPublishedOnAnotherThreadReachListenersThatComeAndGo)
+{
+    ExpectListenersThatComeAndGoHearAnotherThread(outputs->At(0),
+                                                  [&](int i) { outputs->At(0).PushValue(i % 2 ? -30.0 : -20.0); });
 }
 
 // A host thread (or the audio thread's envelopes, or the MIDI thread) sets an input while the editor adds
-// and removes its timer proxies: every listener hears the change, none after it was removed.
+// and removes its timer proxies.
 TEST_F(DXParamAdapterTest, InputsSetOnAnotherThreadReachListenersThatComeAndGo)
 {
-    std::atomic<bool> stop{false};
-    std::thread setter([&] {
-        for (int i = 0; !stop.load(); ++i)
-            inputs->At(1).SetNormalized(i % 2 ? 0.25f : 0.75f);
-    });
-    for (int round = 0; round < 200; ++round) {
-        ZMTest::CCountingNotify listener;
-        Pellit::Core::IEventProvider& changed = inputs->At(1).GetValueChangedEventProvider();
-        changed.AddNotify(listener);
-        for (int wait = 0; wait < 100000 && listener.count.load() == 0; ++wait)
-            std::this_thread::yield();
-        changed.RemoveNotify(&listener);
-        const int heard = listener.count.load();
-        EXPECT_GT(heard, 0) << round;
-        std::this_thread::yield();
-        EXPECT_EQ(listener.count.load(), heard) << "called after it was removed";
-    }
-    stop.store(true);
-    setter.join();
+    ExpectListenersThatComeAndGoHearAnotherThread(inputs->At(1),
+                                                  [&](int i) { inputs->At(1).SetNormalized(i % 2 ? 0.25f : 0.75f); });
 }
 
 TEST(DXParamAdapterUnboundTest, OnlyStoresAndNotifies)

@@ -104,6 +104,15 @@ protected:
         return state.Bytes();
     }
 
+    // The default state with the installed VST 2 plug-in, at the stored gain, in the first band's first slot.
+    std::vector<BYTE> StateWithFirstSlot(const ZMTest::CInstalledPlugin& installed)
+    {
+        auto value = GainValue(false, installed.path.string());
+        ZMTest::CStateText text(defaults);
+        text.SetCustomProperty(0, *value);
+        return text.Bytes();
+    }
+
     // What a new filter with the state saves right after loading it.
     std::vector<BYTE> Resaved(const std::vector<BYTE>& state)
     {
@@ -305,13 +314,7 @@ TEST_F(HostedSlotTest, StreamingThroughHostedPluginsAllocatesNothing)
 TEST_F(HostedSlotTest, TheDrainPlaysOutAHostedLatencyPastTheTailBound)
 {
     ZMTest::CInstalledPlugin installed(ZM_TEST_VST_LONGEST_DELAY, ".vst");
-    std::vector<BYTE> state;
-    {
-        auto value = GainValue(false, installed.path.string());
-        ZMTest::CStateText text(defaults);
-        text.SetCustomProperty(0, *value);
-        state = text.Bytes();
-    }
+    const std::vector<BYTE> state = StateWithFirstSlot(installed);
     constexpr LONG latency = 1 << 20;
     constexpr LONG frames = 4410;
     const std::vector<BYTE> out = ZMTest::StreamedNoise(module, clsid, &state, 44100, 1, Block, frames, 3);
@@ -328,13 +331,7 @@ TEST_F(HostedSlotTest, TheDrainPlaysOutAHostedLatencyPastTheTailBound)
 TEST_F(HostedSlotTest, AFlushStartsTheFilterAndItsPluginsFromRest)
 {
     ZMTest::CInstalledPlugin installed(ZM_TEST_VST_DELAY, ".vst");
-    std::vector<BYTE> state;
-    {
-        auto value = GainValue(false, installed.path.string());
-        ZMTest::CStateText text(defaults);
-        text.SetCustomProperty(0, *value);
-        state = text.Bytes();
-    }
+    const std::vector<BYTE> state = StateWithFirstSlot(installed);
     const auto open = [&](DirectShowHost::CFilterHost& host) {
         ASSERT_EQ(host.CreateFilter(module, clsid), S_OK);
         ASSERT_EQ(host.LoadState(state), S_OK);
