@@ -144,10 +144,10 @@ int32_t CVSTAudioProcessor::GetLatency() const
 void CVSTAudioProcessor::SetProcessingConfig(double rate, const DSP::CFilterInitSettings& settings)
 {
     Suspend();
-    sampleRate = rate;
+    sampleRate.store(rate, std::memory_order_relaxed);
     Dispatch(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-    maxBlockSize = std::max(settings.maxBlockSize, 0);
-    const int32_t block = maxBlockSize > 0 ? maxBlockSize : DefaultBlockSize;
+    maxBlockSize.store(std::max(settings.maxBlockSize, 0), std::memory_order_relaxed);
+    const int32_t block = GetMaxBlockSize();
     Dispatch(effect, effSetBlockSize, 0, block);
     scratchCapacity = block;
     const int32_t fullIn = HostedChannels(effect->numInputs);
@@ -248,10 +248,10 @@ void CVSTAudioProcessor::UpdateTimeInfo(DSP::ITransportInfo* transport) noexcept
 {
     if (!sendTimeInfo)
         return;
-    timeInfo.sampleRate = sampleRate;
+    timeInfo.sampleRate = GetSampleRate();
     if (!transport) {
         std::memset(&timeInfo, 0, sizeof(timeInfo));
-        timeInfo.sampleRate = sampleRate;
+        timeInfo.sampleRate = GetSampleRate();
         Stamp();
         return;
     }

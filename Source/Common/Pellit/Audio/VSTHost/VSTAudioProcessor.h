@@ -64,8 +64,12 @@ public:
         sendTimeInfo = true;
         return &timeInfo;
     }
-    int32_t GetMaxBlockSize() const noexcept { return maxBlockSize < 1 ? DefaultBlockSize : maxBlockSize; }
-    double GetSampleRate() const noexcept { return sampleRate; }
+    int32_t GetMaxBlockSize() const noexcept
+    {
+        const int32_t block = maxBlockSize.load(std::memory_order_relaxed);
+        return block < 1 ? DefaultBlockSize : block;
+    }
+    double GetSampleRate() const noexcept { return sampleRate.load(std::memory_order_relaxed); }
     // MIDI from the plug-in: to the running block's target, else kept for the next block. 1 when
     // every event was taken.
     VstIntPtr ReceivePluginEvents(const VstEvents* events);
@@ -90,7 +94,8 @@ private:
     AEffect* effect;
     DSP::CProcessInfo processInfo;
     DSP::CIOConfiguration currentConfiguration;
-    double sampleRate = 44100.0;
+    // Atomic: the plug-in asks for them through the host callback on any thread of its own.
+    std::atomic<double> sampleRate{44100.0};
     DSP::CLatencyDelay latencyDelay;
     std::vector<float*> inputPointers;
     std::vector<float*> outputPointers;
@@ -99,7 +104,7 @@ private:
     int32_t scratchCapacity = 0;
     int32_t allocatedInputs = 0;
     int32_t allocatedOutputs = 0;
-    int32_t maxBlockSize = -1;
+    std::atomic<int32_t> maxBlockSize{-1};
     bool configured = false;
     std::unique_ptr<unsigned char[]> eventBlockStorage;
     VstEvents* eventBlock = nullptr;

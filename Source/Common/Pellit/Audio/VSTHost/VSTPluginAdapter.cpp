@@ -213,7 +213,6 @@ CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* 
     AddLive(this);
     Dispatch(effect, effOpen);
     processor = std::make_unique<CVSTAudioProcessor>(effect, &VSTHostCallback);
-    ready.store(true, std::memory_order_release);
     CPluginTexts& texts = processor->GetTexts();
     Core::CCharString text = texts.Ask(effect, effGetEffectName);
     productInfo.SetName(text.IsEmpty() ? moduleTitle : text.c_str());
@@ -235,6 +234,9 @@ CVSTPluginAdapter::CVSTPluginAdapter(AEffect* effect, void* module, const char* 
     for (const CVSTPreset& program : programs)
         program.GetName();
     texts.Ask(effect, effGetProgramName);
+    // Published whole: a thread of the plug-in's may call the host from effOpen on, and its calls reach
+    // the adapter only from here.
+    ready.store(true, std::memory_order_release);
 }
 
 CVSTPluginAdapter::~CVSTPluginAdapter()
