@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <type_traits>
+#include <vector>
 
 #include "Common/Pellit/Audio/Plugin/ValueFactory.h"
 #include "Common/Pellit/Containers/ValueVector.h"
@@ -248,6 +249,25 @@ public:
     {
         Core::CAutoLock scope(garbageLock);
         return static_cast<int32_t>(garbage.size());
+    }
+    // Not the audio thread: every item the factory holds, the current one and the replaced ones not yet
+    // collected, each with a reference of the caller's to release. Takes lock and then the garbage lock.
+    std::vector<Item*> AcquireHeldItems()
+    {
+        std::vector<Item*> held;
+        {
+            Detail::COptionalLock scope(lock);
+            if (item != nullptr) {
+                item->AddRef();
+                held.push_back(item);
+            }
+        }
+        Core::CAutoLock scope(garbageLock);
+        for (Item* replaced : garbage) {
+            replaced->AddRef();
+            held.push_back(replaced);
+        }
+        return held;
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "Common/Pellit/System/CriticalSection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,23 @@ public:
     const std::string& GetLoadError() const noexcept { return loadError; }
 
 private:
-    using IPreferenceItem = Core::IRefCountItem<DataModel::Objects::IConstCaptureString*>;
-    using CPreferenceItem = Core::MTRefCountItem<DataModel::Objects::IConstCaptureString*,
-                                                 Core::OwnedPtr<DataModel::Objects::IConstCaptureString>>;
+    // The folder preference's mirror, shared by the value that connected it and every clone of it. A mirror
+    // of the frame's global model must end before that model does, while clones of the value may live on
+    // (held by processing or awaiting collection): disconnecting any of them ends the mirror for all.
+    class CPreferenceLink
+    {
+    public:
+        explicit CPreferenceLink(DataModel::Objects::IConstCaptureString* mirror) : mirror(mirror) {}
+        // Any thread: the preference's text, or nothing once disconnected.
+        std::optional<std::string> Read() const;
+        bool IsConnected() const;
+        // Any thread but the model's: the mirror disconnects on the model's thread and waits for it.
+        void Disconnect();
+
+    private:
+        mutable System::CCriticalSection lock;
+        std::unique_ptr<DataModel::Objects::IConstCaptureString> mirror; // under lock
+    };
 
     void InstallPlugin(CVSTPluginAdapter* adapter, const char* modulePath, int32_t id);
     bool ReadState(Serialization::IReadDataStream& stream);
@@ -74,7 +89,7 @@ private:
     Core::CCharString path;
     Core::CCharString name;
     int32_t pluginID = 0;
-    IPreferenceItem* preference = nullptr;
+    std::shared_ptr<CPreferenceLink> preference; // under lock
     mutable System::CCriticalSection lock;
     std::unique_ptr<CVSTStateData> keptState;
     std::string loadError;
