@@ -36,7 +36,7 @@ public:
     IDynamicPropertyValue* Clone() const override { return new CVSTPluginPropertyValue(*this); }
     bool IsEqual(const IDynamicPropertyValue& other) const override;
 
-    // Loading thread: takes "vst_plugins_path" (else its "_x64" form) once.
+    // Loading thread: takes "vst_plugins_path" (else its "_x64" form) once, and again once disconnected.
     void ConnectPreferences(Runtime::INamedObjectsFactory& factory) override;
     void DisconnectPreferences() override;
 
@@ -72,6 +72,7 @@ private:
         explicit CPreferenceLink(DataModel::Objects::IConstCaptureString* mirror) : mirror(mirror) {}
         // Any thread: the preference's text, or nothing once disconnected.
         std::optional<std::string> Read() const;
+        // Any thread.
         bool IsConnected() const;
         // Any thread but the model's: the mirror disconnects on the model's thread and waits for it.
         void Disconnect();
