@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace Pellit::Audio::VSTHost {
 
@@ -28,6 +29,21 @@ std::string Title(const std::string& p)
     std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The path's text, "." and ".." resolved, names a file below one of the folders.
+bool NamedInside(const std::string& path, const std::vector<std::string>& folders)
+{
+    const std::filesystem::path file = std::filesystem::path(NormalizeModulePath(path)).lexically_normal();
+    for (const std::string& folder : folders) {
+        std::string base = NormalizeModulePath(folder);
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        const std::filesystem::path inside = file.lexically_relative(std::filesystem::path(base).lexically_normal());
+        if (!inside.empty() && *inside.begin() != ".." && *inside.begin() != ".")
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -101,7 +117,8 @@ CVSTPluginPropertyValue::CVSTPluginPropertyValue(const CVSTPluginPropertyValue& 
       path(other.path),
       name(other.name),
       pluginID(other.pluginID),
-      keptState(other.keptState ? std::make_unique<CVSTStateData>(*other.keptState) : nullptr)
+      keptState(other.keptState ? std::make_unique<CVSTStateData>(*other.keptState) : nullptr),
+      loadError(other.loadError)
 {
     Core::CAutoLock scope(other.lock);
     preference = other.preference;
@@ -403,7 +420,10 @@ bool CVSTPluginPropertyValue::DeSerialize(Serialization::IReadDataStream& stream
             if (storedID != pluginID)
                 keptState.reset();
             InstallPlugin(nullptr, absolute.c_str(), storedID);
-            loadError = "the module lies outside the plug-in folders";
+            // A file that is gone cannot be followed through links: named inside the folders, it is missing.
+            std::error_code ignored;
+            const bool gone = !std::filesystem::exists(absolute, ignored) && NamedInside(absolute, GetAllowedFolders());
+            loadError = gone ? "the module's file is missing" : "the module lies outside the plug-in folders";
         }
         loaded = true;
         reinitialise = false;
