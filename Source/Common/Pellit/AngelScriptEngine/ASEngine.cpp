@@ -7,13 +7,13 @@
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Core/RefCountItem.h"
 
+#include "Common/Pellit/AngelScriptEngine/ScriptArray.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptDictionary.h"
+
 #include <scriptany.h>
-#include <scriptarray.h>
 #include <scriptbuilder.h>
-#include <scriptdictionary.h>
 #include <scripthandle.h>
 #include <scriptmath.h>
-#include <scriptstdstring.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +53,9 @@ class CASEngine::CLogScope
 {
 public:
     CLogScope(CASEngine& engine, Core::IMessageLog* log)
-        : engine(engine), previous(engine.messageLog), memory(engine.memoryAccount)
+        : engine(engine),
+          previous(engine.messageLog),
+          memory(engine.memoryAccount)
     {
         if (log != nullptr)
             engine.messageLog = log;
@@ -217,6 +219,9 @@ void CASEngine::Reset()
         shuttingDown = false;
     }
     engine = nullptr;
+    // The constants went with the engine's modules.
+    DeleteStringFactory(stringFactory);
+    stringFactory = nullptr;
     builder.reset();
     module = nullptr;
     openGLRegistered = false;
@@ -253,14 +258,16 @@ bool CASEngine::Initialize(Core::IMessageLog* log)
     if (engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1) < 0)
         return false;
 
-    RegisterStdString(engine);
-    RegisterScriptArray(engine, true);
-    RegisterStdStringUtils(engine);
+    stringFactory = NewStringFactory();
+    if (!RegisterScriptString(engine, stringFactory) || !RegisterScriptArrayType(engine) ||
+        !RegisterScriptStringUtilities(engine))
+        return false;
     RegisterScriptMath(engine);
     RegisterConfinedFile(engine);
     RegisterScriptHandle(engine);
     RegisterScriptAny(engine);
-    RegisterScriptDictionary(engine);
+    if (!RegisterScriptDictionaryType(engine))
+        return false;
 
     anyHandleTypeId = engine->GetTypeIdByDecl("any@");
 

@@ -211,6 +211,7 @@ private:
     std::vector<asIScriptContext*> spareContexts;
     bool shuttingDown = false;
     CScriptMemoryAccount* memoryAccount = nullptr;
+    asIStringFactory* stringFactory = nullptr;
     uint32_t messagesAdded = 0;
 };
 
