@@ -40,6 +40,21 @@ void Counted(Work&& work)
 
 bool IsInteger(int typeId) { return typeId >= asTYPEID_INT8 && typeId <= asTYPEID_UINT64; }
 
+// Values the library hands over by reference may sit at 4-byte boundaries of its stack.
+template <typename T>
+T Load(const void* reference)
+{
+    T value{};
+    std::memcpy(&value, reference, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Store(void* reference, T value)
+{
+    std::memcpy(reference, &value, sizeof value);
+}
+
 // "dictionaryValue": one value of any type. A script may keep one on its stack at a 4-byte boundary,
 // so the pointers are kept as bytes. Numbers are kept as int64 or double, booleans and enumerations
 // as int64 under their own type.
@@ -65,7 +80,7 @@ public:
         FreeValue();
         SetPointer(owner, engine);
         if ((newTypeId & asTYPEID_OBJHANDLE) != 0) {
-            void* object = *static_cast<void**>(reference);
+            void* object = Load<void*>(reference);
             if (object != nullptr)
                 engine->AddRefScriptObject(object, engine->GetTypeInfoById(newTypeId));
             SetPointer(value, object);
@@ -75,8 +90,7 @@ public:
             SetPointer(value, object);
             typeId = object != nullptr ? newTypeId : 0;
         } else if (newTypeId == asTYPEID_FLOAT || newTypeId == asTYPEID_DOUBLE) {
-            SetDouble(engine,
-                      newTypeId == asTYPEID_FLOAT ? *static_cast<float*>(reference) : *static_cast<double*>(reference));
+            SetDouble(engine, newTypeId == asTYPEID_FLOAT ? Load<float>(reference) : Load<double>(reference));
         } else if (newTypeId != asTYPEID_VOID) {
             SetInteger(engine, ReadInteger(reference, newTypeId), IsInteger(newTypeId) ? asTYPEID_INT64 : newTypeId);
         }
@@ -125,13 +139,13 @@ public:
         const asINT64 integer = real ? static_cast<asINT64>(Double()) : Integer();
         switch (targetTypeId) {
         case asTYPEID_BOOL:
-            *static_cast<bool*>(reference) = real ? number != 0.0 : integer != 0;
+            Store<bool>(reference, real ? number != 0.0 : integer != 0);
             return true;
         case asTYPEID_FLOAT:
-            *static_cast<float*>(reference) = static_cast<float>(number);
+            Store<float>(reference, static_cast<float>(number));
             return true;
         case asTYPEID_DOUBLE:
-            *static_cast<double*>(reference) = number;
+            Store<double>(reference, number);
             return true;
         default:
             WriteInteger(reference, targetTypeId, integer);
@@ -225,23 +239,23 @@ private:
     {
         switch (typeId) {
         case asTYPEID_BOOL:
-            return *static_cast<const bool*>(reference) ? 1 : 0;
+            return Load<bool>(reference) ? 1 : 0;
         case asTYPEID_INT8:
-            return *static_cast<const int8_t*>(reference);
+            return Load<int8_t>(reference);
         case asTYPEID_INT16:
-            return *static_cast<const int16_t*>(reference);
+            return Load<int16_t>(reference);
         case asTYPEID_INT64:
-            return *static_cast<const int64_t*>(reference);
+            return Load<int64_t>(reference);
         case asTYPEID_UINT8:
-            return *static_cast<const uint8_t*>(reference);
+            return Load<uint8_t>(reference);
         case asTYPEID_UINT16:
-            return *static_cast<const uint16_t*>(reference);
+            return Load<uint16_t>(reference);
         case asTYPEID_UINT32:
-            return *static_cast<const uint32_t*>(reference);
+            return Load<uint32_t>(reference);
         case asTYPEID_UINT64:
-            return static_cast<asINT64>(*static_cast<const uint64_t*>(reference));
+            return static_cast<asINT64>(Load<uint64_t>(reference));
         default: // int32 and enumerations
-            return *static_cast<const int32_t*>(reference);
+            return Load<int32_t>(reference);
         }
     }
 
@@ -250,18 +264,18 @@ private:
         switch (typeId) {
         case asTYPEID_INT8:
         case asTYPEID_UINT8:
-            *static_cast<uint8_t*>(reference) = static_cast<uint8_t>(number);
+            Store<uint8_t>(reference, static_cast<uint8_t>(number));
             break;
         case asTYPEID_INT16:
         case asTYPEID_UINT16:
-            *static_cast<uint16_t*>(reference) = static_cast<uint16_t>(number);
+            Store<uint16_t>(reference, static_cast<uint16_t>(number));
             break;
         case asTYPEID_INT64:
         case asTYPEID_UINT64:
-            *static_cast<uint64_t*>(reference) = static_cast<uint64_t>(number);
+            Store<uint64_t>(reference, static_cast<uint64_t>(number));
             break;
         default: // int32, uint32 and enumerations
-            *static_cast<uint32_t*>(reference) = static_cast<uint32_t>(number);
+            Store<uint32_t>(reference, static_cast<uint32_t>(number));
             break;
         }
     }
@@ -327,13 +341,13 @@ public:
     {
         Counted([&] { Slot(key.View()).Set(engine, reference, typeId); });
     }
-    void SetInteger(const CScriptString& key, const asINT64& number)
+    void SetInteger(const CScriptString& key, const void* number)
     {
-        Counted([&] { Slot(key.View()).SetInteger(engine, number); });
+        Counted([&] { Slot(key.View()).SetInteger(engine, Load<asINT64>(number)); });
     }
-    void SetDouble(const CScriptString& key, const double& number)
+    void SetDouble(const CScriptString& key, const void* number)
     {
-        Counted([&] { Slot(key.View()).SetDouble(engine, number); });
+        Counted([&] { Slot(key.View()).SetDouble(engine, Load<double>(number)); });
     }
 
     bool Get(const CScriptString& key, void* reference, int typeId) const
@@ -341,8 +355,8 @@ public:
         const CValue* found = Find(key.View());
         return found != nullptr && found->Get(reference, typeId);
     }
-    bool GetInteger(const CScriptString& key, asINT64& number) const { return Get(key, &number, asTYPEID_INT64); }
-    bool GetDouble(const CScriptString& key, double& number) const { return Get(key, &number, asTYPEID_DOUBLE); }
+    bool GetInteger(const CScriptString& key, void* number) const { return Get(key, number, asTYPEID_INT64); }
+    bool GetDouble(const CScriptString& key, void* number) const { return Get(key, number, asTYPEID_DOUBLE); }
 
     bool Exists(const CScriptString& key) const { return Find(key.View()) != nullptr; }
     bool IsEmpty() const { return entries.empty(); }
@@ -440,7 +454,7 @@ void DictionaryListFactory(asIScriptGeneric* generic)
             const bool inlineValue = (type->GetFlags() & asOBJ_VALUE) != 0 && (typeId & asTYPEID_OBJHANDLE) == 0;
             size = inlineValue ? type->GetSize() : sizeof(void*);
             if (!inlineValue && (typeId & asTYPEID_OBJHANDLE) == 0)
-                reference = *static_cast<void**>(reference);
+                reference = Load<void*>(reference);
         } else {
             size = typeId == 0 ? sizeof(void*) : static_cast<size_t>(engine->GetSizeOfPrimitiveType(typeId));
         }
