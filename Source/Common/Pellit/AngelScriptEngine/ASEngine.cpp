@@ -6,6 +6,7 @@
 #include "Common/Pellit/AngelScriptEngine/ScriptText.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Core/RefCountItem.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include "Common/Pellit/AngelScriptEngine/ScriptArray.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptDictionary.h"
@@ -341,8 +342,7 @@ bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
     CLogScope scope(*this, log);
     if (path == nullptr || !EnsureModule())
         return false;
-    std::string osPath(path);
-    std::replace(osPath.begin(), osPath.end(), '\\', '/');
+    const std::string osPath = ZMSystemPath(path);
     // Named as the builder names a file it reads, so that its includes resolve and repeat the same way.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(osPath, error).lexically_normal();
@@ -392,13 +392,17 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
     return builder->BuildModule() >= 0;
 }
 
-void CASEngine::SetFileFolders(std::vector<std::string> folders) { fileFolders = std::move(folders); }
+void CASEngine::SetFileFolders(std::vector<std::string> folders)
+{
+    for (std::string& folder : folders)
+        folder = ZMSystemPath(folder.c_str());
+    fileFolders = std::move(folders);
+}
 
 int CASEngine::IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder*, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    std::string name(include);
-    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::string name = ZMSystemPath(include);
     std::filesystem::path target(name);
     if (target.is_relative() && from != nullptr)
         target = std::filesystem::path(from).parent_path() / target;

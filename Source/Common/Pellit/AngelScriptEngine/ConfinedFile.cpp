@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/AngelScriptEngine/ASEngine.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptString.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <scriptfile.h>
 
@@ -64,7 +65,7 @@ public:
 
     int OpenConfined(ScriptStringArgument filenameArgument, ScriptStringArgument modeArgument)
     {
-        const std::string filename = ScriptString(filenameArgument);
+        const std::string filename = ZMSystemPath(ScriptString(filenameArgument).c_str());
         const std::string mode = ScriptString(modeArgument);
         asIScriptContext* context = asGetActiveContext();
         const CASEngine* owner =
