@@ -457,24 +457,23 @@ constexpr asUINT MaxFieldWidth = 1u << 16;
 
 int Field(asUINT width) { return static_cast<int>(std::min(width, MaxFieldWidth)); }
 
+// The printf format of an integer: hexadecimal with "h" or "H", else decimal of the value's sign.
+std::string IntegerFormat(std::string_view options, const char* decimal)
+{
+    const char* conversion = options.find('h') != std::string_view::npos   ? "llx"
+                             : options.find('H') != std::string_view::npos ? "llX"
+                                                                           : decimal;
+    return "%" + Flags(options) + "*" + conversion;
+}
+
 CScriptString FormatInt(asINT64 value, const CScriptString& options, asUINT width)
 {
-    const std::string_view text = options.View();
-    const char* conversion = text.find('h') != std::string_view::npos   ? "llx"
-                             : text.find('H') != std::string_view::npos ? "llX"
-                                                                        : "lld";
-    const std::string format = "%" + Flags(text) + "*" + conversion;
-    return Printed(format.c_str(), Field(width), static_cast<long long>(value));
+    return Printed(IntegerFormat(options.View(), "lld").c_str(), Field(width), static_cast<long long>(value));
 }
 
 CScriptString FormatUInt(asQWORD value, const CScriptString& options, asUINT width)
 {
-    const std::string_view text = options.View();
-    const char* conversion = text.find('h') != std::string_view::npos   ? "llx"
-                             : text.find('H') != std::string_view::npos ? "llX"
-                                                                        : "llu";
-    const std::string format = "%" + Flags(text) + "*" + conversion;
-    return Printed(format.c_str(), Field(width), static_cast<unsigned long long>(value));
+    return Printed(IntegerFormat(options.View(), "llu").c_str(), Field(width), static_cast<unsigned long long>(value));
 }
 
 CScriptString FormatFloat(double value, const CScriptString& options, asUINT width, asUINT precision)
