@@ -2,6 +2,7 @@
 
 #include "Platform/GDI/GdiInternal.h"
 #include "Platform/GDI/GdiObjects.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <algorithm>
 #include <bit>
@@ -389,7 +390,7 @@ constexpr size_t kMaxImageFileBytes = size_t{256} << 20;
 
 bool ReadFile(const char* path, std::vector<BYTE>& data)
 {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = std::fopen(ZMPathToSystem(path).c_str(), "rb");
     if (!f)
         return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;

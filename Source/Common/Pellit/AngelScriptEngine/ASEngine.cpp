@@ -6,14 +6,15 @@
 #include "Common/Pellit/AngelScriptEngine/ScriptText.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Core/RefCountItem.h"
+#include "Platform/Kernel/OSPath.h"
+
+#include "Common/Pellit/AngelScriptEngine/ScriptArray.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptDictionary.h"
 
 #include <scriptany.h>
-#include <scriptarray.h>
 #include <scriptbuilder.h>
-#include <scriptdictionary.h>
 #include <scripthandle.h>
 #include <scriptmath.h>
-#include <scriptstdstring.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +54,9 @@ class CASEngine::CLogScope
 {
 public:
     CLogScope(CASEngine& engine, Core::IMessageLog* log)
-        : engine(engine), previous(engine.messageLog), memory(engine.memoryAccount)
+        : engine(engine),
+          previous(engine.messageLog),
+          memory(engine.memoryAccount)
     {
         if (log != nullptr)
             engine.messageLog = log;
@@ -217,6 +220,9 @@ void CASEngine::Reset()
         shuttingDown = false;
     }
     engine = nullptr;
+    // The constants went with the engine's modules.
+    DeleteStringFactory(stringFactory);
+    stringFactory = nullptr;
     builder.reset();
     module = nullptr;
     openGLRegistered = false;
@@ -253,14 +259,16 @@ bool CASEngine::Initialize(Core::IMessageLog* log)
     if (engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1) < 0)
         return false;
 
-    RegisterStdString(engine);
-    RegisterScriptArray(engine, true);
-    RegisterStdStringUtils(engine);
+    stringFactory = NewStringFactory();
+    if (!RegisterScriptString(engine, stringFactory) || !RegisterScriptArrayType(engine) ||
+        !RegisterScriptStringUtilities(engine))
+        return false;
     RegisterScriptMath(engine);
     RegisterConfinedFile(engine);
     RegisterScriptHandle(engine);
     RegisterScriptAny(engine);
-    RegisterScriptDictionary(engine);
+    if (!RegisterScriptDictionaryType(engine))
+        return false;
 
     anyHandleTypeId = engine->GetTypeIdByDecl("any@");
 
@@ -334,8 +342,7 @@ bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
     CLogScope scope(*this, log);
     if (path == nullptr || !EnsureModule())
         return false;
-    std::string osPath(path);
-    std::replace(osPath.begin(), osPath.end(), '\\', '/');
+    const std::string osPath = ZMSystemPath(path);
     // Named as the builder names a file it reads, so that its includes resolve and repeat the same way.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(osPath, error).lexically_normal();
@@ -385,13 +392,17 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
     return builder->BuildModule() >= 0;
 }
 
-void CASEngine::SetFileFolders(std::vector<std::string> folders) { fileFolders = std::move(folders); }
+void CASEngine::SetFileFolders(std::vector<std::string> folders)
+{
+    for (std::string& folder : folders)
+        folder = ZMSystemPath(folder.c_str());
+    fileFolders = std::move(folders);
+}
 
 int CASEngine::IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder*, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    std::string name(include);
-    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::string name = ZMSystemPath(include);
     std::filesystem::path target(name);
     if (target.is_relative() && from != nullptr)
         target = std::filesystem::path(from).parent_path() / target;

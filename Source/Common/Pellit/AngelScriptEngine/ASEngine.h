@@ -122,7 +122,8 @@ public:
     // GUI thread: the same with a return type.
     IASScript* CompileTypedScript(const char* code, int returnTypeId, Core::IMessageLog* log);
 
-    // GUI thread: the folders that the script file type and the builder's includes may reach. A script
+    // GUI thread: the folders (in the layer's form) that the script file type and the builder's includes
+    // may reach. A script
     // opening a file anywhere else gets a script exception; with no folder every file is refused.
     void SetFileFolders(std::vector<std::string> folders);
     const std::vector<std::string>& GetFileFolders() const noexcept { return fileFolders; }
@@ -211,6 +212,7 @@ private:
     std::vector<asIScriptContext*> spareContexts;
     bool shuttingDown = false;
     CScriptMemoryAccount* memoryAccount = nullptr;
+    asIStringFactory* stringFactory = nullptr;
     uint32_t messagesAdded = 0;
 };
 
