@@ -8,7 +8,7 @@
 
 #include "PluginsFilters/Crossover/CrossoverHeldW.h"
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 void CCascadeState::Clear(int32_t capacity) noexcept
 {
@@ -143,7 +143,7 @@ void CutoffSinCos(double w, double& s, double& c) noexcept
     }
 }
 
-double StableCrossoverW(double w) noexcept { return Detail::HeldCrossoverW(w); }
+double StableCrossoverW(double w) noexcept { return HeldCrossoverW(w); }
 
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept
 {
@@ -242,4 +242,4 @@ void SumReference(const CCrossover* crossover, CCascadeState* compensation, cons
 
 // ---------------------------------------------------------------------------------------------------------
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

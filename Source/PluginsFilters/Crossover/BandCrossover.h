@@ -7,7 +7,7 @@
 // Complementary band splitting: a Butterworth low-pass cascade run twice gives the band, the allpass
 // with the same poles gives band + remainder. Everything runs per sample in double precision and is
 // flushed near the denormal range after every section.
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 // The flush bound: |x| below it (biased exponent 0 or 1, subnormals included) becomes +0.
 inline constexpr double FlushBound = 0x1p-1021;
@@ -146,4 +146,4 @@ void SumReference(const CCrossover* crossover, CCascadeState* compensation, cons
                   const float* band, int32_t bandStride, float* destination, int32_t destStride,
                   int32_t frames) noexcept;
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

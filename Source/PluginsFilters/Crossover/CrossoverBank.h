@@ -7,7 +7,7 @@
 
 #include "PluginsFilters/Crossover/BandCrossover.h"
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 // The crossover bank of a multiband filter: crossover records, per-audio-channel states and the fast
 // kernels. All storage for the largest band count and order is made at construction: counts and
@@ -132,4 +132,4 @@ private:
     double* rampScratch;
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

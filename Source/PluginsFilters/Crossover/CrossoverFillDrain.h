@@ -14,7 +14,7 @@
 // lane's states after the step its section ends and leaves out vectors with every section ended. No
 // step-by-step mask, and the states of the lanes left over stay values the compiler places, not
 // stores and loads of every state.
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 template <int32_t L, CPassShape Shape>
 struct TFillDrain : TPassShape<L, Shape>
@@ -136,4 +136,4 @@ struct TFillDrain : TPassShape<L, Shape>
     }
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

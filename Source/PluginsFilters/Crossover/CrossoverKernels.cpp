@@ -12,11 +12,9 @@
 #include <type_traits>
 #include <utility>
 
-namespace Pellit::Audio::DSP::Algorithm::Kernels {
+namespace Pellit::Audio::DSP::Crossover {
 
 namespace {
-
-using namespace Passes;
 
 int32_t VectorsFor(int32_t lanes) noexcept { return (lanes + 3) / 4; }
 
@@ -195,7 +193,7 @@ void SetSpeculation(CPipeline& p) noexcept
 {
     p.identities = KeepsIdentities(p);
     p.speculationBound = SpeculationBound(p);
-    p.sparseWatchBound = Available() ? SparseWatchBound(p) : 0.0;
+    p.sparseWatchBound = VectorKernelsAvailable() ? SparseWatchBound(p) : 0.0;
 }
 
 // Every lane: those of copies left out stay zero.
@@ -212,7 +210,7 @@ void StoreCopies(const CPipeline& p, const CLaneStates& lanes, CCascadeState* co
 
 } // namespace
 
-bool Available() noexcept
+bool VectorKernelsAvailable() noexcept
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
@@ -497,4 +495,4 @@ void FinishSplit(const double* lowPass, const double* allPass, float* band, int3
     }
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels
+} // namespace Pellit::Audio::DSP::Crossover

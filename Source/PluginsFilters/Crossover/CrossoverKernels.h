@@ -13,7 +13,7 @@
 // of its vector v, so that a section's input is the same lane of the vector before (one lane shift per chain and step).
 // Each sample still meets the same operations in the same order as in the per-sample form; only the
 // order in which independent sections run changes.
-namespace Pellit::Audio::DSP::Algorithm::Kernels {
+namespace Pellit::Audio::DSP::Crossover {
 
 constexpr int32_t MaxVectors = 8;
 // A sparse watch: steps per group, of which the first SparseWatched are watched (CPipeline::
@@ -91,7 +91,8 @@ struct alignas(32) CLaneStates
     double s[4][MaxVectors][4];
 };
 
-bool Available() noexcept;
+// Whether this machine runs the vector kernels (AVX2). Any thread.
+bool VectorKernelsAvailable() noexcept;
 
 // |y| < FlushBound becomes +0, four at a time (FlushDenormal).
 __attribute__((target("avx2"), always_inline)) inline __m256d Flush(__m256d y) noexcept
@@ -117,8 +118,9 @@ void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState
 void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2, CCascadeState& ap,
                 CCascadeState* compensation) noexcept;
 // remainder null: compensation only. accumulator null: split only. Outputs are doubles, n <= chunk.
-void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride, const float* accumulator,
-         int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n) noexcept;
+void RunPipeline(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride,
+                 const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
+                 double* compensationOut, int32_t n) noexcept;
 // band = LP, remainder = flush(AP - LP), both stored as floats.
 void FinishSplit(const double* lowPass, const double* allPass, float* band, int32_t bandStride, float* remainder,
                  int32_t remStride, int32_t n) noexcept;
@@ -177,4 +179,4 @@ int32_t AddCompensated(const double* compensated, const float* band, float* dest
 // The same without an allpass: destination = flush(band + accumulator).
 int32_t AddBand(const float* accumulator, const float* band, float* destination, int32_t n) noexcept;
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels
+} // namespace Pellit::Audio::DSP::Crossover

@@ -10,7 +10,7 @@
 // A pass's shape and what it fixes at compile time: the vectors and lanes of its chains, its states in
 // registers, the watch of its speculative steps, and the moves of single lanes that every group of steps
 // (steady steps, ring schedule, fill and drain) shares.
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 enum EState
 {
@@ -278,4 +278,4 @@ struct TPassShape
     }
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

@@ -13,7 +13,7 @@
 // The passes of the vector kernels, one instance per cascade length. Each length compiles in a
 // translation unit of its own (CrossoverPasses*.cpp): the unrolled passes of one length take minutes
 // to compile with the sanitizers.
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 // A pass of L stages and shape Shape: its steps in registers (TSteadySteps), in the ring (TRingSchedule) or
 // with an unrolled fill and drain (TFillDrain), as its shape and length choose. Audio thread.
@@ -280,4 +280,4 @@ extern template struct TStagePasses<6>;
 extern template struct TStagePasses<7>;
 extern template struct TStagePasses<8>;
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

@@ -1,10 +1,10 @@
 #include "PluginsFilters/Crossover/CrossoverPasses.h"
 
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 // clang-format off
 template void TFixedPass<6, CPassShape{.compensation = true}>::Run(const CPipeline&, CLaneStates&, const CStreams&, int32_t, const CRampTables*) noexcept;
 // clang-format on
 template CFixedPasses FixedFor<6, true>(bool, bool);
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

@@ -1,6 +1,6 @@
 #include "PluginsFilters/Crossover/CrossoverPasses.h"
 
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 // clang-format off
 extern template void TFixedPass<7, CPassShape{.compensation = true}>::Run(const CPipeline&, CLaneStates&, const CStreams&, int32_t, const CRampTables*) noexcept;
@@ -9,4 +9,4 @@ template void TFixedPass<7, CPassShape{.lowPass = true, .allPass = true}>::Run(c
 // clang-format on
 template CFixedPasses FixedFor<7, false>(bool, bool);
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

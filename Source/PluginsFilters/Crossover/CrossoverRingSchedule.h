@@ -10,7 +10,7 @@
 // The ring schedule: a pass with fixed coefficients and one step between sections keeps only each
 // vector's latest output in a register and the older ones in a ring of four steps in memory (CRing). Its
 // fill, steady and drain steps are all ring steps (RingStep); the steady ones run four at a time (Steady).
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 template <int32_t L, CPassShape Shape>
 struct TRingSchedule : TPassShape<L, Shape>
@@ -575,4 +575,4 @@ struct TRingSchedule : TPassShape<L, Shape>
     }
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

@@ -11,7 +11,7 @@
 // start or end), or steady pairs where two steps lie between sections (Pair, StepPairs), with a ramp's
 // coefficients computed on the way or shared between the passes of a split ramp. HeadSteps and TailSteps
 // run the single steps of one pass or of several side by side.
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 template <int32_t L, CPassShape Shape>
 struct TSteadySteps : TPassShape<L, Shape>
@@ -425,4 +425,4 @@ __attribute__((target("avx2"), always_inline)) inline void TailSteps(int32_t las
         (runs.template Step<true, false, -1, Odd>(t), ...);
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover
