@@ -86,6 +86,34 @@ __attribute__((target("avx2"), always_inline)) inline void Keep(__m256d value, d
         StoreLane<3>(value, to + 3);
 }
 
+// Vector v's coefficients in a table of them (CPipeline::k, a ramp's work table), each loaded where
+// SectionSteps takes its products.
+template <class Table>
+struct TTableCoefficients
+{
+    const Table& k;
+    int32_t v;
+
+    __attribute__((target("avx2"), always_inline)) __m256d operator()(int32_t c) const noexcept
+    {
+        return _mm256_load_pd(k[c][v]);
+    }
+};
+
+template <class Table>
+__attribute__((always_inline)) inline TTableCoefficients<Table> CoefficientsOf(const Table& k, int32_t v) noexcept
+{
+    return {k, v};
+}
+
+// Coefficients in registers.
+struct CHeldCoefficients
+{
+    const __m256d (&k)[5];
+
+    __attribute__((target("avx2"), always_inline)) __m256d operator()(int32_t c) const noexcept { return k[c]; }
+};
+
 // The layout of a pass of L stages and shape Shape, known at compile time: the vector loops unroll and
 // the states stay in registers (or the compiler's spill slots) for the whole pass.
 template <int32_t L, CPassShape Shape>

@@ -43,7 +43,7 @@ struct TRingSchedule : TPassShape<L, Shape>
     // inputs. The steps run four at a time, each with its own ring slots known at compile time, so that a
     // value loaded for one vector serves the next one too; the compensation runs beside the allpass and
     // shares its coefficient loads (Pack gives both the same lanes). The operations of a section and
-    // their order are those of TSteadySteps::Step.
+    // their order are those of SectionStep.
     struct alignas(32) CRing
     {
         // y[slot][vector]: outputs; x[slot][chain]: inputs of the chains' first vectors.
@@ -113,6 +113,24 @@ struct TRingSchedule : TPassShape<L, Shape>
               ring(ring),
               y1(y1)
         {}
+
+        // Vector v's coefficients, loaded where SectionSteps takes their products; those in the mask Pinned
+        // (bit i: coefficient i) stay in their registers (Pin) for every use.
+        template <int32_t Pinned>
+        struct TPinned
+        {
+            const CPipeline& p;
+            int32_t v;
+
+            __attribute__((target("avx2"), always_inline)) __m256d operator()(int32_t c) const noexcept
+            {
+                __m256d k = _mm256_load_pd(p.k[c][v]);
+                if (((Pinned >> c) & 1) != 0)
+                    Pin(k);
+                return k;
+            }
+        };
+        static constexpr int32_t PinB0 = 0x1, PinB0B1 = 0x3, PinAll = 0x1F;
 
         // Chain C's first vector takes the input and its last vector's outputs of the step before.
         template <int32_t C>
@@ -208,35 +226,15 @@ struct TRingSchedule : TPassShape<L, Shape>
                 if constexpr (Products && ChainOf(v) == 0) {
                     const __m256d now = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
                     _mm256_store_pd(ring.p[Now][I], now);
-                    const __m256d back1 = _mm256_load_pd(ring.p[Back1][I]);
-                    y = _mm256_add_pd(now, _mm256_add_pd(back1, back1));
-                    y = _mm256_add_pd(y, _mm256_load_pd(ring.p[Back2][I]));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), Y1Of<I>()));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), Y2Of<I>()));
+                    y = SectionStep4<ESectionForm::lowPassProducts>(
+                        TPinned<0>{p, v}, now, _mm256_load_pd(ring.p[Back1][I]), _mm256_load_pd(ring.p[Back2][I]),
+                        Y1Of<I>(), Y2Of<I>());
                 } else if constexpr (Identities && ChainOf(v) == 0) {
-                    __m256d k0 = _mm256_load_pd(p.k[0][v]);
-                    Pin(k0);
-                    y = _mm256_mul_pd(k0, x);
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(k0, x2));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), Y1Of<I>()));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), Y2Of<I>()));
+                    y = SectionStep4<ESectionForm::lowPass>(TPinned<PinB0>{p, v}, x, x1, x2, Y1Of<I>(), Y2Of<I>());
                 } else if constexpr (Identities) {
-                    __m256d k0 = _mm256_load_pd(p.k[0][v]);
-                    Pin(k0);
-                    __m256d k1 = _mm256_load_pd(p.k[1][v]);
-                    Pin(k1);
-                    y = _mm256_mul_pd(k0, x);
-                    y = _mm256_add_pd(y, _mm256_mul_pd(k1, x1));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
-                    y = _mm256_sub_pd(y, _mm256_mul_pd(k1, Y1Of<I>()));
-                    y = _mm256_sub_pd(y, _mm256_mul_pd(k0, Y2Of<I>()));
+                    y = SectionStep4<ESectionForm::allPass>(TPinned<PinB0B1>{p, v}, x, x1, x2, Y1Of<I>(), Y2Of<I>());
                 } else {
-                    y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), Y1Of<I>()));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), Y2Of<I>()));
+                    y = SectionStep4(TPinned<0>{p, v}, x, x1, x2, Y1Of<I>(), Y2Of<I>());
                 }
                 Output<I>(y, x, x1);
             }
@@ -254,35 +252,12 @@ struct TRingSchedule : TPassShape<L, Shape>
                 __m256d xa, x1a, x2a, xc, x1c, x2c;
                 Inputs<I>(xa, x1a, x2a);
                 Inputs<J>(xc, x1c, x2c);
-                __m256d k0 = _mm256_load_pd(p.k[0][v]);
-                Pin(k0);
-                __m256d ya = _mm256_mul_pd(k0, xa);
-                __m256d yc = _mm256_mul_pd(k0, xc);
-                __m256d k1 = _mm256_load_pd(p.k[1][v]);
-                Pin(k1);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k1, x1a));
-                yc = _mm256_add_pd(yc, _mm256_mul_pd(k1, x1c));
-                __m256d k = _mm256_load_pd(p.k[2][v]);
-                Pin(k);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, x2a));
-                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x2c));
-                if constexpr (Identities) {
-                    ya = _mm256_sub_pd(ya, _mm256_mul_pd(k1, Y1Of<I>()));
-                    yc = _mm256_sub_pd(yc, _mm256_mul_pd(k1, Y1Of<J>()));
-                    ya = _mm256_sub_pd(ya, _mm256_mul_pd(k0, Y2Of<I>()));
-                    yc = _mm256_sub_pd(yc, _mm256_mul_pd(k0, Y2Of<J>()));
-                } else {
-                    k = _mm256_load_pd(p.k[3][v]);
-                    Pin(k);
-                    ya = _mm256_add_pd(ya, _mm256_mul_pd(k, Y1Of<I>()));
-                    yc = _mm256_add_pd(yc, _mm256_mul_pd(k, Y1Of<J>()));
-                    k = _mm256_load_pd(p.k[4][v]);
-                    Pin(k);
-                    ya = _mm256_add_pd(ya, _mm256_mul_pd(k, Y2Of<I>()));
-                    yc = _mm256_add_pd(yc, _mm256_mul_pd(k, Y2Of<J>()));
-                }
-                Output<I>(ya, xa, x1a);
-                Output<J>(yc, xc, x1c);
+                constexpr ESectionForm form = Identities ? ESectionForm::allPass : ESectionForm::general;
+                __m256d y[2];
+                SectionSteps<form, 2>(TPinned<PinAll>{p, v}, {xa, xc}, {x1a, x1c}, {x2a, x2c}, {Y1Of<I>(), Y1Of<J>()},
+                                      {Y2Of<I>(), Y2Of<J>()}, y);
+                Output<I>(y[0], xa, x1a);
+                Output<J>(y[1], xc, x1c);
             }
         }
 
@@ -304,9 +279,7 @@ struct TRingSchedule : TPassShape<L, Shape>
     };
 
     // Identities: the coefficients hold what ComputeCoefficients gives every section (CPipeline::
-    // identities), and the loads they make redundant are left out: a low-pass section's b2 is its b0; an
-    // allpass section's a1 and a2 are its b1 and b0 negated, so that adding a1 y1 and a2 y2 is subtracting
-    // b1 y1 and b0 y2, which rounds the same.
+    // identities), and the sections take the identity forms of their step (ESectionForm).
     // Products (steady steps with the identities): a low-pass section's b0 x goes to the ring, where b0 x2 is
     // that of two steps before and b1 x1 twice that of the step before (EnterProducts says when exactly).
     // Outputs false: the step leaves its outputs in the ring for GatherOutputs. watched false (steady steps

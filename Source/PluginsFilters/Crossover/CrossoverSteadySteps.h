@@ -124,17 +124,9 @@ struct TSteadySteps : TPassShape<L, Shape>
                     _mm256_store_pd(work->k[3][v], k[3]);
                     _mm256_store_pd(work->k[4][v], k[4]);
                 }
-                y = _mm256_mul_pd(_mm256_load_pd(work->k[0][v]), x);
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[1][v]), r.x1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[2][v]), r.x2[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[3][v]), r.y1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[4][v]), r.y2[i]));
+                y = SectionStep4(CoefficientsOf(work->k, v), x, r.x1[i], r.x2[i], r.y1[i], r.y2[i]);
             } else {
-                y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[i]));
+                y = SectionStep4(CoefficientsOf(p.k, v), x, r.x1[i], r.x2[i], r.y1[i], r.y2[i]);
             }
             y = Base::template Finish<Speculative>(v, y, stepLow);
             if constexpr (Masked) {
@@ -166,18 +158,10 @@ struct TSteadySteps : TPassShape<L, Shape>
     PairSteps(int32_t v, const __m256d (&k)[5], __m256d xa, __m256d xb, __m256d& x1, __m256d& x2, __m256d& y1,
               __m256d& y2, __m256i& watch) noexcept
     {
-        __m256d ya = _mm256_mul_pd(k[0], xa);
-        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[1], x1));
-        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[2], x2));
-        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[3], y1));
-        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[4], y2));
+        __m256d ya = SectionStep4(CHeldCoefficients{k}, xa, x1, x2, y1, y2);
         if constexpr (!Speculative)
             ya = Flush(ya);
-        __m256d yb = _mm256_mul_pd(k[0], xb);
-        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[1], xa));
-        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[2], x1));
-        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[3], ya));
-        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[4], y1));
+        __m256d yb = SectionStep4(CHeldCoefficients{k}, xb, xa, x1, ya, y1);
         if constexpr (Speculative)
             watch = WatchWords(watch, PaddingAsOne(v, ya), PaddingAsOne(v, yb));
         else
@@ -232,7 +216,7 @@ struct TSteadySteps : TPassShape<L, Shape>
     // before, so the pair runs vector by vector (each vector's two steps, from the last vector down), and a
     // vector's coefficients (a ramp's change on even steps only) serve both steps from registers. Shared:
     // the passes share each set (SharesCoefficients), computed by the first SharedAhead pairs ahead and
-    // loaded by all. The operations of a section and their order are those of Step. own: the ramp's
+    // loaded by all. The operations of a section and their order are those of SectionStep. own: the ramp's
     // tables.
     template <bool Speculative, bool Odd, bool Shared>
     __attribute__((target("avx2"), always_inline)) static inline void
