@@ -16,11 +16,14 @@ inline constexpr double FlushBound = 0x1p-1021;
 
 inline double FlushDenormal(double x) noexcept { return (x < 0.0 ? -x : x) < FlushBound ? 0.0 : x; }
 
+// The exponent field of a float.
+inline constexpr uint32_t FloatExponentBits = 0x7F800000u;
+
 // Narrowed to float; a float with a zero exponent field (zero or subnormal) is stored as +0.
 inline float StoreFloat(double x) noexcept
 {
     const float f = static_cast<float>(x);
-    return (std::bit_cast<uint32_t>(f) & 0x7F800000u) == 0 ? 0.0f : f;
+    return (std::bit_cast<uint32_t>(f) & FloatExponentBits) == 0 ? 0.0f : f;
 }
 
 struct CBiquadCoefficients

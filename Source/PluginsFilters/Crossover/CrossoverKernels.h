@@ -94,18 +94,27 @@ struct alignas(32) CLaneStates
 // Whether this machine runs the vector kernels (AVX2). Any thread.
 bool VectorKernelsAvailable() noexcept;
 
+// Masks of lanes, one bit per lane as blends and movemask take them: every lane of a vector.
+inline constexpr int32_t AllLanes = 0xF;
+
+// Every bit of a double but its sign: ANDed, a magnitude.
+__attribute__((target("avx2"), always_inline)) inline __m256d MagnitudeBits() noexcept
+{
+    return _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+}
+
 // |y| < FlushBound becomes +0, four at a time (FlushDenormal).
 __attribute__((target("avx2"), always_inline)) inline __m256d Flush(__m256d y) noexcept
 {
-    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(FlushBound), _CMP_LT_OQ), y);
+    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, MagnitudeBits()), _mm256_set1_pd(FlushBound), _CMP_LT_OQ),
+                            y);
 }
 
 // Narrowed as static_cast does (round to nearest); zero exponent fields become +0 (StoreFloat).
 __attribute__((target("avx2"), always_inline)) inline __m128 Narrow(__m256d y) noexcept
 {
     const __m128 f = _mm256_cvtpd_ps(y);
-    const __m128 exponent = _mm_and_ps(f, _mm_castsi128_ps(_mm_set1_epi32(0x7F800000)));
+    const __m128 exponent = _mm_and_ps(f, _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(FloatExponentBits))));
     return _mm_andnot_ps(_mm_cmpeq_ps(exponent, _mm_setzero_ps()), f);
 }
 void Pack(const CCrossover& crossover, CPipeline& pipeline) noexcept;

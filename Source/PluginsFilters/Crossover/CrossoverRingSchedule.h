@@ -35,6 +35,9 @@ struct TRingSchedule : TPassShape<L, Shape>
         asm("" : "+x"(value));
     }
 
+    // The ring's slots: one per step of the last four (CRing).
+    static constexpr int32_t Slots = 4;
+
     // The steady steps with only each vector's latest output in a register. Older outputs go through a
     // ring of the last four steps in memory, written a step or more before they are read, so that the
     // loads stay off the chains that carry a step to the next and every chain of the pass fits the
@@ -47,10 +50,10 @@ struct TRingSchedule : TPassShape<L, Shape>
     struct alignas(32) CRing
     {
         // y[slot][vector]: outputs; x[slot][chain]: inputs of the chains' first vectors.
-        double y[4][V][4];
-        double x[4][3][4];
+        double y[Slots][V][4];
+        double x[Slots][3][4];
         // p[slot][vector]: b0 x of the low-pass vectors (Products).
-        double p[4][A][4];
+        double p[Slots][A][4];
     };
 
     // The order of the vectors within a steady step: each chain from its last vector down (a vector reads
@@ -93,7 +96,8 @@ struct TRingSchedule : TPassShape<L, Shape>
     template <bool Speculative, int32_t Phase, int32_t D, int32_t M, bool Identities, bool Products>
     struct TRingStep
     {
-        static constexpr int32_t Now = M & 3, Back1 = (M + 3) & 3, Back2 = (M + 2) & 3, Back3 = (M + 1) & 3;
+        static constexpr int32_t Now = M % Slots, Back1 = (M + Slots - 1) % Slots, Back2 = (M + Slots - 2) % Slots,
+                                 Back3 = (M + Slots - 3) % Slots;
         static constexpr bool Fill = Phase == FillPhase, Drain = Phase == DrainPhase;
 
         const CPipeline& p;
@@ -163,7 +167,7 @@ struct TRingSchedule : TPassShape<L, Shape>
             }
             if constexpr (Fill) {
                 constexpr int32_t now = StartingAt(v, D), before = StartingAt(v, D - 1);
-                constexpr int32_t m = IsStart(v) ? 14 : 15;
+                constexpr int32_t m = IsStart(v) ? LanesPastFirst : AllLanes;
                 x1 = Take<now & m>(x1, lanes->s[X1][v]);
                 x2 = Take<now & m>(x2, lanes->s[X2][v]);
                 x2 = Take<before & m>(x2, lanes->s[X1][v]);
@@ -175,7 +179,7 @@ struct TRingSchedule : TPassShape<L, Shape>
         __attribute__((target("avx2"), always_inline)) inline __m256d Y1Of() const noexcept
         {
             if constexpr (Fill)
-                return Take<StartingAt(VBegin + I, D) & 14>(y1[I], lanes->s[Y1][VBegin + I]);
+                return Take<StartingAt(VBegin + I, D) & LanesPastFirst>(y1[I], lanes->s[Y1][VBegin + I]);
             else
                 return y1[I];
         }
@@ -189,8 +193,8 @@ struct TRingSchedule : TPassShape<L, Shape>
             else
                 y2 = _mm256_load_pd(ring.y[Back2][I]);
             if constexpr (Fill) {
-                y2 = Take<StartingAt(v, D) & 14>(y2, lanes->s[Y2][v]);
-                y2 = Take<StartingAt(v, D - 1) & 14>(y2, lanes->s[Y1][v]);
+                y2 = Take<StartingAt(v, D) & LanesPastFirst>(y2, lanes->s[Y2][v]);
+                y2 = Take<StartingAt(v, D - 1) & LanesPastFirst>(y2, lanes->s[Y1][v]);
             }
             return y2;
         }
@@ -336,7 +340,7 @@ struct TRingSchedule : TPassShape<L, Shape>
     // Fill steps 0 to Last + 1: the lanes that start at Last take their stored x1 and y1 as x2 and y2 one
     // step later. The first steady step after them takes slot 0.
     static constexpr int32_t FillSteps = Last + 2;
-    static constexpr int32_t FillSlot(int32_t d) { return ((d - FillSteps) % 4 + 4) % 4; }
+    static constexpr int32_t FillSlot(int32_t d) { return ((d - FillSteps) % Slots + Slots) % Slots; }
 
     // Products: b0 x of the low-pass vectors at the two steps before the first steady one (slots 2 and 3).
     // Twice b0 x is b1 x bit for bit unless b0 x is subnormal, which no input of magnitude at least
@@ -349,7 +353,7 @@ struct TRingSchedule : TPassShape<L, Shape>
 #pragma GCC unroll 4
         for (int32_t v = 0; v < A; ++v)
 #pragma GCC unroll 2
-            for (int32_t slot = 2; slot < 4; ++slot) {
+            for (int32_t slot = Slots - 2; slot < Slots; ++slot) {
                 const __m256d x = _mm256_load_pd(v == 0 ? ring.x[slot][0] : ring.y[slot - 1][v - 1]);
                 _mm256_store_pd(ring.p[slot][v], _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x));
                 Base::template Finish<true>(v, _mm256_load_pd(ring.y[slot][v]), low);
@@ -385,7 +389,7 @@ struct TRingSchedule : TPassShape<L, Shape>
            const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut,
            __m256d& low, int32_t n, bool sparse) noexcept
     {
-        static_assert(SparseGroup % 4 == 0 && SparseWatched < 4);
+        static_assert(SparseGroup % Slots == 0 && SparseWatched < Slots);
         constexpr bool Products = WithLowPass && Identities;
         __m256d y[V];
 #pragma GCC unroll 8
@@ -402,14 +406,14 @@ struct TRingSchedule : TPassShape<L, Shape>
         int32_t t = FillSteps;
         // A sparse watch's groups of four since the last watched one.
         int32_t unwatched = 0;
-        for (; t + 4 <= n; t += 4) {
+        for (; t + Slots <= n; t += Slots) {
 #define ZM_GROUPED(M, T, WATCHED)                                                                                      \
     RingStep<Speculative, SteadyPhase, 0, M, Identities, Products, false>(                                             \
         p, nullptr, ring, y, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut,    \
         stepsLow, T, WATCHED)
             const bool all = !sparse || t + SparseGroup + SparseWatched > n;
             const bool first = all || unwatched == 0;
-            unwatched = unwatched + 1 == SparseGroup / 4 ? 0 : unwatched + 1;
+            unwatched = unwatched + 1 == SparseGroup / Slots ? 0 : unwatched + 1;
             // Barriers between the steps: with no output stored between them, the compiler would load the
             // coefficients once for all four steps and spill them.
             ZM_GROUPED(0, t, first);
@@ -446,12 +450,11 @@ struct TRingSchedule : TPassShape<L, Shape>
     // No state of the pass's lanes is nonzero and below bound: the lanes a sparse watch starts from.
     __attribute__((target("avx2"))) static bool StatesClearOf(const CLaneStates& lanes, double bound) noexcept
     {
-        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         const __m256d b = _mm256_set1_pd(bound), zero = _mm256_setzero_pd();
         __m256d below = zero;
         for (int32_t k = 0; k < 4; ++k)
             for (int32_t v = VBegin; v < VEnd; ++v) {
-                const __m256d magnitude = _mm256_and_pd(_mm256_load_pd(lanes.s[k][v]), absMask);
+                const __m256d magnitude = _mm256_and_pd(_mm256_load_pd(lanes.s[k][v]), MagnitudeBits());
                 below = _mm256_or_pd(below, _mm256_and_pd(_mm256_cmp_pd(magnitude, b, _CMP_LT_OQ),
                                                           _mm256_cmp_pd(magnitude, zero, _CMP_NEQ_OQ)));
             }
@@ -511,9 +514,9 @@ struct TRingSchedule : TPassShape<L, Shape>
             const auto rotate = [rest](double(*column)[4], ptrdiff_t stride)
                 __attribute__((target("avx2"), always_inline))
             {
-                const __m256d s1 = _mm256_load_pd(column[((1 + rest) & 3) * stride]);
-                const __m256d s2 = _mm256_load_pd(column[((2 + rest) & 3) * stride]);
-                const __m256d s3 = _mm256_load_pd(column[((3 + rest) & 3) * stride]);
+                const __m256d s1 = _mm256_load_pd(column[((1 + rest) & (Slots - 1)) * stride]);
+                const __m256d s2 = _mm256_load_pd(column[((2 + rest) & (Slots - 1)) * stride]);
+                const __m256d s3 = _mm256_load_pd(column[((3 + rest) & (Slots - 1)) * stride]);
                 _mm256_store_pd(column[stride], s1);
                 _mm256_store_pd(column[2 * stride], s2);
                 _mm256_store_pd(column[3 * stride], s3);
@@ -532,15 +535,15 @@ struct TRingSchedule : TPassShape<L, Shape>
         for (int32_t i = 0; i < V; ++i) {
             const int32_t v = VBegin + i;
             if (IsStart(v)) {
-                lanes.s[X1][v][0] = ring.x[3][ChainOf(v)][0];
-                lanes.s[X2][v][0] = ring.x[2][ChainOf(v)][0];
-                lanes.s[Y1][v][0] = ring.y[3][i][0];
-                lanes.s[Y2][v][0] = ring.y[2][i][0];
+                lanes.s[X1][v][0] = ring.x[Slots - 1][ChainOf(v)][0];
+                lanes.s[X2][v][0] = ring.x[Slots - 2][ChainOf(v)][0];
+                lanes.s[Y1][v][0] = ring.y[Slots - 1][i][0];
+                lanes.s[Y2][v][0] = ring.y[Slots - 2][i][0];
             }
         }
         [&]<int32_t... Ds>(std::integer_sequence<int32_t, Ds...>) __attribute__((target("avx2"), always_inline))
         {
-            (ZM_RING(DrainPhase, Ds, Ds & 3, n + Ds), ...);
+            (ZM_RING(DrainPhase, Ds, Ds % Slots, n + Ds), ...);
         }
         (std::make_integer_sequence<int32_t, Last>{});
 #undef ZM_RING
