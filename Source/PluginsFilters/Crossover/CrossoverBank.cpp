@@ -27,10 +27,20 @@ static_assert(CCrossoverBank::RampChunkFrames <= CCrossoverBank::ChunkFrames);
 constexpr int32_t RampPaddedSets = RampSets + 2 * RampSetPad;
 // Rows of one lane table, for the largest cascades a pipeline holds.
 constexpr int32_t RampRows = RampTableRows(CCrossoverBank::RampChunkFrames, 2 * MaxVectors);
-constexpr size_t RampScratchDoubles =
-    RampSets + 2 * RampPaddedSets + 4 * 4 * RampRows + 2 * RampCoefficientRowDoubles * RampRows;
 
 } // namespace
+
+// A ramp pass's scratch: the cut-offs of its coefficient sets, their sines and cosines with the pads of the
+// lane tables around them, the lane tables and the coefficient tables.
+struct alignas(64) CCrossoverBank::CRampScratch
+{
+    double cutoffs[RampSets];
+    double sines[RampPaddedSets];
+    double cosines[RampPaddedSets];
+    CLaneRow sine[2][RampRows];
+    CLaneRow cosine[2][RampRows];
+    CCoefficientSet coefficients[2][RampRowSets * RampRows];
+};
 
 CCrossoverBank::CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount)
     : audioChannels(std::max(audioChannels, 1)),
@@ -75,7 +85,6 @@ CCrossoverBank::~CCrossoverBank()
     delete[] packed;
     delete[] heldLanes;
     ::operator delete[](scratch, std::align_val_t(64));
-    ::operator delete[](rampScratch, std::align_val_t(64));
 }
 
 void CCrossoverBank::Allocate()
@@ -96,7 +105,7 @@ void CCrossoverBank::Allocate()
     heldLanes = new CHeldLanes[lanesCount]();
     held.reset(new uint8_t[lanesCount]());
     scratch = static_cast<double*>(::operator new[](sizeof(double) * 3 * ChunkFrames, std::align_val_t(64)));
-    rampScratch = static_cast<double*>(::operator new[](sizeof(double) * RampScratchDoubles, std::align_val_t(64)));
+    rampScratch.reset(new CRampScratch);
 }
 
 void CCrossoverBank::CopyStatesFrom(const CCrossoverBank& other) noexcept
@@ -333,15 +342,17 @@ bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t 
                        1, remainders[i], 1, 2, nullptr, nullptr, nullptr, 0);
     }
     const int32_t head = 2;
-    double* cutoffs = rampScratch;
-    double* sines = cutoffs + RampSets + RampSetPad;
-    double* cosines = sines + RampPaddedSets;
-    double* tables = cutoffs + RampSets + 2 * RampPaddedSets;
-    double* tableSine[2] = {tables, tables + 4 * RampRows};
-    double* tableCosine[2] = {tables + 8 * RampRows, tables + 12 * RampRows};
-    double* coefficients[2] = {tables + 16 * RampRows, tables + 16 * RampRows + RampCoefficientRowDoubles * RampRows};
-    const CRampTables lanesTables = {
-        {tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}, nullptr, {coefficients[0], coefficients[1]}};
+    CRampScratch& ramp = *rampScratch;
+    double* cutoffs = ramp.cutoffs;
+    // Set 0 of the sines and cosines lies past the pad before it.
+    double* sines = ramp.sines + RampSetPad;
+    double* cosines = ramp.cosines + RampSetPad;
+    CLaneRow* tableSine[2] = {ramp.sine[0], ramp.sine[1]};
+    CLaneRow* tableCosine[2] = {ramp.cosine[0], ramp.cosine[1]};
+    const CRampTables lanesTables = {{ramp.sine[0], ramp.sine[1]},
+                                     {ramp.cosine[0], ramp.cosine[1]},
+                                     nullptr,
+                                     {ramp.coefficients[0], ramp.coefficients[1]}};
     CRampLanes lanes;
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;

@@ -336,7 +336,8 @@ void StoreRampLanes(const CPipeline& p, const CRampLanes& lanes, CCascadeState& 
 }
 
 __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines,
-                                                     int32_t n, double* const sine[2], double* const cosine[2]) noexcept
+                                                     int32_t n, CLaneRow* const sine[2],
+                                                     CLaneRow* const cosine[2]) noexcept
 {
     // Row u, lane j of a chain of count vectors holds set u - RampLead - j count: four rows of the
     // sets, each shifted by count, transposed four at a time. The pads stand for the sets before the
@@ -348,7 +349,7 @@ __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const d
         const int32_t count = p.chainVectors[c];
         for (int32_t table = 0; table < 2; ++table) {
             const double* from = table == 0 ? sines : cosines;
-            double* to = table == 0 ? sine[c] : cosine[c];
+            CLaneRow* to = table == 0 ? sine[c] : cosine[c];
             const double* row[4];
             for (int32_t j = 0; j < 4; ++j)
                 row[j] = from - RampLead - j * count;
@@ -361,10 +362,10 @@ __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const d
                 const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
                 const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
                 const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
-                _mm256_store_pd(to + 4 * u, _mm256_permute2f128_pd(t0, t2, lowHalves));
-                _mm256_store_pd(to + 4 * u + 4, _mm256_permute2f128_pd(t1, t3, lowHalves));
-                _mm256_store_pd(to + 4 * u + 8, _mm256_permute2f128_pd(t0, t2, highHalves));
-                _mm256_store_pd(to + 4 * u + 12, _mm256_permute2f128_pd(t1, t3, highHalves));
+                _mm256_store_pd(to[u].lane, _mm256_permute2f128_pd(t0, t2, lowHalves));
+                _mm256_store_pd(to[u + 1].lane, _mm256_permute2f128_pd(t1, t3, lowHalves));
+                _mm256_store_pd(to[u + 2].lane, _mm256_permute2f128_pd(t0, t2, highHalves));
+                _mm256_store_pd(to[u + 3].lane, _mm256_permute2f128_pd(t1, t3, highHalves));
             }
         }
     }

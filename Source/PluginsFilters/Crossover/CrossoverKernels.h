@@ -138,23 +138,35 @@ void FinishSplit(const double* lowPass, const double* allPass, float* band, int3
 // the other passes here.
 void CutoffSinCos4(const double* w, double* s, double* c, int32_t count) noexcept;
 
-// Per chain of a split pass (low-pass, allpass): 4 values per row, lane j of row u holding the sine or
-// cosine of the set that lane j of the chain's first vector uses at steps 2 (u - RampLead) and one after.
+// A row of a ramp's lane tables: a value per lane.
+struct alignas(32) CLaneRow
+{
+    double lane[4];
+};
+
+// One vector's coefficient set: b0, b1, b2, a1, a2 per lane.
+struct alignas(32) CCoefficientSet
+{
+    double k[5][4];
+};
+
+// Per chain of a split pass (low-pass, allpass): lane j of row u holds the sine or cosine of the set that
+// lane j of the chain's first vector uses at steps 2 (u - RampLead) and one after.
 struct CRampTables
 {
-    const double* sine[2];
-    const double* cosine[2];
+    const CLaneRow* sine[2];
+    const CLaneRow* cosine[2];
     // Set by RunRamp for the second pass of a low-pass cascade run apart: the first pass's outputs.
     const double* input = nullptr;
-    // Scratch of RampTableRows rows of RampCoefficientRowDoubles each, for the passes of a low-pass
-    // cascade run apart: its first pass leaves there, per row u and vector r of the allpass chain, b0,
-    // b1, b2, a1, a2 (4 values each) of the set that vector uses at steps 2 (u - RampLead + r) and one
-    // after, in the low-pass (0) and the allpass (1) form, and the other two passes load them.
-    double* coefficients[2] = {nullptr, nullptr};
+    // Scratch of RampTableRows rows of RampRowSets sets each, for the passes of a low-pass cascade run
+    // apart: its first pass leaves there, per row u and vector r of the allpass chain, the set that vector
+    // uses at steps 2 (u - RampLead + r) and one after, in the low-pass (0) and the allpass (1) form, and
+    // the other two passes load them.
+    CCoefficientSet* coefficients[2] = {nullptr, nullptr};
 };
-// Doubles per row of each coefficient table: the allpass chain has at most 2 vectors (its cascade's
-// chains hold 4 of them at least and share MaxVectors).
-constexpr int32_t RampCoefficientRowDoubles = 2 * 5 * 4;
+// Sets per row of each coefficient table: the allpass chain has at most 2 vectors (its cascade's chains
+// hold 4 of them at least and share MaxVectors).
+constexpr int32_t RampRowSets = 2;
 // Sets a pass's sines and cosines must also hold before the first and after the last one it uses
 // (copies of those): the lead and three lanes of the longest chain, with room.
 constexpr int32_t RampSetPad = RampLead + 3 * MaxVectors;
@@ -164,8 +176,8 @@ constexpr int32_t RampSetPad = RampLead + 3 * MaxVectors;
 constexpr int32_t RampTableRows(int32_t n, int32_t stages) { return ((n + 4 * stages - 3) / 2 + RampLead + 4) & ~3; }
 // Tables for a pass of n samples whose sample m uses set m / 2 of sines and cosines; both hold
 // RampSetPad valid values before set 0 and after set (n - 1) / 2.
-void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n, double* const sine[2],
-                     double* const cosine[2]) noexcept;
+void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n, CLaneRow* const sine[2],
+                     CLaneRow* const cosine[2]) noexcept;
 // The states of a ramp's passes: the split's lanes, and with long cascades each pass of the low-pass
 // cascade in lanes of its own.
 struct CRampLanes
