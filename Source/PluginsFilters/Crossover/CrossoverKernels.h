@@ -6,13 +6,10 @@
 
 #include "PluginsFilters/Crossover/BandCrossover.h"
 
-// The vector form of a crossover pass. The sections of the low-pass cascade (run twice), of the
-// allpass and of the compensation allpass become the lanes of a few 4-wide vectors, skewed in time:
-// section s works on sample t - s while section s - 1 works on sample t - s + 1 (in short passes t - 2s
-// and t - 2s + 2), so that every section of a step is independent. A chain of S vectors holds section j S + v in lane j
-// of its vector v, so that a section's input is the same lane of the vector before (one lane shift per chain and step).
-// Each sample still meets the same operations in the same order as in the per-sample form; only the
-// order in which independent sections run changes.
+// The vector form of a crossover pass: the sections of its cascades as the lanes of a few 4-wide vectors,
+// skewed in time so that every section of a step is independent, each sample meeting the same operations in
+// the same order as in the per-sample form. docs/ARCHITECTURE.md "Vector kernels" gives the layout and why
+// the passes equal the per-sample form bit for bit.
 namespace Pellit::Audio::DSP::Crossover {
 
 constexpr int32_t MaxVectors = 8;
@@ -41,24 +38,16 @@ struct alignas(32) CPipeline
     double firstOrder[MaxVectors][4] = {};
     double live[MaxVectors][4] = {};
     bool odd = false;
-    // Every section's coefficients keep the identities ComputeCoefficients gives them, bit for bit: a
-    // low-pass section's b2 equals its b0 and its b1 twice that (b0 zero or of magnitude at least 2^-200),
-    // an allpass section's a1 and a2 equal its b1 and b0 negated (first-order stages do not). Lanes past a
-    // chain's end, which only ever output zeros, are left out.
+    // Every section's coefficients keep the identities ComputeCoefficients gives them, bit for bit
+    // (ESectionForm; first-order stages do not). Lanes past a chain's end, which only ever output zeros,
+    // are left out.
     bool identities = false;
     // The ring passes run speculatively while no output's magnitude falls below this power of two: the
     // flush bound, with the identities raised to the least input whose low-pass products b0 x stay normal.
     double speculationBound = FlushBound;
     // The bound of a sparse watch (0: none), where the ring passes' steady steps watch SparseWatched
-    // steps of each SparseGroup. A step's inputs are outputs of the three steps before it. A nonzero
-    // output is at least 2^(e - 54) times the smallest nonzero magnitude its step took, e the exponent of
-    // the smallest nonzero coefficient: every product it adds, and so every sum, is a multiple of the
-    // grid of the smallest product. Three steps in a row at least this bound, which is speculationBound
-    // raised by one such factor more than there are unwatched steps, keep those steps and the watched
-    // ones after them above speculationBound, with every product normal. Outputs of +0 are what a flush
-    // leaves. A -0 needs every input of its step zero and changes no nonzero result; the stored states
-    // come from the last steps, which are watched (zeros trip), and the narrowed and compensated outputs
-    // store every zero as +0.
+    // steps of each SparseGroup: three steps in a row at least this bound keep the unwatched steps after
+    // them above speculationBound.
     double sparseWatchBound = 0.0;
     // 0: the vector before feeds this one; 1: the remainder feeds the chain; 2: the accumulator does.
     int8_t source[MaxVectors] = {};
