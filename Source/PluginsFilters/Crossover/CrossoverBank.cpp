@@ -39,7 +39,7 @@ struct alignas(64) CCrossoverBank::CRampScratch
     double cosines[RampPaddedSets];
     CLaneRow sine[2][RampRows];
     CLaneRow cosine[2][RampRows];
-    CCoefficientSet coefficients[2][RampRowSets * RampRows];
+    alignas(32) double coefficients[2][RampRowSets * SetDoubles * RampRows];
 };
 
 CCrossoverBank::CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount)

@@ -133,12 +133,6 @@ struct alignas(32) CLaneRow
     double lane[4];
 };
 
-// One vector's coefficient set: b0, b1, b2, a1, a2 per lane.
-struct alignas(32) CCoefficientSet
-{
-    double k[5][4];
-};
-
 // Per chain of a split pass (low-pass, allpass): lane j of row u holds the sine or cosine of the set that
 // lane j of the chain's first vector uses at steps 2 (u - RampLead) and one after.
 struct CRampTables
@@ -150,9 +144,12 @@ struct CRampTables
     // Scratch of RampTableRows rows of RampRowSets sets each, for the passes of a low-pass cascade run
     // apart: its first pass leaves there, per row u and vector r of the allpass chain, the set that vector
     // uses at steps 2 (u - RampLead + r) and one after, in the low-pass (0) and the allpass (1) form, and
-    // the other two passes load them.
-    CCoefficientSet* coefficients[2] = {nullptr, nullptr};
+    // the other two passes load them. Addressed in doubles: as arrays of records of a set, the passes that
+    // share them compile to a schedule 2 % slower.
+    double* coefficients[2] = {nullptr, nullptr};
 };
+// A vector's coefficient set: b0, b1, b2, a1, a2, 4 lanes each.
+constexpr int32_t SetDoubles = 5 * 4;
 // Sets per row of each coefficient table: the allpass chain has at most 2 vectors (its cascade's chains
 // hold 4 of them at least and share MaxVectors).
 constexpr int32_t RampRowSets = 2;

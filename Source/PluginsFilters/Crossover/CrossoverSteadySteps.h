@@ -172,10 +172,10 @@ struct TSteadySteps : TPassShape<L, Shape>
         y1 = yb;
     }
 
-    // The set of the shared tables that vector i uses at step t: row (t >> 1) - i + RampLead, V sets a row.
+    // Where the shared tables hold the set vector i uses at step t: row (t >> 1) - i + RampLead, V sets a row.
     static constexpr ptrdiff_t SharedAt(int32_t t, int32_t i)
     {
-        return static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i;
+        return (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * SetDoubles;
     }
     // Pairs between the first pass's computation of a set and its use. Sets past the pass's last pair
     // stay within the tables' rows (RampTableRows leaves 2 (2 stages - 1) steps after the last sample).
@@ -196,18 +196,18 @@ struct TSteadySteps : TPassShape<L, Shape>
             RampCoefficients<Odd>(p, own, v, t, k);
             TSteadySteps<L, CPassShape{.allPass = true, .ramp = ERampPass::ramp}>::template RampCoefficients<Odd>(
                 p, own, v, t, ka);
-            CCoefficientSet& l = own.coefficients[0][SharedAt(t, i)];
-            CCoefficientSet& a = own.coefficients[1][SharedAt(t, i)];
-            _mm256_store_pd(l.k[0], k[0]);
-            _mm256_store_pd(l.k[1], k[1]);
-            _mm256_store_pd(l.k[2], k[2]);
-            _mm256_store_pd(l.k[3], k[3]);
-            _mm256_store_pd(l.k[4], k[4]);
-            _mm256_store_pd(a.k[0], ka[0]);
-            _mm256_store_pd(a.k[1], ka[1]);
-            _mm256_store_pd(a.k[2], ka[2]);
-            _mm256_store_pd(a.k[3], ka[3]);
-            _mm256_store_pd(a.k[4], ka[4]);
+            double* const l = own.coefficients[0] + SharedAt(t, i);
+            double* const a = own.coefficients[1] + SharedAt(t, i);
+            _mm256_store_pd(l, k[0]);
+            _mm256_store_pd(l + 4, k[1]);
+            _mm256_store_pd(l + 8, k[2]);
+            _mm256_store_pd(l + 12, k[3]);
+            _mm256_store_pd(l + 16, k[4]);
+            _mm256_store_pd(a, ka[0]);
+            _mm256_store_pd(a + 4, ka[1]);
+            _mm256_store_pd(a + 8, ka[2]);
+            _mm256_store_pd(a + 12, ka[3]);
+            _mm256_store_pd(a + 16, ka[4]);
         }
     }
 
@@ -257,12 +257,12 @@ struct TSteadySteps : TPassShape<L, Shape>
             const __m256d xb = IsStart(v) ? late[ChainOf(v)] : r.y1[i > 0 ? i - 1 : 0];
             __m256d k[5];
             if constexpr (Shared) {
-                const CCoefficientSet& from = own.coefficients[LowPassChain ? 0 : 1][SharedAt(t, i)];
-                k[0] = _mm256_load_pd(from.k[0]);
-                k[1] = _mm256_load_pd(from.k[1]);
-                k[2] = _mm256_load_pd(from.k[2]);
-                k[3] = _mm256_load_pd(from.k[3]);
-                k[4] = _mm256_load_pd(from.k[4]);
+                const double* from = own.coefficients[LowPassChain ? 0 : 1] + SharedAt(t, i);
+                k[0] = _mm256_load_pd(from);
+                k[1] = _mm256_load_pd(from + 4);
+                k[2] = _mm256_load_pd(from + 8);
+                k[3] = _mm256_load_pd(from + 12);
+                k[4] = _mm256_load_pd(from + 16);
             } else if constexpr (Ramp) {
                 RampCoefficients<Odd>(p, own, v, t, k);
             } else {
