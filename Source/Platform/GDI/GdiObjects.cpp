@@ -237,12 +237,16 @@ void Raster::FillSurfaceRect(RECT r, COLORREF c) const
 {
     if (!bitmap)
         return;
-    for (const RECT& part : clip.Rects()) {
-        RECT i = IntersectRects(part, r);
-        for (LONG y = i.top; y < i.bottom; ++y)
-            for (LONG x = i.left; x < i.right; ++x)
-                bitmap->SetColor(x, y, c);
+    if (bitmap->IsArgb32()) {
+        const DWORD p = PackStandard(c);
+        ForEachRun(
+            r, [&](LONG y, LONG left, LONG right) { std::fill(bitmap->Row32(y) + left, bitmap->Row32(y) + right, p); });
+        return;
     }
+    ForEachRun(r, [&](LONG y, LONG left, LONG right) {
+        for (LONG x = left; x < right; ++x)
+            bitmap->SetColor(x, y, c);
+    });
 }
 
 } // namespace ZmGdi

@@ -65,6 +65,9 @@ struct Object
     bool stock = false;
 };
 
+// A colour as the pixel of a 32-bit bitmap with the standard masks (alpha 0, as GDI drawing leaves it).
+inline DWORD PackStandard(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
 struct PenObject : Object
 {
     PenObject() : Object(Kind::Pen) {}
@@ -109,6 +112,9 @@ struct BitmapObject : Object
     DWORD GetArgb(int x, int y) const;
     void SetArgb(int x, int y, DWORD argb);
     int NearestIndex(COLORREF c) const;
+    // 32 bits a pixel in 0xAARRGGBB order: rows can be read and written as DWORDs.
+    bool IsArgb32() const { return bpp == 32 && !bitfields; }
+    DWORD* Row32(int y) const { return reinterpret_cast<DWORD*>(Row(y)); }
 
     int width = 0;
     int height = 0;
@@ -207,6 +213,10 @@ std::shared_ptr<BitmapObject> DefaultBitmap();
 int ScreenWidth();
 int ScreenHeight();
 
+RECT Normalized(LONG l, LONG t, LONG r, LONG b);
+RECT IntersectRects(const RECT& a, const RECT& b);
+bool IsRectEmpty(const RECT& r);
+
 // A DC's drawing target prepared for one operation: pixels go to bitmap when inside clip.
 struct Raster
 {
@@ -226,6 +236,22 @@ struct Raster
     }
     // Fills a surface rectangle inside the clip with one colour.
     void FillSurfaceRect(RECT r, COLORREF c) const;
+    // Calls f(y, left, right) for each row run of the surface rectangle r that lies inside the clip.
+    template <class F>
+    void ForEachRun(const RECT& r, F&& f) const
+    {
+        if (!bitmap)
+            return;
+        for (const RECT& part : clip.Rects()) {
+            if (part.top >= r.bottom)
+                break; // bands run top to bottom
+            const RECT i = IntersectRects(part, r);
+            if (i.left >= i.right)
+                continue;
+            for (LONG y = i.top; y < i.bottom; ++y)
+                f(y, i.left, i.right);
+        }
+    }
 
     BitmapObject* bitmap = nullptr;
     Region clip;
@@ -235,14 +261,11 @@ struct Raster
     LONG dy = 0;
 };
 
-RECT Normalized(LONG l, LONG t, LONG r, LONG b);
-RECT IntersectRects(const RECT& a, const RECT& b);
-bool IsRectEmpty(const RECT& r);
-
 // Area-averaging resampler on 0xAARRGGBB pixels (HALFTONE and the high-quality scaler share it).
 // Maps the source rectangle (sx, sy, sw, sh) onto dw x dh destination pixels; widths and heights > 0.
+// With `part` (inside 0, 0, dw, dh) only those destination pixels are made, and `out` holds just them.
 void BoxResample(const BitmapObject& src, double sx, double sy, double sw, double sh, int dw, int dh,
-                 std::vector<DWORD>& out);
+                 std::vector<DWORD>& out, const RECT* part = nullptr);
 
 // Text rendering (GdiText.cpp) for other parts of the library.
 void ReleaseFontCache();

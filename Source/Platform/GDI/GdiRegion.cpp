@@ -12,15 +12,39 @@ namespace {
 
 using Spans = std::vector<std::pair<LONG, LONG>>;
 
-Spans SpansAt(const std::vector<RECT>& rects, LONG y)
+// The rectangles of one operand that cover the band starting at y, walked with y increasing: rectangles
+// enter in the order of their tops and leave once their bottoms are passed.
+class BandWalker
 {
-    Spans s;
-    for (const RECT& r : rects)
-        if (r.top <= y && y < r.bottom)
-            s.emplace_back(r.left, r.right);
-    std::sort(s.begin(), s.end());
-    return s;
-}
+public:
+    explicit BandWalker(const std::vector<RECT>& rects) : m_rects(rects)
+    {
+        m_order.reserve(rects.size());
+        for (size_t i = 0; i < rects.size(); ++i)
+            m_order.push_back(i);
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&](size_t a, size_t b) { return rects[a].top < rects[b].top; });
+    }
+
+    // The spans at y, sorted; y never decreases between calls.
+    void SpansAt(LONG y, Spans& out)
+    {
+        while (m_next < m_order.size() && m_rects[m_order[m_next]].top <= y)
+            m_active.push_back(m_order[m_next++]);
+        std::erase_if(m_active, [&](size_t i) { return m_rects[i].bottom <= y; });
+        out.clear();
+        for (size_t i : m_active)
+            if (m_rects[i].top <= y && y < m_rects[i].bottom)
+                out.emplace_back(m_rects[i].left, m_rects[i].right);
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    const std::vector<RECT>& m_rects;
+    std::vector<size_t> m_order;
+    std::vector<size_t> m_active;
+    size_t m_next = 0;
+};
 
 bool Inside(const Spans& s, LONG x)
 {
@@ -70,20 +94,23 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
     Region out;
-    Spans previous;
+    Spans previous, sa, sb, result;
+    std::vector<LONG> xs;
+    BandWalker wa(a.m_rects), wb(b.m_rects);
     size_t previousStart = 0;
     LONG previousBottom = std::numeric_limits<LONG>::min();
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
         const LONG y0 = ys[i], y1 = ys[i + 1];
-        const Spans sa = SpansAt(a.m_rects, y0), sb = SpansAt(b.m_rects, y0);
-        std::vector<LONG> xs;
+        wa.SpansAt(y0, sa);
+        wb.SpansAt(y0, sb);
+        xs.clear();
         for (const auto& [l, r] : sa)
             xs.insert(xs.end(), {l, r});
         for (const auto& [l, r] : sb)
             xs.insert(xs.end(), {l, r});
         std::sort(xs.begin(), xs.end());
         xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-        Spans result;
+        result.clear();
         for (size_t k = 0; k + 1 < xs.size(); ++k) {
             if (!Apply(mode, Inside(sa, xs[k]), Inside(sb, xs[k])))
                 continue;

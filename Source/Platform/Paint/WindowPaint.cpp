@@ -45,6 +45,9 @@ std::unordered_map<HDC, DCEntry>& DCs()
     return *dcs;
 }
 
+// A paint of more rectangles than this reports their bounding box as damaged.
+constexpr std::size_t kMaxDamageRects = 64;
+
 // Set while ScrollWindowEx moves children: their pixels move with the parent's, nothing is exposed.
 thread_local bool t_scrolling = false;
 
@@ -581,8 +584,15 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
     auto it = DCs().find(paint->hdc);
     if (it == DCs().end() || !it->second.painting)
         return FALSE;
-    const RECT painted = it->second.paintClip.Box();
-    User::Internal::NotifyDamage(it->second.hwnd, &painted);
+    // The painted rectangles themselves: their bounding box may span far more than was drawn.
+    const auto& painted = it->second.paintClip.Rects();
+    if (painted.size() <= kMaxDamageRects) {
+        for (const RECT& r : painted)
+            User::Internal::NotifyDamage(it->second.hwnd, &r);
+    } else {
+        const RECT box = it->second.paintClip.Box();
+        User::Internal::NotifyDamage(it->second.hwnd, &box);
+    }
     if (it->second.kind == DCKind::Own) {
         it->second.painting = false;
         it->second.paintClip = Region();
