@@ -708,9 +708,11 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
         DWORD result = 0;
         if (perPixel) {
             // Premultiplied source over the destination: d' = s·k + d·(1 − a·k). A clear source pixel
-            // leaves the destination as it is.
+            // leaves the destination as it is, an opaque one at full strength replaces it.
             if (s == 0)
                 return d;
+            if (constant == 255 && (s >> 24) == 255)
+                return s;
             DWORD sc[4];
             for (int k = 0; k < 4; ++k)
                 sc[k] = div255(((s >> (8 * k)) & 0xFF) * constant);

@@ -207,16 +207,21 @@ RECT DCObject::DeviceBounds() const
     return RECT{-origin.x, -origin.y, b->width - origin.x, b->height - origin.y};
 }
 
-Region DCObject::EffectiveClip() const
+const Region& DCObject::EffectiveClip() const
 {
-    RECT bounds = DeviceBounds();
-    Region r = Region::FromRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    const ClipKey key{DeviceBounds(), origin, hasVisible, visible.Id(), state.hasClip, state.clip.Id()};
+    if (m_clipKnown && key == m_clipKey)
+        return m_clip;
+    Region r = Region::FromRect(key.bounds.left, key.bounds.top, key.bounds.right, key.bounds.bottom);
     if (hasVisible)
         r = Region::Combine(r, visible, RGN_AND);
     if (state.hasClip)
         r = Region::Combine(r, state.clip, RGN_AND);
     r.Offset(origin.x, origin.y);
-    return r;
+    m_clip = std::move(r);
+    m_clipKey = key;
+    m_clipKnown = true;
+    return m_clip;
 }
 
 Raster::Raster(const DCObject& dc)

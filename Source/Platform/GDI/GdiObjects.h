@@ -39,9 +39,15 @@ public:
     Region Intersect(const RECT& r) const;
     const std::vector<RECT>& Rects() const { return m_rects; }
     bool operator==(const Region& other) const;
+    // Copies keep the id of what they copy and every change makes a new one, so equal ids mean equal
+    // regions (not the other way round).
+    std::uint64_t Id() const { return m_id; }
 
 private:
+    static std::uint64_t NextId();
+
     std::vector<RECT> m_rects;
+    std::uint64_t m_id = NextId();
 };
 
 enum class Kind
@@ -187,9 +193,29 @@ struct DCObject : Object
     LONG OffsetY() const { return Sat(1LL * state.viewportOrg.y - state.windowOrg.y + origin.y); }
     // The whole drawable area in device coordinates (the bitmap, or the screen).
     RECT DeviceBounds() const;
-    // Where drawing may land, in surface pixels.
-    Region EffectiveClip() const;
+    // Where drawing may land, in surface pixels. Kept until what it is made of changes.
+    const Region& EffectiveClip() const;
     void ResetState();
+
+private:
+    struct ClipKey
+    {
+        RECT bounds{0, 0, 0, 0};
+        POINT origin{0, 0};
+        bool hasVisible = false;
+        std::uint64_t visibleId = 0;
+        bool hasClip = false;
+        std::uint64_t clipId = 0;
+        bool operator==(const ClipKey& o) const
+        {
+            return bounds.left == o.bounds.left && bounds.top == o.bounds.top && bounds.right == o.bounds.right &&
+                   bounds.bottom == o.bounds.bottom && origin.x == o.origin.x && origin.y == o.origin.y &&
+                   hasVisible == o.hasVisible && visibleId == o.visibleId && hasClip == o.hasClip && clipId == o.clipId;
+        }
+    };
+    mutable bool m_clipKnown = false;
+    mutable ClipKey m_clipKey;
+    mutable Region m_clip;
 };
 
 // Handle table.

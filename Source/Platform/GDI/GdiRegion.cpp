@@ -3,6 +3,7 @@
 #include "Platform/GDI/GdiObjects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -70,7 +71,66 @@ bool Apply(int mode, bool a, bool b)
     }
 }
 
+// The part of a region inside one rectangle, band by band; false (out untouched) when the rectangles are
+// not in the banded form Combine makes, so that the general sweep handles them.
+bool ClipBanded(const std::vector<RECT>& rects, const RECT& clip, std::vector<RECT>& out)
+{
+    std::vector<RECT> made;
+    size_t previousStart = 0;
+    bool havePrevious = false;
+    LONG lastBottom = std::numeric_limits<LONG>::min();
+    for (size_t i = 0; i < rects.size();) {
+        const LONG top = rects[i].top, bottom = rects[i].bottom;
+        if (top >= bottom || top < lastBottom)
+            return false;
+        size_t end = i + 1;
+        while (end < rects.size() && rects[end].top == top && rects[end].bottom == bottom) {
+            if (rects[end].left <= rects[end - 1].right)
+                return false;
+            ++end;
+        }
+        if (end < rects.size() && rects[end].top < bottom)
+            return false;
+        lastBottom = bottom;
+        const LONG t = std::max(top, clip.top), b = std::min(bottom, clip.bottom);
+        const size_t start = made.size();
+        if (t < b)
+            for (size_t k = i; k < end; ++k) {
+                if (rects[k].left >= rects[k].right)
+                    return false;
+                const LONG l = std::max(rects[k].left, clip.left), r = std::min(rects[k].right, clip.right);
+                if (l < r)
+                    made.push_back(RECT{l, t, r, b});
+            }
+        i = end;
+        if (made.size() == start)
+            continue;
+        // Same spans as the band just above and touching it: that band grows instead.
+        const size_t count = made.size() - start;
+        bool same = havePrevious && start - previousStart == count && made[start - 1].bottom == t;
+        for (size_t k = 0; same && k < count; ++k)
+            same = made[previousStart + k].left == made[start + k].left &&
+                   made[previousStart + k].right == made[start + k].right;
+        if (same) {
+            made.resize(start);
+            for (size_t k = previousStart; k < start; ++k)
+                made[k].bottom = b;
+        } else {
+            previousStart = start;
+            havePrevious = true;
+        }
+    }
+    out = std::move(made);
+    return true;
+}
+
 } // namespace
+
+std::uint64_t Region::NextId()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Region Region::FromRect(LONG left, LONG top, LONG right, LONG bottom)
 {
@@ -85,6 +145,27 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
 {
     if (mode == RGN_COPY)
         return a;
+    if (mode == RGN_AND) {
+        if (a.IsEmpty() || b.IsEmpty())
+            return Region();
+        // Within one rectangle: the other as it is.
+        const auto covers = [](const Region& rect, const Region& other) {
+            if (rect.m_rects.size() != 1)
+                return false;
+            const RECT& r = rect.m_rects.front();
+            const RECT o = other.Box();
+            return r.left <= o.left && r.top <= o.top && r.right >= o.right && r.bottom >= o.bottom;
+        };
+        if (covers(b, a))
+            return a;
+        if (covers(a, b))
+            return b;
+        Region out;
+        if (b.m_rects.size() == 1 && ClipBanded(a.m_rects, b.m_rects.front(), out.m_rects))
+            return out;
+        if (a.m_rects.size() == 1 && ClipBanded(b.m_rects, a.m_rects.front(), out.m_rects))
+            return out;
+    }
     std::vector<LONG> ys;
     for (const RECT& r : a.m_rects)
         ys.insert(ys.end(), {r.top, r.bottom});
@@ -159,6 +240,7 @@ int Region::Type() const
 
 void Region::Offset(LONG dx, LONG dy)
 {
+    m_id = NextId();
     for (RECT& r : m_rects) {
         r.left = Add(r.left, dx);
         r.right = Add(r.right, dx);
@@ -178,6 +260,8 @@ bool Region::Contains(LONG x, LONG y) const
 Region Region::Intersect(const RECT& rect) const
 {
     Region out;
+    if (ClipBanded(m_rects, rect, out.m_rects))
+        return out;
     for (const RECT& r : m_rects) {
         RECT i = IntersectRects(r, rect);
         if (!IsRectEmpty(i))
