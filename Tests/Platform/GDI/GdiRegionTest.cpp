@@ -14,7 +14,8 @@ std::vector<RECT> RectsOf(HRGN r)
     EXPECT_EQ(GetRegionData(r, size, reinterpret_cast<RGNDATA*>(block.data())), size);
     const auto* data = reinterpret_cast<const RGNDATA*>(block.data());
     std::vector<RECT> rects(data->rdh.nCount);
-    std::memcpy(rects.data(), data->Buffer, rects.size() * sizeof(RECT));
+    if (!rects.empty())
+        std::memcpy(rects.data(), data->Buffer, rects.size() * sizeof(RECT));
     return rects;
 }
 

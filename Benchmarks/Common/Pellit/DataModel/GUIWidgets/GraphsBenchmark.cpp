@@ -50,6 +50,32 @@ void CurveGraphOfABandResponse(benchmark::State& state)
 }
 BENCHMARK(CurveGraphOfABandResponse)->Arg(0)->Arg(1)->ArgName("antiAlias");
 
+// The same graph when its curve has a new value at every draw, as a spectrum has: every draw samples it.
+void CurveGraphOfAChangingBandResponse(benchmark::State& state)
+{
+    ZMTest::CCoreRig rig;
+    rig.Set(Audio::DSP::CMultibandIndices::Bands, 2);
+    rig.Set(Audio::DSP::CMultibandIndices::Frequency(rig.N(), 0), 400.0);
+    rig.Apply();
+    rig.core->UpdateOutputObjects();
+    const auto& info = *rig.core->GetOutputCurvesInfo().GetItem(2);
+    DataModel::Objects::CCaptureCurve curve;
+    curve.GetCurveInfo().SetXInfo(info.GetXInfo());
+    curve.GetCurveInfo().SetYInfo(info.GetYInfo());
+    const Math::CFunctionProxy value(&rig.core->GetOutputCurvesValues().GetValue(2), 0);
+    curve.SetValue(value);
+    DataModel::GUIWidgets::CGUICurveViewer graph(curve);
+    graph.GetViewer().GetXConfig().SetLogScale(true);
+    graph.SetSize(C2DSize(400, 200));
+    Canvas canvas(C2DSize(400, 200));
+    for (auto _ : state) {
+        curve.SetValue(value);
+        graph.GetDrawer().Draw(*canvas.surface, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * 400);
+}
+BENCHMARK(CurveGraphOfAChangingBandResponse);
+
 class CRipple : public virtual Math::IBinaryFunction
 {
 public:
