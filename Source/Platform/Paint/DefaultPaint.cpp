@@ -303,18 +303,22 @@ bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RE
     Geometry g;
     if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
         return false;
+    // Where the window's own pixels cover the whole area, nothing shows through and nothing needs clearing.
+    const POINT at{-origin.x, -origin.y};
+    const bool covered = Region::Combine(RectRegion(area), CoveredBy(g, StateOf(hwnd), at), RGN_DIFF).IsEmpty();
     {
         std::lock_guard gdi(ZmGdi::Lock());
         auto b = ZmGdi::FindBitmap(out);
         if (!b || !b->bits || b->bpp != 32)
             return false;
         const RECT clipped = ZmGdi::IntersectRects(area, RECT{0, 0, b->width, b->height});
-        for (LONG y = clipped.top; y < clipped.bottom; ++y)
+        for (LONG y = clipped.top; !covered && y < clipped.bottom; ++y)
             std::fill_n(reinterpret_cast<DWORD*>(b->Row(y)) + clipped.left, clipped.right - clipped.left, 0u);
     }
-    ComposeInto(hwnd, out, POINT{-origin.x, -origin.y}, area, true);
-    CopyPixels(out, area.left, area.top, out, area.left, area.top, area.right - area.left, area.bottom - area.top,
-               true);
+    ComposeInto(hwnd, out, at, area, true);
+    if (!covered)
+        CopyPixels(out, area.left, area.top, out, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                   true);
     return true;
 }
 
