@@ -2,46 +2,14 @@
 // clips them: a graph area and a row of meter strips, 21 rectangles in all.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "Platform/GDI/Gdi.h"
+#include "Platform/GDI/GdiTestSupport.h"
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 714;
 
-HBITMAP MakeDib(int width, int height, void** bits)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
-// A memory DC on a DIB section, released at the end.
-struct Surface
-{
-    Surface(int width, int height) : bitmap(MakeDib(width, height, &bits)), dc(CreateCompatibleDC(nullptr))
-    {
-        previous = SelectObject(dc, bitmap);
-    }
-    ~Surface()
-    {
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    void* bits = nullptr;
-    HBITMAP bitmap;
-    HDC dc;
-    HGDIOBJ previous = nullptr;
-};
+using Surface = GdiTest::Canvas;
 
 // The graph area and twenty meter strips.
 HRGN UpdateRegion()

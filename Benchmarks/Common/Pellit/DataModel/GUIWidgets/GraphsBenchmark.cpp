@@ -26,32 +26,9 @@ struct Canvas
     std::unique_ptr<Graphics::IDrawSurface> surface;
 };
 
-// The mixer's high band after a crossover at 400 Hz, drawn on a log frequency axis.
+// The mixer's high band after a crossover at 400 Hz, drawn on a log frequency axis: unchanged between draws,
+// or with a new value at every draw, as a spectrum has, so that every draw samples it.
 void CurveGraphOfABandResponse(benchmark::State& state)
-{
-    ZMTest::CCoreRig rig;
-    rig.Set(Audio::DSP::CMultibandIndices::Bands, 2);
-    rig.Set(Audio::DSP::CMultibandIndices::Frequency(rig.N(), 0), 400.0);
-    rig.Apply();
-    rig.core->UpdateOutputObjects();
-    const auto& info = *rig.core->GetOutputCurvesInfo().GetItem(2);
-    DataModel::Objects::CCaptureCurve curve;
-    curve.GetCurveInfo().SetXInfo(info.GetXInfo());
-    curve.GetCurveInfo().SetYInfo(info.GetYInfo());
-    curve.SetValue(Math::CFunctionProxy(&rig.core->GetOutputCurvesValues().GetValue(2), 0));
-    DataModel::GUIWidgets::CGUICurveViewer graph(curve);
-    graph.GetViewer().GetXConfig().SetLogScale(true);
-    graph.GetDrawer().SetAntiAlias(state.range(0) != 0);
-    graph.SetSize(C2DSize(400, 200));
-    Canvas canvas(C2DSize(400, 200));
-    for (auto _ : state)
-        graph.GetDrawer().Draw(*canvas.surface, nullptr);
-    state.SetItemsProcessed(state.iterations() * 400);
-}
-BENCHMARK(CurveGraphOfABandResponse)->Arg(0)->Arg(1)->ArgName("antiAlias");
-
-// The same graph when its curve has a new value at every draw, as a spectrum has: every draw samples it.
-void CurveGraphOfAChangingBandResponse(benchmark::State& state)
 {
     ZMTest::CCoreRig rig;
     rig.Set(Audio::DSP::CMultibandIndices::Bands, 2);
@@ -66,15 +43,18 @@ void CurveGraphOfAChangingBandResponse(benchmark::State& state)
     curve.SetValue(value);
     DataModel::GUIWidgets::CGUICurveViewer graph(curve);
     graph.GetViewer().GetXConfig().SetLogScale(true);
+    graph.GetDrawer().SetAntiAlias(state.range(0) != 0);
     graph.SetSize(C2DSize(400, 200));
     Canvas canvas(C2DSize(400, 200));
+    const bool changing = state.range(1) != 0;
     for (auto _ : state) {
-        curve.SetValue(value);
+        if (changing)
+            curve.SetValue(value);
         graph.GetDrawer().Draw(*canvas.surface, nullptr);
     }
     state.SetItemsProcessed(state.iterations() * 400);
 }
-BENCHMARK(CurveGraphOfAChangingBandResponse);
+BENCHMARK(CurveGraphOfABandResponse)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"antiAlias", "changing"});
 
 class CRipple : public virtual Math::IBinaryFunction
 {
