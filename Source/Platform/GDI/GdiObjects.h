@@ -28,6 +28,24 @@ class Region
 {
 public:
     Region() = default;
+    Region(const Region&) = default;
+    Region& operator=(const Region&) = default;
+    // What is left behind is empty, with an id of its own.
+    Region(Region&& other) noexcept : m_rects(std::move(other.m_rects)), m_id(other.m_id)
+    {
+        other.m_rects.clear();
+        other.m_id = NextId();
+    }
+    Region& operator=(Region&& other) noexcept
+    {
+        if (this != &other) {
+            m_rects = std::move(other.m_rects);
+            m_id = other.m_id;
+            other.m_rects.clear();
+            other.m_id = NextId();
+        }
+        return *this;
+    }
     static Region FromRect(LONG left, LONG top, LONG right, LONG bottom);
     static Region Combine(const Region& a, const Region& b, int mode);
 
