@@ -138,6 +138,33 @@ int AnsiOf(std::uint32_t character)
     return static_cast<unsigned char>(out);
 }
 
+long long Area(const RECT& r) { return (1LL * r.right - r.left) * (1LL * r.bottom - r.top); }
+
+RECT Union(const RECT& a, const RECT& b)
+{
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// Replaces the two rectangles whose bounding box adds the least area beyond their own by that box, so that
+// many small damaged parts far apart stay small.
+void MergeClosest(std::vector<RECT>& rects)
+{
+    std::size_t best[2] = {0, 1};
+    long long bestCost = -1;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const long long cost = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                best[0] = i;
+                best[1] = j;
+            }
+        }
+    rects[best[0]] = Union(rects[best[0]], rects[best[1]]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best[1]));
+}
+
 void AddDamage(Top& t, RECT r)
 {
     r.left = std::max<LONG>(r.left, 0);
@@ -150,13 +177,8 @@ void AddDamage(Top& t, RECT r)
         if (d.left <= r.left && d.top <= r.top && d.right >= r.right && d.bottom >= r.bottom)
             return;
     t.damage.push_back(r);
-    if (t.damage.size() > kMaxRects) {
-        RECT box = t.damage.front();
-        for (const RECT& d : t.damage)
-            box = RECT{std::min(box.left, d.left), std::min(box.top, d.top), std::max(box.right, d.right),
-                       std::max(box.bottom, d.bottom)};
-        t.damage.assign(1, box);
-    }
+    if (t.damage.size() > kMaxRects)
+        MergeClosest(t.damage);
 }
 
 void DamageAll(Top& t) { AddDamage(t, RECT{0, 0, t.rect.width, t.rect.height}); }

@@ -94,6 +94,10 @@ COLORREF BitmapObject::GetColor(int x, int y) const
     case 16:
     case 32: {
         DWORD p;
+        if (bpp == 32 && !bitfields) {
+            std::memcpy(&p, row + 4 * x, 4);
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
         if (bpp == 16) {
             WORD w;
             std::memcpy(&w, row + 2 * x, 2);
@@ -168,6 +172,11 @@ void BitmapObject::SetColor(int x, int y, COLORREF c)
         break;
     case 32: {
         // GDI drawing leaves the alpha byte 0.
+        if (!bitfields) {
+            const DWORD p = PackStandard(c);
+            std::memcpy(row + 4 * x, &p, 4);
+            break;
+        }
         const DWORD p = Pack(GetRValue(c), masks[0]) | Pack(GetGValue(c), masks[1]) | Pack(GetBValue(c), masks[2]);
         std::memcpy(row + 4 * x, &p, 4);
         break;

@@ -3,6 +3,7 @@
 // anti-aliased, with the x axis horizontal or vertical, on a transparent background. GUI thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
@@ -14,8 +15,10 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
-// Samples the curve afresh at every draw. Positions are always asked unclamped, so values beyond an
-// axis land outside the drawer and are cut by the clip.
+// Samples the curve at a draw and keeps the samples for the draws that follow, until the viewer reports a
+// change or the size, orientation or graph settings differ: a drawer that only repaints over a moving one
+// asks its curve nothing. Positions are always asked unclamped, so values beyond an axis land outside
+// the drawer and are cut by the clip.
 class CCurveGraphics : public Graphics::C2DGraphicsBase
 {
 public:
@@ -61,8 +64,19 @@ public:
     bool IsTransparent() const override { return true; }
 
 private:
-    void OnZoom() { extraPixelsEvents.Notify(); }
-    void OnChanged() { Invalidate(); }
+    void OnZoom()
+    {
+        samplesStale = true;
+        extraPixelsEvents.Notify();
+    }
+    void OnChanged()
+    {
+        samplesStale = true;
+        Invalidate();
+    }
+    // The viewer's y positions at the x positions `at`: those of the last draw while the viewer reported
+    // no change and the positions are the same.
+    const std::vector<double>& Samples(const std::vector<double>& at);
     void DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, float step);
     void DrawBars(Graphics::IDrawSurface& surface, float step);
 
@@ -74,6 +88,9 @@ private:
     float sampleRate = 1.0f;
     bool antiAlias = false;
     Graphics::CDIBBitmap privateBitmap{Core::C2DSize(0, 0), 32};
+    std::vector<double> samples;
+    std::vector<double> sampleAt;
+    bool samplesStale = true;
     Core::TCommand<CCurveGraphics> zoomListener{this, &CCurveGraphics::OnZoom};
     Core::TCommand<CCurveGraphics> changeListener{this, &CCurveGraphics::OnChanged};
 };
