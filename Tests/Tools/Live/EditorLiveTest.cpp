@@ -137,6 +137,28 @@ TEST_F(EditorLiveTest, ClicksDragsTheWheelAndTypingChangeTheFiltersParameters)
         << Param(editor, "B3 Gain");
 }
 
+TEST_F(EditorLiveTest, AValueCopiedFromTheFineEditBoxAndOnePastedIntoItCrossTheXClipboard)
+{
+    ZeltomixHost::CModuleEditor editor;
+    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
+    XClientWhilePumping("xdotool " + At(editor.Window(), B3GainThumb) + " click --repeat 2 --delay 80 1");
+    PumpFor(300);
+    char shown[64] = {};
+    ASSERT_NE(GetFocus(), nullptr);
+    GetWindowTextA(GetFocus(), shown, sizeof shown);
+    ASSERT_STRNE(shown, "");
+    XClientWhilePumping("xdotool key ctrl+a ctrl+c");
+    std::string copied;
+    PumpUntil([&] { return (copied = XClient("xclip -selection clipboard -o")) == shown; }, 2000);
+    EXPECT_EQ(copied, shown);
+
+    // -12 dB of -60..+60 dB, pasted over the whole text and entered.
+    ASSERT_EQ(std::system("printf -- '-12' | timeout 10 xclip -selection clipboard -loops 1 -i"), 0);
+    XClientWhilePumping("xdotool key ctrl+a ctrl+v Return");
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(Param(editor, "B3 Gain") - 0.4f) < 1e-4f; }))
+        << Param(editor, "B3 Gain");
+}
+
 // The about box's own top-level window, presented and viewable on the server; null when there is none.
 HWND g_editor = nullptr;
 HWND PresentedBox()
