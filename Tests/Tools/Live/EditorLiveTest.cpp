@@ -24,6 +24,7 @@
 #include "Support/LiveDisplay.h"
 #include "Support/ModalTimeLimit.h"
 #include "Support/TestPaths.h"
+#include "Support/XTestClient.h"
 #include "Support/XvfbServer.h"
 #include "LiveToolTest.h"
 
@@ -403,6 +404,39 @@ TEST_F(EditorLiveToolTest, CtrlCEndsTheRunWithTheStateOfWhatTheUserDid)
     EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
     EXPECT_GT(B1Gain(Read("song.state")), 10.0);
     EXPECT_NE(Read("out.txt").find("saved the state to"), std::string::npos);
+}
+
+TEST_F(EditorLiveToolTest, ClosingTheWindowOrCtrlCWhileThePresetsMenuIsOpenEndsTheRunWithTheState)
+{
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "WM_DELETE_WINDOW" : "Ctrl-C");
+        const std::string state = (folder / "song.state").string();
+        Start(state);
+        POINT o{};
+        std::uint32_t frame = 0;
+        ASSERT_TRUE(WaitForWindow(o, &frame)) << Read("err.txt");
+        // The tool serves the window once it says so.
+        for (int i = 0; i < 50 && Read("out.txt").find("to end") == std::string::npos; ++i)
+            ::usleep(100000);
+        XClient("env DISPLAY=" + server.Name() + " xdotool mousemove " + std::to_string(o.x + PresetsButton.x) + " " +
+                std::to_string(o.y + PresetsButton.y) + " click 1");
+        bool menuShown = false;
+        for (int i = 0; i < 50 && !menuShown; ++i) {
+            menuShown = CountWindows() >= 2;
+            ::usleep(100000);
+        }
+        ASSERT_TRUE(menuShown) << "the presets menu did not open";
+        if (close) {
+            ZMTest::CXTestClient windowManager(server.Name());
+            ASSERT_TRUE(windowManager.Ready());
+            windowManager.AskToClose(frame);
+        } else {
+            ::kill(pid, SIGINT);
+        }
+        EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
+        EXPECT_NE(Read("out.txt").find("saved the state to"), std::string::npos) << Read("out.txt");
+        EXPECT_DOUBLE_EQ(B1Gain(Read("song.state")), 0.0);
+    }
 }
 
 TEST_F(EditorLiveToolTest, TheServerGoingAwayEndsTheRunWithAMessageAndTheStateSaved)
