@@ -91,6 +91,20 @@ protected:
         return value;
     }
 
+    // A double click on a thumb opens its fine edit box.
+    static void OpenFineEditBox(HWND editor, POINT thumb)
+    {
+        XClientWhilePumping("xdotool " + At(editor, thumb) + " click --repeat 2 --delay 80 1");
+        PumpFor(300);
+    }
+    // A value typed into a thumb's fine edit box counts on Enter.
+    static void EnterFineValue(HWND editor, POINT thumb, const std::string& value)
+    {
+        OpenFineEditBox(editor, thumb);
+        XClientWhilePumping("xdotool type --delay 30 -- " + value);
+        XClientWhilePumping("xdotool key Return");
+    }
+
     // An xdotool command at a point of the editor's client area ("mousemove X Y" with the screen point).
     static std::string At(HWND editor, POINT p)
     {
@@ -130,11 +144,7 @@ TEST_F(EditorLiveTest, ClicksDragsTheWheelAndTypingChangeTheFiltersParameters)
     XClientWhilePumping("xdotool " + At(w, B2GainThumb) + " click 4 click 4");
     EXPECT_TRUE(PumpUntil([&] { return Param(editor, "B2 Gain") > 0.5f; })) << Param(editor, "B2 Gain");
 
-    // A double click opens the fine edit box; the typed value counts on Enter.
-    XClientWhilePumping("xdotool " + At(w, B3GainThumb) + " click --repeat 2 --delay 80 1");
-    PumpFor(300);
-    XClientWhilePumping("xdotool type --delay 30 -- -6");
-    XClientWhilePumping("xdotool key Return");
+    EnterFineValue(w, B3GainThumb, "-6");
     // -6 dB of -60..+60 dB.
     EXPECT_TRUE(PumpUntil([&] { return std::abs(Param(editor, "B3 Gain") - 0.45f) < 1e-4f; }))
         << Param(editor, "B3 Gain");
@@ -144,8 +154,7 @@ TEST_F(EditorLiveTest, AValueCopiedFromTheFineEditBoxAndOnePastedIntoItCrossTheX
 {
     ZeltomixHost::CModuleEditor editor;
     ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
-    XClientWhilePumping("xdotool " + At(editor.Window(), B3GainThumb) + " click --repeat 2 --delay 80 1");
-    PumpFor(300);
+    OpenFineEditBox(editor.Window(), B3GainThumb);
     char shown[64] = {};
     ASSERT_NE(GetFocus(), nullptr);
     GetWindowTextA(GetFocus(), shown, sizeof shown);
@@ -375,10 +384,7 @@ TEST_F(EditorLiveTest, StormsOfKeysAndMotionLeaveTheEditorAnsweringAndTheParamet
     // Still answering: a click and typed text change parameters.
     XClientWhilePumping("xdotool " + At(w, BypassButton) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return Param(editor, "Bypass") == 1.0f; })) << Param(editor, "Bypass");
-    XClientWhilePumping("xdotool " + At(w, B3GainThumb) + " click --repeat 2 --delay 80 1");
-    PumpFor(300);
-    XClientWhilePumping("xdotool type --delay 30 -- -6");
-    XClientWhilePumping("xdotool key Return");
+    EnterFineValue(w, B3GainThumb, "-6");
     EXPECT_TRUE(PumpUntil([&] { return std::abs(Param(editor, "B3 Gain") - 0.45f) < 1e-4f; }))
         << Param(editor, "B3 Gain");
 }
