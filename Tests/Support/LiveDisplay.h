@@ -112,6 +112,8 @@ inline bool PresentedAsComposed(HWND h, std::string& why)
     GetObjectA(composed, sizeof ds, &ds);
     const auto* bits = static_cast<const std::uint8_t*>(ds.dsBm.bmBits);
     bool same = bits != nullptr;
+    if (!same)
+        why = "no composed picture";
     for (int y = 0; same && y < height; ++y)
         for (int x = 0; same && x < width; ++x) {
             const auto* row =

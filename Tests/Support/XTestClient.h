@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,9 +127,32 @@ public:
         Sync();
     }
 
+    // What a window manager sends when the user closes a window: WM_DELETE_WINDOW of WM_PROTOCOLS.
+    void AskToClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = Atom("WM_PROTOCOLS");
+        m.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        m.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+        Sync();
+    }
+
     xcb_connection_t* Connection() const { return connection; }
 
 private:
+    xcb_atom_t Atom(const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : XCB_NONE;
+        free(r);
+        return atom;
+    }
+
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* screen = nullptr;
 };

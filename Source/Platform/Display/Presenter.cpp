@@ -39,6 +39,8 @@ constexpr std::size_t kMaxRects = 16;
 // Key repeats closer together than this are dropped, so that a storm cannot flood a queue.
 constexpr std::uint64_t kRepeatIntervalMs = 20;
 constexpr int kClipboardTimeoutMs = 500;
+// How long a FocusOut waits for the FocusIn of another window of the process.
+constexpr int kFocusSettleMs = 50;
 // The largest picture composed for a window, a side.
 constexpr int kMaxPictureSide = 4096;
 
@@ -731,6 +733,22 @@ void DeliverInput()
         case Kind::FocusIn:
             User::Input::Activate(hwnd);
             break;
+        case Kind::Leave:
+            User::Input::MouseLeft();
+            break;
+        case Kind::FocusOut: {
+            // Focus passing between two of the process's windows comes as a FocusOut and then a FocusIn:
+            // only a FocusOut that no FocusIn follows means that another program took the keyboard.
+            std::unique_lock lock(q.mutex);
+            const bool followed = q.ready.wait_for(lock, std::chrono::milliseconds(kFocusSettleMs), [&] {
+                return q.closed || std::any_of(q.events.begin(), q.events.end(),
+                                               [](const auto& queued) { return queued.first.kind == Kind::FocusIn; });
+            });
+            lock.unlock();
+            if (!followed)
+                User::Input::Deactivate();
+            break;
+        }
         case Kind::KeyDown:
             if (e.repeat) {
                 const std::uint64_t now = Now();
@@ -769,8 +787,6 @@ void ReadInput()
             continue;
         using Kind = ZmX::Event::Kind;
         switch (e.kind) {
-        case Kind::Leave:
-            break;
         case Kind::Configure: {
             std::lock_guard lock(p.mutex);
             auto it = p.tops.find(hwnd);
@@ -943,9 +959,13 @@ bool ReadPresented(HWND topLevel, std::vector<std::uint32_t>& pixels, int& width
         xid = it->second.xid;
         rect = it->second.rect;
     }
-    width = rect.width;
-    height = rect.height;
-    return ZmX::ReadPixels(xid, ZmX::Rect{0, 0, rect.width, rect.height}, pixels);
+    // The server shows no more of a window than the screen holds.
+    width = std::min(rect.width, GetSystemMetrics(SM_CXSCREEN) - std::max(rect.x, 0));
+    height = std::min(rect.height, GetSystemMetrics(SM_CYSCREEN) - std::max(rect.y, 0));
+    const int left = std::max(0, -rect.x), top = std::max(0, -rect.y);
+    width -= left;
+    height -= top;
+    return width > 0 && height > 0 && ZmX::ReadPixels(xid, ZmX::Rect{left, top, width, height}, pixels);
 }
 
 void PresentNow()

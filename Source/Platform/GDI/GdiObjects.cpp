@@ -904,12 +904,14 @@ COLORREF GdiGetDefaultSysColor(int index)
         return RGB(0, 0, 0); // COLOR_BACKGROUND
     case 2:
         return RGB(153, 180, 209); // COLOR_ACTIVECAPTION
+    case 4:
+        return RGB(240, 240, 240); // COLOR_MENU
     case 5:
         return RGB(255, 255, 255); // COLOR_WINDOW
     case 6:
         return RGB(100, 100, 100); // COLOR_WINDOWFRAME
     case 7:
-        return RGB(240, 240, 240); // COLOR_MENU
+        return RGB(0, 0, 0); // COLOR_MENUTEXT
     case 8:
         return RGB(0, 0, 0); // COLOR_WINDOWTEXT
     case 13:

@@ -228,6 +228,23 @@ TEST_F(GUIWindows, HideOnCloseEndsTheModalLoopAndGivesTheOwnerItsStateBack)
     EXPECT_FALSE(IsWindowEnabled(owner));
 }
 
+TEST_F(GUIWindows, AQuitDuringTheModalLoopEndsItAndIsPostedAgainForTheOuterLoop)
+{
+    HWND owner = Top();
+    CFrameWindow dialog;
+    ASSERT_TRUE(dialog.Create(owner));
+    dialog.SetVisible(true);
+    PostQuitMessage(3);
+    dialog.RunModal(true);
+    EXPECT_FALSE(dialog.IsModalRunning());
+    EXPECT_TRUE(dialog.IsCreated());
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 3u);
+}
+
 TEST_F(GUIWindows, ContentAndClientAreaKeepOneSize)
 {
     HWND holder = Top(0, 0, 500, 400);
