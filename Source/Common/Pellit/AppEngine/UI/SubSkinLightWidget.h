@@ -239,7 +239,7 @@ private:
     // The parser and factory of the shown sub-skin, kept until it is unloaded.
     std::unique_ptr<CSkinParser> loadParser;
     std::unique_ptr<CSkinUIFactory> loadFactory;
-    // Reloads posted to a window's thread run only while the widget lives.
+    // Reloads posted to the GUI thread run only while the widget lives.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
