@@ -24,7 +24,7 @@ using CPresetFolder = Containers::Folder<int32_t, int32_t>;
 using IPresetFolder = Containers::IFolder<int32_t>;
 
 // Factory and user presets with their menu trees, the current preset, and preset files. GUI thread,
-// or for a program change the frame's worker thread.
+// or for a program change the message-loop thread.
 class IPresetsManager
 {
 public:
