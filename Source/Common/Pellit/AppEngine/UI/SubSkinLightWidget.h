@@ -158,7 +158,7 @@ public:
     const char* GetSource() const noexcept;
     int32_t GetSourceType() const noexcept { return sourceType; }
     // The same source again only restores the state (when given); another one reloads, posted to the
-    // window's thread when the sub-skin is shown. state: the model values to load with, or null.
+    // GUI thread when the sub-skin is shown. state: the model values to load with, or null.
     void SetSource(const char* text, int32_t type, const Serialization::CMemDataObject* state);
     Core::IEventProvider& GetSourceFileEvents() { return sourceFileEvents; }
     Core::IEventProvider& GetInnerSourceEvents() { return innerSourceEvents; }
