@@ -47,7 +47,7 @@ using CHostedProcessingConfig = DSP::CAudioInitSettings;
 // MIDI assignments, and publishes all of it to the editor. One per plug-in instance; the host adapter owns
 // it.
 //
-// Threads: the host's GUI thread (set-up, AttachHost, DetachHost, presets), the audio thread
+// Threads: the host thread (set-up, AttachHost, DetachHost, presets), the audio thread
 // (BeginBlock .. AfterBlock), the message-loop thread (its timers) and the idle thread.
 // Locks, outermost first: processing, presets, then inputs or outputs (never both), filter state, the
 // input factories' garbage locks. The message-loop thread only ever tries the processing lock; the audio

@@ -57,7 +57,7 @@ int32_t ScanPresetsFolder(const char* folderPath, CPresetFolder& node, CXMLPrese
                           int32_t firstIndex, std::vector<int32_t>* bankStarts);
 
 // What the presets manager needs of the frame.
-// Called with the presets manager, on the host's GUI thread or the editor's.
+// Called with the presets manager, on the host thread or the GUI thread.
 class IPresetsManagerHost
 {
 public:
