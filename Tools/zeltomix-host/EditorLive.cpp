@@ -51,7 +51,7 @@ std::string Hex(HRESULT hr)
     return b;
 }
 
-// The stream thread: slices of the input pushed at the input's own rate, the output dropped.
+// The audio thread of the live editor: slices of the input pushed at the input's own rate, the output dropped.
 class CStreamer
 {
 public:

@@ -386,11 +386,9 @@ void Activate(DialogState& s)
 
 INT_PTR DialogProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
-    auto* s = reinterpret_cast<DialogState*>(GetWindowLongPtrA(h, DWLP_USER));
+    auto* s = Controls::Internal::DialogStateOf<DialogState>(h, msg, l);
     switch (msg) {
     case WM_INITDIALOG: {
-        SetWindowLongPtrA(h, DWLP_USER, l);
-        s = reinterpret_cast<DialogState*>(l);
         s->dialog = h;
         HWND filter = GetDlgItem(h, kFilterId);
         for (const Filter& f : s->filters)
@@ -467,13 +465,9 @@ std::optional<std::string> Run(DialogState& s, HWND owner, const std::string& ti
         t.Add(CDialogTemplate::kButton, nullptr, child | WS_TABSTOP | BS_PUSHBUTTON,
               RECT{width - margin - buttons, row, width - margin, row + 23}, IDCANCEL, "Cancel");
     } else {
-        const int right = width - margin;
-        t.Add(CDialogTemplate::kButton, nullptr, child | WS_TABSTOP | BS_DEFPUSHBUTTON,
-              RECT{right - 2 * buttons - 6, row, right - buttons - 6, row + 23}, IDOK, "OK");
-        t.Add(CDialogTemplate::kButton, nullptr, child | WS_TABSTOP | BS_PUSHBUTTON,
-              RECT{right - buttons, row, right, row + 23}, IDCANCEL, "Cancel");
+        t.AddButtonRow({{IDOK, "OK", buttons}, {IDCANCEL, "Cancel", buttons}}, width - margin, row, 0);
     }
-    const SIZE client{width, row + 23 + margin};
+    const SIZE client{width, row + CDialogTemplate::kButtonHeight + margin};
     const std::vector<WORD> words =
         t.Build(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, title, client);
     HWND dialog = ZMCreateDialogIndirectParamSizedA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()),

@@ -69,7 +69,7 @@ public:
     void PushValue(double newValue);
 
     // Before any listener is added: the events become lock-free lists, so that the thread that publishes
-    // the outputs (the streaming or the message-loop thread) walks them while the GUI thread adds and
+    // the outputs (the audio or the message-loop thread) walks them while the GUI thread adds and
     // removes its timer proxies. Their listeners must only raise flags.
     void UseRealtimeEvents();
 

@@ -245,7 +245,7 @@ TEST(ZeltoMixDXMonoModule, HoldsTheFlagOfEveryRegistrationAndExportsNone)
     EXPECT_EQ(RegistrationFlags(true), 0);
 }
 
-// Blocks from the input pin through the real mixer allocate nothing on the streaming thread: with the
+// Blocks from the input pin through the real mixer allocate nothing on the audio thread: with the
 // crossover frequencies and band gains automated by envelopes that the host adds while streaming (and
 // whose segments start and end inside the blocks), and for a host sample longer than the allocator's
 // buffers.

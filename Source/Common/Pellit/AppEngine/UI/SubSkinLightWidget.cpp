@@ -176,7 +176,7 @@ bool GraphicsWrapper::IsTransparent() const { return inner == nullptr || inner->
 
 // ---- sub-skin widget -----------------------------------------------------------------------------
 
-// A reload posted to the window's thread: it must not run inside the caller, which may be an object of
+// A reload posted to the GUI thread: it must not run inside the caller, which may be an object of
 // the model the reload destroys. It does nothing once the widget is gone; while it waits, further source
 // changes only update what it will load.
 class CGUISubSkinLightWidget::CReloadCommand : public Core::ICommand

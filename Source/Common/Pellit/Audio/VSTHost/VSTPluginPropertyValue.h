@@ -18,7 +18,7 @@ namespace Pellit::Audio::VSTHost {
 // state while its module cannot be loaded, so that a missing plug-in loses nothing when saved again.
 // Stored paths load native code only from the plug-in folders (the preference, ~/.vst, /usr/lib/vst,
 // /usr/lib/lxvst), after "..", "." and links are resolved; anything else stays missing.
-// Loaded, read and written on the state or load action's thread, never during processing.
+// Loaded, read and written on the host or GUI thread (a state load, the slot's action), never during processing.
 class CVSTPluginPropertyValue : public PluginHost::CAudioPluginPropertyValue
 {
 public:
@@ -36,7 +36,7 @@ public:
     IDynamicPropertyValue* Clone() const override { return new CVSTPluginPropertyValue(*this); }
     bool IsEqual(const IDynamicPropertyValue& other) const override;
 
-    // Loading thread: takes "vst_plugins_path" (else its "_x64" form) once, and again once disconnected.
+    // Host or GUI thread: takes "vst_plugins_path" (else its "_x64" form) once, and again once disconnected.
     void ConnectPreferences(Runtime::INamedObjectsFactory& factory) override;
     void DisconnectPreferences() override;
 
@@ -46,7 +46,7 @@ public:
     // Every folder native code may come from: the plug-ins folder, ~/.vst, /usr/lib/vst, /usr/lib/lxvst.
     std::vector<std::string> GetAllowedFolders() const;
 
-    // Loading thread. A module the user chose: loads it and installs the plug-in (or the missing state).
+    // Host or GUI thread. A module the user chose: loads it and installs the plug-in (or the missing state).
     bool LoadPlugin(const char* modulePath, int32_t pluginID);
     // Points the value at a moved module of the same plug-in ID; false changes nothing.
     bool ReloadPlugin(const char* modulePath);

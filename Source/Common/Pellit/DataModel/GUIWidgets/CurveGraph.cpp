@@ -31,35 +31,11 @@ CCurveGraphics::~CCurveGraphics()
     viewer.GetChangedEvents().RemoveNotify(&changeListener);
 }
 
-void CCurveGraphics::SetColor(const Graphics::CColor& newColour)
-{
-    if (newColour == colour)
-        return;
-    colour = newColour;
-    Invalidate();
-}
-
-void CCurveGraphics::SetPenStyle(int32_t style)
-{
-    if (style == penStyle)
-        return;
-    penStyle = style;
-    Invalidate();
-}
-
 void CCurveGraphics::SetGraphStyle(int32_t style)
 {
     if (style == graphStyle)
         return;
     graphStyle = style;
-    Invalidate();
-}
-
-void CCurveGraphics::SetAntiAlias(bool value)
-{
-    if (value == antiAlias)
-        return;
-    antiAlias = value;
     Invalidate();
 }
 

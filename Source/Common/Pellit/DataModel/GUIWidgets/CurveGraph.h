@@ -8,6 +8,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PlotGraphics.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/2DGraphics.h"
 #include "Common/Pellit/Graphics/Bitmap.h"
@@ -19,7 +20,7 @@ namespace Pellit::DataModel::GUIWidgets {
 // change or the size, orientation or graph settings differ: a drawer that only repaints over a moving one
 // asks its curve nothing. Positions are always asked unclamped, so values beyond an axis land outside
 // the drawer and are cut by the clip.
-class CCurveGraphics : public Graphics::C2DGraphicsBase
+class CCurveGraphics : public CPlotGraphicsBase
 {
 public:
     enum : int32_t
@@ -38,15 +39,9 @@ public:
     ~CCurveGraphics() override;
 
     // Each setter redraws only on a change.
-    void SetColor(const Graphics::CColor& colour);
-    Graphics::CColor GetColor() const noexcept { return colour; }
-    // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot.
-    void SetPenStyle(int32_t style);
     // 0 polyline, 1 bar graph.
     void SetGraphStyle(int32_t style);
     int32_t GetGraphStyle() const noexcept { return graphStyle; }
-    void SetAntiAlias(bool antiAlias);
-    bool GetAntiAlias() const noexcept { return antiAlias; }
     // Sample positions per pixel of a continuous x axis; an equal rate or NaN is ignored.
     void SetSampleRate(float rate);
     float GetSampleRate() const noexcept { return sampleRate; }
@@ -54,8 +49,6 @@ public:
     // How far the zoomed curve reaches beyond the drawer, in pixels.
     double GetXExtraPixels() const;
     double GetYExtraPixels() const;
-    // Notified when a zoom or the size changed; never redraws.
-    Core::IEventProvider& GetExtraPixelsEvents() noexcept { return extraPixelsEvents; }
 
     // GUI thread, when the host paints.
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override;
@@ -81,13 +74,8 @@ private:
     void DrawBars(Graphics::IDrawSurface& surface, float step);
 
     Controls::ICurveViewer& viewer;
-    Graphics::CColor colour;
-    int32_t penStyle = 0;
     int32_t graphStyle = GraphPolyline;
-    Core::CEventProvider extraPixelsEvents;
     float sampleRate = 1.0f;
-    bool antiAlias = false;
-    Graphics::CDIBBitmap privateBitmap{Core::C2DSize(0, 0), 32};
     std::vector<double> samples;
     std::vector<double> sampleAt;
     bool samplesStale = true;

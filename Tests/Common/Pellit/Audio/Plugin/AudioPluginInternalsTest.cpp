@@ -251,7 +251,7 @@ protected:
         return changes;
     }
 
-    // Blocks on a streaming thread while each step runs over and over on a thread of its own and this
+    // Blocks on an audio thread while each step runs over and over on a thread of its own and this
     // thread ticks the idle work, until the blocks are done.
     void RunTogether(int blocks, const std::vector<std::function<void(int)>>& steps)
     {
