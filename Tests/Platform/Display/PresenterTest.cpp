@@ -220,7 +220,10 @@ TEST_F(PresenterTest, XInputReachesTheWindowAsTheWindowSystemsInput)
     }
 
     // Keys go to the window under the pointer (the server's default focus); letters, a character the
-    // keyboard has no key for, and Enter.
+    // keyboard's layout has no key for (given a spare key for the test), and Enter.
+    ZMTest::CXTestClient keyboard(std::getenv("DISPLAY"));
+    ASSERT_TRUE(keyboard.Ready() && keyboard.MapSpareKey(0xe9)); // eacute
+    PumpFor(200);
     SetFocus(frame);
     XClient("xdotool type --delay 20 'a5\xC3\xA9'");
     XClient("xdotool key Return");
