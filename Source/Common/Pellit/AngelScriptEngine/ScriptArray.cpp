@@ -118,15 +118,15 @@ template <typename Change>
 void ChangeLength(CScriptArray* array, uint64_t expected, Change change)
 {
     asIScriptEngine* engine = EngineOf(array);
-    const bool counts = ScriptReferences::Counts(engine, array->GetElementTypeId());
+    if (!ScriptReferences::Counts(engine, array->GetElementTypeId())) {
+        change();
+        return;
+    }
     const int64_t before = array->GetSize();
-    const int64_t taken =
-        counts && static_cast<int64_t>(expected) > before ? static_cast<int64_t>(expected) - before : 0;
+    const int64_t taken = static_cast<int64_t>(expected) > before ? static_cast<int64_t>(expected) - before : 0;
     if (!ScriptReferences::Take(engine, taken))
         return;
     change();
-    if (!counts)
-        return;
     const int64_t grown = static_cast<int64_t>(array->GetSize()) - before;
     ScriptReferences::Give(engine, taken - grown);
 }
@@ -146,7 +146,8 @@ CScriptArray* Made(asITypeInfo* type, asUINT length, Make make)
         array->Release();
         array = nullptr;
     }
-    ScriptReferences::Give(engine, taken - (array != nullptr ? static_cast<int64_t>(array->GetSize()) : 0));
+    if (taken > 0)
+        ScriptReferences::Give(engine, taken - (array != nullptr ? static_cast<int64_t>(array->GetSize()) : 0));
     return array;
 }
 
