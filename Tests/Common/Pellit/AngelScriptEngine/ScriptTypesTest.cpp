@@ -151,6 +151,10 @@ TEST_F(ScriptTypesTest, HoldingTooManyReferencesEndsTheScript)
         fill += "@m" + std::to_string(n) + " = b; ";
     }
     wide += "Wide(Blob@ b) { " + fill + "} } ";
+    std::string deep = "void Deep(Blob@ b) { Blob@ c0 = b";
+    for (int n = 1; n < 100; ++n)
+        deep += ", c" + std::to_string(n) + " = b";
+    deep += "; Deep(b); } ";
     const char* const references = "Exception: Script reference budget exceeded";
     // The collector's tracked objects have a bound of their own.
     const char* const tracked = "Exception: Script memory budget exceeded";
@@ -177,6 +181,8 @@ TEST_F(ScriptTypesTest, HoldingTooManyReferencesEndsTheScript)
         // one object in the members of many instances
         {wide, "array<Wide@> all(5000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = Wide(b);",
          references},
+        // one object in the variables of deep calls
+        {deep, "Blob b; Deep(b);", references},
     };
     const std::string prelude = "class Blob { int a; } funcdef void F(); void f() {} ";
     const std::string after = "array<Blob@> all(150000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = b; "
