@@ -613,10 +613,9 @@ void CASEngine::LineCallback(asIScriptContext* lineContext, void* param)
             asUINT tracked = 0;
             self->engine->GetGCStatistics(&tracked);
             collected = tracked > MaxCollectedObjects;
-            // Script class instances and variables are made by the script's own code, between these
-            // checks; a few loop turns and calls add far fewer than the margin below the library's limit.
-            referencesOver = ScriptReferences::InUse(self->engine) + ScriptReferences::OnStack(lineContext) >
-                             ScriptReferences::MaxPlaces;
+            // Script class instances are made by the script's own code, between these checks; a few
+            // loop turns add far fewer than the margin below the library's limit.
+            referencesOver = ScriptReferences::InUse(self->engine) > ScriptReferences::MaxPlaces;
         }
         const bool memoryOver = !over && (collected || ScriptMemory::IsOver(self->memoryAccount));
         if (!over && !memoryOver && !referencesOver)

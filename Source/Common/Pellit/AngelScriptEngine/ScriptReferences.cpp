@@ -1,7 +1,5 @@
 #include "Common/Pellit/AngelScriptEngine/ScriptReferences.h"
 
-#include <cstdint>
-
 namespace Pellit::AngelScriptEngine::ScriptReferences {
 
 using namespace AngelScript;
@@ -31,25 +29,6 @@ int64_t PlacesPerInstance(asIScriptEngine* engine, const asITypeInfo* type) noex
         if (type->GetProperty(n, nullptr, &typeId) >= 0 && Counts(engine, typeId))
             ++places;
     }
-    return places;
-}
-
-// Cached in the function, plus one so that zero means not counted.
-constexpr asPWORD StackKey = 0x5A4D5253;
-
-int64_t CountedVariables(asIScriptEngine* engine, asIScriptFunction* function) noexcept
-{
-    if (void* cached = function->GetUserData(StackKey))
-        return static_cast<int64_t>(reinterpret_cast<uintptr_t>(cached)) - 1;
-    int64_t places = 0;
-    int typeId = 0;
-    for (asUINT n = 0; n < function->GetVarCount(); ++n)
-        if (function->GetVar(n, nullptr, &typeId) >= 0 && Counts(engine, typeId))
-            ++places;
-    for (asUINT n = 0; n < function->GetParamCount(); ++n)
-        if (function->GetParam(n, &typeId) >= 0 && Counts(engine, typeId))
-            ++places;
-    function->SetUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(places + 1)), StackKey);
     return places;
 }
 
@@ -111,16 +90,6 @@ int64_t InUse(asIScriptEngine* engine) noexcept
         }
     }
     return inUse;
-}
-
-int64_t OnStack(asIScriptContext* context) noexcept
-{
-    int64_t places = 0;
-    asIScriptEngine* engine = context->GetEngine();
-    for (asUINT level = 0; level < context->GetCallstackSize(); ++level)
-        if (asIScriptFunction* function = context->GetFunction(level))
-            places += CountedVariables(engine, function);
-    return places;
 }
 
 } // namespace Pellit::AngelScriptEngine::ScriptReferences

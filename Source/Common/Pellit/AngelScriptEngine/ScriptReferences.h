@@ -8,8 +8,9 @@ namespace Pellit::AngelScriptEngine {
 
 // The places a script fills that can each hold a counted reference: elements of arrays of handles or
 // objects, dictionary values that hold an object, members of that kind of script class instances, and
-// the instances themselves, and the variables on a script's stack. The library ends the process once
-// any count of its own reaches a million, so the engine keeps their number well below.
+// the instances themselves. The library ends the process once any count of its own reaches a million,
+// so the engine keeps their number well below: a stack full of handles and every place together stay
+// under that count.
 namespace ScriptReferences {
 
 constexpr int64_t MaxPlaces = 200000;
@@ -27,8 +28,6 @@ bool Take(AngelScript::asIScriptEngine* engine, int64_t count) noexcept;
 void Give(AngelScript::asIScriptEngine* engine, int64_t count) noexcept;
 // The places taken, and those of the instances of script classes with their members. The script's thread.
 int64_t InUse(AngelScript::asIScriptEngine* engine) noexcept;
-// The variables and parameters of context's calls that count. The script's thread.
-int64_t OnStack(AngelScript::asIScriptContext* context) noexcept;
 
 } // namespace ScriptReferences
 

@@ -181,8 +181,9 @@ TEST_F(ScriptTypesTest, HoldingTooManyReferencesEndsTheScript)
         // one object in the members of many instances
         {wide, "array<Wide@> all(5000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = Wide(b);",
          references},
-        // one object in the variables of deep calls
-        {deep, "Blob b; Deep(b);", references},
+        // one object in the variables of deep calls, which the stack's size bounds
+        {deep, "array<Blob@> all(199000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = b; Deep(b);",
+         "Exception: Stack overflow"},
     };
     const std::string prelude = "class Blob { int a; } funcdef void F(); void f() {} ";
     const std::string after = "array<Blob@> all(150000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = b; "
