@@ -3,6 +3,7 @@
 #include "Common/Pellit/AngelScriptEngine/ConfinedFile.h"
 #include "Common/Pellit/AngelScriptEngine/OpenGLBinding.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptMemory.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptReferences.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptText.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Core/RefCountItem.h"
@@ -245,6 +246,7 @@ bool CASEngine::Initialize(Core::IMessageLog* log)
     if (engine->SetContextCallbacks(RequestContext, ReturnContext, this) < 0)
         return false;
     engine->SetUserData(this);
+    ScriptReferences::Attach(engine);
 
     engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
     engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);
@@ -604,21 +606,28 @@ void CASEngine::LineCallback(asIScriptContext* lineContext, void* param)
                 over = true;
         }
         bool collected = false;
+        bool referencesOver = false;
         if (!over && ++self->linesSinceClock >= 16) {
             self->linesSinceClock = 0;
             over = self->timeBudgetMs != 0 && std::chrono::steady_clock::now() > self->deadline;
             asUINT tracked = 0;
             self->engine->GetGCStatistics(&tracked);
             collected = tracked > MaxCollectedObjects;
+            // Script class instances are made by the script's own code, between these checks; a few
+            // loop turns add far fewer than the margin below the library's limit.
+            referencesOver = ScriptReferences::InUse(self->engine) > ScriptReferences::MaxPlaces;
         }
         const bool memoryOver = !over && (collected || ScriptMemory::IsOver(self->memoryAccount));
-        if (!over && !memoryOver)
+        if (!over && !memoryOver && !referencesOver)
             return;
         if (self->messageLog != nullptr && self->TakeMessage()) {
             int column = 0;
             const char* section = nullptr;
             const int line = lineContext->GetLineNumber(0, &column, &section);
-            std::string text = "Exception: " + std::string(memoryOver ? MemoryExceededText : BudgetExceededText);
+            const char* exceeded = over         ? BudgetExceededText
+                                   : memoryOver ? MemoryExceededText
+                                                : ScriptReferences::ExceededText;
+            std::string text = "Exception: " + std::string(exceeded);
             if (section != nullptr && *section != 0)
                 text += " in " + std::string(section) + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
             self->messageLog->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);

@@ -84,8 +84,10 @@ public:
     // The messages (print, exceptions, compiler messages) one engine adds to logs; past them one message
     // says so and later ones are dropped.
     static constexpr uint32_t MaxScriptMessages = 10000;
-    // The script stack of one context, in bytes, and its depth of nested script calls.
-    static constexpr asUINT MaxScriptStackBytes = 4u << 20;
+    // The script stack of one context, in bytes, and its depth of nested script calls. The library's
+    // stack grows in doubling blocks up to twice the size, so a stack full of handles stays far below
+    // the million references at which the library ends the process.
+    static constexpr asUINT MaxScriptStackBytes = 1u << 20;
     static constexpr asUINT MaxScriptCallDepth = 10000;
 
     CASEngine();

@@ -1,11 +1,13 @@
 #include "Common/Pellit/AngelScriptEngine/ScriptArray.h"
 
 #include "Common/Pellit/AngelScriptEngine/ScriptMemory.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptReferences.h"
 
 #include <scriptarray.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace Pellit::AngelScriptEngine {
 
@@ -108,36 +110,133 @@ void Grow(CScriptArray* array, asUINT extra)
     array->Reserve(GrownCapacity(size, extra, ElementSize(array), ScriptMemory::Available()));
 }
 
+asIScriptEngine* EngineOf(const CScriptArray* array) { return array->GetArrayObjectType()->GetEngine(); }
+
+// Runs change, which should leave the array at length expected, with the places its elements take:
+// taken ahead, so that a refused length changes nothing, and settled by the length it really has.
+template <typename Change>
+void ChangeLength(CScriptArray* array, uint64_t expected, Change change)
+{
+    asIScriptEngine* engine = EngineOf(array);
+    if (!ScriptReferences::Counts(engine, array->GetElementTypeId())) {
+        change();
+        return;
+    }
+    const int64_t before = array->GetSize();
+    const int64_t taken = static_cast<int64_t>(expected) > before ? static_cast<int64_t>(expected) - before : 0;
+    if (!ScriptReferences::Take(engine, taken))
+        return;
+    change();
+    const int64_t grown = static_cast<int64_t>(array->GetSize()) - before;
+    ScriptReferences::Give(engine, taken - grown);
+}
+
+// Makes an array of length elements of type, with their places.
+template <typename Make>
+CScriptArray* Made(asITypeInfo* type, asUINT length, Make make)
+{
+    asIScriptEngine* engine = type->GetEngine();
+    const int64_t taken = ScriptReferences::Counts(engine, type->GetSubTypeId()) ? length : 0;
+    if (!ScriptReferences::Take(engine, taken))
+        return nullptr;
+    CScriptArray* array = make();
+    asIScriptContext* context = asGetActiveContext();
+    if (array != nullptr && context != nullptr && context->GetState() == asEXECUTION_EXCEPTION) {
+        // A refused buffer leaves the array without one, which nothing may read: it goes at once.
+        array->Release();
+        array = nullptr;
+    }
+    if (taken > 0)
+        ScriptReferences::Give(engine, taken - (array != nullptr ? static_cast<int64_t>(array->GetSize()) : 0));
+    return array;
+}
+
+void Release(CScriptArray* self)
+{
+    // The last reference: its elements' places go with it.
+    if (self->GetRefCount() == 1 && ScriptReferences::Counts(EngineOf(self), self->GetElementTypeId()))
+        ScriptReferences::Give(EngineOf(self), self->GetSize());
+    self->Release();
+}
+
+void ReleaseAllHandles(asIScriptEngine* engine, CScriptArray* self)
+{
+    ChangeLength(self, 0, [&] { self->ReleaseAllHandles(engine); });
+}
+
 void InsertLast(void* value, CScriptArray* self)
 {
-    Grow(self, 1);
-    self->InsertLast(value);
+    ChangeLength(self, uint64_t{self->GetSize()} + 1, [&] {
+        Grow(self, 1);
+        self->InsertLast(value);
+    });
 }
 
 void InsertAtValue(asUINT index, void* value, CScriptArray* self)
 {
-    if (index <= self->GetSize())
-        Grow(self, 1);
-    self->InsertAt(index, value);
+    const bool inside = index <= self->GetSize();
+    ChangeLength(self, uint64_t{self->GetSize()} + (inside ? 1 : 0), [&] {
+        if (inside)
+            Grow(self, 1);
+        self->InsertAt(index, value);
+    });
 }
 
 void InsertAtArray(asUINT index, const CScriptArray& other, CScriptArray* self)
 {
-    if (index <= self->GetSize())
-        Grow(self, other.GetSize());
-    self->InsertAt(index, other);
+    const bool inside = index <= self->GetSize();
+    ChangeLength(self, uint64_t{self->GetSize()} + (inside ? other.GetSize() : 0), [&] {
+        if (inside)
+            Grow(self, other.GetSize());
+        self->InsertAt(index, other);
+    });
+}
+
+CScriptArray& Assign(const CScriptArray& other, CScriptArray* self)
+{
+    ChangeLength(self, other.GetSize(), [&] { *self = other; });
+    return *self;
+}
+
+void Resize(asUINT length, CScriptArray* self)
+{
+    ChangeLength(self, length, [&] { self->Resize(length); });
+}
+
+void RemoveAt(asUINT index, CScriptArray* self)
+{
+    ChangeLength(self, 0, [&] { self->RemoveAt(index); });
+}
+
+void RemoveLast(CScriptArray* self)
+{
+    ChangeLength(self, 0, [&] { self->RemoveLast(); });
+}
+
+void RemoveRange(asUINT start, asUINT count, CScriptArray* self)
+{
+    ChangeLength(self, 0, [&] { self->RemoveRange(start, count); });
 }
 
 CScriptArray* Factory(asITypeInfo* type) { return CScriptArray::Create(type); }
 
-CScriptArray* LengthFactory(asITypeInfo* type, asUINT length) { return CScriptArray::Create(type, length); }
+CScriptArray* LengthFactory(asITypeInfo* type, asUINT length)
+{
+    return Made(type, length, [&] { return CScriptArray::Create(type, length); });
+}
 
 CScriptArray* ValueFactory(asITypeInfo* type, asUINT length, void* value)
 {
-    return CScriptArray::Create(type, length, value);
+    return Made(type, length, [&] { return CScriptArray::Create(type, length, value); });
 }
 
-CScriptArray* ListFactory(asITypeInfo* type, void* list) { return CScriptArray::Create(type, list); }
+// The list's buffer starts with its length.
+CScriptArray* ListFactory(asITypeInfo* type, void* list)
+{
+    asUINT length = 0;
+    std::memcpy(&length, list, sizeof length);
+    return Made(type, length, [&] { return CScriptArray::Create(type, list); });
+}
 
 } // namespace
 
@@ -178,12 +277,12 @@ bool RegisterScriptArrayType(asIScriptEngine* engine)
         {asBEHAVE_LIST_FACTORY,
          {"array<T>@ f(int&in type, int&in list) {repeat T}", asFUNCTION(ListFactory), asCALL_CDECL}},
         {asBEHAVE_ADDREF, {"void f()", asMETHOD(CScriptArray, AddRef), asCALL_THISCALL}},
-        {asBEHAVE_RELEASE, {"void f()", asMETHOD(CScriptArray, Release), asCALL_THISCALL}},
+        {asBEHAVE_RELEASE, {"void f()", asFUNCTION(Release), asCALL_CDECL_OBJLAST}},
         {asBEHAVE_GETREFCOUNT, {"int f()", asMETHOD(CScriptArray, GetRefCount), asCALL_THISCALL}},
         {asBEHAVE_SETGCFLAG, {"void f()", asMETHOD(CScriptArray, SetFlag), asCALL_THISCALL}},
         {asBEHAVE_GETGCFLAG, {"bool f()", asMETHOD(CScriptArray, GetFlag), asCALL_THISCALL}},
         {asBEHAVE_ENUMREFS, {"void f(int&in)", asMETHOD(CScriptArray, EnumReferences), asCALL_THISCALL}},
-        {asBEHAVE_RELEASEREFS, {"void f(int&in)", asMETHOD(CScriptArray, ReleaseAllHandles), asCALL_THISCALL}},
+        {asBEHAVE_RELEASEREFS, {"void f(int&in)", asFUNCTION(ReleaseAllHandles), asCALL_CDECL_OBJLAST}},
     };
     bool ok = true;
     for (const auto& behaviour : behaviours)
@@ -195,16 +294,16 @@ bool RegisterScriptArrayType(asIScriptEngine* engine)
         {"T &opIndex(uint index)", asMETHODPR(CScriptArray, At, (asUINT), void*), asCALL_THISCALL},
         {"const T &opIndex(uint index) const", asMETHODPR(CScriptArray, At, (asUINT) const, const void*),
          asCALL_THISCALL},
-        {"array<T> &opAssign(const array<T>&in)", asMETHOD(CScriptArray, operator=), asCALL_THISCALL},
+        {"array<T> &opAssign(const array<T>&in)", asFUNCTION(Assign), asCALL_CDECL_OBJLAST},
         {"void insertAt(uint index, const T&in value)", asFUNCTION(InsertAtValue), asCALL_CDECL_OBJLAST},
         {"void insertAt(uint index, const array<T>& arr)", asFUNCTION(InsertAtArray), asCALL_CDECL_OBJLAST},
         {"void insertLast(const T&in value)", asFUNCTION(InsertLast), asCALL_CDECL_OBJLAST},
-        {"void removeAt(uint index)", asMETHOD(CScriptArray, RemoveAt), asCALL_THISCALL},
-        {"void removeLast()", asMETHOD(CScriptArray, RemoveLast), asCALL_THISCALL},
-        {"void removeRange(uint start, uint count)", asMETHOD(CScriptArray, RemoveRange), asCALL_THISCALL},
+        {"void removeAt(uint index)", asFUNCTION(RemoveAt), asCALL_CDECL_OBJLAST},
+        {"void removeLast()", asFUNCTION(RemoveLast), asCALL_CDECL_OBJLAST},
+        {"void removeRange(uint start, uint count)", asFUNCTION(RemoveRange), asCALL_CDECL_OBJLAST},
         {"uint length() const", asMETHOD(CScriptArray, GetSize), asCALL_THISCALL},
         {"void reserve(uint length)", asMETHOD(CScriptArray, Reserve), asCALL_THISCALL},
-        {"void resize(uint length)", asMETHODPR(CScriptArray, Resize, (asUINT), void), asCALL_THISCALL},
+        {"void resize(uint length)", asFUNCTION(Resize), asCALL_CDECL_OBJLAST},
         {"void sortAsc()", asMETHODPR(CScriptArray, SortAsc, (), void), asCALL_THISCALL},
         {"void sortAsc(uint startAt, uint count)", asMETHODPR(CScriptArray, SortAsc, (asUINT, asUINT), void),
          asCALL_THISCALL},

@@ -1,6 +1,7 @@
 #include "Common/Pellit/AngelScriptEngine/ScriptDictionary.h"
 
 #include "Common/Pellit/AngelScriptEngine/ScriptMemory.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptReferences.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptString.h"
 
 #include <scriptarray.h>
@@ -69,8 +70,11 @@ public:
     void FreeValue() noexcept
     {
         asIScriptEngine* engine = Engine();
-        if ((typeId & asTYPEID_MASK_OBJECT) != 0 && Object() != nullptr && engine != nullptr)
+        if ((typeId & asTYPEID_MASK_OBJECT) != 0 && Object() != nullptr && engine != nullptr) {
+            if (ScriptReferences::Counts(engine, typeId))
+                ScriptReferences::Give(engine, 1);
             engine->ReleaseScriptObject(Object(), engine->GetTypeInfoById(typeId));
+        }
         typeId = 0;
         std::memset(value, 0, sizeof value);
     }
@@ -79,14 +83,22 @@ public:
     {
         FreeValue();
         SetPointer(owner, engine);
+        // An object held takes a place of the engine's count; a refused one leaves the value empty.
+        const bool counts = ScriptReferences::Counts(engine, newTypeId);
         if ((newTypeId & asTYPEID_OBJHANDLE) != 0) {
             void* object = Load<void*>(reference);
+            if (object != nullptr && counts && !ScriptReferences::Take(engine, 1))
+                return;
             if (object != nullptr)
                 engine->AddRefScriptObject(object, engine->GetTypeInfoById(newTypeId));
             SetPointer(value, object);
             typeId = newTypeId;
         } else if ((newTypeId & asTYPEID_MASK_OBJECT) != 0) {
+            if (counts && !ScriptReferences::Take(engine, 1))
+                return;
             void* object = engine->CreateScriptObjectCopy(reference, engine->GetTypeInfoById(newTypeId));
+            if (object == nullptr && counts)
+                ScriptReferences::Give(engine, 1);
             SetPointer(value, object);
             typeId = object != nullptr ? newTypeId : 0;
         } else if (newTypeId == asTYPEID_FLOAT || newTypeId == asTYPEID_DOUBLE) {

@@ -139,6 +139,70 @@ TEST_F(ScriptTypesTest, ALongLoopOfInsertLastFinishes)
     EXPECT_EQ(length, 200000.0 + 100000.0 + 199999.0);
 }
 
+// The library ends the process once a count of its own reaches a million: every way a short script
+// could hold that many references ends with the reference budget's exception, and the engine, with
+// every place given back, runs the next script.
+TEST_F(ScriptTypesTest, HoldingTooManyReferencesEndsTheScript)
+{
+    std::string wide = "class Wide { ";
+    std::string fill;
+    for (int n = 0; n < 200; ++n) {
+        wide += "Blob@ m" + std::to_string(n) + "; ";
+        fill += "@m" + std::to_string(n) + " = b; ";
+    }
+    wide += "Wide(Blob@ b) { " + fill + "} } ";
+    std::string deep = "void Deep(Blob@ b) { Blob@ c0 = b";
+    for (int n = 1; n < 100; ++n)
+        deep += ", c" + std::to_string(n) + " = b";
+    deep += "; Deep(b); } ";
+    const char* const references = "Exception: Script reference budget exceeded";
+    // The collector's tracked objects have a bound of their own.
+    const char* const tracked = "Exception: Script memory budget exceeded";
+    const struct
+    {
+        std::string declarations, code;
+        const char* exception;
+    } cases[] = {
+        // one object in handles
+        {"", "array<Blob@> all(1100000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = b;", references},
+        {"", "array<Blob@> all; Blob b; while (true) all.insertLast(b);", references},
+        {"", "array<Blob@> all(1000, null); Blob b; while (true) all.insertAt(0, all);", references},
+        {"", "array<Blob@> all; all.resize(1100000);", references},
+        {"", "array<ref> all(1100000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = b;", references},
+        {"", "array<any@> all; Blob b; while (true) all.insertLast(any(@b));", tracked},
+        {"", "dictionary d; Blob b; for (int i = 0; ; ++i) d.set(formatInt(i), @b);", references},
+        {"", "dictionary d; Blob b; for (int i = 0; ; ++i) @d[formatInt(i)] = b;", references},
+        {"", "array<F@> all(1100000); for (uint i = 0; i < all.length(); ++i) @all[i] = f;", references},
+        // distinct objects, whose type counts them
+        {"", "array<Blob> all(1100000);", references},
+        {"", "array<array<int>@> all; while (true) all.insertLast(array<int>());", references},
+        {"", "array<Blob@> all = {Blob(), Blob()}; while (true) { array<Blob@> copy = all; all.insertAt(0, copy); }",
+         references},
+        // one object in the members of many instances
+        {wide, "array<Wide@> all(5000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = Wide(b);",
+         references},
+        // one object in the variables of deep calls, which the stack's size bounds
+        {deep, "array<Blob@> all(199000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = b; Deep(b);",
+         "Exception: Stack overflow"},
+    };
+    const std::string prelude = "class Blob { int a; } funcdef void F(); void f() {} ";
+    const std::string after = "array<Blob@> all(150000); Blob b; for (uint i = 0; i < all.length(); ++i) @all[i] = b; "
+                              "dictionary d; d.set(\"b\", @b);";
+    for (const auto& c : cases) {
+        log.entries.clear();
+        ASSERT_TRUE(engine.Initialize(nullptr));
+        ASSERT_TRUE(engine.AddScriptSection(
+            "refs", (prelude + c.declarations + "void Run() { " + c.code + " } void After() { " + after + " }").c_str(),
+            &log));
+        ASSERT_TRUE(engine.BuildModule(&log)) << c.code << "\n" << log.All();
+        EXPECT_FALSE(Exec("Run();")) << c.code;
+        EXPECT_TRUE(log.Contains(c.exception)) << c.code << "\n" << log.All();
+        engine.CollectGarbage();
+        log.entries.clear();
+        EXPECT_TRUE(Exec("After();")) << c.code << "\n" << log.All();
+    }
+}
+
 TEST(ScriptArrayGrowthTest, CapacityDoublesUnlessOnlyTheExactSizeFits)
 {
     struct Case
