@@ -334,9 +334,9 @@ void CGUISubSkinLightWidget::SetSource(const char* text, int32_t type, const Ser
 
 void CGUISubSkinLightWidget::RestoreParserState(CSkinParser& parser)
 {
+    // Reading leaves the kept state as it is, so it is read in place rather than copied first.
     CSkinParser::CPublicState state(parser, CSkinParser::kAll);
-    Serialization::CMemDataObject copy(parserState);
-    state.DeSerialize(copy);
+    state.DeSerialize(parserState);
 }
 
 void CGUISubSkinLightWidget::ShowReport(const char* name)
