@@ -80,6 +80,11 @@ function(zm_library name)
     endif()
 endfunction()
 
+# The test programs' own sources are compiled unoptimised: they are most of the build and nearly none of the
+# test time, which is spent in the libraries under test (optimised as they ship). Floating point is the same
+# at every level (SSE2, no contraction), so an equality test's inlined product code computes what it ships.
+set(ZM_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation of the test programs' own sources")
+
 # zm_test(NAME [SOURCES ...] DEPS ...): one GoogleTest binary; every test case becomes a CTest test.
 # The main comes from Tests/Support: it points HOME and the XDG folders at a temporary folder.
 function(zm_test name)
@@ -91,6 +96,7 @@ function(zm_test name)
         return()
     endif()
     add_executable(${name} ${A_SOURCES})
+    target_compile_options(${name} PRIVATE ${ZM_TEST_OPTIMIZE})
     target_link_libraries(${name} PRIVATE ${A_DEPS} ZMTestSupport GTest::gmock GTest::gtest)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          PROPERTIES ENVIRONMENT "ZM_TEST_ROOT=${CMAKE_BINARY_DIR}/TestData")

@@ -2,7 +2,7 @@
 // What both COM servers share: the entries of their class factory table (the filter and its property
 // page) and the create function, over the product record each module gives. A module's own source
 // defines g_Templates from the two entries; DXModuleEntry.cpp, compiled into every module, registers
-// it. The entries are made while the module loads; the create function runs on the host's thread that
+// it. The entries are made while the module loads; the create function runs on the host thread that
 // creates the filter.
 
 #include <string>

@@ -48,7 +48,7 @@ void CBandResponses::Wire()
         band.SetCount(capacity + 1);
 }
 
-void CBandResponses::Build(const Algorithm::CCrossoverBank& bank, double sampleRate) noexcept
+void CBandResponses::Build(const Crossover::CCrossoverBank& bank, double sampleRate) noexcept
 {
     const int32_t q = std::min(bank.GetCrossoverCount(), capacity);
     for (int32_t c = 0; c < capacity; ++c) {

@@ -26,7 +26,7 @@ public:
     CBandResponses& operator=(const CBandResponses&) = delete;
 
     // Copies the active crossovers' low-pass coefficients and re-wires the band responses.
-    void Build(const Algorithm::CCrossoverBank& bank, double sampleRate) noexcept;
+    void Build(const Crossover::CCrossoverBank& bank, double sampleRate) noexcept;
     // Band b's response, or null outside the vector.
     const Math::IFunction* GetBandResponse(int32_t b) const noexcept;
     int32_t GetCapacity() const noexcept { return capacity; }

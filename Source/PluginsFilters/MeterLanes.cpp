@@ -229,9 +229,8 @@ __attribute__((target("avx2"), always_inline)) inline void MoveLanes(__m256d& le
 
 // One sample of the peaks and the watch on their levels; held takes the holds' inputs.
 template <int32_t G, bool PeakHolds>
-__attribute__((target("avx2"), always_inline)) inline void StepPeaks(CFollowerLanes* peak,
-                                                                     const CBallisticLanes (*b)[2], const __m256d* x,
-                                                                     __m256d* held, __m256i* watch) noexcept
+__attribute__((target("avx2"), always_inline)) inline void
+StepPeaks(CFollowerLanes* peak, const CBallisticLanes (*b)[2], const __m256d* x, __m256d* held, __m256i* watch) noexcept
 {
 #pragma GCC unroll 4
     for (int32_t g = 0; g < G; ++g) {
@@ -247,9 +246,8 @@ __attribute__((target("avx2"), always_inline)) inline void StepPeaks(CFollowerLa
 
 // One sample of the holds, their largest input and the watch on both levels.
 template <int32_t G>
-__attribute__((target("avx2"), always_inline)) inline void StepHolds(CFollowerLanes* hold,
-                                                                     const CBallisticLanes (*b)[2],
-                                                                     const __m256d* held, __m256i* watch) noexcept
+__attribute__((target("avx2"), always_inline)) inline void
+StepHolds(CFollowerLanes* hold, const CBallisticLanes (*b)[2], const __m256d* held, __m256i* watch) noexcept
 {
 #pragma GCC unroll 4
     for (int32_t g = 0; g < G; ++g) {
@@ -318,9 +316,9 @@ __attribute__((target("avx2"))) bool StepMetersUnflushedAVX2(CMeterLane* const* 
         StepHolds<G>(hold, b, held, watch);
     for (int32_t g = 0; g < G; ++g) {
         const __m256d zero = _mm256_setzero_pd();
-        const __m256d silent =
-            _mm256_and_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(start[g]), _mm256_setzero_si256())),
-                          _mm256_cmp_pd(peak[g].inputMax, zero, _CMP_EQ_OQ));
+        const __m256d silent = _mm256_and_pd(
+            _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(start[g]), _mm256_setzero_si256())),
+            _mm256_cmp_pd(peak[g].inputMax, zero, _CMP_EQ_OQ));
         // The high word of each level's bits below that of 2^-1021.
         const __m256i low = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x00200000), watch[g]);
         if (_mm256_movemask_pd(_mm256_andnot_pd(silent, _mm256_castsi256_pd(low))) != 0)
@@ -358,7 +356,7 @@ void StepMeterLanes(CMeterLane* const* lanes, int32_t n, int32_t frames) noexcep
         const int32_t count = (n - first + left - 1) / left;
         CMeterLane* const* group = lanes + first;
         first += count;
-        if (count > 1 && Algorithm::Kernels::Available()) {
+        if (count > 1 && Crossover::VectorKernelsAvailable()) {
             // Padding lanes step a copy of the last real one; their results are dropped.
             CMeterLane spare = *group[count - 1];
             CMeterLane* padded[MaxLanes];

@@ -66,7 +66,7 @@ CProcessInfo MakeProcessInfo()
 __attribute__((target("avx2"))) int32_t ApplyConstantGainAVX2(const float* x, float* y, double* levels, int32_t n,
                                                               float g) noexcept
 {
-    namespace K = Pellit::Audio::DSP::Algorithm::Kernels;
+    namespace K = Pellit::Audio::DSP::Crossover;
     const __m256d gain = _mm256_set1_pd(static_cast<double>(g));
     int32_t s = 0;
     if (g == 1.0f) {
@@ -285,7 +285,7 @@ void CMixerChannel::ApplyGainAndMeters(const CProcessContext& local) noexcept
     // Deferred, a gain that stays put records its first frames with the vector kernel.
     auto prefix = [&](double* const* levels) {
         const bool vector =
-            orders == 0 && inStride == 1 && outStride == 1 && Pellit::Audio::DSP::Algorithm::Kernels::Available();
+            orders == 0 && inStride == 1 && outStride == 1 && Pellit::Audio::DSP::Crossover::VectorKernelsAvailable();
         return vector ? ApplyConstantGainAVX2(x, y, levels[0], frames, g) : 0;
     };
     meters.Meter(frames, prefix, applyGain);

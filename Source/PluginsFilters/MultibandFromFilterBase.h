@@ -49,7 +49,7 @@ public:
     static constexpr double FadeTimeMs = 10.0;
     // A band is silent (its channel takes the silent path) only when no sample exceeds this: the host's
     // own silence level, so that dropping a silent band loses nothing audible from the crossovers' ring.
-    static constexpr float SilenceLevel = Algorithm::CBandSplitter::SilenceLevel;
+    static constexpr float SilenceLevel = Crossover::CBandSplitter::SilenceLevel;
 
     explicit TMultibandFromFilterBase(const CMultibandConfig& config);
     TMultibandFromFilterBase(const TMultibandFromFilterBase& other);
@@ -81,8 +81,8 @@ public:
     int32_t GetChannelParamsCount() const noexcept { return channelParams; }
     Channel& GetChannel(int32_t b) noexcept { return channels[static_cast<size_t>(b)]; }
     const Channel& GetChannel(int32_t b) const noexcept { return channels[static_cast<size_t>(b)]; }
-    const Algorithm::CCrossoverBank& GetCrossovers() const noexcept { return splitter.GetBank(); }
-    Algorithm::CCrossoverBank& GetCrossovers() noexcept { return splitter.GetBank(); }
+    const Crossover::CCrossoverBank& GetCrossovers() const noexcept { return splitter.GetBank(); }
+    Crossover::CCrossoverBank& GetCrossovers() noexcept { return splitter.GetBank(); }
     bool IsSounding() const noexcept { return sounding; }
     // Crossover c is on its way to a new cut-off or order (a hand-over under way or waiting), or fading in
     // or out with a change of the band count. Audio thread.
@@ -138,7 +138,7 @@ private:
     // A fade of the band count ended: the bands that faded out go, and a change that waited starts.
     void EndCountFade() noexcept;
 
-    Algorithm::CBandSplitter splitter;
+    Crossover::CBandSplitter splitter;
     std::vector<CFilterBypassManager> switches;
     std::vector<CCrossFader> faders;
     std::vector<CLatencyDelay> delays;

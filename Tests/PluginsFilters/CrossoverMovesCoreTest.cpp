@@ -52,14 +52,14 @@ std::vector<double> AllPassChain(const std::vector<double>& x, int32_t count, in
 {
     std::vector<double> y = x;
     for (int32_t c = 0; c < count; ++c) {
-        Algorithm::CCrossover crossover(order);
+        Crossover::CCrossover crossover(order);
         crossover.lowPass.SetOrder(order);
         crossover.allPass.SetOrder(order);
-        Algorithm::ComputeCoefficients(crossover, hz[c] * 2.0 * M_PI / Rate);
-        std::vector<Algorithm::CSectionState> sections(static_cast<size_t>(order));
-        Algorithm::CCascadeState state{sections.data(), 0.0, 0.0, order};
+        Crossover::ComputeCoefficients(crossover, hz[c] * 2.0 * M_PI / Rate);
+        std::vector<Crossover::CSectionState> sections(static_cast<size_t>(order));
+        Crossover::CCascadeState state{sections.data(), 0.0, 0.0, order};
         for (double& v : y)
-            Algorithm::ButterworthFilterProc<double>::Process(crossover.allPass, state, v);
+            Crossover::ButterworthFilterProc<double>::Process(crossover.allPass, state, v);
     }
     return y;
 }
@@ -96,11 +96,11 @@ TEST(CrossoverMoves, AJumpIsHandedOverWithinTheFadeAfterWhichTheBandsAddUpToTheN
         a.Block(noise.data() + 2304, outA.data(), 512);
         b.Block(noise.data() + 2304, outB.data(), 512);
         EXPECT_FALSE(a.core->IsCrossoverMoving(1));
-        Algorithm::CCrossover expected(8);
+        Crossover::CCrossover expected(8);
         expected.lowPass.SetOrder(slope);
         expected.allPass.SetOrder(slope);
-        Algorithm::ComputeCoefficients(expected, cutOffs[1] * 2.0 * M_PI / Rate);
-        const Algorithm::CCrossover& moved = a.core->GetCrossovers().GetCrossover(1);
+        Crossover::ComputeCoefficients(expected, cutOffs[1] * 2.0 * M_PI / Rate);
+        const Crossover::CCrossover& moved = a.core->GetCrossovers().GetCrossover(1);
         for (int32_t s = 0; s < slope / 2; ++s) {
             EXPECT_EQ(moved.allPass.sections[s].a1, expected.allPass.sections[s].a1);
             EXPECT_EQ(moved.allPass.sections[s].b0, expected.allPass.sections[s].b0);

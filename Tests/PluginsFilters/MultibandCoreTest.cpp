@@ -86,15 +86,15 @@ TEST(MultibandCore, TwoBandsGiveTheFirstCrossoversAllPass)
     rig.SetBands(2, 5);
     const std::vector<float> in = Noise(3000, 1);
     const std::vector<float> out = rig.Run(in, 512);
-    Algorithm::CCrossover ap(8);
+    Crossover::CCrossover ap(8);
     ap.allPass.SetOrder(5);
     ap.lowPass.SetOrder(5);
-    Algorithm::ComputeCoefficients(ap, 80.0 * 2.0 * M_PI / 44100.0);
-    std::vector<Algorithm::CSectionState> sections(8);
-    Algorithm::CCascadeState state{sections.data(), 0.0, 0.0, 5};
+    Crossover::ComputeCoefficients(ap, 80.0 * 2.0 * M_PI / 44100.0);
+    std::vector<Crossover::CSectionState> sections(8);
+    Crossover::CCascadeState state{sections.data(), 0.0, 0.0, 5};
     for (size_t s = 0; s < in.size(); ++s) {
         double y = in[s];
-        Algorithm::ButterworthFilterProc<double>::Process(ap.allPass, state, y);
+        Crossover::ButterworthFilterProc<double>::Process(ap.allPass, state, y);
         ASSERT_NEAR(out[s], y, 1e-6) << s;
     }
 }
@@ -457,10 +457,10 @@ TEST(MultibandCore, FrequencyRampMovesTheCrossoverWithinTheBlock)
     std::vector<float> out(512);
     rig.Block(in.data(), out.data(), 512, nullptr, &ramp);
     // The end value is applied after the block: the coefficients are those of 592 Hz.
-    Algorithm::CCrossover expected(8);
+    Crossover::CCrossover expected(8);
     expected.lowPass.SetOrder(4);
     expected.allPass.SetOrder(4);
-    Algorithm::ComputeCoefficients(expected, 592.0 * 2.0 * M_PI / 44100.0);
+    Crossover::ComputeCoefficients(expected, 592.0 * 2.0 * M_PI / 44100.0);
     EXPECT_EQ(rig.core->GetCrossovers().GetCrossover(0).lowPass.sections[0].a1, expected.lowPass.sections[0].a1);
 }
 
@@ -523,7 +523,7 @@ TEST(MultibandCore, ARampBackToItsStartEndsOnTheStartsCoefficients)
     rig.Block(in.data(), out.data(), 512);
     const auto coefficients = [&] {
         std::vector<uint64_t> bits;
-        const Algorithm::CCrossover& x = rig.core->GetCrossovers().GetCrossover(1);
+        const Crossover::CCrossover& x = rig.core->GetCrossovers().GetCrossover(1);
         for (const auto* cascade : {&x.lowPass, &x.allPass})
             for (int32_t i = 0; i < cascade->GetSectionsCount(); ++i)
                 for (double v : {cascade->sections[i].b0, cascade->sections[i].b1, cascade->sections[i].b2,

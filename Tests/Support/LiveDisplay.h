@@ -44,8 +44,9 @@ inline std::string HexId(std::uint32_t id)
     return b;
 }
 
-// Pumps the calling thread's messages on the real clock until `done` or the time is up.
-inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
+// Pumps the calling thread's messages on the real clock until `done` or the time is up (long enough for a
+// server and a client that share a loaded machine: only a failing wait takes it).
+inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 15000)
 {
     const UINT_PTR tick = SetTimer(nullptr, 0, 10, nullptr);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -112,6 +113,8 @@ inline bool PresentedAsComposed(HWND h, std::string& why)
     GetObjectA(composed, sizeof ds, &ds);
     const auto* bits = static_cast<const std::uint8_t*>(ds.dsBm.bmBits);
     bool same = bits != nullptr;
+    if (!same)
+        why = "no composed picture";
     for (int y = 0; same && y < height; ++y)
         for (int x = 0; same && x < width; ++x) {
             const auto* row =

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,6 +114,41 @@ public:
     }
 
     // Real input, as the pointer and buttons of a person would give it.
+    // Gives the highest key without symbols the keysym, and keeps it: a character typed through a passing
+    // remap (as xdotool does for one the keyboard lacks) races the undoing of the remap against a busy
+    // client's reading of the map. Answers whether a key was free.
+    bool MapSpareKey(xcb_keysym_t keysym)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        const uint8_t first = setup->min_keycode;
+        const int count = setup->max_keycode - first + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, first, static_cast<uint8_t>(count)), nullptr);
+        if (map == nullptr)
+            return false;
+        const int per = map->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        int spare = -1;
+        for (int k = count - 1; k >= 0 && spare < 0; --k) {
+            bool empty = true;
+            for (int i = 0; i < per; ++i)
+                empty = empty && syms[k * per + i] == 0;
+            if (empty)
+                spare = k;
+        }
+        if (spare >= 0) {
+            std::vector<xcb_keysym_t> row(static_cast<size_t>(per), 0);
+            row[0] = keysym;
+            if (per > 1)
+                row[1] = keysym;
+            xcb_change_keyboard_mapping(connection, 1, static_cast<xcb_keycode_t>(first + spare),
+                                        static_cast<uint8_t>(per), row.data());
+            Sync();
+        }
+        free(map);
+        return spare >= 0;
+    }
+
     void MoveTo(int x, int y)
     {
         xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, static_cast<int16_t>(x),
@@ -126,9 +162,32 @@ public:
         Sync();
     }
 
+    // What a window manager sends when the user closes a window: WM_DELETE_WINDOW of WM_PROTOCOLS.
+    void AskToClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = Atom("WM_PROTOCOLS");
+        m.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        m.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+        Sync();
+    }
+
     xcb_connection_t* Connection() const { return connection; }
 
 private:
+    xcb_atom_t Atom(const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : XCB_NONE;
+        free(r);
+        return atom;
+    }
+
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* screen = nullptr;
 };

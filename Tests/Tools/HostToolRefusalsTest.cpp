@@ -78,10 +78,9 @@ TEST_F(HostToolRefusalsTest, RefusedStatesAreNamedForWhatIsWrong)
             {Replaced(state, product, stored + m.other),
              std::string("the state belongs to the ") + m.otherName + " build"},
         };
-        // A text cut short, through the mono module.
-        if (m.channels == 1)
-            cases.push_back({state.substr(0, 3000), "it is cut short at byte 3000 of the " +
-                                                        std::to_string(state.size()) + " its header announces"});
+        // A text cut short.
+        cases.push_back({state.substr(0, 3000), "it is cut short at byte 3000 of the " + std::to_string(state.size()) +
+                                                    " its header announces"});
         for (const auto& c : cases) {
             const std::string bad = Path("bad.bin");
             Write(bad, c.bytes);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Platform/User/Display.h"
+#include "Platform/User/WinMenu.h"
 #include "StreamPhases.h"
 #include "TempFiles.h"
 
@@ -30,6 +31,8 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CLOSE) {
         g_closeAsked = true;
+        // An open popup menu would hold the loop that looks at the request.
+        EndMenu();
         return 0;
     }
     return CallWindowProcA(g_frameProc, hwnd, msg, wParam, lParam);
@@ -48,7 +51,7 @@ std::string Hex(HRESULT hr)
     return b;
 }
 
-// The stream thread: slices of the input pushed at the input's own rate, the output dropped.
+// The audio thread of the live editor: slices of the input pushed at the input's own rate, the output dropped.
 class CStreamer
 {
 public:
@@ -103,9 +106,18 @@ private:
 
 // Serves the window system until the frame closes, `done` (asked at least every timer tick) answers true
 // or the display goes away.
+// Runs in whichever loop the GUI thread is in, a popup menu's or a dialog's too: Ctrl-C leaves them all.
+void CALLBACK WatchInterrupt(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!g_interrupted)
+        return;
+    EndMenu();
+    PostQuitMessage(0);
+}
+
 CLivePage::EEnd Serve(HWND frame, UINT watchMs, const std::function<bool()>& done)
 {
-    const UINT_PTR watch = SetTimer(nullptr, 0, watchMs, nullptr);
+    const UINT_PTR watch = SetTimer(nullptr, 0, watchMs, &WatchInterrupt);
     CLivePage::EEnd end = CLivePage::EEnd::Closed;
     MSG msg;
     while (!g_closeAsked && IsWindow(frame)) {
@@ -123,6 +135,8 @@ CLivePage::EEnd Serve(HWND frame, UINT watchMs, const std::function<bool()>& don
         DispatchMessageA(&msg);
     }
     KillTimer(nullptr, watch);
+    // A quit that ended a modal loop on the way out is spent here, not in what follows.
+    PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     return end;
 }
 

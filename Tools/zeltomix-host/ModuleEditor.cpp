@@ -27,21 +27,19 @@ std::string Hex(HRESULT hr)
     return b;
 }
 
-// Hands the skin override to the filter's skinned editor; false when it has none.
-bool OverrideSkin(CFilterHost& filter, const CModuleEditorOptions& o)
+Pellit::Audio::Plugin::ICustomPluginGUI* EditorOf(CFilterHost& filter)
 {
     PellitExt::DXPlugin::IDXCustomData* custom = nullptr;
     if (FAILED(filter.QueryFilter(IID_IDXCustomData, reinterpret_cast<void**>(&custom))) || custom == nullptr)
-        return false;
+        return nullptr;
     auto* editor = dynamic_cast<Pellit::Audio::Plugin::ICustomPluginGUI*>(custom->GetEditor());
     custom->Release();
-    if (editor == nullptr)
-        return false;
-    editor->SetSkinOverride(o.skinFile.c_str(), o.skinLog);
-    return true;
+    return editor;
 }
 
 } // namespace
+
+Pellit::Audio::Plugin::ICustomPluginGUI* CModuleEditor::SkinnedEditor() { return EditorOf(filter); }
 
 CModuleEditor::CModuleEditor() = default;
 
@@ -115,9 +113,14 @@ bool CModuleEditor::Open(const CModuleEditorOptions& o, std::string& error)
     }
     if (!ApplyParameterSets(filter, facts, o.sets, error))
         return false;
-    if (!o.skinFile.empty() && !OverrideSkin(filter, o)) {
-        error = "the module has no skinned editor";
-        return false;
+    if (o.prepareEditor) {
+        Pellit::Audio::Plugin::ICustomPluginGUI* editor = EditorOf(filter);
+        if (editor == nullptr) {
+            error = "the module has no skinned editor";
+            return false;
+        }
+        if (!o.prepareEditor(*editor, error))
+            return false;
     }
 
     if (o.framed) {

@@ -4,6 +4,7 @@
 // screen large enough for it. Shared by the editor command and the skin tool. Main thread, which pumps
 // the window system's messages.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 #include "Platform/DirectShow/PageHost.h"
 #include "Platform/DirectShow/TestHost.h"
 
-namespace Pellit::CoreUtilities {
-class CMemMessageLog;
+namespace Pellit::Audio::Plugin {
+class ICustomPluginGUI;
 }
 
 namespace ZeltomixHost {
@@ -35,10 +36,10 @@ struct CModuleEditorOptions
     std::vector<std::string> sets;
     // The page's size; 0 by 0: its own.
     int width = 0, height = 0;
-    // The skin the editor loads in place of its own choice, with no fallback; skinLog (which must outlive
-    // the editor) holds the messages of its last load. Empty: the editor's own choice.
-    std::string skinFile;
-    Pellit::CoreUtilities::CMemMessageLog* skinLog = nullptr;
+    // Called with the filter's skinned editor after the state and the values, before the page opens (a skin
+    // override goes here); false fails Open with the reason it gave. Set, it fails Open for a module
+    // without a skinned editor.
+    std::function<bool(Pellit::Audio::Plugin::ICustomPluginGUI& editor, std::string& error)> prepareEditor;
     // A host frame titled with the page's title around the page, centred on the screen, in place of a bare
     // window at the screen's corner on a screen made large enough for it.
     bool framed = false;
@@ -58,6 +59,8 @@ public:
     bool Open(const CModuleEditorOptions& options, std::string& error);
 
     DirectShowHost::CFilterHost& Filter() { return filter; }
+    // The filter's skinned editor; null when it has none.
+    Pellit::Audio::Plugin::ICustomPluginGUI* SkinnedEditor();
     HWND Window() const { return page.Window(); }
     // The filter's name as its class is registered; empty when the registration has none.
     const std::string& Name() const { return m_name; }

@@ -131,7 +131,8 @@ std::string Milliseconds(int64_t frames, int rate)
     return std::to_string(static_cast<long long>(std::llround(static_cast<double>(frames) * 1000.0 / rate))) + " ms";
 }
 
-class CPlayRun
+// One 'play' run.
+class CPlayRun : private CPhasedRun
 {
 public:
     explicit CPlayRun(CPlayOptions o) : m_o(std::move(o)) {}
@@ -154,12 +155,6 @@ public:
     }
 
 private:
-    bool Failed(const std::string& message)
-    {
-        m_error = message;
-        return false;
-    }
-
     // The error, after the state is saved (once the requests applied: a device or stream fault loses
     // nothing the user set; a refused request saves no half-made state).
     int FailSavingState()
@@ -308,7 +303,6 @@ private:
     }
 
     CPlayOptions m_o;
-    std::string m_error;
     CTempFolder m_streams;
     CInputFile m_in;
     CRequests m_requests;

@@ -19,7 +19,8 @@
 
 namespace ZeltomixHost {
 
-// A ring of floats for one writer thread and one reader thread, without locks.
+// A ring of floats for one thread that writes (the reader thread) and one that reads (the device
+// thread), without locks.
 class CSampleRing
 {
 public:

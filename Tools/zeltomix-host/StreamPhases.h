@@ -124,6 +124,19 @@ void EncodePin(const CPinFormat& pin, const float* f, size_t count, BYTE* out) n
 // Allocates nothing (the audio thread calls it too).
 bool DecodeOutput(const WAVEFORMATEX& wfx, bool isFloat, const BYTE* data, size_t count, float* out) noexcept;
 
+// A run of one of those commands, phase by phase: each phase returns false with the reason in m_error.
+class CPhasedRun
+{
+protected:
+    bool Failed(const std::string& message)
+    {
+        m_error = message;
+        return false;
+    }
+
+    std::string m_error;
+};
+
 // A state file read whole; a folder or an unreadable file is an error, not a crash.
 bool ReadStateFile(const std::string& path, std::vector<BYTE>& bytes, std::string& error);
 // Saves the filter's state to the descriptor of the state file being written.

@@ -186,8 +186,8 @@ private:
     int m_shown = -1;
 };
 
-// One 'process' run, phase by phase; each phase returns false with the reason in m_error.
-class CProcessRun
+// One 'process' run.
+class CProcessRun : private CPhasedRun
 {
 public:
     explicit CProcessRun(ProcessOptions o) : m_o(std::move(o)), m_toStdout(m_o.out == "-") {}
@@ -202,12 +202,6 @@ public:
     }
 
 private:
-    bool Failed(const std::string& message)
-    {
-        m_error = message;
-        return false;
-    }
-
     // Everything that can be checked before streaming is: the sample format and file type, the slot
     // requests, the output paths, the state file.
     bool ChooseOutput()
@@ -438,7 +432,6 @@ private:
     ProcessOptions m_o;
     const bool m_toStdout;
     EStdoutMode m_stdoutMode = EStdoutMode::Spool;
-    std::string m_error;
     CTempFolder m_streams;
     CInputFile m_in;
     const CSampleFormat* m_format = nullptr;

@@ -4,6 +4,8 @@
 #include "ModuleEditor.h"
 
 #include "Common/Pellit/AppEngine/UI/CustomActions.h"
+#include "Common/Pellit/AppEngine/UI/SkinAboutDialog.h"
+#include "Common/Pellit/Audio/PluginGUI/CustomPluginGUI.h"
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/Core/CLocale.h"
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
@@ -91,16 +93,12 @@ public:
                               nullptr, nullptr);
         widget = std::make_unique<AppEngine::CGUISkinWidget>();
         widget->SetShowReport(false);
-        widget->SetLoadLogListener([this](const CoreUtilities::CMemMessageLog& loadLog) {
-            for (int32_t i = 0; i < loadLog.GetRecordCount(); ++i) {
-                const CoreUtilities::CMemMessageLog::Record& r = loadLog.GetRecord(i);
-                log.AddMessage(r.level, r.text.c_str(), 0);
-            }
-        });
+        widget->SetLoadLogListener([this](const CoreUtilities::CMemMessageLog& loadLog) { TakeLoadLog(loadLog); });
     }
 
     ~CSkinSession()
     {
+        about.reset();
         editor.reset();
         widget.reset();
         if (top != nullptr)
@@ -136,7 +134,12 @@ public:
     }
 
     // The window that shows the skin.
-    HWND Window() const { return editor != nullptr ? editor->Window() : widget->GetHandle(); }
+    HWND Window() const
+    {
+        if (about != nullptr)
+            return about->GetSkinWidget().GetHandle();
+        return editor != nullptr ? editor->Window() : widget->GetHandle();
+    }
     Core::C2DSize Size() const
     {
         RECT r{};
@@ -172,15 +175,28 @@ public:
 
 private:
     // The editor loads the file in place of its own skin; a skin error or a module that cannot be opened
-    // fails the load.
+    // fails the load. A file in the folder of the module's about skin is an about skin: the editor keeps
+    // its own skin and the file is built in the about box the editor's about action shows.
     bool OpenInModule(const char* path)
     {
         ZeltomixHost::CModuleEditorOptions options;
         options.module = module;
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        options.skinFile = error ? std::string(path) : absolute.string();
-        options.skinLog = &log;
+        const std::string file = error ? std::string(path) : absolute.string();
+        bool aboutBox = false;
+        options.prepareEditor = [&](Audio::Plugin::ICustomPluginGUI& gui, std::string&) {
+            // The module's paths take the platform's separator, which the operating system reads as '/'.
+            std::string aboutText = gui.GetAboutSkinFile();
+            std::replace(aboutText.begin(), aboutText.end(), '\\', '/');
+            const std::filesystem::path about(aboutText);
+            std::error_code ignored;
+            aboutBox =
+                !about.empty() && std::filesystem::equivalent(about.parent_path(), absolute.parent_path(), ignored);
+            if (!aboutBox)
+                gui.SetSkinOverride(file.c_str(), &log);
+            return true;
+        };
         editor = std::make_unique<ZeltomixHost::CModuleEditor>();
         std::string reason;
         if (!editor->Open(options, reason)) {
@@ -188,13 +204,45 @@ private:
             return false;
         }
         User::Testing::PumpUntilIdle();
+        if (aboutBox && !OpenAboutBox(file))
+            return false;
         return log.CountLevel(Core::IMessageLog::Error) == 0;
+    }
+
+    // The about box over the editor, its load's messages in the log; its close action is the box's own and
+    // only a click would run it.
+    bool OpenAboutBox(const std::string& file)
+    {
+        Audio::Plugin::ICustomPluginGUI* gui = editor->SkinnedEditor();
+        about = gui != nullptr ? gui->MakeAboutBox(file.c_str()) : nullptr;
+        if (about == nullptr)
+            return false;
+        AppEngine::CGUISkinWidget& skin = about->GetSkinWidget();
+        skin.SetShowReport(false);
+        skin.SetLoadLogListener([this](const CoreUtilities::CMemMessageLog& loadLog) { TakeLoadLog(loadLog); });
+        if (!about->Create(editor->Window())) {
+            if (log.CountLevel(Core::IMessageLog::Error) == 0)
+                log.AddMessage(Core::IMessageLog::Error, "the about box cannot be made", 0);
+            return false;
+        }
+        about->SetVisible(true);
+        User::Testing::PumpUntilIdle();
+        return true;
+    }
+
+    void TakeLoadLog(const CoreUtilities::CMemMessageLog& loadLog)
+    {
+        for (int32_t i = 0; i < loadLog.GetRecordCount(); ++i) {
+            const CoreUtilities::CMemMessageLog::Record& r = loadLog.GetRecord(i);
+            log.AddMessage(r.level, r.text.c_str(), 0);
+        }
     }
 
     const char* module = nullptr;
     HWND top = nullptr;
     std::unique_ptr<AppEngine::CGUISkinWidget> widget;
     std::unique_ptr<ZeltomixHost::CModuleEditor> editor;
+    std::unique_ptr<AppEngine::CGUISkinAboutDialog> about;
     std::vector<User::Testing::MessageBoxCall> reports;
 };
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace Pellit::Audio::DSP::Algorithm;
+using namespace Pellit::Audio::DSP::Crossover;
 
 void RunSplit(benchmark::State& state, bool fast)
 {

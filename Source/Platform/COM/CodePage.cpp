@@ -1,13 +1,10 @@
 #include "Platform/COM/CodePage.h"
 
+#include "Platform/Kernel/OSPath.h"
+
 #include <string>
 
 namespace {
-
-// Windows-1252 0x80..0x9F; the five unassigned bytes map to the C1 controls of the same value.
-const char16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool IsAnsi(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THREAD_ACP || cp == 1252; }
 
@@ -114,7 +111,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int 
     out.reserve(n);
     if (IsAnsi(CodePage)) {
         for (size_t i = 0; i < n; ++i)
-            out += (s[i] >= 0x80 && s[i] <= 0x9F) ? kHigh1252[s[i] - 0x80] : static_cast<char16_t>(s[i]);
+            out += ZMAnsiToUnicode(s[i]);
     } else if (CodePage == CP_UTF8) {
         if (!DecodeUtf8(s, n, out, (dwFlags & MB_ERR_INVALID_CHARS) != 0))
             return 0;
@@ -139,14 +136,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int 
         const char def = lpDefaultChar ? *lpDefaultChar : '?';
         for (size_t i = 0; i < n; ++i) {
             char16_t c = lpWideCharStr[i];
-            int b = -1;
-            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-                b = c;
-            } else {
-                for (int k = 0; k < 32; ++k)
-                    if (kHigh1252[k] == c)
-                        b = 0x80 + k;
-            }
+            const int b = ZMUnicodeToAnsi(c);
             if (b < 0) {
                 out += def;
                 if (lpUsedDefaultChar)

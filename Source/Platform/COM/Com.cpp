@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/COM/CodePage.h"
+#include "Platform/Kernel/OSPath.h"
 #include "Platform/Registry/Registry.h"
 
 STDAPI CoInitialize(LPVOID) { return S_OK; }
@@ -274,7 +275,7 @@ STDAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID riid
 
     void*& handle = t.modules[path];
     if (!handle)
-        handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(ZMPathToSystem(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         t.modules.erase(path);
         return CO_E_DLLNOTFOUND;

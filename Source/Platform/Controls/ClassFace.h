@@ -12,7 +12,7 @@ namespace Controls::Internal {
 class CClassFace
 {
 public:
-    // Made at load time (a namespace-scope object), on the loading thread.
+    // Made at load time (a namespace-scope object), on the thread that loads the library.
     CClassFace(const char* className, WNDPROC face) : className(className)
     {
         WNDCLASSEXA info{};
@@ -31,14 +31,14 @@ public:
     CClassFace(const CClassFace&) = delete;
     CClassFace& operator=(const CClassFace&) = delete;
 
-    // The class's own handling of a message; the window's thread.
+    // The class's own handling of a message; the window's GUI thread.
     LRESULT Behave(HWND h, UINT msg, WPARAM w, LPARAM l) const
     {
         return behaviour != nullptr ? behaviour(h, msg, w, l) : DefWindowProcA(h, msg, w, l);
     }
 
     // A face's procedure: paint draws WM_PAINT; every other message goes to the class, and one for which
-    // changes(msg, l) holds repaints the control after it. The window's thread.
+    // changes(msg, l) holds repaints the control after it. The window's GUI thread.
     template <typename Paint, typename Changes>
     LRESULT Run(HWND h, UINT msg, WPARAM w, LPARAM l, Paint paint, Changes changes) const
     {

@@ -10,7 +10,7 @@
 
 namespace Controls::Internal {
 
-// One record per window of a control class, under one lock: messages may come from any window's thread.
+// One record per window of a control class, under one lock: messages may come from the GUI thread of any window.
 template <class TState>
 class TWindowStates
 {
@@ -36,7 +36,7 @@ private:
 };
 
 // WM_PAINT of a control: paint(dc, client rectangle) between BeginPaint and EndPaint; nothing when there is
-// no device context. The window's thread.
+// no device context. The window's GUI thread.
 template <class F>
 void PaintClient(HWND h, F&& paint)
 {

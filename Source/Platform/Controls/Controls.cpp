@@ -1,14 +1,18 @@
 // The headless "Edit" and "ComboBox" controls: text, selection and list state with the notifications a
 // parent expects. Painting is the painting layer's (it reads the state back through the messages).
 
+#include "Platform/COM/CodePage.h"
 #include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/WinControls.h"
 #include "Platform/GDI/Gdi.h"
+#include "Platform/Kernel/Clipboard.h"
+#include "Platform/Kernel/GlobalMemory.h"
 #include "Platform/Paint/WinPaint.h"
 #include "Platform/User/WindowInternal.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -69,6 +73,11 @@ void DrawSingleLine(HDC dc, const std::string& text, RECT r, int scroll, std::si
 constexpr int kEditAnchor = 0; // selection start (where a shift-selection began)
 constexpr int kEditCaret = 8;  // selection end, where the caret is
 constexpr int kEditFont = 16;
+// A user's text stops here, as the default limit of an edit control.
+constexpr std::size_t kEditTextLimit = 32767;
+
+// The control characters that Ctrl and a letter type.
+constexpr WPARAM kCtrlA = 0x01, kCtrlC = 0x03, kCtrlV = 0x16, kCtrlX = 0x18;
 
 std::string EditText(HWND h)
 {
@@ -105,32 +114,143 @@ void ReplaceText(HWND h, const std::string& text, std::size_t caret)
     InvalidateRect(h, nullptr, TRUE);
 }
 
+// Replaces the selection with `insert`, cased by the style and cut at the text limit, caret after it.
+void ReplaceSelection(HWND h, std::string insert)
+{
+    const DWORD style = StyleOf(h);
+    for (char& c : insert) {
+        const auto u = static_cast<unsigned char>(c);
+        if (style & ES_UPPERCASE)
+            c = static_cast<char>(std::toupper(u));
+        if (style & ES_LOWERCASE)
+            c = static_cast<char>(std::tolower(u));
+    }
+    std::string text = EditText(h);
+    std::size_t from, to;
+    GetSelection(h, from, to);
+    const std::size_t room = kEditTextLimit - std::min(kEditTextLimit, text.size() - (to - from));
+    const bool cut = insert.size() > room;
+    if (cut)
+        insert.resize(room);
+    if (!insert.empty() || from != to) {
+        text.replace(from, to - from, insert);
+        ReplaceText(h, text, from + insert.size());
+    }
+    if (cut)
+        Notify(h, EN_MAXTEXT);
+}
+
+void DeleteSelection(HWND h)
+{
+    std::size_t from, to;
+    GetSelection(h, from, to);
+    if (from == to)
+        return;
+    std::string text = EditText(h);
+    text.erase(from, to - from);
+    ReplaceText(h, text, from);
+}
+
+HGLOBAL BlockOf(const void* bytes, std::size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(p, bytes, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+// The selection on the clipboard as CF_UNICODETEXT and CF_TEXT. False when the selection is empty or the
+// clipboard cannot be opened.
+bool CopySelection(HWND h)
+{
+    std::size_t from, to;
+    GetSelection(h, from, to);
+    if (from == to)
+        return false;
+    const std::string part = EditText(h).substr(from, to - from);
+    const int n = MultiByteToWideChar(CP_ACP, 0, part.data(), static_cast<int>(part.size()), nullptr, 0);
+    std::u16string wide(static_cast<std::size_t>(std::max(n, 0)), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, part.data(), static_cast<int>(part.size()), wide.data(), n);
+    if (!OpenClipboard(h))
+        return false;
+    EmptyClipboard();
+    if (HGLOBAL block = BlockOf(wide.c_str(), (wide.size() + 1) * sizeof(char16_t)))
+        SetClipboardData(CF_UNICODETEXT, block);
+    if (HGLOBAL block = BlockOf(part.c_str(), part.size() + 1))
+        SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    return true;
+}
+
+// Characters of a clipboard block up to its first NUL, never past its size.
+template <typename Char>
+std::basic_string<Char> BlockText(HANDLE block)
+{
+    const auto* p = block ? static_cast<const Char*>(GlobalLock(block)) : nullptr;
+    if (!p)
+        return {};
+    const std::size_t size = GlobalSize(block) / sizeof(Char);
+    std::size_t n = 0;
+    while (n < size && p[n])
+        ++n;
+    std::basic_string<Char> text(p, n);
+    GlobalUnlock(block);
+    return text;
+}
+
+// The clipboard's text in the code page (CF_UNICODETEXT, else CF_TEXT); empty when it holds none.
+std::string ClipboardText(HWND h)
+{
+    if (!OpenClipboard(h))
+        return {};
+    std::string text;
+    if (HANDLE wide = GetClipboardData(CF_UNICODETEXT)) {
+        const std::u16string w = BlockText<char16_t>(wide);
+        const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, "?", nullptr);
+        text.assign(static_cast<std::size_t>(std::max(n, 0)), '\0');
+        WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), text.data(), n, "?", nullptr);
+    } else {
+        text = BlockText<char>(GetClipboardData(CF_TEXT));
+    }
+    CloseClipboard();
+    return text;
+}
+
+// A single-line control takes the clipboard's text up to its first line break.
+void Paste(HWND h)
+{
+    if (StyleOf(h) & ES_READONLY)
+        return;
+    std::string text = ClipboardText(h);
+    text.resize(std::min(text.size(), text.find_first_of("\r\n")));
+    if (!text.empty())
+        ReplaceSelection(h, std::move(text));
+}
+
 void TypeCharacter(HWND h, char c)
 {
     const DWORD style = StyleOf(h);
     if (style & ES_READONLY)
         return;
-    std::string text = EditText(h);
-    std::size_t from, to;
-    GetSelection(h, from, to);
     if (c == '\b') {
+        std::size_t from, to;
+        GetSelection(h, from, to);
         if (from == to && from == 0)
             return;
         if (from == to)
-            --from;
-        text.erase(from, to - from);
-        ReplaceText(h, text, from);
+            SetSelection(h, static_cast<long>(from - 1), static_cast<long>(to));
+        DeleteSelection(h);
         return;
     }
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F)
-        return; // control characters (Ctrl+C, Escape, ...) insert nothing
-    if (style & ES_UPPERCASE)
-        c = static_cast<char>(std::toupper(u));
-    if (style & ES_LOWERCASE)
-        c = static_cast<char>(std::tolower(u));
-    text.replace(from, to - from, 1, c);
-    ReplaceText(h, text, from + 1);
+        return; // other control characters (Escape, Ctrl+B, ...) insert nothing
+    ReplaceSelection(h, std::string(1, c));
 }
 
 void EditKey(HWND h, WPARAM key)
@@ -153,19 +273,27 @@ void EditKey(HWND h, WPARAM key)
         caret = static_cast<long>(n);
         break;
     case VK_DELETE: {
+        if (extend) {
+            SendMessageA(h, WM_CUT, 0, 0);
+            return;
+        }
         if (StyleOf(h) & ES_READONLY)
             return;
-        std::string text = EditText(h);
         std::size_t from, to;
         GetSelection(h, from, to);
-        if (from == to && to == text.size())
+        if (from == to && to == n)
             return;
         if (from == to)
-            ++to;
-        text.erase(from, to - from);
-        ReplaceText(h, text, from);
+            SetSelection(h, static_cast<long>(from), static_cast<long>(to + 1));
+        DeleteSelection(h);
         return;
     }
+    case VK_INSERT:
+        if (extend)
+            SendMessageA(h, WM_PASTE, 0, 0);
+        else if (GetKeyState(VK_CONTROL) < 0)
+            SendMessageA(h, WM_COPY, 0, 0);
+        return;
     default:
         return;
     }
@@ -211,10 +339,40 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM w, LPARAM l)
     case WM_GETDLGCODE:
         return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
     case WM_CHAR:
-        TypeCharacter(h, static_cast<char>(w));
-        return 0;
+        switch (w) {
+        case kCtrlA:
+            SendMessageA(h, EM_SETSEL, 0, -1);
+            return 0;
+        case kCtrlC:
+            SendMessageA(h, WM_COPY, 0, 0);
+            return 0;
+        case kCtrlV:
+            SendMessageA(h, WM_PASTE, 0, 0);
+            return 0;
+        case kCtrlX:
+            SendMessageA(h, WM_CUT, 0, 0);
+            return 0;
+        default:
+            TypeCharacter(h, static_cast<char>(w));
+            return 0;
+        }
     case WM_KEYDOWN:
         EditKey(h, w);
+        return 0;
+    case WM_COPY:
+        CopySelection(h);
+        return 0;
+    case WM_CUT:
+    case WM_CLEAR:
+        // A cut that did not reach the clipboard deletes nothing, so the text is never lost.
+        if (!(StyleOf(h) & ES_READONLY) && (msg == WM_CLEAR || CopySelection(h)))
+            DeleteSelection(h);
+        return 0;
+    case WM_PASTE:
+        Paste(h);
+        return 0;
+    case EM_REPLACESEL:
+        ReplaceSelection(h, l ? reinterpret_cast<const char*>(l) : "");
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(h);

@@ -12,6 +12,7 @@
 #include "Platform/Controls/WinCommonDialogs.h"
 #include "Platform/Controls/WinControls.h"
 #include "Platform/GDI/Gdi.h"
+#include "Platform/Kernel/OSPath.h"
 #include "Platform/Paint/WinPaint.h"
 
 #include <algorithm>
@@ -70,12 +71,15 @@ std::string Lower(std::string s)
     return s;
 }
 
-// Windows-style separators of the callers' paths become the file system's.
+// Windows-style separators and the code page of the callers' paths become the file system's.
 fs::path FromCaller(std::string text)
 {
     std::replace(text.begin(), text.end(), '\\', '/');
-    return fs::path(text);
+    return fs::path(ZMPathToSystem(text.c_str()));
 }
+
+// A path of the file system as the callers and the dialog's texts read it.
+std::string ToCaller(const fs::path& path) { return ZMPathFromSystem(path.string().c_str()); }
 
 // "*" and "?" wildcards, without regard to case; "*.*" matches every name.
 bool Matches(const std::string& pattern, const std::string& name)
@@ -140,7 +144,7 @@ void Load(DialogState& s)
     std::error_code error;
     for (fs::directory_iterator it(s.folder, fs::directory_options::skip_permission_denied, error), end;
          !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = ToCaller(it->path().filename());
         if (name.empty() || name[0] == '.')
             continue;
         std::error_code kind;
@@ -162,7 +166,7 @@ void Load(DialogState& s)
     s.entries.insert(s.entries.end(), folders.begin(), folders.end());
     s.entries.insert(s.entries.end(), files.begin(), files.end());
     if (s.dialog) {
-        SetDlgItemTextA(s.dialog, kPathId, s.folder.string().c_str());
+        SetDlgItemTextA(s.dialog, kPathId, ToCaller(s.folder).c_str());
         InvalidateRect(GetDlgItem(s.dialog, kListId), nullptr, TRUE);
     }
 }
@@ -328,9 +332,9 @@ void Accept(DialogState& s)
     std::string name = WindowText(GetDlgItem(s.dialog, kNameId));
     if (s.folders) {
         if (s.selected >= 0 && s.entries[static_cast<std::size_t>(s.selected)].name != "..")
-            s.answer = (s.folder / s.entries[static_cast<std::size_t>(s.selected)].name).string();
+            s.answer = ToCaller(s.folder / FromCaller(s.entries[static_cast<std::size_t>(s.selected)].name));
         else
-            s.answer = s.folder.string();
+            s.answer = ToCaller(s.folder);
         s.done = true;
         return;
     }
@@ -351,9 +355,9 @@ void Accept(DialogState& s)
     if (!s.defaultExtension.empty() && !path.has_extension())
         path += "." + s.defaultExtension;
     path = path.lexically_normal();
-    const std::string shown = path.filename().string();
+    const std::string shown = ToCaller(path.filename());
     if (!fs::is_directory(path.parent_path(), error)) {
-        Ask(s, path.parent_path().string() + "\nPath does not exist.\nCheck the path and try again.",
+        Ask(s, ToCaller(path.parent_path()) + "\nPath does not exist.\nCheck the path and try again.",
             MB_OK | MB_ICONWARNING, IDOK);
         return;
     }
@@ -365,7 +369,7 @@ void Accept(DialogState& s)
     if (s.save && exists && (s.flags & OFN_OVERWRITEPROMPT) &&
         !Ask(s, shown + " already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING, IDYES))
         return;
-    s.answer = path.string();
+    s.answer = ToCaller(path);
     s.done = true;
 }
 
@@ -375,18 +379,16 @@ void Activate(DialogState& s)
         return;
     const Entry& e = s.entries[static_cast<std::size_t>(s.selected)];
     if (e.folder)
-        Open(s, e.name == ".." ? s.folder.parent_path() : s.folder / e.name);
+        Open(s, e.name == ".." ? s.folder.parent_path() : s.folder / FromCaller(e.name));
     else
         Accept(s);
 }
 
 INT_PTR DialogProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
-    auto* s = reinterpret_cast<DialogState*>(GetWindowLongPtrA(h, DWLP_USER));
+    auto* s = Controls::Internal::DialogStateOf<DialogState>(h, msg, l);
     switch (msg) {
     case WM_INITDIALOG: {
-        SetWindowLongPtrA(h, DWLP_USER, l);
-        s = reinterpret_cast<DialogState*>(l);
         s->dialog = h;
         HWND filter = GetDlgItem(h, kFilterId);
         for (const Filter& f : s->filters)
@@ -463,13 +465,9 @@ std::optional<std::string> Run(DialogState& s, HWND owner, const std::string& ti
         t.Add(CDialogTemplate::kButton, nullptr, child | WS_TABSTOP | BS_PUSHBUTTON,
               RECT{width - margin - buttons, row, width - margin, row + 23}, IDCANCEL, "Cancel");
     } else {
-        const int right = width - margin;
-        t.Add(CDialogTemplate::kButton, nullptr, child | WS_TABSTOP | BS_DEFPUSHBUTTON,
-              RECT{right - 2 * buttons - 6, row, right - buttons - 6, row + 23}, IDOK, "OK");
-        t.Add(CDialogTemplate::kButton, nullptr, child | WS_TABSTOP | BS_PUSHBUTTON,
-              RECT{right - buttons, row, right, row + 23}, IDCANCEL, "Cancel");
+        t.AddButtonRow({{IDOK, "OK", buttons}, {IDCANCEL, "Cancel", buttons}}, width - margin, row, 0);
     }
-    const SIZE client{width, row + 23 + margin};
+    const SIZE client{width, row + CDialogTemplate::kButtonHeight + margin};
     const std::vector<WORD> words =
         t.Build(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, title, client);
     HWND dialog = ZMCreateDialogIndirectParamSizedA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()),
@@ -518,7 +516,7 @@ std::optional<std::string> RunFileDialogWindow(const Controls::Testing::FileDial
     s.filters = ParseFilters(call.filter);
     s.filter = call.filterIndex >= 1 && call.filterIndex <= s.filters.size() ? call.filterIndex - 1 : 0;
     const fs::path proposed = FromCaller(call.file);
-    s.initialName = proposed.filename().string();
+    s.initialName = ToCaller(proposed.filename());
     if (s.initialName == ".")
         s.initialName.clear();
     s.folder = StartFolder(call.hasInitialDir ? call.initialDir : "", proposed.parent_path());

@@ -22,6 +22,25 @@ void CDialogTemplate::Add(WORD atom, const char* className, DWORD style, const R
     m_items.push_back(Item{atom, className ? className : "", style, pixels, id, text});
 }
 
+void CDialogTemplate::AddButtonRow(const std::vector<CRowButton>& buttons, int right, int top, std::size_t def)
+{
+    int x = right - RowWidth(buttons);
+    for (std::size_t n = 0; n < buttons.size(); ++n) {
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (n == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        Add(kButton, nullptr, style, RECT{x, top, x + buttons[n].width, top + kButtonHeight}, buttons[n].id,
+            buttons[n].caption);
+        x += buttons[n].width + kButtonGap;
+    }
+}
+
+int CDialogTemplate::RowWidth(const std::vector<CRowButton>& buttons)
+{
+    int width = 0;
+    for (const CRowButton& b : buttons)
+        width += b.width + (width ? kButtonGap : 0);
+    return width;
+}
+
 namespace {
 
 void Append(std::vector<WORD>& out, const std::string& text)
@@ -175,8 +194,6 @@ LPCSTR IconOf(UINT type)
 }
 
 constexpr int kMargin = 12;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 6;
 
 struct Box
 {
@@ -208,11 +225,9 @@ void End(HWND dialog, Box& box, int id)
 
 INT_PTR BoxProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
-    auto* box = reinterpret_cast<Box*>(GetWindowLongPtrA(h, DWLP_USER));
+    auto* box = Controls::Internal::DialogStateOf<Box>(h, msg, l);
     switch (msg) {
     case WM_INITDIALOG: {
-        SetWindowLongPtrA(h, DWLP_USER, l);
-        box = reinterpret_cast<Box*>(l);
         // Centred on the owner, kept on the screen.
         RECT r;
         GetWindowRect(h, &r);
@@ -294,22 +309,20 @@ int ShowMessageBoxWindow(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     RECT measured{0, 0, maxText, 0};
     DrawTextA(dc, message.c_str(), static_cast<int>(message.size()), &measured,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-    std::vector<int> widths;
-    int row = 0;
+    std::vector<CDialogTemplate::CRowButton> row;
     for (const ButtonSpec& b : box.buttons) {
         RECT r{0, 0, 0, 0};
         DrawTextA(dc, b.caption, -1, &r, DT_CALCRECT | DT_SINGLELINE);
-        widths.push_back(std::max(75, static_cast<int>(r.right - r.left) + 20));
-        row += widths.back() + (row ? kButtonGap : 0);
+        row.push_back({static_cast<WORD>(b.id), b.caption, std::max(75, static_cast<int>(r.right - r.left) + 20)});
     }
     SelectObject(dc, old);
     DeleteDC(dc);
 
     const int textWidth = measured.right - measured.left, textHeight = measured.bottom - measured.top;
     const int content = std::max(textHeight, iconHeight);
-    const int width = std::max(textLeft + textWidth + kMargin, row + 2 * kMargin);
+    const int width = std::max(textLeft + textWidth + kMargin, CDialogTemplate::RowWidth(row) + 2 * kMargin);
     const int rowTop = kMargin + content + kMargin + 4;
-    const SIZE client{width, rowTop + kButtonHeight + kMargin};
+    const SIZE client{width, rowTop + CDialogTemplate::kButtonHeight + kMargin};
     box.iconAt = POINT{kMargin, kMargin};
 
     CDialogTemplate t;
@@ -318,13 +331,7 @@ int ShowMessageBoxWindow(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
           RECT{textLeft, textTop, textLeft + textWidth + 2, textTop + textHeight}, 0xFFFF, message);
     const std::size_t defIndex = (type & MB_DEFMASK) >> 8;
     const std::size_t def = defIndex < box.buttons.size() ? defIndex : 0;
-    int x = width - kMargin - row;
-    for (std::size_t n = 0; n < box.buttons.size(); ++n) {
-        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (n == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        t.Add(CDialogTemplate::kButton, nullptr, style, RECT{x, rowTop, x + widths[n], rowTop + kButtonHeight},
-              static_cast<WORD>(box.buttons[n].id), box.buttons[n].caption);
-        x += widths[n] + kButtonGap;
-    }
+    t.AddButtonRow(row, width - kMargin, rowTop, def);
     DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
     if (HasButton(box, IDCANCEL) || (type & MB_TYPEMASK) == MB_OK)
         style |= WS_SYSMENU;

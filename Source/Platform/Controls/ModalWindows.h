@@ -6,6 +6,7 @@
 #include "Platform/Controls/WinCommonDialogs.h"
 #include "Platform/User/WinDialog.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,9 +38,21 @@ public:
     static constexpr WORD kEdit = 0x0081;
     static constexpr WORD kStatic = 0x0082;
     static constexpr WORD kComboBox = 0x0085;
+    static constexpr int kButtonHeight = 23;
+    static constexpr int kButtonGap = 6;
+
+    struct CRowButton
+    {
+        WORD id;
+        const char* caption;
+        int width;
+    };
 
     // A control of a predefined class (by atom) or of a class by name (atom 0).
     void Add(WORD atom, const char* className, DWORD style, const RECT& pixels, WORD id, const std::string& text);
+    // Push buttons in a row that ends at right, kButtonGap apart; the one at index def is the default button.
+    void AddButtonRow(const std::vector<CRowButton>& buttons, int right, int top, std::size_t def);
+    static int RowWidth(const std::vector<CRowButton>& buttons);
     // The template's words, the header first; style and caption of the dialog, its client size in pixels.
     std::vector<WORD> Build(DWORD style, const std::string& caption, SIZE client) const;
 
@@ -55,6 +68,16 @@ private:
     };
     std::vector<Item> m_items;
 };
+
+// The state a layer-drawn dialog was created with (its creation parameter), kept from WM_INITDIALOG on;
+// null for the messages before it. Called from the dialog's procedure.
+template <class T>
+T* DialogStateOf(HWND dialog, UINT msg, LPARAM l)
+{
+    if (msg == WM_INITDIALOG)
+        SetWindowLongPtrA(dialog, DWLP_USER, l);
+    return reinterpret_cast<T*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 // The next message of a layer-drawn modal loop, removed from the queue. When the queue is dry it lets a
 // test take its step or waits for input, and answers false: the loop looks at its state again.

@@ -203,7 +203,7 @@ void PaintLevel(HWND h, const Level& level)
             const bool hot = static_cast<int>(n) == level.hot;
             if (hot)
                 Fill(dc, row, COLOR_HIGHLIGHT);
-            const int ink = !e.Enabled() ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+            const int ink = !e.Enabled() ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
             const COLORREF colour = GetSysColor(ink);
             if (!e.Enabled() && !hot) {
                 // Embossed, as grayed menu text is drawn.

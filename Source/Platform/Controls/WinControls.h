@@ -18,6 +18,7 @@
 // Edit messages.
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_REPLACESEL 0x00C2
 #define EM_SETREADONLY 0x00CF
 
 // Edit notifications, in the high word of WM_COMMAND's wParam.
@@ -25,6 +26,7 @@
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
+#define EN_MAXTEXT 0x0501
 
 // Combo box styles.
 #define CBS_SIMPLE 0x0001L

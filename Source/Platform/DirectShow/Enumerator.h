@@ -8,7 +8,7 @@
 #include "Platform/DirectShow/Interfaces.h"
 
 // Derived gives OwnerVersion() (the owner's current version), Fetch (the item at m_Position, moving
-// past it) and Skip. The enumerator holds a reference on its owner. Called on the host's thread that
+// past it) and Skip. The enumerator holds a reference on its owner. Called on the host thread that
 // walks the graph; one enumerator is not used by two threads at once.
 template <class Derived, class Interface, const IID& InterfaceId, class Owner, class Item>
 class TEnumerator : public Interface

@@ -9,7 +9,7 @@
 
 class CBasePin;
 
-// State changes, pin lookup and registration come on the host's graph thread, under the filter lock.
+// State changes, pin lookup and registration come on the host thread, under the filter lock.
 class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup
 {
 public:

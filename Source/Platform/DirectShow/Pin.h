@@ -6,7 +6,7 @@
 #include "Platform/DirectShow/Filter.h"
 #include "Platform/DirectShow/MediaType.h"
 
-// Connection and media type calls come on the host's graph thread, under the filter lock; delivery calls on its audio thread.
+// Connection and media type calls come on the host thread, under the filter lock; delivery calls on its audio thread.
 class CBasePin : public CUnknown, public IPin
 {
 public:
@@ -106,7 +106,7 @@ protected:
     BOOL m_bFlushing = FALSE;
 };
 
-// Allocator set-up on the host's graph thread; Deliver* on its audio thread.
+// Allocator set-up on the host thread; Deliver* on its audio thread.
 class CBaseOutputPin : public CBasePin
 {
 public:

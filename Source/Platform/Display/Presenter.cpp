@@ -39,6 +39,8 @@ constexpr std::size_t kMaxRects = 16;
 // Key repeats closer together than this are dropped, so that a storm cannot flood a queue.
 constexpr std::uint64_t kRepeatIntervalMs = 20;
 constexpr int kClipboardTimeoutMs = 500;
+// How long a FocusOut waits for the FocusIn of another window of the process.
+constexpr int kFocusSettleMs = 50;
 // The largest picture composed for a window, a side.
 constexpr int kMaxPictureSide = 4096;
 
@@ -138,6 +140,33 @@ int AnsiOf(std::uint32_t character)
     return static_cast<unsigned char>(out);
 }
 
+long long Area(const RECT& r) { return (1LL * r.right - r.left) * (1LL * r.bottom - r.top); }
+
+RECT Union(const RECT& a, const RECT& b)
+{
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// Replaces the two rectangles whose bounding box adds the least area beyond their own by that box, so that
+// many small damaged parts far apart stay small.
+void MergeClosest(std::vector<RECT>& rects)
+{
+    std::size_t best[2] = {0, 1};
+    long long bestCost = -1;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const long long cost = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                best[0] = i;
+                best[1] = j;
+            }
+        }
+    rects[best[0]] = Union(rects[best[0]], rects[best[1]]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best[1]));
+}
+
 void AddDamage(Top& t, RECT r)
 {
     r.left = std::max<LONG>(r.left, 0);
@@ -150,13 +179,8 @@ void AddDamage(Top& t, RECT r)
         if (d.left <= r.left && d.top <= r.top && d.right >= r.right && d.bottom >= r.bottom)
             return;
     t.damage.push_back(r);
-    if (t.damage.size() > kMaxRects) {
-        RECT box = t.damage.front();
-        for (const RECT& d : t.damage)
-            box = RECT{std::min(box.left, d.left), std::min(box.top, d.top), std::max(box.right, d.right),
-                       std::max(box.bottom, d.bottom)};
-        t.damage.assign(1, box);
-    }
+    if (t.damage.size() > kMaxRects)
+        MergeClosest(t.damage);
 }
 
 void DamageAll(Top& t) { AddDamage(t, RECT{0, 0, t.rect.width, t.rect.height}); }
@@ -709,6 +733,22 @@ void DeliverInput()
         case Kind::FocusIn:
             User::Input::Activate(hwnd);
             break;
+        case Kind::Leave:
+            User::Input::MouseLeft();
+            break;
+        case Kind::FocusOut: {
+            // Focus passing between two of the process's windows comes as a FocusOut and then a FocusIn:
+            // only a FocusOut that no FocusIn follows means that another program took the keyboard.
+            std::unique_lock lock(q.mutex);
+            const bool followed = q.ready.wait_for(lock, std::chrono::milliseconds(kFocusSettleMs), [&] {
+                return q.closed || std::any_of(q.events.begin(), q.events.end(),
+                                               [](const auto& queued) { return queued.first.kind == Kind::FocusIn; });
+            });
+            lock.unlock();
+            if (!followed)
+                User::Input::Deactivate();
+            break;
+        }
         case Kind::KeyDown:
             if (e.repeat) {
                 const std::uint64_t now = Now();
@@ -747,8 +787,6 @@ void ReadInput()
             continue;
         using Kind = ZmX::Event::Kind;
         switch (e.kind) {
-        case Kind::Leave:
-            break;
         case Kind::Configure: {
             std::lock_guard lock(p.mutex);
             auto it = p.tops.find(hwnd);
@@ -921,9 +959,13 @@ bool ReadPresented(HWND topLevel, std::vector<std::uint32_t>& pixels, int& width
         xid = it->second.xid;
         rect = it->second.rect;
     }
-    width = rect.width;
-    height = rect.height;
-    return ZmX::ReadPixels(xid, ZmX::Rect{0, 0, rect.width, rect.height}, pixels);
+    // The server shows no more of a window than the screen holds.
+    width = std::min(rect.width, GetSystemMetrics(SM_CXSCREEN) - std::max(rect.x, 0));
+    height = std::min(rect.height, GetSystemMetrics(SM_CYSCREEN) - std::max(rect.y, 0));
+    const int left = std::max(0, -rect.x), top = std::max(0, -rect.y);
+    width -= left;
+    height -= top;
+    return width > 0 && height > 0 && ZmX::ReadPixels(xid, ZmX::Rect{left, top, width, height}, pixels);
 }
 
 void PresentNow()

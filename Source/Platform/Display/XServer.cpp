@@ -872,15 +872,20 @@ bool NextEvent(Event& out)
             out.window = n->event;
             out.x = n->event_x;
             out.y = n->event_y;
-            deliver = n->mode == XCB_NOTIFY_MODE_NORMAL;
+            // A leave at the end of a grab (a drag that ended outside) counts: the pointer is elsewhere.
+            deliver = n->mode == XCB_NOTIFY_MODE_NORMAL ||
+                      (out.kind == Event::Kind::Leave && n->mode == XCB_NOTIFY_MODE_UNGRAB);
             break;
         }
-        case XCB_FOCUS_IN: {
+        case XCB_FOCUS_IN:
+        case XCB_FOCUS_OUT: {
             auto* f = reinterpret_cast<xcb_focus_in_event_t*>(e);
-            out.kind = Event::Kind::FocusIn;
+            const bool in = (e->response_type & 0x7F) == XCB_FOCUS_IN;
+            out.kind = in ? Event::Kind::FocusIn : Event::Kind::FocusOut;
             out.window = f->event;
+            // Grabs move no focus, and focus going into a child (a hosted editor's window) stays ours.
             deliver = f->detail != XCB_NOTIFY_DETAIL_POINTER && f->mode != XCB_NOTIFY_MODE_GRAB &&
-                      f->mode != XCB_NOTIFY_MODE_UNGRAB;
+                      f->mode != XCB_NOTIFY_MODE_UNGRAB && (in || f->detail != XCB_NOTIFY_DETAIL_INFERIOR);
             break;
         }
         case XCB_KEY_PRESS:

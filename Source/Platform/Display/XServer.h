@@ -78,6 +78,7 @@ struct Event
         Enter,
         Leave,
         FocusIn,
+        FocusOut,
         KeyDown,
         KeyUp,
         Configure,

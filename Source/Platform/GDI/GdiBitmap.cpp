@@ -2,6 +2,7 @@
 
 #include "Platform/GDI/GdiInternal.h"
 #include "Platform/GDI/GdiObjects.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <algorithm>
 #include <bit>
@@ -93,6 +94,10 @@ COLORREF BitmapObject::GetColor(int x, int y) const
     case 16:
     case 32: {
         DWORD p;
+        if (bpp == 32 && !bitfields) {
+            std::memcpy(&p, row + 4 * x, 4);
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
         if (bpp == 16) {
             WORD w;
             std::memcpy(&w, row + 2 * x, 2);
@@ -167,6 +172,11 @@ void BitmapObject::SetColor(int x, int y, COLORREF c)
         break;
     case 32: {
         // GDI drawing leaves the alpha byte 0.
+        if (!bitfields) {
+            const DWORD p = PackStandard(c);
+            std::memcpy(row + 4 * x, &p, 4);
+            break;
+        }
         const DWORD p = Pack(GetRValue(c), masks[0]) | Pack(GetGValue(c), masks[1]) | Pack(GetBValue(c), masks[2]);
         std::memcpy(row + 4 * x, &p, 4);
         break;
@@ -389,7 +399,7 @@ constexpr size_t kMaxImageFileBytes = size_t{256} << 20;
 
 bool ReadFile(const char* path, std::vector<BYTE>& data)
 {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = std::fopen(ZMPathToSystem(path).c_str(), "rb");
     if (!f)
         return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;

@@ -367,6 +367,12 @@ DWORD Rop3(DWORD rop, DWORD p, DWORD s, DWORD d)
 
 DWORD ToArgb(COLORREF c) { return (DWORD{GetRValue(c)} << 16) | (DWORD{GetGValue(c)} << 8) | GetBValue(c); }
 
+bool UsesDestination(DWORD rop)
+{
+    const DWORD code = (rop >> 16) & 0xFF;
+    return ((code >> 1) ^ code) & 0x55;
+}
+
 // Writes a block of source pixels (0xAARRGGBB, w x h, row-major) at logical (x, y) of the destination.
 void WriteBlock(const DCObject& dst, int x, int y, int w, int h, const std::vector<DWORD>& px, DWORD rop,
                 bool hasSource)
@@ -378,22 +384,35 @@ void WriteBlock(const DCObject& dst, int x, int y, int w, int h, const std::vect
     COLORREF brush;
     if (StateBrushColor(dst.state, brush))
         pattern = ToArgb(brush);
-    const bool copy = rop == SRCCOPY;
-    for (int j = 0; j < h; ++j) {
-        const LONG sy = y + j + r.dy;
-        for (int i = 0; i < w; ++i) {
-            const LONG sx = x + i + r.dx;
-            if (!r.Visible(sx, sy))
-                continue;
-            const DWORD s = hasSource ? px[static_cast<size_t>(j) * w + i] : 0;
+    const bool copy = rop == SRCCOPY && hasSource;
+    // Without source or destination every pixel gets the same value.
+    const bool constant = !hasSource && !UsesDestination(rop);
+    const DWORD fixed = Rop3(rop, pattern, 0, 0) & 0xFFFFFF;
+    const long long left = static_cast<long long>(x) + r.dx, top = static_cast<long long>(y) + r.dy;
+    const RECT area{Sat(left), Sat(top), Sat(left + w), Sat(top + h)};
+    BitmapObject& b = *r.bitmap;
+    r.ForEachRun(area, [&](LONG sy, LONG l, LONG rr) {
+        const DWORD* from = hasSource ? px.data() + static_cast<size_t>(sy - top) * w + (l - left) : nullptr;
+        if (b.IsArgb32()) {
+            DWORD* to = b.Row32(sy);
             if (copy) {
-                r.bitmap->SetArgb(sx, sy, s);
-                continue;
+                std::memcpy(to + l, from, static_cast<size_t>(rr - l) * sizeof(DWORD));
+            } else if (constant) {
+                std::fill(to + l, to + rr, fixed);
+            } else {
+                for (LONG sx = l; sx < rr; ++sx)
+                    to[sx] = Rop3(rop, pattern, from ? from[sx - l] : 0, to[sx]) & 0xFFFFFF;
             }
-            const DWORD d = r.bitmap->GetArgb(sx, sy);
-            r.bitmap->SetArgb(sx, sy, Rop3(rop, pattern, s, d) & 0xFFFFFF);
+            return;
         }
-    }
+        for (LONG sx = l; sx < rr; ++sx) {
+            const DWORD s = from ? from[sx - l] : 0;
+            if (copy)
+                b.SetArgb(sx, sy, s);
+            else
+                b.SetArgb(sx, sy, constant ? fixed : Rop3(rop, pattern, s, b.GetArgb(sx, sy)) & 0xFFFFFF);
+        }
+    });
 }
 
 // Reads w x h source pixels at logical (x, y); false when part of it lies outside the source bitmap.
@@ -405,12 +424,21 @@ bool ReadBlock(const DCObject& src, int x, int y, int w, int h, std::vector<DWOR
     const long long sx0 = static_cast<long long>(x) + src.OffsetX(), sy0 = static_cast<long long>(y) + src.OffsetY();
     px.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     bool inside = sx0 >= 0 && sy0 >= 0 && sx0 + w <= b->width && sy0 + h <= b->height;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) {
-            const long long sx = sx0 + i, sy = sy0 + j;
-            if (sx >= 0 && sy >= 0 && sx < b->width && sy < b->height)
-                px[static_cast<size_t>(j) * w + i] = b->GetArgb(static_cast<int>(sx), static_cast<int>(sy));
+    // The columns of each row that lie inside the bitmap.
+    const long long i0 = std::clamp<long long>(-sx0, 0, w), i1 = std::clamp<long long>(b->width - sx0, i0, w);
+    for (int j = 0; j < h; ++j) {
+        const long long sy = sy0 + j;
+        if (sy < 0 || sy >= b->height)
+            continue;
+        DWORD* to = px.data() + static_cast<size_t>(j) * w;
+        if (b->IsArgb32()) {
+            std::memcpy(to + i0, b->Row32(static_cast<int>(sy)) + sx0 + i0,
+                        static_cast<size_t>(i1 - i0) * sizeof(DWORD));
+            continue;
         }
+        for (long long i = i0; i < i1; ++i)
+            to[i] = b->GetArgb(static_cast<int>(sx0 + i), static_cast<int>(sy));
+    }
     return inside;
 }
 
@@ -477,8 +505,10 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
 namespace ZmGdi {
 
 void BoxResample(const BitmapObject& src, double sx, double sy, double sw, double sh, int dw, int dh,
-                 std::vector<DWORD>& out)
+                 std::vector<DWORD>& out, const RECT* part)
 {
+    const RECT window = part ? *part : RECT{0, 0, dw, dh};
+    const int ow = window.right - window.left;
     struct Tap
     {
         int index;
@@ -500,9 +530,9 @@ void BoxResample(const BitmapObject& src, double sx, double sy, double sw, doubl
     const auto cols = taps(sx, sw, dw, src.width);
     const auto rows = taps(sy, sh, dh, src.height);
     const double area = (sw / dw) * (sh / dh);
-    out.assign(static_cast<size_t>(dw) * static_cast<size_t>(dh), 0);
-    for (int j = 0; j < dh; ++j)
-        for (int i = 0; i < dw; ++i) {
+    out.assign(static_cast<size_t>(ow) * static_cast<size_t>(window.bottom - window.top), 0);
+    for (int j = window.top; j < window.bottom; ++j)
+        for (int i = window.left; i < window.right; ++i) {
             double acc[4] = {0, 0, 0, 0};
             for (const Tap& ry : rows[static_cast<size_t>(j)])
                 for (const Tap& cx : cols[static_cast<size_t>(i)]) {
@@ -516,7 +546,7 @@ void BoxResample(const BitmapObject& src, double sx, double sy, double sw, doubl
                 const long c = std::lround(acc[k] / area);
                 v |= static_cast<DWORD>(std::clamp<long>(c, 0, 255)) << (8 * k);
             }
-            out[static_cast<size_t>(j) * dw + i] = v;
+            out[static_cast<size_t>(j - window.top) * ow + (i - window.left)] = v;
         }
 }
 
@@ -536,33 +566,62 @@ Span SpanOf(int origin, int extent)
     return extent < 0 ? Span{origin + extent + 1, -extent, true} : Span{origin, extent, false};
 }
 
-// Source pixels for a destination block of dw x dh, resampled from the source rectangle.
+// Source pixels for the part of a destination block of dw x dh (in block coordinates) resampled from the
+// source rectangle; `out` holds the part's pixels, row-major.
 bool Resample(const DCObject& src, Span sx, Span sy, int dw, int dh, bool halftone, bool mirrorX, bool mirrorY,
-              std::vector<DWORD>& out)
+              const RECT& part, std::vector<DWORD>& out)
 {
     const BitmapObject* b = src.Target();
     if (!b || !b->bits)
         return false;
     const double x0 = static_cast<double>(sx.start) + src.OffsetX(), y0 = static_cast<double>(sy.start) + src.OffsetY();
+    // The part before mirroring.
+    const RECT plain{mirrorX ? dw - part.right : part.left, mirrorY ? dh - part.bottom : part.top,
+                     mirrorX ? dw - part.left : part.right, mirrorY ? dh - part.top : part.bottom};
+    const int pw = plain.right - plain.left, ph = plain.bottom - plain.top;
     std::vector<DWORD> px;
     if (halftone) {
-        BoxResample(*b, x0, y0, sx.length, sy.length, dw, dh, px);
+        BoxResample(*b, x0, y0, sx.length, sy.length, dw, dh, px, &plain);
     } else {
-        px.assign(static_cast<size_t>(dw) * static_cast<size_t>(dh), 0);
-        for (int j = 0; j < dh; ++j) {
+        px.assign(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0);
+        for (int j = plain.top; j < plain.bottom; ++j) {
             const long long py = static_cast<long long>(y0) + (2LL * j + 1) * sy.length / (2LL * dh);
-            for (int i = 0; i < dw; ++i) {
+            if (py < 0 || py >= b->height)
+                continue;
+            DWORD* to = px.data() + static_cast<size_t>(j - plain.top) * pw - plain.left;
+            for (int i = plain.left; i < plain.right; ++i) {
                 const long long pxl = static_cast<long long>(x0) + (2LL * i + 1) * sx.length / (2LL * dw);
-                if (pxl >= 0 && py >= 0 && pxl < b->width && py < b->height)
-                    px[static_cast<size_t>(j) * dw + i] = b->GetArgb(static_cast<int>(pxl), static_cast<int>(py));
+                if (pxl >= 0 && pxl < b->width)
+                    to[i] = b->GetArgb(static_cast<int>(pxl), static_cast<int>(py));
             }
         }
     }
+    if (!mirrorX && !mirrorY) {
+        out = std::move(px);
+        return true;
+    }
     out.resize(px.size());
-    for (int j = 0; j < dh; ++j)
-        for (int i = 0; i < dw; ++i)
-            out[static_cast<size_t>(j) * dw + i] =
-                px[static_cast<size_t>(mirrorY ? dh - 1 - j : j) * dw + (mirrorX ? dw - 1 - i : i)];
+    for (int j = 0; j < ph; ++j)
+        for (int i = 0; i < pw; ++i)
+            out[static_cast<size_t>(j) * pw + i] =
+                px[static_cast<size_t>(mirrorY ? ph - 1 - j : j) * pw + (mirrorX ? pw - 1 - i : i)];
+    return true;
+}
+
+// The part of a w x h block at logical (x, y) that lies inside the destination's clip box, in block
+// coordinates; false when none does.
+bool VisiblePart(const DCObject& dst, int x, int y, int w, int h, RECT& part)
+{
+    Raster r(dst);
+    if (!r.bitmap)
+        return false;
+    const long long left = static_cast<long long>(x) + r.dx, top = static_cast<long long>(y) + r.dy;
+    const long long l = std::max<long long>(left, r.box.left), t = std::max<long long>(top, r.box.top);
+    const long long rr = std::min<long long>(left + w, r.box.right), b = std::min<long long>(top + h, r.box.bottom);
+    if (l >= rr || t >= b)
+        return false;
+    part = RECT{static_cast<LONG>(l - left), static_cast<LONG>(t - top), static_cast<LONG>(rr - left),
+                static_cast<LONG>(b - top)};
     return true;
 }
 
@@ -591,11 +650,16 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     const Span sx = SpanOf(xSrc, wSrc), sy = SpanOf(ySrc, hSrc);
     if (static_cast<long long>(dx.length) * dy.length > kMaxStretchPixels)
         return FALSE;
-    std::vector<DWORD> px;
-    if (!Resample(*src, sx, sy, dx.length, dy.length, dst->state.stretchMode == HALFTONE, dx.negative != sx.negative,
-                  dy.negative != sy.negative, px))
+    if (!src->Target() || !src->Target()->bits)
         return FALSE;
-    WriteBlock(*dst, dx.start, dy.start, dx.length, dy.length, px, rop, true);
+    RECT part;
+    if (!VisiblePart(*dst, dx.start, dy.start, dx.length, dy.length, part))
+        return TRUE;
+    std::vector<DWORD> px;
+    Resample(*src, sx, sy, dx.length, dy.length, dst->state.stretchMode == HALFTONE, dx.negative != sx.negative,
+             dy.negative != sy.negative, part, px);
+    WriteBlock(*dst, dx.start + part.left, dy.start + part.top, part.right - part.left, part.bottom - part.top, px, rop,
+               true);
     return TRUE;
 }
 
@@ -625,49 +689,64 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
     if (static_cast<long long>(wDest) * hDest > kMaxStretchPixels)
         return FALSE;
 
+    RECT part;
+    if (!VisiblePart(*dst, xoriginDest, yoriginDest, wDest, hDest, part))
+        return TRUE;
+    const int pw = part.right - part.left;
     std::vector<DWORD> px;
     if (wDest == wSrc && hDest == hSrc)
-        ReadBlock(*src, xoriginSrc, yoriginSrc, wSrc, hSrc, px);
+        ReadBlock(*src, xoriginSrc + part.left, yoriginSrc + part.top, pw, part.bottom - part.top, px);
     else
         Resample(*src, Span{xoriginSrc, wSrc, false}, Span{yoriginSrc, hSrc, false}, wDest, hDest,
-                 dst->state.stretchMode == HALFTONE, false, false, px);
+                 dst->state.stretchMode == HALFTONE, false, false, part, px);
 
     Raster r(*dst);
-    if (!r.bitmap)
-        return TRUE;
     const DWORD constant = ftn.SourceConstantAlpha;
     const bool sourceHasAlpha = sb->bpp == 32;
     auto div255 = [](DWORD v) { return (v + 127) / 255; };
-    for (int j = 0; j < hDest; ++j) {
-        const LONG ty = Add(1LL * yoriginDest + j, r.dy);
-        for (int i = 0; i < wDest; ++i) {
-            const LONG tx = Add(1LL * xoriginDest + i, r.dx);
-            if (!r.Visible(tx, ty))
-                continue;
-            const DWORD s = px[static_cast<size_t>(j) * wDest + i];
-            const DWORD d = r.bitmap->GetArgb(tx, ty);
-            DWORD result = 0;
-            if (perPixel) {
-                // Premultiplied source over the destination: d' = s·k + d·(1 − a·k).
-                DWORD sc[4];
-                for (int k = 0; k < 4; ++k)
-                    sc[k] = div255(((s >> (8 * k)) & 0xFF) * constant);
-                const DWORD a = sc[3];
-                for (int k = 0; k < 4; ++k) {
-                    const DWORD v = sc[k] + div255(((d >> (8 * k)) & 0xFF) * (255 - a));
-                    result |= std::min<DWORD>(v, 255) << (8 * k);
-                }
-            } else {
-                const DWORD sAlpha = sourceHasAlpha ? s >> 24 : 255;
-                const DWORD sWithAlpha = (s & 0xFFFFFF) | (sAlpha << 24);
-                for (int k = 0; k < 4; ++k) {
-                    const DWORD v = div255(((sWithAlpha >> (8 * k)) & 0xFF) * constant +
-                                           ((d >> (8 * k)) & 0xFF) * (255 - constant));
-                    result |= std::min<DWORD>(v, 255) << (8 * k);
-                }
+    auto blend = [&](DWORD s, DWORD d) {
+        DWORD result = 0;
+        if (perPixel) {
+            // Premultiplied source over the destination: d' = s·k + d·(1 − a·k). A clear source pixel
+            // leaves the destination as it is, an opaque one at full strength replaces it.
+            if (s == 0)
+                return d;
+            if (constant == 255 && (s >> 24) == 255)
+                return s;
+            DWORD sc[4];
+            for (int k = 0; k < 4; ++k)
+                sc[k] = div255(((s >> (8 * k)) & 0xFF) * constant);
+            const DWORD a = sc[3];
+            for (int k = 0; k < 4; ++k) {
+                const DWORD v = sc[k] + div255(((d >> (8 * k)) & 0xFF) * (255 - a));
+                result |= std::min<DWORD>(v, 255) << (8 * k);
             }
-            r.bitmap->SetArgb(tx, ty, result);
+        } else {
+            const DWORD sAlpha = sourceHasAlpha ? s >> 24 : 255;
+            const DWORD sWithAlpha = (s & 0xFFFFFF) | (sAlpha << 24);
+            for (int k = 0; k < 4; ++k) {
+                const DWORD v =
+                    div255(((sWithAlpha >> (8 * k)) & 0xFF) * constant + ((d >> (8 * k)) & 0xFF) * (255 - constant));
+                result |= std::min<DWORD>(v, 255) << (8 * k);
+            }
         }
-    }
+        return result;
+    };
+    const long long left = static_cast<long long>(xoriginDest) + r.dx + part.left;
+    const long long top = static_cast<long long>(yoriginDest) + r.dy + part.top;
+    const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + pw),
+                    static_cast<LONG>(top + part.bottom - part.top)};
+    BitmapObject& b = *r.bitmap;
+    r.ForEachRun(area, [&](LONG ty, LONG l, LONG rr) {
+        const DWORD* from = px.data() + static_cast<size_t>(ty - top) * pw + (l - left);
+        if (b.IsArgb32()) {
+            DWORD* to = b.Row32(ty);
+            for (LONG tx = l; tx < rr; ++tx)
+                to[tx] = blend(from[tx - l], to[tx]);
+            return;
+        }
+        for (LONG tx = l; tx < rr; ++tx)
+            b.SetArgb(tx, ty, blend(from[tx - l], b.GetArgb(tx, ty)));
+    });
     return TRUE;
 }

@@ -207,16 +207,21 @@ RECT DCObject::DeviceBounds() const
     return RECT{-origin.x, -origin.y, b->width - origin.x, b->height - origin.y};
 }
 
-Region DCObject::EffectiveClip() const
+const Region& DCObject::EffectiveClip() const
 {
-    RECT bounds = DeviceBounds();
-    Region r = Region::FromRect(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    const ClipKey key{DeviceBounds(), origin, hasVisible, visible.Id(), state.hasClip, state.clip.Id()};
+    if (m_clipKnown && key == m_clipKey)
+        return m_clip;
+    Region r = Region::FromRect(key.bounds.left, key.bounds.top, key.bounds.right, key.bounds.bottom);
     if (hasVisible)
         r = Region::Combine(r, visible, RGN_AND);
     if (state.hasClip)
         r = Region::Combine(r, state.clip, RGN_AND);
     r.Offset(origin.x, origin.y);
-    return r;
+    m_clip = std::move(r);
+    m_clipKey = key;
+    m_clipKnown = true;
+    return m_clip;
 }
 
 Raster::Raster(const DCObject& dc)
@@ -237,12 +242,16 @@ void Raster::FillSurfaceRect(RECT r, COLORREF c) const
 {
     if (!bitmap)
         return;
-    for (const RECT& part : clip.Rects()) {
-        RECT i = IntersectRects(part, r);
-        for (LONG y = i.top; y < i.bottom; ++y)
-            for (LONG x = i.left; x < i.right; ++x)
-                bitmap->SetColor(x, y, c);
+    if (bitmap->IsArgb32()) {
+        const DWORD p = PackStandard(c);
+        ForEachRun(
+            r, [&](LONG y, LONG left, LONG right) { std::fill(bitmap->Row32(y) + left, bitmap->Row32(y) + right, p); });
+        return;
     }
+    ForEachRun(r, [&](LONG y, LONG left, LONG right) {
+        for (LONG x = left; x < right; ++x)
+            bitmap->SetColor(x, y, c);
+    });
 }
 
 } // namespace ZmGdi
@@ -895,12 +904,14 @@ COLORREF GdiGetDefaultSysColor(int index)
         return RGB(0, 0, 0); // COLOR_BACKGROUND
     case 2:
         return RGB(153, 180, 209); // COLOR_ACTIVECAPTION
+    case 4:
+        return RGB(240, 240, 240); // COLOR_MENU
     case 5:
         return RGB(255, 255, 255); // COLOR_WINDOW
     case 6:
         return RGB(100, 100, 100); // COLOR_WINDOWFRAME
     case 7:
-        return RGB(240, 240, 240); // COLOR_MENU
+        return RGB(0, 0, 0); // COLOR_MENUTEXT
     case 8:
         return RGB(0, 0, 0); // COLOR_WINDOWTEXT
     case 13:

@@ -28,6 +28,24 @@ class Region
 {
 public:
     Region() = default;
+    Region(const Region&) = default;
+    Region& operator=(const Region&) = default;
+    // What is left behind is empty, with an id of its own.
+    Region(Region&& other) noexcept : m_rects(std::move(other.m_rects)), m_id(other.m_id)
+    {
+        other.m_rects.clear();
+        other.m_id = NextId();
+    }
+    Region& operator=(Region&& other) noexcept
+    {
+        if (this != &other) {
+            m_rects = std::move(other.m_rects);
+            m_id = other.m_id;
+            other.m_rects.clear();
+            other.m_id = NextId();
+        }
+        return *this;
+    }
     static Region FromRect(LONG left, LONG top, LONG right, LONG bottom);
     static Region Combine(const Region& a, const Region& b, int mode);
 
@@ -39,9 +57,15 @@ public:
     Region Intersect(const RECT& r) const;
     const std::vector<RECT>& Rects() const { return m_rects; }
     bool operator==(const Region& other) const;
+    // Copies keep the id of what they copy and every change makes a new one, so equal ids mean equal
+    // regions (not the other way round).
+    std::uint64_t Id() const { return m_id; }
 
 private:
+    static std::uint64_t NextId();
+
     std::vector<RECT> m_rects;
+    std::uint64_t m_id = NextId();
 };
 
 enum class Kind
@@ -64,6 +88,9 @@ struct Object
     HGDIOBJ handle = nullptr;
     bool stock = false;
 };
+
+// A colour as the pixel of a 32-bit bitmap with the standard masks (alpha 0, as GDI drawing leaves it).
+inline DWORD PackStandard(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 struct PenObject : Object
 {
@@ -109,6 +136,9 @@ struct BitmapObject : Object
     DWORD GetArgb(int x, int y) const;
     void SetArgb(int x, int y, DWORD argb);
     int NearestIndex(COLORREF c) const;
+    // 32 bits a pixel in 0xAARRGGBB order: rows can be read and written as DWORDs.
+    bool IsArgb32() const { return bpp == 32 && !bitfields; }
+    DWORD* Row32(int y) const { return reinterpret_cast<DWORD*>(Row(y)); }
 
     int width = 0;
     int height = 0;
@@ -181,9 +211,29 @@ struct DCObject : Object
     LONG OffsetY() const { return Sat(1LL * state.viewportOrg.y - state.windowOrg.y + origin.y); }
     // The whole drawable area in device coordinates (the bitmap, or the screen).
     RECT DeviceBounds() const;
-    // Where drawing may land, in surface pixels.
-    Region EffectiveClip() const;
+    // Where drawing may land, in surface pixels. Kept until what it is made of changes.
+    const Region& EffectiveClip() const;
     void ResetState();
+
+private:
+    struct ClipKey
+    {
+        RECT bounds{0, 0, 0, 0};
+        POINT origin{0, 0};
+        bool hasVisible = false;
+        std::uint64_t visibleId = 0;
+        bool hasClip = false;
+        std::uint64_t clipId = 0;
+        bool operator==(const ClipKey& o) const
+        {
+            return bounds.left == o.bounds.left && bounds.top == o.bounds.top && bounds.right == o.bounds.right &&
+                   bounds.bottom == o.bounds.bottom && origin.x == o.origin.x && origin.y == o.origin.y &&
+                   hasVisible == o.hasVisible && visibleId == o.visibleId && hasClip == o.hasClip && clipId == o.clipId;
+        }
+    };
+    mutable bool m_clipKnown = false;
+    mutable ClipKey m_clipKey;
+    mutable Region m_clip;
 };
 
 // Handle table.
@@ -207,6 +257,10 @@ std::shared_ptr<BitmapObject> DefaultBitmap();
 int ScreenWidth();
 int ScreenHeight();
 
+RECT Normalized(LONG l, LONG t, LONG r, LONG b);
+RECT IntersectRects(const RECT& a, const RECT& b);
+bool IsRectEmpty(const RECT& r);
+
 // A DC's drawing target prepared for one operation: pixels go to bitmap when inside clip.
 struct Raster
 {
@@ -226,6 +280,22 @@ struct Raster
     }
     // Fills a surface rectangle inside the clip with one colour.
     void FillSurfaceRect(RECT r, COLORREF c) const;
+    // Calls f(y, left, right) for each row run of the surface rectangle r that lies inside the clip.
+    template <class F>
+    void ForEachRun(const RECT& r, F&& f) const
+    {
+        if (!bitmap)
+            return;
+        for (const RECT& part : clip.Rects()) {
+            if (part.top >= r.bottom)
+                break; // bands run top to bottom
+            const RECT i = IntersectRects(part, r);
+            if (i.left >= i.right)
+                continue;
+            for (LONG y = i.top; y < i.bottom; ++y)
+                f(y, i.left, i.right);
+        }
+    }
 
     BitmapObject* bitmap = nullptr;
     Region clip;
@@ -235,14 +305,11 @@ struct Raster
     LONG dy = 0;
 };
 
-RECT Normalized(LONG l, LONG t, LONG r, LONG b);
-RECT IntersectRects(const RECT& a, const RECT& b);
-bool IsRectEmpty(const RECT& r);
-
 // Area-averaging resampler on 0xAARRGGBB pixels (HALFTONE and the high-quality scaler share it).
 // Maps the source rectangle (sx, sy, sw, sh) onto dw x dh destination pixels; widths and heights > 0.
+// With `part` (inside 0, 0, dw, dh) only those destination pixels are made, and `out` holds just them.
 void BoxResample(const BitmapObject& src, double sx, double sy, double sw, double sh, int dw, int dh,
-                 std::vector<DWORD>& out);
+                 std::vector<DWORD>& out, const RECT* part = nullptr);
 
 // Text rendering (GdiText.cpp) for other parts of the library.
 void ReleaseFontCache();

@@ -1,6 +1,7 @@
 // Saving bitmaps as PNG files, for tests and for people to look at.
 
 #include "Platform/GDI/GdiObjects.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <png.h>
 
@@ -69,7 +70,7 @@ BOOL GdiSaveBitmapAsPng(HBITMAP hbm, LPCSTR path, BOOL withAlpha)
         }
     }
     PngWriter w;
-    w.file = std::fopen(path, "wb");
+    w.file = std::fopen(ZMPathToSystem(path).c_str(), "wb");
     if (!w.file)
         return FALSE;
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include "Platform/GDI/GdiObjects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -12,15 +13,39 @@ namespace {
 
 using Spans = std::vector<std::pair<LONG, LONG>>;
 
-Spans SpansAt(const std::vector<RECT>& rects, LONG y)
+// The rectangles of one operand that cover the band starting at y, walked with y increasing: rectangles
+// enter in the order of their tops and leave once their bottoms are passed.
+class BandWalker
 {
-    Spans s;
-    for (const RECT& r : rects)
-        if (r.top <= y && y < r.bottom)
-            s.emplace_back(r.left, r.right);
-    std::sort(s.begin(), s.end());
-    return s;
-}
+public:
+    explicit BandWalker(const std::vector<RECT>& rects) : m_rects(rects)
+    {
+        m_order.reserve(rects.size());
+        for (size_t i = 0; i < rects.size(); ++i)
+            m_order.push_back(i);
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&](size_t a, size_t b) { return rects[a].top < rects[b].top; });
+    }
+
+    // The spans at y, sorted; y never decreases between calls.
+    void SpansAt(LONG y, Spans& out)
+    {
+        while (m_next < m_order.size() && m_rects[m_order[m_next]].top <= y)
+            m_active.push_back(m_order[m_next++]);
+        std::erase_if(m_active, [&](size_t i) { return m_rects[i].bottom <= y; });
+        out.clear();
+        for (size_t i : m_active)
+            if (m_rects[i].top <= y && y < m_rects[i].bottom)
+                out.emplace_back(m_rects[i].left, m_rects[i].right);
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    const std::vector<RECT>& m_rects;
+    std::vector<size_t> m_order;
+    std::vector<size_t> m_active;
+    size_t m_next = 0;
+};
 
 bool Inside(const Spans& s, LONG x)
 {
@@ -46,7 +71,66 @@ bool Apply(int mode, bool a, bool b)
     }
 }
 
+// The part of a region inside one rectangle, band by band; false (out untouched) when the rectangles are
+// not in the banded form Combine makes, so that the general sweep handles them.
+bool ClipBanded(const std::vector<RECT>& rects, const RECT& clip, std::vector<RECT>& out)
+{
+    std::vector<RECT> made;
+    size_t previousStart = 0;
+    bool havePrevious = false;
+    LONG lastBottom = std::numeric_limits<LONG>::min();
+    for (size_t i = 0; i < rects.size();) {
+        const LONG top = rects[i].top, bottom = rects[i].bottom;
+        if (top >= bottom || top < lastBottom)
+            return false;
+        size_t end = i + 1;
+        while (end < rects.size() && rects[end].top == top && rects[end].bottom == bottom) {
+            if (rects[end].left <= rects[end - 1].right)
+                return false;
+            ++end;
+        }
+        if (end < rects.size() && rects[end].top < bottom)
+            return false;
+        lastBottom = bottom;
+        const LONG t = std::max(top, clip.top), b = std::min(bottom, clip.bottom);
+        const size_t start = made.size();
+        if (t < b)
+            for (size_t k = i; k < end; ++k) {
+                if (rects[k].left >= rects[k].right)
+                    return false;
+                const LONG l = std::max(rects[k].left, clip.left), r = std::min(rects[k].right, clip.right);
+                if (l < r)
+                    made.push_back(RECT{l, t, r, b});
+            }
+        i = end;
+        if (made.size() == start)
+            continue;
+        // Same spans as the band just above and touching it: that band grows instead.
+        const size_t count = made.size() - start;
+        bool same = havePrevious && start - previousStart == count && made[start - 1].bottom == t;
+        for (size_t k = 0; same && k < count; ++k)
+            same = made[previousStart + k].left == made[start + k].left &&
+                   made[previousStart + k].right == made[start + k].right;
+        if (same) {
+            made.resize(start);
+            for (size_t k = previousStart; k < start; ++k)
+                made[k].bottom = b;
+        } else {
+            previousStart = start;
+            havePrevious = true;
+        }
+    }
+    out = std::move(made);
+    return true;
+}
+
 } // namespace
+
+std::uint64_t Region::NextId()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Region Region::FromRect(LONG left, LONG top, LONG right, LONG bottom)
 {
@@ -61,6 +145,27 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
 {
     if (mode == RGN_COPY)
         return a;
+    if (mode == RGN_AND) {
+        if (a.IsEmpty() || b.IsEmpty())
+            return Region();
+        // Within one rectangle: the other as it is.
+        const auto covers = [](const Region& rect, const Region& other) {
+            if (rect.m_rects.size() != 1)
+                return false;
+            const RECT& r = rect.m_rects.front();
+            const RECT o = other.Box();
+            return r.left <= o.left && r.top <= o.top && r.right >= o.right && r.bottom >= o.bottom;
+        };
+        if (covers(b, a))
+            return a;
+        if (covers(a, b))
+            return b;
+        Region out;
+        if (b.m_rects.size() == 1 && ClipBanded(a.m_rects, b.m_rects.front(), out.m_rects))
+            return out;
+        if (a.m_rects.size() == 1 && ClipBanded(b.m_rects, a.m_rects.front(), out.m_rects))
+            return out;
+    }
     std::vector<LONG> ys;
     for (const RECT& r : a.m_rects)
         ys.insert(ys.end(), {r.top, r.bottom});
@@ -70,20 +175,23 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
     Region out;
-    Spans previous;
+    Spans previous, sa, sb, result;
+    std::vector<LONG> xs;
+    BandWalker wa(a.m_rects), wb(b.m_rects);
     size_t previousStart = 0;
     LONG previousBottom = std::numeric_limits<LONG>::min();
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
         const LONG y0 = ys[i], y1 = ys[i + 1];
-        const Spans sa = SpansAt(a.m_rects, y0), sb = SpansAt(b.m_rects, y0);
-        std::vector<LONG> xs;
+        wa.SpansAt(y0, sa);
+        wb.SpansAt(y0, sb);
+        xs.clear();
         for (const auto& [l, r] : sa)
             xs.insert(xs.end(), {l, r});
         for (const auto& [l, r] : sb)
             xs.insert(xs.end(), {l, r});
         std::sort(xs.begin(), xs.end());
         xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-        Spans result;
+        result.clear();
         for (size_t k = 0; k + 1 < xs.size(); ++k) {
             if (!Apply(mode, Inside(sa, xs[k]), Inside(sb, xs[k])))
                 continue;
@@ -132,6 +240,7 @@ int Region::Type() const
 
 void Region::Offset(LONG dx, LONG dy)
 {
+    m_id = NextId();
     for (RECT& r : m_rects) {
         r.left = Add(r.left, dx);
         r.right = Add(r.right, dx);
@@ -151,6 +260,8 @@ bool Region::Contains(LONG x, LONG y) const
 Region Region::Intersect(const RECT& rect) const
 {
     Region out;
+    if (ClipBanded(m_rects, rect, out.m_rects))
+        return out;
     for (const RECT& r : m_rects) {
         RECT i = IntersectRects(r, rect);
         if (!IsRectEmpty(i))

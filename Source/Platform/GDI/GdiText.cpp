@@ -3,6 +3,7 @@
 // machine. Text is 8-bit Windows-1252.
 
 #include "Platform/GDI/GdiObjects.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -74,7 +75,7 @@ FT_Face OpenFace(const std::string& path, long index)
     if (it != fs.faces.end())
         return it->second;
     FT_Face face = nullptr;
-    if (FT_New_Face(fs.library, path.c_str(), index, &face))
+    if (FT_New_Face(fs.library, ZMPathToSystem(path.c_str()).c_str(), index, &face))
         return nullptr;
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);

@@ -1,5 +1,6 @@
 #include "Platform/Kernel/Module.h"
 
+#include "Platform/Kernel/OSPath.h"
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -149,7 +150,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
         fileName[0] = '\0';
         return 0;
     }
-    std::string path = WindowsForm(info.path);
+    std::string path = WindowsForm(ZMPathFromSystem(info.path.c_str()));
     if (path.size() >= size) {
         std::memcpy(fileName, path.data(), size - 1);
         fileName[size - 1] = '\0';

@@ -146,6 +146,26 @@ void PrintBacking(HWND hwnd, HDC hdc)
     DeleteDC(memory);
 }
 
+// Where a window's own backing bitmaps put pixels when composed at `at` (its window's top-left corner).
+Region CoveredBy(const Geometry& g, const WindowState* s, POINT at)
+{
+    Region covered;
+    if (!s)
+        return covered;
+    if (s->frame)
+        covered = RectRegion(RECT{at.x, at.y, ZmGdi::Add(at.x, s->frameSize.cx), ZmGdi::Add(at.y, s->frameSize.cy)});
+    if (s->client) {
+        const POINT c{at.x + g.client.left - g.window.left, at.y + g.client.top - g.window.top};
+        const RECT inWindow =
+            ZmGdi::IntersectRects(RECT{c.x, c.y, ZmGdi::Add(c.x, s->clientSize.cx), ZmGdi::Add(c.y, s->clientSize.cy)},
+                                  Shifted(ClientRectOf(g), c.x, c.y));
+        covered = Region::Combine(covered, RectRegion(inWindow), RGN_OR);
+    }
+    return covered;
+}
+
+// Copies a window and its children into `out`. Pixels that a child or the client area covers are copied
+// from there only, not first from what lies below.
 void ComposeInto(HWND hwnd, HBITMAP out, POINT at, RECT clip, bool root)
 {
     Geometry g;
@@ -155,26 +175,43 @@ void ComposeInto(HWND hwnd, HBITMAP out, POINT at, RECT clip, bool root)
     const RECT windowRect{at.x, at.y, ZmGdi::Add(at.x, 1LL * g.window.right - g.window.left),
                           ZmGdi::Add(at.y, 1LL * g.window.bottom - g.window.top)};
     const RECT windowClip = ZmGdi::IntersectRects(clip, windowRect);
-    auto blit = [&](HBITMAP from, POINT origin, const RECT& area) {
-        if (from && !ZmGdi::IsRectEmpty(area))
-            CopyPixels(from, area.left - origin.x, area.top - origin.y, out, area.left, area.top,
-                       area.right - area.left, area.bottom - area.top, true);
-    };
-    if (s)
-        blit(s->frame, at, windowClip);
     const POINT clientAt{at.x + g.client.left - g.window.left, at.y + g.client.top - g.window.top};
     const RECT clientClip = ZmGdi::IntersectRects(windowClip, Shifted(ClientRectOf(g), clientAt.x, clientAt.y));
-    if (s)
-        blit(s->client, clientAt, clientClip);
-    auto children = User::Internal::ChildrenTopFirst(hwnd);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    struct Child
+    {
+        HWND hwnd;
+        POINT at;
+    };
+    std::vector<Child> children;
+    Region hidden; // covered by the children, in `out` coordinates
+    const auto order = User::Internal::ChildrenTopFirst(hwnd);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Geometry c;
         if (!Query(*it, c))
             continue;
-        ComposeInto(*it, out,
-                    POINT{clientAt.x + c.window.left - g.client.left, clientAt.y + c.window.top - g.client.top},
-                    clientClip, false);
+        const POINT childAt{clientAt.x + c.window.left - g.client.left, clientAt.y + c.window.top - g.client.top};
+        children.push_back(Child{*it, childAt});
+        if (c.style & WS_VISIBLE)
+            hidden = Region::Combine(hidden, CoveredBy(c, StateOf(*it), childAt).Intersect(clientClip), RGN_OR);
     }
+    auto blit = [&](HBITMAP from, POINT origin, const RECT& area, const Region& over) {
+        if (!from || ZmGdi::IsRectEmpty(area))
+            return;
+        const Region shown = Region::Combine(RectRegion(area), over, RGN_DIFF);
+        for (const RECT& r : shown.Rects())
+            CopyPixels(from, r.left - origin.x, r.top - origin.y, out, r.left, r.top, r.right - r.left,
+                       r.bottom - r.top, true);
+    };
+    if (s) {
+        // The frame shows where neither the client area's pixels nor a child's do.
+        Region overFrame = hidden;
+        if (s->client)
+            overFrame = Region::Combine(overFrame, CoveredBy(g, s, at).Intersect(clientClip), RGN_OR);
+        blit(s->frame, at, windowClip, overFrame);
+        blit(s->client, clientAt, clientClip, hidden);
+    }
+    for (const Child& c : children)
+        ComposeInto(c.hwnd, out, c.at, clientClip, false);
 }
 
 } // namespace
@@ -266,18 +303,22 @@ bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RE
     Geometry g;
     if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
         return false;
+    // Where the window's own pixels cover the whole area, nothing shows through and nothing needs clearing.
+    const POINT at{-origin.x, -origin.y};
+    const bool covered = Region::Combine(RectRegion(area), CoveredBy(g, StateOf(hwnd), at), RGN_DIFF).IsEmpty();
     {
         std::lock_guard gdi(ZmGdi::Lock());
         auto b = ZmGdi::FindBitmap(out);
         if (!b || !b->bits || b->bpp != 32)
             return false;
         const RECT clipped = ZmGdi::IntersectRects(area, RECT{0, 0, b->width, b->height});
-        for (LONG y = clipped.top; y < clipped.bottom; ++y)
+        for (LONG y = clipped.top; !covered && y < clipped.bottom; ++y)
             std::fill_n(reinterpret_cast<DWORD*>(b->Row(y)) + clipped.left, clipped.right - clipped.left, 0u);
     }
-    ComposeInto(hwnd, out, POINT{-origin.x, -origin.y}, area, true);
-    CopyPixels(out, area.left, area.top, out, area.left, area.top, area.right - area.left, area.bottom - area.top,
-               true);
+    ComposeInto(hwnd, out, at, area, true);
+    if (!covered)
+        CopyPixels(out, area.left, area.top, out, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                   true);
     return true;
 }
 

@@ -45,6 +45,19 @@ std::unordered_map<HDC, DCEntry>& DCs()
     return *dcs;
 }
 
+// A paint of more rectangles than this reports their bounding box as damaged.
+constexpr std::size_t kMaxDamageRects = 64;
+
+// Grows whenever a window may have come to need a paint or to be found by FindWindowToPaint (invalidation,
+// scrolling, any window change); under Mutex(). A thread that found nothing to paint at one value finds
+// nothing again until it grows.
+std::uint64_t g_paintVersion = 1;
+std::unordered_map<DWORD, std::pair<std::uint64_t, HWND>>& NothingToPaint()
+{
+    static auto* seen = new std::unordered_map<DWORD, std::pair<std::uint64_t, HWND>>();
+    return *seen;
+}
+
 // Set while ScrollWindowEx moves children: their pixels move with the parent's, nothing is exposed.
 thread_local bool t_scrolling = false;
 
@@ -147,6 +160,7 @@ bool ReachesChildren(const Geometry& g, UINT flags)
 // `area` is in client coordinates; null means the whole window.
 void RedrawLocked(HWND hwnd, const Region* area, UINT flags, std::vector<DWORD>& wake)
 {
+    ++g_paintVersion;
     Geometry g;
     WindowState* s = StateOf(hwnd);
     if (!s || !Query(hwnd, g))
@@ -260,12 +274,20 @@ HWND FindInTree(HWND hwnd, DWORD thread)
 HWND FindWindowToPaint(DWORD thread, HWND filter)
 {
     std::lock_guard lock(Mutex());
-    if (filter)
-        return FindInTree(filter, thread);
-    for (HWND top : User::Internal::ChildrenTopFirst(nullptr))
-        if (HWND found = FindInTree(top, thread))
-            return found;
-    return nullptr;
+    auto seen = NothingToPaint().find(thread);
+    if (seen != NothingToPaint().end() && seen->second == std::make_pair(g_paintVersion, filter))
+        return nullptr;
+    HWND found = nullptr;
+    if (filter) {
+        found = FindInTree(filter, thread);
+    } else {
+        for (HWND top : User::Internal::ChildrenTopFirst(nullptr))
+            if ((found = FindInTree(top, thread)) != nullptr)
+                break;
+    }
+    if (!found)
+        NothingToPaint()[thread] = {g_paintVersion, filter};
+    return found;
 }
 
 void WindowChanged(HWND hwnd, WindowChange change)
@@ -275,6 +297,7 @@ void WindowChanged(HWND hwnd, WindowChange change)
     std::vector<DWORD> wake;
     {
         std::lock_guard lock(Mutex());
+        ++g_paintVersion;
         Geometry g;
         WindowState* s = StateOf(hwnd);
         if (!s || !Query(hwnd, g))
@@ -581,8 +604,15 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
     auto it = DCs().find(paint->hdc);
     if (it == DCs().end() || !it->second.painting)
         return FALSE;
-    const RECT painted = it->second.paintClip.Box();
-    User::Internal::NotifyDamage(it->second.hwnd, &painted);
+    // The painted rectangles themselves: their bounding box may span far more than was drawn.
+    const auto& painted = it->second.paintClip.Rects();
+    if (painted.size() <= kMaxDamageRects) {
+        for (const RECT& r : painted)
+            User::Internal::NotifyDamage(it->second.hwnd, &r);
+    } else {
+        const RECT box = it->second.paintClip.Box();
+        User::Internal::NotifyDamage(it->second.hwnd, &box);
+    }
     if (it->second.kind == DCKind::Own) {
         it->second.painting = false;
         it->second.paintClip = Region();
@@ -664,6 +694,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
             DeleteObject(copy);
         }
         // Invalid parts of the scrolled area move with it.
+        ++g_paintVersion;
         Region carried = Region::Combine(s->update, scrollRegion, RGN_AND);
         carried.Offset(dx, dy);
         s->update = Region::Combine(Region::Combine(s->update, scrollRegion, RGN_DIFF),

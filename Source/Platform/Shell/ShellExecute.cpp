@@ -1,5 +1,6 @@
 #include "Platform/Shell/ShellExecute.h"
 
+#include "Platform/Kernel/OSPath.h"
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -55,13 +56,7 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
-std::string OSPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    return path;
-}
+std::string OSPath(const std::string& path) { return ZMSystemPath(path.c_str()); }
 
 // The absolute form of an existing item of the kind asked for, so that the opener can never read it as an
 // option.

@@ -1,5 +1,6 @@
 #include "Platform/Shell/ShellFolders.h"
 
+#include "Platform/Kernel/OSPath.h"
 #include <pwd.h>
 #include <unistd.h>
 
@@ -85,6 +86,9 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
     if ((folder & CSIDL_FLAG_CREATE) != 0)
         std::filesystem::create_directories(found, error);
     if (!std::filesystem::is_directory(found, error))
+        return E_FAIL;
+    found = ZMPathFromSystem(found.c_str());
+    if (found.size() >= MAX_PATH)
         return E_FAIL;
     for (char& c : found)
         if (c == '/')

@@ -6,6 +6,7 @@
 #include "Platform/User/DialogTesting.h"
 #include "Platform/User/WindowInternal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -593,6 +594,24 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
                 if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
                     SetFocus(next);
                 return TRUE;
+            case VK_LEFT:
+            case VK_UP:
+            case VK_RIGHT:
+            case VK_DOWN: {
+                // Arrows move the focus within the group, over the controls that never take it.
+                if (code & DLGC_WANTARROWS)
+                    break;
+                const BOOL back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+                HWND next = GetFocus();
+                for (int guard = 0; guard < 256 && next; ++guard) {
+                    next = GetNextDlgGroupItem(dialog, next, back);
+                    if (!next || next == GetFocus() || !(SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+                        break;
+                }
+                if (next && next != GetFocus())
+                    SetFocus(next);
+                return TRUE;
+            }
             case VK_ESCAPE:
                 SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
@@ -676,6 +695,30 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
             return stops[i];
     }
     return nullptr;
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        children.push_back(c);
+    const auto at = std::find(children.begin(), children.end(), control);
+    if (at == children.end())
+        return nullptr;
+    auto style = [](HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); };
+    std::size_t first = static_cast<std::size_t>(at - children.begin());
+    while (first > 0 && !(style(children[first]) & WS_GROUP))
+        --first;
+    std::size_t end = static_cast<std::size_t>(at - children.begin()) + 1;
+    while (end < children.size() && !(style(children[end]) & WS_GROUP))
+        ++end;
+    const std::size_t count = end - first, from = static_cast<std::size_t>(at - children.begin()) - first;
+    for (std::size_t step = 1; step < count; ++step) {
+        HWND c = children[first + (previous ? from + count - step : from + step) % count];
+        if ((style(c) & WS_VISIBLE) && !(style(c) & WS_DISABLED))
+            return c;
+    }
+    return control;
 }
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect)

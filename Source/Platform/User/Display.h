@@ -35,7 +35,9 @@ std::uint32_t PresentedWindow(HWND topLevel);
 void PresentNow();
 
 // Any thread. Reads a presented top-level window back from the X server (what a screenshot shows),
-// 0x00RRGGBB pixels row after row, width x height of the presented area. False when it is not presented.
+// 0x00RRGGBB pixels row after row, width x height of the presented area from its top-left corner, cut at
+// the screen's right and bottom edges (a window reaching past the screen's top or left edge starts there).
+// False when it is not presented or not on the screen.
 bool ReadPresented(HWND topLevel, std::vector<std::uint32_t>& pixels, int& width, int& height);
 
 } // namespace User::Display

@@ -477,13 +477,20 @@ HWND SetCapture(HWND hwnd)
 BOOL ReleaseCapture()
 {
     HWND old;
+    bool outside;
     {
         std::lock_guard lock(SharedState().mutex);
         old = Find(SharedState().capture) ? SharedState().capture : nullptr;
         SharedState().capture = nullptr;
+        outside = SharedState().pointerOutside;
+        if (outside)
+            SharedState().mouseWindow = nullptr;
     }
     if (old)
         SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+    // The pointer left while the capture held it: the leave that waited is due now.
+    if (outside)
+        PostMouseLeaveIfLeft(nullptr);
     return TRUE;
 }
 
@@ -661,8 +668,21 @@ void MouseMove(int x, int y)
         std::lock_guard lock(SharedState().mutex);
         const int w = SharedState().screenWidth, h = SharedState().screenHeight;
         SharedState().cursorPos = POINT{std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)};
+        SharedState().pointerOutside = false;
     }
     DeliverMouse(WM_MOUSEMOVE, true);
+}
+
+void MouseLeft()
+{
+    {
+        std::lock_guard lock(SharedState().mutex);
+        SharedState().pointerOutside = true;
+        if (Find(SharedState().capture))
+            return; // the capture keeps the pointer's window until it is released
+        SharedState().mouseWindow = nullptr;
+    }
+    PostMouseLeaveIfLeft(nullptr);
 }
 
 void MouseDown(Button button) { ButtonEvent(button, true); }
@@ -698,8 +718,12 @@ void TypeChar(char ch)
 
 void Activate(HWND topLevel)
 {
+    if (IsWindow(topLevel) && !IsWindowEnabled(topLevel))
+        topLevel = GetLastActivePopup(topLevel);
     if (IsWindow(topLevel) && IsWindowVisible(topLevel) && IsWindowEnabled(topLevel))
         ActivateWindow(topLevel, WA_ACTIVE);
 }
+
+void Deactivate() { ActivateWindow(nullptr, WA_INACTIVE); }
 
 } // namespace User::Input

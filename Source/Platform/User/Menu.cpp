@@ -2,6 +2,8 @@
 // called back with it held.
 #include "Platform/User/MenuTesting.h"
 #include "Platform/User/ModalUi.h"
+#include "Platform/User/UserState.h"
+#include "Platform/User/WindowInternal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -476,6 +478,21 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPAR
     if (params && params->cbSize != sizeof(TPMPARAMS))
         return FALSE;
     return Track(menu, flags, x, y, owner, params ? &params->rcExclude : nullptr);
+}
+
+BOOL EndMenu()
+{
+    // Each open level is a window of the menu class; cancelling the mode of any of them ends the loop.
+    const DWORD me = User::Detail::CurrentThread();
+    for (HWND top : User::Internal::ChildrenTopFirst(nullptr)) {
+        char name[8] = {};
+        if (GetClassNameA(top, name, sizeof name) && std::strcmp(name, "#32768") == 0 &&
+            GetWindowThreadProcessId(top, nullptr) == me) {
+            SendMessageA(top, WM_CANCELMODE, 0, 0);
+            return TRUE;
+        }
+    }
+    return TRUE;
 }
 
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count)

@@ -10,6 +10,9 @@ namespace {
 
 thread_local int t_servingSends = 0;
 
+// How often a busy thread lets the live display put what it painted.
+constexpr std::uint64_t kPresentIntervalMs = 16;
+
 HWND ThreadOnlyFilter() { return reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)); }
 
 bool Matches(HWND msgHwnd, UINT message, HWND filter, UINT min, UINT max)
@@ -76,6 +79,7 @@ void WaitLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q)
     DWORD limit = User::Internal::kNoWaitLimit;
     if (auto display = SharedState().display.beforeWait) {
         const std::uint64_t changes = q.changes;
+        q.lastPresent = NowMs();
         lk.unlock();
         limit = display(q.thread);
         lk.lock();
@@ -96,10 +100,36 @@ void WaitLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q)
         q.wake.wait_for(lk, std::chrono::milliseconds(wait));
 }
 
+// Keyboard input goes to the window that has the focus when it is read, so that keys typed ahead follow
+// a focus that an earlier key moved (a Tab, then Enter on the next button).
+MSG ReadAsLocked(const ThreadQueue& q, const MSG& m)
+{
+    MSG out = m;
+    if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST)
+        return out;
+    if (Window* w = Find(SharedState().focus); w && w->thread == q.thread)
+        out.hwnd = w->handle;
+    return out;
+}
+
+// A thread whose queue never runs dry still presents what it paints, as often as a waiting one would.
+void PresentIfDueLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q)
+{
+    auto display = SharedState().display.beforeWait;
+    const std::uint64_t now = NowMs();
+    if (!display || now - q.lastPresent < kPresentIntervalMs)
+        return;
+    q.lastPresent = now;
+    lk.unlock();
+    display(q.thread);
+    lk.lock();
+}
+
 bool RetrieveLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max,
                     bool remove)
 {
     ServeAllLocked(lk, q);
+    PresentIfDueLocked(lk, q);
     if (User::Internal::DescriptorsWatched()) {
         lk.unlock();
         User::Internal::ServeReadyDescriptors();
@@ -116,9 +146,10 @@ bool RetrieveLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, 
         return true;
     }
     for (auto it = q.input.begin(); it != q.input.end(); ++it) {
-        if (!Matches(it->msg.hwnd, it->msg.message, filter, min, max))
+        const MSG m = ReadAsLocked(q, it->msg);
+        if (!Matches(m.hwnd, m.message, filter, min, max))
             continue;
-        *out = it->msg;
+        *out = m;
         if (remove) {
             q.keys = it->keys;
             q.input.erase(it);

@@ -30,8 +30,14 @@ void KeyDown(int virtualKey, int character = kLayoutCharacter);
 void KeyUp(int virtualKey);
 // A WM_CHAR to the focus window.
 void TypeChar(char ch);
-// The window the user activated (a click on its frame, the window manager's focus); posted to its thread,
-// which activates it when it reads the message.
+// The window the user activated (a click on its frame, the window manager's focus). A window disabled by
+// a modal one it owns activates that one instead, as Win32 brings back the last active popup.
 void Activate(HWND topLevel);
+// Another program took the keyboard: the active window is deactivated (WM_NCACTIVATE, WM_ACTIVATE
+// WA_INACTIVE) and the focus window loses the focus (WM_KILLFOCUS).
+void Deactivate();
+// The pointer left every window of the process. The window tracked with TME_LEAVE gets WM_MOUSELEAVE, at
+// once or, while a window has the capture, once the capture is released.
+void MouseLeft();
 
 } // namespace User::Input

@@ -134,6 +134,7 @@ struct ThreadQueue
     LONG lastTime = 0;
     DWORD lastPos = 0;
     int servingSends = 0;
+    std::uint64_t lastPresent = 0; // when the live display last ran for this thread
 };
 using QueuePtr = std::shared_ptr<ThreadQueue>;
 
@@ -193,6 +194,7 @@ struct State
     ClickRecord lastClick;
     MouseTracking tracking;
     HWND mouseWindow = nullptr;
+    bool pointerOutside = false; // the pointer left the process's windows
 
     Internal::PaintHooks hooks;
     Internal::DisplayHooks display;

@@ -172,6 +172,7 @@ void Reset()
     std::erase_if(s.classes, [](const auto& c) { return !c->predefined && c->windowCount == 0; });
     std::erase_if(s.timers, [&](const Timer& t) { return t.thread == me; });
     s.focus = s.active = s.capture = s.mouseWindow = nullptr;
+    s.pointerOutside = false;
     s.cursor = nullptr;
     s.cursorPos = POINT{};
     s.asyncKeys = KeyStateArray{};

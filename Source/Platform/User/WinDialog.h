@@ -133,6 +133,10 @@ BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int maxCount);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+// The dialog's thread. The next (or previous) visible, enabled control of the control's group (from a
+// WS_GROUP control up to the next one), wrapping within the group; the control itself when there is no
+// other. IsDialogMessageA's arrow keys move the focus this way, over static controls.
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 
 // Message boxes.

@@ -157,6 +157,8 @@ BOOL DrawMenuBar(HWND hwnd);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 // As TrackPopupMenu; the popup is kept off params->rcExclude (screen coordinates) when params are given.
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
+// The GUI thread: dismisses the popup menu the thread shows (its loop ends as when the user dismisses it).
+BOOL EndMenu();
 
 HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);

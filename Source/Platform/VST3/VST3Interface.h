@@ -146,7 +146,7 @@ public:
 class IPluginBase : public FUnknown
 {
 public:
-    // Loading thread.
+    // Host or GUI thread.
     virtual tresult initialize(FUnknown* context) = 0;
     virtual tresult terminate() = 0;
     static constexpr TUID iid = ZM_VST3_IID(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
@@ -184,7 +184,7 @@ struct PClassInfo2
 class IPluginFactory : public FUnknown
 {
 public:
-    // Loading thread.
+    // Host or GUI thread.
     virtual tresult getFactoryInfo(PFactoryInfo* info) = 0;
     virtual int32 countClasses() = 0;
     virtual tresult getClassInfo(int32 index, PClassInfo* info) = 0;
@@ -195,7 +195,7 @@ public:
 class IPluginFactory2 : public IPluginFactory
 {
 public:
-    // Loading thread.
+    // Host or GUI thread.
     virtual tresult getClassInfo2(int32 index, PClassInfo2* info) = 0;
     static constexpr TUID iid = ZM_VST3_IID(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
 };
@@ -598,7 +598,7 @@ struct ProcessData
 class IComponent : public IPluginBase
 {
 public:
-    // Loading, configuration or state thread.
+    // Host or GUI thread.
     virtual tresult getControllerClassId(TUID classId) = 0;
     virtual tresult setIoMode(IoMode mode) = 0;
     virtual int32 getBusCount(MediaType type, BusDirection dir) = 0;
@@ -614,7 +614,7 @@ public:
 class IAudioProcessor : public FUnknown
 {
 public:
-    // Configuration thread, except process (audio thread).
+    // Host thread, except process (audio thread).
     virtual tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                        int32 numOuts) = 0;
     virtual tresult getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) = 0;
@@ -630,7 +630,7 @@ public:
 class IComponentHandler : public FUnknown
 {
 public:
-    // The controller's thread (GUI).
+    // GUI thread.
     virtual tresult beginEdit(ParamID id) = 0;
     virtual tresult performEdit(ParamID id, ParamValue valueNormalized) = 0;
     virtual tresult endEdit(ParamID id) = 0;
@@ -641,7 +641,7 @@ public:
 class IComponentHandler2 : public FUnknown
 {
 public:
-    // The controller's thread (GUI).
+    // GUI thread.
     virtual tresult setDirty(TBool state) = 0;
     virtual tresult requestOpenEditor(FIDString name) = 0;
     virtual tresult startGroupEdit() = 0;
@@ -652,7 +652,7 @@ public:
 class IUnitHandler : public FUnknown
 {
 public:
-    // The controller's thread (GUI).
+    // GUI thread.
     virtual tresult notifyUnitSelection(UnitID unitId) = 0;
     virtual tresult notifyProgramListChange(ProgramListID listId, int32 programIndex) = 0;
     static constexpr TUID iid = ZM_VST3_IID(0x4B5147F8, 0x4654486B, 0x8DAB30BA, 0x163A3C56);
@@ -666,7 +666,7 @@ inline constexpr const char* kEditor = "editor";
 class IEditController : public IPluginBase
 {
 public:
-    // GUI or state thread.
+    // GUI or host thread.
     virtual tresult setComponentState(IBStream* state) = 0;
     virtual tresult setState(IBStream* state) = 0;
     virtual tresult getState(IBStream* state) = 0;
@@ -721,7 +721,7 @@ public:
 class IConnectionPoint : public FUnknown
 {
 public:
-    // Loading thread (connect, disconnect); notify on the sender's thread.
+    // Host or GUI thread (connect, disconnect); notify on the sender's thread.
     virtual tresult connect(IConnectionPoint* other) = 0;
     virtual tresult disconnect(IConnectionPoint* other) = 0;
     virtual tresult notify(IMessage* message) = 0;
@@ -731,7 +731,7 @@ public:
 class IUnitInfo : public FUnknown
 {
 public:
-    // GUI or state thread.
+    // GUI or host thread.
     virtual int32 getUnitCount() = 0;
     virtual tresult getUnitInfo(int32 unitIndex, UnitInfo& info) = 0;
     virtual int32 getProgramListCount() = 0;
@@ -751,7 +751,7 @@ public:
 class IMidiMapping : public FUnknown
 {
 public:
-    // Configuration thread.
+    // Host thread.
     virtual tresult getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
                                                 ParamID& id) = 0;
     static constexpr TUID iid = ZM_VST3_IID(0xDF0FF9F7, 0x49B74669, 0xB63AB732, 0x7ADBF5E5);
@@ -760,7 +760,7 @@ public:
 class IHostApplication : public FUnknown
 {
 public:
-    // Loading thread or the plug-in's own threads.
+    // Host or GUI thread, or the plug-in's own threads.
     virtual tresult getName(String128 name) = 0;
     virtual tresult createInstance(TUID cid, TUID iid, void** obj) = 0;
     static constexpr TUID iid = ZM_VST3_IID(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);

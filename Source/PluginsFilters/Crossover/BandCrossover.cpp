@@ -8,7 +8,7 @@
 
 #include "PluginsFilters/Crossover/CrossoverHeldW.h"
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 void CCascadeState::Clear(int32_t capacity) noexcept
 {
@@ -77,7 +77,7 @@ void BiquadFiltersCascadeProc<T>::Process(const BiquadFiltersCascadeProc& cascad
     for (int32_t i = 0; i < cascade.sectionsCount; ++i) {
         const CBiquadCoefficients& k = cascade.sections[i];
         CSectionState& s = state.sections[i];
-        T y = k.b0 * v + k.b1 * s.x1 + k.b2 * s.x2 + k.a1 * s.y1 + k.a2 * s.y2;
+        T y = SectionStep(k, v, s.x1, s.x2, s.y1, s.y2);
         y = FlushDenormal(y);
         s.x2 = s.x1;
         s.x1 = v;
@@ -143,7 +143,7 @@ void CutoffSinCos(double w, double& s, double& c) noexcept
     }
 }
 
-double StableCrossoverW(double w) noexcept { return Detail::HeldCrossoverW(w); }
+double StableCrossoverW(double w) noexcept { return HeldCrossoverW(w); }
 
 void ComputeCoefficients(CCrossover& crossover, double w) noexcept
 {
@@ -242,4 +242,4 @@ void SumReference(const CCrossover* crossover, CCascadeState* compensation, cons
 
 // ---------------------------------------------------------------------------------------------------------
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <immintrin.h>
+
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -7,18 +9,21 @@
 // Complementary band splitting: a Butterworth low-pass cascade run twice gives the band, the allpass
 // with the same poles gives band + remainder. Everything runs per sample in double precision and is
 // flushed near the denormal range after every section.
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 // The flush bound: |x| below it (biased exponent 0 or 1, subnormals included) becomes +0.
 inline constexpr double FlushBound = 0x1p-1021;
 
 inline double FlushDenormal(double x) noexcept { return (x < 0.0 ? -x : x) < FlushBound ? 0.0 : x; }
 
+// The exponent field of a float.
+inline constexpr uint32_t FloatExponentBits = 0x7F800000u;
+
 // Narrowed to float; a float with a zero exponent field (zero or subnormal) is stored as +0.
 inline float StoreFloat(double x) noexcept
 {
     const float f = static_cast<float>(x);
-    return (std::bit_cast<uint32_t>(f) & 0x7F800000u) == 0 ? 0.0f : f;
+    return (std::bit_cast<uint32_t>(f) & FloatExponentBits) == 0 ? 0.0f : f;
 }
 
 struct CBiquadCoefficients
@@ -29,6 +34,87 @@ struct CBiquadCoefficients
     double a1 = 0.0;
     double a2 = 0.0;
 };
+
+// One second-order section's step, y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2, its products summed from
+// the left. The vector kernels repeat it lane by lane (SectionSteps): their equality with this per-sample
+// form rests on both taking the same products in the same order.
+inline double SectionStep(const CBiquadCoefficients& k, double x, double x1, double x2, double y1, double y2) noexcept
+{
+    return k.b0 * x + k.b1 * x1 + k.b2 * x2 + k.a1 * y1 + k.a2 * y2;
+}
+
+// Which coefficients of a section the vector step reads. The identity forms hold for the coefficients
+// ComputeCoefficients gives (CPipeline::identities) and spare loads: a low-pass section's b2 is its b0;
+// an allpass section's a1 and a2 are its b1 and b0 negated, so that adding a1 y1 and a2 y2 is subtracting
+// b1 y1 and b0 y2, which rounds the same. lowPassProducts: the low-pass form from the products b0 x,
+// b0 x1 and b0 x2 in place of x, x1 and x2 (b1 x1 is twice b0 x1 bit for bit while b0 x1 is normal).
+enum class ESectionForm
+{
+    general,
+    lowPass,
+    lowPassProducts,
+    allPass
+};
+
+// SectionStep for N groups of four sections (the lanes of a vector) that share their coefficients, each
+// product of one group beside the same product of the others. k(i) gives coefficient i (b0, b1, b2, a1,
+// a2) at the point its products are taken, once for all groups.
+template <ESectionForm Form, int32_t N, class Coefficient>
+__attribute__((target("avx2"), always_inline)) inline void
+SectionSteps(const Coefficient& k, const __m256d (&x)[N], const __m256d (&x1)[N], const __m256d (&x2)[N],
+             const __m256d (&y1)[N], const __m256d (&y2)[N], __m256d (&y)[N]) noexcept
+{
+    // b0 and b1 for the allpass form's last two products.
+    __m256d b0, b1;
+    if constexpr (Form == ESectionForm::lowPassProducts) {
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_add_pd(x[g], _mm256_add_pd(x1[g], x1[g]));
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_add_pd(y[g], x2[g]);
+    } else {
+        b0 = k(0);
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_mul_pd(b0, x[g]);
+        b1 = k(1);
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_add_pd(y[g], _mm256_mul_pd(b1, x1[g]));
+        const __m256d b2 = Form == ESectionForm::lowPass ? b0 : k(2);
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_add_pd(y[g], _mm256_mul_pd(b2, x2[g]));
+    }
+    if constexpr (Form == ESectionForm::allPass) {
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_sub_pd(y[g], _mm256_mul_pd(b1, y1[g]));
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_sub_pd(y[g], _mm256_mul_pd(b0, y2[g]));
+    } else {
+        const __m256d a1 = k(3);
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_add_pd(y[g], _mm256_mul_pd(a1, y1[g]));
+        const __m256d a2 = k(4);
+#pragma GCC unroll 2
+        for (int32_t g = 0; g < N; ++g)
+            y[g] = _mm256_add_pd(y[g], _mm256_mul_pd(a2, y2[g]));
+    }
+}
+
+// SectionSteps for one group of four sections.
+template <ESectionForm Form = ESectionForm::general, class Coefficient>
+__attribute__((target("avx2"), always_inline)) inline __m256d SectionStep4(const Coefficient& k, __m256d x, __m256d x1,
+                                                                           __m256d x2, __m256d y1, __m256d y2) noexcept
+{
+    __m256d y[1];
+    SectionSteps<Form, 1>(k, {x}, {x1}, {x2}, {y1}, {y2}, y);
+    return y[0];
+}
 
 struct CSectionState
 {
@@ -146,4 +232,4 @@ void SumReference(const CCrossover* crossover, CCascadeState* compensation, cons
                   const float* band, int32_t bandStride, float* destination, int32_t destStride,
                   int32_t frames) noexcept;
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 CBandSplitter::CBandSplitter(int32_t audioChannels, int32_t maxSlope, int32_t count)
     : bandsCount(std::max(count, 1)),
@@ -388,4 +388,4 @@ void CBandSplitter::SumBand(int32_t crossover, int32_t ch, const float* band, fl
                  stride, frames);
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

@@ -6,7 +6,7 @@
 #include "PluginsFilters/Crossover/CrossoverBank.h"
 #include "PluginsFilters/Crossover/CrossoverHandOver.h"
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 // The band-split policy of a multiband filter: which crossover moves how (at once, by a ramp the
 // sections follow, by a hand-over, by a fade of the band count), the bank and hand-over that run it,
@@ -146,4 +146,4 @@ private:
     bool responsesChanged = true;
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

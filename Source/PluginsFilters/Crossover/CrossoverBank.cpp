@@ -9,12 +9,12 @@
 #include "PluginsFilters/Crossover/CrossoverHeldW.h"
 #include "PluginsFilters/Crossover/CrossoverKernels.h"
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
-struct CCrossoverBank::CPacked : Kernels::CPipeline
+struct CCrossoverBank::CPacked : CPipeline
 {};
 
-struct CCrossoverBank::CHeldLanes : Kernels::CLaneStates
+struct CCrossoverBank::CHeldLanes : CLaneStates
 {};
 
 namespace {
@@ -24,13 +24,23 @@ namespace {
 constexpr int32_t RampSets = CCrossoverBank::RampChunkFrames / 2 + 4;
 // A ramp pass's outputs go to the block scratch.
 static_assert(CCrossoverBank::RampChunkFrames <= CCrossoverBank::ChunkFrames);
-constexpr int32_t RampPaddedSets = RampSets + 2 * Kernels::RampSetPad;
+constexpr int32_t RampPaddedSets = RampSets + 2 * RampSetPad;
 // Rows of one lane table, for the largest cascades a pipeline holds.
-constexpr int32_t RampRows = Kernels::RampTableRows(CCrossoverBank::RampChunkFrames, 2 * Kernels::MaxVectors);
-constexpr size_t RampScratchDoubles =
-    RampSets + 2 * RampPaddedSets + 4 * 4 * RampRows + 2 * Kernels::RampCoefficientRowDoubles * RampRows;
+constexpr int32_t RampRows = RampTableRows(CCrossoverBank::RampChunkFrames, 2 * MaxVectors);
 
 } // namespace
+
+// A ramp pass's scratch: the cut-offs of its coefficient sets, their sines and cosines with the pads of the
+// lane tables around them, the lane tables and the coefficient tables.
+struct alignas(64) CCrossoverBank::CRampScratch
+{
+    double cutoffs[RampSets];
+    double sines[RampPaddedSets];
+    double cosines[RampPaddedSets];
+    CLaneRow sine[2][RampRows];
+    CLaneRow cosine[2][RampRows];
+    alignas(32) double coefficients[2][RampRowSets * SetDoubles * RampRows];
+};
 
 CCrossoverBank::CCrossoverBank(int32_t audioChannels, int32_t maxSlope, int32_t bandsCount)
     : audioChannels(std::max(audioChannels, 1)),
@@ -75,7 +85,6 @@ CCrossoverBank::~CCrossoverBank()
     delete[] packed;
     delete[] heldLanes;
     ::operator delete[](scratch, std::align_val_t(64));
-    ::operator delete[](rampScratch, std::align_val_t(64));
 }
 
 void CCrossoverBank::Allocate()
@@ -96,7 +105,7 @@ void CCrossoverBank::Allocate()
     heldLanes = new CHeldLanes[lanesCount]();
     held.reset(new uint8_t[lanesCount]());
     scratch = static_cast<double*>(::operator new[](sizeof(double) * 3 * ChunkFrames, std::align_val_t(64)));
-    rampScratch = static_cast<double*>(::operator new[](sizeof(double) * RampScratchDoubles, std::align_val_t(64)));
+    rampScratch.reset(new CRampScratch);
 }
 
 void CCrossoverBank::CopyStatesFrom(const CCrossoverBank& other) noexcept
@@ -149,8 +158,8 @@ CCrossoverBank::CHeldLanes& CCrossoverBank::LanesOf(int32_t channel, int32_t c) 
     if (held[i] == 0) {
         // The compensation's lanes come along: a split leaves them as they are, and a compensation the
         // split's.
-        Kernels::LoadLanes(packed[c], SplitStateAt(channel, c, 0), SplitStateAt(channel, c, 1),
-                           SplitStateAt(channel, c, 2), c > 0 ? &CompensationStateAt(channel, c) : nullptr, lanes);
+        LoadLanes(packed[c], SplitStateAt(channel, c, 0), SplitStateAt(channel, c, 1), SplitStateAt(channel, c, 2),
+                  c > 0 ? &CompensationStateAt(channel, c) : nullptr, lanes);
         held[i] = 1;
     }
     return lanes;
@@ -161,8 +170,8 @@ void CCrossoverBank::Settle(int32_t channel, int32_t c) noexcept
     const ptrdiff_t i = LanesIndex(channel, c);
     if (held[i] == 0)
         return;
-    Kernels::StoreLanes(packed[c], heldLanes[i], SplitStateAt(channel, c, 0), SplitStateAt(channel, c, 1),
-                        SplitStateAt(channel, c, 2), c > 0 ? &CompensationStateAt(channel, c) : nullptr);
+    StoreLanes(packed[c], heldLanes[i], SplitStateAt(channel, c, 0), SplitStateAt(channel, c, 1),
+               SplitStateAt(channel, c, 2), c > 0 ? &CompensationStateAt(channel, c) : nullptr);
     held[i] = 0;
 }
 
@@ -241,8 +250,8 @@ void CCrossoverBank::ComputeCoefficients(int32_t c, double w) noexcept
     // A pipeline packed for other orders (cascades whose orders were set directly) is packed in full,
     // with another lane layout.
     SettleCrossover(c);
-    Algorithm::ComputeCoefficients(*crossovers[c], w);
-    Kernels::PackCoefficients(*crossovers[c], packed[c]);
+    Crossover::ComputeCoefficients(*crossovers[c], w);
+    PackCoefficients(*crossovers[c], packed[c]);
 }
 
 int32_t CCrossoverBank::RingFrames(double level) const noexcept
@@ -250,7 +259,7 @@ int32_t CCrossoverBank::RingFrames(double level) const noexcept
     // The crossovers follow one another (split, then compensation): their rings add up.
     int64_t total = 0;
     for (int32_t c = 0; c < crossoverCount; ++c)
-        total += Algorithm::RingFrames(*crossovers[c], level);
+        total += Crossover::RingFrames(*crossovers[c], level);
     return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
@@ -265,16 +274,16 @@ void CCrossoverBank::ResetFilterStates() noexcept
 void CCrossoverBank::Repack(int32_t c) noexcept
 {
     SettleCrossover(c);
-    Kernels::Pack(*crossovers[c], packed[c]);
+    Pack(*crossovers[c], packed[c]);
 }
 
-bool CCrossoverBank::HasFastKernels() noexcept { return Kernels::Available(); }
+bool CCrossoverBank::HasFastKernels() noexcept { return VectorKernelsAvailable(); }
 
 void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn, int32_t inStride, float* band,
                            int32_t bandStride, float* remainderOut, int32_t outStride, int32_t frames,
                            const float* accumulator, int32_t accStride, double* compensated) noexcept
 {
-    const Kernels::CPipeline& p = packed[c];
+    const CPipeline& p = packed[c];
     const bool withCompensation = accumulator != nullptr && c > 0;
     if (!useFast || !p.usable) {
         CCrossover& x = *crossovers[c];
@@ -290,17 +299,17 @@ void CCrossoverBank::Split(int32_t c, int32_t channel, const float* remainderIn,
                        inStride, band, bandStride, remainderOut, outStride, frames, nullptr, nullptr, nullptr, 0);
         return;
     }
-    Kernels::CLaneStates& lanes = LanesOf(channel, c);
+    CLaneStates& lanes = LanesOf(channel, c);
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;
     for (int32_t start = 0; start < frames; start += ChunkFrames) {
         const int32_t n = std::min(ChunkFrames, frames - start);
         const ptrdiff_t s0 = start;
-        Kernels::Run(p, lanes, remainderIn + s0 * inStride, inStride,
-                     withCompensation ? accumulator + s0 * accStride : nullptr, accStride, lowPassOut, allPassOut,
-                     withCompensation ? compensated + s0 : nullptr, n);
-        Kernels::FinishSplit(lowPassOut, allPassOut, band + s0 * bandStride, bandStride, remainderOut + s0 * outStride,
-                             outStride, n);
+        RunPipeline(p, lanes, remainderIn + s0 * inStride, inStride,
+                    withCompensation ? accumulator + s0 * accStride : nullptr, accStride, lowPassOut, allPassOut,
+                    withCompensation ? compensated + s0 : nullptr, n);
+        FinishSplit(lowPassOut, allPassOut, band + s0 * bandStride, bandStride, remainderOut + s0 * outStride,
+                    outStride, n);
     }
 }
 
@@ -312,14 +321,14 @@ void CCrossoverBank::SplitRamp(int32_t c, int32_t channel, float* remainder, flo
     CCrossover& x = *crossovers[c];
     SplitReference(x, SplitState(channel, c, 0), SplitState(channel, c, 1), SplitState(channel, c, 2), remainder, 1,
                    band, 1, remainder, 1, frames, rampW, rampD1, rampD2, rampTerms);
-    Kernels::PackCoefficients(x, packed[c]);
+    PackCoefficients(x, packed[c]);
 }
 
 bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t channels, float* const* remainders,
                                        float* const* bands, int32_t frames, double* rampW, double* rampD1,
                                        double* rampD2, int32_t rampTerms) noexcept
 {
-    const Kernels::CPipeline& p = packed[c];
+    const CPipeline& p = packed[c];
     if (!useFast || !p.usable || rampTerms < 2 || frames <= 2)
         return false;
     CCrossover& x = *crossovers[c];
@@ -333,17 +342,18 @@ bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t 
                        1, remainders[i], 1, 2, nullptr, nullptr, nullptr, 0);
     }
     const int32_t head = 2;
-    double* cutoffs = rampScratch;
-    double* sines = cutoffs + RampSets + Kernels::RampSetPad;
-    double* cosines = sines + RampPaddedSets;
-    double* tables = cutoffs + RampSets + 2 * RampPaddedSets;
-    double* tableSine[2] = {tables, tables + 4 * RampRows};
-    double* tableCosine[2] = {tables + 8 * RampRows, tables + 12 * RampRows};
-    double* coefficients[2] = {tables + 16 * RampRows,
-                               tables + 16 * RampRows + Kernels::RampCoefficientRowDoubles * RampRows};
-    const Kernels::CRampTables lanesTables = {
-        {tableSine[0], tableSine[1]}, {tableCosine[0], tableCosine[1]}, nullptr, {coefficients[0], coefficients[1]}};
-    Kernels::CRampLanes lanes;
+    CRampScratch& ramp = *rampScratch;
+    double* cutoffs = ramp.cutoffs;
+    // Set 0 of the sines and cosines lies past the pad before it.
+    double* sines = ramp.sines + RampSetPad;
+    double* cosines = ramp.cosines + RampSetPad;
+    CLaneRow* tableSine[2] = {ramp.sine[0], ramp.sine[1]};
+    CLaneRow* tableCosine[2] = {ramp.cosine[0], ramp.cosine[1]};
+    const CRampTables lanesTables = {{ramp.sine[0], ramp.sine[1]},
+                                     {ramp.cosine[0], ramp.cosine[1]},
+                                     nullptr,
+                                     {ramp.coefficients[0], ramp.coefficients[1]}};
+    CRampLanes lanes;
     double* lowPassOut = scratch;
     double* allPassOut = scratch + ChunkFrames;
     double* middle = scratch + 2 * ChunkFrames;
@@ -362,20 +372,20 @@ bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t 
         // Sample start + m uses set m / 2 (start is even); set 0 is the one in force.
         int32_t sets = 1;
         // The coefficients come from the stable cut-off, as ComputeCoefficients takes it.
-        cutoffs[0] = Detail::HeldCrossoverW(current);
+        cutoffs[0] = HeldCrossoverW(current);
         if (rampTerms > 2) {
             for (int32_t m = 1; m < n; m += 2) {
                 d1 += d2;
                 w += d1;
                 d1 += d2;
                 w += d1;
-                cutoffs[sets++] = Detail::HeldCrossoverW(w);
+                cutoffs[sets++] = HeldCrossoverW(w);
             }
         } else {
             for (int32_t m = 1; m < n; m += 2) {
                 w += d1;
                 w += d1;
-                cutoffs[sets++] = Detail::HeldCrossoverW(w);
+                cutoffs[sets++] = HeldCrossoverW(w);
             }
         }
         current = w;
@@ -387,37 +397,37 @@ bool CCrossoverBank::SplitRampChannels(int32_t c, int32_t firstChannel, int32_t 
         }
         for (int32_t i = sets; i % 4 != 0; ++i)
             cutoffs[i] = cutoffs[sets - 1];
-        Kernels::CutoffSinCos4(cutoffs, sines, cosines, (sets + 3) / 4 * 4);
+        CutoffSinCos4(cutoffs, sines, cosines, (sets + 3) / 4 * 4);
         // Sets used by the pass's samples: 0 .. (n - 1) / 2; the pads repeat the first and the last.
         const int32_t lastSet = (n - 1) / 2;
-        std::fill(sines - Kernels::RampSetPad, sines, sines[0]);
-        std::fill(cosines - Kernels::RampSetPad, cosines, cosines[0]);
-        std::fill(sines + lastSet + 1, sines + lastSet + 1 + Kernels::RampSetPad, sines[lastSet]);
-        std::fill(cosines + lastSet + 1, cosines + lastSet + 1 + Kernels::RampSetPad, cosines[lastSet]);
-        Kernels::BuildRampTables(p, sines, cosines, n, tableSine, tableCosine);
+        std::fill(sines - RampSetPad, sines, sines[0]);
+        std::fill(cosines - RampSetPad, cosines, cosines[0]);
+        std::fill(sines + lastSet + 1, sines + lastSet + 1 + RampSetPad, sines[lastSet]);
+        std::fill(cosines + lastSet + 1, cosines + lastSet + 1 + RampSetPad, cosines[lastSet]);
+        BuildRampTables(p, sines, cosines, n, tableSine, tableCosine);
         // The channels share the tables; each brings its states into the lanes for the pass.
         for (int32_t i = 0; i < channels; ++i) {
             const int32_t ch = firstChannel + i;
             CCascadeState& lp1 = SplitState(ch, c, 0);
             CCascadeState& lp2 = SplitState(ch, c, 1);
             CCascadeState& ap = SplitState(ch, c, 2);
-            Kernels::LoadRampLanes(p, lp1, lp2, ap, lanes);
-            Kernels::RunRamp(p, lanes, remainders[i] + start, lanesTables, lowPassOut, allPassOut, middle, n);
-            Kernels::FinishSplit(lowPassOut, allPassOut, bands[i] + start, 1, remainders[i] + start, 1, n);
-            Kernels::StoreRampLanes(p, lanes, lp1, lp2, ap);
+            LoadRampLanes(p, lp1, lp2, ap, lanes);
+            RunRamp(p, lanes, remainders[i] + start, lanesTables, lowPassOut, allPassOut, middle, n);
+            FinishSplit(lowPassOut, allPassOut, bands[i] + start, 1, remainders[i] + start, 1, n);
+            StoreRampLanes(p, lanes, lp1, lp2, ap);
         }
     }
     *rampW = w;
     *rampD1 = d1;
-    Algorithm::ComputeCoefficients(x, current);
-    Kernels::PackCoefficients(x, packed[c]);
+    Crossover::ComputeCoefficients(x, current);
+    PackCoefficients(x, packed[c]);
     return true;
 }
 
 void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumulator, int32_t accStride,
                                 double* compensated, int32_t frames) noexcept
 {
-    const Kernels::CPipeline& p = packed[c];
+    const CPipeline& p = packed[c];
     if (!useFast || !p.usable) {
         CCrossover& x = *crossovers[c];
         CCascadeState& comp = CompensationState(channel, c);
@@ -428,7 +438,7 @@ void CCrossoverBank::Compensate(int32_t c, int32_t channel, const float* accumul
         }
         return;
     }
-    Kernels::Run(p, LanesOf(channel, c), nullptr, 0, accumulator, accStride, nullptr, nullptr, compensated, frames);
+    RunPipeline(p, LanesOf(channel, c), nullptr, 0, accumulator, accStride, nullptr, nullptr, compensated, frames);
 }
 
 void CCrossoverBank::Sum(int32_t c, int32_t channel, const float* accumulator, int32_t accStride, const float* band,
@@ -437,7 +447,7 @@ void CCrossoverBank::Sum(int32_t c, int32_t channel, const float* accumulator, i
     if (c < 1 || c >= crossoverCount) {
         int32_t s = 0;
         if (useFast && accStride == 1 && bandStride == 1 && destStride == 1)
-            s = Kernels::AddBand(accumulator, band, destination, frames);
+            s = AddBand(accumulator, band, destination, frames);
         SumReference(nullptr, nullptr, accumulator + static_cast<ptrdiff_t>(s) * accStride, accStride,
                      band + static_cast<ptrdiff_t>(s) * bandStride, bandStride,
                      destination + static_cast<ptrdiff_t>(s) * destStride, destStride, frames - s);
@@ -461,8 +471,8 @@ void CCrossoverBank::AddCompensated(const double* compensated, const float* band
                                     float* destination, int32_t destStride, int32_t frames) noexcept
 {
     int32_t s = 0;
-    if (bandStride == 1 && destStride == 1 && Kernels::Available())
-        s = Kernels::AddCompensated(compensated, band, destination, frames);
+    if (bandStride == 1 && destStride == 1 && VectorKernelsAvailable())
+        s = Crossover::AddCompensated(compensated, band, destination, frames);
     for (; s < frames; ++s) {
         const double y =
             FlushDenormal(static_cast<double>(band[static_cast<ptrdiff_t>(s) * bandStride]) + compensated[s]);
@@ -470,4 +480,4 @@ void CCrossoverBank::AddCompensated(const double* compensated, const float* band
     }
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

@@ -7,7 +7,7 @@
 
 #include "PluginsFilters/Crossover/BandCrossover.h"
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 // The crossover bank of a multiband filter: crossover records, per-audio-channel states and the fast
 // kernels. All storage for the largest band count and order is made at construction: counts and
@@ -92,6 +92,7 @@ public:
 private:
     struct CPacked;
     struct CHeldLanes;
+    struct CRampScratch;
     void Allocate();
     void CopyStatesFrom(const CCrossoverBank& other) noexcept;
     void Repack(int32_t c) noexcept;
@@ -128,8 +129,7 @@ private:
     CHeldLanes* heldLanes;
     std::unique_ptr<uint8_t[]> held;
     double* scratch;
-    // Ramp scratch: cut-offs per coefficient set, their sines and cosines, and the lane tables.
-    double* rampScratch;
+    std::unique_ptr<CRampScratch> rampScratch;
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

@@ -14,7 +14,7 @@
 // lane's states after the step its section ends and leaves out vectors with every section ended. No
 // step-by-step mask, and the states of the lanes left over stay values the compiler places, not
 // stores and loads of every state.
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 template <int32_t L, CPassShape Shape>
 struct TFillDrain : TPassShape<L, Shape>
@@ -47,12 +47,7 @@ struct TFillDrain : TPassShape<L, Shape>
                 x = Skew == 2 ? wrapEarly[ChainOf(v)] : wrap[ChainOf(v)];
             else
                 x = Skew == 2 ? r.y2[I - 1] : r.y1[I - 1];
-            __m256d y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[I]));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[I]));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[I]));
-            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[I]));
-            y = Flush(y);
+            const __m256d y = Flush(SectionStep4(CoefficientsOf(p.k, v), x, r.x1[I], r.x2[I], r.y1[I], r.y2[I]));
             r.x2[I] = r.x1[I];
             r.x1[I] = x;
             r.y2[I] = r.y1[I];
@@ -136,4 +131,4 @@ struct TFillDrain : TPassShape<L, Shape>
     }
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 namespace {
 
@@ -266,4 +266,4 @@ bool CCrossoverHandOver::FadeSplit(CCrossoverBank& live, int32_t c, int32_t chan
     return true;
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

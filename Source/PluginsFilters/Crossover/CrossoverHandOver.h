@@ -5,7 +5,7 @@
 
 #include "PluginsFilters/Crossover/CrossoverBank.h"
 
-namespace Pellit::Audio::DSP::Algorithm {
+namespace Pellit::Audio::DSP::Crossover {
 
 // Moves a crossover to a new cut-off without ringing. The sections' states are past inputs and outputs,
 // which mean something else to sections with other poles: new coefficients under old states ring far
@@ -106,4 +106,4 @@ private:
     std::unique_ptr<double[]> compensatedIn;
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm
+} // namespace Pellit::Audio::DSP::Crossover

@@ -3,7 +3,7 @@
 #include <cmath>
 
 // StableCrossoverW's body, inline for the bank's ramps, which hold every coefficient set's cut-off.
-namespace Pellit::Audio::DSP::Algorithm::Detail {
+namespace Pellit::Audio::DSP::Crossover {
 
 inline double HeldCrossoverW(double w) noexcept
 {
@@ -17,4 +17,4 @@ inline double HeldCrossoverW(double w) noexcept
     return w < highest ? w : highest;
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm::Detail
+} // namespace Pellit::Audio::DSP::Crossover

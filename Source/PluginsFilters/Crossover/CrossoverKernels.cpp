@@ -12,11 +12,9 @@
 #include <type_traits>
 #include <utility>
 
-namespace Pellit::Audio::DSP::Algorithm::Kernels {
+namespace Pellit::Audio::DSP::Crossover {
 
 namespace {
-
-using namespace Passes;
 
 int32_t VectorsFor(int32_t lanes) noexcept { return (lanes + 3) / 4; }
 
@@ -170,18 +168,17 @@ __attribute__((target("avx2"))) double SparseWatchBound(const CPipeline& p) noex
         return 0.0;
     // Ramps repack every block: one exponent, of the least magnitude, taken over every lane of the
     // vectors in use (lanes that hold no section only make it smaller).
-    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
     const __m256d largest = _mm256_set1_pd(std::numeric_limits<double>::max());
     __m256d least = largest, finite = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     for (int32_t c = 0; c < 5; ++c)
         for (int32_t v = 0; v < p.vectors; ++v) {
-            const __m256d k = _mm256_and_pd(_mm256_load_pd(p.k[c][v]), absMask);
+            const __m256d k = _mm256_and_pd(_mm256_load_pd(p.k[c][v]), MagnitudeBits());
             finite = _mm256_and_pd(finite, _mm256_cmp_pd(k, largest, _CMP_LE_OQ));
             // Zeros read as the largest magnitude.
             least =
                 _mm256_min_pd(_mm256_blendv_pd(k, largest, _mm256_cmp_pd(k, _mm256_setzero_pd(), _CMP_EQ_OQ)), least);
         }
-    if (_mm256_movemask_pd(finite) != 0xF)
+    if (_mm256_movemask_pd(finite) != AllLanes)
         return 0.0;
     alignas(32) double lanes[4];
     _mm256_store_pd(lanes, least);
@@ -195,7 +192,7 @@ void SetSpeculation(CPipeline& p) noexcept
 {
     p.identities = KeepsIdentities(p);
     p.speculationBound = SpeculationBound(p);
-    p.sparseWatchBound = Available() ? SparseWatchBound(p) : 0.0;
+    p.sparseWatchBound = VectorKernelsAvailable() ? SparseWatchBound(p) : 0.0;
 }
 
 // Every lane: those of copies left out stay zero.
@@ -212,7 +209,7 @@ void StoreCopies(const CPipeline& p, const CLaneStates& lanes, CCascadeState* co
 
 } // namespace
 
-bool Available() noexcept
+bool VectorKernelsAvailable() noexcept
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
@@ -339,17 +336,20 @@ void StoreRampLanes(const CPipeline& p, const CRampLanes& lanes, CCascadeState& 
 }
 
 __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines,
-                                                     int32_t n, double* const sine[2], double* const cosine[2]) noexcept
+                                                     int32_t n, CLaneRow* const sine[2],
+                                                     CLaneRow* const cosine[2]) noexcept
 {
     // Row u, lane j of a chain of count vectors holds set u - RampLead - j count: four rows of the
     // sets, each shifted by count, transposed four at a time. The pads stand for the sets before the
     // first and after the last.
     const int32_t rows = RampTableRows(n, p.stages);
+    // The low halves of two vectors, and their high halves.
+    constexpr int32_t lowHalves = 0x20, highHalves = 0x31;
     for (int32_t c = SplitsLowPass(p) ? 1 : 0; c < 2; ++c) {
         const int32_t count = p.chainVectors[c];
         for (int32_t table = 0; table < 2; ++table) {
             const double* from = table == 0 ? sines : cosines;
-            double* to = table == 0 ? sine[c] : cosine[c];
+            CLaneRow* to = table == 0 ? sine[c] : cosine[c];
             const double* row[4];
             for (int32_t j = 0; j < 4; ++j)
                 row[j] = from - RampLead - j * count;
@@ -362,10 +362,10 @@ __attribute__((target("avx2"))) void BuildRampTables(const CPipeline& p, const d
                 const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
                 const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
                 const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
-                _mm256_store_pd(to + 4 * u, _mm256_permute2f128_pd(t0, t2, 0x20));
-                _mm256_store_pd(to + 4 * u + 4, _mm256_permute2f128_pd(t1, t3, 0x20));
-                _mm256_store_pd(to + 4 * u + 8, _mm256_permute2f128_pd(t0, t2, 0x31));
-                _mm256_store_pd(to + 4 * u + 12, _mm256_permute2f128_pd(t1, t3, 0x31));
+                _mm256_store_pd(to[u].lane, _mm256_permute2f128_pd(t0, t2, lowHalves));
+                _mm256_store_pd(to[u + 1].lane, _mm256_permute2f128_pd(t1, t3, lowHalves));
+                _mm256_store_pd(to[u + 2].lane, _mm256_permute2f128_pd(t0, t2, highHalves));
+                _mm256_store_pd(to[u + 3].lane, _mm256_permute2f128_pd(t1, t3, highHalves));
             }
         }
     }
@@ -384,11 +384,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256d ZeroLanes(__m128i 
 __attribute__((target("avx2"))) void CutoffSinCos4(const double* w, double* s, double* c, int32_t count) noexcept
 {
     using namespace SinCosConstants;
-    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
     const __m256d sign = _mm256_set1_pd(-0.0);
     for (int32_t i = 0; i + 4 <= count; i += 4) {
         const __m256d x = _mm256_loadu_pd(w + i);
-        if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_and_pd(x, absMask), _mm256_set1_pd(Limit), _CMP_LE_OQ)) != 0xF) {
+        if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_and_pd(x, MagnitudeBits()), _mm256_set1_pd(Limit), _CMP_LE_OQ)) !=
+            AllLanes) {
             for (int32_t j = i; j < i + 4; ++j)
                 CutoffSinCos(w[j], s[j], c[j]);
             continue;
@@ -435,8 +435,8 @@ constexpr double SubnormalFloatBound = 0x1p-126 - 0x1p-150;
 
 __attribute__((target("avx2"), always_inline)) inline __m128 FlushNarrow(__m256d y) noexcept
 {
-    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    const __m256d zero = _mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(SubnormalFloatBound), _CMP_LT_OQ);
+    const __m256d zero =
+        _mm256_cmp_pd(_mm256_and_pd(y, MagnitudeBits()), _mm256_set1_pd(SubnormalFloatBound), _CMP_LT_OQ);
     return _mm256_cvtpd_ps(_mm256_andnot_pd(zero, y));
 }
 
@@ -497,4 +497,4 @@ void FinishSplit(const double* lowPass, const double* allPass, float* band, int3
     }
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels
+} // namespace Pellit::Audio::DSP::Crossover

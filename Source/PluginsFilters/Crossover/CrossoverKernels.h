@@ -6,14 +6,11 @@
 
 #include "PluginsFilters/Crossover/BandCrossover.h"
 
-// The vector form of a crossover pass. The sections of the low-pass cascade (run twice), of the
-// allpass and of the compensation allpass become the lanes of a few 4-wide vectors, skewed in time:
-// section s works on sample t - s while section s - 1 works on sample t - s + 1 (in short passes t - 2s
-// and t - 2s + 2), so that every section of a step is independent. A chain of S vectors holds section j S + v in lane j
-// of its vector v, so that a section's input is the same lane of the vector before (one lane shift per chain and step).
-// Each sample still meets the same operations in the same order as in the per-sample form; only the
-// order in which independent sections run changes.
-namespace Pellit::Audio::DSP::Algorithm::Kernels {
+// The vector form of a crossover pass: the sections of its cascades as the lanes of a few 4-wide vectors,
+// skewed in time so that every section of a step is independent, each sample meeting the same operations in
+// the same order as in the per-sample form. docs/ARCHITECTURE.md "Vector kernels" gives the layout and why
+// the passes equal the per-sample form bit for bit.
+namespace Pellit::Audio::DSP::Crossover {
 
 constexpr int32_t MaxVectors = 8;
 // A sparse watch: steps per group, of which the first SparseWatched are watched (CPipeline::
@@ -41,24 +38,16 @@ struct alignas(32) CPipeline
     double firstOrder[MaxVectors][4] = {};
     double live[MaxVectors][4] = {};
     bool odd = false;
-    // Every section's coefficients keep the identities ComputeCoefficients gives them, bit for bit: a
-    // low-pass section's b2 equals its b0 and its b1 twice that (b0 zero or of magnitude at least 2^-200),
-    // an allpass section's a1 and a2 equal its b1 and b0 negated (first-order stages do not). Lanes past a
-    // chain's end, which only ever output zeros, are left out.
+    // Every section's coefficients keep the identities ComputeCoefficients gives them, bit for bit
+    // (ESectionForm; first-order stages do not). Lanes past a chain's end, which only ever output zeros,
+    // are left out.
     bool identities = false;
     // The ring passes run speculatively while no output's magnitude falls below this power of two: the
     // flush bound, with the identities raised to the least input whose low-pass products b0 x stay normal.
     double speculationBound = FlushBound;
     // The bound of a sparse watch (0: none), where the ring passes' steady steps watch SparseWatched
-    // steps of each SparseGroup. A step's inputs are outputs of the three steps before it. A nonzero
-    // output is at least 2^(e - 54) times the smallest nonzero magnitude its step took, e the exponent of
-    // the smallest nonzero coefficient: every product it adds, and so every sum, is a multiple of the
-    // grid of the smallest product. Three steps in a row at least this bound, which is speculationBound
-    // raised by one such factor more than there are unwatched steps, keep those steps and the watched
-    // ones after them above speculationBound, with every product normal. Outputs of +0 are what a flush
-    // leaves. A -0 needs every input of its step zero and changes no nonzero result; the stored states
-    // come from the last steps, which are watched (zeros trip), and the narrowed and compensated outputs
-    // store every zero as +0.
+    // steps of each SparseGroup: three steps in a row at least this bound keep the unwatched steps after
+    // them above speculationBound.
     double sparseWatchBound = 0.0;
     // 0: the vector before feeds this one; 1: the remainder feeds the chain; 2: the accumulator does.
     int8_t source[MaxVectors] = {};
@@ -91,20 +80,30 @@ struct alignas(32) CLaneStates
     double s[4][MaxVectors][4];
 };
 
-bool Available() noexcept;
+// Whether this machine runs the vector kernels (AVX2). Any thread.
+bool VectorKernelsAvailable() noexcept;
+
+// Masks of lanes, one bit per lane as blends and movemask take them: every lane of a vector.
+inline constexpr int32_t AllLanes = 0xF;
+
+// Every bit of a double but its sign: ANDed, a magnitude.
+__attribute__((target("avx2"), always_inline)) inline __m256d MagnitudeBits() noexcept
+{
+    return _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+}
 
 // |y| < FlushBound becomes +0, four at a time (FlushDenormal).
 __attribute__((target("avx2"), always_inline)) inline __m256d Flush(__m256d y) noexcept
 {
-    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, absMask), _mm256_set1_pd(FlushBound), _CMP_LT_OQ), y);
+    return _mm256_andnot_pd(_mm256_cmp_pd(_mm256_and_pd(y, MagnitudeBits()), _mm256_set1_pd(FlushBound), _CMP_LT_OQ),
+                            y);
 }
 
 // Narrowed as static_cast does (round to nearest); zero exponent fields become +0 (StoreFloat).
 __attribute__((target("avx2"), always_inline)) inline __m128 Narrow(__m256d y) noexcept
 {
     const __m128 f = _mm256_cvtpd_ps(y);
-    const __m128 exponent = _mm_and_ps(f, _mm_castsi128_ps(_mm_set1_epi32(0x7F800000)));
+    const __m128 exponent = _mm_and_ps(f, _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(FloatExponentBits))));
     return _mm_andnot_ps(_mm_cmpeq_ps(exponent, _mm_setzero_ps()), f);
 }
 void Pack(const CCrossover& crossover, CPipeline& pipeline) noexcept;
@@ -117,8 +116,9 @@ void LoadLanes(const CPipeline& p, const CCascadeState& lp1, const CCascadeState
 void StoreLanes(const CPipeline& p, const CLaneStates& lanes, CCascadeState& lp1, CCascadeState& lp2, CCascadeState& ap,
                 CCascadeState* compensation) noexcept;
 // remainder null: compensation only. accumulator null: split only. Outputs are doubles, n <= chunk.
-void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride, const float* accumulator,
-         int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n) noexcept;
+void RunPipeline(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride,
+                 const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
+                 double* compensationOut, int32_t n) noexcept;
 // band = LP, remainder = flush(AP - LP), both stored as floats.
 void FinishSplit(const double* lowPass, const double* allPass, float* band, int32_t bandStride, float* remainder,
                  int32_t remStride, int32_t n) noexcept;
@@ -127,23 +127,32 @@ void FinishSplit(const double* lowPass, const double* allPass, float* band, int3
 // the other passes here.
 void CutoffSinCos4(const double* w, double* s, double* c, int32_t count) noexcept;
 
-// Per chain of a split pass (low-pass, allpass): 4 values per row, lane j of row u holding the sine or
-// cosine of the set that lane j of the chain's first vector uses at steps 2 (u - RampLead) and one after.
+// A row of a ramp's lane tables: a value per lane.
+struct alignas(32) CLaneRow
+{
+    double lane[4];
+};
+
+// Per chain of a split pass (low-pass, allpass): lane j of row u holds the sine or cosine of the set that
+// lane j of the chain's first vector uses at steps 2 (u - RampLead) and one after.
 struct CRampTables
 {
-    const double* sine[2];
-    const double* cosine[2];
+    const CLaneRow* sine[2];
+    const CLaneRow* cosine[2];
     // Set by RunRamp for the second pass of a low-pass cascade run apart: the first pass's outputs.
     const double* input = nullptr;
-    // Scratch of RampTableRows rows of RampCoefficientRowDoubles each, for the passes of a low-pass
-    // cascade run apart: its first pass leaves there, per row u and vector r of the allpass chain, b0,
-    // b1, b2, a1, a2 (4 values each) of the set that vector uses at steps 2 (u - RampLead + r) and one
-    // after, in the low-pass (0) and the allpass (1) form, and the other two passes load them.
+    // Scratch of RampTableRows rows of RampRowSets sets each, for the passes of a low-pass cascade run
+    // apart: its first pass leaves there, per row u and vector r of the allpass chain, the set that vector
+    // uses at steps 2 (u - RampLead + r) and one after, in the low-pass (0) and the allpass (1) form, and
+    // the other two passes load them. Addressed in doubles: as arrays of records of a set, the passes that
+    // share them compile to a schedule 2 % slower.
     double* coefficients[2] = {nullptr, nullptr};
 };
-// Doubles per row of each coefficient table: the allpass chain has at most 2 vectors (its cascade's
-// chains hold 4 of them at least and share MaxVectors).
-constexpr int32_t RampCoefficientRowDoubles = 2 * 5 * 4;
+// A vector's coefficient set: b0, b1, b2, a1, a2, 4 lanes each.
+constexpr int32_t SetDoubles = 5 * 4;
+// Sets per row of each coefficient table: the allpass chain has at most 2 vectors (its cascade's chains
+// hold 4 of them at least and share MaxVectors).
+constexpr int32_t RampRowSets = 2;
 // Sets a pass's sines and cosines must also hold before the first and after the last one it uses
 // (copies of those): the lead and three lanes of the longest chain, with room.
 constexpr int32_t RampSetPad = RampLead + 3 * MaxVectors;
@@ -153,8 +162,8 @@ constexpr int32_t RampSetPad = RampLead + 3 * MaxVectors;
 constexpr int32_t RampTableRows(int32_t n, int32_t stages) { return ((n + 4 * stages - 3) / 2 + RampLead + 4) & ~3; }
 // Tables for a pass of n samples whose sample m uses set m / 2 of sines and cosines; both hold
 // RampSetPad valid values before set 0 and after set (n - 1) / 2.
-void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n, double* const sine[2],
-                     double* const cosine[2]) noexcept;
+void BuildRampTables(const CPipeline& p, const double* sines, const double* cosines, int32_t n, CLaneRow* const sine[2],
+                     CLaneRow* const cosine[2]) noexcept;
 // The states of a ramp's passes: the split's lanes, and with long cascades each pass of the low-pass
 // cascade in lanes of its own.
 struct CRampLanes
@@ -177,4 +186,4 @@ int32_t AddCompensated(const double* compensated, const float* band, float* dest
 // The same without an allpass: destination = flush(band + accumulator).
 int32_t AddBand(const float* accumulator, const float* band, float* destination, int32_t n) noexcept;
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels
+} // namespace Pellit::Audio::DSP::Crossover

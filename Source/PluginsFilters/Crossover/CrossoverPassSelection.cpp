@@ -4,9 +4,7 @@
 #include "PluginsFilters/Crossover/CrossoverPasses.h"
 
 // Which compiled pass runs a pipeline: by its stage count, whether it splits, compensates or ramps.
-namespace Pellit::Audio::DSP::Algorithm::Kernels {
-
-using namespace Passes;
+namespace Pellit::Audio::DSP::Crossover {
 
 namespace {
 
@@ -53,8 +51,9 @@ CSplitRampPasses SelectSplitRamp(int32_t stages) noexcept
 
 } // namespace
 
-void Run(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride, const float* accumulator,
-         int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut, int32_t n) noexcept
+void RunPipeline(const CPipeline& p, CLaneStates& lanes, const float* remainder, int32_t remStride,
+                 const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut,
+                 double* compensationOut, int32_t n) noexcept
 {
     if (n <= 0 || (remainder == nullptr && accumulator == nullptr))
         return;
@@ -90,4 +89,4 @@ void RunRamp(const CPipeline& p, CRampLanes& lanes, const float* remainder, cons
         fixed.allPass(p, lanes.split, {remainder, 1, nullptr, 0, nullptr, allPassOut, nullptr}, n, &tables);
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels
+} // namespace Pellit::Audio::DSP::Crossover

@@ -10,7 +10,7 @@
 // A pass's shape and what it fixes at compile time: the vectors and lanes of its chains, its states in
 // registers, the watch of its speculative steps, and the moves of single lanes that every group of steps
 // (steady steps, ring schedule, fill and drain) shares.
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 enum EState
 {
@@ -62,6 +62,10 @@ __attribute__((target("avx2"), always_inline)) inline void StoreLane(__m256d y, 
         _mm_storeh_pd(to, half);
 }
 
+// Every lane but lane 0, whose states (and a chain's first vector's inputs) RingPass puts in the ring
+// and y1 before the fill.
+inline constexpr int32_t LanesPastFirst = AllLanes & ~1;
+
 // value with the lanes of mask M taken from stored.
 template <int32_t M>
 __attribute__((target("avx2"), always_inline)) inline __m256d Take(__m256d value, const double* stored) noexcept
@@ -85,6 +89,34 @@ __attribute__((target("avx2"), always_inline)) inline void Keep(__m256d value, d
     if constexpr ((M & 8) != 0)
         StoreLane<3>(value, to + 3);
 }
+
+// Vector v's coefficients in a table of them (CPipeline::k, a ramp's work table), each loaded where
+// SectionSteps takes its products.
+template <class Table>
+struct TTableCoefficients
+{
+    const Table& k;
+    int32_t v;
+
+    __attribute__((target("avx2"), always_inline)) __m256d operator()(int32_t c) const noexcept
+    {
+        return _mm256_load_pd(k[c][v]);
+    }
+};
+
+template <class Table>
+__attribute__((always_inline)) inline TTableCoefficients<Table> CoefficientsOf(const Table& k, int32_t v) noexcept
+{
+    return {k, v};
+}
+
+// Coefficients in registers.
+struct CHeldCoefficients
+{
+    const __m256d (&k)[5];
+
+    __attribute__((target("avx2"), always_inline)) __m256d operator()(int32_t c) const noexcept { return k[c]; }
+};
 
 // The layout of a pass of L stages and shape Shape, known at compile time: the vector loops unroll and
 // the states stay in registers (or the compiler's spill slots) for the whole pass.
@@ -224,7 +256,9 @@ struct TPassShape
     __attribute__((target("avx2"), always_inline)) static inline __m256i WatchWords(__m256i watch, __m256d a,
                                                                                     __m256d b) noexcept
     {
-        const __m256i words = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), 0xDD));
+        constexpr int32_t highWords = _MM_SHUFFLE(3, 1, 3, 1);
+        const __m256i words =
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), highWords));
         return _mm256_min_epu32(watch, _mm256_add_epi32(words, words));
     }
     // Whether no word of watch lies below that of bound, a power of two: no output met below the bound.
@@ -233,7 +267,8 @@ struct TPassShape
         const uint32_t doubled = static_cast<uint32_t>(std::bit_cast<uint64_t>(bound) >> 31);
         const __m256i b = _mm256_set1_epi32(static_cast<int32_t>(doubled));
         const __m256i reached = _mm256_cmpeq_epi32(_mm256_min_epu32(watch, b), b);
-        return _mm256_movemask_ps(_mm256_castsi256_ps(reached)) == 0xFF;
+        constexpr int32_t allWords = 0xFF;
+        return _mm256_movemask_ps(_mm256_castsi256_ps(reached)) == allWords;
     }
 
     // Output y of vector v: a speculative step only folds its smallest magnitude into stepLow (padding
@@ -244,8 +279,7 @@ struct TPassShape
                                                                                 __m256d& stepLow) noexcept
     {
         if constexpr (Speculative) {
-            const __m256d magnitude =
-                _mm256_and_pd(PaddingAsOne(v, y), _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+            const __m256d magnitude = _mm256_and_pd(PaddingAsOne(v, y), MagnitudeBits());
             stepLow = _mm256_min_pd(magnitude, stepLow);
             return y;
         } else {
@@ -257,7 +291,9 @@ struct TPassShape
     // in-lane shuffle of 1, where vpermpd takes 6 and a blend 1 more (the wrap lies on the chain's loop).
     __attribute__((target("avx2"), always_inline)) static inline __m256d Shifted(__m256d y, __m256d in) noexcept
     {
-        return _mm256_shuffle_pd(_mm256_permute2f128_pd(y, in, 0x02), y, 0x4);
+        // (in0, in1, y0, y1), whose lanes 0 and 3 the shuffle sets beside y0 and y2: (in0, y0, y1, y2).
+        constexpr int32_t inLowYLow = 0x02, interleave = 0x4;
+        return _mm256_shuffle_pd(_mm256_permute2f128_pd(y, in, inLowYLow), y, interleave);
     }
 
     // A chain's first vector takes the input and the outputs of its last one, shifted by a lane: those of
@@ -278,4 +314,4 @@ struct TPassShape
     }
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

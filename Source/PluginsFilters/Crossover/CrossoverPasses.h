@@ -10,10 +10,12 @@
 #include "PluginsFilters/Crossover/CrossoverRingSchedule.h"
 #include "PluginsFilters/Crossover/CrossoverSteadySteps.h"
 
-// The passes of the vector kernels, one instance per cascade length. Each length compiles in a
-// translation unit of its own (CrossoverPasses*.cpp): the unrolled passes of one length take minutes
-// to compile with the sanitizers.
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+// The passes of the vector kernels, a template per shape of pass instantiated for each cascade length
+// (TStagePasses) in units of their own, which this folder's CMakeLists.txt generates: the cascades of one
+// to four stages share a unit, and each longer length has one per kind of pass, as the unrolled passes of
+// one length take minutes to compile with the sanitizers. The kernels and the pass selection include it
+// too: the extern declarations below keep them from instantiating the passes.
+namespace Pellit::Audio::DSP::Crossover {
 
 // A pass of L stages and shape Shape: its steps in registers (TSteadySteps), in the ring (TRingSchedule) or
 // with an unrolled fill and drain (TFillDrain), as its shape and length choose. Audio thread.
@@ -280,4 +282,4 @@ extern template struct TStagePasses<6>;
 extern template struct TStagePasses<7>;
 extern template struct TStagePasses<8>;
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

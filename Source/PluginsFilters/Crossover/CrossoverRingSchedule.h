@@ -10,7 +10,7 @@
 // The ring schedule: a pass with fixed coefficients and one step between sections keeps only each
 // vector's latest output in a register and the older ones in a ring of four steps in memory (CRing). Its
 // fill, steady and drain steps are all ring steps (RingStep); the steady ones run four at a time (Steady).
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 template <int32_t L, CPassShape Shape>
 struct TRingSchedule : TPassShape<L, Shape>
@@ -35,6 +35,9 @@ struct TRingSchedule : TPassShape<L, Shape>
         asm("" : "+x"(value));
     }
 
+    // The ring's slots: one per step of the last four (CRing).
+    static constexpr int32_t Slots = 4;
+
     // The steady steps with only each vector's latest output in a register. Older outputs go through a
     // ring of the last four steps in memory, written a step or more before they are read, so that the
     // loads stay off the chains that carry a step to the next and every chain of the pass fits the
@@ -43,14 +46,14 @@ struct TRingSchedule : TPassShape<L, Shape>
     // inputs. The steps run four at a time, each with its own ring slots known at compile time, so that a
     // value loaded for one vector serves the next one too; the compensation runs beside the allpass and
     // shares its coefficient loads (Pack gives both the same lanes). The operations of a section and
-    // their order are those of TSteadySteps::Step.
+    // their order are those of SectionStep.
     struct alignas(32) CRing
     {
         // y[slot][vector]: outputs; x[slot][chain]: inputs of the chains' first vectors.
-        double y[4][V][4];
-        double x[4][3][4];
+        double y[Slots][V][4];
+        double x[Slots][3][4];
         // p[slot][vector]: b0 x of the low-pass vectors (Products).
-        double p[4][A][4];
+        double p[Slots][A][4];
     };
 
     // The order of the vectors within a steady step: each chain from its last vector down (a vector reads
@@ -93,7 +96,8 @@ struct TRingSchedule : TPassShape<L, Shape>
     template <bool Speculative, int32_t Phase, int32_t D, int32_t M, bool Identities, bool Products>
     struct TRingStep
     {
-        static constexpr int32_t Now = M & 3, Back1 = (M + 3) & 3, Back2 = (M + 2) & 3, Back3 = (M + 1) & 3;
+        static constexpr int32_t Now = M % Slots, Back1 = (M + Slots - 1) % Slots, Back2 = (M + Slots - 2) % Slots,
+                                 Back3 = (M + Slots - 3) % Slots;
         static constexpr bool Fill = Phase == FillPhase, Drain = Phase == DrainPhase;
 
         const CPipeline& p;
@@ -113,6 +117,24 @@ struct TRingSchedule : TPassShape<L, Shape>
               ring(ring),
               y1(y1)
         {}
+
+        // Vector v's coefficients, loaded where SectionSteps takes their products; those in the mask Pinned
+        // (bit i: coefficient i) stay in their registers (Pin) for every use.
+        template <int32_t Pinned>
+        struct TPinned
+        {
+            const CPipeline& p;
+            int32_t v;
+
+            __attribute__((target("avx2"), always_inline)) __m256d operator()(int32_t c) const noexcept
+            {
+                __m256d k = _mm256_load_pd(p.k[c][v]);
+                if (((Pinned >> c) & 1) != 0)
+                    Pin(k);
+                return k;
+            }
+        };
+        static constexpr int32_t PinB0 = 0x1, PinB0B1 = 0x3, PinAll = 0x1F;
 
         // Chain C's first vector takes the input and its last vector's outputs of the step before.
         template <int32_t C>
@@ -145,7 +167,7 @@ struct TRingSchedule : TPassShape<L, Shape>
             }
             if constexpr (Fill) {
                 constexpr int32_t now = StartingAt(v, D), before = StartingAt(v, D - 1);
-                constexpr int32_t m = IsStart(v) ? 14 : 15;
+                constexpr int32_t m = IsStart(v) ? LanesPastFirst : AllLanes;
                 x1 = Take<now & m>(x1, lanes->s[X1][v]);
                 x2 = Take<now & m>(x2, lanes->s[X2][v]);
                 x2 = Take<before & m>(x2, lanes->s[X1][v]);
@@ -157,7 +179,7 @@ struct TRingSchedule : TPassShape<L, Shape>
         __attribute__((target("avx2"), always_inline)) inline __m256d Y1Of() const noexcept
         {
             if constexpr (Fill)
-                return Take<StartingAt(VBegin + I, D) & 14>(y1[I], lanes->s[Y1][VBegin + I]);
+                return Take<StartingAt(VBegin + I, D) & LanesPastFirst>(y1[I], lanes->s[Y1][VBegin + I]);
             else
                 return y1[I];
         }
@@ -171,8 +193,8 @@ struct TRingSchedule : TPassShape<L, Shape>
             else
                 y2 = _mm256_load_pd(ring.y[Back2][I]);
             if constexpr (Fill) {
-                y2 = Take<StartingAt(v, D) & 14>(y2, lanes->s[Y2][v]);
-                y2 = Take<StartingAt(v, D - 1) & 14>(y2, lanes->s[Y1][v]);
+                y2 = Take<StartingAt(v, D) & LanesPastFirst>(y2, lanes->s[Y2][v]);
+                y2 = Take<StartingAt(v, D - 1) & LanesPastFirst>(y2, lanes->s[Y1][v]);
             }
             return y2;
         }
@@ -208,35 +230,15 @@ struct TRingSchedule : TPassShape<L, Shape>
                 if constexpr (Products && ChainOf(v) == 0) {
                     const __m256d now = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
                     _mm256_store_pd(ring.p[Now][I], now);
-                    const __m256d back1 = _mm256_load_pd(ring.p[Back1][I]);
-                    y = _mm256_add_pd(now, _mm256_add_pd(back1, back1));
-                    y = _mm256_add_pd(y, _mm256_load_pd(ring.p[Back2][I]));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), Y1Of<I>()));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), Y2Of<I>()));
+                    y = SectionStep4<ESectionForm::lowPassProducts>(
+                        TPinned<0>{p, v}, now, _mm256_load_pd(ring.p[Back1][I]), _mm256_load_pd(ring.p[Back2][I]),
+                        Y1Of<I>(), Y2Of<I>());
                 } else if constexpr (Identities && ChainOf(v) == 0) {
-                    __m256d k0 = _mm256_load_pd(p.k[0][v]);
-                    Pin(k0);
-                    y = _mm256_mul_pd(k0, x);
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(k0, x2));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), Y1Of<I>()));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), Y2Of<I>()));
+                    y = SectionStep4<ESectionForm::lowPass>(TPinned<PinB0>{p, v}, x, x1, x2, Y1Of<I>(), Y2Of<I>());
                 } else if constexpr (Identities) {
-                    __m256d k0 = _mm256_load_pd(p.k[0][v]);
-                    Pin(k0);
-                    __m256d k1 = _mm256_load_pd(p.k[1][v]);
-                    Pin(k1);
-                    y = _mm256_mul_pd(k0, x);
-                    y = _mm256_add_pd(y, _mm256_mul_pd(k1, x1));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
-                    y = _mm256_sub_pd(y, _mm256_mul_pd(k1, Y1Of<I>()));
-                    y = _mm256_sub_pd(y, _mm256_mul_pd(k0, Y2Of<I>()));
+                    y = SectionStep4<ESectionForm::allPass>(TPinned<PinB0B1>{p, v}, x, x1, x2, Y1Of<I>(), Y2Of<I>());
                 } else {
-                    y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), x1));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), x2));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), Y1Of<I>()));
-                    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), Y2Of<I>()));
+                    y = SectionStep4(TPinned<0>{p, v}, x, x1, x2, Y1Of<I>(), Y2Of<I>());
                 }
                 Output<I>(y, x, x1);
             }
@@ -254,35 +256,12 @@ struct TRingSchedule : TPassShape<L, Shape>
                 __m256d xa, x1a, x2a, xc, x1c, x2c;
                 Inputs<I>(xa, x1a, x2a);
                 Inputs<J>(xc, x1c, x2c);
-                __m256d k0 = _mm256_load_pd(p.k[0][v]);
-                Pin(k0);
-                __m256d ya = _mm256_mul_pd(k0, xa);
-                __m256d yc = _mm256_mul_pd(k0, xc);
-                __m256d k1 = _mm256_load_pd(p.k[1][v]);
-                Pin(k1);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k1, x1a));
-                yc = _mm256_add_pd(yc, _mm256_mul_pd(k1, x1c));
-                __m256d k = _mm256_load_pd(p.k[2][v]);
-                Pin(k);
-                ya = _mm256_add_pd(ya, _mm256_mul_pd(k, x2a));
-                yc = _mm256_add_pd(yc, _mm256_mul_pd(k, x2c));
-                if constexpr (Identities) {
-                    ya = _mm256_sub_pd(ya, _mm256_mul_pd(k1, Y1Of<I>()));
-                    yc = _mm256_sub_pd(yc, _mm256_mul_pd(k1, Y1Of<J>()));
-                    ya = _mm256_sub_pd(ya, _mm256_mul_pd(k0, Y2Of<I>()));
-                    yc = _mm256_sub_pd(yc, _mm256_mul_pd(k0, Y2Of<J>()));
-                } else {
-                    k = _mm256_load_pd(p.k[3][v]);
-                    Pin(k);
-                    ya = _mm256_add_pd(ya, _mm256_mul_pd(k, Y1Of<I>()));
-                    yc = _mm256_add_pd(yc, _mm256_mul_pd(k, Y1Of<J>()));
-                    k = _mm256_load_pd(p.k[4][v]);
-                    Pin(k);
-                    ya = _mm256_add_pd(ya, _mm256_mul_pd(k, Y2Of<I>()));
-                    yc = _mm256_add_pd(yc, _mm256_mul_pd(k, Y2Of<J>()));
-                }
-                Output<I>(ya, xa, x1a);
-                Output<J>(yc, xc, x1c);
+                constexpr ESectionForm form = Identities ? ESectionForm::allPass : ESectionForm::general;
+                __m256d y[2];
+                SectionSteps<form, 2>(TPinned<PinAll>{p, v}, {xa, xc}, {x1a, x1c}, {x2a, x2c}, {Y1Of<I>(), Y1Of<J>()},
+                                      {Y2Of<I>(), Y2Of<J>()}, y);
+                Output<I>(y[0], xa, x1a);
+                Output<J>(y[1], xc, x1c);
             }
         }
 
@@ -304,9 +283,7 @@ struct TRingSchedule : TPassShape<L, Shape>
     };
 
     // Identities: the coefficients hold what ComputeCoefficients gives every section (CPipeline::
-    // identities), and the loads they make redundant are left out: a low-pass section's b2 is its b0; an
-    // allpass section's a1 and a2 are its b1 and b0 negated, so that adding a1 y1 and a2 y2 is subtracting
-    // b1 y1 and b0 y2, which rounds the same.
+    // identities), and the sections take the identity forms of their step (ESectionForm).
     // Products (steady steps with the identities): a low-pass section's b0 x goes to the ring, where b0 x2 is
     // that of two steps before and b1 x1 twice that of the step before (EnterProducts says when exactly).
     // Outputs false: the step leaves its outputs in the ring for GatherOutputs. watched false (steady steps
@@ -363,7 +340,7 @@ struct TRingSchedule : TPassShape<L, Shape>
     // Fill steps 0 to Last + 1: the lanes that start at Last take their stored x1 and y1 as x2 and y2 one
     // step later. The first steady step after them takes slot 0.
     static constexpr int32_t FillSteps = Last + 2;
-    static constexpr int32_t FillSlot(int32_t d) { return ((d - FillSteps) % 4 + 4) % 4; }
+    static constexpr int32_t FillSlot(int32_t d) { return ((d - FillSteps) % Slots + Slots) % Slots; }
 
     // Products: b0 x of the low-pass vectors at the two steps before the first steady one (slots 2 and 3).
     // Twice b0 x is b1 x bit for bit unless b0 x is subnormal, which no input of magnitude at least
@@ -376,7 +353,7 @@ struct TRingSchedule : TPassShape<L, Shape>
 #pragma GCC unroll 4
         for (int32_t v = 0; v < A; ++v)
 #pragma GCC unroll 2
-            for (int32_t slot = 2; slot < 4; ++slot) {
+            for (int32_t slot = Slots - 2; slot < Slots; ++slot) {
                 const __m256d x = _mm256_load_pd(v == 0 ? ring.x[slot][0] : ring.y[slot - 1][v - 1]);
                 _mm256_store_pd(ring.p[slot][v], _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x));
                 Base::template Finish<true>(v, _mm256_load_pd(ring.y[slot][v]), low);
@@ -412,7 +389,7 @@ struct TRingSchedule : TPassShape<L, Shape>
            const float* accumulator, int32_t accStride, double* lowPassOut, double* allPassOut, double* compensationOut,
            __m256d& low, int32_t n, bool sparse) noexcept
     {
-        static_assert(SparseGroup % 4 == 0 && SparseWatched < 4);
+        static_assert(SparseGroup % Slots == 0 && SparseWatched < Slots);
         constexpr bool Products = WithLowPass && Identities;
         __m256d y[V];
 #pragma GCC unroll 8
@@ -429,14 +406,14 @@ struct TRingSchedule : TPassShape<L, Shape>
         int32_t t = FillSteps;
         // A sparse watch's groups of four since the last watched one.
         int32_t unwatched = 0;
-        for (; t + 4 <= n; t += 4) {
+        for (; t + Slots <= n; t += Slots) {
 #define ZM_GROUPED(M, T, WATCHED)                                                                                      \
     RingStep<Speculative, SteadyPhase, 0, M, Identities, Products, false>(                                             \
         p, nullptr, ring, y, remainder, remStride, accumulator, accStride, lowPassOut, allPassOut, compensationOut,    \
         stepsLow, T, WATCHED)
             const bool all = !sparse || t + SparseGroup + SparseWatched > n;
             const bool first = all || unwatched == 0;
-            unwatched = unwatched + 1 == SparseGroup / 4 ? 0 : unwatched + 1;
+            unwatched = unwatched + 1 == SparseGroup / Slots ? 0 : unwatched + 1;
             // Barriers between the steps: with no output stored between them, the compiler would load the
             // coefficients once for all four steps and spill them.
             ZM_GROUPED(0, t, first);
@@ -473,12 +450,11 @@ struct TRingSchedule : TPassShape<L, Shape>
     // No state of the pass's lanes is nonzero and below bound: the lanes a sparse watch starts from.
     __attribute__((target("avx2"))) static bool StatesClearOf(const CLaneStates& lanes, double bound) noexcept
     {
-        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
         const __m256d b = _mm256_set1_pd(bound), zero = _mm256_setzero_pd();
         __m256d below = zero;
         for (int32_t k = 0; k < 4; ++k)
             for (int32_t v = VBegin; v < VEnd; ++v) {
-                const __m256d magnitude = _mm256_and_pd(_mm256_load_pd(lanes.s[k][v]), absMask);
+                const __m256d magnitude = _mm256_and_pd(_mm256_load_pd(lanes.s[k][v]), MagnitudeBits());
                 below = _mm256_or_pd(below, _mm256_and_pd(_mm256_cmp_pd(magnitude, b, _CMP_LT_OQ),
                                                           _mm256_cmp_pd(magnitude, zero, _CMP_NEQ_OQ)));
             }
@@ -538,9 +514,9 @@ struct TRingSchedule : TPassShape<L, Shape>
             const auto rotate = [rest](double(*column)[4], ptrdiff_t stride)
                 __attribute__((target("avx2"), always_inline))
             {
-                const __m256d s1 = _mm256_load_pd(column[((1 + rest) & 3) * stride]);
-                const __m256d s2 = _mm256_load_pd(column[((2 + rest) & 3) * stride]);
-                const __m256d s3 = _mm256_load_pd(column[((3 + rest) & 3) * stride]);
+                const __m256d s1 = _mm256_load_pd(column[((1 + rest) & (Slots - 1)) * stride]);
+                const __m256d s2 = _mm256_load_pd(column[((2 + rest) & (Slots - 1)) * stride]);
+                const __m256d s3 = _mm256_load_pd(column[((3 + rest) & (Slots - 1)) * stride]);
                 _mm256_store_pd(column[stride], s1);
                 _mm256_store_pd(column[2 * stride], s2);
                 _mm256_store_pd(column[3 * stride], s3);
@@ -559,15 +535,15 @@ struct TRingSchedule : TPassShape<L, Shape>
         for (int32_t i = 0; i < V; ++i) {
             const int32_t v = VBegin + i;
             if (IsStart(v)) {
-                lanes.s[X1][v][0] = ring.x[3][ChainOf(v)][0];
-                lanes.s[X2][v][0] = ring.x[2][ChainOf(v)][0];
-                lanes.s[Y1][v][0] = ring.y[3][i][0];
-                lanes.s[Y2][v][0] = ring.y[2][i][0];
+                lanes.s[X1][v][0] = ring.x[Slots - 1][ChainOf(v)][0];
+                lanes.s[X2][v][0] = ring.x[Slots - 2][ChainOf(v)][0];
+                lanes.s[Y1][v][0] = ring.y[Slots - 1][i][0];
+                lanes.s[Y2][v][0] = ring.y[Slots - 2][i][0];
             }
         }
         [&]<int32_t... Ds>(std::integer_sequence<int32_t, Ds...>) __attribute__((target("avx2"), always_inline))
         {
-            (ZM_RING(DrainPhase, Ds, Ds & 3, n + Ds), ...);
+            (ZM_RING(DrainPhase, Ds, Ds % Slots, n + Ds), ...);
         }
         (std::make_integer_sequence<int32_t, Last>{});
 #undef ZM_RING
@@ -575,4 +551,4 @@ struct TRingSchedule : TPassShape<L, Shape>
     }
 };
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

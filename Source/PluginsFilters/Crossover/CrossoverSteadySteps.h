@@ -11,7 +11,7 @@
 // start or end), or steady pairs where two steps lie between sections (Pair, StepPairs), with a ramp's
 // coefficients computed on the way or shared between the passes of a split ramp. HeadSteps and TailSteps
 // run the single steps of one pass or of several side by side.
-namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes {
+namespace Pellit::Audio::DSP::Crossover {
 
 template <int32_t L, CPassShape Shape>
 struct TSteadySteps : TPassShape<L, Shape>
@@ -32,9 +32,9 @@ struct TSteadySteps : TPassShape<L, Shape>
     RampCoefficients(const CPipeline& p, const CRampTables& tables, int32_t v, int32_t t, __m256d k[5]) noexcept
     {
         const int32_t c = ChainOf(v);
-        const ptrdiff_t at = 4 * static_cast<ptrdiff_t>((t >> 1) - (v - First[c]) + RampLead);
-        const __m256d s = _mm256_load_pd(tables.sine[c] + at);
-        const __m256d co = _mm256_load_pd(tables.cosine[c] + at);
+        const ptrdiff_t row = (t >> 1) - (v - First[c]) + RampLead;
+        const __m256d s = _mm256_load_pd(tables.sine[c][row].lane);
+        const __m256d co = _mm256_load_pd(tables.cosine[c][row].lane);
         const __m256d one = _mm256_set1_pd(1.0);
         const __m256d sign = _mm256_set1_pd(-0.0);
         const __m256d alpha = _mm256_mul_pd(_mm256_load_pd(p.poleSine[v]), s);
@@ -124,17 +124,9 @@ struct TSteadySteps : TPassShape<L, Shape>
                     _mm256_store_pd(work->k[3][v], k[3]);
                     _mm256_store_pd(work->k[4][v], k[4]);
                 }
-                y = _mm256_mul_pd(_mm256_load_pd(work->k[0][v]), x);
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[1][v]), r.x1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[2][v]), r.x2[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[3][v]), r.y1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(work->k[4][v]), r.y2[i]));
+                y = SectionStep4(CoefficientsOf(work->k, v), x, r.x1[i], r.x2[i], r.y1[i], r.y2[i]);
             } else {
-                y = _mm256_mul_pd(_mm256_load_pd(p.k[0][v]), x);
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[1][v]), r.x1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[2][v]), r.x2[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[3][v]), r.y1[i]));
-                y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_load_pd(p.k[4][v]), r.y2[i]));
+                y = SectionStep4(CoefficientsOf(p.k, v), x, r.x1[i], r.x2[i], r.y1[i], r.y2[i]);
             }
             y = Base::template Finish<Speculative>(v, y, stepLow);
             if constexpr (Masked) {
@@ -166,18 +158,10 @@ struct TSteadySteps : TPassShape<L, Shape>
     PairSteps(int32_t v, const __m256d (&k)[5], __m256d xa, __m256d xb, __m256d& x1, __m256d& x2, __m256d& y1,
               __m256d& y2, __m256i& watch) noexcept
     {
-        __m256d ya = _mm256_mul_pd(k[0], xa);
-        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[1], x1));
-        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[2], x2));
-        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[3], y1));
-        ya = _mm256_add_pd(ya, _mm256_mul_pd(k[4], y2));
+        __m256d ya = SectionStep4(CHeldCoefficients{k}, xa, x1, x2, y1, y2);
         if constexpr (!Speculative)
             ya = Flush(ya);
-        __m256d yb = _mm256_mul_pd(k[0], xb);
-        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[1], xa));
-        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[2], x1));
-        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[3], ya));
-        yb = _mm256_add_pd(yb, _mm256_mul_pd(k[4], y1));
+        __m256d yb = SectionStep4(CHeldCoefficients{k}, xb, xa, x1, ya, y1);
         if constexpr (Speculative)
             watch = WatchWords(watch, PaddingAsOne(v, ya), PaddingAsOne(v, yb));
         else
@@ -188,10 +172,10 @@ struct TSteadySteps : TPassShape<L, Shape>
         y1 = yb;
     }
 
-    // Where row (t >> 1) - i + RampLead of the shared tables holds vector i's set at step t.
+    // Where the shared tables hold the set vector i uses at step t: row (t >> 1) - i + RampLead, V sets a row.
     static constexpr ptrdiff_t SharedAt(int32_t t, int32_t i)
     {
-        return (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * 20;
+        return (static_cast<ptrdiff_t>((t >> 1) - i + RampLead) * V + i) * SetDoubles;
     }
     // Pairs between the first pass's computation of a set and its use. Sets past the pass's last pair
     // stay within the tables' rows (RampTableRows leaves 2 (2 stages - 1) steps after the last sample).
@@ -232,14 +216,14 @@ struct TSteadySteps : TPassShape<L, Shape>
     // before, so the pair runs vector by vector (each vector's two steps, from the last vector down), and a
     // vector's coefficients (a ramp's change on even steps only) serve both steps from registers. Shared:
     // the passes share each set (SharesCoefficients), computed by the first SharedAhead pairs ahead and
-    // loaded by all. The operations of a section and their order are those of Step. own: the ramp's
+    // loaded by all. The operations of a section and their order are those of SectionStep. own: the ramp's
     // tables.
     template <bool Speculative, bool Odd, bool Shared>
     __attribute__((target("avx2"), always_inline)) static inline void
     Pair(const CPipeline& p, CRegs& r, const CStreams& io, const CRampTables& own, __m256i& watch, int32_t t) noexcept
     {
         static_assert(Skew == 2 && !(Ramp && WithCompensation));
-        static_assert(!Shared || (SharesCoefficients && V * 20 <= RampCoefficientRowDoubles));
+        static_assert(!Shared || (SharesCoefficients && V <= RampRowSets));
         if constexpr (Shared && FirstLowPass)
             ShareSets<Odd>(p, own, t + 2 * SharedAhead);
         __m256d xin0 = _mm256_setzero_pd(), xin1 = xin0, ain0 = xin0, ain1 = xin0;
@@ -425,4 +409,4 @@ __attribute__((target("avx2"), always_inline)) inline void TailSteps(int32_t las
         (runs.template Step<true, false, -1, Odd>(t), ...);
 }
 
-} // namespace Pellit::Audio::DSP::Algorithm::Kernels::Passes
+} // namespace Pellit::Audio::DSP::Crossover

@@ -68,7 +68,7 @@ __attribute__((target("avx2"))) int32_t StageConstantAVX2(const float* xl, const
                                                           double* left, double* right, int32_t n, double s, double cl,
                                                           double cr) noexcept
 {
-    namespace K = Pellit::Audio::DSP::Algorithm::Kernels;
+    namespace K = Pellit::Audio::DSP::Crossover;
     const __m256d vs = _mm256_set1_pd(s);
     const __m256d vl = _mm256_set1_pd(cl);
     const __m256d vr = _mm256_set1_pd(cr);
@@ -346,7 +346,7 @@ void CStereoMixerChannel::RunFrames(const CProcessContext& local) noexcept
         // Deferred, factors that stay put record their first frames with the vector kernel.
         auto prefix = [&](double* const* levels) {
             if (orders != 0 || sxl != 1 || sxr != 1 || syl != 1 || syr != 1 ||
-                !Pellit::Audio::DSP::Algorithm::Kernels::Available())
+                !Pellit::Audio::DSP::Crossover::VectorKernelsAvailable())
                 return 0;
             const double kd = static_cast<double>(kk);
             return StageConstantAVX2(xl, xr, yl, yr, levels[0], levels[1], frames, f[0].s, (1.0 - f[0].p) * kd,

@@ -63,6 +63,8 @@ TEST_F(MessageBoxes, TheKeyboardAnswers)
         {"the second default button", MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
         {"escape does nothing without Cancel, a mnemonic presses its button", MB_YESNO, {VK_ESCAPE, -'n'}, IDNO},
         {"space presses the focused button", MB_RETRYCANCEL | MB_ICONWARNING, {VK_SPACE}, IDRETRY},
+        {"right moves to the next button", MB_YESNOCANCEL, {VK_RIGHT, VK_RETURN}, IDNO},
+        {"up wraps past the text to the last button", MB_YESNOCANCEL, {VK_UP, VK_RETURN}, IDCANCEL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

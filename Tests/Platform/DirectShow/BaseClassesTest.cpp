@@ -80,7 +80,7 @@ TEST(MemAllocator, NegotiatesCommitsAndHandsOutSamples)
     alloc->Release();
 }
 
-// A streaming thread that waits for buffers the downstream thread hands back, as a filter graph runs.
+// An audio thread that waits for buffers the downstream thread hands back, as a filter graph runs.
 TEST(MemAllocator, AWaitingGetBufferIsServedByReleasesAndEndedByDecommit)
 {
     IMemAllocator* alloc = nullptr;
@@ -130,7 +130,7 @@ TEST(MemAllocator, AWaitingGetBufferIsServedByReleasesAndEndedByDecommit)
         ++received;
         s->Release();
     }
-    // The streaming thread is in, or on its way to, a GetBuffer that only a decommit ends.
+    // The audio thread is in, or on its way to, a GetBuffer that only a decommit ends.
     {
         std::unique_lock lock(m);
         cv.wait(lock, [&] { return delivered.size() == 2; });

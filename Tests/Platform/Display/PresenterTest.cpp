@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "Platform/COM/CodePage.h"
+#include "Platform/Controls/WinControls.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Kernel/Clipboard.h"
 #include "Platform/Kernel/GlobalMemory.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/User/Display.h"
+#include "Platform/User/WinDialog.h"
+#include "Platform/User/WinMenu.h"
 #include "Platform/User/UserTesting.h"
 #include "Support/LiveDisplay.h"
+#include "Support/ModalTimeLimit.h"
+#include "Support/XTestClient.h"
 #include "Support/XvfbServer.h"
 
 namespace {
@@ -58,11 +63,19 @@ struct CSeen
 {
     std::vector<MSG> messages;
     COLORREF colour = RGB(200, 40, 40);
+    bool destroyOnClose = false;
 
     bool Has(UINT message) const
     {
         for (const MSG& m : messages)
             if (m.message == message)
+                return true;
+        return false;
+    }
+    bool Has(HWND hwnd, UINT message, WPARAM wParam) const
+    {
+        for (const MSG& m : messages)
+            if (m.hwnd == hwnd && m.message == message && m.wParam == wParam)
                 return true;
         return false;
     }
@@ -101,7 +114,14 @@ LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
     case WM_CLOSE:
         g_seen.messages.push_back(MSG{hwnd, msg, wParam, lParam, 0, {}, 0});
+        if (g_seen.destroyOnClose)
+            DestroyWindow(hwnd);
         return 0;
+    case WM_ACTIVATE:
+    case WM_KILLFOCUS:
+    case WM_MOUSELEAVE:
+        g_seen.messages.push_back(MSG{hwnd, msg, wParam, lParam, 0, {}, 0});
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
@@ -200,7 +220,10 @@ TEST_F(PresenterTest, XInputReachesTheWindowAsTheWindowSystemsInput)
     }
 
     // Keys go to the window under the pointer (the server's default focus); letters, a character the
-    // keyboard has no key for, and Enter.
+    // keyboard's layout has no key for (given a spare key for the test), and Enter.
+    ZMTest::CXTestClient keyboard(std::getenv("DISPLAY"));
+    ASSERT_TRUE(keyboard.Ready() && keyboard.MapSpareKey(0xe9)); // eacute
+    PumpFor(200);
     SetFocus(frame);
     XClient("xdotool type --delay 20 'a5\xC3\xA9'");
     XClient("xdotool key Return");
@@ -298,6 +321,228 @@ TEST_F(PresenterTest, TextOnTheClipboardIsSharedWithOtherXClientsBothWays)
     GlobalUnlock(text);
     GlobalUnlock(wide);
     CloseClipboard();
+}
+
+TEST_F(PresenterTest, CopyInAnEditControlAndPasteFromAnotherXClientCarryTheText)
+{
+    InitCommonControls();
+    HWND frame = Frame(200, 200, 300, 100);
+    HWND edit = CreateWindowExA(0, "Edit", "Gain 3,5 dB \xE9", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 23,
+                                frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    PumpFor(100);
+    const RECT r = ClientOnScreen(edit);
+    const std::string at = "mousemove " + std::to_string(r.left + 20) + " " + std::to_string(r.top + 10);
+    ZMTest::XClientWhilePumping("xdotool " + at + " click 1 key ctrl+a ctrl+c");
+    EXPECT_EQ(GetFocus(), edit);
+    std::string copied;
+    PumpUntil([&] { return (copied = XClient("xclip -selection clipboard -o")) == "Gain 3,5 dB \xC3\xA9"; }, 2000);
+    EXPECT_EQ(copied, "Gain 3,5 dB \xC3\xA9");
+
+    ASSERT_EQ(std::system("printf -- '-12 \\303\\274' | timeout 10 xclip -selection clipboard -loops 1 -i"), 0);
+    ZMTest::XClientWhilePumping("xdotool key ctrl+a ctrl+v");
+    char text[64] = {};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowTextA(edit, text, sizeof text);
+        return std::string(text) == "-12 \xFC";
+    })) << text;
+}
+
+TEST_F(PresenterTest, AMessageBoxIsAnsweredWithTheKeyboard)
+{
+    InitCommonControls();
+    HWND frame = Frame(100, 100, 500, 300);
+    PumpFor(100);
+    struct Case
+    {
+        const char* keys; // xdotool key names
+        UINT type;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Return", MB_YESNOCANCEL, IDYES},
+        {"Escape", MB_YESNOCANCEL, IDCANCEL},
+        {"Tab Return", MB_YESNOCANCEL, IDNO},
+        {"Right Right Return", MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL},
+        {"Left space", MB_YESNOCANCEL, IDCANCEL}, // wraps past the text
+        {"Down Return", MB_OKCANCEL | MB_DEFBUTTON2, IDOK},
+        {"n", MB_YESNO, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        bool typed = false;
+        User::Testing::SetModalStepHook([&](HWND box) {
+            if (typed || !User::Display::PresentedWindow(box))
+                return false;
+            typed = true;
+            RECT r;
+            GetWindowRect(box, &r);
+            XClient("xdotool mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+                    std::to_string((r.top + r.bottom) / 2) + " key --delay 40 " + c.keys);
+            return true;
+        });
+        ZMTest::CModalTimeLimit limit("the message box");
+        EXPECT_EQ(MessageBoxA(frame, "Save the changes to the preset?", "ZeltoMix", c.type), c.answer);
+        EXPECT_TRUE(typed);
+    }
+}
+
+TEST_F(PresenterTest, AWindowLargerThanTheScreenShowsWhatFitsAndTakesInput)
+{
+    // A captioned window is kept within the screen's tracking size; a popup is not.
+    HWND frame = CreateWindowExA(0, "ZMPresenterTest", "", WS_POPUP | WS_VISIBLE, 40, 30, 3000, 2000, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    UpdateWindow(frame);
+    std::string why;
+    EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(frame, why); }, 15000)) << why;
+    const std::string info = Info(frame);
+    EXPECT_NE(info.find("Width: 3000"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 2000"), std::string::npos) << info;
+    ZMTest::XClientWhilePumping("xdotool mousemove 1200 1000 click 1");
+    ASSERT_TRUE(PumpUntil([&] { return g_seen.Has(WM_LBUTTONUP); }));
+    for (const MSG& m : g_seen.messages) {
+        if (m.message == WM_LBUTTONDOWN) {
+            EXPECT_EQ(m.lParam, MAKELPARAM(1160, 970));
+        }
+    }
+    // A repaint of the whole still reaches the screen.
+    g_seen.colour = RGB(20, 120, 20);
+    InvalidateRect(frame, nullptr, TRUE);
+    UpdateWindow(frame);
+    EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(frame, why); }, 15000)) << why;
+}
+
+TEST_F(PresenterTest, AThreadThatOnlyPeeksStillPresentsWhatItPaints)
+{
+    HWND frame = Frame(100, 100, 300, 200);
+    UpdateWindow(frame);
+    g_seen.colour = RGB(20, 20, 220);
+    InvalidateRect(frame, nullptr, TRUE);
+    UpdateWindow(frame);
+    // A loop that never waits for messages, as a busy one does.
+    std::string why;
+    bool shown = false;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !shown && std::chrono::steady_clock::now() < end;) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        shown = PresentedAsComposed(frame, why);
+    }
+    EXPECT_TRUE(shown) << why;
+}
+
+TEST_F(PresenterTest, AWindowClosedWhileItsPopupMenuIsOpenEndsTheMenusLoop)
+{
+    InitCommonControls();
+    ZMTest::CXTestClient other(std::getenv("DISPLAY"));
+    ASSERT_TRUE(other.Ready());
+    for (const bool fromServer : {true, false}) {
+        SCOPED_TRACE(fromServer ? "WM_DELETE_WINDOW from another client" : "DestroyWindow from a timer");
+        g_seen.destroyOnClose = true; // as a frame does
+        HWND frame = Frame(100, 100, 400, 300);
+        PumpFor(100);
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, 1, "&Load");
+        AppendMenuA(menu, MF_STRING, 2, "&Save");
+        HMENU sub = CreatePopupMenu();
+        AppendMenuA(sub, MF_STRING, 3, "&Factory");
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Presets");
+        bool asked = false;
+        User::Testing::SetModalStepHook([&](HWND popup) {
+            if (asked || !User::Display::PresentedWindow(popup))
+                return false;
+            asked = true;
+            XClient("xdotool key Down Down Right"); // the sub-menu opens too
+            if (fromServer)
+                other.AskToClose(User::Display::PresentedWindow(frame));
+            else
+                SetTimer(frame, 1, 50, [](HWND h, UINT, UINT_PTR, DWORD) { DestroyWindow(h); });
+            return true;
+        });
+        UINT picked = 0;
+        {
+            ZMTest::CModalTimeLimit limit("the popup menu");
+            picked = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, frame, nullptr));
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(picked, 0u);
+        EXPECT_FALSE(IsWindow(frame));
+        for (HWND top : User::Testing::TopLevelWindows()) {
+            char name[16] = {};
+            GetClassNameA(top, name, sizeof name);
+            EXPECT_STRNE(name, "#32768") << "a menu level outlived its loop";
+        }
+        DestroyMenu(menu);
+        User::Testing::SetModalStepHook(nullptr);
+    }
+}
+
+TEST_F(PresenterTest, ThePointerLeavingTheWindowsEndsTheirMouseTracking)
+{
+    HWND frame = Frame(100, 100, 300, 200);
+    PumpFor(100);
+    XClient("xdotool mousemove 200 200");
+    ASSERT_TRUE(PumpUntil([&] { return g_seen.Has(WM_MOUSEMOVE); }));
+    auto track = [&] {
+        TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, frame, 0};
+        TrackMouseEvent(&t);
+    };
+    track();
+    XClient("xdotool mousemove 900 800");
+    EXPECT_TRUE(PumpUntil([&] { return g_seen.Has(WM_MOUSELEAVE); }));
+
+    // While the window holds the capture, the leave waits for its release.
+    g_seen.messages.clear();
+    XClient("xdotool mousemove 200 200");
+    ASSERT_TRUE(PumpUntil([&] { return g_seen.Has(WM_MOUSEMOVE); }));
+    track();
+    SetCapture(frame);
+    XClient("xdotool mousemove 900 800");
+    PumpFor(200);
+    EXPECT_FALSE(g_seen.Has(WM_MOUSELEAVE));
+    ReleaseCapture();
+    EXPECT_TRUE(PumpUntil([&] { return g_seen.Has(WM_MOUSELEAVE); }));
+}
+
+TEST_F(PresenterTest, KeyboardFocusTakenByAnotherProgramDeactivatesTheWindow)
+{
+    InitCommonControls();
+    HWND frame = Frame(100, 100, 300, 200, "First");
+    HWND edit =
+        CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 23, frame, nullptr, nullptr, nullptr);
+    HWND second = Frame(500, 100, 300, 200, "Second");
+    ZMTest::CXTestClient other(std::getenv("DISPLAY"));
+    ASSERT_TRUE(other.Ready());
+    const xcb_window_t elsewhere = other.CreateWindow(100, 500, 200, 100);
+    PumpFor(100);
+    auto focusOn = [](std::uint32_t xid) { XClient("xdotool windowfocus --sync " + Hex(xid)); };
+
+    focusOn(User::Display::PresentedWindow(frame));
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
+    SetFocus(edit);
+    g_seen.messages.clear();
+    focusOn(elsewhere);
+    EXPECT_TRUE(PumpUntil([&] { return g_seen.Has(frame, WM_ACTIVATE, WA_INACTIVE); }));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+
+    // Back to the program, then from one of its windows to the other: one deactivation, handed on.
+    focusOn(User::Display::PresentedWindow(frame));
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
+    g_seen.messages.clear();
+    focusOn(User::Display::PresentedWindow(second));
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
+    PumpFor(100);
+    std::vector<MSG> deactivations;
+    for (const MSG& m : g_seen.messages)
+        if (m.message == WM_ACTIVATE && LOWORD(m.wParam) == WA_INACTIVE)
+            deactivations.push_back(m);
+    ASSERT_EQ(deactivations.size(), 1u);
+    EXPECT_EQ(deactivations[0].hwnd, frame);
+    EXPECT_EQ(reinterpret_cast<HWND>(deactivations[0].lParam), second);
+    EXPECT_EQ(GetActiveWindow(), second);
 }
 
 TEST_F(PresenterTest, TheScreenIsTheServersScreen)

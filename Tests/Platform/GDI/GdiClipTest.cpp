@@ -127,3 +127,79 @@ TEST(GdiClip, ExtremeCoordinatesAndOriginsStaySafe)
     DeleteObject(r);
     DeleteObject(b);
 }
+
+// Each drawing call with a clip of several bands changes exactly the clipped part of what it draws without
+// one, on 32-bit and 24-bit targets, through an offset origin.
+TEST(GdiClip, DrawingThroughAComplexClipChangesExactlyTheClippedPartOfTheUnclippedResult)
+{
+    Canvas source(12, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const DWORD a = (x + y) % 4 == 0 ? 0 : 64u * static_cast<DWORD>((x + 2 * y) % 4) + 63;
+            source.SetArgb(x, y, a == 0 ? 0 : (a << 24) | ((a * x / 12) << 16) | ((a * y / 10) << 8) | (a / 2));
+        }
+    struct Case
+    {
+        const char* name;
+        void (*draw)(HDC dst, HDC src);
+    } cases[] = {
+        {"FillRect",
+         [](HDC d, HDC) {
+             HBRUSH b = CreateSolidBrush(RGB(10, 200, 30));
+             RECT r{-3, 0, 30, 20};
+             FillRect(d, &r, b);
+             DeleteObject(b);
+         }},
+        {"PatBlt PATINVERT", [](HDC d, HDC) { PatBlt(d, -1, 1, 22, 14, PATINVERT); }},
+        {"BitBlt SRCCOPY", [](HDC d, HDC s) { BitBlt(d, 0, 0, 12, 10, s, 0, 0, SRCCOPY); }},
+        {"BitBlt SRCINVERT", [](HDC d, HDC s) { BitBlt(d, 4, 2, 12, 10, s, 0, 0, SRCINVERT); }},
+        {"StretchBlt larger", [](HDC d, HDC s) { StretchBlt(d, -2, 0, 26, 17, s, 1, 1, 10, 8, SRCCOPY); }},
+        {"StretchBlt mirrored", [](HDC d, HDC s) { StretchBlt(d, 20, 0, -18, 15, s, 0, 0, 12, 10, SRCCOPY); }},
+        {"StretchBlt halftone mirrored",
+         [](HDC d, HDC s) {
+             SetStretchBltMode(d, HALFTONE);
+             StretchBlt(d, 0, 15, 21, -13, s, 0, 0, 12, 10, SRCCOPY);
+         }},
+        {"AlphaBlend per pixel",
+         [](HDC d, HDC s) {
+             AlphaBlend(d, 3, 1, 12, 10, s, 0, 0, 12, 10, BLENDFUNCTION{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA});
+         }},
+        {"AlphaBlend stretched",
+         [](HDC d, HDC s) {
+             AlphaBlend(d, -1, 0, 23, 16, s, 1, 0, 11, 9, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+         }},
+        {"AlphaBlend constant",
+         [](HDC d, HDC s) {
+             AlphaBlend(d, 5, 3, 12, 10, s, 0, 0, 12, 10, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0});
+         }},
+    };
+    for (int bpp : {32, 24})
+        for (const Case& c : cases) {
+            Canvas plain(22, 15, bpp), clipped(22, 15, bpp);
+            for (Canvas* canvas : {&plain, &clipped})
+                for (int y = 0; y < 15; ++y)
+                    for (int x = 0; x < 22; ++x)
+                        SetPixel(canvas->dc, x, y, RGB(x * 11, y * 17, (x * y) % 256));
+            HRGN clip = CreateRectRgn(2, 1, 10, 9), second = CreateRectRgn(7, 5, 20, 14);
+            CombineRgn(clip, clip, second, RGN_OR);
+            SelectClipRgn(clipped.dc, clip);
+            for (Canvas* canvas : {&plain, &clipped}) {
+                SetViewportOrgEx(canvas->dc, 1, -1, nullptr);
+                c.draw(canvas->dc, source.dc);
+                SetViewportOrgEx(canvas->dc, 0, 0, nullptr);
+            }
+            SelectClipRgn(clipped.dc, nullptr);
+            int changed = 0;
+            for (int y = 0; y < 15; ++y)
+                for (int x = 0; x < 22; ++x) {
+                    const COLORREF expected =
+                        PtInRegion(clip, x, y) ? GetPixel(plain.dc, x, y) : RGB(x * 11, y * 17, (x * y) % 256);
+                    ASSERT_EQ(GetPixel(clipped.dc, x, y), expected)
+                        << c.name << " at " << bpp << " bits, " << x << "," << y;
+                    changed += expected != RGB(x * 11, y * 17, (x * y) % 256);
+                }
+            EXPECT_GT(changed, 10) << c.name << " at " << bpp << " bits draws inside the clip";
+            DeleteObject(second);
+            DeleteObject(clip);
+        }
+}

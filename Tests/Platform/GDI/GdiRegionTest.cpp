@@ -14,7 +14,8 @@ std::vector<RECT> RectsOf(HRGN r)
     EXPECT_EQ(GetRegionData(r, size, reinterpret_cast<RGNDATA*>(block.data())), size);
     const auto* data = reinterpret_cast<const RGNDATA*>(block.data());
     std::vector<RECT> rects(data->rdh.nCount);
-    std::memcpy(rects.data(), data->Buffer, rects.size() * sizeof(RECT));
+    if (!rects.empty())
+        std::memcpy(rects.data(), data->Buffer, rects.size() * sizeof(RECT));
     return rects;
 }
 
@@ -146,4 +147,45 @@ TEST(GdiRegion, BadHandlesAndModesFail)
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
     EXPECT_EQ(OffsetRgn(reinterpret_cast<HRGN>(pen), 1, 1), ERROR);
     DeleteObject(pen);
+}
+
+// A region cut by one rectangle, either way round: exactly the common pixels, in the same bands the general
+// combination gives.
+TEST(GdiRegion, IntersectingWithARectangleKeepsTheCommonPixelsInCanonicalBands)
+{
+    unsigned seed = 7;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    HRGN shape = CreateRectRgn(0, 0, 0, 0), part = CreateRectRgn(0, 0, 0, 0), rect = CreateRectRgn(0, 0, 0, 0),
+         result = CreateRectRgn(0, 0, 0, 0), again = CreateRectRgn(0, 0, 0, 0), empty = CreateRectRgn(0, 0, 0, 0);
+    for (int round = 0; round < 300; ++round) {
+        SetRectRgn(shape, 0, 0, 0, 0);
+        for (int k = 1 + next(6); k > 0; --k) {
+            const int x = next(24), y = next(24);
+            SetRectRgn(part, x, y, x + 1 + next(12), y + 1 + next(12));
+            CombineRgn(shape, shape, part, next(3) == 0 ? RGN_XOR : RGN_OR);
+        }
+        const int x = next(30) - 3, y = next(30) - 3;
+        const RECT r{x, y, x + next(20), y + next(20)};
+        SetRectRgn(rect, r.left, r.top, r.right, r.bottom);
+        for (bool rectFirst : {false, true}) {
+            CombineRgn(result, rectFirst ? rect : shape, rectFirst ? shape : rect, RGN_AND);
+            for (int py = -2; py < 38; ++py)
+                for (int px = -2; px < 38; ++px) {
+                    const bool expected =
+                        PtInRegion(shape, px, py) && px >= r.left && px < r.right && py >= r.top && py < r.bottom;
+                    ASSERT_EQ(PtInRegion(result, px, py) != 0, expected)
+                        << "round " << round << " at " << px << "," << py;
+                }
+            CombineRgn(again, result, empty, RGN_OR);
+            const auto got = RectsOf(result), canonical = RectsOf(again);
+            ASSERT_EQ(got.size(), canonical.size()) << "round " << round;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(Same(got[i], canonical[i])) << "round " << round << " rectangle " << i;
+        }
+    }
+    for (HRGN h : {shape, part, rect, result, again, empty})
+        DeleteObject(h);
 }

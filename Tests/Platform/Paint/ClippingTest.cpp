@@ -36,6 +36,9 @@ TEST_F(Clipping, EraseFillsWithTheClassBrush)
     EXPECT_EQ(GetObjectType(face), static_cast<DWORD>(OBJ_BRUSH));
     EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face);
     EXPECT_EQ(GetSysColorBrush(99), nullptr);
+    // Each colour has its own index: menu text is dark on the light menu.
+    EXPECT_EQ(GetSysColor(COLOR_MENU), RGB(240, 240, 240));
+    EXPECT_EQ(GetSysColor(COLOR_MENUTEXT), RGB(0, 0, 0));
 }
 
 TEST_F(Clipping, ChildrenAreClippedOutOfAClipChildrenParent)

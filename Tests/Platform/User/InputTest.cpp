@@ -238,6 +238,29 @@ TEST_F(UserKeyboardFocus, FocusMessagesAndKeysGoToTheFocusWindow)
     EXPECT_EQ(GetFocus(), nullptr) << "a disabled window loses the focus";
 }
 
+TEST_F(UserKeyboardFocus, KeysTypedAheadGoToTheFocusWindowWhenTheyAreRead)
+{
+    HWND top = Top();
+    HWND a = Child(top, 0, 0, 10, 10);
+    HWND b = Child(top, 20, 0, 10, 10);
+    SetFocus(a);
+    PumpUntilIdle();
+    Log().Clear();
+    // Both keys wait in the queue; the first moves the focus as it is handled.
+    Log().SetHook([&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT&) {
+        if (h == a && m == WM_KEYDOWN && w == VK_TAB)
+            SetFocus(b);
+        return false;
+    });
+    User::Testing::PressKey(VK_TAB);
+    User::Testing::PressKey(VK_RETURN);
+    PumpUntilIdle();
+    std::vector<std::pair<HWND, WPARAM>> downs;
+    for (const Logged& e : Log().Entries(WM_KEYDOWN))
+        downs.emplace_back(e.hwnd, e.wParam);
+    EXPECT_EQ(downs, (std::vector<std::pair<HWND, WPARAM>>{{a, VK_TAB}, {b, VK_RETURN}}));
+}
+
 TEST_F(UserKeyboardFocus, WheelGoesToTheFocusAndBubblesToTheParent)
 {
     HWND top = Top();

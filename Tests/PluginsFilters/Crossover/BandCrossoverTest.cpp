@@ -14,7 +14,7 @@
 #include "PluginsFilters/Crossover/CrossoverBank.h"
 #include "PluginsFilters/Crossover/CrossoverKernels.h"
 
-using namespace Pellit::Audio::DSP::Algorithm;
+using namespace Pellit::Audio::DSP::Crossover;
 
 namespace {
 
@@ -181,8 +181,8 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhetherOrNotTheCoefficient
         x.lowPass.SetOrder(order);
         x.allPass.SetOrder(order);
         ComputeCoefficients(x, 2.0 * M_PI * 300.0 / 44100.0);
-        Kernels::CPipeline p;
-        Kernels::Pack(x, p);
+        CPipeline p;
+        Pack(x, p);
         EXPECT_EQ(p.identities, order % 2 == 0) << "order " << order;
     }
     const auto up = [](double& v) { v = std::nextafter(v, 2.0 * v + 1.0); };
@@ -206,8 +206,8 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhetherOrNotTheCoefficient
         for (int32_t k = 0; k < 2; ++k) {
             c.change(fast.GetCrossover(k));
             fast.CoefficientsChanged(k);
-            Kernels::CPipeline p;
-            Kernels::Pack(fast.GetCrossover(k), p);
+            CPipeline p;
+            Pack(fast.GetCrossover(k), p);
             EXPECT_EQ(p.identities, c.identities);
         }
         CCrossoverBank slow(fast);
@@ -245,8 +245,8 @@ TEST(BandCrossover, SparseWatchBoundFollowsTheSmallestCoefficient)
         x.lowPass.SetOrder(c.order);
         x.allPass.SetOrder(c.order);
         ComputeCoefficients(x, 2.0 * M_PI * c.f / c.rate);
-        Kernels::CPipeline p;
-        Kernels::Pack(x, p);
+        CPipeline p;
+        Pack(x, p);
         if (!c.sparse) {
             EXPECT_EQ(p.sparseWatchBound, 0.0);
             continue;
@@ -254,7 +254,7 @@ TEST(BandCrossover, SparseWatchBoundFollowsTheSmallestCoefficient)
         int exponent = 0;
         EXPECT_EQ(std::frexp(p.sparseWatchBound, &exponent), 0.5);
         EXPECT_GT(p.sparseWatchBound, p.speculationBound);
-        EXPECT_LE(p.sparseWatchBound, std::ldexp(1.0, Kernels::SparseWatchLimit));
+        EXPECT_LE(p.sparseWatchBound, std::ldexp(1.0, SparseWatchLimit));
     }
 }
 
@@ -445,11 +445,11 @@ TEST(BandCrossover, VectorKernelsEqualThePerSampleFormWhereSectionsDieWithinABlo
         for (int32_t i = 0; i < x.allPass.sectionsCount; ++i)
             x.allPass.sections[i] = {0.05, -0.1, 1.0, 0.1, -0.05};
         fast.CoefficientsChanged(c);
-        Kernels::CPipeline p;
-        Kernels::Pack(x, p);
+        CPipeline p;
+        Pack(x, p);
         ASSERT_TRUE(p.identities);
         ASSERT_NE(p.sparseWatchBound, 0.0);
-        ASSERT_LE(p.sparseWatchBound * Kernels::SparseWatchMargin, 0x1p-300);
+        ASSERT_LE(p.sparseWatchBound * SparseWatchMargin, 0x1p-300);
     }
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> mantissa(1.0, 2.0);
@@ -623,11 +623,23 @@ TEST(BandCrossover, NarrowingKernelsStoreBordersLikeThePerSampleForm)
     // Around the smallest normal float and the rounding tie below it, the double flush bound, float
     // subnormals and their ties, zeros, the top of the float range, infinities and NaNs.
     const double tie = 0x1p-126 - 0x1p-150;
-    std::vector<double> values = {tie,         std::nextafter(tie, 0.0), std::nextafter(tie, 1.0), 0x1p-126,
-                                  0x1p-1021,   0x1p-1022,                0x1p-149,                 0x1p-150,
-                                  0x1.8p-150,  0x1.8p-149,               0.0,                      1.0,
-                                  0x1.fffffefffffffp127,                 0x1.ffffffp127,           1e300,
-                                  INFINITY,    NAN};
+    std::vector<double> values = {tie,
+                                  std::nextafter(tie, 0.0),
+                                  std::nextafter(tie, 1.0),
+                                  0x1p-126,
+                                  0x1p-1021,
+                                  0x1p-1022,
+                                  0x1p-149,
+                                  0x1p-150,
+                                  0x1.8p-150,
+                                  0x1.8p-149,
+                                  0.0,
+                                  1.0,
+                                  0x1.fffffefffffffp127,
+                                  0x1.ffffffp127,
+                                  1e300,
+                                  INFINITY,
+                                  NAN};
     for (size_t i = 0, n = values.size(); i < n; ++i)
         values.push_back(-values[i]);
     const int32_t n = static_cast<int32_t>(values.size());
@@ -643,7 +655,7 @@ TEST(BandCrossover, NarrowingKernelsStoreBordersLikeThePerSampleForm)
     std::vector<float> band(frames), rem(frames), sum(frames), added(frames), bandF(frames);
     for (int32_t s = 0; s < frames; ++s)
         bandF[s] = static_cast<float>(b[s]);
-    Kernels::FinishSplit(a.data(), b.data(), band.data(), 1, rem.data(), 1, frames);
+    FinishSplit(a.data(), b.data(), band.data(), 1, rem.data(), 1, frames);
     CCrossoverBank::AddCompensated(a.data(), bandF.data(), 1, sum.data(), 1, frames);
     std::vector<float> accF(frames);
     for (int32_t s = 0; s < frames; ++s)
@@ -672,18 +684,18 @@ TEST(BandCrossover, CoefficientRepackEqualsAFullPack)
         x.lowPass.SetOrder(order);
         x.allPass.SetOrder(order);
         ComputeCoefficients(x, 700.0 * k);
-        Kernels::CPipeline repacked, full;
-        Kernels::Pack(x, repacked);
+        CPipeline repacked, full;
+        Pack(x, repacked);
         ComputeCoefficients(x, 9000.0 * k);
-        Kernels::PackCoefficients(x, repacked);
-        Kernels::Pack(x, full);
+        PackCoefficients(x, repacked);
+        Pack(x, full);
         EXPECT_EQ(std::memcmp(&repacked, &full, sizeof(full)), 0);
         const int32_t other = order % 2 != 0 ? order + 1 : order - 1;
         x.lowPass.SetOrder(other);
         x.allPass.SetOrder(other);
         ComputeCoefficients(x, 3000.0 * k);
-        Kernels::PackCoefficients(x, repacked);
-        Kernels::Pack(x, full);
+        PackCoefficients(x, repacked);
+        Pack(x, full);
         EXPECT_EQ(std::memcmp(&repacked, &full, sizeof(full)), 0) << "after order " << other;
     }
 }
@@ -820,7 +832,7 @@ TEST(BandCrossover, FourLaneSineAndCosineEqualTheScalarFormBitForBit)
     for (size_t i = 0; i < std::size(special); ++i)
         w[i * 3] = special[i];
     std::vector<double> s(w.size()), c(w.size());
-    Kernels::CutoffSinCos4(w.data(), s.data(), c.data(), static_cast<int32_t>(w.size()));
+    CutoffSinCos4(w.data(), s.data(), c.data(), static_cast<int32_t>(w.size()));
     for (size_t i = 0; i < w.size(); ++i) {
         double es, ec;
         CutoffSinCos(w[i], es, ec);

@@ -6,7 +6,7 @@
 
 #include "PluginsFilters/Crossover/BandSplitter.h"
 
-using namespace Pellit::Audio::DSP::Algorithm;
+using namespace Pellit::Audio::DSP::Crossover;
 
 namespace {
 

@@ -102,7 +102,7 @@ TEST_F(StereoHostedSlotTest, AStoredDebianPluginChangesTheStreamAndSavesBackUnch
     EXPECT_GT(ZMTest::FloatEnergy(difference), 1e-2 * ZMTest::FloatEnergy(plain));
 }
 
-// Blocks through a band whose slot runs a stereo plug-in allocate nothing on the streaming thread, once
+// Blocks through a band whose slot runs a stereo plug-in allocate nothing on the audio thread, once
 // the first blocks have set the stream up.
 TEST_F(StereoHostedSlotTest, StreamingThroughAHostedPluginAllocatesNothing)
 {

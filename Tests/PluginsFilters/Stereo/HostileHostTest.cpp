@@ -884,7 +884,7 @@ private:
 
 // The stream runs on one thread in blocks of random sizes while another changes parameters, envelopes,
 // states and presets as above: every block that comes out is finite and within the parameters' largest
-// gain over the input's peak, and the streaming thread allocates nothing.
+// gain over the input's peak, and the audio thread allocates nothing.
 TEST_P(HostileHost, ChangesFromAnotherThreadWhileStreamingKeepEveryBlockFiniteAndBounded)
 {
     const WORD channels = GetParam().channels;

@@ -28,6 +28,7 @@
 #include "PluginsFilters/Stereo/StereoProduct.h"
 #include "ProductEditor.h"
 #include "Support/FloatOutput.h"
+#include "Support/MenuPointing.h"
 #include "Support/PngImage.h"
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
@@ -36,6 +37,8 @@
 namespace {
 
 using namespace ProductEditorTesting;
+using ZMTest::ItemAt;
+using ZMTest::PathTo;
 
 // Where the factory skins show what the tests use, in the page's client coordinates (a skin that moves
 // them moves these points).
@@ -224,41 +227,6 @@ TEST_F(ProductEditorTest, ThePresetsMenuListsTheFactoryPresetsAndLoadingOneChang
     EXPECT_NEAR(editor.ToneLevel(50.0) - lowBefore, -6.0, 1.0);
     editor.ToneLevel(1000.0);
     EXPECT_NEAR(editor.ToneLevel(1000.0) - midBefore, 0.0, 0.5);
-}
-
-// The positions from the menu down to the item whose text ends with the name, through its sub-menus.
-bool PathTo(HMENU menu, const std::string& name, std::vector<UINT>& path)
-{
-    const auto items = User::Testing::MenuItems(menu);
-    for (UINT i = 0; i < items.size(); ++i) {
-        const std::string& text = items[i].text;
-        path.push_back(i);
-        if (items[i].subMenu == nullptr && text.size() >= name.size() &&
-            text.compare(text.size() - name.size(), name.size(), name) == 0)
-            return true;
-        if (items[i].subMenu != nullptr && PathTo(items[i].subMenu, name, path))
-            return true;
-        path.pop_back();
-    }
-    return false;
-}
-
-// Where a user points at an item of a shown menu level: its rows share the level's height but for the
-// separators' nine pixels, inside a three-pixel frame.
-POINT ItemAt(HWND level, HMENU menu, UINT position)
-{
-    const auto items = User::Testing::MenuItems(menu);
-    int separators = 0;
-    for (const auto& item : items)
-        separators += (item.type & MFT_SEPARATOR) ? 1 : 0;
-    RECT r;
-    GetWindowRect(level, &r);
-    const int row =
-        (r.bottom - r.top - 6 - 9 * separators) / std::max<int>(1, static_cast<int>(items.size()) - separators);
-    int y = r.top + 3;
-    for (UINT i = 0; i < position; ++i)
-        y += (items[i].type & MFT_SEPARATOR) ? 9 : row;
-    return POINT{(r.left + r.right) / 2, y + row / 2};
 }
 
 // The presets menu shown as a user sees it: the pointer opens the sub-menus on the way and picks the preset.

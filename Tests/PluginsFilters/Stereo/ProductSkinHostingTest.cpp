@@ -338,43 +338,82 @@ TEST_F(ProductSkinHostingTest, ADebianPluginLoadedFromTheSlotMenuWorksThroughThe
     }
 }
 
-// A state whose slot names a plug-in that was since removed: the slot keeps its record byte for byte, the
-// strip shows "Plug-In Missing!" and the menu's "More Info" names the stored module.
-TEST_F(ProductSkinHostingTest, ASlotWhoseModuleIsGoneShowsItMissingAndKeepsItsRecord)
+// A state whose slot the plug-in cannot take (its module removed since, or the module now holding another
+// plug-in): the slot keeps its record byte for byte, the strip shows "Plug-In Missing!" and the menu's
+// "More Info" names the stored module and why it is missing.
+TEST_F(ProductSkinHostingTest, ASlotWhosePluginCannotBeLoadedShowsItMissingWithTheReasonAndKeepsItsRecord)
 {
-    for (const CHostedModule& m : Modules) {
-        SCOPED_TRACE(m.name);
-        std::vector<BYTE> state;
-        std::string installedPath;
-        {
-            ZMTest::CInstalledPlugin installed(ThreeBandEQ, ".vst");
-            installedPath = installed.path.string();
-            CEditor editor(Loaded(m), m.classId, m.channels, 0, 0);
-            LoadThroughMenu(editor, Band1Slot, "Load VST...", installedPath);
-            state = Saved(editor.filter);
-            ASSERT_NE(SlotRecord(state, 0).find("path="), std::string::npos);
+    struct Case
+    {
+        const char* name;
+        bool removed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"module removed", true, "\n\nThe module's file is missing.\n\n"},
+        {"another plug-in", false, "\n\nThe module now holds another plug-in (ID "},
+    };
+    for (const CHostedModule& m : Modules)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + " " + c.name);
+            std::vector<BYTE> state;
+            std::string modulePath = ThreeBandEQ;
+            {
+                std::optional<ZMTest::CInstalledPlugin> installed;
+                if (c.removed) {
+                    installed.emplace(ThreeBandEQ, ".vst");
+                    modulePath = installed->path.string();
+                }
+                CEditor editor(Loaded(m), m.classId, m.channels, 0, 0);
+                LoadThroughMenu(editor, Band1Slot, "Load VST...", modulePath);
+                state = Saved(editor.filter);
+                ASSERT_NE(SlotRecord(state, 0).find("path="), std::string::npos);
+            }
+            if (c.removed) {
+                ASSERT_FALSE(fs::exists(modulePath));
+            } else {
+                // The record names an ID the module's plug-in does not answer.
+                ZMTest::CStateText text(state);
+                const std::string record = SlotRecord(state, 0);
+                const size_t at = record.find("pluginID=\"");
+                ASSERT_NE(at, std::string::npos) << record;
+                const std::string id = record.substr(at + 10, record.find('"', at + 10) - at - 10);
+                std::string changed = record;
+                for (const std::string& from :
+                     {"pluginID=\"" + id + "\"", "<plugin" + id + " ", "</plugin" + id + ">"}) {
+                    const size_t where = changed.find(from);
+                    if (where == std::string::npos)
+                        continue;
+                    std::string to = from;
+                    to.replace(to.find(id), id.size(), "12345");
+                    changed.replace(where, from.size(), to);
+                }
+                ASSERT_NE(changed.find("<plugin12345 "), std::string::npos) << changed;
+                text.text.replace(text.text.find(record), record.size(), changed);
+                state = text.Bytes();
+            }
+            CEditor shown(Loaded(m), m.classId, m.channels, 0, 0);
+            const ZMTest::CPngImage empty = shown.Shot(folder / "empty.png");
+            ASSERT_EQ(shown.filter.LoadState(state), S_OK);
+            CEditor::Settle();
+            EXPECT_TRUE(Differs(empty, shown.Shot(folder / "missing.png"), Band1SlotName));
+            EXPECT_EQ(Saved(shown.filter), state);
+            User::Testing::SetMessageBoxScript([](const User::Testing::MessageBoxCall&) { return IDOK; });
+            ASSERT_TRUE(SlotMenu(shown, Band1Slot, {"More Info"}, [](HMENU menu) {
+                const std::vector<std::string> texts = Texts(menu);
+                ASSERT_FALSE(texts.empty());
+                EXPECT_EQ(texts.front(), "More Info");
+                EXPECT_NE(std::find(texts.begin(), texts.end(), "Relocate..."), texts.end());
+            }));
+            const auto boxes = User::Testing::MessageBoxCalls();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, "Error Loading 3 Band EQ");
+            const std::string head =
+                "Could not load the following plug-in:\n" + modulePath.substr(0, modulePath.size() - 3);
+            EXPECT_EQ(boxes[0].text.rfind(head, 0), 0u) << boxes[0].text;
+            EXPECT_NE(boxes[0].text.find(c.reason), std::string::npos) << boxes[0].text;
+            User::Testing::ResetDialogs();
         }
-        ASSERT_FALSE(fs::exists(installedPath));
-        CEditor shown(Loaded(m), m.classId, m.channels, 0, 0);
-        const ZMTest::CPngImage empty = shown.Shot(folder / "empty.png");
-        ASSERT_EQ(shown.filter.LoadState(state), S_OK);
-        CEditor::Settle();
-        EXPECT_TRUE(Differs(empty, shown.Shot(folder / "missing.png"), Band1SlotName));
-        EXPECT_EQ(Saved(shown.filter), state);
-        User::Testing::SetMessageBoxScript([](const User::Testing::MessageBoxCall&) { return IDOK; });
-        ASSERT_TRUE(SlotMenu(shown, Band1Slot, {"More Info"}, [](HMENU menu) {
-            const std::vector<std::string> texts = Texts(menu);
-            ASSERT_FALSE(texts.empty());
-            EXPECT_EQ(texts.front(), "More Info");
-            EXPECT_NE(std::find(texts.begin(), texts.end(), "Relocate..."), texts.end());
-        }));
-        const auto boxes = User::Testing::MessageBoxCalls();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].caption, "Error Loading 3 Band EQ");
-        EXPECT_NE(boxes[0].text.find(installedPath.substr(0, installedPath.size() - 3)), std::string::npos)
-            << boxes[0].text;
-        User::Testing::ResetDialogs();
-    }
 }
 
 // A plug-in with more parameters than one page holds (Debian's room reverb, 17): the generic editor's next

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,7 +22,10 @@
 #include "Platform/User/MenuTesting.h"
 #include "Platform/User/UserTesting.h"
 #include "Support/LiveDisplay.h"
+#include "Support/MenuPointing.h"
+#include "Support/ModalTimeLimit.h"
 #include "Support/TestPaths.h"
+#include "Support/XTestClient.h"
 #include "Support/XvfbServer.h"
 #include "LiveToolTest.h"
 
@@ -29,6 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using ZMTest::ItemAt;
+using ZMTest::PathTo;
 using ZMTest::PumpFor;
 using ZMTest::PumpUntil;
 using ZMTest::XClient;
@@ -88,6 +94,20 @@ protected:
         return value;
     }
 
+    // A double click on a thumb opens its fine edit box.
+    static void OpenFineEditBox(HWND editor, POINT thumb)
+    {
+        XClientWhilePumping("xdotool " + At(editor, thumb) + " click --repeat 2 --delay 80 1");
+        PumpFor(300);
+    }
+    // A value typed into a thumb's fine edit box counts on Enter.
+    static void EnterFineValue(HWND editor, POINT thumb, const std::string& value)
+    {
+        OpenFineEditBox(editor, thumb);
+        XClientWhilePumping("xdotool type --delay 30 -- " + value);
+        XClientWhilePumping("xdotool key Return");
+    }
+
     // An xdotool command at a point of the editor's client area ("mousemove X Y" with the screen point).
     static std::string At(HWND editor, POINT p)
     {
@@ -127,13 +147,30 @@ TEST_F(EditorLiveTest, ClicksDragsTheWheelAndTypingChangeTheFiltersParameters)
     XClientWhilePumping("xdotool " + At(w, B2GainThumb) + " click 4 click 4");
     EXPECT_TRUE(PumpUntil([&] { return Param(editor, "B2 Gain") > 0.5f; })) << Param(editor, "B2 Gain");
 
-    // A double click opens the fine edit box; the typed value counts on Enter.
-    XClientWhilePumping("xdotool " + At(w, B3GainThumb) + " click --repeat 2 --delay 80 1");
-    PumpFor(300);
-    XClientWhilePumping("xdotool type --delay 30 -- -6");
-    XClientWhilePumping("xdotool key Return");
+    EnterFineValue(w, B3GainThumb, "-6");
     // -6 dB of -60..+60 dB.
     EXPECT_TRUE(PumpUntil([&] { return std::abs(Param(editor, "B3 Gain") - 0.45f) < 1e-4f; }))
+        << Param(editor, "B3 Gain");
+}
+
+TEST_F(EditorLiveTest, AValueCopiedFromTheFineEditBoxAndOnePastedIntoItCrossTheXClipboard)
+{
+    ZeltomixHost::CModuleEditor editor;
+    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
+    OpenFineEditBox(editor.Window(), B3GainThumb);
+    char shown[64] = {};
+    ASSERT_NE(GetFocus(), nullptr);
+    GetWindowTextA(GetFocus(), shown, sizeof shown);
+    ASSERT_STRNE(shown, "");
+    XClientWhilePumping("xdotool key ctrl+a ctrl+c");
+    std::string copied;
+    PumpUntil([&] { return (copied = XClient("xclip -selection clipboard -o")) == shown; }, 2000);
+    EXPECT_EQ(copied, shown);
+
+    // -12 dB of -60..+60 dB, pasted over the whole text and entered.
+    ASSERT_EQ(std::system("printf -- '-12' | timeout 10 xclip -selection clipboard -loops 1 -i"), 0);
+    XClientWhilePumping("xdotool key ctrl+a ctrl+v Return");
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(Param(editor, "B3 Gain") - 0.4f) < 1e-4f; }))
         << Param(editor, "B3 Gain");
 }
 
@@ -169,66 +206,40 @@ TEST_F(EditorLiveTest, TheAboutBoxOpensAsAWindowOfItsOwnAndCloses)
     EXPECT_TRUE(PumpUntil([&] { return PresentedBox() == nullptr; }));
 }
 
-// The positions from the menu down to the item whose text ends with the name, through its sub-menus.
-bool PathTo(HMENU menu, const std::string& name, std::vector<UINT>& path)
+// Picks the presets menu's item whose text ends with the name as a user does: a click on PRESETS, then the
+// real pointer through the sub-menus on the way, one move each time the menu's loop runs dry. `inDialog`
+// runs once in the first dialog that the pick opens. Answers whether every menu level on the way showed as
+// an override-redirect popup; `walked` whether the pointer reached the item.
+bool PickFromPresetsMenu(HWND editor, const std::string& name, bool& walked,
+                         const std::function<void(HWND)>& inDialog = nullptr)
 {
-    const auto items = User::Testing::MenuItems(menu);
-    for (UINT i = 0; i < items.size(); ++i) {
-        const std::string& text = items[i].text;
-        path.push_back(i);
-        if (items[i].subMenu == nullptr && text.size() >= name.size() &&
-            text.compare(text.size() - name.size(), name.size(), name) == 0)
-            return true;
-        if (items[i].subMenu != nullptr && PathTo(items[i].subMenu, name, path))
-            return true;
-        path.pop_back();
-    }
-    return false;
-}
-
-// Where a user points at an item of a shown menu level: its rows share the level's height but for the
-// separators' nine pixels, inside a three-pixel frame.
-POINT ItemAt(HWND level, HMENU menu, UINT position)
-{
-    const auto items = User::Testing::MenuItems(menu);
-    int separators = 0;
-    for (const auto& item : items)
-        separators += (item.type & MFT_SEPARATOR) ? 1 : 0;
-    RECT r;
-    GetWindowRect(level, &r);
-    const int row =
-        (r.bottom - r.top - 6 - 9 * separators) / std::max<int>(1, static_cast<int>(items.size()) - separators);
-    int y = r.top + 3;
-    for (UINT i = 0; i < position; ++i)
-        y += (items[i].type & MFT_SEPARATOR) ? 9 : row;
-    return POINT{(r.left + r.right) / 2, y + row / 2};
-}
-
-TEST_F(EditorLiveTest, ThePresetsMenuShowsAsAPopupOnTheServerAndThePointerPicksAPreset)
-{
-    ZeltomixHost::CModuleEditor editor;
-    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
-    std::vector<BYTE> before, after;
-    ASSERT_EQ(editor.Filter().SaveState(before), S_OK);
     std::vector<UINT> path;
     std::size_t depth = 0;
     HMENU menu = nullptr;
     std::vector<HWND> levels;
-    bool overrideRedirect = true;
-    // Each step of the menu's own loop moves the real pointer to the next item on the way, through X.
+    bool overrideRedirect = true, dialogSeen = false;
     User::Testing::SetModalStepHook([&](HWND root) {
+        char rootClass[16] = {};
+        GetClassNameA(root, rootClass, sizeof rootClass);
+        if (std::string(rootClass) == "#32770") {
+            if (dialogSeen || !inDialog)
+                return false;
+            dialogSeen = true;
+            inDialog(root);
+            return true;
+        }
         HWND newest = nullptr; // the level the last move opened
         for (HWND h : User::Testing::TopLevelWindows()) {
-            char name[16] = {};
-            GetClassNameA(h, name, sizeof name);
-            if (std::string(name) == "#32768" && IsWindowVisible(h) &&
+            char level[16] = {};
+            GetClassNameA(h, level, sizeof level);
+            if (std::string(level) == "#32768" && IsWindowVisible(h) &&
                 std::find(levels.begin(), levels.end(), h) == levels.end())
                 newest = h;
         }
         if (levels.empty()) {
             menu = User::Testing::PopupMenuCalls().back().menu;
-            if (!PathTo(menu, "Low-End Split", path)) {
-                ADD_FAILURE() << "no factory preset \"Low-End Split\" in the menu";
+            if (!PathTo(menu, name, path)) {
+                ADD_FAILURE() << "no \"" << name << "\" in the presets menu";
                 XClient("xdotool key Escape");
                 levels.push_back(root);
                 return true;
@@ -248,14 +259,102 @@ TEST_F(EditorLiveTest, ThePresetsMenuShowsAsAPopupOnTheServerAndThePointerPicksA
         ++depth;
         return true;
     });
-    XClientWhilePumping("xdotool " + At(editor.Window(), PresetsButton) + " click 1");
+    RECT r = ZMTest::ClientOnScreen(editor);
+    XClientWhilePumping("xdotool mousemove " + std::to_string(r.left + PresetsButton.x) + " " +
+                        std::to_string(r.top + PresetsButton.y) + " click 1");
     PumpFor(300);
     User::Testing::SetModalStepHook(nullptr);
-    ASSERT_FALSE(path.empty());
-    EXPECT_EQ(depth, path.size());
-    EXPECT_TRUE(overrideRedirect);
+    walked = !path.empty() && depth == path.size() && (!inDialog || dialogSeen);
+    return overrideRedirect;
+}
+
+TEST_F(EditorLiveTest, ThePresetsMenuShowsAsAPopupOnTheServerAndThePointerPicksAPreset)
+{
+    ZeltomixHost::CModuleEditor editor;
+    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
+    std::vector<BYTE> before, after;
+    ASSERT_EQ(editor.Filter().SaveState(before), S_OK);
+    bool walked = false;
+    ZMTest::CModalTimeLimit limit("the presets menu");
+    EXPECT_TRUE(PickFromPresetsMenu(editor.Window(), "Low-End Split", walked));
+    EXPECT_TRUE(walked);
     ASSERT_EQ(editor.Filter().SaveState(after), S_OK);
     EXPECT_NE(before, after);
+}
+
+TEST_F(EditorLiveTest, SaveAsThroughTheFileDialogWritesThePreset)
+{
+    ZeltomixHost::CModuleEditor editor;
+    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
+    const fs::path folder = ZMTest::MakePrivateFolder("save-as");
+    const fs::path typed = folder / "Live Mix";
+    bool walked = false;
+    {
+        ZMTest::CModalTimeLimit limit("the presets menu and the file dialog");
+        PickFromPresetsMenu(editor.Window(), "Save As...", walked, [&](HWND dialog) {
+            RECT r;
+            GetWindowRect(dialog, &r);
+            // The name box has the focus: its text is replaced by the typed path, the default extension added.
+            XClient("xdotool mousemove " + std::to_string((r.left + r.right) / 2) + " " + std::to_string(r.top + 10) +
+                    " key ctrl+a type --delay 5 '" + typed.string() + "'");
+            XClient("xdotool key Return");
+        });
+    }
+    EXPECT_TRUE(walked);
+    std::ifstream saved(folder / "Live Mix.preset");
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(text.str().find("<Preset "), std::string::npos) << text.str().substr(0, 400);
+    EXPECT_NE(text.str().find("<inputParams count=\"52\""), std::string::npos) << text.str().substr(0, 400);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// Input faster than any person gives it leaves the editor answering: thousands of key presses and repeats
+// of one key, ten thousand moves of a drag; the drag's value is where the pointer ended, as a plain drag
+// there gives.
+TEST_F(EditorLiveTest, StormsOfKeysAndMotionLeaveTheEditorAnsweringAndTheParameterRight)
+{
+    ZeltomixHost::CModuleEditor editor;
+    ASSERT_TRUE(Open(editor, ZM_MONO_MODULE));
+    const HWND w = editor.Window();
+    const POINT up{0, -40};
+    auto drag = [&](POINT thumb, int wanders) {
+        std::string moves = "xdotool " + At(w, thumb) + " mousedown 1 sleep 0.05";
+        XClientWhilePumping(moves);
+        for (int run = 0; run < wanders; ++run) {
+            moves = "xdotool";
+            for (int i = 0; i < 1000; ++i)
+                moves += " " + At(w, {thumb.x + (i % 30) - 15, thumb.y - (i + run * 7) % 60});
+            XClientWhilePumping(moves);
+        }
+        XClientWhilePumping("xdotool " + At(w, {thumb.x, thumb.y + up.y}) + " sleep 0.05 mouseup 1");
+        PumpFor(200);
+    };
+    drag(B2GainThumb, 0);
+    drag(B1GainThumb, 10);
+    EXPECT_NE(Param(editor, "B1 Gain"), 0.5f);
+    EXPECT_FLOAT_EQ(Param(editor, "B1 Gain"), Param(editor, "B2 Gain"));
+
+    // Presses and releases, then a held key's repeats, of a key the editor does nothing with.
+    std::vector<BYTE> before, after;
+    ASSERT_EQ(editor.Filter().SaveState(before), S_OK);
+    XClientWhilePumping("xdotool key --delay 0 --repeat 2000 F9");
+    for (int run = 0; run < 3; ++run) {
+        std::string repeats = "xdotool";
+        for (int i = 0; i < 1000; ++i)
+            repeats += " keydown F9";
+        XClientWhilePumping(repeats);
+    }
+    XClientWhilePumping("xdotool keyup F9");
+    ASSERT_EQ(editor.Filter().SaveState(after), S_OK);
+    EXPECT_EQ(before, after);
+    // Still answering: a click and typed text change parameters.
+    XClientWhilePumping("xdotool " + At(w, BypassButton) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return Param(editor, "Bypass") == 1.0f; })) << Param(editor, "Bypass");
+    EnterFineValue(w, B3GainThumb, "-6");
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(Param(editor, "B3 Gain") - 0.45f) < 1e-4f; }))
+        << Param(editor, "B3 Gain");
 }
 
 // The tool as a user runs it, on a server of its own: a run ends by Ctrl-C or by the server going away.
@@ -279,6 +378,39 @@ TEST_F(EditorLiveToolTest, CtrlCEndsTheRunWithTheStateOfWhatTheUserDid)
     EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
     EXPECT_GT(B1Gain(Read("song.state")), 10.0);
     EXPECT_NE(Read("out.txt").find("saved the state to"), std::string::npos);
+}
+
+TEST_F(EditorLiveToolTest, ClosingTheWindowOrCtrlCWhileThePresetsMenuIsOpenEndsTheRunWithTheState)
+{
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "WM_DELETE_WINDOW" : "Ctrl-C");
+        const std::string state = (folder / "song.state").string();
+        Start(state);
+        POINT o{};
+        std::uint32_t frame = 0;
+        ASSERT_TRUE(WaitForWindow(o, &frame)) << Read("err.txt");
+        // The tool serves the window once it says so.
+        for (int i = 0; i < 50 && Read("out.txt").find("to end") == std::string::npos; ++i)
+            ::usleep(100000);
+        XClient("env DISPLAY=" + server.Name() + " xdotool mousemove " + std::to_string(o.x + PresetsButton.x) + " " +
+                std::to_string(o.y + PresetsButton.y) + " click 1");
+        bool menuShown = false;
+        for (int i = 0; i < 50 && !menuShown; ++i) {
+            menuShown = CountWindows() >= 2;
+            ::usleep(100000);
+        }
+        ASSERT_TRUE(menuShown) << "the presets menu did not open";
+        if (close) {
+            ZMTest::CXTestClient windowManager(server.Name());
+            ASSERT_TRUE(windowManager.Ready());
+            windowManager.AskToClose(frame);
+        } else {
+            ::kill(pid, SIGINT);
+        }
+        EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
+        EXPECT_NE(Read("out.txt").find("saved the state to"), std::string::npos) << Read("out.txt");
+        EXPECT_DOUBLE_EQ(B1Gain(Read("song.state")), 0.0);
+    }
 }
 
 TEST_F(EditorLiveToolTest, TheServerGoingAwayEndsTheRunWithAMessageAndTheStateSaved)

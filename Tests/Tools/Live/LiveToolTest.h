@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,8 +65,9 @@ protected:
         }
     }
 
-    // The editor's window on the server: its client area's top-left, once it shows (ten seconds at most).
-    bool WaitForWindow(POINT& origin)
+    // The editor's window on the server: its client area's top-left (and its id), once it shows (ten seconds
+    // at most).
+    bool WaitForWindow(POINT& origin, std::uint32_t* id = nullptr)
     {
         const std::string display = "env DISPLAY=" + server.Name() + " ";
         for (int i = 0; i < 100; ++i) {
@@ -77,12 +79,25 @@ protected:
                     int x = 0, y = 0;
                     std::sscanf(line.c_str() + at, "960x670+%d+%d", &x, &y);
                     origin = POINT{x, y};
+                    if (id)
+                        *id = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 16));
                     return true;
                 }
             }
             ::usleep(100000);
         }
         return false;
+    }
+
+    // How many windows of the tool's the server has (the editor and the popups it shows).
+    int CountWindows()
+    {
+        std::istringstream tree(ZMTest::XClient("env DISPLAY=" + server.Name() + " xwininfo -root -tree"));
+        std::string line;
+        int n = 0;
+        while (std::getline(tree, line))
+            n += line.find("\"zeltomix\"") != std::string::npos ? 1 : 0;
+        return n;
     }
 
     // The tool's exit code; -1 when it died of a signal or did not end within ten seconds.

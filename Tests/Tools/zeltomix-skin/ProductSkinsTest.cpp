@@ -1,4 +1,5 @@
 // The product's factory skins checked as each module's editor builds them.
+#include "Support/PngImage.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,32 @@ TEST(SkinToolModule, RendersTheModulesPropertyPageWithTheSkin)
     EXPECT_EQ(run.out, kCleanLoad);
     EXPECT_EQ(run.code, 0);
     EXPECT_GT(std::filesystem::file_size(png), 0u);
+}
+
+// A skin in the About folder is built in the module's about box, which gives it the product's texts and
+// its "CloseWindow" action; the close does not run, the box shows.
+TEST(SkinToolModule, TheAboutSkinShowsInTheModulesAboutBox)
+{
+    for (const ModuleCase& m : kModules) {
+        SCOPED_TRACE(m.variant);
+        const std::string skin = (DataFolder(m.module) / "About/about.xml").string();
+        const ToolRun check = RunTool({"check", skin, "--module", m.module});
+        EXPECT_EQ(check.out, kCleanLoad);
+        EXPECT_EQ(check.code, 0);
+    }
+    TempFolder folder;
+    const std::string png = folder.path + "/about.png";
+    const std::string skin = (DataFolder(ZM_MONO_MODULE) / "About/about.xml").string();
+    const ToolRun render = RunTool({"render", skin, "--module", ZM_MONO_MODULE, "--png", png, "--ticks", "2"});
+    EXPECT_EQ(render.out, kCleanLoad);
+    ASSERT_EQ(render.code, 0);
+    ZMTest::ExpectSamePicture(png, std::string(ZM_SKIN_TOOL_REFERENCES) + "/AboutMono.png", "the about box");
+
+    // Outside a module's About folder the skin is no about box: nobody offers its close action.
+    const std::string copy = folder.Write("about.xml", ReadFile(skin));
+    const ToolRun plain = RunTool({"check", copy, "--module", ZM_MONO_MODULE});
+    EXPECT_NE(plain.out.find("error: CloseWindow: Unknown identifier"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.code, 1);
 }
 
 TEST(SkinToolModule, RefusesWhatTheModulesEditorCannotTake)

@@ -3,17 +3,19 @@
 #include "Common/Pellit/AngelScriptEngine/ConfinedFile.h"
 #include "Common/Pellit/AngelScriptEngine/OpenGLBinding.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptMemory.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptReferences.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptText.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Common/Pellit/Core/RefCountItem.h"
+#include "Platform/Kernel/OSPath.h"
+
+#include "Common/Pellit/AngelScriptEngine/ScriptArray.h"
+#include "Common/Pellit/AngelScriptEngine/ScriptDictionary.h"
 
 #include <scriptany.h>
-#include <scriptarray.h>
 #include <scriptbuilder.h>
-#include <scriptdictionary.h>
 #include <scripthandle.h>
 #include <scriptmath.h>
-#include <scriptstdstring.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +55,9 @@ class CASEngine::CLogScope
 {
 public:
     CLogScope(CASEngine& engine, Core::IMessageLog* log)
-        : engine(engine), previous(engine.messageLog), memory(engine.memoryAccount)
+        : engine(engine),
+          previous(engine.messageLog),
+          memory(engine.memoryAccount)
     {
         if (log != nullptr)
             engine.messageLog = log;
@@ -217,6 +221,9 @@ void CASEngine::Reset()
         shuttingDown = false;
     }
     engine = nullptr;
+    // The constants went with the engine's modules.
+    DeleteStringFactory(stringFactory);
+    stringFactory = nullptr;
     builder.reset();
     module = nullptr;
     openGLRegistered = false;
@@ -239,6 +246,7 @@ bool CASEngine::Initialize(Core::IMessageLog* log)
     if (engine->SetContextCallbacks(RequestContext, ReturnContext, this) < 0)
         return false;
     engine->SetUserData(this);
+    ScriptReferences::Attach(engine);
 
     engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
     engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);
@@ -253,14 +261,16 @@ bool CASEngine::Initialize(Core::IMessageLog* log)
     if (engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1) < 0)
         return false;
 
-    RegisterStdString(engine);
-    RegisterScriptArray(engine, true);
-    RegisterStdStringUtils(engine);
+    stringFactory = NewStringFactory();
+    if (!RegisterScriptString(engine, stringFactory) || !RegisterScriptArrayType(engine) ||
+        !RegisterScriptStringUtilities(engine))
+        return false;
     RegisterScriptMath(engine);
     RegisterConfinedFile(engine);
     RegisterScriptHandle(engine);
     RegisterScriptAny(engine);
-    RegisterScriptDictionary(engine);
+    if (!RegisterScriptDictionaryType(engine))
+        return false;
 
     anyHandleTypeId = engine->GetTypeIdByDecl("any@");
 
@@ -334,8 +344,7 @@ bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
     CLogScope scope(*this, log);
     if (path == nullptr || !EnsureModule())
         return false;
-    std::string osPath(path);
-    std::replace(osPath.begin(), osPath.end(), '\\', '/');
+    const std::string osPath = ZMSystemPath(path);
     // Named as the builder names a file it reads, so that its includes resolve and repeat the same way.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(osPath, error).lexically_normal();
@@ -385,13 +394,17 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
     return builder->BuildModule() >= 0;
 }
 
-void CASEngine::SetFileFolders(std::vector<std::string> folders) { fileFolders = std::move(folders); }
+void CASEngine::SetFileFolders(std::vector<std::string> folders)
+{
+    for (std::string& folder : folders)
+        folder = ZMSystemPath(folder.c_str());
+    fileFolders = std::move(folders);
+}
 
 int CASEngine::IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder*, void* param)
 {
     auto* self = static_cast<CASEngine*>(param);
-    std::string name(include);
-    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::string name = ZMSystemPath(include);
     std::filesystem::path target(name);
     if (target.is_relative() && from != nullptr)
         target = std::filesystem::path(from).parent_path() / target;
@@ -593,21 +606,28 @@ void CASEngine::LineCallback(asIScriptContext* lineContext, void* param)
                 over = true;
         }
         bool collected = false;
+        bool referencesOver = false;
         if (!over && ++self->linesSinceClock >= 16) {
             self->linesSinceClock = 0;
             over = self->timeBudgetMs != 0 && std::chrono::steady_clock::now() > self->deadline;
             asUINT tracked = 0;
             self->engine->GetGCStatistics(&tracked);
             collected = tracked > MaxCollectedObjects;
+            // Script class instances are made by the script's own code, between these checks; a few
+            // loop turns add far fewer than the margin below the library's limit.
+            referencesOver = ScriptReferences::InUse(self->engine) > ScriptReferences::MaxPlaces;
         }
         const bool memoryOver = !over && (collected || ScriptMemory::IsOver(self->memoryAccount));
-        if (!over && !memoryOver)
+        if (!over && !memoryOver && !referencesOver)
             return;
         if (self->messageLog != nullptr && self->TakeMessage()) {
             int column = 0;
             const char* section = nullptr;
             const int line = lineContext->GetLineNumber(0, &column, &section);
-            std::string text = "Exception: " + std::string(memoryOver ? MemoryExceededText : BudgetExceededText);
+            const char* exceeded = over         ? BudgetExceededText
+                                   : memoryOver ? MemoryExceededText
+                                                : ScriptReferences::ExceededText;
+            std::string text = "Exception: " + std::string(exceeded);
             if (section != nullptr && *section != 0)
                 text += " in " + std::string(section) + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
             self->messageLog->AddMessage(Core::IMessageLog::Error, text.c_str(), 0);

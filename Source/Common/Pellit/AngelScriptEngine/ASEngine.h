@@ -84,8 +84,10 @@ public:
     // The messages (print, exceptions, compiler messages) one engine adds to logs; past them one message
     // says so and later ones are dropped.
     static constexpr uint32_t MaxScriptMessages = 10000;
-    // The script stack of one context, in bytes, and its depth of nested script calls.
-    static constexpr asUINT MaxScriptStackBytes = 4u << 20;
+    // The script stack of one context, in bytes, and its depth of nested script calls. The library's
+    // stack grows in doubling blocks up to twice the size, so a stack full of handles stays far below
+    // the million references at which the library ends the process.
+    static constexpr asUINT MaxScriptStackBytes = 1u << 20;
     static constexpr asUINT MaxScriptCallDepth = 10000;
 
     CASEngine();
@@ -122,7 +124,8 @@ public:
     // GUI thread: the same with a return type.
     IASScript* CompileTypedScript(const char* code, int returnTypeId, Core::IMessageLog* log);
 
-    // GUI thread: the folders that the script file type and the builder's includes may reach. A script
+    // GUI thread: the folders (in the layer's form) that the script file type and the builder's includes
+    // may reach. A script
     // opening a file anywhere else gets a script exception; with no folder every file is refused.
     void SetFileFolders(std::vector<std::string> folders);
     const std::vector<std::string>& GetFileFolders() const noexcept { return fileFolders; }
@@ -211,6 +214,7 @@ private:
     std::vector<asIScriptContext*> spareContexts;
     bool shuttingDown = false;
     CScriptMemoryAccount* memoryAccount = nullptr;
+    asIStringFactory* stringFactory = nullptr;
     uint32_t messagesAdded = 0;
 };
 

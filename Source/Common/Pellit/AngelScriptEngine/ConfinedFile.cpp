@@ -2,6 +2,7 @@
 
 #include "Common/Pellit/AngelScriptEngine/ASEngine.h"
 #include "Common/Pellit/AngelScriptEngine/ScriptString.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <scriptfile.h>
 
@@ -64,7 +65,7 @@ public:
 
     int OpenConfined(ScriptStringArgument filenameArgument, ScriptStringArgument modeArgument)
     {
-        const std::string filename = ScriptString(filenameArgument);
+        const std::string filename = ZMSystemPath(ScriptString(filenameArgument).c_str());
         const std::string mode = ScriptString(modeArgument);
         asIScriptContext* context = asGetActiveContext();
         const CASEngine* owner =
@@ -89,6 +90,43 @@ public:
         }
         return 0;
     }
+
+    // The add-on's reads into counted strings: readString reads at most what is left of the file, and
+    // a line grows in the string itself, so the budget bounds what a long file can make.
+    CScriptString ReadCounted(asUINT length)
+    {
+        CScriptString text;
+        if (file == nullptr)
+            return text;
+        const int size = GetSize();
+        const int position = GetPos();
+        const size_t left = size > position && position >= 0 ? static_cast<size_t>(size - position) : 0;
+        if (!text.Resize(std::min<size_t>(length, left)) || text.Size() == 0)
+            return text;
+        text.Resize(std::fread(text.MutableData(), 1, text.Size(), file));
+        return text;
+    }
+
+    CScriptString ReadLineCounted()
+    {
+        CScriptString line;
+        if (file == nullptr)
+            return line;
+        // The line keeps its newline; positions count the bytes read, which may hold zeros.
+        char chunk[256];
+        for (;;) {
+            const long start = std::ftell(file);
+            if (std::fgets(chunk, sizeof chunk, file) == nullptr)
+                break;
+            const long end = std::ftell(file);
+            const size_t length = start >= 0 && end > start ? std::min<size_t>(end - start, sizeof chunk) : 0;
+            if (length == 0 || !line.Append(std::string_view(chunk, length)) || chunk[length - 1] == '\n')
+                break;
+        }
+        return line;
+    }
+
+    int WriteCounted(ScriptStringArgument text) { return WriteString(ScriptString(text)); }
 
 private:
     CConfinedFile() = default;
@@ -122,7 +160,8 @@ private:
                      return !folder.empty() && Resolve(fs::path(folder), realFolder) && IsInside(opened, realFolder);
                  }))
             outcome = -2;
-        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (mode == "w" && ::ftruncate(fd, 0) != 0))
+        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+                 (mode == "w" && ::ftruncate(fd, 0) != 0))
             outcome = -1;
         if (outcome < 0)
             ::close(fd);
@@ -171,13 +210,15 @@ void RegisterConfinedFile(asIScriptEngine* engine)
     engine->RegisterObjectMethod("file", "int close()", asMETHOD(CScriptFile, Close), asCALL_THISCALL);
     engine->RegisterObjectMethod("file", "int getSize() const", asMETHOD(CScriptFile, GetSize), asCALL_THISCALL);
     engine->RegisterObjectMethod("file", "bool isEndOfFile() const", asMETHOD(CScriptFile, IsEOF), asCALL_THISCALL);
-    engine->RegisterObjectMethod("file", "string readString(uint)", asMETHOD(CScriptFile, ReadString), asCALL_THISCALL);
-    engine->RegisterObjectMethod("file", "string readLine()", asMETHOD(CScriptFile, ReadLine), asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "string readString(uint)", asMETHOD(CConfinedFile, ReadCounted),
+                                 asCALL_THISCALL);
+    engine->RegisterObjectMethod("file", "string readLine()", asMETHOD(CConfinedFile, ReadLineCounted),
+                                 asCALL_THISCALL);
     engine->RegisterObjectMethod("file", "int64 readInt(uint)", asMETHOD(CScriptFile, ReadInt), asCALL_THISCALL);
     engine->RegisterObjectMethod("file", "uint64 readUInt(uint)", asMETHOD(CScriptFile, ReadUInt), asCALL_THISCALL);
     engine->RegisterObjectMethod("file", "float readFloat()", asMETHOD(CScriptFile, ReadFloat), asCALL_THISCALL);
     engine->RegisterObjectMethod("file", "double readDouble()", asMETHOD(CScriptFile, ReadDouble), asCALL_THISCALL);
-    engine->RegisterObjectMethod("file", "int writeString(const string &in)", asMETHOD(CScriptFile, WriteString),
+    engine->RegisterObjectMethod("file", "int writeString(const string &in)", asMETHOD(CConfinedFile, WriteCounted),
                                  asCALL_THISCALL);
     engine->RegisterObjectMethod("file", "int writeInt(int64, uint)", asMETHOD(CScriptFile, WriteInt), asCALL_THISCALL);
     engine->RegisterObjectMethod("file", "int writeUInt(uint64, uint)", asMETHOD(CScriptFile, WriteUInt),

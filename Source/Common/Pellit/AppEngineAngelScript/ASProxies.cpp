@@ -439,14 +439,19 @@ std::string StringText(const CASConstCaptureStringProxy* self)
     return text != nullptr ? std::string(text) : std::string();
 }
 
-std::string StringConv(CASConstCaptureStringProxy* self) { return StringText(self); }
-std::string StringAddProxy(const CASConstCaptureStringProxy* other, CASConstCaptureStringProxy* self)
+AngelScriptEngine::CScriptString StringConv(CASConstCaptureStringProxy* self)
 {
-    return StringText(self) + StringText(other);
+    return AngelScriptEngine::CScriptString(StringText(self));
 }
-std::string StringAddText(AngelScriptEngine::ScriptStringArgument other, CASConstCaptureStringProxy* self)
+AngelScriptEngine::CScriptString StringAddProxy(const CASConstCaptureStringProxy* other,
+                                                CASConstCaptureStringProxy* self)
 {
-    return StringText(self) + AngelScriptEngine::ScriptString(other);
+    return AngelScriptEngine::CScriptString(StringText(self) + StringText(other));
+}
+AngelScriptEngine::CScriptString StringAddText(AngelScriptEngine::ScriptStringArgument other,
+                                               CASConstCaptureStringProxy* self)
+{
+    return AngelScriptEngine::CScriptString(StringText(self) + AngelScriptEngine::ScriptString(other));
 }
 
 CASCaptureStringProxy* StringSet(CASCaptureStringProxy* self, const std::string& text)
@@ -716,7 +721,8 @@ void AddedParamSet(asIScriptGeneric* generic)
 void AddedStringGet(asIScriptGeneric* generic)
 {
     CASProxyBase* proxy = AddedMember(generic, ProxyString);
-    std::string text = proxy != nullptr ? StringText(static_cast<CASCaptureStringProxy*>(proxy)) : std::string();
+    AngelScriptEngine::CScriptString text(proxy != nullptr ? StringText(static_cast<CASCaptureStringProxy*>(proxy))
+                                                           : std::string());
     generic->SetReturnObject(&text);
 }
 

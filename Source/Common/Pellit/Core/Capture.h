@@ -78,7 +78,7 @@ template <class X>
 class TIConnect
 {
 public:
-    // Called on the thread that owns the consumer and the object (the skin-loading thread for skins).
+    // Called on the thread that owns the consumer and the object (the model thread for skins).
     // The object is borrowed and must outlive the binding or be replaced by a later Connect.
     virtual void Connect(X& object) = 0;
     virtual ~TIConnect() = default;

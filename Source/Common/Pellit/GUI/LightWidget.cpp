@@ -398,10 +398,17 @@ void CLightWidget::Occlude(ILightWidget& sibling, C2DRectangle& r, const C2DRect
     sibling.GetPosition(p);
     C2DRectangle inner = Moved(r, -p.x, -p.y);
     const C2DRectangle innerBounds = Moved(s, -p.x, -p.y);
-    std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(sibling.CreateChildIterator());
-    if (it)
-        for (it->First(); !it->IsDone() && !inner.IsEmpty(); it->Next())
-            Occlude(it->GetCurrent(), inner, innerBounds);
+    // Occluding only reads the children, so a light widget's own list needs no snapshot.
+    if (auto* light = dynamic_cast<CLightWidget*>(&sibling)) {
+        for (auto at = light->children.begin(); at != light->children.end() && !inner.IsEmpty(); ++at)
+            if (ILightWidget* child = (*at)->widget)
+                Occlude(*child, inner, innerBounds);
+    } else {
+        std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(sibling.CreateChildIterator());
+        if (it)
+            for (it->First(); !it->IsDone() && !inner.IsEmpty(); it->Next())
+                Occlude(it->GetCurrent(), inner, innerBounds);
+    }
     r = Moved(inner, p.x, p.y);
 }
 
@@ -410,20 +417,39 @@ void CLightWidget::InvalidateRect(const C2DRectangle& rectangle)
     // Negative sides count as empty too: they describe no area.
     if (rectangle.IsEmpty() || !IsShown())
         return;
+    InvalidateShownRect(rectangle);
+}
+
+void CLightWidget::InvalidateShownRect(const C2DRectangle& rectangle)
+{
     if (ILightWidget* owner = parent) {
         const C2DRectangle bounds(C2DPoint(0, 0), owner->GetConstGraphics().GetSize());
         C2DRectangle r = C2DRectangle::Intersection(Moved(rectangle, position.x, position.y), bounds);
-        std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(owner->CreateChildIterator());
-        bool above = false;
-        if (it)
-            for (it->First(); !it->IsDone() && !r.IsEmpty(); it->Next()) {
-                ILightWidget& sibling = it->GetCurrent();
-                if (above)
-                    Occlude(sibling, r, bounds);
-                else if (&sibling == static_cast<ILightWidget*>(this))
-                    above = true;
-            }
-        owner->InvalidateRect(r);
+        if (auto* light = dynamic_cast<CLightWidget*>(owner)) {
+            // The siblings above are only read, so the parent's own list needs no snapshot; this widget
+            // being shown, so is its parent.
+            const auto end = light->children.end();
+            auto at = std::find_if(light->children.begin(), end,
+                                   [this](const CChildPtr& entry) { return entry->widget == this; });
+            if (at != end)
+                for (++at; at != end && !r.IsEmpty(); ++at)
+                    if (ILightWidget* sibling = (*at)->widget)
+                        Occlude(*sibling, r, bounds);
+            if (!r.IsEmpty())
+                light->InvalidateShownRect(r);
+        } else {
+            std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(owner->CreateChildIterator());
+            bool above = false;
+            if (it)
+                for (it->First(); !it->IsDone() && !r.IsEmpty(); it->Next()) {
+                    ILightWidget& sibling = it->GetCurrent();
+                    if (above)
+                        Occlude(sibling, r, bounds);
+                    else if (&sibling == static_cast<ILightWidget*>(this))
+                        above = true;
+                }
+            owner->InvalidateRect(r);
+        }
     } else if (host) {
         host->InvalidateRect(rectangle);
     }

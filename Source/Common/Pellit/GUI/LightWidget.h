@@ -230,6 +230,8 @@ private:
     // True when the widget is this one or one of its ancestors.
     bool IsSelfOrAncestor(const ILightWidget* widget);
     std::vector<CChildPtr> SnapshotChildren() const { return children; }
+    // InvalidateRect of a widget known to be shown (GUI thread).
+    void InvalidateShownRect(const Core::C2DRectangle& rectangle);
     Core::C2DRectangle GetRectangleInParent();
     // The sibling S against R within the bounds B, in the coordinates of S's parent.
     static void Occlude(ILightWidget& sibling, Core::C2DRectangle& r, const Core::C2DRectangle& bounds);

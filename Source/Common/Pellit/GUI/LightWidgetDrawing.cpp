@@ -112,12 +112,16 @@ void CLightWidget::CRecursiveGraphics::DrawTree(Graphics::IDrawSurface& surface,
                                                 const Graphics::ISimple2DRegion& region)
 {
     owner->GetGraphics().Draw(surface, &region);
+    // Children clear of the region's box are passed over before a region is made for them.
+    const C2DRectangle box = region.GetBoundingBox();
     for (const CChildPtr& entry : owner->SnapshotChildren()) {
         ILightWidget* child = entry->widget;
         if (!child || !child->IsVisible())
             continue;
         C2DPoint p;
         child->GetPosition(p);
+        if (C2DRectangle::Intersection(box, C2DRectangle(p, child->GetConstGraphics().GetSize())).IsEmpty())
+            continue;
         std::unique_ptr<Graphics::ISimple2DRegion> childRegion(region.Clone());
         if (!childRegion)
             continue;

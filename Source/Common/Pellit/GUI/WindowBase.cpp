@@ -376,6 +376,12 @@ void CWindowBase::RunModal(bool disableOwner)
     while (window && ::IsWindow(window) && modalRunning && handle == window) {
         MSG message;
         while (::IsWindow(window) && modalRunning && ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // The quit belongs to the outer loop: this one ends and hands it on.
+                modalRunning = false;
+                ::PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
             if (!::TranslateAcceleratorA(message.hwnd, nullptr, &message)) {
                 ::TranslateMessage(&message);
                 ::DispatchMessageA(&message);

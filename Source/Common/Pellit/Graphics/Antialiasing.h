@@ -164,11 +164,22 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
     if (std::fabs(dy) < 0.003921569f) {
         const double mr = std::floor(static_cast<double>(y1) + 0.5);
         if (std::fabs(y1 - mr) < 0.003921569) {
+            // The run's row is tested once and its ends found once: a float of a growing integer never
+            // shrinks, so the pixels inside the bounds are one stretch of it.
             const int32_t row = static_cast<int32_t>(mr);
-            for (int32_t x = xe1 + 1; x < xe2; ++x) {
-                const int32_t c = steep ? row : x, r = steep ? x : row;
-                if (Inside(c, r, bounds))
-                    target.Put(c, r);
+            const float rowValue = static_cast<float>(row);
+            const float rowMin = steep ? bounds.xmin : bounds.ymin, rowMax = steep ? bounds.xmax : bounds.ymax;
+            const float runMin = steep ? bounds.ymin : bounds.xmin, runMax = steep ? bounds.ymax : bounds.xmax;
+            if (!(rowValue >= rowMin && rowValue <= rowMax))
+                return;
+            int32_t x = xe1 + 1;
+            while (x < xe2 && !(static_cast<float>(x) >= runMin))
+                ++x;
+            for (; x < xe2 && static_cast<float>(x) <= runMax; ++x) {
+                if (steep)
+                    target.Put(row, x);
+                else
+                    target.Put(x, row);
             }
         } else {
             const double fl = std::floor(static_cast<double>(y1));

@@ -12,18 +12,14 @@
 #include <string>
 
 #include "Common/Pellit/Graphics/DrawSurface.h"
+#include "Platform/Kernel/OSPath.h"
 
 namespace Pellit::Graphics {
 
 namespace {
 
-// Calls into the operating system take slashes.
-std::string SystemPath(const char* path)
-{
-    std::string result(path);
-    std::replace(result.begin(), result.end(), '\\', '/');
-    return result;
-}
+// Calls into the operating system take its form.
+std::string SystemPath(const char* path) { return ZMSystemPath(path); }
 
 inline uint32_t Premultiplied(uint32_t a, uint32_t r, uint32_t g, uint32_t b) noexcept
 {

@@ -11,7 +11,7 @@
 namespace Pellit::Runtime {
 
 // The process-wide registry of factories, keyed by class id + "-" + interface id (byte for byte).
-// Filled during module start-up on the loading thread and only read afterwards, from any thread; it has
+// Filled during module start-up on the thread that loads the module and only read afterwards, from any thread; it has
 // no lock, so nothing may register once other threads run.
 class CObjectsFactory final : public virtual IObjectFactory
 {

@@ -22,11 +22,11 @@ namespace Pellit::AppEngine {
 class IAppModelConnect
 {
 public:
-    // Called on the parsing thread from ICustomAction::Connect. Not owned by the caller.
+    // Called on the model thread from ICustomAction::Connect. Not owned by the caller.
     virtual Runtime::IDynamicObject* FindObject(const char* id) = 0;
-    // Called on the parsing thread; the model's, borrowed.
+    // Called on the model thread; the model's, borrowed.
     virtual System::IThreadInvoker* GetThreadInvoker() = 0;
-    // Called on the parsing thread; the model's, borrowed.
+    // Called on the model thread; the model's, borrowed.
     virtual System::ITimerProvider* GetTimerProvider() = 0;
     virtual ~IAppModelConnect() = default;
 };
@@ -36,9 +36,9 @@ public:
 class ICustomAction
 {
 public:
-    // Called on the parsing thread; null silences the action. Returns the previous log.
+    // Called on the model thread; null silences the action. Returns the previous log.
     virtual Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) = 0;
-    // Called on the parsing thread: looks its objects up through model, reporting missing ids in its log.
+    // Called on the model thread: looks its objects up through model, reporting missing ids in its log.
     virtual bool Connect(IAppModelConnect& model) = 0;
     // Called on the GUI thread: forgets the objects found by Connect.
     virtual void Disconnect() = 0;
@@ -47,7 +47,7 @@ public:
     virtual ~ICustomAction() = default;
 };
 
-// Makes the actions of one custom ACTION type. Called on the parsing thread.
+// Makes the actions of one custom ACTION type. Called on the model thread.
 class ICustomActionFactory
 {
 public:

@@ -11,7 +11,7 @@
 
 // How a custom action type takes part in the two model passes: in the pre-parse a temporary action
 // declares the ids it needs, in the parse its action joins the model and connects at MODEL close. All of
-// it runs on the parsing thread.
+// it runs on the model thread.
 
 namespace Pellit::AppEngine {
 
@@ -22,7 +22,7 @@ class CPreProAppModel : public IAppModelConnect
 {
 public:
     explicit CPreProAppModel(CSkinModelFactory& factory) noexcept : factory(factory) {}
-    // Called on the parsing thread; always null.
+    // Called on the model thread; always null.
     Runtime::IDynamicObject* FindObject(const char* id) override;
     System::IThreadInvoker* GetThreadInvoker() override;
     System::ITimerProvider* GetTimerProvider() override;
@@ -36,7 +36,7 @@ class CLinkAppModel : public IAppModelConnect
 {
 public:
     explicit CLinkAppModel(CSkinModelFactory& factory) noexcept : factory(factory) {}
-    // Called on the parsing thread; null for an unknown id.
+    // Called on the model thread; null for an unknown id.
     Runtime::IDynamicObject* FindObject(const char* id) override;
     System::IThreadInvoker* GetThreadInvoker() override;
     System::ITimerProvider* GetTimerProvider() override;
@@ -74,7 +74,7 @@ private:
 
 // The custom action types a model factory offers the builds nested in its document (collection items,
 // sub-skins at any depth): its own, then those it inherits. Shared, so that a nested build made later
-// still finds them, and an unregistered type is gone for every build. Parsing thread.
+// still finds them, and an unregistered type is gone for every build. Model thread.
 struct CCustomActionTypes
 {
     // The factory of the type, or null.
@@ -93,7 +93,7 @@ public:
         : modelFactory(modelFactory),
           action(action)
     {}
-    // Called on the parsing thread at MODEL close: connects with the skin's log, so the action reports
+    // Called on the model thread at MODEL close: connects with the skin's log, so the action reports
     // the ids it cannot find there.
     bool Execute() override;
 

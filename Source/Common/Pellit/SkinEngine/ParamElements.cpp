@@ -85,7 +85,7 @@ System::ITimerProvider& NoTimers()
 }
 
 // Connects the animation to the parameter that param_id names once every object exists; a missing or
-// read-only parameter is reported by the look-up. Run at the close of MODEL on the model's thread.
+// read-only parameter is reported by the look-up. Run at the close of MODEL on the model thread.
 class CConnectAnimationCommand final : public Core::TIReturnCommand<bool>
 {
 public:

@@ -65,7 +65,7 @@ struct TParametrizedCaptureTraits<Math::IBinaryFunction>
 // A read-only model object whose value is a formula over other model objects. Every new value of a
 // bound object is pushed into the formula and signalled as the object's own change; edit gestures of
 // the bound objects show as its capture (first one opened) and release (last one closed) events.
-// No lock: binding, pushing and reading run on the model's thread.
+// No lock: binding, pushing and reading run on the model thread.
 template <class F>
 class TParametrizedCaptureObject : public TParametrizedCaptureTraits<F>::Base,
                                    public virtual TParametrizedCaptureTraits<F>::Wrapper,
@@ -250,7 +250,7 @@ private:
 };
 
 // A deferred binding of one formula id: looks the id up as a read-only object of its kind (reporting
-// a miss) and binds what it found. True when it found the object. Run on the model's thread.
+// a miss) and binds what it found. True when it found the object. Run on the model thread.
 template <class F, class T>
 class TBindFormulaIdCommand : public virtual Core::TIReturnCommand<bool>
 {

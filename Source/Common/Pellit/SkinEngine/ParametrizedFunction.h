@@ -72,7 +72,7 @@ public:
     TParametrizedFunction& operator=(const TParametrizedFunction&) = delete;
     ~TParametrizedFunction() override { delete function; }
 
-    // Builder thread: destroys the held function and keeps the new one (owned).
+    // Model thread: destroys the held function and keeps the new one (owned).
     virtual void SetFunction(I* newFunction)
     {
         if (newFunction != function)
@@ -80,7 +80,7 @@ public:
         function = newFunction;
     }
 
-    // Builder thread: the lists the builders append to.
+    // Model thread: the lists the builders append to.
     References<Placeholder>& ParamReferences() noexcept { return params; }
     References<Math::CFunctionProxy>& CurveReferences() noexcept { return curves; }
     References<Math::CBinaryFunctionProxy>& SurfaceReferences() noexcept { return surfaces; }

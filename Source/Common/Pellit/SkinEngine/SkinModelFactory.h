@@ -45,7 +45,7 @@ class CSkinParser;
 class ISkinCollectionItemFactory;
 struct CCollectionItemContext;
 
-// A collection as the close of MODEL pre-compiles it. Called on the parsing thread.
+// A collection as the close of MODEL pre-compiles it. Called on the model thread.
 class IModelCollectionPreCompile
 {
 public:
@@ -76,7 +76,7 @@ public:
     // The effective model's engine if it has made one, else null.
     IAppScriptEngine* GetScriptEngine();
     // The effective model's script loader (made on first use, with the skin's folder for its file
-    // access), or null. Called on the loading thread by the elements that compile scripts.
+    // access), or null. Called on the model thread by the elements that compile scripts.
     IAppScriptEngine* TakeScriptEngine();
 
     void SetParentModel(ISkinModel* parent);
@@ -215,7 +215,7 @@ private:
     void AddValueChangedScript(const char* id, Core::IEventProvider& valueChanged, const char* script);
 
     // CURVE, SURFACE and their formula, over-time and value-param forms. Open handlers of the parse pass,
-    // on the parsing thread, as the two readers below.
+    // on the model thread, as the two readers below.
     bool OnCurve(const Containers::IConstNamedAttributes& attributes);
     bool OnSurface(const Containers::IConstNamedAttributes& attributes);
     bool OnFormulaCurve(const Containers::IConstNamedAttributes& attributes);
@@ -345,7 +345,7 @@ private:
 };
 
 // Parses one model file into the model (a parser and a factory for the call only); false when anything
-// failed. Called on the model's thread.
+// failed. Called on the model thread.
 bool LoadSkinModelFile(const char* path, ISkinModel& model, Core::IMessageLog* log);
 
 } // namespace Pellit::AppEngine

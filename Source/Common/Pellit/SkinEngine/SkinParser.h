@@ -45,7 +45,7 @@ public:
 
     // A view of a parser's paths, defines, templates and variables, for the parsers of sub-skins and
     // collection items. Serialize reads the parser at that moment, DeSerialize writes into it. Used on
-    // the parser's thread.
+    // the model thread.
     class CPublicState : public virtual Serialization::ISerializable
     {
     public:
@@ -59,7 +59,7 @@ public:
     };
 
     // Keeps the XML engine up while it lives, so that a run of parses or replays (the items of one count
-    // change) starts it once. Used on the parsing thread.
+    // change) starts it once. Used on the model thread.
     class CEngineHold
     {
     public:
@@ -74,7 +74,7 @@ public:
 
     // Makes each parameter of a content replay a define while it lives, so that the files the content
     // includes read $name$ as the content itself does; the earlier defines come back at its end. Used on
-    // the parser's thread.
+    // the model thread.
     class CReplayDefines
     {
     public:
@@ -117,7 +117,7 @@ public:
     Containers::INamedAttributes& GetDefines() noexcept { return defines; }
 
     // Every later parse and replay of this parser stops at these bounds where they are below the
-    // defaults of CReplayLimit (a caller that allows less work per document). Parser's thread.
+    // defaults of CReplayLimit (a caller that allows less work per document). Model thread.
     void SetReplayBounds(int64_t maxElements, int64_t maxValues) { replayLimit = CReplayLimit(maxElements, maxValues); }
 
     // An empty name accepts any root element.

@@ -9,7 +9,7 @@
 namespace Pellit::AppEngine {
 
 // An XML library text as 8-bit text in the ANSI code page ("?" for what it lacks); empty for null.
-// Parse thread.
+// Model thread.
 std::string TranscodeXML(const XMLCh* text);
 
 // The attribute set of one element as the XML reader gives it; lives for the dispatch of that element's

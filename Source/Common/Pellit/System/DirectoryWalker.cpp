@@ -7,19 +7,13 @@
 #include <string>
 
 #include "Common/Pellit/System/Path.h"
+#include "Platform/Kernel/OSPath.h"
 
 namespace Pellit::System {
 
 namespace {
 
-std::string OSForm(const char* path)
-{
-    std::string s = path != nullptr ? path : "";
-    for (char& c : s)
-        if (c == '\\')
-            c = '/';
-    return s;
-}
+std::string OSForm(const char* path) { return ZMSystemPath(path); }
 
 } // namespace
 
@@ -77,10 +71,11 @@ void CDirectoryWalker::ReadEntry()
         }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        name = entry->d_name;
+        // Names come in the code page of the system's texts.
+        name = ZMPathFromSystem(entry->d_name).c_str();
         if (entry->d_type == DT_UNKNOWN) {
             CPath child(folder.c_str());
-            child.Append(entry->d_name);
+            child.Append(name.c_str());
             struct stat st;
             std::string os = OSForm(child.c_str());
             isFolder = ::lstat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -16,6 +16,7 @@
 #include "Common/Pellit/System/ModulePath.h"
 #include "Common/Pellit/System/Path.h"
 #include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/OSPath.h"
 #include "Platform/Shell/ShellExecute.h"
 #include "Platform/Shell/ShellFolders.h"
 
@@ -25,17 +26,11 @@ namespace {
 
 constexpr int kMaxPath = 260;
 
-std::string OSForm(const char* path)
-{
-    std::string s = path != nullptr ? path : "";
-    for (char& c : s)
-        if (c == '\\')
-            c = '/';
-    return s;
-}
+std::string OSForm(const char* path) { return ZMSystemPath(path); }
 
 std::string SystemForm(std::string s)
 {
+    s = ZMPathFromSystem(s.c_str());
     for (char& c : s)
         if (c == '/')
             c = '\\';

@@ -184,7 +184,7 @@ void CMessageLoop::RemoveTimer(Core::ICommand* command, bool destroy)
         }
     }
     if (record) {
-        // Waits for a running command; on the loop thread itself (a command removing its own timer) the
+        // Waits for a running command; on the loop's own thread (a command removing its own timer) the
         // lock is already ours and the loop keeps the record alive until the command returns.
         std::lock_guard<std::recursive_mutex> run(record->runLock);
         record->removed = true;

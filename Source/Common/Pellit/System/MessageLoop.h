@@ -17,9 +17,9 @@
 
 namespace Pellit::System {
 
-// A worker thread that sleeps on a wake event, runs commands handed to it by other threads and fires
-// timers. A timer's period counts from the start of its command; periods missed while a command ran fire
-// once. Lock order: the timer lock before a record's run lock.
+// A thread of its own (the message-loop thread, a threaded timer's timer thread) that sleeps on a wake event, runs
+// commands handed to it by other threads and fires timers. A timer's period counts from the start of its command;
+// periods missed while a command ran fire once. Lock order: the timer lock before a record's run lock.
 class CMessageLoop : public virtual IThreadInvoker, public virtual ITimerProvider
 {
 public:
@@ -37,14 +37,14 @@ public:
     // The loop's timer serializer: timers taken from it are rounded and multiplexed onto this loop.
     CTimerSerializer& GetTimerProvider() { return timerSerializer; }
 
-    // On the loop thread the command runs at once. False when the loop is not running or stops before
+    // On the loop's own thread the command runs at once. False when the loop is not running or stops before
     // the command ran.
     bool InvokeSync(Core::ICommand* command, bool owned) override;
     bool InvokeAsync(Core::ICommand* command, bool owned) override;
     bool IsInvokerThread() override { return loopThread.IsCurrent(); }
 
     void AddTimer(int32_t periodMs, Core::ICommand* command) override;
-    // Waits while the timer's command runs on the loop thread (unless called from that command).
+    // Waits while the timer's command runs on the loop's own thread (unless called from that command).
     void RemoveTimer(Core::ICommand* command, bool destroy) override;
 
     uint32_t GetLoopThreadId() const { return loopThreadId.load(); }

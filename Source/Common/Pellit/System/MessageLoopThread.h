@@ -4,7 +4,7 @@
 
 namespace Pellit::System {
 
-// The shared worker thread of the plug-in (held through a TSingletonInstance): a message loop that runs
+// The plug-in's shared message-loop thread (held through a TSingletonInstance): a message loop that runs
 // from construction to destruction and serves as thread invoker and timer provider.
 class CMessageLoopThread : public CMessageLoop
 {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/Pellit/System/Files.h"
+#include "Platform/Kernel/OSPath.h"
 
 namespace Pellit::System {
 
@@ -203,14 +204,7 @@ char* CPath::GetPathWithoutExtension() const
     return NewText(dot == std::string::npos ? s : s.substr(0, dot));
 }
 
-char* CPath::ToOSPath() const
-{
-    std::string s = c_str();
-    for (char& c : s)
-        if (c == '\\')
-            c = '/';
-    return NewText(s);
-}
+char* CPath::ToOSPath() const { return NewText(ZMSystemPath(c_str())); }
 
 char* CPath::MakeFolderPath(const char* base, const char* first, const char* second)
 {

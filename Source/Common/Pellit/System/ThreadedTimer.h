@@ -9,13 +9,13 @@
 
 namespace Pellit::System {
 
-// Timers ticked by a private loop thread whose commands fire on the chosen target thread. The loop runs
+// Timers ticked by a private loop, the timer thread, whose commands fire on the chosen thread. The loop runs
 // exactly while the timer is enabled.
 class CThreadedTimer : public virtual ITimerProvider, public virtual Core::IEnable
 {
 public:
     CThreadedTimer(IThreadInvoker* target, bool start);
-    // Stops the tick thread before the adapters go, so that nothing ticks a deleted adapter.
+    // Stops the timer thread before the adapters go, so that nothing ticks a deleted adapter.
     ~CThreadedTimer() override;
 
     void AddTimer(int32_t periodMs, Core::ICommand* command) override { synchroniser.AddTimer(periodMs, command); }

@@ -16,7 +16,7 @@ uint32_t Gcd(uint32_t a, uint32_t b)
 
 } // namespace
 
-CTimerSerializer::CTimerSerializer(ITimerProvider* provider) : next(timers.end()), provider(provider) {}
+CTimerSerializer::CTimerSerializer(ITimerProvider* provider) : provider(provider) {}
 
 CTimerSerializer::~CTimerSerializer()
 {
@@ -50,12 +50,12 @@ void CTimerSerializer::RemoveTimer(Core::ICommand* command, bool destroy)
 {
     if (command == nullptr)
         return;
-    for (auto it = timers.begin(); it != timers.end(); ++it) {
-        if (it->command != command)
+    for (size_t i = 0; i < timers.size(); ++i) {
+        if (timers[i].command != command)
             continue;
-        if (next == it)
-            ++next;
-        timers.erase(it);
+        if (i < next)
+            --next;
+        timers.erase(timers.begin() + static_cast<ptrdiff_t>(i));
         break;
     }
     if (destroy)
@@ -107,15 +107,14 @@ void CTimerSerializer::SetProvider(ITimerProvider* newProvider)
 
 void CTimerSerializer::Execute()
 {
-    next = timers.begin();
-    while (next != timers.end()) {
-        Entry& entry = *next;
-        ++next;
+    // A command may add or remove entries: nothing of the vector is held across its call.
+    for (next = 0; next < timers.size();) {
+        Entry& entry = timers[next++];
         entry.counter += basePeriod;
         if (entry.counter >= entry.period) {
             entry.counter = 0;
-            if (entry.command != nullptr)
-                entry.command->Execute();
+            if (Core::ICommand* command = entry.command)
+                command->Execute();
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
+#include <cstddef>
+#include <vector>
 
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/Enable.h"
@@ -54,8 +55,9 @@ private:
 
     void Register();
 
-    std::list<Entry> timers;
-    std::list<Entry>::iterator next;
+    // Walked at every tick: contiguous, and the tick's place is an index that removals adjust.
+    std::vector<Entry> timers;
+    size_t next = 0;
     uint32_t basePeriod = kNoTimers;
     ITimerProvider* provider;
     bool enabled = true;

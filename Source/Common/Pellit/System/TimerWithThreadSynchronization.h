@@ -11,7 +11,7 @@
 
 namespace Pellit::System {
 
-// Fires its timers' commands on a target thread: every tick of the underlying provider posts the command
+// Fires its timers' commands on a chosen thread: every tick of the underlying provider posts the command
 // to the target invoker, skipping ticks while a delivery is still pending (at most 16 in a row).
 class CTimerWithThreadSynchronization : public virtual ITimerProvider
 {
@@ -21,13 +21,13 @@ public:
     CTimerWithThreadSynchronization(ITimerProvider* provider, IThreadInvoker* target);
     CTimerWithThreadSynchronization(const CTimerWithThreadSynchronization&) = delete;
     CTimerWithThreadSynchronization& operator=(const CTimerWithThreadSynchronization&) = delete;
-    // Removes every timer from the provider; deliveries still queued on the target thread then do nothing.
+    // Removes every timer from the provider; deliveries still queued on that thread then do nothing.
     ~CTimerWithThreadSynchronization() override;
 
     void AddTimer(int32_t periodMs, Core::ICommand* command) override;
     void RemoveTimer(Core::ICommand* command, bool destroy) override;
 
-    // Runs on the target thread: nothing when the command has no timer any more.
+    // Runs on the chosen thread: nothing when the command has no timer any more.
     void Deliver(Core::ICommand* command);
 
     // The tick of one command on the provider's thread.

@@ -69,9 +69,9 @@ public:
     void PushValue(double newValue);
 
     // Before any listener is added: the events become lock-free lists, so that the threads that set the
-    // value (host threads, the audio thread's envelopes, the MIDI thread, the thread that publishes the
-    // outputs) walk them while the GUI thread adds and removes its timer proxies. Their listeners must
-    // only raise flags.
+    // value (host threads, the audio thread's envelopes and MIDI, the audio or message-loop thread that
+    // publishes the outputs) walk them while the GUI thread adds and removes its timer proxies. Their
+    // listeners must only raise flags.
     void UseRealtimeEvents();
 
 private:

@@ -43,7 +43,7 @@ public:
     CBasePin* GetPin(int n) override;
     LPAMOVIESETUP_FILTER GetSetupData() override { return setup; }
     STDMETHODIMP GetClassID(CLSID* clsid) override;
-    // Called on the host's thread. Decommits the output allocator before it takes the filter lock, so
+    // Called on the host thread. Decommits the output allocator before it takes the filter lock, so
     // that a block waiting there for a buffer fails instead of holding the lock through the stop.
     STDMETHODIMP Stop() override;
     STDMETHODIMP Pause() override;
@@ -66,7 +66,7 @@ public:
     }
     STDMETHODIMP_(Pellit::Audio::Plugin::IPluginGUI*) GetEditor() override { return GetFrame().GetEditor(); }
 
-    // CPersistStream hooks, called on the host's thread. The writer and the reader hold the filter lock
+    // CPersistStream hooks, called on the host thread. The writer and the reader hold the filter lock
     // only while they take or apply the frame's state, never across the stream's own I/O; the size
     // estimate does not take it.
     int SizeMax() override;

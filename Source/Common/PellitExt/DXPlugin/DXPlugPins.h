@@ -20,10 +20,10 @@ public:
     HRESULT SetMediaType(const CMediaType* type) override;
     HRESULT CompleteConnect(IPin* receivePin) override;
     STDMETHODIMP QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
-    // Called by upstream on the host's thread, while the audio thread may be inside Receive: a
+    // Called by upstream on the host thread, while the audio thread may be inside Receive: a
     // block waiting for an output buffer is released first, then the filter lock is taken.
     STDMETHODIMP BeginFlush() override;
-    // Called by upstream on the host's thread; takes the filter lock.
+    // Called by upstream on the host thread; takes the filter lock.
     STDMETHODIMP EndFlush() override;
     STDMETHODIMP NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
     // Called on the audio thread; holds the filter lock for the whole sample. S_FALSE while a flush

@@ -24,8 +24,8 @@ class IMIDITarget;
 namespace PellitExt::DXPlugin {
 
 // The filter lock and the operations the pins reach the processing half through.
-// Format checks and resource calls come from the pins on the host's graph thread; Process and the MIDI and transport
-// calls on its audio thread, within a block.
+// Format checks and resource calls come from the pins on the host thread; Process and the MIDI and transport calls on
+// its audio thread, within a block.
 class CDXi : public CCritSec
 {
 public:

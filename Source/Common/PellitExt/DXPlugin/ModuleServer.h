@@ -12,7 +12,7 @@ namespace PellitExt::DXPlugin {
 std::u16string WidePluginName(const char* ansi);
 
 // The frame over the description (which it takes over) and the DirectX filter over the frame; null
-// when the description has no filter or memory runs out. The host's thread that creates the filter.
+// when the description has no filter or memory runs out. The host thread that creates the filter.
 CUnknown* CreatePluginFilter(LPUNKNOWN outer, HRESULT* result, const AMOVIESETUP_FILTER* setup, REFCLSID pageClass,
                              const Pellit::Audio::Plugin::CAudioPluginDescription& description);
 

@@ -173,9 +173,10 @@ TEST_F(ASEngineTest, ExecRunsNestedAndReturnsToTheCaller)
         << log.All();
     EXPECT_EQ(log.All(), "inner\nnested x\nouter\n");
     log.entries.clear();
-    EXPECT_TRUE(Exec("int a = 1; exec(\"int b = 2; string t = \\\"local\\\"; print(t); int c = 3; string u = t + c; print(u);\");"
-                     "exec(\"print(\\\"x\\\" + 1);\");",
-                     &log))
+    EXPECT_TRUE(Exec(
+        "int a = 1; exec(\"int b = 2; string t = \\\"local\\\"; print(t); int c = 3; string u = t + c; print(u);\");"
+        "exec(\"print(\\\"x\\\" + 1);\");",
+        &log))
         << log.All();
     EXPECT_EQ(log.All(), "local\nlocal3\nx1\n");
 }
@@ -275,7 +276,8 @@ TEST_F(ASEngineTest, ACommandRunsItsScriptAndNothingWithout)
 TEST_F(ASEngineTest, InitializersDestructorsAndCollectionsRunUnderTheBudget)
 {
     engine.SetExecutionBudget(100000);
-    ASSERT_TRUE(engine.AddScriptSection("init", "int Forever() { while (true) {} return 0; } int g = Forever();", &log));
+    ASSERT_TRUE(
+        engine.AddScriptSection("init", "int Forever() { while (true) {} return 0; } int g = Forever();", &log));
     EXPECT_FALSE(engine.BuildModule(&log));
     EXPECT_TRUE(log.Contains("Exception: Script execution budget exceeded")) << log.All();
 
@@ -293,8 +295,10 @@ TEST_F(ASEngineTest, InitializersDestructorsAndCollectionsRunUnderTheBudget)
     ASSERT_TRUE(engine.Initialize(nullptr));
     engine.SetExecutionBudget(100000);
     engine.SetMessageLog(&log);
-    ASSERT_TRUE(engine.AddScriptSection("dtor", "class Stuck { ~Stuck() { while (true) {} } } Stuck global;"
-                                                "class Node { Node@ next; ~Node() { while (true) {} } }", nullptr));
+    ASSERT_TRUE(engine.AddScriptSection("dtor",
+                                        "class Stuck { ~Stuck() { while (true) {} } } Stuck global;"
+                                        "class Node { Node@ next; ~Node() { while (true) {} } }",
+                                        nullptr));
     ASSERT_TRUE(engine.BuildModule(nullptr));
     log.entries.clear();
     EXPECT_TRUE(Exec("Node a; Node b; @a.next = b; @b.next = a;", &log)) << log.All();
@@ -335,9 +339,13 @@ TEST_F(ASEngineTest, EachEngineKeepsWithinItsMemoryBudgetAndMessageBound)
 
     // The library's own allocations past the budget end the call.
     log.entries.clear();
-    ASSERT_TRUE(engine.AddScriptSection("list", "class Blob { int a, b, c, d; } class Node { Node@ next; }", nullptr));
+    // Blobs of 800 bytes fill the budget with fewer of them than the engine's bound on references.
+    std::string blob = "class Blob { int64 b0";
+    for (int n = 1; n < 100; ++n)
+        blob += ", b" + std::to_string(n);
+    ASSERT_TRUE(engine.AddScriptSection("list", (blob + "; } class Node { Node@ next; }").c_str(), nullptr));
     ASSERT_TRUE(engine.BuildModule(nullptr));
-    EXPECT_FALSE(Exec("array<Blob@> all(1 << 20); for (uint i = 0; ; ++i) @all[i] = Blob();", &log));
+    EXPECT_FALSE(Exec("array<Blob@> all(100000); for (uint i = 0; ; ++i) @all[i] = Blob();", &log));
     EXPECT_TRUE(log.Contains("Exception: Script memory budget exceeded")) << log.All();
     // Objects that the collector tracks are bounded by number: freeing a long chain of them takes the
     // collector time growing with the square of its length.

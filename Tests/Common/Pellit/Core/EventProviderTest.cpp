@@ -205,7 +205,7 @@ TEST_F(EventProviderTest, NullListenerIsKeptButNeverCalled)
     EXPECT_FALSE(provider.HasListeners());
 }
 
-// Two threads fire one provider at once (the host's and the streaming thread on one parameter): each
+// Two threads fire one provider at once (the host thread and the audio thread on one parameter): each
 // pass keeps its own position, so neither skips a listener the other is calling nor ends the other.
 TEST(EventProviderThreadsTest, PassesOnTwoThreadsAtOnceEachReachEveryListener)
 {

@@ -5,6 +5,7 @@
 #include "GUIFixture.h"
 #include "GUIStubs.h"
 #include "Platform/User/UserTesting.h"
+#include "Support/CountingNotify.h"
 
 #include <memory>
 #include <string>
@@ -16,21 +17,7 @@ namespace {
 using Pellit::GUI::CFrameWindow;
 using Pellit::GUI::CGenericWindow;
 using Pellit::GUI::CWindow;
-
-class CountingListener : public Pellit::Core::INotify
-{
-public:
-    explicit CountingListener(std::vector<std::string>* log = nullptr, const char* name = "") : log(log), name(name) {}
-    void Notify() override
-    {
-        ++count;
-        if (log)
-            log->push_back(name);
-    }
-    int count = 0;
-    std::vector<std::string>* log;
-    std::string name;
-};
+using ZMTest::CLoggingNotify;
 
 class StubButton : public CStubWidget, public virtual Pellit::GUI::IButton
 {
@@ -129,7 +116,7 @@ TEST_F(GUIWindows, StoredStateIsAppliedAtCreationAndFollowsTheWindow)
     EXPECT_EQ(window.GetSize(), Pellit::Core::C2DSize(r.right - r.left, r.bottom - r.top));
     EXPECT_EQ(r.left, 40);
 
-    CountingListener moved;
+    CLoggingNotify moved;
     window.GetMoveEvents().AddNotify(moved);
     MoveWindow(window.GetHandle(), 70, 90, 200, 150, TRUE);
     Pellit::Core::C2DPoint at;
@@ -145,7 +132,7 @@ TEST_F(GUIWindows, StoredStateIsAppliedAtCreationAndFollowsTheWindow)
 TEST_F(GUIWindows, TheSystemCloseNotifiesUserCloseOnceAndDestroyTwice)
 {
     std::vector<std::string> log;
-    CountingListener userClose(&log, "user-close"), destroyed(&log, "destroy");
+    CLoggingNotify userClose(&log, "user-close"), destroyed(&log, "destroy");
     CFrameWindow window;
     window.GetUserCloseEvents().AddNotify(userClose);
     window.GetDestroyEvents().AddNotify(destroyed);
@@ -203,7 +190,7 @@ TEST_F(GUIWindows, HideOnCloseEndsTheModalLoopAndGivesTheOwnerItsStateBack)
     constexpr UINT Probe = WM_APP + 7;
     PostMessageA(owner, Probe, 0, 0);
     PostMessageA(dialog.GetHandle(), WM_CLOSE, 0, 0);
-    CountingListener destroyed;
+    CLoggingNotify destroyed;
     dialog.GetDestroyEvents().AddNotify(destroyed);
     bool ownerDisabledInLoop = false;
     SetHook([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
@@ -226,6 +213,23 @@ TEST_F(GUIWindows, HideOnCloseEndsTheModalLoopAndGivesTheOwnerItsStateBack)
     PostMessageA(dialog.GetHandle(), WM_CLOSE, 0, 0);
     dialog.RunModal(true);
     EXPECT_FALSE(IsWindowEnabled(owner));
+}
+
+TEST_F(GUIWindows, AQuitDuringTheModalLoopEndsItAndIsPostedAgainForTheOuterLoop)
+{
+    HWND owner = Top();
+    CFrameWindow dialog;
+    ASSERT_TRUE(dialog.Create(owner));
+    dialog.SetVisible(true);
+    PostQuitMessage(3);
+    dialog.RunModal(true);
+    EXPECT_FALSE(dialog.IsModalRunning());
+    EXPECT_TRUE(dialog.IsCreated());
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 3u);
 }
 
 TEST_F(GUIWindows, ContentAndClientAreaKeepOneSize)
@@ -257,7 +261,7 @@ TEST_F(GUIWindows, VisibilityIsStoredAtOnceAndShownWhenTheWindowsThreadRunsIt)
     window.SetVisible(false);
     ASSERT_TRUE(window.Create(nullptr));
     EXPECT_FALSE(window.IsShown());
-    CountingListener visible;
+    CLoggingNotify visible;
     window.GetVisibleEvents().AddNotify(visible);
     window.SetVisible(true);
     EXPECT_TRUE(window.IsVisible());
@@ -331,7 +335,7 @@ TEST_F(GUIWindows, AcceleratorCommandsReachTheApplicationFirst)
 
 TEST_F(GUIWindows, TheObjectsDestructionUnbindsFirstAndNotifiesNoClose)
 {
-    CountingListener destroyed, destruction;
+    CLoggingNotify destroyed, destruction;
     HWND handle;
     {
         CFrameWindow window;

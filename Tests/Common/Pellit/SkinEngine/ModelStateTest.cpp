@@ -19,6 +19,7 @@
 #include "Common/Pellit/Serialization/MemDataObject.h"
 #include "Common/Pellit/Serialization/XmlDataObject.h"
 #include "Common/Pellit/SkinEngine/ObjectsGroup.h"
+#include "Support/CountingNotify.h"
 
 using namespace Pellit;
 using namespace Pellit::AppEngine;
@@ -49,18 +50,6 @@ private:
     int32_t count;
     Core::CEventProvider changed;
     Core::TArgEventProvider<int> changing;
-};
-
-// Writes its text to the journal at each notification.
-class CJournalNotify : public Core::INotify
-{
-public:
-    CJournalNotify(std::vector<std::string>& journal, const char* text) : journal(journal), text(text) {}
-    void Notify() override { journal.push_back(text); }
-
-private:
-    std::vector<std::string>& journal;
-    std::string text;
 };
 
 std::string PrintXml(const Serialization::CXmlDataObject& data)
@@ -300,7 +289,7 @@ TEST_F(ModelStateTest, ApplyingSetsCountsFirstThenGroupsThenValuesAndResetsOnlyW
     surface.SetValue(Math::CConstantBinaryFunction(9));
     gain.SetValue(1);
 
-    CJournalNotify onGain(journal, "gain");
+    ZMTest::CLoggingNotify onGain(&journal, "gain");
     gain.GetValueChangedEventProvider().AddNotify(&onGain);
     bands.SetCount(1);
     journal.clear();

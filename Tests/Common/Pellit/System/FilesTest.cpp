@@ -260,3 +260,29 @@ TEST_F(FilesTest, WriteFileReplacingSwapsInCompleteFilesOnly)
     EXPECT_FALSE(WriteFileReplacing(nullptr, "x", 1));
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(base), {}).size(), 2u);
 }
+
+// The layer's paths are in the code page; on disk names are UTF-8, and names the code page lacks come
+// back as the system gave them, so that they still reach their files.
+TEST_F(FilesTest, PathsAreInTheCodePageAndNamesOnDiskInUtf8)
+{
+    Write(base / "caf\xC3\xA9" / "\xC3\xA9t\xC3\xA9.txt", "x");
+    Write(base / "caf\xC3\xA9" / "\xE6\x97\xA5.txt", "y");
+    const std::string folder = ZMTest::SystemPath(base) + "\\caf\xE9";
+    EXPECT_TRUE(IsFolder(folder.c_str()));
+    EXPECT_TRUE(FileExists((folder + "\\\xE9t\xE9.txt").c_str()));
+    std::string text;
+    EXPECT_EQ(ReadRegularFile((folder + "\\\xE9t\xE9.txt").c_str(), 16, text), EReadFile::Read);
+    EXPECT_EQ(text, "x");
+
+    std::set<std::string> names;
+    CDirectoryWalker walker(folder.c_str());
+    for (walker.First(); !walker.IsDone(); walker.Next())
+        names.insert(walker.GetValue());
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "\xE9t\xE9.txt", "\xE6\x97\xA5.txt"}));
+    EXPECT_TRUE(FileExists((folder + "\\\xE6\x97\xA5.txt").c_str()));
+
+    const std::string copy = ZMTest::SystemPath(base) + "\\copie \xE9";
+    EXPECT_TRUE(CopyFolderTree(folder.c_str(), copy.c_str()));
+    EXPECT_TRUE(fs::exists(base / "copie \xC3\xA9" / "\xC3\xA9t\xC3\xA9.txt"));
+    EXPECT_TRUE(fs::exists(base / "copie \xC3\xA9" / "\xE6\x97\xA5.txt"));
+}

@@ -151,6 +151,28 @@ TEST(TimerSerializerTest, CommandsMayRemoveEntriesDuringATick)
     EXPECT_EQ(order, (std::vector<int>{1, 2, 1}));
 }
 
+TEST(TimerSerializerTest, RemovingAnEarlierEntryOrAddingOneDuringATickSkipsNoEntry)
+{
+    ManualTimerProvider provider;
+    CTimerSerializer serializer(&provider);
+    std::vector<int> order;
+    FunctionCommand first([&] { order.push_back(1); });
+    FunctionCommand added([&] { order.push_back(4); });
+    FunctionCommand second([&] {
+        order.push_back(2);
+        serializer.RemoveTimer(&first, false);
+        serializer.AddTimer(10, &added);
+    });
+    FunctionCommand third([&] { order.push_back(3); });
+    serializer.AddTimer(10, &first);
+    serializer.AddTimer(10, &second);
+    serializer.AddTimer(10, &third);
+    serializer.Execute();
+    serializer.RemoveTimer(&second, false);
+    serializer.Execute();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 3, 4}));
+}
+
 TEST(TimerWithThreadSynchronizationTest, SkipsSixteenTicksWhileADeliveryIsPendingThenPostsAgain)
 {
     ManualTimerProvider provider;

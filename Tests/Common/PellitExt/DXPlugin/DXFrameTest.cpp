@@ -238,7 +238,7 @@ TEST(DXFrameTest, TheFirstBlockThroughTheFrameAllocatesNothing)
     ASSERT_EQ(host.Stop(), S_OK);
 }
 
-// Counts the calls it gets on the streaming thread and on every other thread.
+// Counts the calls it gets on the audio thread and on every other thread.
 struct CThreadCountingListener : Pellit::Core::INotify
 {
     void Notify() override { (std::this_thread::get_id() == streaming.load() ? onStreaming : elsewhere)++; }
@@ -247,7 +247,7 @@ struct CThreadCountingListener : Pellit::Core::INotify
     std::atomic<int> elsewhere{0};
 };
 
-// A host thread sets a value while the streaming thread runs blocks whose envelope moves the same value:
+// A host thread sets a value while the audio thread runs blocks whose envelope moves the same value:
 // both reach the adapter and its listeners (the sweep under ThreadSanitizer shows it race-free), and the
 // value the host sets last is the one the filter runs with.
 TEST(DXFrameTest, HostThreadSetParamWhileStreamingReachesTheFilter)

@@ -547,7 +547,7 @@ private:
     std::future<HRESULT> result;
 };
 
-// The host stops the graph while the streaming thread, inside Receive with the filter lock, waits for an
+// The host stops the graph while the audio thread, inside Receive with the filter lock, waits for an
 // output buffer that the renderer keeps until the stop: the stop ends the wait instead of waiting for it.
 TEST_F(HeldOutputPlug, StopReleasesABlockWaitingForAnOutputBuffer)
 {

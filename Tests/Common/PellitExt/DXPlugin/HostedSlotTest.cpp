@@ -279,7 +279,7 @@ TEST(HostedSlotPreference, ARecordRelativeToThePreferredFolderLoadsFromItAndSave
     std::filesystem::remove_all(folder);
 }
 
-// Blocks through bands that run hosted plug-ins allocate nothing on the streaming thread, once the
+// Blocks through bands that run hosted plug-ins allocate nothing on the audio thread, once the
 // first blocks have set the stream up.
 TEST_F(HostedSlotTest, StreamingThroughHostedPluginsAllocatesNothing)
 {

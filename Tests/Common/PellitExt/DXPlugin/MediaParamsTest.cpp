@@ -237,7 +237,7 @@ TEST_F(MediaParamsTest, CollectedChangePointsFitOnePerFrameWithoutGrowing)
     EXPECT_EQ(points, (std::vector<int64_t>{0, 10, 20, 30, 40, 50, 60}));
 }
 
-// The streaming thread never waits for the host: while another thread holds an envelope's segments, the
+// The audio thread never waits for the host: while another thread holds an envelope's segments, the
 // block collects the points of the others and goes on without that one's.
 TEST_F(MediaParamsTest, ChangePointsAreCollectedWithoutWaitingForAThreadThatHoldsAnEnvelope)
 {

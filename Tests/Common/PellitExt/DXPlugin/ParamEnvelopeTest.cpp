@@ -350,7 +350,7 @@ TEST(ParamEnvelopeTest, ExtremeTimesAndUnknownShapesStayInRange)
 
 } // namespace
 
-// While another thread holds the segments, the streaming thread's update returns at once with the value
+// While another thread holds the segments, the audio thread's update returns at once with the value
 // it last evaluated and no slope; once the segments are free again it follows the envelope.
 TEST(ParamEnvelopeTest, UpdateWhileTheSegmentsAreHeldKeepsTheValueWithoutWaiting)
 {

@@ -23,7 +23,7 @@ namespace {
 
 using DirectShowHost::CAudioFormat;
 using Pellit::Audio::DSP::CMultibandIndices;
-namespace Algorithm = Pellit::Audio::DSP::Algorithm;
+namespace Crossover = Pellit::Audio::DSP::Crossover;
 
 double Energy(const std::vector<double>& x)
 {
@@ -48,13 +48,13 @@ public:
         const int32_t bands = static_cast<int32_t>(v.GetValue(CMultibandIndices::Bands) + 0.5);
         for (int32_t c = 0; c + 1 < bands; ++c) {
             const int32_t order = static_cast<int32_t>(v.GetValue(CMultibandIndices::Slope(n, c)) + 0.5);
-            auto crossover = std::make_unique<Algorithm::CCrossover>(order);
+            auto crossover = std::make_unique<Crossover::CCrossover>(order);
             crossover->lowPass.SetOrder(order);
             crossover->allPass.SetOrder(order);
-            Algorithm::ComputeCoefficients(*crossover,
+            Crossover::ComputeCoefficients(*crossover,
                                            v.GetValue(CMultibandIndices::Frequency(n, c)) * 2.0 * M_PI / rate);
             sections.emplace_back(static_cast<size_t>(order));
-            states.push_back(Algorithm::CCascadeState{sections.back().data(), 0.0, 0.0, order});
+            states.push_back(Crossover::CCascadeState{sections.back().data(), 0.0, 0.0, order});
             crossovers.push_back(std::move(crossover));
         }
     }
@@ -64,14 +64,14 @@ public:
     double Process(double x) noexcept
     {
         for (size_t c = 0; c < crossovers.size(); ++c)
-            Algorithm::ButterworthFilterProc<double>::Process(crossovers[c]->allPass, states[c], x);
+            Crossover::ButterworthFilterProc<double>::Process(crossovers[c]->allPass, states[c], x);
         return x;
     }
 
 private:
-    std::vector<std::unique_ptr<Algorithm::CCrossover>> crossovers;
-    std::vector<std::vector<Algorithm::CSectionState>> sections;
-    std::vector<Algorithm::CCascadeState> states;
+    std::vector<std::unique_ptr<Crossover::CCrossover>> crossovers;
+    std::vector<std::vector<Crossover::CSectionState>> sections;
+    std::vector<Crossover::CCascadeState> states;
 };
 
 struct CStreamCase
@@ -245,7 +245,7 @@ TEST(ZeltoMixDXMonoModule, HoldsTheFlagOfEveryRegistrationAndExportsNone)
     EXPECT_EQ(RegistrationFlags(true), 0);
 }
 
-// Blocks from the input pin through the real mixer allocate nothing on the streaming thread: with the
+// Blocks from the input pin through the real mixer allocate nothing on the audio thread: with the
 // crossover frequencies and band gains automated by envelopes that the host adds while streaming (and
 // whose segments start and end inside the blocks), and for a host sample longer than the allocator's
 // buffers.

@@ -1,7 +1,8 @@
 // The product's editor on a live display (a private X server), used as a person uses it: "Show Editor" in
 // the factory skin's slot menu shows a Debian plug-in's own editor in the slot's editor window; a real
 // drag on the 3 Band EQ's Low fader moves the hosted parameter, the slot's mapping in learn mode and the
-// band's 50 Hz; hiding and showing the editor keeps the window where it was.
+// band's 50 Hz; hiding and showing the editor keeps the window where it was; the learned plug-in, its
+// editor and the filter go in any order.
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@
 // Debian's editors keep allocations of their own and of the X and GL drivers they load and unload again,
 // past closing: theirs, not the host's, and from code no longer mapped when the process ends, so the leak
 // checker could not tell them apart. The host's own leaks are checked by the other editor suites.
-extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off()
-{
-    return 1;
-}
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() { return 1; }
 
 namespace {
 
@@ -43,6 +41,9 @@ constexpr POINT Band1Slot{55, 387};
 // The 3 Band EQ's Low fader in its editor: the knob at rest and a point below the track's end.
 constexpr POINT LowKnob{82, 138};
 constexpr POINT BelowLowTrack{82, 240};
+// Where the editor windows are put: beside the page, out of the way of the slot's name, and with the
+// widest editor (lsp's, 972 wide) on the screen, since only pixels on it can be read back.
+constexpr POINT Aside{620, 60};
 
 // One X server and the process's one presenting connection for every test; a private home for the
 // plug-ins' settings.
@@ -165,51 +166,58 @@ TEST_F(ProductLiveEditorsTest, ShowEditorShowsDebiansPluginsOwnEditorsAndKeepsTh
         EXPECT_TRUE(PumpUntil([&] { return PresentedColours(window) > 16; })) << PresentedColours(window);
         std::string why;
         EXPECT_FALSE(ZMTest::PresentedAsComposed(window, why));
-        // Out of the way of the slot's name, beside the page.
-        SetWindowPos(window, nullptr, 1000, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, Aside.x, Aside.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         PumpFor(200);
-        if (plugin == std::string("/usr/lib/vst/3BandEQ-vst.so")) {
-            ASSERT_TRUE(SlotMenu(editor, "Hide Editor"));
-            EXPECT_EQ(SlotEditorWindow(), nullptr);
-            ASSERT_TRUE(SlotMenu(editor, "Show Editor"));
-            ASSERT_TRUE(PumpUntil([&] { return (window = SlotEditorWindow()) != nullptr; }));
-            RECT again{};
-            GetWindowRect(window, &again);
-            EXPECT_EQ(again.left, 1000);
-            EXPECT_EQ(again.top, 60);
-            EXPECT_TRUE(PumpUntil([&] { return PresentedColours(window) > 16; }));
-        }
+        ASSERT_TRUE(SlotMenu(editor, "Hide Editor"));
+        EXPECT_EQ(SlotEditorWindow(), nullptr);
+        ASSERT_TRUE(SlotMenu(editor, "Show Editor"));
+        ASSERT_TRUE(PumpUntil([&] { return (window = SlotEditorWindow()) != nullptr; }));
+        RECT again{};
+        GetWindowRect(window, &again);
+        EXPECT_EQ(again.left, Aside.x);
+        EXPECT_EQ(again.top, Aside.y);
+        EXPECT_TRUE(PumpUntil([&] { return PresentedColours(window) > 16; }));
         ASSERT_TRUE(SlotMenu(editor, "Cut"));
         PumpFor(200);
     }
 }
 
+// After the learning, the slot's plug-in, its editor window, the product editor and the filter go in any
+// order with the learned mapping in place.
 TEST_F(ProductLiveEditorsTest, ADragOnTheEqualisersLowFaderIsLearnedAndLowersTheBand)
 {
     DirectShowHost::CModule* module = KeptModule(ZM_DX_STEREO_MODULE);
     ASSERT_NE(module, nullptr);
-    CEditor editor(*module, &PluginsFilters::Stereo::GetFilterClassId, 2, 0, 0);
-    editor.ToneLevel(50.0);
-    const double plain = editor.ToneLevel(50.0);
-    Load(editor, "/usr/lib/vst/3BandEQ-vst.so");
-    HWND window = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (window = SlotEditorWindow()) != nullptr; }));
-    EXPECT_TRUE(PumpUntil([&] { return PresentedColours(window) > 16; }));
-    SetWindowPos(window, nullptr, 1000, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PumpFor(200);
-    ASSERT_TRUE(SlotMenu(editor, "Learn Mode (Off)"));
-    XDrag(window, LowKnob, BelowLowTrack);
-    // Learned: "Low" is on the first macro.
-    ASSERT_TRUE(SlotMenu(editor, "Learn Mode (On)", [](HMENU menu) {
-        User::Testing::MenuChoice low{};
-        EXPECT_TRUE(User::Testing::FindMenuItem(menu, "Low (Macro 1)", low));
-    }));
-    // Low at its minimum (-24 dB): the band's 50 Hz comes out 12 dB lower.
-    editor.ToneLevel(50.0);
-    EXPECT_NEAR(editor.ToneLevel(50.0), plain - 12.0, 1.5);
-    ASSERT_TRUE(SlotMenu(editor, "Reset All Assignments"));
-    ASSERT_TRUE(SlotMenu(editor, "Cut"));
-    PumpFor(200);
+    for (const char* first : {"Cut", "Hide Editor", ""}) {
+        SCOPED_TRACE(first);
+        {
+            CEditor editor(*module, &PluginsFilters::Stereo::GetFilterClassId, 2, 0, 0);
+            editor.ToneLevel(50.0);
+            const double plain = editor.ToneLevel(50.0);
+            Load(editor, "/usr/lib/vst/3BandEQ-vst.so");
+            HWND window = nullptr;
+            ASSERT_TRUE(PumpUntil([&] { return (window = SlotEditorWindow()) != nullptr; }));
+            EXPECT_TRUE(PumpUntil([&] { return PresentedColours(window) > 16; }));
+            SetWindowPos(window, nullptr, Aside.x, Aside.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            PumpFor(200);
+            ASSERT_TRUE(SlotMenu(editor, "Learn Mode (Off)"));
+            XDrag(window, LowKnob, BelowLowTrack);
+            // Learned: "Low" is on the first macro.
+            ASSERT_TRUE(SlotMenu(editor, "Learn Mode (On)", [](HMENU menu) {
+                User::Testing::MenuChoice low{};
+                EXPECT_TRUE(User::Testing::FindMenuItem(menu, "Low (Macro 1)", low));
+            }));
+            // Low at its minimum (-24 dB): the band's 50 Hz comes out 12 dB lower.
+            editor.ToneLevel(50.0);
+            EXPECT_NEAR(editor.ToneLevel(50.0), plain - 12.0, 1.5);
+            if (*first != '\0') {
+                ASSERT_TRUE(SlotMenu(editor, first));
+                PumpFor(200);
+            }
+        }
+        PumpFor(200);
+        EXPECT_EQ(SlotEditorWindow(), nullptr);
+    }
 }
 
 } // namespace

@@ -26,7 +26,8 @@ struct Canvas
     std::unique_ptr<Graphics::IDrawSurface> surface;
 };
 
-// The mixer's high band after a crossover at 400 Hz, drawn on a log frequency axis.
+// The mixer's high band after a crossover at 400 Hz, drawn on a log frequency axis: unchanged between draws,
+// or with a new value at every draw, as a spectrum has, so that every draw samples it.
 void CurveGraphOfABandResponse(benchmark::State& state)
 {
     ZMTest::CCoreRig rig;
@@ -38,17 +39,22 @@ void CurveGraphOfABandResponse(benchmark::State& state)
     DataModel::Objects::CCaptureCurve curve;
     curve.GetCurveInfo().SetXInfo(info.GetXInfo());
     curve.GetCurveInfo().SetYInfo(info.GetYInfo());
-    curve.SetValue(Math::CFunctionProxy(&rig.core->GetOutputCurvesValues().GetValue(2), 0));
+    const Math::CFunctionProxy value(&rig.core->GetOutputCurvesValues().GetValue(2), 0);
+    curve.SetValue(value);
     DataModel::GUIWidgets::CGUICurveViewer graph(curve);
     graph.GetViewer().GetXConfig().SetLogScale(true);
     graph.GetDrawer().SetAntiAlias(state.range(0) != 0);
     graph.SetSize(C2DSize(400, 200));
     Canvas canvas(C2DSize(400, 200));
-    for (auto _ : state)
+    const bool changing = state.range(1) != 0;
+    for (auto _ : state) {
+        if (changing)
+            curve.SetValue(value);
         graph.GetDrawer().Draw(*canvas.surface, nullptr);
+    }
     state.SetItemsProcessed(state.iterations() * 400);
 }
-BENCHMARK(CurveGraphOfABandResponse)->Arg(0)->Arg(1)->ArgName("antiAlias");
+BENCHMARK(CurveGraphOfABandResponse)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"antiAlias", "changing"});
 
 class CRipple : public virtual Math::IBinaryFunction
 {

@@ -23,7 +23,7 @@ public:
 
     // A new proxy, owned by the caller, as the interface the id names; null for an unknown name, an
     // interface the object does not offer or one other than the two text faces.
-    // The lookup runs on the model's thread (the only one that may touch the model); a model without a
+    // The lookup runs on the model thread (the only one that may touch the model); a model without a
     // running thread serves nothing.
     void* CreateObject(const char* name, const char* interfaceId) override
     {

@@ -15,7 +15,7 @@ namespace Pellit::AppEngine {
 
 // The value of one model object under one key: a parameter as a double, a string as text, curves,
 // surfaces and custom properties as typed records, a group as a nested object of its members by
-// alias. Called on the model's thread (the GUI thread for object files and the clipboard).
+// alias. Called on the model thread (the GUI thread for object files and the clipboard).
 
 // False, writing nothing, for an object of no known kind.
 bool SerializeModelObject(Serialization::IWriteDataStream& stream, const char* key, Runtime::IDynamicObject* object);

@@ -29,7 +29,7 @@ class IConstAction;
 namespace Pellit::AppEngine {
 
 // A periodic event. It ticks only while enabled; every change of the enabled state is announced, also the
-// stop at destruction. All operations are called on the model's thread, except Execute.
+// stop at destruction. All operations are called on the model thread, except Execute.
 class CAppEngineTimer : public virtual Core::IRefreshTime, public virtual Core::IEnable, private virtual Core::ICommand
 {
 public:
@@ -55,7 +55,7 @@ public:
     unsigned int GetRefreshTime() const override { return period; }
 
 private:
-    // The timer provider's thread, on every tick.
+    // Model thread, on every tick.
     void Execute() override;
 
     Core::CEventProvider enableChanged;

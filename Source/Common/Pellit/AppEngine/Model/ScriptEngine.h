@@ -38,7 +38,7 @@ public:
     virtual ~IScriptLoader() = default;
 };
 
-// A model's script engine: cut loose at DisconnectAll, destroyed at Clear. Called on the model's thread.
+// A model's script engine: cut loose at DisconnectAll, destroyed at Clear. Called on the model thread.
 class IAppScriptEngine : public virtual Core::IDisconnect, public virtual IScriptLoader
 {
 public:
@@ -68,7 +68,7 @@ public:
     virtual ~IScriptMessageLog() = default;
 };
 
-// Makes script engines. Called on the model's thread.
+// Makes script engines. Called on the model thread.
 class IAppScriptEngineFactory
 {
 public:

@@ -9,7 +9,7 @@
 #include "Common/Pellit/Runtime/DynamicObject.h"
 
 // Typed look-ups of model objects by id: find the id, ask the object for one interface, and report an
-// unknown id or a wrong type as one Error that begins with the id. All run on the model's thread.
+// unknown id or a wrong type as one Error that begins with the id. All run on the model thread.
 
 namespace Pellit::AppEngine {
 

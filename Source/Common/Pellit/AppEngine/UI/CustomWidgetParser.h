@@ -15,13 +15,13 @@ class CSkinUIElementsHandler;
 class ICustomWidgetFactory
 {
 public:
-    // Called on the parsing thread, once in the pre-parse pass and once in the parse pass per occurrence:
+    // Called on the model thread, once in the pre-parse pass and once in the parse pass per occurrence:
     // a new widget that the caller owns, or null when the attributes allow none.
     virtual ICustomWidget* CreateCustomWidget(const Containers::IConstNamedAttributes& attributes) const = 0;
     virtual ~ICustomWidgetFactory() = default;
 };
 
-// The record of one registered element name. Parsing thread only.
+// The record of one registered element name. Model thread only.
 class CCustomWidgetParser
 {
 public:
@@ -31,10 +31,10 @@ public:
     CCustomWidgetParser(const CCustomWidgetParser&) = delete;
     CCustomWidgetParser& operator=(const CCustomWidgetParser&) = delete;
 
-    // Called on the parsing thread for each occurrence in the pre-parse pass of handler (the record's
+    // Called on the model thread for each occurrence in the pre-parse pass of handler (the record's
     // own or a collection item's): a throw-away widget records the ids it needs; false without a widget.
     bool PreParse(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes) const;
-    // Called on the parsing thread for each occurrence in the parse pass: builds the hosting light widget
+    // Called on the model thread for each occurrence in the parse pass: builds the hosting light widget
     // and queues its connection. Without a widget the element is skipped with an error.
     bool Open(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes) const;
 

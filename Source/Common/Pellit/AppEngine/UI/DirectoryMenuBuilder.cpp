@@ -4,6 +4,7 @@
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/GUI/Menu.h"
 #include "Common/Pellit/SkinEngine/AttributeReaders.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,12 +24,7 @@ std::string Lower(std::string text)
 }
 
 // The skin's path form to the system's.
-std::filesystem::path SystemPath(const std::string& path)
-{
-    std::string text = path;
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return std::filesystem::path(text);
-}
+std::filesystem::path SystemPath(const std::string& path) { return std::filesystem::path(ZMSystemPath(path.c_str())); }
 
 // Selects its entry when its menu item runs.
 class CSelectEntryCommand : public Core::ICommand
@@ -178,7 +174,7 @@ void CDirectoryMenuBuilder::Scan(const std::string& folder, GUI::IMenu& into, in
     const size_t listed = static_cast<size_t>(MaxFolders) + static_cast<size_t>(MaxEntries);
     for (std::filesystem::directory_iterator it(SystemPath(folder), error), end;
          !error && it != end && folders.size() + files.size() < listed; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = ZMPathFromSystem(it->path().filename().string().c_str());
         if (name.empty() || name == "." || name == "..")
             continue;
         std::error_code kind;

@@ -31,7 +31,7 @@ public:
 class IAppGuiConnect : public IAppModelConnect
 {
 public:
-    // Called on the parsing thread from ICustomWidget::Connect: the hosting widget's notifier, borrowed;
+    // Called on the model thread from ICustomWidget::Connect: the hosting widget's notifier, borrowed;
     // null without one.
     virtual IAppGuiNotifier* GetNotifier() = 0;
 };
@@ -45,9 +45,9 @@ class ICustomWidgetMouseHandler;
 class ICustomWidget
 {
 public:
-    // Called on the parsing thread; null silences the widget. Returns the previous log.
+    // Called on the model thread; null silences the widget. Returns the previous log.
     virtual Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) = 0;
-    // Called on the parsing thread: looks its objects up by id, reporting missing ids in its log.
+    // Called on the model thread: looks its objects up by id, reporting missing ids in its log.
     virtual bool Connect(IAppGuiConnect& connect) = 0;
     // Called on the GUI thread: forgets the objects found by Connect.
     virtual void Disconnect() = 0;
@@ -68,13 +68,13 @@ public:
         : model(factory),
           notifier(notifier)
     {}
-    // Called on the parsing thread; always null.
+    // Called on the model thread; always null.
     Runtime::IDynamicObject* FindObject(const char* id) override { return model.FindObject(id); }
-    // Called on the parsing thread; the model's, borrowed.
+    // Called on the model thread; the model's, borrowed.
     System::IThreadInvoker* GetThreadInvoker() override { return model.GetThreadInvoker(); }
-    // Called on the parsing thread; the model's, borrowed.
+    // Called on the model thread; the model's, borrowed.
     System::ITimerProvider* GetTimerProvider() override { return model.GetTimerProvider(); }
-    // Called on the parsing thread.
+    // Called on the model thread.
     IAppGuiNotifier* GetNotifier() override { return notifier; }
 
 private:
@@ -89,13 +89,13 @@ public:
     // Both borrowed; notifier may be null.
     CLinkGuiConnect(CSkinModelFactory& factory, IAppGuiNotifier* notifier) noexcept : model(factory), notifier(notifier)
     {}
-    // Called on the parsing thread; null for an unknown id.
+    // Called on the model thread; null for an unknown id.
     Runtime::IDynamicObject* FindObject(const char* id) override { return model.FindObject(id); }
-    // Called on the parsing thread; the model's, borrowed.
+    // Called on the model thread; the model's, borrowed.
     System::IThreadInvoker* GetThreadInvoker() override { return model.GetThreadInvoker(); }
-    // Called on the parsing thread; the model's, borrowed.
+    // Called on the model thread; the model's, borrowed.
     System::ITimerProvider* GetTimerProvider() override { return model.GetTimerProvider(); }
-    // Called on the parsing thread.
+    // Called on the model thread.
     IAppGuiNotifier* GetNotifier() override { return notifier; }
 
 private:
@@ -114,7 +114,7 @@ public:
           widget(widget),
           notifier(notifier)
     {}
-    // Called on the parsing thread after the parse pass: connects with the skin's log, so the widget
+    // Called on the model thread after the parse pass: connects with the skin's log, so the widget
     // reports the ids it cannot find there; false without a widget or when the widget refuses.
     bool Execute() override;
 
@@ -125,7 +125,7 @@ private:
 };
 
 // The pre-parse of one custom widget element: the widget connects silenced to the recording view, so
-// every id it asks for becomes required, then forgets what it found. Called on the parsing thread; false
+// every id it asks for becomes required, then forgets what it found. Called on the model thread; false
 // for a null widget.
 bool PreParseCustomWidget(CSkinModelFactory& modelFactory, ICustomWidget* widget, IAppGuiNotifier* notifier);
 

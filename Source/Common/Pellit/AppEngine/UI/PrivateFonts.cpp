@@ -6,18 +6,14 @@
 #include "Common/Pellit/AppEngine/UI/SkinWidget.h"
 #include "Common/Pellit/Core/MessageLog.h"
 #include "Platform/GDI/Gdi.h"
+#include "Platform/Kernel/OSPath.h"
 
 namespace Pellit::AppEngine {
 
 namespace {
 
 // Skin paths keep the backslash separator; the font system takes the native form.
-std::string NativeFontPath(const char* path)
-{
-    std::string native(path != nullptr ? path : "");
-    std::replace(native.begin(), native.end(), '\\', '/');
-    return native;
-}
+std::string NativeFontPath(const char* path) { return ZMSystemPath(path); }
 
 } // namespace
 

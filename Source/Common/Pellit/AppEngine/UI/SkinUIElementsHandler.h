@@ -194,7 +194,7 @@ public:
     using HostOpen = std::function<bool(CSkinUIElementsHandler&, const Containers::IConstNamedAttributes&)>;
     using HostClose = std::function<bool(CSkinUIElementsHandler&)>;
     void RegisterHostElement(const char* name, HostOpen open, HostClose close, HostOpen preParse = nullptr);
-    // Called on the loading thread between loads: the element name's occurrences get their widgets from the
+    // Called on the model thread between loads: the element name's occurrences get their widgets from the
     // factory (owned: the handler deletes it), in both passes; a name registered again replaces the
     // earlier factory. False for an empty name or a null factory (an owned one is deleted).
     bool RegisterCustomWidget(const char* name, const ICustomWidgetFactory* factory, bool owned);
@@ -415,7 +415,7 @@ public:
         CDirectoryMenuBuilder* filesBuilder = nullptr;
     };
 
-    // Parsing thread, pre-parse: adds the ids that the named attributes of an element hold (null names
+    // Model thread, pre-parse: adds the ids that the named attributes of an element hold (null names
     // are skipped) to the referenced ids. True.
     bool CollectReferencedIds(const char* const* names, size_t count,
                               const Containers::IConstNamedAttributes& attributes);

@@ -38,7 +38,7 @@ public:
     // Forgets a pending pre-parse, which a parse of text leaves behind.
     void DropPendingPreParse() noexcept { preParsed = false; }
     CSkinUIElementsHandler& GetElementsHandler() noexcept { return handler; }
-    // Called on the loading thread between loads: the host's own element, made by the factory in both
+    // Called on the model thread between loads: the host's own element, made by the factory in both
     // passes (CSkinUIElementsHandler::RegisterCustomWidget).
     bool RegisterCustomWidget(const char* name, const ICustomWidgetFactory* factory, bool owned)
     {

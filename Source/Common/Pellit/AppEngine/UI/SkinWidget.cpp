@@ -22,7 +22,7 @@ namespace {
 // The interface id under which "pellitUI.widget" holds the skin widget.
 constexpr const char* kWidgetInterfaceId = "{38101C8C-BF9A-4DC9-A467-2ED34D14D7CB}";
 
-// Posted to the widget's thread: tells the owner's listeners that a watched model value changed.
+// Posted to the GUI thread: tells the owner's listeners that a watched model value changed.
 class CNotifyCommand : public Core::ICommand
 {
 public:

@@ -79,9 +79,9 @@ public:
     virtual uint32_t GetRefreshPriority() const = 0;
     // GUI thread: stores the value, nothing more.
     virtual void SetRefreshPriority(uint32_t priority) = 0;
-    // GUI thread (the model's thread).
+    // GUI thread (the model thread).
     virtual const ISkinModel& GetModel() const = 0;
-    // GUI thread (the model's thread).
+    // GUI thread (the model thread).
     virtual ISkinModel& GetModel() = 0;
     virtual ~ISkinUI() = default;
 };
@@ -322,11 +322,11 @@ public:
     void ApplyModelState(const CModelState& state, bool incremental);
     // Sets the stored opacity again.
     void ApplyOpacity() { SetSkinOpacity(opacity); }
-    // Notified on the widget's thread after a watched model value changed.
+    // Notified on the GUI thread after a watched model value changed.
     Core::IEventProvider& GetModelWatchEvents() { return modelWatchEvents; }
     // For objects published into the skin's model from outside: the model-watch listener (run on any
     // thread when such an object's value changed; it relays the change to the model watch events) and the
-    // persistent-value listener (widget's thread: the value is part of the edited state, so the end of the
+    // persistent-value listener (GUI thread: the value is part of the edited state, so the end of the
     // gesture that changed it reports a state change and stores it in the history).
     Core::ICommand& GetModelWatchListener() noexcept { return modelWatchListener; }
     Core::ICommand& GetPersistentValueListener() noexcept { return persistentValueListener; }
@@ -337,11 +337,11 @@ public:
     void SetHistory(Serialization::IHistoryManager* newHistory) noexcept { history = newHistory; }
     Serialization::IHistoryManager* GetHistory() const noexcept { return history; }
 
-    // Any thread: on the widget's thread with a skin loaded, the live model values; elsewhere the copy
-    // that the widget's thread last published (after each load, restore and change of a persistent
+    // Any thread: on the GUI thread with a skin loaded, the live model values; elsewhere the copy
+    // that the GUI thread last published (after each load, restore and change of a persistent
     // value, and at teardown), so a host thread never reads the live model.
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
-    // GUI thread: the widget's thread, or any thread while no window exists and none is being made.
+    // GUI thread, or any thread while no window exists and none is being made.
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
     // GUI thread: keeps the state for the next opening and restores it into the loaded skin.
     void RestoreModelState(const CModelState& state, bool incremental);
@@ -383,7 +383,7 @@ private:
     void OnGestureBegan() { stateDirty = false; }
     void OnGestureEnded();
     void TearDown();
-    // Widget's thread: copies the model values (or, without a loaded skin, the kept state) for Serialize
+    // GUI thread: copies the model values (or, without a loaded skin, the kept state) for Serialize
     // on other threads.
     void PublishState();
     void OnPublishRequested();

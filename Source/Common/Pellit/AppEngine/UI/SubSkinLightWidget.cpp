@@ -176,7 +176,7 @@ bool GraphicsWrapper::IsTransparent() const { return inner == nullptr || inner->
 
 // ---- sub-skin widget -----------------------------------------------------------------------------
 
-// A reload posted to the window's thread: it must not run inside the caller, which may be an object of
+// A reload posted to the GUI thread: it must not run inside the caller, which may be an object of
 // the model the reload destroys. It does nothing once the widget is gone; while it waits, further source
 // changes only update what it will load.
 class CGUISubSkinLightWidget::CReloadCommand : public Core::ICommand
@@ -334,9 +334,9 @@ void CGUISubSkinLightWidget::SetSource(const char* text, int32_t type, const Ser
 
 void CGUISubSkinLightWidget::RestoreParserState(CSkinParser& parser)
 {
+    // Reading leaves the kept state as it is, so it is read in place rather than copied first.
     CSkinParser::CPublicState state(parser, CSkinParser::kAll);
-    Serialization::CMemDataObject copy(parserState);
-    state.DeSerialize(copy);
+    state.DeSerialize(parserState);
 }
 
 void CGUISubSkinLightWidget::ShowReport(const char* name)

@@ -158,7 +158,7 @@ public:
     const char* GetSource() const noexcept;
     int32_t GetSourceType() const noexcept { return sourceType; }
     // The same source again only restores the state (when given); another one reloads, posted to the
-    // window's thread when the sub-skin is shown. state: the model values to load with, or null.
+    // GUI thread when the sub-skin is shown. state: the model values to load with, or null.
     void SetSource(const char* text, int32_t type, const Serialization::CMemDataObject* state);
     Core::IEventProvider& GetSourceFileEvents() { return sourceFileEvents; }
     Core::IEventProvider& GetInnerSourceEvents() { return innerSourceEvents; }
@@ -239,7 +239,7 @@ private:
     // The parser and factory of the shown sub-skin, kept until it is unloaded.
     std::unique_ptr<CSkinParser> loadParser;
     std::unique_ptr<CSkinUIFactory> loadFactory;
-    // Reloads posted to a window's thread run only while the widget lives.
+    // Reloads posted to the GUI thread run only while the widget lives.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 

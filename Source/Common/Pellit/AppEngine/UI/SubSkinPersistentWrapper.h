@@ -13,7 +13,7 @@ class CGUISubSkinLightWidget;
 
 // The model property behind "<id>.persistent_data" of a persistent sub-skin: the sub-skin's source and
 // model values as one custom property value, so that the parent skin's state saves and restores what
-// the sub-skin shows. GUI thread only (the parent model's thread).
+// the sub-skin shows. GUI thread only (the parent's model thread).
 class CSubSkinPersistentWrapper : public virtual DataModel::Objects::ICaptureCustomProperty,
                                   public virtual Core::IDisconnect
 {

@@ -171,6 +171,8 @@ void CSpectrumAnalyzer::BindOutputs()
         for (CEngine& engine : engines)
             engine.phase = u;
     }
+    // The engines gate and fall to -200 dB, below every level the curves show: the settings' floor is
+    // only the curves' level axis and the value they hold before the first analysis.
     for (CEngine& engine : engines) {
         if (engine.floorLevel < -200.0 || engine.floorLevel > -200.0) {
             engine.floorLevel = -200.0;

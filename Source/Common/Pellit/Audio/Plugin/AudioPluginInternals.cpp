@@ -965,11 +965,14 @@ void CAudioPluginInternalsBase::ConfigureHostedValues(double rate)
 
 void CAudioPluginInternalsBase::ReleaseHostedValueLinks()
 {
-    // The values stay where they are: only their ties to this instance go.
+    // The values stay where they are: only their ties to this instance go, from replaced values too, since
+    // processing or a collection still to come may hold them past the models they are tied to. No lock is
+    // held while a tie goes: a mirror of a model waits for the model's thread.
     for (int32_t i = 0; i < inputCustomProperties.GetCount(); ++i) {
-        Core::CAutoLock scope(inputsLock);
-        if (CMTInputCustomProperty::Item* item = inputCustomProperties[i].GetCurrentItem())
+        for (CMTInputCustomProperty::Item* item : inputCustomProperties[i].AcquireHeldItems()) {
             DisconnectHostedValue(const_cast<DataModel::Objects::IDynamicPropertyValue&>(item->GetValue()), true);
+            item->Release();
+        }
     }
     for (int32_t i = 0; i < outputCustomProperties.GetCount(); ++i) {
         Core::CAutoLock scope(outputsLock);

@@ -47,10 +47,10 @@ using CHostedProcessingConfig = DSP::CAudioInitSettings;
 // MIDI assignments, and publishes all of it to the editor. One per plug-in instance; the host adapter owns
 // it.
 //
-// Threads: the host's GUI thread (set-up, AttachHost, DetachHost, presets), the audio thread
-// (BeginBlock .. AfterBlock), the frame's worker thread (its timers) and the editor's idle thread.
+// Threads: the host thread (set-up, AttachHost, DetachHost, presets), the audio thread
+// (BeginBlock .. AfterBlock), the message-loop thread (its timers) and the idle thread.
 // Locks, outermost first: processing, presets, then inputs or outputs (never both), filter state, the
-// input factories' garbage locks. The worker thread only ever tries the processing lock; the streaming
+// input factories' garbage locks. The message-loop thread only ever tries the processing lock; the audio
 // thread never waits for the outputs lock.
 class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
                                   public virtual IPresetsManager,
@@ -73,7 +73,7 @@ public:
     // input object; the output command (may be null) publishes the output parameters to the host.
     void AttachHost(IHostInputParams* inputs, const IHostOutputParams* outputs, Core::INotify* hostChangeListener,
                     Core::ICommand* hostOutputCommand);
-    // Stops the timers and the worker thread, withdraws the connections and destroys the filter. Again: nothing.
+    // Stops the timers and the message-loop thread, withdraws the connections and destroys the filter. Again: nothing.
     void DetachHost();
     bool IsAttached() const noexcept { return hostInputs != nullptr; }
     bool IsDetached() const noexcept { return detached; }
@@ -124,12 +124,12 @@ public:
     void CommitInputs() noexcept;
     void GetProcessingConfig(CHostedProcessingConfig& config) const noexcept;
 
-    // MIDI. ProcessMIDIInput: MIDI thread; true for a control change while the host is attached (record
+    // MIDI. ProcessMIDIInput: audio thread; true for a control change while the host is attached (record
     // then holds it). GetMIDIOutput: true when output i's control change was built.
     bool ProcessMIDIInput(const MIDI::IConstMIDIEvent& message, CMIDICCMessage& record) noexcept;
     bool GetMIDIOutput(int32_t index, MIDI::IMIDIEvent& event) noexcept;
 
-    // Timer and idle work (the worker thread; OnHostIdle on the editor's idle thread).
+    // Timer and idle work (the message-loop thread; OnHostIdle on the idle thread).
     void PurgeInputValues();
     void OnIdleTick() noexcept;
     void OnProgramChangeTimer();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <type_traits>
+#include <vector>
 
 #include "Common/Pellit/Audio/Plugin/ValueFactory.h"
 #include "Common/Pellit/Containers/ValueVector.h"
@@ -110,7 +111,9 @@ private:
 };
 
 // The description, the lock, the capture state and the three notifiers that both factory kinds share.
-// Notifications are sent with no factory lock held.
+// Threads, for every factory: any thread calls every operation (the host, audio, message-loop and GUI
+// threads all do), the frame's accessors under Lock; notifications are sent on the calling
+// thread with no factory lock held.
 template <class T, class IConstXInfo, class CXInfo>
 class TFactoryBase : public virtual DataModel::TICaptureObjectFactory<T, IConstXInfo>, public virtual Core::ILock
 {
@@ -118,7 +121,7 @@ public:
     Core::IEventProvider& GetValueChangedEventProvider() override { return valueChanged; }
     Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
     Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    // Any thread: the flag is read and written without a lock.
+    // The flag is read and written without a lock.
     bool IsCaptured() const override { return captured.load(); }
     void Capture() override
     {
@@ -156,11 +159,11 @@ protected:
 
 } // namespace Detail
 
-// An input object of the frame. Any thread may read or replace its value. The current value is a
-// reference-counted item that the frame hands to the filter; a replaced item waits in a garbage list
-// until a collection finds nobody else holding it, and once a collector thread is bound only that thread
-// releases garbage (a custom property value is a hosted plug-in: it must never die on the audio thread).
-// lock (the frame's inputs lock) guards item and changed; the garbage lock is never held together with it.
+// An input object of the frame. The current value is a reference-counted item that the frame hands to the filter; a
+// replaced item waits in a garbage list until a collection finds nobody else holding it, and once a thread is bound as
+// the collector only that thread releases garbage (a custom property value is a hosted plug-in: it must never die on
+// the audio thread). lock (the frame's inputs lock) guards item and changed; the garbage lock is never held together
+// with it.
 template <class T, class IConstXInfo, class CXInfo>
 class TMTRefCountCaptureObjectFactory : public Detail::TFactoryBase<T, IConstXInfo, CXInfo>
 {
@@ -207,7 +210,6 @@ public:
         lock = inputsLock;
     }
 
-    // Any thread.
     Core::TFactoryOwned<T> GetValue() const override
     {
         Detail::COptionalLock scope(lock);
@@ -237,8 +239,7 @@ public:
         Core::CAutoLock scope(garbageLock);
         collectorThreadSet = false;
     }
-    // Releases the replaced items that nobody else holds, unless a collector thread is bound and this is
-    // another thread.
+    // Releases the replaced items that nobody else holds, unless another thread is bound as the collector.
     void CollectGarbage()
     {
         Core::CAutoLock scope(garbageLock);
@@ -248,6 +249,25 @@ public:
     {
         Core::CAutoLock scope(garbageLock);
         return static_cast<int32_t>(garbage.size());
+    }
+    // Not the audio thread: every item the factory holds, the current one and the replaced ones not yet
+    // collected, each with a reference of the caller's to release. Takes lock and then the garbage lock.
+    std::vector<Item*> AcquireHeldItems()
+    {
+        std::vector<Item*> held;
+        {
+            Detail::COptionalLock scope(lock);
+            if (item != nullptr) {
+                item->AddRef();
+                held.push_back(item);
+            }
+        }
+        Core::CAutoLock scope(garbageLock);
+        for (Item* replaced : garbage) {
+            replaced->AddRef();
+            held.push_back(replaced);
+        }
+        return held;
     }
 
 private:

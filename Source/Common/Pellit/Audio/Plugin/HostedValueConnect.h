@@ -25,7 +25,7 @@ public:
 };
 
 // Ties the value to the objects that its property's description supplies.
-// Called in the frame's set-up and state loads, on the host's GUI thread or the editor's; never the audio thread.
+// Called in the frame's set-up and state loads, on the host thread or the GUI thread; never the audio thread.
 class IMetadataConnect
 {
 public:
@@ -38,7 +38,7 @@ public:
 };
 
 // A value that follows the sample rate alone.
-// Called in the frame's set-up, on the host's GUI thread; never the audio thread.
+// Called in the frame's set-up, on the host thread; never the audio thread.
 class IHostedSampleRate
 {
 public:

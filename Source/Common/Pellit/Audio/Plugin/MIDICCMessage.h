@@ -8,9 +8,9 @@
 
 namespace Pellit::Audio::Plugin {
 
-// The last MIDI CC message. The frame's message is set on the frame's threads and read on any thread; its
-// events fire on the setting thread (the GUI reaches them through a timer proxy, which fires on its timer's
-// thread). Listeners are added and removed on any thread.
+// The last MIDI CC message. The frame's message is set on the host, audio and message-loop threads and read on any
+// thread; its events fire on the thread that sets it (the GUI reaches them through a timer proxy, which fires on the
+// GUI thread). Listeners are added and removed on any thread.
 class IConstMIDICCMessage
 {
 public:
@@ -24,7 +24,7 @@ public:
     virtual ~IConstMIDICCMessage() = default;
 };
 
-// The frame's threads set it.
+// The host, audio and message-loop threads set it.
 class IMIDICCMessage : public virtual IConstMIDICCMessage
 {
 public:

@@ -12,7 +12,7 @@
 namespace Pellit::Audio::Plugin {
 
 // How one parameter is tied to MIDI and to host automation. Any thread: the GUI thread (skin objects, dialogs,
-// the learner) and the frame's threads (state, incoming and outgoing MIDI) call every operation.
+// the learner) and the host, audio and message-loop threads (state, incoming and outgoing MIDI) call every operation.
 class IMIDICCSetting
 {
 public:
@@ -51,7 +51,7 @@ public:
 const char* GetMIDICCCurveName(int32_t curve);
 const char* GetMIDICCTypeName(int32_t type);
 
-// The GUI thread and the frame's threads (the audio thread included) read and write the values at once:
+// The GUI thread and the host, audio and message-loop threads read and write the values at once:
 // each is an atomic, read and written whole without a lock, so a reader sees every value as one writer
 // stored it (the eight values of a setting are not one snapshot). The event provider has its own lock.
 class CMIDICCSetting : public virtual IMIDICCSetting, public virtual Serialization::ISerializable

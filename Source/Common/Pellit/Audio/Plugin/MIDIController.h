@@ -60,9 +60,9 @@ double CCToParamValue(const DataModel::Objects::IConstParamInfo& info, const IMI
 // A parameter value to a CC value 0..127: trunc(min(position x 127, 127) + 0.5).
 int32_t ParamValueToCC(const DataModel::Objects::IConstParamInfo& info, const IMIDICCSetting& setting, double value);
 
-// Bank select and program change as the MIDI thread receives them; the worker thread applies the pending
-// change. Only the two flags are atomic: the MIDI thread writes the numbers before it raises the pending
-// flag, the worker reads them after it has cleared it.
+// Bank select and program change as the audio thread receives them; the message-loop thread applies the pending
+// change. Only the two flags are atomic: the audio thread writes the numbers before it raises the pending
+// flag, the message-loop thread reads them after it has cleared it.
 class CMIDIProgramChange
 {
 public:
@@ -70,9 +70,9 @@ public:
     explicit CMIDIProgramChange(int32_t& bank) noexcept : bank(bank) {}
 
     // followedChannel: -1 program changes are not followed, 0 any channel, 1 to 16 that channel. Any CC on
-    // a followed channel cancels a pending change. MIDI thread.
+    // a followed channel cancels a pending change. Audio thread.
     void ProcessMessage(const MIDI::IConstMIDIEvent& message, int32_t followedChannel) noexcept;
-    // True once per pending change, with the bank and program to select. Worker thread.
+    // True once per pending change, with the bank and program to select. Message-loop thread.
     bool TakePending(int32_t& selectBank, int32_t& selectProgram) noexcept;
 
     bool IsPending() const noexcept { return pending.load() != 0; }

@@ -28,7 +28,7 @@ using IHostInputParam = DataModel::TICaptureObject<double, DataModel::Objects::I
 using IHostInputParams = Containers::IVector<IHostInputParam>;
 
 // What a preset entry asks of the frame that owns it.
-// Called with the presets manager, on the host's GUI thread or the editor's.
+// Called with the presets manager, on the host thread or the GUI thread.
 class IPresetOwner
 {
 public:

@@ -24,7 +24,7 @@ using CPresetFolder = Containers::Folder<int32_t, int32_t>;
 using IPresetFolder = Containers::IFolder<int32_t>;
 
 // Factory and user presets with their menu trees, the current preset, and preset files. GUI thread,
-// or for a program change the frame's worker thread.
+// or for a program change the message-loop thread.
 class IPresetsManager
 {
 public:
@@ -57,7 +57,7 @@ int32_t ScanPresetsFolder(const char* folderPath, CPresetFolder& node, CXMLPrese
                           int32_t firstIndex, std::vector<int32_t>* bankStarts);
 
 // What the presets manager needs of the frame.
-// Called with the presets manager, on the host's GUI thread or the editor's.
+// Called with the presets manager, on the host thread or the GUI thread.
 class IPresetsManagerHost
 {
 public:

@@ -47,7 +47,8 @@ struct TFactoryCopy<const X&>
 template <class T>
 using TFactoryOwned = typename Detail::TFactoryCopy<T>::Owned;
 
-// Called where the frame makes its values: set-up and state loads, on the host's GUI thread or the editor's.
+// The base of every value factory below, whose threads it states for all: called where the frame makes its
+// values, in its set-up and state loads, on the host thread or the GUI thread.
 template <class T>
 class TIConstValueFactory : public virtual IValueChangedEventProvider
 {
@@ -56,7 +57,6 @@ public:
     virtual TFactoryOwned<T> GetValue() const = 0;
 };
 
-// Called where the frame makes its values: set-up and state loads, on the host's GUI thread or the editor's.
 template <class T>
 class TIValueFactory : public virtual TIConstValueFactory<T>
 {
@@ -73,7 +73,6 @@ template <class T>
 class TIConstCaptureValueFactory : public virtual Core::TIConstValueFactory<T>, public virtual Core::IConstCapture
 {};
 
-// Called where the frame makes its values: set-up and state loads, on the host's GUI thread or the editor's.
 template <class T, class Info>
 class TIConstCaptureObjectFactory : public virtual TIConstCaptureValueFactory<T>
 {

@@ -110,6 +110,8 @@ public:
     void RegisterUIActionFactory(const char* type, AppEngine::ICustomActionFactory* factory, bool owned) override;
     void SetSkinDefine(const char* name, const char* value) override;
     void SetSkinOverride(const char* path, CoreUtilities::CMemMessageLog* log) override;
+    const char* GetAboutSkinFile() const override;
+    std::unique_ptr<AppEngine::CGUISkinAboutDialog> MakeAboutBox(const char* skinFile) override;
 
     // Called on the GUI thread: disables the skin model while a state load runs, and enables it again.
     virtual void SuspendSkinModel();

@@ -290,24 +290,37 @@ std::string CAudioPluginSkinGUI::AboutText()
     return about;
 }
 
+const char* CAudioPluginSkinGUI::GetAboutSkinFile() const
+{
+    const IAudioPluginDataPath* paths = connections.dataPath;
+    return paths != nullptr && paths->GetAboutSkinFilePath() != nullptr ? paths->GetAboutSkinFilePath() : "";
+}
+
+std::unique_ptr<AppEngine::CGUISkinAboutDialog> CAudioPluginSkinGUI::MakeAboutBox(const char* skinFile)
+{
+    if (IsEmpty(skinFile))
+        return nullptr;
+    auto dialog = std::make_unique<AppEngine::CGUISkinAboutDialog>(skinFile);
+    if (const DSP::IConstFilterProductInfo* product = connections.productInfo)
+        dialog->SetProductInfo(*product);
+    auto orDefault = [](const char* value, const char* fallback) { return IsEmpty(value) ? fallback : value; };
+    dialog->SetSkinDefine("SKIN_NAME", orDefault(skinWidget.GetName(), "No Name"));
+    dialog->SetSkinDefine("SKIN_AUTHOR", orDefault(skinWidget.GetAuthor(), "Unknown"));
+    dialog->SetSkinDefine("SKIN_ENGINE_VERSION", skinWidget.GetEngineLanguageVersion());
+    return dialog;
+}
+
 void CAudioPluginSkinGUI::DisplayAbout()
 {
     const DSP::IConstFilterProductInfo* product = connections.productInfo;
-    const IAudioPluginDataPath* paths = connections.dataPath;
-    if (paths != nullptr && !IsEmpty(paths->GetAboutSkinFilePath()) &&
-        System::FileExists(paths->GetAboutSkinFilePath())) {
-        AppEngine::CGUISkinAboutDialog dialog(paths->GetAboutSkinFilePath());
-        if (product != nullptr)
-            dialog.SetProductInfo(*product);
-        auto orDefault = [](const char* value, const char* fallback) { return IsEmpty(value) ? fallback : value; };
-        dialog.SetSkinDefine("SKIN_NAME", orDefault(skinWidget.GetName(), "No Name"));
-        dialog.SetSkinDefine("SKIN_AUTHOR", orDefault(skinWidget.GetAuthor(), "Unknown"));
-        dialog.SetSkinDefine("SKIN_ENGINE_VERSION", skinWidget.GetEngineLanguageVersion());
-        if (dialog.Create(isolation.GetHandle())) {
-            GUI::Win32::CenterWindow(dialog);
-            dialog.SetVisible(true);
-            dialog.RunModal();
-            dialog.Destroy();
+    const char* about = GetAboutSkinFile();
+    if (!IsEmpty(about) && System::FileExists(about)) {
+        std::unique_ptr<AppEngine::CGUISkinAboutDialog> dialog = MakeAboutBox(about);
+        if (dialog->Create(isolation.GetHandle())) {
+            GUI::Win32::CenterWindow(*dialog);
+            dialog->SetVisible(true);
+            dialog->RunModal();
+            dialog->Destroy();
             return;
         }
     }

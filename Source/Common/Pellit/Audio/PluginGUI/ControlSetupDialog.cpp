@@ -153,7 +153,7 @@ bool CGUIControlSetupDialog::OnCreate(const GUI::IWindowCreateEvent& event)
     CTableLayoutCell table(0, 0, 0, 0, 10, 5);
     table.AddRow(CTableLayoutCell::CRowOptions());
     auto header = [&](const char* first, const char* second, bool secondBold) {
-        auto* group = new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 0, ELayoutType::Vertical);
+        auto* group = GUI::Dialogs::CDialogCells::Column(0);
         group->AddChild(label(first, &boldFont), centred, 1);
         group->AddChild(label(second, secondBold ? &boldFont : &regularFont), centred, 1);
         table.AddChild(group, top, 1);

@@ -5,9 +5,12 @@
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Platform/Win32/WinTypes.h"
 
+#include <memory>
+
 namespace Pellit::AppEngine {
+class CGUISkinAboutDialog;
 class ICustomActionFactory;
-}
+} // namespace Pellit::AppEngine
 namespace Pellit::CoreUtilities {
 class CMemMessageLog;
 }
@@ -52,6 +55,11 @@ public:
     // holds the messages of the last load, cleared as each load begins. A null or empty path ends the
     // override.
     virtual void SetSkinOverride(const char* path, CoreUtilities::CMemMessageLog* log) = 0;
+    // Called on the GUI thread: the about skin of the data folder, empty when there is none.
+    virtual const char* GetAboutSkinFile() const = 0;
+    // Called on the GUI thread: the about box the about action shows, its product texts and skin defines
+    // set, built from skinFile when it is created; null for an empty skinFile.
+    virtual std::unique_ptr<AppEngine::CGUISkinAboutDialog> MakeAboutBox(const char* skinFile) = 0;
     ~ICustomPluginGUI() override = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Common/Pellit/GUI/Dialogs/DialogCells.h"
 #include "Common/Pellit/GUI/Dialogs/FileDialogs.h"
 #include "Common/Pellit/Graphics/Drawers.h"
 #include "Common/Pellit/Layout/GroupLayoutCell.h"
@@ -16,6 +17,7 @@ namespace Pellit::Audio::Plugin {
 using DataModel::Objects::CParamInfo;
 using DataModel::Objects::ParamTypeBoolean;
 using DataModel::Objects::ParamTypeReal;
+using GUI::Dialogs::CDialogCells;
 using Layout::CGroupLayoutCell;
 using Layout::CLayoutOptions;
 using Layout::ELayoutType;
@@ -99,76 +101,41 @@ bool CGeneralSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
     content.SetVisible(true);
     SetContent(&content, 0);
 
+    GUI::Dialogs::CDialogCells cells(content, root);
     CGroupLayoutCell main(Core::C2DSize(0, 0), 15, 5, 5, ELayoutType::Vertical);
-    main.SetHorizontalFit(true);
-    main.SetVerticalFit(true);
     const CLayoutOptions left = LeftAligned();
     const CLayoutOptions centred;
-
-    CGroupLayoutCell useGlobalRow(Core::C2DSize(0, 0), 0, 0, 5, ELayoutType::Horizontal);
-    useGlobalRow.SetHorizontalFit(true);
-    useGlobalRow.SetVerticalFit(true);
-    std::unique_ptr<GUI::CWidgetLayoutCell> checkBoxCell;
-    GUI::CLightWidgetLayoutCell useGlobalLabelCell(&useGlobalLabel, 0, 0, 0, ELayoutType::Vertical);
     if (useGlobalCheckBox != nullptr) {
-        useGlobalCheckBox->CreateInWidget(content);
-        useGlobalCheckBox->SetVisible(true);
-        root.AddChild(&useGlobalLabel, false);
-        checkBoxCell =
-            std::make_unique<GUI::CWidgetLayoutCell>(useGlobalCheckBox.get(), 0, 0, 0, ELayoutType::Vertical);
-        useGlobalRow.AddChild(checkBoxCell.get(), centred, 0);
-        useGlobalRow.AddChild(&useGlobalLabelCell, centred, 0);
-        main.AddChild(&useGlobalRow, left, 0);
+        CGroupLayoutCell* row = CDialogCells::Row(5);
+        row->AddChild(cells.Show(*useGlobalCheckBox), centred, 1);
+        row->AddChild(cells.Show(useGlobalLabel), centred, 1);
+        main.AddChild(row, left, 1);
     }
-    CGroupLayoutCell spacer(Core::C2DSize(0, 0), 0, 0, 0, ELayoutType::Vertical);
-    main.AddChild(&spacer, centred, 0);
+    main.AddChild(CDialogCells::Gap(), centred, 1);
+    main.AddChild(cells.Show(pathLabel), left, 1);
 
-    root.AddChild(&pathLabel, false);
-    GUI::CLightWidgetLayoutCell pathLabelCell(&pathLabel, 0, 0, 0, ELayoutType::Vertical);
-    main.AddChild(&pathLabelCell, left, 0);
-
-    CGroupLayoutCell pathRow(Core::C2DSize(0, 0), 0, 0, 10, ELayoutType::Horizontal);
-    pathRow.SetHorizontalFit(true);
-    pathRow.SetVerticalFit(true);
+    CGroupLayoutCell* pathRow = CDialogCells::Row(10);
     pathField.SetSize(Core::C2DSize(450, 20));
-    pathField.CreateInWidget(content);
-    pathField.SetVisible(true);
-    browseButton.CreateInWidget(content);
-    browseButton.SetVisible(true);
+    pathRow->AddChild(cells.Show(pathField), centred, 1);
+    pathRow->AddChild(cells.Show(browseButton), centred, 1);
     LinkToUseGlobal(pathField);
     LinkToUseGlobal(browseButton);
-    GUI::CWidgetLayoutCell pathCell(&pathField, 0, 0, 0, ELayoutType::Vertical);
-    GUI::CWidgetLayoutCell browseCell(&browseButton, 0, 0, 0, ELayoutType::Vertical);
-    pathRow.AddChild(&pathCell, centred, 0);
-    pathRow.AddChild(&browseCell, centred, 0);
-    main.AddChild(&pathRow, left, 0);
+    main.AddChild(pathRow, left, 1);
 
-    CGroupLayoutCell rateRow(Core::C2DSize(0, 0), 0, 0, 5, ELayoutType::Horizontal);
-    rateRow.SetHorizontalFit(true);
-    rateRow.SetVerticalFit(true);
-    GUI::CLightWidgetLayoutCell rateLabelCell(&rateLabel, 0, 0, 0, ELayoutType::Vertical);
-    GUI::CLightWidgetLayoutCell unitLabelCell(&unitLabel, 0, 0, 0, ELayoutType::Vertical);
-    std::unique_ptr<GUI::CWidgetLayoutCell> rateCell;
     if (rateField != nullptr) {
-        rateField->CreateInWidget(content);
-        rateField->SetVisible(true);
+        CGroupLayoutCell* row = CDialogCells::Row(5);
+        row->AddChild(cells.Show(rateLabel), centred, 1);
+        GUI::CWidgetLayoutCell* rateCell = cells.Show(*rateField);
+        // The field keeps the height it was created with.
         rateField->SetSize(Core::C2DSize(35, rateField->GetSize().height));
-        root.AddChild(&rateLabel, false);
-        root.AddChild(&unitLabel, false);
-        rateCell = std::make_unique<GUI::CWidgetLayoutCell>(rateField.get(), 0, 0, 0, ELayoutType::Vertical);
-        rateRow.AddChild(&rateLabelCell, centred, 0);
-        rateRow.AddChild(rateCell.get(), centred, 0);
-        rateRow.AddChild(&unitLabelCell, centred, 0);
-        main.AddChild(&rateRow, left, 0);
+        row->AddChild(rateCell, centred, 1);
+        row->AddChild(cells.Show(unitLabel), centred, 1);
+        main.AddChild(row, left, 1);
     }
 
     main.UpdateSize();
     main.Layout(Core::C2DPoint(0, 0), Core::C2DPoint(0, 0));
     content.SetSize(main.GetSize());
-    main.Clear();
-    useGlobalRow.Clear();
-    pathRow.Clear();
-    rateRow.Clear();
     return true;
 }
 

@@ -13,7 +13,7 @@ class ITimerProvider;
 
 namespace Pellit::Audio::Plugin {
 
-// The frame's last MIDI CC message, with its events re-issued on the timer's thread (the GUI thread): the
+// The frame's last MIDI CC message, with its events re-issued on the GUI thread (its timer's): the
 // frame signals on its own threads, where the proxy's listeners only raise flags; each tick reports what
 // arrived since the last one, received before changed, at most once each. The values are the source's as
 // they are when read; the proxy keeps no copy. The source and the timer provider must outlive the proxy.
@@ -31,7 +31,7 @@ public:
     int32_t GetChannel() const override { return source.GetChannel(); }
     int32_t GetNumber() const override { return source.GetNumber(); }
     int32_t GetValue() const override { return source.GetValue(); }
-    // Fired on the timer's thread only.
+    // Fired on the GUI thread only.
     Core::IEventProvider& GetChangedEvents() override { return changedEvents; }
     Core::IEventProvider& GetMessageEvents() override { return receivedEvents; }
 
@@ -41,10 +41,10 @@ public:
     unsigned int GetRefreshTime() const override { return refreshTime.load(); }
 
 private:
-    // The frame's threads.
+    // The host, audio and message-loop threads.
     void OnSourceChanged() { changedPending.store(true); }
     void OnSourceReceived() { receivedPending.store(true); }
-    // The timer's thread.
+    // GUI thread.
     void OnTimer();
 
     IConstMIDICCMessage& source;

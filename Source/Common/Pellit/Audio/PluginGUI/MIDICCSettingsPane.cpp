@@ -259,7 +259,7 @@ bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
 
     CTableLayoutCell table(0, 0, 0, 0, 10, 5);
     auto header = [&](const char* first, const char* second) {
-        auto* group = new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 0, ELayoutType::Vertical);
+        auto* group = GUI::Dialogs::CDialogCells::Column(0);
         group->AddChild(label(first, &headerFont), centred, 1);
         if (second != nullptr)
             group->AddChild(label(second, &headerFont), centred, 1);

@@ -5,6 +5,7 @@
 #include "Common/Pellit/CoreUtilities/MemMessageLog.h"
 #include "Common/Pellit/Runtime/StaticFactory.h"
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <memory>
 #include <string>
@@ -36,15 +37,8 @@ private:
     Core::IMessageLog* previous = nullptr;
 };
 
-// The frame's paths keep the backslash form; the file system wants slashes.
-std::string SystemPath(const char* path)
-{
-    std::string text = path != nullptr ? path : "";
-    for (char& c : text)
-        if (c == '\\')
-            c = '/';
-    return text;
-}
+// The frame's paths keep the backslash form; the file system wants its own.
+std::string SystemPath(const char* path) { return ZMSystemPath(path); }
 
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "Common/Pellit/SkinEngine/SkinModelFactory.h"
 #include "Common/Pellit/SkinEngine/SkinParser.h"
 #include "Common/Pellit/System/Files.h"
+#include "Platform/Kernel/OSPath.h"
 
 namespace Pellit::Audio::Plugin {
 
@@ -352,13 +353,8 @@ int32_t CountOf(const Items* items)
     return items != nullptr ? items->GetCount() : 0;
 }
 
-// The frame's paths keep the backslash form; the file system wants slashes.
-std::string SystemPath(const char* path)
-{
-    std::string text = path != nullptr ? path : "";
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
+// The frame's paths keep the backslash form; the file system wants its own.
+std::string SystemPath(const char* path) { return ZMSystemPath(path); }
 
 } // namespace
 

@@ -26,7 +26,7 @@ public:
     static constexpr const char* InterfaceName = "IAudioPluginPropertyValue";
     static constexpr const char* InterfaceId = Runtime::InterfaceIds::IAudioPluginPropertyValue;
 
-    // Loading thread. Writes the display name into name and returns it.
+    // Host or GUI thread. Writes the display name into name and returns it.
     virtual Core::CCharString& GetPluginName(Core::CCharString& name) const = 0;
     // Any thread holding the value. Null while no plug-in is loaded.
     virtual IAudioPluginItem* GetPlugin() const = 0;
@@ -54,12 +54,12 @@ public:
     // Hosted values never compare equal, so that every write of a slot installs the new value.
     bool IsEqual(const DataModel::Objects::IDynamicPropertyValue& other) const override;
 
-    // Loading or configuration thread: re-initialises the plug-in when the set-up changed.
+    // Host or GUI thread: re-initialises the plug-in when the set-up changed.
     void Init(const DSP::CAudioInitInfo& info) override;
-    // Loading thread: takes the slot's "AudioInitConfig" mapper; the next re-initialisation uses it.
+    // Host or GUI thread: takes the slot's "AudioInitConfig" mapper; the next re-initialisation uses it.
     void ConnectMetadata(Runtime::INamedObjectsFactory& metadata);
     void DisconnectMetadata();
-    // Loading thread: the format's preferences (its plug-in folders).
+    // Host or GUI thread: the format's preferences (its plug-in folders).
     virtual void ConnectPreferences(Runtime::INamedObjectsFactory& preferences) = 0;
     virtual void DisconnectPreferences() = 0;
 
@@ -72,7 +72,7 @@ public:
 protected:
     CAudioPluginPropertyValue();
 
-    // Loading thread. Prepares the plug-in's processor for the stored set-up through the mapper and the
+    // Host or GUI thread. Prepares the plug-in's processor for the stored set-up through the mapper and the
     // I/O map; without a plug-in it does nothing.
     void Reinitialise(bool newPlugin);
     // Takes over the caller's reference (null: no plug-in); the previous plug-in loses this value's.

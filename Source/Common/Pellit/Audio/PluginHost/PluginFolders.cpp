@@ -1,4 +1,5 @@
 #include "Common/Pellit/Audio/PluginHost/PluginFolders.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <climits>
 #include <cstdlib>
@@ -8,7 +9,7 @@ namespace Pellit::Audio::PluginHost {
 std::string ResolvedPath(const std::string& path)
 {
     char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+    return realpath(ZMPathToSystem(path.c_str()).c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 bool IsInsideFolders(const std::string& path, const std::vector<std::string>& folders)

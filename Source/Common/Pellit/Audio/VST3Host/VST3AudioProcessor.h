@@ -34,7 +34,7 @@ public:
     // The accepted arrangements listed at most.
     static constexpr int32_t MaxIOConfigurations = 64;
 
-    // Loading thread. Takes its own reference on each interface given (the controller may be null).
+    // Host or GUI thread. Takes its own reference on each interface given (the controller may be null).
     // The idle timer runs on timers (borrowed, must outlive the processor), else on the shared
     // message-loop thread.
     CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* processor, Steinberg::Vst::IComponent* component,
@@ -43,37 +43,37 @@ public:
     CVST3AudioProcessor& operator=(const CVST3AudioProcessor&) = delete;
     ~CVST3AudioProcessor() override { Shutdown(); }
 
-    // Configuration thread.
+    // Host thread.
     const DSP::IProcessInfo* GetIOConfigurations() const override { return &processInfo; }
     const DSP::IIOConfiguration* GetCurrentIOConfiguration() const override;
     int32_t GetTailLength() const override;
     // The processor's latency within 0..DSP::HostedLatencyLimit.
     int32_t GetLatency() const override;
-    // Configuration thread: the latency as the processor announces it, before the bound.
+    // Host thread: the latency as the processor announces it, before the bound.
     int64_t GetAnnouncedLatency() const;
-    // Configuration thread, under the processing lock: deactivates, configures and reactivates.
+    // Host thread, under the processing lock: deactivates, configures and reactivates.
     void SetProcessingConfig(double sampleRate, const DSP::CFilterInitSettings& settings) override;
-    // Configuration thread, between blocks.
+    // Host thread, between blocks.
     void RestartProcessing() override;
     void Suspend() override;
     // Audio thread. Before the first configuration the block passes dry.
     void Process(const DSP::CProcessContext& context) noexcept override;
-    // Configuration thread, outside streaming: the component is deactivated and activated again (its own
+    // Host thread, outside streaming: the component is deactivated and activated again (its own
     // reset), the bypass delay cleared.
     void Reset() override;
-    // Configuration or GUI thread, between blocks.
+    // Host or GUI thread, between blocks.
     void SetBypass(bool bypass) override;
     bool IsBypassed() const override;
     const Plugin::IProcessorParams* GetParams() const override { return &params; }
     Plugin::IProcessorParams* GetParams() override { return &params; }
     void SetParamValue(int32_t index, double value) override;
 
-    // The idle timer's thread: hands pending parameter changes to the plug-in while no block runs,
+    // Idle thread: hands pending parameter changes to the plug-in while no block runs,
     // trying the lock only.
     void OnIdleTimer() noexcept;
     static constexpr int32_t IdleTimerInterval = 150;
 
-    // Loading thread: stops the idle timer and releases every interface of the plug-in; later calls
+    // Host or GUI thread: stops the idle timer and releases every interface of the plug-in; later calls
     // find none.
     void Shutdown();
 

@@ -30,7 +30,7 @@ class CVST3EditorAdapter final : public VST3FUnknown,
                                  public virtual Plugin::IPluginEditor
 {
 public:
-    // Loading thread: takes a reference on the view and becomes its frame.
+    // Host or GUI thread: takes a reference on the view and becomes its frame.
     explicit CVST3EditorAdapter(Steinberg::IPlugView* view);
 
     // Any thread.
@@ -57,7 +57,7 @@ public:
     // the size is stored at once; on another it waits for the next Idle (a later request replaces it).
     Steinberg::tresult resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
-    // Loading thread, before the plug-in adapter terminates the plug-in and unloads its module: closes,
+    // Host or GUI thread, before the plug-in adapter terminates the plug-in and unloads its module: closes,
     // then releases the view. Open answers false from then on.
     void Shutdown();
 
@@ -69,7 +69,7 @@ public:
     // GUI thread: what the view registered in the run loop and has not ended.
     size_t GetRunLoopRegistrations() const noexcept;
 
-    // Loading thread: whether a view can be shown by this adapter, in some display.
+    // Host or GUI thread: whether a view can be shown by this adapter, in some display.
     static bool TakesView(Steinberg::IPlugView* view);
 
 private:

@@ -133,7 +133,7 @@ public:
     // The parameters past this index of a controller announcing more are not hosted.
     static constexpr int32_t MaxParams = 65536;
 
-    // Loading thread; a null controller gives an empty collection.
+    // Host or GUI thread; a null controller gives an empty collection.
     explicit CVST3HostParamsAdapter(Steinberg::Vst::IEditController* controller);
     CVST3HostParamsAdapter(const CVST3HostParamsAdapter&) = delete;
     CVST3HostParamsAdapter& operator=(const CVST3HostParamsAdapter&) = delete;
@@ -163,7 +163,7 @@ public:
     int32_t FindExposedParam(Steinberg::Vst::ParamID id) const;
     // Any thread the plug-in reports on, the audio thread included: an edit the plug-in reports.
     void OnPerformEdit(Steinberg::Vst::ParamID id, double value);
-    // Loading thread, before the controller is terminated.
+    // Host or GUI thread, before the controller is terminated.
     void DetachAll();
 
 private:
@@ -204,7 +204,7 @@ public:
         return Steinberg::kResultOk;
     }
 
-    // Loading thread: later calls do nothing.
+    // Host or GUI thread: later calls do nothing.
     void Detach() noexcept { params = nullptr; }
 
 private:

@@ -7,7 +7,7 @@
 namespace Pellit::Audio::VST3Host {
 
 // A growable byte stream handed to getState and setState. Owned by its creator (the reference count
-// does not delete it); used on the state thread.
+// does not delete it); used on the host or GUI thread.
 class CVST3MemoryStream final : public Steinberg::IBStream
 {
 public:

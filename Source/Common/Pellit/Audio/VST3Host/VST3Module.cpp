@@ -1,4 +1,5 @@
 #include "Common/Pellit/Audio/VST3Host/VST3Module.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -49,7 +50,7 @@ std::vector<std::string> DefaultVST3Folders()
 std::unique_ptr<CVST3Module> CVST3Module::Load(const std::string& path)
 {
     lastLoadError.clear();
-    const std::string file = ResolveVST3ModuleFile(path);
+    const std::string file = ResolveVST3ModuleFile(ZMPathToSystem(path.c_str()));
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();

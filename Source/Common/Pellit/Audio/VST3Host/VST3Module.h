@@ -18,7 +18,7 @@ std::vector<std::string> DefaultVST3Folders();
 
 using PluginHost::IsInsideFolders;
 
-// A loaded VST3 module with its factory. Loading thread: Load, destruction (ModuleExit, then unload).
+// A loaded VST3 module with its factory. Host or GUI thread: Load, destruction (ModuleExit, then unload).
 class CVST3Module
 {
 public:

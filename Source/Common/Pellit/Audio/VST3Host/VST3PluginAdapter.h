@@ -51,12 +51,12 @@ struct VST3ClassEntry
 // One audio class of a VST3 module as the framework's hosted plug-in. Owns the module, the component,
 // the controller (which may be the component itself), the host context, the processor wrapper, the
 // editor adapter and the component handler; destroying it terminates the plug-in and then unloads the
-// module. Created and destroyed on the loading thread; its processor runs on the audio thread, its editor
+// module. Created and destroyed on the host or GUI thread; its processor runs on the audio thread, its editor
 // on the GUI thread.
 class CVST3PluginAdapter : public virtual Plugin::IAudioPlugin, public virtual Serialization::ISerializable
 {
 public:
-    // Loading thread. Takes ownership of the module, the host context's reference and its own
+    // Host or GUI thread. Takes ownership of the module, the host context's reference and its own
     // references on component, processor and controller. ownController: the controller is the
     // component itself, so it is neither initialised nor terminated a second time.
     CVST3PluginAdapter(std::unique_ptr<CVST3Module> module, Steinberg::Vst::IComponent* component,
@@ -73,7 +73,7 @@ public:
     // GUI thread: null when the controller offers no view that takes this platform's windows.
     Plugin::IPluginEditor* GetEditor() override { return editor; }
 
-    // State thread: the state record "version" 1, "bypassed", "chunk" (the component's state) and
+    // Host or GUI thread: the state record "version" 1, "bypassed", "chunk" (the component's state) and
     // "controllerChunk" (the controller's). True when the first three were written or read; a partial
     // stream reads what it holds and reports its partial flag.
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
@@ -124,11 +124,11 @@ private:
 // The product description's category for a class's sub-categories text.
 int32_t MapVST3SubCategories(const char* subCategories) noexcept;
 
-// Loading thread. The module's audio classes in factory order; empty when it cannot be loaded. The
+// Host or GUI thread. The module's audio classes in factory order; empty when it cannot be loaded. The
 // module is unloaded again before the call returns.
 std::vector<VST3ClassEntry> ListVST3Classes(const char* modulePath);
 
-// Loading thread. Loads the module (a bundle or its shared object) and creates the class; null when
+// Host or GUI thread. Loads the module (a bundle or its shared object) and creates the class; null when
 // any step fails, with everything released and the module unloaded. The caller owns the adapter. The
 // processor's idle timer runs on timers (borrowed, must outlive the adapter), else on the shared
 // message-loop thread.

@@ -14,7 +14,7 @@ namespace Pellit::Audio::VST3Host {
 // state while its module cannot be loaded, so that a missing plug-in loses nothing when saved again.
 // Stored paths load native code only from the VST3 folders (~/.vst3, /usr/lib/vst3,
 // /usr/local/lib/vst3), after "..", "." and links are resolved; anything else stays missing.
-// Loaded, read and written on the state or load action's thread, never during processing.
+// Loaded, read and written on the host or GUI thread (a state load, the slot's action), never during processing.
 class CVST3PluginPropertyValue : public PluginHost::CAudioPluginPropertyValue
 {
 public:
@@ -37,7 +37,7 @@ public:
     // The folder stored paths are relative to.
     static std::string GetDefaultPluginsFolder();
 
-    // Loading thread. A bundle the user chose: loads the class and installs it (or the missing state).
+    // Host or GUI thread. A bundle the user chose: loads the class and installs it (or the missing state).
     bool LoadPlugin(const char* modulePath, const Steinberg::FUID& classId);
     // Points the value at a moved bundle of the same class; false changes nothing.
     bool ReloadPlugin(const char* modulePath);

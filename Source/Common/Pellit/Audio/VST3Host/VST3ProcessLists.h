@@ -44,7 +44,7 @@ private:
 class CVST3ParameterChanges final : public Steinberg::Vst::IParameterChanges
 {
 public:
-    // Loading thread: one queue per parameter.
+    // Host or GUI thread: one queue per parameter.
     explicit CVST3ParameterChanges(int32_t capacity);
 
     Steinberg::tresult queryInterface(const Steinberg::TUID iid, void** obj) override;

@@ -5,7 +5,7 @@
 namespace Pellit::Audio::VST3Host {
 
 // A VST3 state record ("version", "bypassed", "chunk", "controllerChunk") kept key by key while its
-// plug-in's module is missing, so that saving writes it back unchanged. Loading thread only.
+// plug-in's module is missing, so that saving writes it back unchanged. Host or GUI thread only.
 class CVST3StateData : public virtual Serialization::ISerializable
 {
 public:

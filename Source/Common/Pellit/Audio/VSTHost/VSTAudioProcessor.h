@@ -28,13 +28,13 @@ public:
     // A plug-in announcing more inputs or outputs than this is never called: its blocks pass dry.
     static constexpr int32_t MaxChannels = 256;
 
-    // Loading thread, after effOpen.
+    // Host or GUI thread, after effOpen.
     CVSTAudioProcessor(AEffect* effect, audioMasterCallback host);
     CVSTAudioProcessor(const CVSTAudioProcessor&) = delete;
     CVSTAudioProcessor& operator=(const CVSTAudioProcessor&) = delete;
     ~CVSTAudioProcessor() override;
 
-    // Configuration thread or under the processing lock.
+    // Host thread or under the processing lock.
     const DSP::IProcessInfo* GetIOConfigurations() const override { return &processInfo; }
     const DSP::IIOConfiguration* GetCurrentIOConfiguration() const override { return &currentConfiguration; }
     int32_t GetTailLength() const override;
@@ -42,7 +42,7 @@ public:
     int32_t GetLatency() const override;
     // Any thread: initialDelay as the plug-in announces it, before the bound.
     int64_t GetAnnouncedLatency() const noexcept { return effect->initialDelay; }
-    // Configuration thread, never during Process: stops, configures and restarts the plug-in.
+    // Host thread, never during Process: stops, configures and restarts the plug-in.
     void SetProcessingConfig(double sampleRate, const DSP::CFilterInitSettings& settings) override;
     void RestartProcessing() override;
     // Audio thread. Before the first configuration the plug-in is not called and the block passes dry.
@@ -50,7 +50,7 @@ public:
     // Host thread, outside streaming: a running plug-in is switched off and on again (its own reset),
     // and the bypass delay cleared.
     void Reset() override;
-    // Configuration or state thread.
+    // Host or GUI thread.
     void Suspend() override;
     void SetBypass(bool bypass) override;
     bool IsBypassed() const override { return bypassed; }

@@ -29,11 +29,11 @@ public:
     // answer it.
     static constexpr const char* HostWindowCanDo = "hostWindowHWND";
 
-    // Loading thread (the plug-in adapter's construction).
+    // Host or GUI thread (the plug-in adapter's construction).
     explicit CVSTEditorAdapter(AEffect* effect) noexcept : effect(effect) {}
     CVSTEditorAdapter(const CVSTEditorAdapter&) = delete;
     CVSTEditorAdapter& operator=(const CVSTEditorAdapter&) = delete;
-    // The plug-in adapter's destruction (loading or state thread), after the editor window let go of the
+    // The plug-in adapter's destruction (host or GUI thread), after the editor window let go of the
     // editor: closes an open editor.
     ~CVSTEditorAdapter() override;
 

@@ -61,7 +61,7 @@ public:
         DataModel::Objects::CLinearPositionMapper mapper{DataModel::Objects::ParamTypeReal, 0.0, 1.0};
     };
 
-    // Loading thread: reads the name and label through texts, which outlives the adapter (null: the
+    // Host or GUI thread: reads the name and label through texts, which outlives the adapter (null: the
     // adapter's own).
     CVSTHostParamAdapter(int32_t index, AEffect* effect, audioMasterCallback host, CPluginTexts* texts = nullptr);
     CVSTHostParamAdapter(const CVSTHostParamAdapter&) = delete;
@@ -109,7 +109,7 @@ public:
     // A plug-in announcing more parameters is refused: each one costs at every load and save of its slot.
     static constexpr int32_t MaxParams = 16384;
 
-    // Loading thread. Reads every name and label through texts, which outlives the adapter.
+    // Host or GUI thread. Reads every name and label through texts, which outlives the adapter.
     CVSTHostParamsAdapter(AEffect* effect, audioMasterCallback host, CPluginTexts& texts);
 
     int32_t GetCount() const override { return static_cast<int32_t>(items.size()); }

@@ -1,6 +1,7 @@
 #include "Common/Pellit/Audio/VSTHost/VSTPluginAdapter.h"
 
 #include "Common/Pellit/Serialization/DataStream.h"
+#include "Platform/Kernel/OSPath.h"
 
 #include <dlfcn.h>
 
@@ -129,7 +130,7 @@ bool LoadModule(const char* path, CLoadedModule& module)
         lastLoadError = "no module path";
         return false;
     }
-    module.handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    module.handle = dlopen(ZMPathToSystem(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module.handle) {
         const char* why = dlerror();
         lastLoadError = std::string("cannot load the module: ") + (why ? why : path);

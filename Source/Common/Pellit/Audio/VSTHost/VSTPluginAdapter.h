@@ -38,7 +38,7 @@ private:
 
 // An opened VST 2 effect as the framework's hosted plug-in: product texts, processor, editor, programs and
 // its state. Owns the module and the editor adapter; destroying the adapter closes the editor and the
-// effect and unloads the module. Created, read, written and destroyed on the loading or state thread; its
+// effect and unloads the module. Created, read, written and destroyed on the host or GUI thread; its
 // processor runs on the audio thread, its editor on the GUI thread.
 class CVSTPluginAdapter : public virtual Plugin::IAudioPlugin, public virtual Serialization::ISerializable
 {
@@ -48,7 +48,7 @@ public:
     // The largest chunk a plug-in may hand over (256 MiB); a larger or negative size fails the save.
     static constexpr VstIntPtr MaxChunkSize = VstIntPtr{1} << 28;
 
-    // Loading thread. Takes ownership of the module handle; sends effOpen and reads the texts (every text
+    // Host or GUI thread. Takes ownership of the module handle; sends effOpen and reads the texts (every text
     // the host asks for is asked once here, so a plug-in that writes past a text buffer shows at once:
     // HasWrittenPastText).
     CVSTPluginAdapter(AEffect* effect, void* module, const char* moduleTitle);
@@ -62,7 +62,7 @@ public:
     // GUI thread: null when the plug-in has no editor (effFlagsHasEditor clear).
     Plugin::IPluginEditor* GetEditor() override { return editor.get(); }
 
-    // State thread: the VST 2 state record ("version", "bypassed", "uniqueID", "chunk" or "p0"..,
+    // Host or GUI thread: the VST 2 state record ("version", "bypassed", "uniqueID", "chunk" or "p0"..,
     // "programNumber", "programName").
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
@@ -113,7 +113,7 @@ int32_t MapVSTCategory(VstIntPtr category) noexcept;
 // Why the last CreateVSTPluginAdapter or ListVSTPlugins on this thread gave nothing ("" after success).
 const char* GetLastVSTLoadError() noexcept;
 
-// Loading thread. Loads the module and opens the plug-in of the requested ID (a shell's sub-plug-in;
+// Host or GUI thread. Loads the module and opens the plug-in of the requested ID (a shell's sub-plug-in;
 // other modules ignore it). Null when the module cannot be loaded, exports neither "VSTPluginMain" nor
 // "main", its entry gives no effect or one without the effect magic, the effect announces more than
 // CVSTHostParamsAdapter::MaxParams parameters or writes past a text buffer while it opens. The caller
@@ -126,7 +126,7 @@ struct VSTShellPluginInfo
     Core::CCharString name;
 };
 
-// Loading thread. The plug-ins of a module (one entry with ID 0 for a plain module), empty when the
+// Host or GUI thread. The plug-ins of a module (one entry with ID 0 for a plain module), empty when the
 // module cannot be used.
 std::vector<VSTShellPluginInfo> ListVSTPlugins(const char* modulePath);
 

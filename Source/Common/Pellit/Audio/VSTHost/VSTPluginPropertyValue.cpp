@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace Pellit::Audio::VSTHost {
 
@@ -28,6 +29,21 @@ std::string Title(const std::string& p)
     std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The path's text, "." and ".." resolved, names a file below one of the folders.
+bool NamedInside(const std::string& path, const std::vector<std::string>& folders)
+{
+    const std::filesystem::path file = std::filesystem::path(NormalizeModulePath(path)).lexically_normal();
+    for (const std::string& folder : folders) {
+        std::string base = NormalizeModulePath(folder);
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        const std::filesystem::path inside = file.lexically_relative(std::filesystem::path(base).lexically_normal());
+        if (!inside.empty() && *inside.begin() != ".." && *inside.begin() != ".")
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -101,17 +117,38 @@ CVSTPluginPropertyValue::CVSTPluginPropertyValue(const CVSTPluginPropertyValue& 
       path(other.path),
       name(other.name),
       pluginID(other.pluginID),
-      preference(other.preference),
-      keptState(other.keptState ? std::make_unique<CVSTStateData>(*other.keptState) : nullptr)
+      keptState(other.keptState ? std::make_unique<CVSTStateData>(*other.keptState) : nullptr),
+      loadError(other.loadError)
 {
-    if (preference)
-        preference->AddRef();
+    Core::CAutoLock scope(other.lock);
+    preference = other.preference;
 }
 
-CVSTPluginPropertyValue::~CVSTPluginPropertyValue()
+CVSTPluginPropertyValue::~CVSTPluginPropertyValue() = default;
+
+std::optional<std::string> CVSTPluginPropertyValue::CPreferenceLink::Read() const
 {
-    if (preference)
-        preference->Release();
+    Core::CAutoLock scope(lock);
+    if (!mirror)
+        return std::nullopt;
+    const char* text = mirror->GetValue();
+    return std::string(text ? text : "");
+}
+
+bool CVSTPluginPropertyValue::CPreferenceLink::IsConnected() const
+{
+    Core::CAutoLock scope(lock);
+    return mirror != nullptr;
+}
+
+void CVSTPluginPropertyValue::CPreferenceLink::Disconnect()
+{
+    std::unique_ptr<DataModel::Objects::IConstCaptureString> gone;
+    {
+        Core::CAutoLock scope(lock);
+        gone = std::move(mirror);
+    }
+    // Outside the lock: the mirror waits for the model's thread, which may be reading the folder.
 }
 
 const void* CVSTPluginPropertyValue::GetObject(const char* id) const
@@ -137,8 +174,11 @@ bool CVSTPluginPropertyValue::IsEqual(const IDynamicPropertyValue& other) const
 
 void CVSTPluginPropertyValue::ConnectPreferences(Runtime::INamedObjectsFactory& factory)
 {
-    if (preference)
-        return;
+    {
+        Core::CAutoLock scope(lock);
+        if (preference && preference->IsConnected())
+            return;
+    }
     using DataModel::Objects::IConstCaptureString;
     void* made = factory.CreateObject(PreferenceName, Runtime::InterfaceIds::IConstCaptureString);
     if (!made)
@@ -146,33 +186,32 @@ void CVSTPluginPropertyValue::ConnectPreferences(Runtime::INamedObjectsFactory& 
                                     Runtime::InterfaceIds::IConstCaptureString);
     if (!made)
         return;
+    // A link its clones disconnected stays theirs: this value gets one of its own.
+    auto link = std::make_shared<CPreferenceLink>(static_cast<IConstCaptureString*>(made));
     Core::CAutoLock scope(lock);
-    preference = new CPreferenceItem(static_cast<IConstCaptureString*>(made));
+    preference = std::move(link);
 }
 
 void CVSTPluginPropertyValue::DisconnectPreferences()
 {
-    IPreferenceItem* held = nullptr;
+    std::shared_ptr<CPreferenceLink> held;
     {
         Core::CAutoLock scope(lock);
-        held = preference;
-        preference = nullptr;
+        held = std::move(preference);
     }
     if (held)
-        held->Release();
+        held->Disconnect();
 }
 
 std::string CVSTPluginPropertyValue::GetPluginsFolder() const
 {
-    std::string folder = DefaultPluginsFolder();
+    std::shared_ptr<CPreferenceLink> link;
     {
         Core::CAutoLock scope(lock);
-        if (preference && preference->GetValue()) {
-            const char* text = preference->GetValue()->GetValue();
-            folder = text ? text : "";
-        }
+        link = preference;
     }
-    return NormalizeModulePath(folder);
+    std::optional<std::string> folder = link ? link->Read() : std::nullopt;
+    return NormalizeModulePath(folder ? *folder : DefaultPluginsFolder());
 }
 
 std::vector<std::string> CVSTPluginPropertyValue::GetAllowedFolders() const
@@ -381,7 +420,10 @@ bool CVSTPluginPropertyValue::DeSerialize(Serialization::IReadDataStream& stream
             if (storedID != pluginID)
                 keptState.reset();
             InstallPlugin(nullptr, absolute.c_str(), storedID);
-            loadError = "the module lies outside the plug-in folders";
+            // A file that is gone cannot be followed through links: named inside the folders, it is missing.
+            std::error_code ignored;
+            const bool gone = !std::filesystem::exists(absolute, ignored) && NamedInside(absolute, GetAllowedFolders());
+            loadError = gone ? "the module's file is missing" : "the module lies outside the plug-in folders";
         }
         loaded = true;
         reinitialise = false;

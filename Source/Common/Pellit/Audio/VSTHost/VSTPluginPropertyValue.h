@@ -8,6 +8,7 @@
 #include "Common/Pellit/System/CriticalSection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace Pellit::Audio::VSTHost {
 // state while its module cannot be loaded, so that a missing plug-in loses nothing when saved again.
 // Stored paths load native code only from the plug-in folders (the preference, ~/.vst, /usr/lib/vst,
 // /usr/lib/lxvst), after "..", "." and links are resolved; anything else stays missing.
-// Loaded, read and written on the state or load action's thread, never during processing.
+// Loaded, read and written on the host or GUI thread (a state load, the slot's action), never during processing.
 class CVSTPluginPropertyValue : public PluginHost::CAudioPluginPropertyValue
 {
 public:
@@ -35,7 +36,7 @@ public:
     IDynamicPropertyValue* Clone() const override { return new CVSTPluginPropertyValue(*this); }
     bool IsEqual(const IDynamicPropertyValue& other) const override;
 
-    // Loading thread: takes "vst_plugins_path" (else its "_x64" form) once.
+    // Host or GUI thread: takes "vst_plugins_path" (else its "_x64" form) once, and again once disconnected.
     void ConnectPreferences(Runtime::INamedObjectsFactory& factory) override;
     void DisconnectPreferences() override;
 
@@ -45,7 +46,7 @@ public:
     // Every folder native code may come from: the plug-ins folder, ~/.vst, /usr/lib/vst, /usr/lib/lxvst.
     std::vector<std::string> GetAllowedFolders() const;
 
-    // Loading thread. A module the user chose: loads it and installs the plug-in (or the missing state).
+    // Host or GUI thread. A module the user chose: loads it and installs the plug-in (or the missing state).
     bool LoadPlugin(const char* modulePath, int32_t pluginID);
     // Points the value at a moved module of the same plug-in ID; false changes nothing.
     bool ReloadPlugin(const char* modulePath);
@@ -62,9 +63,24 @@ public:
     const std::string& GetLoadError() const noexcept { return loadError; }
 
 private:
-    using IPreferenceItem = Core::IRefCountItem<DataModel::Objects::IConstCaptureString*>;
-    using CPreferenceItem = Core::MTRefCountItem<DataModel::Objects::IConstCaptureString*,
-                                                 Core::OwnedPtr<DataModel::Objects::IConstCaptureString>>;
+    // The folder preference's mirror, shared by the value that connected it and every clone of it. A mirror
+    // of the frame's global model must end before that model does, while clones of the value may live on
+    // (held by processing or awaiting collection): disconnecting any of them ends the mirror for all.
+    class CPreferenceLink
+    {
+    public:
+        explicit CPreferenceLink(DataModel::Objects::IConstCaptureString* mirror) : mirror(mirror) {}
+        // Any thread: the preference's text, or nothing once disconnected.
+        std::optional<std::string> Read() const;
+        // Any thread.
+        bool IsConnected() const;
+        // Any thread but the model's: the mirror disconnects on the model's thread and waits for it.
+        void Disconnect();
+
+    private:
+        mutable System::CCriticalSection lock;
+        std::unique_ptr<DataModel::Objects::IConstCaptureString> mirror; // under lock
+    };
 
     void InstallPlugin(CVSTPluginAdapter* adapter, const char* modulePath, int32_t id);
     bool ReadState(Serialization::IReadDataStream& stream);
@@ -74,7 +90,7 @@ private:
     Core::CCharString path;
     Core::CCharString name;
     int32_t pluginID = 0;
-    IPreferenceItem* preference = nullptr;
+    std::shared_ptr<CPreferenceLink> preference; // under lock
     mutable System::CCriticalSection lock;
     std::unique_ptr<CVSTStateData> keptState;
     std::string loadError;

@@ -5,7 +5,7 @@
 namespace Pellit::Audio::VSTHost {
 
 // A VST 2 state record kept key by key while its plug-in's module is missing, so that saving writes
-// it back unchanged. Loading thread only.
+// it back unchanged. Host or GUI thread only.
 class CVSTStateData : public virtual Serialization::ISerializable
 {
 public:

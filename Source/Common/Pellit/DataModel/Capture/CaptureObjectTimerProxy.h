@@ -19,8 +19,8 @@
 // A timer proxy stands, on the editor's side, for one object that the plug-in frame shares: a curve, a
 // surface, a text or a custom property, served by a capture-object factory whose getter hands out a new
 // copy. The source's events only set flags (on any thread, without lock or allocation); a periodic
-// timer then delivers, on the timer's thread, the change of the gesture state and the fact that the value
-// changed. The value itself is copied out of the source only when somebody reads it after a change.
+// timer then delivers, on the model thread its timer ticks on, the change of the gesture state and the fact that the
+// value changed. The value itself is copied out of the source only when somebody reads it after a change.
 
 namespace Pellit::DataModel {
 
@@ -86,7 +86,7 @@ class TConstCaptureObjectTimerProxy : public virtual TIConstCaptureObjectTimerPr
 public:
     static constexpr int32_t DefaultRefreshTime = 50;
 
-    // Timer's thread. Reads the source's gesture state once; fires nothing.
+    // Model thread. Reads the source's gesture state once; fires nothing.
     TConstCaptureObjectTimerProxy(Source* source, System::ITimerProvider* timerProvider)
         : source(source),
           timerProvider(timerProvider)
@@ -106,7 +106,7 @@ public:
     }
     TConstCaptureObjectTimerProxy(const TConstCaptureObjectTimerProxy&) = delete;
     TConstCaptureObjectTimerProxy& operator=(const TConstCaptureObjectTimerProxy&) = delete;
-    // Timer's thread. Later events of the source reach nothing of the proxy.
+    // Model thread. Later events of the source reach nothing of the proxy.
     ~TConstCaptureObjectTimerProxy() override
     {
         Core::IConstCapture& capture = *source;
@@ -116,17 +116,17 @@ public:
         timerProvider->RemoveTimer(timer, true);
     }
 
-    // Any thread: the proxy's own providers, which fire on the timer's thread.
+    // Any thread: the proxy's own providers, which fire on the model thread.
     Core::IEventProvider& GetValueChangedEventProvider() override { return valueChanged; }
     Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
     Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    // Timer's thread: the delivered gesture state.
+    // Model thread: the delivered gesture state.
     bool IsCaptured() const override { return captured; }
-    // Timer's thread: the source's description; the proxy has none of its own.
+    // Model thread: the source's description; the proxy has none of its own.
     const Info& GetInfo() const override { return static_cast<const Source&>(*source).GetInfo(); }
     const Info& GetInfo() override { return static_cast<const Source&>(*source).GetInfo(); }
 
-    // Timer's thread. Copies the source's value when the proxy holds none, paused or not; the result stays
+    // Model thread. Copies the source's value when the proxy holds none, paused or not; the result stays
     // valid until the next refresh, the next write or the proxy's end.
     T GetValue() const override
     {
@@ -136,7 +136,7 @@ public:
         return copy.Get();
     }
 
-    // Timer's thread, at every tick and from the tick: drops a stale copy and announces it.
+    // Model thread, at every tick and from the tick: drops a stale copy and announces it.
     void UpdateValue() override
     {
         {
@@ -157,7 +157,7 @@ public:
         updatesEnabled = enable;
     }
 
-    // Timer's thread. Registers the timer anew, also with the current period; the timer provider may
+    // Model thread. Registers the timer anew, also with the current period; the timer provider may
     // round the period, the proxy keeps the one asked for.
     void SetRefreshTime(unsigned int milliseconds) override
     {
@@ -172,11 +172,11 @@ public:
     }
     unsigned int GetRefreshTime() const override { return refreshTime; }
 
-    // Timer's thread. Paused, the whole tick stops, gesture delivery included.
+    // Model thread. Paused, the whole tick stops, gesture delivery included.
     bool IsPaused() const noexcept { return !running; }
     void SetPaused(bool paused) noexcept { running = !paused; }
 
-    // Timer's thread, run by the timer: a beginning gesture is announced before the refresh, an ending
+    // Model thread, run by the timer: a beginning gesture is announced before the refresh, an ending
     // one after it; gestures that came and went between two ticks announce nothing.
     virtual void OnTimer()
     {
@@ -253,13 +253,13 @@ class TCaptureObjectTimerProxy
     using Base = TConstCaptureObjectTimerProxy<T, Info, ConstSource>;
 
 public:
-    // Timer's thread; as the read-only proxy.
+    // Model thread; as the read-only proxy.
     TCaptureObjectTimerProxy(Source* source, System::ITimerProvider* timerProvider)
         : Base(source, timerProvider),
           writableSource(source)
     {}
 
-    // Timer's thread. Forwards, keeps a copy of its own and always notifies, paused or not. The value may
+    // Model thread. Forwards, keeps a copy of its own and always notifies, paused or not. The value may
     // be the proxy's own copy.
     void SetValue(T value) override
     {
@@ -269,7 +269,7 @@ public:
         this->copy.Store(value);
         this->valueChanged.Notify();
     }
-    // Timer's thread. Forwarded in any case; fires only on a change of the delivered state.
+    // Model thread. Forwarded in any case; fires only on a change of the delivered state.
     void Capture() override
     {
         const bool was = this->captured;

@@ -177,7 +177,7 @@ public:
     // The owner's providers must still exist when a connected wrapper goes; no notification.
     ~TCaptureWrapperBase() override { RemoveListeners(); }
 
-    // Owner's thread. Notifies nobody; a second call finds nothing to do.
+    // Model thread. Notifies nobody; a second call finds nothing to do.
     void Disconnect() override
     {
         RemoveListeners();
@@ -192,7 +192,7 @@ public:
     Core::IEventProvider& GetValueChangedEventProvider() override { return valueChanged; }
     Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
     Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    // Owner's thread.
+    // Model thread.
     bool IsCaptured() const override { return captured; }
     // Any thread: the description that the creator copied in.
     const Info& GetInfo() const override { return info; }

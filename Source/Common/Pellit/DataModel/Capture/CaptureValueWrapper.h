@@ -7,7 +7,7 @@ namespace Pellit::DataModel {
 // A property that the model may also write: the double (or text) is narrowed to the owner's type and
 // handed to the owner's setter on every call, without comparison and without clamping. Listeners hear
 // of a write through one channel: the owner's value-changed event when the owner has one, the wrapper's
-// own notification otherwise. Owner's thread only.
+// own notification otherwise. Model thread only.
 template <class Owner, class Info, class InfoClass, class G, class S = G>
 class TCaptureValueWrapper : public TConstCaptureValueWrapper<Owner, Info, InfoClass, G>,
                              public virtual TICaptureObjectWrapper<typename Detail::TWrapperValue<Info>::Type, Info>
@@ -30,7 +30,7 @@ public:
           end(end)
     {}
 
-    // Owner's thread. After Disconnect it only notifies.
+    // Model thread. After Disconnect it only notifies.
     void SetValue(Value value) override
     {
         Owner* target = this->owner;
@@ -42,7 +42,7 @@ public:
         }
         this->NotifyWritten();
     }
-    // Owner's thread.
+    // Model thread.
     void Capture() override { this->CaptureWith(begin); }
     void Release() override { this->ReleaseWith(begin, end); }
 
@@ -77,7 +77,7 @@ public:
           end(end)
     {}
 
-    // Owner's thread.
+    // Model thread.
     void SetValue(double value) override
     {
         Owner* target = this->owner;
@@ -88,7 +88,7 @@ public:
         }
         this->NotifyWritten();
     }
-    // Owner's thread.
+    // Model thread.
     void Capture() override { this->CaptureWith(begin); }
     void Release() override { this->ReleaseWith(begin, end); }
 

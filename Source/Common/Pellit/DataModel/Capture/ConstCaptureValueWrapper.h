@@ -8,7 +8,7 @@ namespace Pellit::DataModel {
 
 // One property of an owner as a read-only model object: a number seen as double with a parameter
 // description, or a text seen as the owner's own pointer with a string description. Every read asks the
-// owner; nothing is cached. Owner's thread only.
+// owner; nothing is cached. Model thread only.
 template <class Owner, class Info, class InfoClass, class G>
 class TConstCaptureValueWrapper
     : public TCaptureWrapperBase<Owner, Info, InfoClass,
@@ -28,7 +28,7 @@ public:
           getter(getter)
     {}
 
-    // Owner's thread. The description's default once disconnected.
+    // Model thread. The description's default once disconnected.
     Value GetValue() const override
     {
         if (this->owner == nullptr || !getter.IsSet())
@@ -60,7 +60,7 @@ public:
           fieldGetter(fieldGetter)
     {}
 
-    // Owner's thread. The description's default once disconnected or without both accessors.
+    // Model thread. The description's default once disconnected or without both accessors.
     double GetValue() const override
     {
         if (this->owner == nullptr || fieldGetter == nullptr || !structureGetter.IsSet())

@@ -4,49 +4,101 @@
 
 namespace Pellit::DataModel::Controls {
 
-CCurveViewer::CCurveViewer(Objects::IConstCaptureCurve& curve)
-    : curve(&curve),
-      xConfig(curve.GetInfo().GetXInfo()),
-      yConfig(curve.GetInfo().GetYInfo())
+namespace {
+
+TObjectViewer<ICurveViewer, Objects::IConstCaptureCurve, 2>::CAxisInfos AxesOf(const Objects::IConstCaptureCurve& curve)
 {
-    for (CParamViewerConfig* config : {&xConfig, &yConfig}) {
-        config->GetConfigurationEventProvider().AddNotify(axisListener);
-        config->GetZoomEventProvider().AddNotify(zoomListener);
+    return {&curve.GetInfo().GetXInfo(), &curve.GetInfo().GetYInfo()};
+}
+
+TObjectViewer<ISurfaceViewer, Objects::IConstCaptureSurface, 3>::CAxisInfos
+AxesOf(const Objects::IConstCaptureSurface& surface)
+{
+    return {&surface.GetInfo().GetXInfo(), &surface.GetInfo().GetYInfo(), &surface.GetInfo().GetZInfo()};
+}
+
+} // namespace
+
+template <class Interface, class Object, std::size_t Axes>
+template <std::size_t... Axis>
+TObjectViewer<Interface, Object, Axes>::TObjectViewer(Object& object, const CAxisInfos& infos,
+                                                      std::index_sequence<Axis...>)
+    : object(&object),
+      configs{CParamViewerConfig(*infos[Axis])...}
+{
+    for (CParamViewerConfig& config : configs) {
+        config.GetConfigurationEventProvider().AddNotify(axisListener);
+        config.GetZoomEventProvider().AddNotify(zoomListener);
     }
     Subscribe();
+}
+
+template <class Interface, class Object, std::size_t Axes>
+TObjectViewer<Interface, Object, Axes>::TObjectViewer(Object& object, const CAxisInfos& infos)
+    : TObjectViewer(object, infos, std::make_index_sequence<Axes>())
+{}
+
+template <class Interface, class Object, std::size_t Axes>
+TObjectViewer<Interface, Object, Axes>::~TObjectViewer()
+{
+    Unsubscribe();
+    for (CParamViewerConfig& config : configs) {
+        config.GetConfigurationEventProvider().RemoveNotify(&axisListener);
+        config.GetZoomEventProvider().RemoveNotify(&zoomListener);
+    }
+}
+
+template <class Interface, class Object, std::size_t Axes>
+void TObjectViewer<Interface, Object, Axes>::Subscribe()
+{
+    object->GetValueChangedEventProvider().AddNotify(valueListener);
+    object->GetCaptureEventProvider().AddNotify(captureRelay);
+    object->GetReleaseEventProvider().AddNotify(releaseRelay);
+}
+
+template <class Interface, class Object, std::size_t Axes>
+void TObjectViewer<Interface, Object, Axes>::Unsubscribe()
+{
+    object->GetValueChangedEventProvider().RemoveNotify(&valueListener);
+    object->GetCaptureEventProvider().RemoveNotify(&captureRelay);
+    object->GetReleaseEventProvider().RemoveNotify(&releaseRelay);
+}
+
+template <class Interface, class Object, std::size_t Axes>
+void TObjectViewer<Interface, Object, Axes>::Rebind(Object& newObject, const CAxisInfos& infos)
+{
+    Unsubscribe();
+    object = &newObject;
+    Subscribe();
+    for (std::size_t axis = 0; axis < Axes; ++axis)
+        configs[axis].SetParamInfo(*infos[axis]);
+}
+
+template <class Interface, class Object, std::size_t Axes>
+void TObjectViewer<Interface, Object, Axes>::OnAxisChanged()
+{
+    axesEvents.Notify();
     changedEvents.Notify();
 }
 
-CCurveViewer::~CCurveViewer()
+template <class Interface, class Object, std::size_t Axes>
+void TObjectViewer<Interface, Object, Axes>::ResetPositionsCounts()
 {
-    Unsubscribe();
-    for (CParamViewerConfig* config : {&xConfig, &yConfig}) {
-        config->GetConfigurationEventProvider().RemoveNotify(&axisListener);
-        config->GetZoomEventProvider().RemoveNotify(&zoomListener);
-    }
+    for (CParamViewerConfig& config : configs)
+        config.ResetPositionsCount();
 }
 
-void CCurveViewer::Subscribe()
-{
-    curve->GetValueChangedEventProvider().AddNotify(valueListener);
-    curve->GetCaptureEventProvider().AddNotify(captureRelay);
-    curve->GetReleaseEventProvider().AddNotify(releaseRelay);
-}
+template class TObjectViewer<ICurveViewer, Objects::IConstCaptureCurve, 2>;
+template class TObjectViewer<ISurfaceViewer, Objects::IConstCaptureSurface, 3>;
 
-void CCurveViewer::Unsubscribe()
+CCurveViewer::CCurveViewer(Objects::IConstCaptureCurve& curve) : TObjectViewer(curve, AxesOf(curve))
 {
-    curve->GetValueChangedEventProvider().RemoveNotify(&valueListener);
-    curve->GetCaptureEventProvider().RemoveNotify(&captureRelay);
-    curve->GetReleaseEventProvider().RemoveNotify(&releaseRelay);
+    changedEvents.Notify();
 }
 
 void CCurveViewer::SetCurve(Objects::IConstCaptureCurve& newCurve)
 {
-    Unsubscribe();
-    curve = &newCurve;
-    Subscribe();
-    xConfig.SetParamInfo(curve->GetInfo().GetXInfo());
-    yConfig.SetParamInfo(curve->GetInfo().GetYInfo());
+    Rebind(newCurve, AxesOf(newCurve));
     changedEvents.Notify();
 }
 
@@ -58,90 +110,23 @@ void CCurveViewer::SetVertical(bool newVertical)
     OnAxisChanged();
 }
 
-void CCurveViewer::OnAxisChanged()
-{
-    axesEvents.Notify();
-    changedEvents.Notify();
-}
-
 double CCurveViewer::GetYPosition(double xPosition, bool clamp) const
 {
-    const double x = xConfig.GetValueFromPosition(xPosition);
-    const double y = curve->GetValue().Evaluate(x);
-    return yConfig.GetPositionFromValue(y, clamp);
+    const double x = configs[0].GetValueFromPosition(xPosition);
+    const double y = object->GetValue().Evaluate(x);
+    return configs[1].GetPositionFromValue(y, clamp);
 }
 
-void CCurveViewer::ResetPositionsCounts()
-{
-    xConfig.ResetPositionsCount();
-    yConfig.ResetPositionsCount();
-}
+CSurfaceViewer::CSurfaceViewer(Objects::IConstCaptureSurface& surface) : TObjectViewer(surface, AxesOf(surface)) {}
 
-CSurfaceViewer::CSurfaceViewer(Objects::IConstCaptureSurface& surface)
-    : surface(&surface),
-      xConfig(surface.GetInfo().GetXInfo()),
-      yConfig(surface.GetInfo().GetYInfo()),
-      zConfig(surface.GetInfo().GetZInfo())
-{
-    for (CParamViewerConfig* config : {&xConfig, &yConfig, &zConfig}) {
-        config->GetConfigurationEventProvider().AddNotify(axisListener);
-        config->GetZoomEventProvider().AddNotify(zoomListener);
-    }
-    Subscribe();
-}
-
-CSurfaceViewer::~CSurfaceViewer()
-{
-    Unsubscribe();
-    for (CParamViewerConfig* config : {&xConfig, &yConfig, &zConfig}) {
-        config->GetConfigurationEventProvider().RemoveNotify(&axisListener);
-        config->GetZoomEventProvider().RemoveNotify(&zoomListener);
-    }
-}
-
-void CSurfaceViewer::Subscribe()
-{
-    surface->GetValueChangedEventProvider().AddNotify(valueListener);
-    surface->GetCaptureEventProvider().AddNotify(captureRelay);
-    surface->GetReleaseEventProvider().AddNotify(releaseRelay);
-}
-
-void CSurfaceViewer::Unsubscribe()
-{
-    surface->GetValueChangedEventProvider().RemoveNotify(&valueListener);
-    surface->GetCaptureEventProvider().RemoveNotify(&captureRelay);
-    surface->GetReleaseEventProvider().RemoveNotify(&releaseRelay);
-}
-
-void CSurfaceViewer::SetSurface(Objects::IConstCaptureSurface& newSurface)
-{
-    Unsubscribe();
-    surface = &newSurface;
-    Subscribe();
-    xConfig.SetParamInfo(surface->GetInfo().GetXInfo());
-    yConfig.SetParamInfo(surface->GetInfo().GetYInfo());
-    zConfig.SetParamInfo(surface->GetInfo().GetZInfo());
-}
-
-void CSurfaceViewer::OnAxisChanged()
-{
-    axesEvents.Notify();
-    changedEvents.Notify();
-}
+void CSurfaceViewer::SetSurface(Objects::IConstCaptureSurface& newSurface) { Rebind(newSurface, AxesOf(newSurface)); }
 
 double CSurfaceViewer::GetZPosition(double xPosition, double yPosition, bool clamp) const
 {
-    const double x = xConfig.GetValueFromPosition(xPosition);
-    const double y = yConfig.GetValueFromPosition(yPosition);
-    const double z = surface->GetValue().Evaluate(x, y);
-    return zConfig.GetPositionFromValue(z, clamp);
-}
-
-void CSurfaceViewer::ResetPositionsCounts()
-{
-    xConfig.ResetPositionsCount();
-    yConfig.ResetPositionsCount();
-    zConfig.ResetPositionsCount();
+    const double x = configs[0].GetValueFromPosition(xPosition);
+    const double y = configs[1].GetValueFromPosition(yPosition);
+    const double z = object->GetValue().Evaluate(x, y);
+    return configs[2].GetPositionFromValue(z, clamp);
 }
 
 } // namespace Pellit::DataModel::Controls

@@ -4,6 +4,10 @@
 // and zoom events. Created, called and notified on the editor's GUI thread; the object is borrowed and
 // must outlive the viewer.
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Controls/ControlInterfaces.h"
@@ -56,24 +60,23 @@ public:
     virtual Objects::IConstCaptureSurface& GetSurface() = 0;
 };
 
-class CCurveViewer : public virtual ICurveViewer,
-                     public virtual Core::IUpdate,
-                     public virtual Core::TIConnect<Objects::IConstCaptureCurve>
+// What the curve and the surface viewers share: the object with its listeners, one configuration per axis
+// (x, y, then z) and the events gathered from them. GUI thread.
+template <class Interface, class Object, std::size_t Axes>
+class TObjectViewer : public virtual Interface, public virtual Core::IUpdate, public virtual Core::TIConnect<Object>
 {
 public:
-    explicit CCurveViewer(Objects::IConstCaptureCurve& curve);
-    CCurveViewer(const CCurveViewer&) = delete;
-    CCurveViewer& operator=(const CCurveViewer&) = delete;
-    ~CCurveViewer() override;
+    using CAxisInfos = std::array<const Objects::IConstParamInfo*, Axes>;
 
-    void SetVertical(bool vertical) override;
-    bool IsVertical() const override { return vertical; }
-    const IParamViewerConfig& GetXConfig() const override { return xConfig; }
-    IParamViewerConfig& GetXConfig() override { return xConfig; }
-    const IParamViewerConfig& GetYConfig() const override { return yConfig; }
-    IParamViewerConfig& GetYConfig() override { return yConfig; }
-    Objects::IConstCaptureCurve& GetCurve() override { return *curve; }
-    double GetYPosition(double xPosition, bool clamp) const override;
+    TObjectViewer(Object& object, const CAxisInfos& infos);
+    TObjectViewer(const TObjectViewer&) = delete;
+    TObjectViewer& operator=(const TObjectViewer&) = delete;
+    ~TObjectViewer() override;
+
+    const IParamViewerConfig& GetXConfig() const override { return configs[0]; }
+    IParamViewerConfig& GetXConfig() override { return configs[0]; }
+    const IParamViewerConfig& GetYConfig() const override { return configs[1]; }
+    IParamViewerConfig& GetYConfig() override { return configs[1]; }
     void ResetPositionsCounts() override;
     Core::IEventProvider& GetChangedEvents() override { return changedEvents; }
     Core::IEventProvider& GetAxesEvents() override { return axesEvents; }
@@ -81,95 +84,76 @@ public:
 
     Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
     Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    bool IsCaptured() const override { return curve->IsCaptured(); }
+    bool IsCaptured() const override { return object->IsCaptured(); }
 
-    // GUI thread, on the curve's value change.
+    // GUI thread, on the object's value change.
     void Update() override { changedEvents.Notify(); }
+
+protected:
+    // Moves the listeners to another object and rebinds the axes.
+    void Rebind(Object& newObject, const CAxisInfos& infos);
+    void OnAxisChanged();
+
+    Object* object;
+    std::array<CParamViewerConfig, Axes> configs;
+    Core::CEventProvider changedEvents;
+
+private:
+    template <std::size_t... Axis>
+    TObjectViewer(Object& object, const CAxisInfos& infos, std::index_sequence<Axis...>);
+    void OnCaptured() { captureEvents.Notify(); }
+    void OnReleased() { releaseEvents.Notify(); }
+    void OnAxisZoomed() { zoomEvents.Notify(); }
+    void Subscribe();
+    void Unsubscribe();
+
+    Core::CEventProvider captureEvents;
+    Core::CEventProvider releaseEvents;
+    Core::CEventProvider axesEvents;
+    Core::CEventProvider zoomEvents;
+    Core::TCommand<TObjectViewer> valueListener{this, &TObjectViewer::Update};
+    Core::TCommand<TObjectViewer> captureRelay{this, &TObjectViewer::OnCaptured};
+    Core::TCommand<TObjectViewer> releaseRelay{this, &TObjectViewer::OnReleased};
+    Core::TCommand<TObjectViewer> axisListener{this, &TObjectViewer::OnAxisChanged};
+    Core::TCommand<TObjectViewer> zoomListener{this, &TObjectViewer::OnAxisZoomed};
+};
+
+extern template class TObjectViewer<ICurveViewer, Objects::IConstCaptureCurve, 2>;
+extern template class TObjectViewer<ISurfaceViewer, Objects::IConstCaptureSurface, 3>;
+
+class CCurveViewer : public TObjectViewer<ICurveViewer, Objects::IConstCaptureCurve, 2>
+{
+public:
+    explicit CCurveViewer(Objects::IConstCaptureCurve& curve);
+
+    void SetVertical(bool vertical) override;
+    bool IsVertical() const override { return vertical; }
+    Objects::IConstCaptureCurve& GetCurve() override { return *object; }
+    double GetYPosition(double xPosition, bool clamp) const override;
+
     // GUI thread.
     void Connect(Objects::IConstCaptureCurve& newCurve) override { SetCurve(newCurve); }
     // Moves the listeners to another curve, rebinds both axes, then fires the changed event. GUI thread.
     void SetCurve(Objects::IConstCaptureCurve& newCurve);
 
 private:
-    void OnCaptured() { captureEvents.Notify(); }
-    void OnReleased() { releaseEvents.Notify(); }
-    void OnAxisChanged();
-    void OnAxisZoomed() { zoomEvents.Notify(); }
-    void Subscribe();
-    void Unsubscribe();
-
-    Objects::IConstCaptureCurve* curve;
-    CParamViewerConfig xConfig;
-    CParamViewerConfig yConfig;
-    Core::CEventProvider changedEvents;
-    Core::CEventProvider captureEvents;
-    Core::CEventProvider releaseEvents;
-    Core::CEventProvider axesEvents;
-    Core::CEventProvider zoomEvents;
-    Core::TCommand<CCurveViewer> valueListener{this, &CCurveViewer::Update};
-    Core::TCommand<CCurveViewer> captureRelay{this, &CCurveViewer::OnCaptured};
-    Core::TCommand<CCurveViewer> releaseRelay{this, &CCurveViewer::OnReleased};
-    Core::TCommand<CCurveViewer> axisListener{this, &CCurveViewer::OnAxisChanged};
-    Core::TCommand<CCurveViewer> zoomListener{this, &CCurveViewer::OnAxisZoomed};
     bool vertical = false;
 };
 
-class CSurfaceViewer : public virtual ISurfaceViewer,
-                       public virtual Core::IUpdate,
-                       public virtual Core::TIConnect<Objects::IConstCaptureSurface>
+class CSurfaceViewer : public TObjectViewer<ISurfaceViewer, Objects::IConstCaptureSurface, 3>
 {
 public:
     explicit CSurfaceViewer(Objects::IConstCaptureSurface& surface);
-    CSurfaceViewer(const CSurfaceViewer&) = delete;
-    CSurfaceViewer& operator=(const CSurfaceViewer&) = delete;
-    ~CSurfaceViewer() override;
 
-    const IParamViewerConfig& GetXConfig() const override { return xConfig; }
-    IParamViewerConfig& GetXConfig() override { return xConfig; }
-    const IParamViewerConfig& GetYConfig() const override { return yConfig; }
-    IParamViewerConfig& GetYConfig() override { return yConfig; }
-    const IParamViewerConfig& GetZConfig() const override { return zConfig; }
-    IParamViewerConfig& GetZConfig() override { return zConfig; }
+    const IParamViewerConfig& GetZConfig() const override { return configs[2]; }
+    IParamViewerConfig& GetZConfig() override { return configs[2]; }
     double GetZPosition(double xPosition, double yPosition, bool clamp) const override;
-    void ResetPositionsCounts() override;
-    Core::IEventProvider& GetChangedEvents() override { return changedEvents; }
-    Core::IEventProvider& GetAxesEvents() override { return axesEvents; }
-    Core::IEventProvider& GetZoomEvents() override { return zoomEvents; }
-    Objects::IConstCaptureSurface& GetSurface() override { return *surface; }
+    Objects::IConstCaptureSurface& GetSurface() override { return *object; }
 
-    Core::IEventProvider& GetCaptureEventProvider() override { return captureEvents; }
-    Core::IEventProvider& GetReleaseEventProvider() override { return releaseEvents; }
-    bool IsCaptured() const override { return surface->IsCaptured(); }
-
-    // GUI thread, on the surface's value change.
-    void Update() override { changedEvents.Notify(); }
     // GUI thread.
     void Connect(Objects::IConstCaptureSurface& newSurface) override { SetSurface(newSurface); }
     // Moves the listeners to another surface and rebinds the three axes. GUI thread.
     virtual void SetSurface(Objects::IConstCaptureSurface& newSurface);
-
-private:
-    void OnCaptured() { captureEvents.Notify(); }
-    void OnReleased() { releaseEvents.Notify(); }
-    void OnAxisChanged();
-    void OnAxisZoomed() { zoomEvents.Notify(); }
-    void Subscribe();
-    void Unsubscribe();
-
-    Objects::IConstCaptureSurface* surface;
-    CParamViewerConfig xConfig;
-    CParamViewerConfig yConfig;
-    CParamViewerConfig zConfig;
-    Core::CEventProvider changedEvents;
-    Core::CEventProvider captureEvents;
-    Core::CEventProvider releaseEvents;
-    Core::CEventProvider axesEvents;
-    Core::CEventProvider zoomEvents;
-    Core::TCommand<CSurfaceViewer> valueListener{this, &CSurfaceViewer::Update};
-    Core::TCommand<CSurfaceViewer> captureRelay{this, &CSurfaceViewer::OnCaptured};
-    Core::TCommand<CSurfaceViewer> releaseRelay{this, &CSurfaceViewer::OnReleased};
-    Core::TCommand<CSurfaceViewer> axisListener{this, &CSurfaceViewer::OnAxisChanged};
-    Core::TCommand<CSurfaceViewer> zoomListener{this, &CSurfaceViewer::OnAxisZoomed};
 };
 
 } // namespace Pellit::DataModel::Controls

@@ -31,35 +31,11 @@ CCurveGraphics::~CCurveGraphics()
     viewer.GetChangedEvents().RemoveNotify(&changeListener);
 }
 
-void CCurveGraphics::SetColor(const Graphics::CColor& newColour)
-{
-    if (newColour == colour)
-        return;
-    colour = newColour;
-    Invalidate();
-}
-
-void CCurveGraphics::SetPenStyle(int32_t style)
-{
-    if (style == penStyle)
-        return;
-    penStyle = style;
-    Invalidate();
-}
-
 void CCurveGraphics::SetGraphStyle(int32_t style)
 {
     if (style == graphStyle)
         return;
     graphStyle = style;
-    Invalidate();
-}
-
-void CCurveGraphics::SetAntiAlias(bool value)
-{
-    if (value == antiAlias)
-        return;
-    antiAlias = value;
     Invalidate();
 }
 
@@ -167,35 +143,50 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimp
     }
 }
 
+const std::vector<double>& CCurveGraphics::Samples(const std::vector<double>& at)
+{
+    if (samplesStale || at != sampleAt) {
+        samples.resize(at.size());
+        for (size_t i = 0; i < at.size(); ++i)
+            samples[i] = viewer.GetYPosition(at[i], false);
+        sampleAt = at;
+        samplesStale = false;
+    }
+    return samples;
+}
+
 void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, float step)
 {
     const Core::C2DSize size = GetSize();
     const CSampleMapper map{size.height, size.width - 1, size.height - 1, viewer.IsVertical()};
     const double length = map.vertical ? map.H : map.W;
+    // The sample positions along the axis, and the end of the axis when the last one falls short of it.
+    std::vector<float> ts(static_cast<size_t>(n));
+    std::vector<double> at(static_cast<size_t>(n));
+    float t = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        ts[static_cast<size_t>(i)] = t;
+        at[static_cast<size_t>(i)] = static_cast<double>(t) / length;
+        t += step;
+    }
+    const bool closing = static_cast<double>(ts.back()) < length;
+    if (closing)
+        at.push_back(1.0);
+    const std::vector<double>& v = Samples(at);
     // A sample that is not a number leaves a gap: the runs on both sides are drawn apart.
-    std::vector<bool> valid(static_cast<size_t>(n));
+    auto valid = [&](size_t i) { return v[i] == v[i]; };
     auto plot = [&](auto& points, auto toPoint, auto drawRun, auto drawLine) {
-        float t = 0.0f;
-        float lastT = 0.0f;
-        for (int32_t i = 0; i < n; ++i) {
-            const double v = viewer.GetYPosition(static_cast<double>(t) / length, false);
-            valid[static_cast<size_t>(i)] = v == v;
-            points[static_cast<size_t>(i)] = toPoint(t, v);
-            lastT = t;
-            t += step;
-        }
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+            points[i] = toPoint(ts[i], v[i]);
         int32_t start = 0;
         for (int32_t i = 0; i <= n; ++i)
-            if (i == n || !valid[static_cast<size_t>(i)]) {
+            if (i == n || !valid(static_cast<size_t>(i))) {
                 if (i - start > 1)
                     drawRun(points.data() + start, i - start);
                 start = i + 1;
             }
-        if (static_cast<double>(lastT) < length && valid.back()) {
-            const double v = viewer.GetYPosition(1.0, false);
-            if (v == v)
-                drawLine(points.back(), toPoint(static_cast<float>(length), v));
-        }
+        if (closing && valid(static_cast<size_t>(n) - 1) && valid(static_cast<size_t>(n)))
+            drawLine(points.back(), toPoint(static_cast<float>(length), v[static_cast<size_t>(n)]));
     };
     if (antiAlias) {
         std::vector<C2DFloatPoint> points(static_cast<size_t>(n));
@@ -223,12 +214,20 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
     const double b = viewer.GetYConfig().GetDefaultPosition(false);
     const C2DPoint basePlain = map.Plain(0.0f, b);
     const C2DFloatPoint baseSmooth = map.Smooth(0.0f, b);
+    std::vector<float> ts;
+    std::vector<double> at;
     for (float t = 0.0f; t < end; t += step) {
+        ts.push_back(t);
+        at.push_back((antiAlias ? static_cast<double>(t) : static_cast<double>(Round(t))) / length);
+    }
+    const std::vector<double>& values = Samples(at);
+    for (size_t i = 0; i < ts.size(); ++i) {
+        const float t = ts[i];
+        const double v = values[i];
+        if (v != v)
+            continue;
         if (antiAlias) {
             const float c = t;
-            const double v = viewer.GetYPosition(static_cast<double>(c) / length, false);
-            if (v != v)
-                continue;
             const C2DFloatPoint to = map.Smooth(c, v);
             const C2DFloatPoint from = map.vertical ? C2DFloatPoint(baseSmooth.x, c) : C2DFloatPoint(c, baseSmooth.y);
             if (map.vertical ? to.x == from.x : to.y == from.y)
@@ -236,9 +235,6 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
             surface.DrawLineAntialiased(from, to);
         } else {
             const int32_t c = Round(t);
-            const double v = viewer.GetYPosition(static_cast<double>(c) / length, false);
-            if (v != v)
-                continue;
             const C2DPoint to = map.Plain(static_cast<float>(c), v);
             const C2DPoint from = map.vertical ? C2DPoint(basePlain.x, c) : C2DPoint(c, basePlain.y);
             if (to == from)

@@ -3,10 +3,12 @@
 // anti-aliased, with the x axis horizontal or vertical, on a transparent background. GUI thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PlotGraphics.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/2DGraphics.h"
 #include "Common/Pellit/Graphics/Bitmap.h"
@@ -14,9 +16,11 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
-// Samples the curve afresh at every draw. Positions are always asked unclamped, so values beyond an
-// axis land outside the drawer and are cut by the clip.
-class CCurveGraphics : public Graphics::C2DGraphicsBase
+// Samples the curve at a draw and keeps the samples for the draws that follow, until the viewer reports a
+// change or the size, orientation or graph settings differ: a drawer that only repaints over a moving one
+// asks its curve nothing. Positions are always asked unclamped, so values beyond an axis land outside
+// the drawer and are cut by the clip.
+class CCurveGraphics : public CPlotGraphicsBase
 {
 public:
     enum : int32_t
@@ -35,15 +39,9 @@ public:
     ~CCurveGraphics() override;
 
     // Each setter redraws only on a change.
-    void SetColor(const Graphics::CColor& colour);
-    Graphics::CColor GetColor() const noexcept { return colour; }
-    // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot.
-    void SetPenStyle(int32_t style);
     // 0 polyline, 1 bar graph.
     void SetGraphStyle(int32_t style);
     int32_t GetGraphStyle() const noexcept { return graphStyle; }
-    void SetAntiAlias(bool antiAlias);
-    bool GetAntiAlias() const noexcept { return antiAlias; }
     // Sample positions per pixel of a continuous x axis; an equal rate or NaN is ignored.
     void SetSampleRate(float rate);
     float GetSampleRate() const noexcept { return sampleRate; }
@@ -51,8 +49,6 @@ public:
     // How far the zoomed curve reaches beyond the drawer, in pixels.
     double GetXExtraPixels() const;
     double GetYExtraPixels() const;
-    // Notified when a zoom or the size changed; never redraws.
-    Core::IEventProvider& GetExtraPixelsEvents() noexcept { return extraPixelsEvents; }
 
     // GUI thread, when the host paints.
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override;
@@ -61,19 +57,28 @@ public:
     bool IsTransparent() const override { return true; }
 
 private:
-    void OnZoom() { extraPixelsEvents.Notify(); }
-    void OnChanged() { Invalidate(); }
+    void OnZoom()
+    {
+        samplesStale = true;
+        extraPixelsEvents.Notify();
+    }
+    void OnChanged()
+    {
+        samplesStale = true;
+        Invalidate();
+    }
+    // The viewer's y positions at the x positions `at`: those of the last draw while the viewer reported
+    // no change and the positions are the same.
+    const std::vector<double>& Samples(const std::vector<double>& at);
     void DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, float step);
     void DrawBars(Graphics::IDrawSurface& surface, float step);
 
     Controls::ICurveViewer& viewer;
-    Graphics::CColor colour;
-    int32_t penStyle = 0;
     int32_t graphStyle = GraphPolyline;
-    Core::CEventProvider extraPixelsEvents;
     float sampleRate = 1.0f;
-    bool antiAlias = false;
-    Graphics::CDIBBitmap privateBitmap{Core::C2DSize(0, 0), 32};
+    std::vector<double> samples;
+    std::vector<double> sampleAt;
+    bool samplesStale = true;
     Core::TCommand<CCurveGraphics> zoomListener{this, &CCurveGraphics::OnZoom};
     Core::TCommand<CCurveGraphics> changeListener{this, &CCurveGraphics::OnChanged};
 };

@@ -19,8 +19,6 @@ CGUICurveOverTimeColorMapDrawer::CGUICurveOverTimeColorMapDrawer(Controls::ICurv
     GetSizeEvents().AddNotify(zoomListener);
     viewer.GetZoomEvents().AddNotify(zoomListener);
     viewer.GetChangedEvents().AddNotify(changeListener);
-    ramp.SetHighColor(highColour);
-    ramp.SetLowColor(lowColour);
     RestartHistory();
 }
 
@@ -29,40 +27,6 @@ CGUICurveOverTimeColorMapDrawer::~CGUICurveOverTimeColorMapDrawer()
     GetSizeEvents().RemoveNotify(&zoomListener);
     viewer.GetZoomEvents().RemoveNotify(&zoomListener);
     viewer.GetChangedEvents().RemoveNotify(&changeListener);
-}
-
-void CGUICurveOverTimeColorMapDrawer::SetLowColor(const Graphics::CColor& colour)
-{
-    if (colour == lowColour)
-        return;
-    lowColour = colour;
-    ramp.SetLowColor(colour);
-    propertiesEvents.Notify();
-}
-
-void CGUICurveOverTimeColorMapDrawer::SetHighColor(const Graphics::CColor& colour)
-{
-    if (colour == highColour)
-        return;
-    highColour = colour;
-    ramp.SetHighColor(colour);
-    propertiesEvents.Notify();
-}
-
-void CGUICurveOverTimeColorMapDrawer::SetAntiAlias(bool value)
-{
-    if (value == antiAlias)
-        return;
-    antiAlias = value;
-    propertiesEvents.Notify();
-}
-
-void CGUICurveOverTimeColorMapDrawer::SetSampleRate(float rate)
-{
-    if (!(rate < sampleRate) && !(rate > sampleRate))
-        return;
-    sampleRate = rate;
-    propertiesEvents.Notify();
 }
 
 void CGUICurveOverTimeColorMapDrawer::SetOrientation(uint32_t value)

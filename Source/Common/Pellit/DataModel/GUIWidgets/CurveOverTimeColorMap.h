@@ -12,7 +12,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
-#include "Common/Pellit/DataModel/GUIWidgets/HSVColorRamp.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ColorMapDrawer.h"
 #include "Common/Pellit/DataModel/Objects/Stopwatch.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/2DGraphics.h"
@@ -22,7 +22,9 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
-class CGUICurveOverTimeColorMapDrawer : public Graphics::C2DGraphicsBase
+// New colours colour the new lines only; lines already drawn keep theirs. A new sample rate takes effect
+// at the next geometry update.
+class CGUICurveOverTimeColorMapDrawer : public CColorMapDrawerBase
 {
 public:
     // No axis of the ring gets more cells than this, whatever sample rate or positions count a skin gives.
@@ -35,13 +37,6 @@ public:
     CGUICurveOverTimeColorMapDrawer& operator=(const CGUICurveOverTimeColorMapDrawer&) = delete;
     ~CGUICurveOverTimeColorMapDrawer() override;
 
-    // New lines use the new colours; lines already drawn keep theirs. Notify the properties event.
-    void SetLowColor(const Graphics::CColor& colour);
-    void SetHighColor(const Graphics::CColor& colour);
-    void SetAntiAlias(bool antiAlias);
-    bool GetAntiAlias() const noexcept { return antiAlias; }
-    // Cells per pixel of a continuous direction, from the next geometry update; NaN is ignored.
-    void SetSampleRate(float rate);
     // 0: time along the width; 1: along the height. Restarts the history.
     void SetOrientation(uint32_t orientation);
     // Milliseconds that the whole time axis covers. Restarts the history.
@@ -50,11 +45,9 @@ public:
     // While paused the image stays; resuming restarts from an empty image.
     void SetPaused(bool paused);
     bool IsPaused() const noexcept { return !running; }
-    Core::IEventProvider& GetPropertiesEvents() noexcept { return propertiesEvents; }
 
     double GetXExtraPixels() const;
     double GetYExtraPixels() const;
-    Core::IEventProvider& GetExtraPixelsEvents() noexcept { return extraPixelsEvents; }
 
     // One refresh step: the body of the widget's timer command. GUI thread.
     void OnTimer();
@@ -84,15 +77,8 @@ private:
     void WriteCell(int64_t line, int32_t cell, double value);
 
     Controls::ICurveViewer& viewer;
-    Graphics::CColor lowColour{0, 0, 0};
-    Graphics::CColor highColour{255, 255, 255};
-    Core::CEventProvider propertiesEvents;
-    Core::CEventProvider extraPixelsEvents;
-    float sampleRate = 1.0f;
-    bool antiAlias = false;
     Core::TCommand<CGUICurveOverTimeColorMapDrawer> zoomListener{this, &CGUICurveOverTimeColorMapDrawer::OnZoom};
     Core::TCommand<CGUICurveOverTimeColorMapDrawer> changeListener{this, &CGUICurveOverTimeColorMapDrawer::OnChanged};
-    CHSVColorRamp ramp;
     uint32_t orientation = 0;
     int32_t duration = 5000;
     bool running = true;

@@ -14,8 +14,6 @@ CGUISurfaceColorMapDrawer::CGUISurfaceColorMapDrawer(Controls::ISurfaceViewer& v
     GetSizeEvents().AddNotify(zoomListener);
     viewer.GetZoomEvents().AddNotify(zoomListener);
     viewer.GetChangedEvents().AddNotify(changeListener);
-    ramp.SetHighColor(highColour);
-    ramp.SetLowColor(lowColour);
 }
 
 CGUISurfaceColorMapDrawer::~CGUISurfaceColorMapDrawer()
@@ -23,40 +21,6 @@ CGUISurfaceColorMapDrawer::~CGUISurfaceColorMapDrawer()
     GetSizeEvents().RemoveNotify(&zoomListener);
     viewer.GetZoomEvents().RemoveNotify(&zoomListener);
     viewer.GetChangedEvents().RemoveNotify(&changeListener);
-}
-
-void CGUISurfaceColorMapDrawer::SetLowColor(const Graphics::CColor& colour)
-{
-    if (colour == lowColour)
-        return;
-    lowColour = colour;
-    ramp.SetLowColor(colour);
-    propertiesEvents.Notify();
-}
-
-void CGUISurfaceColorMapDrawer::SetHighColor(const Graphics::CColor& colour)
-{
-    if (colour == highColour)
-        return;
-    highColour = colour;
-    ramp.SetHighColor(colour);
-    propertiesEvents.Notify();
-}
-
-void CGUISurfaceColorMapDrawer::SetAntiAlias(bool value)
-{
-    if (value == antiAlias)
-        return;
-    antiAlias = value;
-    propertiesEvents.Notify();
-}
-
-void CGUISurfaceColorMapDrawer::SetSampleRate(float rate)
-{
-    if (!(rate < sampleRate) && !(rate > sampleRate))
-        return;
-    sampleRate = rate;
-    propertiesEvents.Notify();
 }
 
 void CGUISurfaceColorMapDrawer::SetOrientation(uint32_t value)

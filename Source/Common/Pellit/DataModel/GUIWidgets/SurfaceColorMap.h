@@ -7,7 +7,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
-#include "Common/Pellit/DataModel/GUIWidgets/HSVColorRamp.h"
+#include "Common/Pellit/DataModel/GUIWidgets/ColorMapDrawer.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/2DGraphics.h"
 #include "Common/Pellit/Graphics/Bitmap.h"
@@ -15,8 +15,9 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
-// Samples the surface into a cell bitmap at every draw and stretches the cells over the drawer.
-class CGUISurfaceColorMapDrawer : public Graphics::C2DGraphicsBase
+// Samples the surface into a cell bitmap at every draw and stretches the cells over the drawer; its
+// properties take effect at the next draw.
+class CGUISurfaceColorMapDrawer : public CColorMapDrawerBase
 {
 public:
     // No axis gets more cells than this, whatever sample rate or positions count a skin gives.
@@ -28,20 +29,11 @@ public:
     CGUISurfaceColorMapDrawer& operator=(const CGUISurfaceColorMapDrawer&) = delete;
     ~CGUISurfaceColorMapDrawer() override;
 
-    // These notify the properties event on a change and take effect at the next draw: they never redraw.
-    void SetLowColor(const Graphics::CColor& colour);
-    void SetHighColor(const Graphics::CColor& colour);
-    void SetAntiAlias(bool antiAlias);
-    bool GetAntiAlias() const noexcept { return antiAlias; }
-    // Cells per pixel along a continuous axis; an equal rate or NaN is ignored.
-    void SetSampleRate(float rate);
     // 0: the surface's x axis horizontal; 1: vertical. Redraws on a change.
     void SetOrientation(uint32_t orientation);
-    Core::IEventProvider& GetPropertiesEvents() noexcept { return propertiesEvents; }
 
     double GetXExtraPixels() const;
     double GetYExtraPixels() const;
-    Core::IEventProvider& GetExtraPixelsEvents() noexcept { return extraPixelsEvents; }
     // The cell bitmap's size, to see its growth.
     Core::C2DSize GetCellBitmapSize() const { return cells.GetSize(); }
 
@@ -55,16 +47,9 @@ private:
     void OnChanged() { Invalidate(); }
 
     Controls::ISurfaceViewer& viewer;
-    Graphics::CColor lowColour{0, 0, 0};
-    Graphics::CColor highColour{255, 255, 255};
-    Core::CEventProvider propertiesEvents;
-    Core::CEventProvider extraPixelsEvents;
-    float sampleRate = 1.0f;
-    bool antiAlias = false;
     Graphics::CDIBBitmap cells{Core::C2DSize(0, 0), 32};
     Core::TCommand<CGUISurfaceColorMapDrawer> zoomListener{this, &CGUISurfaceColorMapDrawer::OnZoom};
     Core::TCommand<CGUISurfaceColorMapDrawer> changeListener{this, &CGUISurfaceColorMapDrawer::OnChanged};
-    CHSVColorRamp ramp;
     uint32_t orientation = 0;
 };
 

@@ -33,22 +33,6 @@ CXYCurvesGraphics::~CXYCurvesGraphics()
     GetSizeEvents().RemoveNotify(&zoomListener);
 }
 
-void CXYCurvesGraphics::SetColor(const Graphics::CColor& value)
-{
-    if (value == colour)
-        return;
-    colour = value;
-    Invalidate();
-}
-
-void CXYCurvesGraphics::SetPenStyle(int32_t value)
-{
-    if (value == penStyle)
-        return;
-    penStyle = value;
-    Invalidate();
-}
-
 void CXYCurvesGraphics::SetGraphStyle(EGraphStyle value)
 {
     if (value == graphStyle)
@@ -62,14 +46,6 @@ void CXYCurvesGraphics::SetPositionsCount(int32_t value)
     if (value == positionsCount)
         return;
     positionsCount = value;
-    Invalidate();
-}
-
-void CXYCurvesGraphics::SetAntiAlias(bool value)
-{
-    if (value == antiAlias)
-        return;
-    antiAlias = value;
     Invalidate();
 }
 

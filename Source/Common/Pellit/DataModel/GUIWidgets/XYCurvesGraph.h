@@ -7,6 +7,7 @@
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Controls/CurveViewer.h"
+#include "Common/Pellit/DataModel/GUIWidgets/PlotGraphics.h"
 #include "Common/Pellit/GUI/LightWidget.h"
 #include "Common/Pellit/Graphics/2DGraphics.h"
 #include "Common/Pellit/Graphics/Bitmap.h"
@@ -14,7 +15,7 @@
 
 namespace Pellit::DataModel::GUIWidgets {
 
-class CXYCurvesGraphics : public Graphics::C2DGraphicsBase
+class CXYCurvesGraphics : public CPlotGraphicsBase
 {
 public:
     enum EGraphStyle : int32_t
@@ -32,20 +33,15 @@ public:
     ~CXYCurvesGraphics() override;
 
     // Each setter redraws only on a change.
-    void SetColor(const Graphics::CColor& colour);
-    void SetPenStyle(int32_t style);
     void SetGraphStyle(EGraphStyle style);
     EGraphStyle GetGraphStyle() const noexcept { return graphStyle; }
     // Sample points per draw; 1 or less draws nothing.
     void SetPositionsCount(int32_t count);
     int32_t GetPositionsCount() const noexcept { return positionsCount; }
-    void SetAntiAlias(bool antiAlias);
-    bool GetAntiAlias() const noexcept { return antiAlias; }
 
     // Of the two value axes, which become the screen axes.
     double GetXExtraPixels() const;
     double GetYExtraPixels() const;
-    Core::IEventProvider& GetExtraPixelsEvents() noexcept { return extraPixelsEvents; }
 
     // GUI thread, when the host paints.
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override;
@@ -58,13 +54,8 @@ private:
 
     Controls::ICurveViewer& xViewer;
     Controls::ICurveViewer& yViewer;
-    Graphics::CColor colour;
-    int32_t penStyle = 0;
     EGraphStyle graphStyle = GraphDots;
-    Core::CEventProvider extraPixelsEvents;
-    bool antiAlias = false;
     int32_t positionsCount = 1024;
-    Graphics::CDIBBitmap privateBitmap{Core::C2DSize(0, 0), 32};
     Core::TCommand<CXYCurvesGraphics> zoomListener{this, &CXYCurvesGraphics::OnZoom};
     Core::TCommand<CXYCurvesGraphics> changeListener{this, &CXYCurvesGraphics::OnChanged};
 };

@@ -31,7 +31,8 @@ class TICaptureValue : public virtual Core::TIValue<T>,
 {};
 
 // A live value with its description. Both overloads return the same description.
-// Not synchronised: the thread that owns the value (the model thread for a skin model's objects; proxies carry values across).
+// Not synchronised: the thread that owns the value (the model thread for a skin model's objects; proxies carry values
+// across).
 template <class T, class Info>
 class TIConstCaptureObject : public virtual TIConstCaptureValue<T>
 {
@@ -48,7 +49,7 @@ class TICaptureObject : public virtual TIConstCaptureObject<T, Info>, public vir
 {};
 
 // A read-only model object that depends on something else and can be cut loose from it (a binding to an
-// outside value, a derived object reading another). Disconnect is called on the model's thread.
+// outside value, a derived object reading another). Disconnect is called on the model thread.
 template <class T, class Info>
 class TIConstCaptureObjectWrapper : public virtual Core::IDisconnect, public virtual TIConstCaptureObject<T, Info>
 {};

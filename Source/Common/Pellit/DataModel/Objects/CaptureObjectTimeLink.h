@@ -11,7 +11,7 @@ namespace Pellit::DataModel {
 
 // A link that lets the target glide to each new source value along a straight line in time, advanced
 // by a timer. While the source is edited the target is held captured; a release that arrives during a
-// glide waits for the glide to end. Source changes are expected on the timer provider's thread.
+// glide waits for the glide to end. Source changes are expected on the model thread the timer provider ticks on.
 template <class S, class T>
 class TCaptureObjectTimeLink : public TBaseCaptureObjectLink<S, T>, public virtual Core::IRefreshTime
 {

@@ -12,7 +12,7 @@ namespace Pellit::DataModel::Objects {
 // A parameter that animates a real one: a write to the animation glides the real parameter to the
 // written value over the duration, on the timer's ticks; changes of the real parameter from elsewhere
 // are mirrored back, which ends a running glide there. The description copies the real parameter's.
-// Owns nothing it is connected to; runs on the timer provider's thread.
+// Owns nothing it is connected to; runs on the model thread the timer provider ticks on.
 class CCaptureParamAnimation : public virtual TICaptureObjectWrapper<double, IConstParamInfo>,
                                public virtual Core::TIConnect<ICaptureParam>,
                                public virtual Core::IEnable,
@@ -29,7 +29,7 @@ public:
 
     // Takes the parameter's description and value, then drives it.
     void Connect(ICaptureParam* param);
-    // Called on the model's thread by the deferred commands that bind the animation once its parameter exists.
+    // Called on the model thread by the deferred commands that bind the animation once its parameter exists.
     void Connect(ICaptureParam& param) override { Connect(&param); }
     // Keeps the value and the description.
     void Disconnect() override;

@@ -10,9 +10,9 @@
 
 namespace Pellit::DataModel::Objects {
 
-// Mirrors a parameter and reports its changes only at the ticks of a timer, on the timer's thread, at
-// most once per tick and in the order capture, value, release. The source may notify on any thread:
-// its listeners only set atomic flags. The source and the timer provider must outlive the proxy.
+// Mirrors a parameter and reports its changes only at the ticks of a timer, on the model thread that its timer ticks
+// on, at most once per tick and in the order capture, value, release. The source may notify on any thread: its
+// listeners only set atomic flags. The source and the timer provider must outlive the proxy.
 class CConstCaptureParamTimerProxy : public virtual TIConstCaptureObjectTimerProxy<IConstCaptureParam>
 {
 public:

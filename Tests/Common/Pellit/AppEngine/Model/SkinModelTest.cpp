@@ -74,17 +74,6 @@ public:
     bool fail = false;
 };
 
-class CJournalRecorder : public Core::INotify
-{
-public:
-    CJournalRecorder(std::vector<std::string>& journal, const char* text) : journal(journal), text(text) {}
-    void Notify() override { journal.push_back(text); }
-
-private:
-    std::vector<std::string>& journal;
-    const char* text;
-};
-
 class SkinModelTest : public ::testing::Test
 {
 protected:
@@ -119,7 +108,7 @@ TEST_F(SkinModelTest, EnablingRefreshesProxiesThenResumesLinksAndDisablingNotifi
 {
     std::vector<std::string> journal;
     CJournalLink link(journal);
-    CJournalRecorder enabled(journal, "enabled event");
+    ZMTest::CLoggingNotify enabled(&journal, "enabled event");
     model.GetEventProvider().AddNotify(&enabled);
     struct CProxyParam : CCaptureParam,
                          DataModel::TICaptureObjectTimerProxy<DataModel::Objects::IConstCaptureParam,

@@ -7,23 +7,11 @@
 #include "Common/Pellit/AppEngine/UI/SubSkinLightWidget.h"
 #include "Common/Pellit/GUI/Widgets/LightWidgetAdapter.h"
 #include "SkinUIFixture.h"
+#include "Support/CountingNotify.h"
 
 namespace SkinUITest {
 
 using namespace Pellit;
-
-// Counts the notifications of an event provider while it lives.
-class CCounter : public Core::INotify
-{
-public:
-    explicit CCounter(Core::IEventProvider& events) : events(events) { events.AddNotify(this); }
-    ~CCounter() override { events.RemoveNotify(this); }
-    void Notify() override { ++count; }
-    int count = 0;
-
-private:
-    Core::IEventProvider& events;
-};
 
 class SubSkinFixture : public SkinUIFixture
 {

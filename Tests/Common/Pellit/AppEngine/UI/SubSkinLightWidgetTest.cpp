@@ -49,8 +49,8 @@ TEST_F(SubSkinLightWidgetTest, TheSameSourceOnlyRestoresTheGivenState)
     Serialization::CMemDataObject state;
     sub->SaveModelState(state);
     SetV(0.75);
-    CCounter loads(sub->GetLoadedEvents());
-    CCounter changes(sub->GetSourceFileEvents());
+    ZMTest::CCountingNotify loads(sub->GetLoadedEvents());
+    ZMTest::CCountingNotify changes(sub->GetSourceFileEvents());
     DataModel::Objects::ICaptureParam* before = SubParam("v");
 
     // Another spelling of the same file.
@@ -67,7 +67,7 @@ TEST_F(SubSkinLightWidgetTest, TheSameSourceOnlyRestoresTheGivenState)
 TEST_F(SubSkinLightWidgetTest, AnotherSourceReloadsLaterOnTheWindowsThread)
 {
     OpenSubSkin();
-    CCounter changes(sub->GetSourceFileEvents());
+    ZMTest::CCountingNotify changes(sub->GetSourceFileEvents());
     sub->SetSourceFile("green.xml");
     EXPECT_EQ(changes.count, 1);
     EXPECT_NE(SubParam("v"), nullptr) << "the caller may be an object of the model a reload destroys";
@@ -80,7 +80,7 @@ TEST_F(SubSkinLightWidgetTest, AnotherSourceReloadsLaterOnTheWindowsThread)
 TEST_F(SubSkinLightWidgetTest, ChangesBeforeThePostedReloadRunsLoadOnlyTheLastSource)
 {
     OpenSubSkin();
-    CCounter loads(sub->GetLoadedEvents());
+    ZMTest::CCountingNotify loads(sub->GetLoadedEvents());
     for (const char* source : {"green.xml", "broken.xml", "green.xml", "sub.xml", "green.xml"})
         sub->SetSourceFile(source);
     User::Testing::ResetDialogs();
@@ -180,7 +180,7 @@ TEST_F(SubSkinLightWidgetTest, ASubSkinBuiltWhileItsParentIsDisabledIsLoadedWhen
     EXPECT_FALSE(sub->GetSkinUI().GetModel().IsEnabled()) << "follows the parent";
     ASSERT_TRUE(sub->Reload(nullptr));
     EXPECT_FALSE(sub->IsLoaded());
-    CCounter loads(sub->GetLoadedEvents());
+    ZMTest::CCountingNotify loads(sub->GetLoadedEvents());
     Model().SetEnabled(true);
     EXPECT_TRUE(sub->IsLoaded());
     EXPECT_TRUE(sub->GetSkinUI().GetModel().IsEnabled());
@@ -190,8 +190,8 @@ TEST_F(SubSkinLightWidgetTest, ASubSkinBuiltWhileItsParentIsDisabledIsLoadedWhen
 TEST_F(SubSkinLightWidgetTest, AGestureInsideTheSubSkinIsAGestureOfTheParent)
 {
     OpenSubSkin();
-    CCounter begun(widget->GetSkinData().GetCaptureEventProvider());
-    CCounter ended(widget->GetSkinData().GetReleaseEventProvider());
+    ZMTest::CCountingNotify begun(widget->GetSkinData().GetCaptureEventProvider());
+    ZMTest::CCountingNotify ended(widget->GetSkinData().GetReleaseEventProvider());
     sub->GetSkinData().Capture();
     EXPECT_TRUE(widget->GetSkinData().IsCaptured());
     sub->GetSkinData().Release();
@@ -212,7 +212,7 @@ TEST(SubSkinGraphicsWrapper, ForwardsToTheInnerDrawerAndMovesItsListeners)
     Graphics::CColorDrawer first(Graphics::CColor(255, 0, 0), true);
     Graphics::CColorDrawer second(Graphics::CColor(0, 255, 0), true);
     first.SetSize(Core::C2DSize(10, 10));
-    CCounter sizes(wrapper.GetSizeEvents());
+    ZMTest::CCountingNotify sizes(wrapper.GetSizeEvents());
     EXPECT_EQ(wrapper.SetGraphics(&first), nullptr);
     EXPECT_EQ(sizes.count, 1);
     EXPECT_EQ(wrapper.GetSize(), Core::C2DSize(10, 10));

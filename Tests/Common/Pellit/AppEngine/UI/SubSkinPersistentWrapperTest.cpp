@@ -83,7 +83,7 @@ TEST_F(SubSkinPersistentWrapperTest, TheValueFollowsTheSubSkinAndReadsItsValuesO
     auto* wrapper = dynamic_cast<AppEngine::CSubSkinPersistentWrapper*>(property);
     ASSERT_NE(wrapper, nullptr);
     EXPECT_FALSE(wrapper->IsStateDirty());
-    CCounter changes(property->GetValueChangedEventProvider());
+    ZMTest::CCountingNotify changes(property->GetValueChangedEventProvider());
     SubParam("v")->SetValue(0.75);
     EXPECT_TRUE(wrapper->IsStateDirty());
     EXPECT_GE(changes.count, 1);
@@ -164,7 +164,7 @@ TEST_F(SubSkinPersistentWrapperTest, ReopeningTheSkinBringsBackTheSubSkinsValues
 TEST_F(SubSkinPersistentWrapperTest, ChangingTheMarkupChangesTheValue)
 {
     OpenPersistent();
-    CCounter changes(property->GetValueChangedEventProvider());
+    ZMTest::CCountingNotify changes(property->GetValueChangedEventProvider());
     sub->SetInnerSource(R"(<SKIN background_color="#FF0000" width="60" height="40"/>)");
     EXPECT_GE(changes.count, 1);
     EXPECT_EQ(Value().GetSourceType(), CSubSkinPersistentData::SourceString);

@@ -161,6 +161,14 @@ TEST_F(TextImageElementsTest, ImageSizeIsThePictureWithTheSetSidesReplaced)
     }
 }
 
+// The skin's UTF-8 name reaches the layer in the code page and the file system in UTF-8 again.
+TEST_F(TextImageElementsTest, AnImageFileWithANonAsciiNameIsFound)
+{
+    WriteImage("green.png", {0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00});
+    std::filesystem::rename(folder / "green.png", folder / "vert \xC3\xA9t\xC3\xA9.png");
+    EXPECT_EQ(BoxDistance("ROW", "<IMAGE image=\"vert \xC3\xA9t\xC3\xA9.png\"/>"), 16);
+}
+
 TEST_F(TextImageElementsTest, ATiledImageWithoutWidthTakesTheWidthItsCellGivesIt)
 {
     WriteImage("green.png", {0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00});

@@ -251,7 +251,7 @@ protected:
         return changes;
     }
 
-    // Blocks on a streaming thread while each step runs over and over on a thread of its own and this
+    // Blocks on an audio thread while each step runs over and over on a thread of its own and this
     // thread ticks the idle work, until the blocks are done.
     void RunTogether(int blocks, const std::vector<std::function<void(int)>>& steps)
     {
@@ -889,6 +889,25 @@ TEST_F(AudioPluginInternalsTest, DetachReleasesTheHostLinksOfHostedValues)
     EXPECT_EQ(log.metadataDisconnects, 1);
     frame->DetachHost();
     EXPECT_EQ(log.preferencesDisconnects, 2);
+}
+
+// A replaced value that processing still holds lives past the frame's models: its links go at detach too.
+TEST_F(AudioPluginInternalsTest, DetachReleasesTheHostLinksOfReplacedValuesStillHeld)
+{
+    FrameOptions options;
+    options.hosted = &log;
+    Build(options);
+    Attach();
+    Configure();
+    ZMTest::HostedValueLog replaced;
+    CMTInputCustomProperty& slot = frame->GetInputCustomProperties()[0];
+    slot.SetValue(ZMTest::HostedValueDouble(&replaced, ZMTest::AllFaces));
+    Block(32);
+    slot.SetValue(ZMTest::HostedValueDouble(&log, ZMTest::AllFaces));
+    ASSERT_EQ(slot.CountGarbage(), 1);
+    frame->DetachHost();
+    EXPECT_EQ(replaced.preferencesDisconnects, 1);
+    EXPECT_EQ(replaced.metadataDisconnects, 1);
 }
 
 TEST_F(AudioPluginInternalsTest, HostedValuesMadeByAStateLoadAreConnectedFirst)

@@ -24,19 +24,44 @@ using ZMTest::TestPluginLog;
 using ZMTest::TestPluginPath;
 
 // The application's named objects as far as the value asks for them.
+// The application's named objects as far as the value asks for them; alive counts the texts it made that
+// are not yet destroyed.
 class CPreferences : public Pellit::Runtime::INamedObjectsFactory
 {
 public:
-    CPreferences(std::string name, std::string folder) : name(std::move(name)), folder(std::move(folder)) {}
+    CPreferences(std::string name, std::string folder, int* alive = nullptr)
+        : name(std::move(name)),
+          folder(std::move(folder)),
+          alive(alive)
+    {}
     void* CreateObject(const char* asked, const char* id) override
     {
         if (asked != name || std::string(id) != Pellit::Runtime::InterfaceIds::IConstCaptureString)
             return nullptr;
-        return static_cast<Pellit::DataModel::Objects::IConstCaptureString*>(
-            new Pellit::DataModel::Objects::CConstCaptureString(folder.c_str()));
+        return static_cast<Pellit::DataModel::Objects::IConstCaptureString*>(new CCountedText(folder.c_str(), alive));
     }
     std::string name;
     std::string folder;
+    int* alive;
+
+private:
+    class CCountedText : public Pellit::DataModel::Objects::CConstCaptureString
+    {
+    public:
+        CCountedText(const char* text, int* alive) : CConstCaptureString(text), alive(alive)
+        {
+            if (alive != nullptr)
+                ++*alive;
+        }
+        ~CCountedText() override
+        {
+            if (alive != nullptr)
+                --*alive;
+        }
+
+    private:
+        int* alive;
+    };
 };
 
 class VSTPluginPropertyValueTest : public ::testing::Test
@@ -56,11 +81,14 @@ protected:
     }
 
     static void Connect(CVSTPluginPropertyValue& value, const std::string& folder,
-                        const char* name = CVSTPluginPropertyValue::PreferenceName)
+                        const char* name = CVSTPluginPropertyValue::PreferenceName, int* alive = nullptr)
     {
-        CPreferences preferences(name, folder);
-        static_cast<Plugin::IPreferencesConnect*>(value.GetObject(Plugin::IPreferencesConnect::InterfaceId))
-            ->Connect(preferences);
+        CPreferences preferences(name, folder, alive);
+        Link(value).Connect(preferences);
+    }
+    static Plugin::IPreferencesConnect& Link(CVSTPluginPropertyValue& value)
+    {
+        return *static_cast<Plugin::IPreferencesConnect*>(value.GetObject(Plugin::IPreferencesConnect::InterfaceId));
     }
 
     static std::string Xml(const CVSTPluginPropertyValue& value)
@@ -129,8 +157,32 @@ TEST_F(VSTPluginPropertyValueTest, PreferenceFolderIsTakenOnceAndItsVariantServe
     EXPECT_EQ(value.GetPluginsFolder(), "/x64/folder");
     Connect(value, "/other");
     EXPECT_EQ(value.GetPluginsFolder(), "/x64/folder");
-    static_cast<Plugin::IPreferencesConnect*>(value.GetObject(Plugin::IPreferencesConnect::InterfaceId))->Disconnect();
+    Link(value).Disconnect();
     EXPECT_EQ(value.GetPluginsFolder(), "/usr/lib/vst");
+}
+
+// The preference is a mirror of the frame's global model, which goes once the frame detaches while copies
+// of the value may still be held: disconnecting any copy ends the mirror for every copy.
+TEST_F(VSTPluginPropertyValueTest, DisconnectingOneCopyEndsThePreferenceMirrorOfAllCopies)
+{
+    int alive = 0;
+    CVSTPluginPropertyValue value;
+    Connect(value, "/shared", CVSTPluginPropertyValue::PreferenceName, &alive);
+    std::unique_ptr<Pellit::DataModel::Objects::IDynamicPropertyValue> copy(value.Clone());
+    auto& copied = dynamic_cast<CVSTPluginPropertyValue&>(*copy);
+    EXPECT_EQ(copied.GetPluginsFolder(), "/shared");
+    EXPECT_EQ(alive, 1);
+    Link(copied).Disconnect();
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(value.GetPluginsFolder(), "/usr/lib/vst");
+    // The value connects again to a mirror of its own; the copy stays disconnected.
+    Connect(value, "/again", CVSTPluginPropertyValue::PreferenceName, &alive);
+    EXPECT_EQ(value.GetPluginsFolder(), "/again");
+    EXPECT_EQ(copied.GetPluginsFolder(), "/usr/lib/vst");
+    copy.reset();
+    EXPECT_EQ(alive, 1);
+    Link(value).Disconnect();
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(VSTPluginPropertyValueTest, LoadedPluginSavesAndRestoresByteExact)

@@ -160,6 +160,51 @@ TEST(CurveGraph, SettersRedrawOnlyOnChangeAndExtraPixelsFollowZoomAndSize)
     drawer.GetExtraPixelsEvents().RemoveNotify(&listener);
 }
 
+// A graph repainted over a moving neighbour asks its curve nothing; a new value or an axis change samples
+// it again.
+TEST(CurveGraph, RedrawsReuseTheSamplesUntilTheCurveOrItsAxesChange)
+{
+    int evaluations = 0;
+    Curve curve(Axis(0, 1), Axis(0, 1), [&](double x) {
+        ++evaluations;
+        return x;
+    });
+    CGUICurveViewer graph(curve.curve);
+    graph.SetSize(C2DSize(50, 20));
+    auto draw = [&] {
+        Picture picture(C2DSize(50, 20));
+        picture.Draw(graph.GetDrawer());
+        const auto runs = picture.surface->Of(Call::Polyline);
+        return runs.empty() ? C2DPoint(-1, -1) : runs[0].points[25];
+    };
+    const C2DPoint first = draw();
+    const int sampled = evaluations;
+    EXPECT_GE(sampled, 50);
+    EXPECT_EQ(draw(), first);
+    EXPECT_EQ(evaluations, sampled) << "the same samples draw again";
+
+    curve.Set([&](double x) {
+        ++evaluations;
+        return 1.0 - x;
+    });
+    evaluations = 0;
+    const C2DPoint flipped = draw();
+    EXPECT_GE(evaluations, 50);
+    EXPECT_EQ(flipped, C2DPoint(25, Row(1.0 - 25 / 49.0, 20))) << "the new value shows";
+
+    evaluations = 0;
+    graph.GetViewer().GetYConfig().SetReverse(true);
+    EXPECT_NE(draw(), flipped);
+    EXPECT_GE(evaluations, 50) << "an axis change samples again";
+
+    evaluations = 0;
+    graph.GetDrawer().SetGraphStyle(CCurveGraphics::GraphBars);
+    Picture bars(C2DSize(50, 20));
+    bars.Draw(graph.GetDrawer());
+    EXPECT_FALSE(bars.surface->Of(Call::Line).empty());
+    EXPECT_EQ(evaluations, 0) << "bars on the polyline's positions take its samples";
+}
+
 TEST(CurveGraph, WithoutPixelMemoryOnlyTheCurvesPixelsReachTheTarget)
 {
     Curve curve(Axis(0, 1), Axis(0, 1), [](double) { return 0.5; });

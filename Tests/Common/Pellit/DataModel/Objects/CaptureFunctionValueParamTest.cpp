@@ -8,7 +8,7 @@
 #include "LinkTestHelpers.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CCountingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -36,7 +36,7 @@ protected:
     CCaptureCurve curve;
     std::unique_ptr<CCaptureParam> x = MakeParam(0.0, 10.0, 3.0);
     CCaptureCurveValueParam value{&curve, x.get()};
-    CountingListener changes{value.GetValueChangedEventProvider()};
+    CCountingNotify changes{value.GetValueChangedEventProvider()};
 };
 
 TEST_F(CurveValueFixture, IsTheCurveAtTheParameterAndAnnouncesEachSourceChange)
@@ -68,8 +68,8 @@ TEST_F(CurveValueFixture, AfterDisconnectItIsTheDefaultAndHearsNothing)
 
 TEST_F(CurveValueFixture, GesturesOfTheSourcesMergeIntoOne)
 {
-    CountingListener captures(value.GetCaptureEventProvider());
-    CountingListener releases(value.GetReleaseEventProvider());
+    CCountingNotify captures(value.GetCaptureEventProvider());
+    CCountingNotify releases(value.GetReleaseEventProvider());
     x->Capture();
     curve.Capture();
     EXPECT_EQ(1, captures.count);
@@ -83,7 +83,7 @@ TEST_F(CurveValueFixture, GesturesOfTheSourcesMergeIntoOne)
 
 TEST_F(CurveValueFixture, ASourceThatGoesWhileEditedEndsItsPartOfTheGesture)
 {
-    CountingListener releases(value.GetReleaseEventProvider());
+    CCountingNotify releases(value.GetReleaseEventProvider());
     x->Capture();
     value.SetXParam(nullptr);
     EXPECT_FALSE(value.IsCaptured());
@@ -99,7 +99,7 @@ TEST(SurfaceValueParam, EvaluatesTheSurfaceAtXThenY)
     auto y = MakeParam(0.0, 10.0, 2.0);
     CCaptureSurfaceValueParam value(&surface, x.get(), y.get());
     EXPECT_EQ(5.0, value.GetValue());
-    CountingListener changes(value.GetValueChangedEventProvider());
+    CCountingNotify changes(value.GetValueChangedEventProvider());
     y->SetValue(3.0);
     EXPECT_EQ(1, changes.count);
     EXPECT_EQ(4.0, value.GetValue());

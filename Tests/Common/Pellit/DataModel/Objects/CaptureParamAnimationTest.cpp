@@ -4,7 +4,7 @@
 #include "LinkTestHelpers.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CCountingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(AnimationFixture, AWriteReadsBackAtOnceWhileTheParameterGlides)
 {
-    CountingListener echoes(animation.GetValueChangedEventProvider());
+    CCountingNotify echoes(animation.GetValueChangedEventProvider());
     animation.SetValue(1.0);
     EXPECT_EQ(1.0, animation.GetValue());
     EXPECT_EQ(0.0, param->GetValue());

@@ -5,7 +5,7 @@
 #include "LinkTestHelpers.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CCountingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -149,8 +149,8 @@ TEST_F(ConnectionFixture, ReverseAndEnableNotifiersAreSeparate)
     Connect(1.0, 1.0, false, false);
     Pellit::DataModel::IReverse& reverse = *connection;
     Pellit::Core::IConstEnable& enable = *connection;
-    CountingListener reverses(reverse.GetEventProvider());
-    CountingListener enables(enable.GetEventProvider());
+    CCountingNotify reverses(reverse.GetEventProvider());
+    CCountingNotify enables(enable.GetEventProvider());
     connection->SetReverse(true);
     EXPECT_EQ(1.0, second->GetValue());
     connection->SetEnabled(false);

@@ -10,7 +10,7 @@
 #include "LinkTestHelpers.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CCountingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -183,7 +183,7 @@ TEST_F(ParamLinkFixture, PausedLinkIgnoresChangesAndResynchronisesOnResume)
     CCaptureParamLink link(source.get(), target.get());
     link.SetNormalized(true);
     link.SetEnabled(true);
-    CountingListener enables(static_cast<Pellit::Core::IConstEnable&>(link).GetEventProvider());
+    CCountingNotify enables(static_cast<Pellit::Core::IConstEnable&>(link).GetEventProvider());
     link.SetPaused(true);
     source->SetValue(0.9);
     EXPECT_EQ(0.0, target->GetValue());
@@ -199,7 +199,7 @@ TEST_F(ParamLinkFixture, NewSourceOnAnEnabledLinkReenablesAndApplies)
     CCaptureParamLink link(source.get(), target.get());
     link.SetNormalized(true);
     link.SetEnabled(true);
-    CountingListener enables(static_cast<Pellit::Core::IConstEnable&>(link).GetEventProvider());
+    CCountingNotify enables(static_cast<Pellit::Core::IConstEnable&>(link).GetEventProvider());
     link.SetSource(other.get());
     EXPECT_EQ(2, enables.count);
     EXPECT_TRUE(link.IsEnabled());
@@ -214,8 +214,8 @@ TEST_F(ParamLinkFixture, ReverseAndEnableNotifiersAreSeparate)
     Pellit::DataModel::IReverse& reverse = link;
     Pellit::Core::IConstEnable& enable = link;
     EXPECT_NE(&reverse.GetEventProvider(), &enable.GetEventProvider());
-    CountingListener reverses(reverse.GetEventProvider());
-    CountingListener enables(enable.GetEventProvider());
+    CCountingNotify reverses(reverse.GetEventProvider());
+    CCountingNotify enables(enable.GetEventProvider());
     link.SetReverse(true);
     link.SetReverse(true);
     link.SetEnabled(true);

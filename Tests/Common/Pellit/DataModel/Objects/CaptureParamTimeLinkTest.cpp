@@ -4,7 +4,7 @@
 #include "LinkTestHelpers.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CCountingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -85,7 +85,7 @@ TEST_F(TimeLinkFixture, DroppingTheDurationToZeroFinishesAGlideAndRaisingItWaits
 TEST_F(TimeLinkFixture, AReleaseDuringAGlideWaitsForItsEndAndHappensOnce)
 {
     link.SetEnabled(true);
-    CountingListener releases(target->GetReleaseEventProvider());
+    CCountingNotify releases(target->GetReleaseEventProvider());
     source->Capture();
     EXPECT_TRUE(target->IsCaptured());
     source->SetValue(1.0);

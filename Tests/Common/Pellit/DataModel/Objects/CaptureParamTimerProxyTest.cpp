@@ -12,7 +12,7 @@
 #include "Support/ManualTimerProvider.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CLoggingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -77,17 +77,17 @@ protected:
     CSharedParam source;
     CCaptureParamTimerProxy proxy{&source, &timer};
     std::vector<std::string> log;
-    CountingListener values{};
-    CountingListener captures{};
-    CountingListener releases{};
+    CLoggingNotify values{};
+    CLoggingNotify captures{};
+    CLoggingNotify releases{};
 };
 
 class TaggedTimerProxyFixture : public TimerProxyFixture
 {
 protected:
-    CountingListener value{proxy.GetValueChangedEventProvider(), &log, "value"};
-    CountingListener capture{proxy.GetCaptureEventProvider(), &log, "capture"};
-    CountingListener release{proxy.GetReleaseEventProvider(), &log, "release"};
+    CLoggingNotify value{proxy.GetValueChangedEventProvider(), &log, "value"};
+    CLoggingNotify capture{proxy.GetCaptureEventProvider(), &log, "capture"};
+    CLoggingNotify release{proxy.GetReleaseEventProvider(), &log, "release"};
 };
 
 TEST_F(TimerProxyFixture, ManyChangesBetweenTicksGiveOneNotificationWithTheLastValue)

@@ -8,7 +8,7 @@
 #include "LinkTestHelpers.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CCountingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -33,7 +33,7 @@ TEST(CurveLink, WithTheModificationTriggerOnlyTheNextSetIsCopiedAndEverySetCopie
     link.SetTarget(&target);
     link.SetEnabled(true);
     EXPECT_EQ(1.0, target.GetValue().Evaluate(1.0)); // still its identity
-    CountingListener copies(target.GetValueChangedEventProvider());
+    CCountingNotify copies(target.GetValueChangedEventProvider());
     source.SetValue(Pellit::Math::CConstantFunction(4.0));
     source.SetValue(Pellit::Math::CConstantFunction(4.0));
     EXPECT_EQ(2, copies.count);

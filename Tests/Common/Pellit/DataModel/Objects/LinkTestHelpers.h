@@ -1,5 +1,5 @@
 #pragma once
-// Small builders and event counters shared by the link, proxy and recorder tests.
+// Small builders shared by the link, proxy and recorder tests.
 
 #include <memory>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "Common/Pellit/Core/EventProvider.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Support/CountingNotify.h"
 #include "Support/ManualStopwatch.h"
 #include "Support/ManualTimerProvider.h"
 
@@ -33,46 +34,6 @@ struct ManualTime
 
     ManualTimerProvider timer;
     ManualStopwatch clock;
-};
-
-// Counts the notifications of one provider and remembers the order of tagged events in a shared log.
-class CountingListener : public Pellit::Core::INotify
-{
-public:
-    CountingListener() = default;
-    CountingListener(Pellit::Core::IEventProvider& provider, std::vector<std::string>* log = nullptr,
-                     const char* tag = "")
-        : log(log),
-          tag(tag)
-    {
-        Attach(provider);
-    }
-    CountingListener(const CountingListener&) = delete;
-    CountingListener& operator=(const CountingListener&) = delete;
-    ~CountingListener() override
-    {
-        if (provider)
-            provider->RemoveNotify(this);
-    }
-
-    void Attach(Pellit::Core::IEventProvider& to)
-    {
-        provider = &to;
-        to.AddNotify(this);
-    }
-    void Notify() override
-    {
-        ++count;
-        if (log)
-            log->push_back(tag);
-    }
-
-    int count = 0;
-
-private:
-    Pellit::Core::IEventProvider* provider = nullptr;
-    std::vector<std::string>* log = nullptr;
-    std::string tag;
 };
 
 } // namespace ZMTest

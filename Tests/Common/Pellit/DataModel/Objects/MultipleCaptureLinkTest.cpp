@@ -13,7 +13,7 @@
 #include "LinkTestHelpers.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CCountingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -39,7 +39,7 @@ TEST(MultipleParamLink, ParametersKeptInStepWithMaxSkipTheOneThatChanged)
     link.SetEnabled(true);
     EXPECT_EQ(0.3, group[0]->GetValue());
     EXPECT_EQ(0.3, group[1]->GetValue());
-    CountingListener writes(group[1]->GetSetEventProvider());
+    CCountingNotify writes(group[1]->GetSetEventProvider());
     group[1]->SetValue(0.8);
     EXPECT_EQ(0.8, group[0]->GetValue());
     EXPECT_EQ(0.8, group[2]->GetValue());
@@ -218,8 +218,8 @@ TEST(MultipleParamLink, ReverseAndEnableNotifiersAreSeparate)
     CMultipleCaptureParamLink link;
     Pellit::DataModel::IReverse& reverse = link;
     Pellit::Core::IConstEnable& enable = link;
-    CountingListener reverses(reverse.GetEventProvider());
-    CountingListener enables(enable.GetEventProvider());
+    CCountingNotify reverses(reverse.GetEventProvider());
+    CCountingNotify enables(enable.GetEventProvider());
     link.SetReverse(true);
     link.SetEnabled(true);
     link.SetEnabled(true);

@@ -9,7 +9,7 @@
 #include "LinkTestHelpers.h"
 
 using namespace Pellit::DataModel::Objects;
-using ZMTest::CountingListener;
+using ZMTest::CCountingNotify;
 using ZMTest::MakeParam;
 
 namespace {
@@ -94,7 +94,7 @@ TEST_F(CurveOverTimeFixture, RecordsTheParameterAndInterpolatesBetweenSamples)
 
 TEST_F(CurveOverTimeFixture, EveryTickFiresWhilePausedNoneDoes)
 {
-    CountingListener changes(recorder.GetValueChangedEventProvider());
+    CCountingNotify changes(recorder.GetValueChangedEventProvider());
     Step(50);
     Step(50);
     EXPECT_EQ(2, changes.count);
@@ -109,7 +109,7 @@ TEST_F(CurveOverTimeFixture, DisconnectKeepsTheSamplesWithZeroBeyondThem)
 {
     Step(50);
     Step(50);
-    CountingListener changes(recorder.GetValueChangedEventProvider());
+    CCountingNotify changes(recorder.GetValueChangedEventProvider());
     recorder.Disconnect();
     Step(50);
     EXPECT_EQ(0, changes.count);
@@ -170,7 +170,7 @@ TEST_F(SurfaceOverTimeFixture, RecordsCopiesOfTheCurveEveryHundredMilliseconds)
 
 TEST_F(SurfaceOverTimeFixture, DurationAndDisconnectFireAndTheDefaultBecomesZero)
 {
-    CountingListener changes(recorder.GetValueChangedEventProvider());
+    CCountingNotify changes(recorder.GetValueChangedEventProvider());
     recorder.SetDuration(-1);
     EXPECT_EQ(1, recorder.GetHistory().GetCapacity());
     recorder.SetDuration(INT_MAX);

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "Common/Pellit/GUI/LightWidgets/TextLightWidget.h"
-#include "Common/Pellit/GUI/Widgets/LightWidgetAdapter.h"
+#include "Common/Pellit/GUI/Dialogs/DialogCells.h"
 #include "Common/Pellit/GUI/Win32/WindowUtilities.h"
 #include "Common/Pellit/Layout/LayoutOptions.h"
 #include "Common/Pellit/Layout/WidgetLayoutCells.h"
@@ -20,6 +19,7 @@ using Core::Align::EVAlign;
 using DataModel::GUIWidgets::CGUISysParamDropDownList;
 using DataModel::Objects::CParamInfo;
 using DSP::CProcessorIOMap;
+using GUI::Dialogs::CDialogCells;
 using Layout::Aligned;
 using Layout::CGroupLayoutCell;
 using Layout::CLayoutOptions;
@@ -80,14 +80,6 @@ void ShowCell(Layout::ILayoutCell* cell, bool shown)
 {
     if (cell != nullptr)
         cell->SetVisible(shown);
-}
-
-// The widget's size is fixed here: a cell first measured while hidden would take the size that hiding gave.
-GUI::CWidgetLayoutCell* Cell(GUI::CWidget& widget, const Core::C2DSize& size)
-{
-    auto* cell = new GUI::CWidgetLayoutCell(&widget, 0, 0, 0, ELayoutType::Vertical);
-    cell->SetRequestedSize(size);
-    return cell;
 }
 
 bool IsCellShown(const Layout::ILayoutCell* cell) { return cell != nullptr && cell->IsShown(); }
@@ -193,28 +185,10 @@ bool CAudioPluginIOWindow::OnCreate(const GUI::IWindowCreateEvent& event)
         return true;
     DestroyContent();
 
+    CDialogCells cells(*client, createdWidgets);
     const Graphics::CColor face = Graphics::CColor::FromColorRef(GetSysColor(COLOR_BTNFACE));
     auto label = [&](const std::string& text, int32_t horizontalAlignment) {
-        auto* textWidget = new GUI::LightWidgets::CTextLightWidget(false);
-        textWidget->text.SetValue(text.c_str());
-        textWidget->drawer.SetBackgroundColor(face);
-        Graphics::CTextFormat format;
-        format.horizontalAlignment = horizontalAlignment;
-        textWidget->drawer.SetTextFormat(format);
-        auto* adapter = new GUI::CLightWidgetAdapter(textWidget, true);
-        createdWidgets.emplace_back(adapter);
-        adapter->CreateInWidget(*client);
-        adapter->SetVisible(true);
-        return Cell(*adapter, adapter->GetSize());
-    };
-    auto place = [&](GUI::CWidget& widget, const Core::C2DSize& size) {
-        widget.SetSize(size);
-        widget.CreateInWidget(*client);
-        widget.SetVisible(true);
-        return Cell(widget, size);
-    };
-    auto gap = [](int32_t height) {
-        return new CGroupLayoutCell(Core::C2DSize(0, height), 0, 0, 0, ELayoutType::Vertical);
+        return cells.NativeLabel(text.c_str(), horizontalAlignment, face);
     };
     const CLayoutOptions centred;
     const CLayoutOptions leftMiddle = Aligned(EHAlign::Left, EVAlign::Center);
@@ -229,13 +203,12 @@ bool CAudioPluginIOWindow::OnCreate(const GUI::IWindowCreateEvent& event)
     // The count rows: entry e of a count list stands for the count e - 1.
     auto countRow = [&](const char* title, CCountParam& param, int32_t current, int32_t full, const char* format,
                         CGUISysParamDropDownList*& list) {
-        auto* row = new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 0, ELayoutType::Horizontal);
+        CGroupLayoutCell* row = CDialogCells::Row(0);
         GUI::CWidgetLayoutCell* titleCell = label(title, 0);
         titleCell->SetFixedWidth(Core::C2DSize(kLabelWidth, 0));
         row->AddChild(titleCell, leftMiddle, 1);
-        list = new CGUISysParamDropDownList(param, false);
-        createdWidgets.emplace_back(list);
-        row->AddChild(place(*list, Core::C2DSize(kCountListWidth, kListHeight)), centred, 1);
+        list = &cells.Keep(new CGUISysParamDropDownList(param, false));
+        row->AddChild(cells.Fixed(*list, Core::C2DSize(kCountListWidth, kListHeight)), centred, 1);
         list->ReserveItems(full + 2, 16 * (full + 2));
         list->AddItem(param.GetValue() < 0 ? Format("Automatic (%d)", current).c_str() : "Automatic");
         for (int32_t k = 0; k <= full; ++k) {
@@ -252,13 +225,13 @@ bool CAudioPluginIOWindow::OnCreate(const GUI::IWindowCreateEvent& event)
     const int32_t currentOutputs = currentConfiguration ? currentConfiguration->GetOutputs().GetCount() : 0;
     countRow("Audio Inputs:", inputsCountParam, currentInputs, GetInputRowsCount(), "%d Inputs", inputsCountList);
     countRow("Audio Outputs:", outputsCountParam, currentOutputs, GetOutputRowsCount(), "%d Outputs", outputsCountList);
-    rootCell->AddChild(gap(8), centred, 1);
+    rootCell->AddChild(CDialogCells::Gap(8), centred, 1);
 
     // The channel columns; rows beyond the column's height flow into further columns.
-    auto* channels = new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 4, ELayoutType::Horizontal);
+    CGroupLayoutCell* channels = CDialogCells::Row(4);
     auto column = [&](const char* title, GUI::Widgets::CDropDownList* lists, std::vector<Layout::ILayoutCell*>& rows,
                       Layout::ILayoutCell*& titleCell) {
-        auto* group = new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 0, ELayoutType::Vertical);
+        CGroupLayoutCell* group = CDialogCells::Column(0);
         GUI::CWidgetLayoutCell* heading = label(title, 1);
         titleCell = heading;
         group->AddChild(heading, centred, 1);
@@ -269,7 +242,7 @@ bool CAudioPluginIOWindow::OnCreate(const GUI::IWindowCreateEvent& event)
             auto* row = new CGroupLayoutCell(Core::C2DSize(kRowWidth, 0), 0, 0, 1, ELayoutType::Horizontal);
             row->SetHorizontalFit(false);
             row->AddChild(label(Format("%02d.", static_cast<int32_t>(i) + 1), 1), centred, 1);
-            row->AddChild(place(lists[i], Core::C2DSize(0, kListHeight)), flexible, 1);
+            row->AddChild(cells.Fixed(lists[i], Core::C2DSize(0, kListHeight)), flexible, 1);
             rows[i] = row;
             rowsCell->AddChild(row, centred, 1);
         }
@@ -282,15 +255,11 @@ bool CAudioPluginIOWindow::OnCreate(const GUI::IWindowCreateEvent& event)
 
     UpdateVisibility();
     FillChannelLists();
-    rootCell->AddChild(gap(4), centred, 1);
+    rootCell->AddChild(CDialogCells::Gap(4), centred, 1);
 
-    auto* buttons = new CGroupLayoutCell(Core::C2DSize(0, 0), 0, 0, 4, ELayoutType::Horizontal);
-    okButton.CreateInWidget(*client);
-    cancelButton.CreateInWidget(*client);
-    okButton.SetVisible(true);
-    cancelButton.SetVisible(true);
-    buttons->AddChild(new GUI::CWidgetLayoutCell(&okButton, 0, 0, 0, ELayoutType::Vertical), centred, 1);
-    buttons->AddChild(new GUI::CWidgetLayoutCell(&cancelButton, 0, 0, 0, ELayoutType::Vertical), centred, 1);
+    CGroupLayoutCell* buttons = CDialogCells::Row(4);
+    buttons->AddChild(cells.Show(okButton), centred, 1);
+    buttons->AddChild(cells.Show(cancelButton), centred, 1);
     rootCell->AddChild(buttons, Aligned(EHAlign::Right, EVAlign::Center), 1);
     GetDefaultButtonManager().SetDefaultButton(&okButton);
 

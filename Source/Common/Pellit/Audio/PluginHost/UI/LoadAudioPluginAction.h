@@ -36,7 +36,7 @@ class IWidget;
 
 class CParameterListener;
 
-// Delivers the events that hosted parameters reported to their listeners, on the skin model's thread, at
+// Delivers the events that hosted parameters reported to their listeners, on the skin's model thread, at
 // the ticks of a timer of that thread's timer provider.
 class CParameterEventPump
 {
@@ -53,11 +53,11 @@ public:
     // Stop); a null provider delivers nothing.
     void Start(Pellit::System::ITimerProvider* provider);
     void Stop();
-    // Called on the model's thread (the timer): delivers what every listener has pending (listeners may
+    // Called on the model thread (the timer): delivers what every listener has pending (listeners may
     // be added and removed meanwhile), then runs the command after delivery.
     void DeliverPending();
 
-    // Called on the model's thread.
+    // Called on the model thread.
     void Add(CParameterListener* listener);
     void Remove(CParameterListener* listener);
 
@@ -70,28 +70,28 @@ private:
 };
 
 // Listens to the begin-edit, value-changed and end-edit events of one hosted parameter and runs the
-// matching handler on the skin model's thread. The events may fire on any thread, the audio thread
+// matching handler on the skin's model thread. The events may fire on any thread, the audio thread
 // included: they only mark what happened, in one atomic word, and the pump runs the handlers later.
 // Events between two deliveries are merged: a gesture's begin comes before its changes, its changes
 // before its end, and a gesture that is still open at delivery is begun last.
 class CParameterListener
 {
 public:
-    // Called on the model's thread; starts listening at once. The parameter is borrowed and must outlive
+    // Called on the model thread; starts listening at once. The parameter is borrowed and must outlive
     // the listener or its Disconnect; the pump must outlive the listener's Disconnect.
     CParameterListener(CParameterEventPump* pump, Pellit::Audio::Plugin::IProcessorParam& parameter);
     CParameterListener(const CParameterListener&) = delete;
     CParameterListener& operator=(const CParameterListener&) = delete;
 
-    // Called on the model's thread: stops listening, drops what is pending and forgets the parameter.
+    // Called on the model thread: stops listening, drops what is pending and forgets the parameter.
     virtual void Disconnect();
     virtual ~CParameterListener();
 
-    // Called on the model's thread (by the pump): runs the handlers of what fired since the last call.
+    // Called on the model thread (by the pump): runs the handlers of what fired since the last call.
     void DeliverPending();
 
 protected:
-    // Called on the model's thread, in event order.
+    // Called on the model thread, in event order.
     virtual void OnBeginEdit() {}
     virtual void OnValueChanged() {}
     virtual void OnEndEdit() {}
@@ -126,7 +126,7 @@ private:
     Pellit::Audio::Plugin::IProcessorParam* parameter;
     CParameterEventPump* pump;
     std::atomic<uint32_t> pending{0};
-    // Model's thread: a gesture has begun and not ended, as delivered (or found when listening began).
+    // Model thread: a gesture has begun and not ended, as delivered (or found when listening began).
     bool gestureOpen;
     CRelay beginEdit{*this, kBegun};
     CRelay valueChanged{*this, kChanged};
@@ -173,8 +173,8 @@ struct CLoadAudioPluginActionAttributes
 
 // The skin action of one hosted plug-in slot: it follows the slot's custom property, mirrors the slot's
 // state into skin parameters and strings, and offers the slot menu, the editor window, parameter mapping
-// and MIDI routing. Model events arrive on the skin model's thread, menus and windows run on the GUI
-// thread; hosted parameter events may come from any thread and only queue work to the model's thread.
+// and MIDI routing. Model events arrive on the skin's model thread, menus and windows run on the GUI
+// thread; hosted parameter events may come from any thread and only queue work to the model thread.
 class CLoadAudioPluginAction : public AppEngine::CBaseCustomAction
 {
 public:
@@ -193,7 +193,7 @@ public:
     static constexpr double NoPosition = 9999999.0;
 
     // ---- attributes, model objects and life cycle -------------------------------------------------
-    // Called on the parsing thread by the factory. The lock, the command and the named objects are the
+    // Called on the model thread by the factory. The lock, the command and the named objects are the
     // factory's, borrowed; they must outlive the action.
     CLoadAudioPluginAction(const CLoadAudioPluginActionAttributes& attributes, Core::ILock* stateLock,
                            Core::ICommand* stateChangeCommand, AppEngine::ISkinModel* namedObjects);
@@ -202,7 +202,7 @@ public:
     // Expects Disconnect to have run.
     ~CLoadAudioPluginAction() override;
 
-    // Called on the parsing thread: resolves every object and starts listening; true when the slot's
+    // Called on the model thread: resolves every object and starts listening; true when the slot's
     // property, the sample rate and "alive" were all found.
     bool Connect(AppEngine::IAppModelConnect& model) override;
     // Called on the GUI thread (and first by Connect): stops listening, closes the editor window and
@@ -249,7 +249,7 @@ public:
     void DisconnectMIDIOutput(int32_t port);
     void ConnectMIDIOutput(int32_t port);
 
-    // ---- parameter mapping and learn mode (model's thread) ------------------------------------------
+    // ---- parameter mapping and learn mode (model thread) ------------------------------------------
     // Rebuilds the mapped parameters, names and indicators of this slot from the table.
     void ApplyParamMapping();
     // Deletes the mapped parameters and resets the names and indicators of the controls no item uses.
@@ -265,7 +265,7 @@ public:
     void ToggleLearnMode();
     void StartLearning();
     void StopLearning();
-    // Called on the model's thread: learn mode, and the number of learners and mapped parameters.
+    // Called on the model thread: learn mode, and the number of learners and mapped parameters.
     bool IsLearning() const noexcept { return learnMode; }
     size_t GetLearnerCount() const noexcept { return learners.size(); }
     size_t GetMappedParameterCount() const noexcept { return mappedParameters.size(); }
@@ -290,7 +290,7 @@ public:
 
 private:
     // ---- attributes, model objects and life cycle -------------------------------------------------
-    // Model's thread: the handlers of the slot's model objects.
+    // Model thread: the handlers of the slot's model objects.
     void OnSlotChanged();
     void UpdateNameDisplay();
     void OnBypassChanged();
@@ -299,18 +299,18 @@ private:
     void OnHostedBeginEdit() noexcept { hostedBegins.fetch_add(1); }
     void OnHostedValueChanged() noexcept { hostedChanged.store(true); }
     void OnHostedEndEdit() noexcept { hostedEnds.fetch_add(1); }
-    // Model's thread (the pump's tick): follows the marked events, begins before the change before ends.
+    // Model thread (the pump's tick): follows the marked events, begins before the change before ends.
     void DeliverHostedEvents();
-    // Model's thread: the undo tracking of one event; TrackEndEdit is true when the last gesture ended.
+    // Model thread: the undo tracking of one event; TrackEndEdit is true when the last gesture ended.
     void TrackBeginEdit();
     void TrackValueChanged();
     bool TrackEndEdit();
-    // Model's thread: executes the state-change command.
+    // Model thread: executes the state-change command.
     void RunStateChange();
-    // Model's thread: the end of a hosted gesture.
+    // Model thread: the end of a hosted gesture.
     void CommitStateChange();
     using CModelStep = System::TAsyncCommand<CLoadAudioPluginAction>;
-    // Runs the member on the model's thread: at once when already there (or without an invoker), else
+    // Runs the member on the model thread: at once when already there (or without an invoker), else
     // queued through its step without waiting.
     void RunOnModelThread(CModelStep& step, void (CLoadAudioPluginAction::*member)());
     // Listens to, or stops listening to, the three events of every parameter of the held plug-in.
@@ -397,7 +397,7 @@ private:
     std::unique_ptr<Plugin::CPluginEditor> genericEditor;
     // The plug-in's own editor refused to open here: the generic editor serves it until it is released.
     bool ownEditorRefused = false;
-    // Owned; deleted on the model's thread after their Disconnect.
+    // Owned; deleted on the model thread after their Disconnect.
     std::vector<CMappedParameter*> mappedParameters;
     std::vector<CParamLearner*> learners;
     // Marked by the hosted parameters' events on any thread, taken by DeliverHostedEvents.
@@ -413,7 +413,7 @@ private:
     bool changePending = false;
     // The pending change belongs to a gesture, whose end commits it.
     bool pendingInGesture = false;
-    // Read where a hosted gesture ends, on the model's thread.
+    // Read where a hosted gesture ends, on the model thread.
     std::atomic<bool> trackUndo{true};
     bool followShowParam = true;
     bool learnMode = false;
@@ -445,10 +445,10 @@ private:
 class CLoadAudioPluginAction::CMappedParameter : public CParameterListener
 {
 public:
-    // Called on the model's thread; the parameter and the control are borrowed.
+    // Called on the model thread; the parameter and the control are borrowed.
     CMappedParameter(CParameterEventPump* pump, Plugin::IProcessorParam& parameter,
                      DataModel::Objects::ICaptureParam& control);
-    // Called on the model's thread: ends an open control gesture and forgets the control.
+    // Called on the model thread: ends an open control gesture and forgets the control.
     void Disconnect() override;
 
 protected:
@@ -465,12 +465,12 @@ private:
 class CLoadAudioPluginAction::CParamLearner : public CParameterListener
 {
 public:
-    // Called on the model's thread; the parameter and the action are borrowed.
+    // Called on the model thread; the parameter and the action are borrowed.
     CParamLearner(CParameterEventPump* pump, Plugin::IProcessorParam& parameter, CLoadAudioPluginAction& action,
                   int32_t index, bool learnable);
-    // Called on the model's thread: also forgets the action, which may go before the queued handlers.
+    // Called on the model thread: also forgets the action, which may go before the queued handlers.
     void Disconnect() override;
-    // Called on the model's thread.
+    // Called on the model thread.
     void SetLearnable(bool value) noexcept { learnable = value; }
     bool IsLearnable() const noexcept { return learnable; }
 
@@ -497,7 +497,7 @@ public:
     // Called on the GUI thread by the plug-in GUI when its connections are set.
     CLoadAudioPluginActionFactory(Core::ILock* stateLock, Core::ICommand* stateChangeCommand,
                                   AppEngine::ISkinModel* namedObjects);
-    // Called on the parsing thread while the skin loads; never null.
+    // Called on the model thread while the skin loads; never null.
     AppEngine::ICustomAction* Create(const Containers::IConstNamedAttributes& attributes) const override;
 
 private:

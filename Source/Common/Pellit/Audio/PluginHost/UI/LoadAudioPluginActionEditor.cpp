@@ -25,6 +25,19 @@ std::string CustomName(const DataModel::Objects::ICaptureString* customName)
     return text != nullptr ? text : "";
 }
 
+// The load's reason as its own paragraph of the report, a sentence ("" without one).
+std::string ReasonLine(const std::string& reason)
+{
+    if (reason.empty())
+        return {};
+    std::string sentence = reason;
+    if (sentence[0] >= 'a' && sentence[0] <= 'z')
+        sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    if (sentence.back() != '.')
+        sentence += '.';
+    return "\n\n" + sentence;
+}
+
 } // namespace
 
 bool CLoadAudioPluginAction::IsEditorShown()
@@ -64,8 +77,8 @@ void CLoadAudioPluginAction::ShowEditorOrReportMissing(bool show, bool writeBack
     if (const auto* vst = static_cast<const VSTHost::CVSTPluginPropertyValue*>(
             hosted->GetObject(VSTHost::CVSTPluginPropertyValue::ClassId))) {
         text = std::string("Could not load the following plug-in:\n") + vst->GetPath().c_str() +
-               "\n\nPlease check that your VST plug-in is properly installed and " + "64-bit " +
-               "compatible.\n\nYou may also want to verify your vst plug-ins directory in the preferences.";
+               ReasonLine(vst->GetLoadError()) + "\n\nPlease check that your VST plug-in is properly installed and " +
+               "64-bit " + "compatible.\n\nYou may also want to verify your vst plug-ins directory in the preferences.";
     } else if (hosted->GetObject(CAudioPluginPropertyValue::ObjectId) != nullptr) {
         text = std::string("Could not load the following plug-in:\n") + name.c_str() +
                "\n\nPlease check that your plug-in is properly installed and " + "64-bit " + "compatible.\n";

@@ -397,7 +397,11 @@ TEST_F(LoadActionEditorTest, MoreInfoOnAMissingPluginReportsItsNameAndStoredPath
     Core::CCharString name;
     missing->GetPluginName(name);
     EXPECT_EQ(calls[0].caption, std::string("Error Loading ") + name.c_str());
+    // The reason the load gave, as a sentence of its own between the path and the advice.
+    const std::string reason = missing->GetLoadError();
+    ASSERT_EQ(reason.rfind("cannot load the module: ", 0), 0u) << reason;
     EXPECT_EQ(calls[0].text, std::string("Could not load the following plug-in:\n") + missing->GetPath().c_str() +
+                                 "\n\nC" + reason.substr(1) + (reason.back() == '.' ? "" : ".") +
                                  "\n\nPlease check that your VST plug-in is properly installed and 64-bit "
                                  "compatible.\n\nYou may also want to verify your vst plug-ins directory in the "
                                  "preferences.");
