@@ -29,7 +29,8 @@ echo "test: Release with gcc ($release)"
 build_and_test "$release" "$(command -v cc)" "$(command -v c++)" -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF
 
 echo "test: ASan and UBSan with clang ($sanitize)"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# intercept_tls_get_addr=0 for the tools the tests run too: see Tests/Support/TestMain.cpp.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/Tools/lsan.supp:print_suppressions=0}
 # The options Tools/fuzz.sh configures with, so the fuzz targets build over the same objects.

@@ -23,6 +23,15 @@ extern "C" __attribute__((weak, visibility("default"))) const char* __lsan_defau
     return "leak:libOSMesa.so\nleak:libLLVM\n";
 }
 
+// The address checker's runtime sizes a module's dynamic TLS block from a header that glibc no longer
+// writes whenever the block happens to start 16 bytes into a page; the leak checker's tracer then scans
+// a made-up range and dies at exit. Without the interception the blocks, which the dynamic linker
+// allocates, are still scanned as its other allocations are.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 namespace ZMTest {
 
 namespace {
