@@ -143,6 +143,36 @@ CLivePage::EEnd Serve(HWND frame, UINT watchMs, const std::function<bool()>& don
 // How often a page that another command streams through asks whether the stream has ended.
 constexpr UINT kPumpWatchMs = 10;
 
+// Ctrl-C and SIGTERM, from before the module loads until the run is over, ask the run to end (the
+// interrupt watch sees it in whichever loop the thread is in) instead of ending the process, so the state
+// is written whenever they come. The previous handling comes back at the end. Main thread.
+class CInterruptScope
+{
+public:
+    CInterruptScope()
+    {
+        g_interrupted = false;
+        struct sigaction sa
+        {};
+        sa.sa_handler = OnInterrupt;
+        // A read or a wait that the signal lands in goes on: the watch ends the run.
+        sa.sa_flags = SA_RESTART;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGINT, &sa, &m_previous[0]);
+        ::sigaction(SIGTERM, &sa, &m_previous[1]);
+    }
+    ~CInterruptScope()
+    {
+        ::sigaction(SIGINT, &m_previous[0], nullptr);
+        ::sigaction(SIGTERM, &m_previous[1], nullptr);
+    }
+    CInterruptScope(const CInterruptScope&) = delete;
+    CInterruptScope& operator=(const CInterruptScope&) = delete;
+
+private:
+    struct sigaction m_previous[2]{};
+};
+
 } // namespace
 
 bool CLivePage::Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter, std::string& error)
@@ -183,25 +213,21 @@ int RunLiveEditor(CLiveEditorOptions& o)
         return Fail(error);
 
     o.editor.framed = true;
+    const CInterruptScope interrupts;
     CModuleEditor s;
-    if (!s.Open(o.editor, error))
+    // A box the module shows while it opens (a skin error's) is a loop of its own that Ctrl-C ends too.
+    const UINT_PTR watch = SetTimer(nullptr, 0, kWatchMs, &WatchInterrupt);
+    const bool opened = s.Open(o.editor, error);
+    KillTimer(nullptr, watch);
+    if (!opened)
         return Fail(error);
     const HWND frame = s.Window();
     const std::string title = !s.Name().empty() ? s.Name() : "ZeltoMix";
     SetWindowTextA(frame, title.c_str());
     g_closeAsked = false;
-    g_interrupted = false;
     g_frameProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
     SetForegroundWindow(frame);
-
-    struct sigaction previous[2]{};
-    struct sigaction sa
-    {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, &previous[0]);
-    ::sigaction(SIGTERM, &sa, &previous[1]);
 
     HRESULT hr = S_OK;
     CStreamer streamer(s.Filter(), o);
@@ -215,8 +241,6 @@ int RunLiveEditor(CLiveEditorOptions& o)
     std::fflush(stdout);
 
     const bool lost = Serve(frame, kWatchMs, [] { return g_interrupted.load(); }) == CLivePage::EEnd::DisplayLost;
-    ::sigaction(SIGINT, &previous[0], nullptr);
-    ::sigaction(SIGTERM, &previous[1], nullptr);
 
     streamer.Stop();
     s.Filter().Stop();

@@ -362,7 +362,41 @@ class EditorLiveToolTest : public ZMLiveToolTest::LiveToolTest
 {
 protected:
     void Start(const std::string& stateOut) { Launch({"editor", ZM_MONO_MODULE, "--state-out", stateOut}); }
+
+    // Whether the tool's process, once it runs the tool (before, it is this program's copy and maps what
+    // this program does), maps a file whose path holds `name`, within ten seconds; asked every
+    // millisecond, so it answers while that file is still being loaded.
+    bool WaitForMapped(const std::string& name)
+    {
+        const fs::path proc = "/proc/" + std::to_string(pid);
+        std::error_code ec;
+        const fs::path tool = fs::canonical(ZM_HOST_TOOL, ec);
+        for (int i = 0; i < 10000; ++i) {
+            if (fs::read_symlink(proc / "exe", ec) == tool) {
+                std::ifstream f(proc / "maps");
+                std::stringstream s;
+                s << f.rdbuf();
+                if (s.str().find(name) != std::string::npos)
+                    return true;
+            }
+            ::usleep(1000);
+        }
+        return false;
+    }
 };
+
+// A Ctrl-C while the module is still loading, before any window shows, ends the run as one during the
+// run does: once the editor is open, with the filter's state (here the set parameter) written.
+TEST_F(EditorLiveToolTest, CtrlCWhileTheModuleLoadsEndsTheRunWithTheState)
+{
+    const std::string state = (folder / "song.state").string();
+    Launch({"editor", ZM_MONO_MODULE, "--set", "B1 Gain=+6dB", "--state-out", state});
+    ASSERT_TRUE(WaitForMapped(fs::path(ZM_MONO_MODULE).filename().string())) << Read("err.txt");
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
+    EXPECT_NE(Read("out.txt").find("saved the state to"), std::string::npos) << Read("out.txt");
+    EXPECT_NEAR(B1Gain(Read("song.state")), 6.0, 1e-3) << Read("song.state");
+}
 
 TEST_F(EditorLiveToolTest, CtrlCEndsTheRunWithTheStateOfWhatTheUserDid)
 {

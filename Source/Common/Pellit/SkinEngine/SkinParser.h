@@ -145,6 +145,9 @@ public:
     void PreprocessText(const char* text, char** result);
     // A new public state over this parser (the caller owns it).
     Serialization::ISerializable* SaveState(uint32_t mask) { return new CPublicState(*this, mask); }
+    // The templates defined so far; a sub-skin shares them (CTemplatesMap::ShareInto) instead of saving them
+    // in its state.
+    CTemplatesMap& GetTemplates() noexcept { return templateParser.GetTemplates(); }
     // Replays recorded content (a collection item's) with the parameters into this parser's handlers as
     // a parse of its own runs a document: the XML engine up for its INCLUDEs, the "C" locale, the parse
     // state fresh before and emptied after. True when nothing failed; false with an error when called

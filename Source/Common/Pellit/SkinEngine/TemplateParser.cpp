@@ -287,6 +287,23 @@ IParsedTemplate* CTemplatesMap::Find(const char* id) const
     return found != map.end() ? found->second.get() : nullptr;
 }
 
+namespace {
+
+// A node and its children, each of its own kind.
+std::unique_ptr<CTemplateNode> CopyNode(const CTemplateNode& node)
+{
+    std::unique_ptr<CTemplateNode> copy;
+    if (dynamic_cast<const CTemplateContentNode*>(&node) != nullptr)
+        copy = std::make_unique<CTemplateContentNode>(node.GetName(), node.GetAttributes());
+    else
+        copy = std::make_unique<CTemplateNode>(node.GetName(), node.GetAttributes());
+    for (size_t i = 0; i < node.GetChildCount(); ++i)
+        copy->AddChild(CopyNode(*node.GetChild(i)).release());
+    return copy;
+}
+
+} // namespace
+
 IParsedTemplate* CTemplatesMap::Detach(const char* id)
 {
     if (id == nullptr)
@@ -294,15 +311,28 @@ IParsedTemplate* CTemplatesMap::Detach(const char* id)
     const auto found = map.find(id);
     if (found == map.end())
         return nullptr;
-    IParsedTemplate* result = found->second.release();
+    const std::shared_ptr<CTemplateRootNode> held = std::move(found->second);
     map.erase(found);
-    return result;
+    auto result = std::make_unique<CTemplateRootNode>(held->GetName(), held->GetAttributes());
+    if (held.use_count() == 1) {
+        held->MoveChildrenTo(*result);
+    } else {
+        for (size_t i = 0; i < held->GetChildCount(); ++i)
+            result->AddChild(CopyNode(*held->GetChild(i)).release());
+    }
+    return result.release();
 }
 
 bool CTemplatesMap::Insert(CTemplateRootNode* root)
 {
-    std::unique_ptr<CTemplateRootNode> owned(root);
+    std::shared_ptr<CTemplateRootNode> owned(root);
     return map.emplace(root->GetName(), std::move(owned)).second;
+}
+
+void CTemplatesMap::ShareInto(CTemplatesMap& target) const
+{
+    for (const auto& [id, root] : map)
+        target.map.emplace(id, root);
 }
 
 namespace {

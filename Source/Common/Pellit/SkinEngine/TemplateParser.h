@@ -200,14 +200,18 @@ private:
     Containers::CNamedAttributes parameters;
 };
 
-// Template ids to templates.
+// Template ids to templates. A template may be held by several maps (ShareInto): no replay changes it but
+// for its count of live instances.
 class CTemplatesMap : public virtual IParsedTemplatesMap, public virtual Serialization::ISerializable
 {
 public:
     IParsedTemplate* Find(const char* id) const override;
+    // A template that another map holds too stays there; the caller gets a copy of it.
     IParsedTemplate* Detach(const char* id) override;
     // Takes root; false (root destroyed) when the id is taken.
     bool Insert(CTemplateRootNode* root);
+    // Gives target each template whose id it lacks, held by both maps rather than copied.
+    void ShareInto(CTemplatesMap& target) const;
     void Clear() { map.clear(); }
     size_t GetCount() const noexcept { return map.size(); }
 
@@ -216,7 +220,7 @@ public:
     bool DeSerialize(Serialization::IReadDataStream& stream) override;
 
 private:
-    std::unordered_map<std::string, std::unique_ptr<CTemplateRootNode>> map;
+    std::unordered_map<std::string, std::shared_ptr<CTemplateRootNode>> map;
 };
 
 // Records templates from element events: TEMPLATE bodies, REPEAT bodies, collection content.
@@ -238,6 +242,7 @@ public:
 
     void Reset();
     CTemplatesMap& GetTemplates() noexcept { return templates; }
+    const CTemplatesMap& GetTemplates() const noexcept { return templates; }
     // The recorded elements still open, the template's root included.
     size_t GetOpenCount() const noexcept { return openNodes.size(); }
     int32_t GetNesting() const noexcept { return nesting; }

@@ -602,6 +602,48 @@ TEST(StoredPreprocessorStateTest, BadCountsAreRefusedAndPresentEntriesKept)
     EXPECT_FALSE(CTemplatesMap().DeSerialize(data));
 }
 
+// Maps that share a template hold one node tree; detaching it from one leaves it whole in the other, and
+// the last holder gives up the tree itself.
+TEST(StoredPreprocessorStateTest, SharedTemplatesStayWholeInEveryMapThatHoldsThem)
+{
+    Containers::CNamedAttributes defaults;
+    defaults.SetValue("p", "1");
+    auto* root = new CTemplateRootNode("T", defaults);
+    auto* box = new CTemplateNode("BOX", defaults);
+    box->AddChild(new CTemplateContentNode("CONTENT", Containers::CNamedAttributes()));
+    root->AddChild(box);
+    CTemplatesMap source;
+    ASSERT_TRUE(source.Insert(root));
+    CTemplatesMap shared;
+    Containers::CNamedAttributes other;
+    other.SetValue("p", "2");
+    shared.Insert(new CTemplateRootNode("T2", other));
+    source.ShareInto(shared);
+    EXPECT_EQ(shared.GetCount(), 2u);
+    EXPECT_EQ(shared.Find("T"), source.Find("T"));
+
+    std::unique_ptr<IParsedTemplate> copy(source.Detach("T"));
+    EXPECT_EQ(source.Find("T"), nullptr);
+    auto* detached = dynamic_cast<CTemplateRootNode*>(copy.get());
+    auto* kept = dynamic_cast<CTemplateRootNode*>(shared.Find("T"));
+    ASSERT_NE(detached, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(detached, kept);
+    for (CTemplateRootNode* t : {detached, kept}) {
+        EXPECT_STREQ(t->GetName(), "T");
+        EXPECT_STREQ(t->GetAttributes().GetValue("p"), "1");
+        ASSERT_EQ(t->GetChildCount(), 1u);
+        EXPECT_STREQ(t->GetChild(0)->GetName(), "BOX");
+        ASSERT_EQ(t->GetChild(0)->GetChildCount(), 1u);
+        EXPECT_NE(dynamic_cast<CTemplateContentNode*>(t->GetChild(0)->GetChild(0)), nullptr);
+    }
+    const CTemplateNode* tree = kept->GetChild(0);
+    std::unique_ptr<IParsedTemplate> last(shared.Detach("T"));
+    ASSERT_NE(dynamic_cast<CTemplateRootNode*>(last.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CTemplateRootNode*>(last.get())->GetChild(0), tree);
+    EXPECT_EQ(shared.GetCount(), 1u);
+}
+
 // Tiny documents that would take gigabytes: a variable doubling itself, a template parameter used many
 // times in one value, many large variables, and internal entities used over and over.
 std::string Repeat(const std::string& part, size_t count)
@@ -632,9 +674,9 @@ TEST_F(PreprocessorTest, SubstitutionsDefinesAndEntitiesStayWithinTheirBounds)
     const std::string uses = Repeat("$p$", 64);
     log.Clear();
     trace.lines.clear();
-    EXPECT_FALSE(parser.ParseBuffer(("<R><TEMPLATE id='T'><E v='" + uses + "'/></TEMPLATE><T p='" +
-                                     std::string(1 << 15, 'y') + "'/></R>")
-                                        .c_str()));
+    EXPECT_FALSE(parser.ParseBuffer(
+        ("<R><TEMPLATE id='T'><E v='" + uses + "'/></TEMPLATE><T p='" + std::string(1 << 15, 'y') + "'/></R>")
+            .c_str()));
     EXPECT_TRUE(ContainsMessage(tooLong));
     EXPECT_EQ(trace.lines, (Lines{"R()", "E(v=)", "/E", "/R"}));
 

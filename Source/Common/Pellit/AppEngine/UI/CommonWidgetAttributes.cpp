@@ -178,8 +178,10 @@ Graphics::IFont* CreateSystemTooltipFont()
 {
     GUI::CFrameWindow window;
     Graphics::IFont* font = nullptr;
+    // Hidden from the start: a window shown for the probe would take the activation from the user's window
+    // and reach the display.
+    window.SetVisible(false);
     if (window.Create(nullptr)) {
-        window.SetVisible(false);
         if (GUI::IWidget* content = window.GetContent()) {
             GUI::Widgets::CTooltip tooltip(0);
             if (tooltip.CreateInWidget(*content)) {
@@ -228,8 +230,7 @@ bool PublishWindowProperties(const CBinderContext& context, CWindowController& c
                   &CWindowController::SetModal);
     if (publish.Wants("title")) {
         const char* title = window->GetTitle();
-        publish.Text("title", title != nullptr ? title : "", *window, &GUI::IWindow::GetTitle,
-                     &GUI::IWindow::SetTitle);
+        publish.Text("title", title != nullptr ? title : "", *window, &GUI::IWindow::GetTitle, &GUI::IWindow::SetTitle);
     }
     const int32_t kindInteger = DataModel::Objects::ParamTypeInteger;
     // "v_position" is attempted after a failed "h_position", not after an earlier failure.

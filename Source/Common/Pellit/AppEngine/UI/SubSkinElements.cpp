@@ -71,7 +71,10 @@ private:
 };
 
 // The writes of "src" and "innerPSML": a null text is the empty one.
-void SetSubSkinFile(CGUISubSkinLightWidget& widget, const char* path) { widget.SetSourceFile(path != nullptr ? path : ""); }
+void SetSubSkinFile(CGUISubSkinLightWidget& widget, const char* path)
+{
+    widget.SetSourceFile(path != nullptr ? path : "");
+}
 void SetSubSkinMarkup(CGUISubSkinLightWidget& widget, const char* markup)
 {
     widget.SetInnerSource(markup != nullptr ? markup : "");
@@ -101,8 +104,10 @@ bool CSkinUIElementsHandler::OnPsmlWidget(const IConstNamedAttributes& attribute
     if (!OnWidget(attributes) || skinUI == nullptr || parser == nullptr)
         return false;
     ISkinUI* owner = parentSkinUI != nullptr ? parentSkinUI : skinUI;
-    std::unique_ptr<Serialization::ISerializable> snapshot(parser->SaveState(ReadSubSkinImportFlags(&attributes)));
-    auto* widget = new CGUISubSkinLightWidget(owner, resources, GetState(), *snapshot);
+    const uint32_t imports = ReadSubSkinImportFlags(&attributes);
+    std::unique_ptr<Serialization::ISerializable> snapshot(parser->SaveState(imports & ~CSkinParser::kTemplates));
+    auto* widget = new CGUISubSkinLightWidget(owner, resources, GetState(), *snapshot,
+                                              (imports & CSkinParser::kTemplates) ? &parser->GetTemplates() : nullptr);
     widget->SetHandlerSetup(MakeHostElementsSetup());
     const char* src = attributes.GetValue("src");
     const char* inner = attributes.GetValue("innerPSML");
@@ -121,15 +126,15 @@ bool CSkinUIElementsHandler::OnPsmlWidget(const IConstNamedAttributes& attribute
 
     CPropertyPublisher publisher(model, modelFactory.GetRequiredSet(), attributes,
                                  CPropertyPublisher::EFailure::Continue);
-    publisher.Text("src", src != nullptr ? src : "", *widget, &CGUISubSkinLightWidget::GetSourceFile,
-                   &SetSubSkinFile, &widget->GetSourceFileEvents());
+    publisher.Text("src", src != nullptr ? src : "", *widget, &CGUISubSkinLightWidget::GetSourceFile, &SetSubSkinFile,
+                   &widget->GetSourceFileEvents());
     publisher.Text("innerPSML", inner != nullptr ? inner : "", *widget, &CGUISubSkinLightWidget::GetInnerSource,
                    &SetSubSkinMarkup, &widget->GetInnerSourceEvents());
     ISkinWidget& skin = *widget;
-    publisher.ConstParam("loaded",
-                         {"Loaded", 0.0, 1.0, DataModel::Objects::ParamTypeBoolean,
-                          CValueTexts::Items("Not loaded;Loaded"), 0.0},
-                         skin, &ISkinWidget::IsLoaded, {&skin.GetLoadedEvents()});
+    publisher.ConstParam(
+        "loaded",
+        {"Loaded", 0.0, 1.0, DataModel::Objects::ParamTypeBoolean, CValueTexts::Items("Not loaded;Loaded"), 0.0}, skin,
+        &ISkinWidget::IsLoaded, {&skin.GetLoadedEvents()});
     bool ok = publisher.IsOk();
 
     CSubSkinPersistentWrapper* wrapper = nullptr;
@@ -189,8 +194,10 @@ bool CSkinUIElementsHandler::PreParsePsmlWidget(const IConstNamedAttributes& att
     if ((!HasText(src) && !HasText(inner)) || skinUI == nullptr || parser == nullptr)
         return true;
     ISkinUI* owner = parentSkinUI != nullptr ? parentSkinUI : skinUI;
-    std::unique_ptr<Serialization::ISerializable> snapshot(parser->SaveState(ReadSubSkinImportFlags(&attributes)));
-    CGUISubSkinLightWidget probe(owner, resources, GetState(), *snapshot);
+    const uint32_t imports = ReadSubSkinImportFlags(&attributes);
+    std::unique_ptr<Serialization::ISerializable> snapshot(parser->SaveState(imports & ~CSkinParser::kTemplates));
+    CGUISubSkinLightWidget probe(owner, resources, GetState(), *snapshot,
+                                 (imports & CSkinParser::kTemplates) ? &parser->GetTemplates() : nullptr);
     probe.SetHandlerSetup(MakeHostElementsSetup());
     // The sub-skin reports its own problems when it loads; here only the ids it names matter.
     CoreUtilities::CMemMessageLog scratch;

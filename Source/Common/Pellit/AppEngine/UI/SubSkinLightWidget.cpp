@@ -207,7 +207,8 @@ private:
 
 CGUISubSkinLightWidget::CGUISubSkinLightWidget(ISkinUI* parentSkinUI, GUI::CResourcesManager* resources,
                                                const CSkinUIElementsHandler::CHandlerState& buildState,
-                                               const Serialization::ISerialize& parentParserState)
+                                               const Serialization::ISerialize& parentParserState,
+                                               const CTemplatesMap* parentTemplates)
     : mouseTarget(&GUI::CLightWidget::GetMouseTarget()),
       parentSkinUI(parentSkinUI),
       resources(resources),
@@ -216,6 +217,8 @@ CGUISubSkinLightWidget::CGUISubSkinLightWidget(ISkinUI* parentSkinUI, GUI::CReso
       parentEnableListener(this, &CGUISubSkinLightWidget::OnParentEnabled)
 {
     parentParserState.Serialize(parserState);
+    if (parentTemplates != nullptr)
+        parentTemplates->ShareInto(this->parentTemplates);
     rootFolder = ReadText(parserState, "rootFilePath");
     parentFile = NormalizeFilePath(ReadText(parserState, "currentFile").c_str()).c_str();
     graphics.SetGraphics(new Graphics::C2DEmptyGraphics(true, false));
@@ -335,8 +338,9 @@ void CGUISubSkinLightWidget::SetSource(const char* text, int32_t type, const Ser
 void CGUISubSkinLightWidget::RestoreParserState(CSkinParser& parser)
 {
     // Reading leaves the kept state as it is, so it is read in place rather than copied first.
-    CSkinParser::CPublicState state(parser, CSkinParser::kAll);
+    CSkinParser::CPublicState state(parser, CSkinParser::kAll & ~CSkinParser::kTemplates);
     state.DeSerialize(parserState);
+    parentTemplates.ShareInto(parser.GetTemplates());
 }
 
 void CGUISubSkinLightWidget::ShowReport(const char* name)

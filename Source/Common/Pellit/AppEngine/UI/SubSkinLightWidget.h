@@ -102,10 +102,12 @@ public:
     };
 
     // The parent skin UI and the resources manager are borrowed and must outlive the widget. The build
-    // state is copied; the parent parser's state is read at once.
+    // state is copied; the parent parser's state is read at once, and its templates (when given) are
+    // shared with the parser they come from.
     CGUISubSkinLightWidget(ISkinUI* parentSkinUI, GUI::CResourcesManager* resources,
                            const CSkinUIElementsHandler::CHandlerState& buildState,
-                           const Serialization::ISerialize& parentParserState);
+                           const Serialization::ISerialize& parentParserState,
+                           const CTemplatesMap* parentTemplates = nullptr);
     CGUISubSkinLightWidget(const CGUISubSkinLightWidget&) = delete;
     CGUISubSkinLightWidget& operator=(const CGUISubSkinLightWidget&) = delete;
     ~CGUISubSkinLightWidget() override;
@@ -219,6 +221,7 @@ private:
     GUI::CResourcesManager* resources;
     CSkinUIElementsHandler::CHandlerState buildState;
     Serialization::CMemDataObject parserState;
+    CTemplatesMap parentTemplates;
     // The parent parser's root folder and the file the element stood in.
     std::string rootFolder;
     std::string parentFile;

@@ -252,6 +252,34 @@ TEST_F(CommonWidgetAttributesTest, TooltipFontIsTheSystemFontChangedByTheElement
     EXPECT_EQ(system->GetHeight(), 11);
 }
 
+// The probe window that the system font is read from stays hidden: shown, it would take the activation
+// (and the keyboard focus) from the user's window at every skin load.
+TEST_F(CommonWidgetAttributesTest, TooltipFontIsReadWithoutShowingAWindow)
+{
+    static int deactivations = 0;
+    deactivations = 0;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
+            ++deactivations;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    };
+    wc.lpszClassName = "TooltipFontUser";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND user = CreateWindowExA(0, wc.lpszClassName, "user", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(GetActiveWindow(), user);
+    const size_t windows = User::Testing::WindowCount();
+    std::unique_ptr<Pellit::Graphics::IFont> system{Binders::CreateSystemTooltipFont()};
+    User::Testing::PumpUntilIdle();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(deactivations, 0);
+    EXPECT_EQ(GetActiveWindow(), user);
+    EXPECT_EQ(User::Testing::WindowCount(), windows);
+    DestroyWindow(user);
+}
+
 } // namespace
 
 namespace {

@@ -224,6 +224,21 @@ TEST_F(SubSkinElementsTest, ImportFlagsWithholdTheParentsVariablesOrDefines)
     }
 }
 
+// The parent's templates reach the sub-skin through both of its parses (the pre-parse and the build);
+// import_templates="false" withholds them.
+TEST_F(SubSkinElementsTest, SubSkinsUseTheParentsTemplatesUnlessWithheld)
+{
+    WriteSkin(R"(<SKIN background_color="#0000FF" width="60" height="40"><GREENBOX/></SKIN>)", "sub.xml");
+    for (const bool imported : {true, false}) {
+        SCOPED_TRACE(imported ? "imported" : "withheld");
+        ASSERT_TRUE(OpenWith(std::string(R"(<TEMPLATE id="GREENBOX"><BOX color="#00FF00" width="20" height="20"/>
+            </TEMPLATE><PSML_WIDGET src="sub.xml" )") +
+                             (imported ? "" : R"(import_templates="false")") + "/>"));
+        EXPECT_EQ(Pixel(100, 50), imported ? RGB(0, 255, 0) : RGB(0, 0, 255));
+        widget->Destroy();
+    }
+}
+
 TEST_F(SubSkinElementsTest, APsmlWindowHoldsItsSubSkinInItsRootWidget)
 {
     WriteSkin(kBlueSubSkin, "sub.xml");
