@@ -30,7 +30,7 @@ jobs=${ZM_JOBS:-$(nproc)}
 echo "run: configuring $build"
 # As Tools/test.sh configures its Release build, so that the two share the folder's objects and the cache.
 bash "$root/Tools/configure.sh" "$build" "$(command -v cc)" "$(command -v c++)" -DZM_SANITIZE=OFF \
-    -DZM_BUILD_BENCHMARKS=OFF
+    -DZM_BUILD_BENCHMARKS=ON
 
 # The product modules the build defines; without them the platform's own test filter stands in.
 targets=$(ninja -C "$build" -t targets all 2>/dev/null || true)

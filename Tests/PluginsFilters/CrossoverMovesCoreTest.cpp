@@ -14,7 +14,7 @@ namespace {
 
 constexpr double Rate = 44100.0;
 
-std::vector<float> Noise(size_t n, uint32_t seed)
+std::vector<float> SplitNoise(size_t n, uint32_t seed)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> d(-0.5f, 0.5f);
@@ -76,7 +76,7 @@ TEST(CrossoverMoves, AJumpIsHandedOverWithinTheFadeAfterWhichTheBandsAddUpToTheN
         CCoreRig a(512), b(512);
         for (CCoreRig* rig : {&a, &b})
             rig->SetBands(4, slope);
-        const std::vector<float> noise = Noise(4096, 5);
+        const std::vector<float> noise = SplitNoise(4096, 5);
         std::vector<float> outA(512), outB(512);
         for (int32_t i = 0; i < 4; ++i) {
             a.Block(noise.data() + 512 * i, outA.data(), 512);
@@ -123,7 +123,7 @@ TEST(CrossoverMoves, AJumpIsHandedOverWithinTheFadeAfterWhichTheBandsAddUpToTheN
 // output bit for bit.
 TEST(CrossoverMoves, MovesGiveThePerSampleFormsOutput)
 {
-    const std::vector<float> in = Noise(12000, 9);
+    const std::vector<float> in = SplitNoise(12000, 9);
     for (int32_t slope : {1, 5, 16}) {
         CCoreRig fast(4096), slow(4096);
         fast.SetBands(7, slope);
@@ -178,7 +178,7 @@ TEST(CrossoverMoves, ASweepOfADecadePerSecondRampsWithoutHandOvers)
             rig.SetBands(3, 16);
             rig.Set(CMultibandIndices::Frequency(rig.N(), 0), from);
             rig.Apply();
-            const std::vector<float> in = Noise(static_cast<size_t>(block), 3);
+            const std::vector<float> in = SplitNoise(static_cast<size_t>(block), 3);
             std::vector<float> out(static_cast<size_t>(block));
             rig.Block(in.data(), out.data(), block);
             CRamp ramp(rig);
@@ -243,7 +243,7 @@ TEST(CrossoverMoves, ABandCountChangeFadesCrossoversInAndOut)
             rig->Set(CMultibandIndices::Frequency(rig->N(), c), cutOffs[c]);
         rig->Apply();
     }
-    const std::vector<float> noise = Noise(16384, 7);
+    const std::vector<float> noise = SplitNoise(16384, 7);
     std::vector<float> outA(512), outB(512);
     size_t at = 0;
     const auto both = [&](int32_t n) {

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 inline const std::string kTool = ZM_HOST_TOOL;
 inline const std::string kGain = ZM_TEST_GAIN_FILTER;
 inline const std::string kMono = ZM_MONO_MODULE;
+inline const std::string kStereo = ZM_STEREO_MODULE;
 inline const char* const kGainClsid = "{B3C6F1A0-3E55-4C1B-9A77-5D2E0F1C7A21}";
 
 struct ToolRun

@@ -15,7 +15,6 @@ namespace {
 
 using namespace ZMHostToolTest;
 
-const std::string kStereo = ZM_STEREO_MODULE;
 const fs::path kTestPlugins = ZM_TEST_VST_DIR;
 
 class HostToolHostilePluginsTest : public HostToolTest

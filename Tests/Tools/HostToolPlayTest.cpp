@@ -34,7 +34,6 @@ namespace {
 using namespace ZMHostToolTest;
 using Clock = std::chrono::steady_clock;
 
-const std::string kStereo = ZM_STEREO_MODULE;
 constexpr int kRate = 48000;
 constexpr int kJackPeriod = 1024;
 

@@ -15,8 +15,6 @@ namespace {
 
 using namespace ZMHostToolTest;
 
-const std::string kStereo = ZM_STEREO_MODULE;
-
 class HostToolRefusalsTest : public HostToolTest
 {
 protected:

@@ -17,7 +17,6 @@ namespace {
 
 using namespace ZMHostToolTest;
 
-const std::string kStereo = ZM_STEREO_MODULE;
 const std::string kReverb = "/usr/lib/lxvst/DragonflyPlateReverb-vst.so";
 constexpr float kQuiet = ZeltomixHost::COutputWriter::kTailThreshold;
 

@@ -43,7 +43,7 @@ namespace {
 using namespace ProductEditorTesting;
 
 // One module and where its factory skin shows what the tests use, in the page's client coordinates.
-struct CModuleCase
+struct CEditorModuleCase
 {
     const char* name;
     const char* module;
@@ -59,7 +59,7 @@ struct CModuleCase
     POINT midiSwitch;
 };
 
-const CModuleCase Modules[] = {
+const CEditorModuleCase EditorModules[] = {
     {"Mono",
      ZM_DX_MONO_MODULE,
      &PluginsFilters::GetFilterClassId,
@@ -87,7 +87,7 @@ const CModuleCase Modules[] = {
 // Both compact skins show their menu button there.
 constexpr POINT CompactMenuButton{373, 24};
 
-void PrintTo(const CModuleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CEditorModuleCase& c, std::ostream* os) { *os << c.name; }
 
 // The preset names of a factory presets list, in its order.
 std::vector<std::string> FactoryPresetNames(const char* list)
@@ -216,7 +216,7 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root)
     return files;
 }
 
-class ProductEditorCommandsTest : public ::testing::TestWithParam<CModuleCase>
+class ProductEditorCommandsTest : public ::testing::TestWithParam<CEditorModuleCase>
 {
 protected:
     // A box or dialog that a missed click leaves open fails the test instead of hanging the run.
@@ -240,7 +240,7 @@ protected:
 
     std::unique_ptr<CEditor> Open(int x = 0, int y = 0)
     {
-        const CModuleCase& c = GetParam();
+        const CEditorModuleCase& c = GetParam();
         return std::make_unique<CEditor>(*module, c.classId, c.channels, x, y);
     }
 
@@ -395,7 +395,7 @@ TEST_P(ProductEditorCommandsTest, ChoosingTheOtherSkinReloadsItAndTheStateKeepsT
     const std::string text(state.begin(), state.end());
     // The factory skins folder without its separator becomes the marker, which ends in one.
     EXPECT_NE(text.find("skinFile=\"%FACTORY_SKINS_PATH%//compact.xml\""), std::string::npos);
-    const CModuleCase& c = GetParam();
+    const CEditorModuleCase& c = GetParam();
     CEditor second(*module, c.classId, c.channels, 1000, 0);
     ASSERT_EQ(second.filter.LoadState(state), S_OK);
     CEditor::Settle();
@@ -610,7 +610,7 @@ TEST_P(ProductEditorCommandsTest, TheSettingsDialogsListTheParametersAndApplyOnl
     EXPECT_EQ(Messages(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, ProductEditorCommandsTest, ::testing::ValuesIn(Modules),
+INSTANTIATE_TEST_SUITE_P(Modules, ProductEditorCommandsTest, ::testing::ValuesIn(EditorModules),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

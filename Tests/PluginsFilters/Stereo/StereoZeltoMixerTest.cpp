@@ -25,7 +25,7 @@ namespace {
 using CMonoCore = PluginsFilters::TZeltoMixerCore<PluginsFilters::CMixerChannel>;
 using CStereoCore = PluginsFilters::TZeltoMixerCore<CStereoMixerChannel>;
 
-std::vector<float> Noise(size_t n, uint32_t seed)
+std::vector<float> MixerNoise(size_t n, uint32_t seed)
 {
     std::vector<float> x(n);
     for (float& v : x) {
@@ -187,7 +187,7 @@ TEST(StereoZeltoMixer, BuildDescriptionsAndIdentifiersDifferFromTheMonoBuild)
 // core and for the whole chain, at the block lengths a host may use.
 TEST(StereoZeltoMixer, NeutralSettingsGiveEachSideWhatTheMonoBuildGives)
 {
-    const std::vector<std::vector<float>> stereo = {Noise(9000, 1), Noise(9000, 2)};
+    const std::vector<std::vector<float>> stereo = {MixerNoise(9000, 1), MixerNoise(9000, 2)};
     for (int32_t slope : {4, 16}) {
         for (int32_t block : {1, 517, 4096}) {
             SCOPED_TRACE(testing::Message() << "slope " << slope << " block " << block);
@@ -223,7 +223,7 @@ TEST(StereoZeltoMixer, NeutralSettingsGiveEachSideWhatTheMonoBuildGives)
 
 TEST(StereoZeltoMixer, MasterSpreadNarrowsDownToMonoAndGainScales)
 {
-    const std::vector<std::vector<float>> stereo = {Noise(2048, 3), Noise(2048, 4)};
+    const std::vector<std::vector<float>> stereo = {MixerNoise(2048, 3), MixerNoise(2048, 4)};
     CStereoZeltoMixer mixer;
     CFilterRun run(mixer, 2, 512);
     const int32_t coreParams = mixer.GetCore().GetInputParamsInfo().GetCount();
@@ -270,7 +270,7 @@ TEST(StereoZeltoMixer, LeftAndRightTotalsFollowTheBandsPan)
 TEST(StereoZeltoMixer, AClonePlaysTheSameWithAFreshMaster)
 {
     CStereoZeltoMixer mixer;
-    const std::vector<std::vector<float>> stereo = {Noise(4096, 5), Noise(4096, 6)};
+    const std::vector<std::vector<float>> stereo = {MixerNoise(4096, 5), MixerNoise(4096, 6)};
     std::unique_ptr<IFilter> clone(mixer.Clone());
     ASSERT_NE(clone, nullptr);
     CFilterRun a(mixer, 2, 512), b(*clone, 2, 512);
@@ -293,7 +293,7 @@ TEST(StereoZeltoMixer, BlocksAllocateNothingUnderAutomation)
     variations.GetEnd().SetChangedParam(FindParam(mixer, "B4 Spread"), -30.0);
     variations.GetEnd().SetChangedParam(FindParam(mixer, "Gain"), -3.0);
     variations.ComputeVariations(512);
-    std::vector<float> l = Noise(512, 7), r = Noise(512, 8), outL(512), outR(512);
+    std::vector<float> l = MixerNoise(512, 7), r = MixerNoise(512, 8), outL(512), outR(512);
     float* in[2] = {l.data(), r.data()};
     float* out[2] = {outL.data(), outR.data()};
     run.ins.SetBuffers(in, 512);
@@ -316,7 +316,7 @@ TEST(StereoZeltoMixer, BlocksAllocateNothingUnderAutomation)
 // same channel metered alone (a core stepping its own meters, a master metering as it plays).
 TEST(StereoZeltoMixer, BandAndMasterMetersReadAsEachChannelMeteredAlone)
 {
-    const std::vector<std::vector<float>> stereo = {Noise(5000, 15), Noise(5000, 16)};
+    const std::vector<std::vector<float>> stereo = {MixerNoise(5000, 15), MixerNoise(5000, 16)};
     for (int32_t bands : {7, 3}) {
         for (int32_t block : {1, 517, 4096}) {
             SCOPED_TRACE(testing::Message() << "bands " << bands << " block " << block);
@@ -356,7 +356,7 @@ TEST(StereoZeltoMixer, BandAndMasterMetersReadAsEachChannelMeteredAlone)
 // The vector crossovers against their straightforward per-sample form, in the stereo core.
 TEST(StereoZeltoMixer, OutputEqualsThePerSampleFormOfTheCrossovers)
 {
-    const std::vector<std::vector<float>> stereo = {Noise(3000, 9), Noise(3000, 10)};
+    const std::vector<std::vector<float>> stereo = {MixerNoise(3000, 9), MixerNoise(3000, 10)};
     CStereoCore fast(PluginsFilters::StereoCoreConfig()), plain(PluginsFilters::StereoCoreConfig());
     plain.GetCrossovers().SetUseFastKernels(false);
     CFilterRun a(fast, 2, 512), b(plain, 2, 512);
@@ -376,7 +376,7 @@ TEST(StereoZeltoMixer, AutomatedCrossoversGiveThePerSampleFormsOutput)
 {
     const std::vector<int32_t> lengths = {1, 2, 3, 517, 256, 1024, 258, 767};
     const size_t total = 2828;
-    const std::vector<std::vector<float>> stereo = {Noise(total, 21), Noise(total, 22)};
+    const std::vector<std::vector<float>> stereo = {MixerNoise(total, 21), MixerNoise(total, 22)};
     CStereoCore fast(PluginsFilters::StereoCoreConfig()), plain(PluginsFilters::StereoCoreConfig());
     plain.GetCrossovers().SetUseFastKernels(false);
     CFilterRun a(fast, 2, 1024), b(plain, 2, 1024);
@@ -420,10 +420,10 @@ TEST(StereoZeltoMixer, AutomatedCrossoversGiveThePerSampleFormsOutput)
 // plain configuration gives it.
 TEST(StereoZeltoMixer, TheSideChainConfigurationPlaysTheMainChannelsAsThePlainOne)
 {
-    const std::vector<std::vector<float>> plainIn = {Noise(2000, 11), Noise(2000, 12)};
+    const std::vector<std::vector<float>> plainIn = {MixerNoise(2000, 11), MixerNoise(2000, 12)};
     std::vector<std::vector<float>> scIn = plainIn;
-    scIn.push_back(Noise(2000, 13));
-    scIn.push_back(Noise(2000, 14));
+    scIn.push_back(MixerNoise(2000, 13));
+    scIn.push_back(MixerNoise(2000, 14));
     CStereoZeltoMixer plain, sc;
     CFilterRun a(plain, 2, 512), b(sc, 4, 512, 44100.0, 0, 2);
     EXPECT_STREQ(sc.GetCurrentIOConfiguration()->GetName(), "Stereo SC");

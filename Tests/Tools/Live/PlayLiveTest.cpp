@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kRate = 48000;
 // B1 Gain's fader thumb in the mono editor's default skin, in its client area.
-constexpr POINT B1GainThumb{47, 511};
+constexpr POINT kPlayB1GainThumb{47, 511};
 
 class PlayLiveTest : public ZMLiveToolTest::LiveToolTest
 {
@@ -62,9 +62,9 @@ TEST_F(PlayLiveTest, TheEditorMovesTheFilterThatPlaysAndCtrlCSavesIt)
     POINT o{};
     ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
     auto at = [&](int x, int y) { return "mousemove " + std::to_string(o.x + x) + " " + std::to_string(o.y + y); };
-    ZMTest::XClient("env DISPLAY=" + server.Name() + " xdotool " + at(B1GainThumb.x, B1GainThumb.y) +
-                    " mousedown 1 sleep 0.1 " + at(B1GainThumb.x, B1GainThumb.y - 20) + " sleep 0.1 " +
-                    at(B1GainThumb.x, B1GainThumb.y - 40) + " sleep 0.1 mouseup 1 sleep 0.3");
+    ZMTest::XClient("env DISPLAY=" + server.Name() + " xdotool " + at(kPlayB1GainThumb.x, kPlayB1GainThumb.y) +
+                    " mousedown 1 sleep 0.1 " + at(kPlayB1GainThumb.x, kPlayB1GainThumb.y - 20) + " sleep 0.1 " +
+                    at(kPlayB1GainThumb.x, kPlayB1GainThumb.y - 40) + " sleep 0.1 mouseup 1 sleep 0.3");
     ::kill(pid, SIGINT);
     EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
     // The drag raised B1 Gain on the filter that played.

@@ -17,32 +17,32 @@ using namespace Pellit::Core;
 
 namespace {
 
-struct IItem
+struct IVectorItem
 {
     virtual int Id() const = 0;
     virtual void SetId(int id) = 0;
-    virtual ~IItem() = default;
+    virtual ~IVectorItem() = default;
 };
-struct Item : IItem
+struct VectorItem : IVectorItem
 {
-    Item(int id = 0) : id(id) {} // NOLINT: plain records
+    VectorItem(int id = 0) : id(id) {} // NOLINT: plain records
     int Id() const override { return id; }
     void SetId(int i) override { id = i; }
     int id;
 };
 
-// A plain list shown as IVector of IItem, the source of the views below.
-struct ItemList : IVector<IItem>
+// A plain list shown as IVector of IVectorItem, the source of the views below.
+struct VectorItemList : IVector<IVectorItem>
 {
-    explicit ItemList(std::initializer_list<int> ids)
+    explicit VectorItemList(std::initializer_list<int> ids)
     {
         for (int id : ids)
             items.emplace_back(id);
     }
     int32_t GetCount() const override { return static_cast<int32_t>(items.size()); }
-    const IItem* GetItem(int32_t i) const override { return &items[static_cast<size_t>(i)]; }
-    IItem* GetItem(int32_t i) override { return &items[static_cast<size_t>(i)]; }
-    std::vector<Item> items;
+    const IVectorItem* GetItem(int32_t i) const override { return &items[static_cast<size_t>(i)]; }
+    IVectorItem* GetItem(int32_t i) override { return &items[static_cast<size_t>(i)]; }
+    std::vector<VectorItem> items;
 };
 
 TEST(ValueVectorTest, BorrowedPointersAreStoredUnchanged)
@@ -72,9 +72,9 @@ TEST(ValueVectorTest, OwnedTextsAreCopiesAndSurviveAGrowth)
 
 TEST(ValueVectorTest, SharedItemsAreReferencedOncePerSlotAndSelfSetKeepsThemAlive)
 {
-    using Item = RefCountItem<const char*, CCharString>;
+    using VectorItem = RefCountItem<const char*, CCharString>;
     using Vector = ValueVector<IRefCountItem<const char*>&, RefCountItemPtr<const char*>>;
-    auto* item = new Item("shared");
+    auto* item = new VectorItem("shared");
     {
         Vector v(2);
         v.SetValue(0, *item);
@@ -94,46 +94,46 @@ TEST(ValueVectorTest, SharedItemsAreReferencedOncePerSlotAndSelfSetKeepsThemAliv
 
 TEST(PointersValueVectorTest, ShowsTheBorrowedObjectsAsReferences)
 {
-    Item a(1), b(2);
-    TPointersValueVector<const IItem> v(1);
+    VectorItem a(1), b(2);
+    TPointersValueVector<const IVectorItem> v(1);
     EXPECT_EQ(v.GetPointer(0), nullptr);
     v.SetPointer(0, &a);
     v.SetCount(2);
     EXPECT_EQ(v.GetPointer(1), nullptr);
     v.SetPointer(1, &b);
-    const IConstValueVector<const IItem&>& face = v;
+    const IConstValueVector<const IVectorItem&>& face = v;
     EXPECT_EQ(face.GetCount(), 2);
     EXPECT_EQ(&face.GetValue(1), &b);
 }
 
 TEST(VectorAdapterTest, WindowOverAnArrayAndAFollowingWholeView)
 {
-    Array<Item> storage;
+    Array<VectorItem> storage;
     storage.SetCount(4);
     for (int i = 0; i < 4; ++i)
         storage[i].id = 10 + i;
-    TVectorAdapter<Item, IItem, Array<Item>> window(&storage, 1, 2);
+    TVectorAdapter<VectorItem, IVectorItem, Array<VectorItem>> window(&storage, 1, 2);
     EXPECT_EQ(window.GetCount(), 2);
     EXPECT_EQ(window.GetItem(0)->Id(), 11);
     window.GetItem(1)->SetId(99);
     EXPECT_EQ(storage[2].id, 99);
 
-    TConstVectorAdapter<Item, IItem, Array<Item>> whole(&storage);
+    TConstVectorAdapter<VectorItem, IVectorItem, Array<VectorItem>> whole(&storage);
     EXPECT_EQ(whole.GetCount(), 4);
     storage.SetCount(5);
     EXPECT_EQ(whole.GetCount(), 5); // -1 follows the source
 
-    TNCDynamicVector<Item> dynamic(3);
+    TNCDynamicVector<VectorItem> dynamic(3);
     dynamic[2].id = 7;
-    TConstVectorAdapter<Item, IItem, TNCDynamicVector<Item>> overDynamic(&dynamic, 2);
+    TConstVectorAdapter<VectorItem, IVectorItem, TNCDynamicVector<VectorItem>> overDynamic(&dynamic, 2);
     EXPECT_EQ(overDynamic.GetCount(), 1);
     EXPECT_EQ(overDynamic.GetItem(0)->Id(), 7);
 }
 
 TEST(VectorAdapterTest, WindowOverAnInterfaceForwardsTheShiftedIndex)
 {
-    ItemList list{1, 2, 3};
-    TVectorAdapter<Item, IItem, IVector<IItem>> view(&list, 1);
+    VectorItemList list{1, 2, 3};
+    TVectorAdapter<VectorItem, IVectorItem, IVector<IVectorItem>> view(&list, 1);
     EXPECT_EQ(view.GetCount(), 2); // -1 runs to the source's end, never past it
     EXPECT_EQ(view.GetItem(0)->Id(), 2);
 
@@ -149,17 +149,17 @@ TEST(VectorAdapterTest, WindowOverAnInterfaceForwardsTheShiftedIndex)
 
 TEST(VectorMapperTest, EntriesPickItemsOfDifferentSources)
 {
-    ItemList a{0, 1, 2, 3, 4}, b{50};
-    TConstVectorMapper<IItem> mapper;
+    VectorItemList a{0, 1, 2, 3, 4}, b{50};
+    TConstVectorMapper<IVectorItem> mapper;
     mapper.Add(&a, 4);
     mapper.Add(&b, 0);
     EXPECT_EQ(mapper.GetCount(), 2);
     EXPECT_EQ(mapper.GetItem(0)->Id(), 4);
     EXPECT_EQ(mapper.GetItem(1)->Id(), 50);
-    TConstVectorMapper<IItem> copy(mapper);
+    TConstVectorMapper<IVectorItem> copy(mapper);
     EXPECT_EQ(copy.GetItem(1), b.GetItem(0)); // the same sources, nothing copied
 
-    TVectorMapper<IItem> writable;
+    TVectorMapper<IVectorItem> writable;
     writable.Add(&b, 0);
     writable.Add(&a, 2);
     writable.GetItem(1)->SetId(-2);
@@ -170,8 +170,8 @@ TEST(VectorMapperTest, EntriesPickItemsOfDifferentSources)
 
 TEST(VectorMuxTest, ShowsTwoListsOneAfterTheOtherAndSwaps)
 {
-    ItemList a{1, 2}, b{3, 4, 5};
-    TConstVectorMux<IItem> mux(&a, &b);
+    VectorItemList a{1, 2}, b{3, 4, 5};
+    TConstVectorMux<IVectorItem> mux(&a, &b);
     EXPECT_EQ(mux.GetCount(), 5);
     EXPECT_EQ(mux.GetItem(2)->Id(), 3);
     EXPECT_EQ(mux.GetItem(4)->Id(), 5);

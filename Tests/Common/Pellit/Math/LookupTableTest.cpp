@@ -16,7 +16,7 @@ using SplineD = TLookupTable<double, TConstrainedSplineInterpolator<double, doub
 using SplineF = TLookupTable<float, TConstrainedSplineInterpolator<float, float>>;
 using LinearF = TLookupTable<float, TLinearInterpolator<float, float>>;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
 
 template <class Table>
 Table MakeTable(std::vector<typename Table::ValueType> values, typename Table::ValueType min,
@@ -185,5 +185,5 @@ TEST(LookupTableTest, NegativeCountMeansEmpty)
     table.SetCount(4);
     EXPECT_EQ(table.GetCount(), 4);
     EXPECT_EQ(table.GetScale(), 1.5);
-    (void)table.GetValue(kNaN);
+    (void)table.GetValue(kQuietNaN);
 }

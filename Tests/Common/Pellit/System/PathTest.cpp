@@ -9,7 +9,7 @@ using Pellit::System::CPath;
 
 namespace {
 
-std::string Take(char* text)
+std::string TakePath(char* text)
 {
     std::unique_ptr<char[]> owned(text);
     return owned ? std::string(owned.get()) : std::string("<null>");
@@ -67,18 +67,18 @@ TEST(PathTest, GoToParent)
 
 TEST(PathTest, ComponentQueries)
 {
-    EXPECT_EQ(Take(CPath("C:\\a\\b\\").GetFileName()), "b");
-    EXPECT_EQ(Take(CPath("C:\\a\\b").GetFileName()), "b");
-    EXPECT_EQ(Take(CPath("b").GetFileName()), "b");
-    EXPECT_EQ(Take(CPath("\\").GetFileName()), "");
-    EXPECT_EQ(Take(CPath("C:\\a\\file.xml").GetExtension()), ".xml");
-    EXPECT_EQ(Take(CPath("C:\\a\\file.xml").GetTitle()), "file");
-    EXPECT_EQ(Take(CPath("C:\\a\\file.xml").GetFolder()), "C:\\a\\");
-    EXPECT_EQ(Take(CPath("file").GetFolder()), "");
-    EXPECT_EQ(Take(CPath("C:\\my.dir\\file").GetPathWithoutExtension()), "C:\\my");
-    EXPECT_EQ(Take(CPath("C:\\my.dir\\file").GetExtension()), ".dir\\file"); // searched in the whole path
-    EXPECT_EQ(Take(CPath("C:\\a\\b").GetExtension()), "");
-    EXPECT_EQ(Take(CPath("\\home\\u\\x.so").ToOSPath()), "/home/u/x.so");
+    EXPECT_EQ(TakePath(CPath("C:\\a\\b\\").GetFileName()), "b");
+    EXPECT_EQ(TakePath(CPath("C:\\a\\b").GetFileName()), "b");
+    EXPECT_EQ(TakePath(CPath("b").GetFileName()), "b");
+    EXPECT_EQ(TakePath(CPath("\\").GetFileName()), "");
+    EXPECT_EQ(TakePath(CPath("C:\\a\\file.xml").GetExtension()), ".xml");
+    EXPECT_EQ(TakePath(CPath("C:\\a\\file.xml").GetTitle()), "file");
+    EXPECT_EQ(TakePath(CPath("C:\\a\\file.xml").GetFolder()), "C:\\a\\");
+    EXPECT_EQ(TakePath(CPath("file").GetFolder()), "");
+    EXPECT_EQ(TakePath(CPath("C:\\my.dir\\file").GetPathWithoutExtension()), "C:\\my");
+    EXPECT_EQ(TakePath(CPath("C:\\my.dir\\file").GetExtension()), ".dir\\file"); // searched in the whole path
+    EXPECT_EQ(TakePath(CPath("C:\\a\\b").GetExtension()), "");
+    EXPECT_EQ(TakePath(CPath("\\home\\u\\x.so").ToOSPath()), "/home/u/x.so");
 }
 
 TEST(PathTest, AppendAndSeparators)

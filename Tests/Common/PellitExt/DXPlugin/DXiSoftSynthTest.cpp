@@ -32,8 +32,8 @@ T Get(T value)
 
 // {7B1F4D63-AE82-4C1C-9F10-4D3C8BAE2F52}
 const CLSID kSynthClass = {0x7B1F4D63, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 0x8B, 0xAE, 0x2F, 0x52}};
-const CLSID kPageClass = {0x7B1F4D64, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 0x8B, 0xAE, 0x2F, 0x52}};
-const AMOVIESETUP_FILTER kSetup = {&kSynthClass, u"Test synth", 0x200000, 2, kAudioTransformPins};
+const CLSID kSynthPageClass = {0x7B1F4D64, 0xAE82, 0x4C1C, {0x9F, 0x10, 0x4D, 0x3C, 0x8B, 0xAE, 0x2F, 0x52}};
+const AMOVIESETUP_FILTER kSynthSetup = {&kSynthClass, u"Test synth", 0x200000, 2, kAudioTransformPins};
 
 MfxEvent Controller(LONG ticks, BYTE channel, BYTE number, BYTE value)
 {
@@ -86,7 +86,7 @@ protected:
         auto owned = std::make_unique<ZMTest::CTestFrame>();
         frame = owned.get();
         HRESULT hr = S_OK;
-        CUnknown* unknown = CDXPlug::Create(nullptr, &hr, &kSetup, kPageClass, std::move(owned));
+        CUnknown* unknown = CDXPlug::Create(nullptr, &hr, &kSynthSetup, kSynthPageClass, std::move(owned));
         ASSERT_NE(unknown, nullptr);
         ASSERT_EQ(hr, S_OK);
         unknown->NonDelegatingAddRef();
@@ -134,7 +134,7 @@ TEST_F(DXiSoftSynthTest, InterfacesFollowTheSoftSynthRegistration)
     DeleteRegistryTree(HKEY_CLASSES_ROOT, registration->key.c_str());
     auto owned = std::make_unique<ZMTest::CTestFrame>();
     HRESULT hr = S_OK;
-    CUnknown* other = CDXPlug::Create(nullptr, &hr, &kSetup, kPageClass, std::move(owned));
+    CUnknown* other = CDXPlug::Create(nullptr, &hr, &kSynthSetup, kSynthPageClass, std::move(owned));
     ASSERT_NE(other, nullptr);
     other->NonDelegatingAddRef();
     EXPECT_FALSE(dynamic_cast<CDXPlug*>(other)->IsDXiMode());
@@ -539,7 +539,7 @@ protected:
 
     ZMTest::CSoftSynthRegistration registration{kSynthClass};
     CLevelFilter* filter = new CLevelFilter();
-    ZMTest::CFramePlug plug{kSetup, filter};
+    ZMTest::CFramePlug plug{kSynthSetup, filter};
     DirectShowHost::CFilterHost host;
     IMfxSoftSynth* synth = nullptr;
     CMfxHostContext* context = nullptr;

@@ -12,6 +12,11 @@
 
 namespace SkinUITest {
 
+// The plain colours the element tests' skins paint with.
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
 // The smallest rectangle holding every pixel of the colour; empty (right < left) when there is none.
 struct CFound
 {

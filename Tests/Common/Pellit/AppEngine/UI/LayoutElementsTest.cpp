@@ -8,11 +8,10 @@ namespace {
 
 using SkinUITest::CFound;
 using SkinUITest::CShownPixels;
+using SkinUITest::kBlue;
+using SkinUITest::kGreen;
+using SkinUITest::kRed;
 using SkinUITest::SkinUIFixture;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 const char* const kRedBox = R"(<BOX color="#FF0000"/>)";
 const char* const kBlueBox = R"(<BOX color="#0000FF"/>)";

@@ -13,10 +13,9 @@ namespace {
 
 using SkinUITest::CFound;
 using SkinUITest::CShownPixels;
+using SkinUITest::kBlue;
+using SkinUITest::kRed;
 using SkinUITest::SkinUIFixture;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // An open list that records the keys it is asked to withdraw.
 class CRecordingOpenList : public Pellit::AppEngine::ISkinWidgetOpenList

@@ -28,7 +28,7 @@ namespace Objects = DataModel::Objects;
 namespace {
 
 // Counts the gesture's brackets.
-class CGestureDouble : public Core::ICapture
+class CDialogGestureDouble : public Core::ICapture
 {
 public:
     void Capture() override { ++captures; }
@@ -91,7 +91,7 @@ protected:
     Objects::CParamInfo bands{Objects::ParamTypeInteger, 1.0, 7.0, 4.0, "Bands"};
     CMIDICCSetting setting;
     CMIDICCMessage message;
-    CGestureDouble gesture;
+    CDialogGestureDouble gesture;
     ZMTest::CCountingNotify changed;
     std::unique_ptr<CGUIControlSetupDialog> dialog;
 };

@@ -2,6 +2,7 @@
 // Paths of the host's own VST3 test bundles, and a hold on a bundle's module so that its log stays
 // readable after the host has unloaded it.
 
+#include "Platform/VST3/VST3Interface.h"
 #include "TestPlugins/TestVST3PluginLog.h"
 
 #include <dlfcn.h>
@@ -14,6 +15,9 @@ namespace ZMTest {
 inline std::string TestVST3Folder() { return ZM_TEST_VST3_DIR; }
 
 inline std::string TestVST3Bundle(const char* name) { return TestVST3Folder() + "/" + name + ".vst3"; }
+
+// The class of the gain test plug-in, ZMTestVST3Gain.
+inline const Steinberg::FUID kVST3GainClass(0x5A4D3301, 0x11111111, 0x22222222, 0x33333333);
 
 inline std::string TestVST3Binary(const char* name)
 {

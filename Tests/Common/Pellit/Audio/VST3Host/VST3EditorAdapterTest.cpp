@@ -296,12 +296,12 @@ TEST(VST3EditorAdapter, AnswersTheFrameFUnknownAndTheRunLoopOnly)
 
 // ---- the plug-in adapter's editor, with the test modules ----------------------------------------------
 
-const FUID kGainClass(0x5A4D3301, 0x11111111, 0x22222222, 0x33333333);
+using ZMTest::kVST3GainClass;
 
 std::unique_ptr<CVST3PluginAdapter> OpenPlugin(const char* name)
 {
     return std::unique_ptr<CVST3PluginAdapter>(
-        Audio::VST3Host::CreateVST3PluginAdapter(ZMTest::TestVST3Bundle(name).c_str(), kGainClass));
+        Audio::VST3Host::CreateVST3PluginAdapter(ZMTest::TestVST3Bundle(name).c_str(), kVST3GainClass));
 }
 
 TEST(VST3EditorAdapter, ThePluginHasAnEditorForAViewThatTakesHWNDOrX11Windows)

@@ -18,7 +18,7 @@ using namespace Pellit::Audio::VST3Host;
 using ZMTest::CHeldVST3Module;
 using ZMTest::TestVST3Bundle;
 
-const Steinberg::FUID kGainClass(0x5A4D3301, 0x11111111, 0x22222222, 0x33333333);
+using ZMTest::kVST3GainClass;
 const Steinberg::FUID kSelfClass(0x5A4D3301, 0x11111111, 0x22222222, 0x33333334);
 
 std::unique_ptr<CVST3PluginAdapter> Open(const char* name, const Steinberg::FUID& id)
@@ -33,7 +33,7 @@ TEST(VST3Module, BundleResolvesToItsSharedObjectAndListsOnlyAudioClasses)
     CHeldVST3Module held("ZMTestVST3Gain");
     const std::vector<VST3ClassEntry> classes = ListVST3Classes(TestVST3Bundle("ZMTestVST3Gain").c_str());
     ASSERT_EQ(classes.size(), 1u);
-    EXPECT_TRUE(classes[0].classId == kGainClass);
+    EXPECT_TRUE(classes[0].classId == kVST3GainClass);
     EXPECT_STREQ(classes[0].name.c_str(), "ZM Test VST3");
     // Listing never keeps the module started.
     EXPECT_EQ(held.log->moduleEntries, 1);
@@ -44,12 +44,12 @@ TEST(VST3Module, RefusedEntryOrMissingModuleGivesNothing)
 {
     CHeldVST3Module held("ZMTestVST3Refuses");
     EXPECT_TRUE(ListVST3Classes(TestVST3Bundle("ZMTestVST3Refuses").c_str()).empty());
-    EXPECT_EQ(Open("ZMTestVST3Refuses", kGainClass), nullptr);
+    EXPECT_EQ(Open("ZMTestVST3Refuses", kVST3GainClass), nullptr);
     EXPECT_STRNE(GetLastVST3LoadError(), "");
     // Unloading always ends with the exit call, also after a refused entry.
     EXPECT_EQ(held.log->moduleEntries, 2);
     EXPECT_EQ(held.log->moduleExits, 2);
-    EXPECT_EQ(Open("ZMTestVST3Missing", kGainClass), nullptr);
+    EXPECT_EQ(Open("ZMTestVST3Missing", kVST3GainClass), nullptr);
     EXPECT_TRUE(ListVST3Classes(nullptr).empty());
     // A class the module does not have.
     CHeldVST3Module gain("ZMTestVST3Gain");
@@ -88,7 +88,7 @@ TEST(VST3Adapter, SeparateControllerIsFoundConnectedAndTornDownBeforeTheModuleEx
 {
     CHeldVST3Module held("ZMTestVST3Gain");
     {
-        auto adapter = Open("ZMTestVST3Gain", kGainClass);
+        auto adapter = Open("ZMTestVST3Gain", kVST3GainClass);
         ASSERT_NE(adapter, nullptr);
         const DSP::IConstFilterProductInfo& info = adapter->GetProductInfo();
         EXPECT_STREQ(info.GetName(), "ZM Test VST3");

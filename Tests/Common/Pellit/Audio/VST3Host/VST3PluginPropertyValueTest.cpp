@@ -29,7 +29,7 @@ using namespace Pellit::Audio::VST3Host;
 using ZMTest::CHeldVST3Module;
 using ZMTest::TestVST3Bundle;
 
-const Steinberg::FUID kGainClass(0x5A4D3301, 0x11111111, 0x22222222, 0x33333333);
+using ZMTest::kVST3GainClass;
 constexpr const char* kGainText = "5A4D3301111111112222222233333333";
 
 // A temporary HOME whose ~/.vst3 holds a copy of the gain bundle; restores HOME and removes it.
@@ -78,7 +78,7 @@ TEST(VST3PluginPropertyValue, RecordNamesTheClassAndCarriesThePluginState)
 {
     CHeldVST3Module held("ZMTestVST3Gain");
     CVST3PluginPropertyValue value;
-    ASSERT_TRUE(value.LoadPlugin(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass));
+    ASSERT_TRUE(value.LoadPlugin(TestVST3Bundle("ZMTestVST3Gain").c_str(), kVST3GainClass));
     value.GetAdapter()->GetProcessor()->SetParamValue(0, 1.5);
     Pellit::Serialization::CMemDataObject data;
     ASSERT_TRUE(value.Serialize(data));
@@ -93,7 +93,7 @@ TEST(VST3PluginPropertyValue, AMissingPluginWithoutStateIsReadBackThroughAnyNumb
 {
     CHomeWithBundle home;
     CVST3PluginPropertyValue value;
-    EXPECT_FALSE(value.LoadPlugin((home.root / ".vst3" / "Gone.vst3").c_str(), kGainClass));
+    EXPECT_FALSE(value.LoadPlugin((home.root / ".vst3" / "Gone.vst3").c_str(), kVST3GainClass));
     Pellit::Serialization::CMemDataObject data;
     ASSERT_TRUE(value.Serialize(data));
     bool saved = true;
@@ -118,7 +118,7 @@ TEST(VST3PluginPropertyValue, StoredBundleInsideTheFoldersLoadsAndOneOutsideStay
     Pellit::Serialization::CMemDataObject data;
     {
         CVST3PluginPropertyValue source;
-        ASSERT_TRUE(source.LoadPlugin(home.bundle.c_str(), kGainClass));
+        ASSERT_TRUE(source.LoadPlugin(home.bundle.c_str(), kVST3GainClass));
         // The component takes the new gain with its next block; its state then holds it.
         Plugin::IAudioProcessor& p = *source.GetAdapter()->GetProcessor();
         DSP::CFilterInitSettings settings;
@@ -197,7 +197,7 @@ bool InstallGainSlot(DSP::IFilter& channel, int32_t channels)
     values.SetDefaultsFrom(channel);
     channel.SetParamsValues(values);
     auto* value = new CVST3PluginPropertyValue;
-    if (!value->LoadPlugin(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass))
+    if (!value->LoadPlugin(TestVST3Bundle("ZMTestVST3Gain").c_str(), kVST3GainClass))
         return false;
     value->GetAdapter()->GetProcessor()->SetParamValue(0, 1.5);
     const DSP::CAudioInitInfo init{44100.0, 256, channels, 1, 1, 1};

@@ -25,12 +25,12 @@ using namespace Pellit::Audio::VST3Host;
 using ZMTest::CHeldVST3Module;
 using ZMTest::TestVST3Bundle;
 
-const Steinberg::FUID kGainClass(0x5A4D3301, 0x11111111, 0x22222222, 0x33333333);
+using ZMTest::kVST3GainClass;
 
 std::unique_ptr<CVST3PluginAdapter> OpenGain()
 {
     return std::unique_ptr<CVST3PluginAdapter>(
-        CreateVST3PluginAdapter(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass));
+        CreateVST3PluginAdapter(TestVST3Bundle("ZMTestVST3Gain").c_str(), kVST3GainClass));
 }
 
 void Configure(Plugin::IAudioProcessor& processor, int32_t block, int32_t in = 1, int32_t out = 1, int32_t index = -1)
@@ -255,7 +255,7 @@ TEST(VST3Processor, IdleTimerSendsEditsOnceBlocksHaveStopped)
     CHeldVST3Module held("ZMTestVST3Gain");
     ZMTest::ManualTimerProvider timers;
     std::unique_ptr<CVST3PluginAdapter> adapter(
-        CreateVST3PluginAdapter(TestVST3Bundle("ZMTestVST3Gain").c_str(), kGainClass, &timers));
+        CreateVST3PluginAdapter(TestVST3Bundle("ZMTestVST3Gain").c_str(), kVST3GainClass, &timers));
     ASSERT_NE(adapter, nullptr);
     EXPECT_EQ(timers.adds, 1);
     CVST3AudioProcessor& p = adapter->GetVST3Processor();

@@ -253,7 +253,7 @@ public:
     ZMTestVSTLog* log;
 };
 
-std::unique_ptr<CVSTPluginAdapter> Open(const char* name)
+std::unique_ptr<CVSTPluginAdapter> OpenEditorPlugin(const char* name)
 {
     return std::unique_ptr<CVSTPluginAdapter>(
         Audio::VSTHost::CreateVSTPluginAdapter(ZMTest::TestPluginPath(name).c_str(), 0));
@@ -261,13 +261,13 @@ std::unique_ptr<CVSTPluginAdapter> Open(const char* name)
 
 TEST(VSTEditorAdapter, ThePluginAdapterOwnsAnEditorOnlyForPluginsThatHaveOne)
 {
-    auto plain = Open("ZMTestGain");
+    auto plain = OpenEditorPlugin("ZMTestGain");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetEditor(), nullptr);
     // The size request is answered also without an editor.
     EXPECT_EQ(Audio::VSTHost::VSTHostCallback(plain->GetEffect(), audioMasterSizeWindow, 300, 200, nullptr, 0.0f), 1);
 
-    auto withEditor = Open("ZMTestLateRectEditor");
+    auto withEditor = OpenEditorPlugin("ZMTestLateRectEditor");
     ASSERT_NE(withEditor, nullptr);
     ASSERT_NE(withEditor->GetEditor(), nullptr);
     EXPECT_EQ(withEditor->GetEditor(), withEditor->GetVSTEditor());
@@ -278,7 +278,7 @@ TEST(VSTEditorAdapter, APluginResizingItselfThroughTheHostCallbackSetsTheSizeAnd
 {
     CHeldModule module("ZMTestLateRectEditor");
     ASSERT_NE(module.log, nullptr);
-    auto adapter = Open("ZMTestLateRectEditor");
+    auto adapter = OpenEditorPlugin("ZMTestLateRectEditor");
     ASSERT_NE(adapter, nullptr);
     CVSTEditorAdapter& editor = *adapter->GetVSTEditor();
     ZMTest::CCountingNotify sizeChanges;
@@ -317,7 +317,7 @@ TEST(VSTEditorAdapter, ASizeAskedForOnAnotherThreadIsAppliedOnTheGUIThread)
     };
     CHeldModule module("ZMTestLateRectEditor");
     ASSERT_NE(module.log, nullptr);
-    auto adapter = Open("ZMTestLateRectEditor");
+    auto adapter = OpenEditorPlugin("ZMTestLateRectEditor");
     ASSERT_NE(adapter, nullptr);
     CVSTEditorAdapter& editor = *adapter->GetVSTEditor();
     ASSERT_TRUE(editor.Open(SomeParent));
@@ -343,13 +343,13 @@ TEST(VSTEditorAdapter, ASizeAskedForOnAnotherThreadIsAppliedOnTheGUIThread)
 
 TEST(VSTEditorAdapter, AskingWhetherTheHostSizesWindowsEndsMeasuringOnlyWithAnEditor)
 {
-    auto adapter = Open("ZMTestLateRectEditor");
+    auto adapter = OpenEditorPlugin("ZMTestLateRectEditor");
     ASSERT_NE(adapter, nullptr);
     char question[] = "sizeWindow";
     EXPECT_EQ(Audio::VSTHost::VSTHostCallback(adapter->GetEffect(), audioMasterCanDo, 0, 0, question, 0.0f), 1);
     EXPECT_FALSE(adapter->GetVSTEditor()->IsMeasuring());
     char other[] = "sendVstEvents";
-    auto second = Open("ZMTestEditor");
+    auto second = OpenEditorPlugin("ZMTestEditor");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Audio::VSTHost::VSTHostCallback(second->GetEffect(), audioMasterCanDo, 0, 0, other, 0.0f), 1);
     EXPECT_TRUE(second->GetVSTEditor()->IsMeasuring());
@@ -359,7 +359,7 @@ TEST(VSTEditorAdapter, DestroyingThePluginAdapterClosesTheOpenEditorBeforeThePlu
 {
     CHeldModule module("ZMTestLateRectEditor");
     ASSERT_NE(module.log, nullptr);
-    auto adapter = Open("ZMTestLateRectEditor");
+    auto adapter = OpenEditorPlugin("ZMTestLateRectEditor");
     ASSERT_NE(adapter, nullptr);
     ASSERT_TRUE(adapter->GetEditor()->Open(SomeParent));
     const int32_t closesBefore = module.log->closes;
@@ -396,7 +396,7 @@ TEST(VSTEditorAdapter, AnEditorThatTakesX11WindowsOpensInTheParentsXWindowOnly)
 {
     CHeldModule module("ZMTestX11Editor");
     ASSERT_NE(module.log, nullptr);
-    auto adapter = Open("ZMTestX11Editor");
+    auto adapter = OpenEditorPlugin("ZMTestX11Editor");
     ASSERT_NE(adapter, nullptr);
     Audio::Plugin::IPluginEditor* editor = adapter->GetEditor();
     ASSERT_NE(editor, nullptr);

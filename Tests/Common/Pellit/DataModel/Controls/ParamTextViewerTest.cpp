@@ -15,9 +15,9 @@ using Objects::CCaptureParam;
 using Testing::CEventRecorder;
 
 // A parameter whose description keeps the value-to-text it was built with ("%.2f", template "{value}").
-struct ParamFixture
+struct TextParamFixture
 {
-    ParamFixture(int32_t type, double min, double max, double value, const char* unit = nullptr)
+    TextParamFixture(int32_t type, double min, double max, double value, const char* unit = nullptr)
     {
         param.GetParamInfo().SetType(type);
         param.GetParamInfo().SetMax(max);
@@ -30,9 +30,9 @@ struct ParamFixture
 
 TEST(ParamTextViewer, ShowsTheDisplayTextAndTheUnit)
 {
-    ParamFixture plain(2, 0, 10, 2.5);
-    ParamFixture decibels(2, -10, 10, -3, "dB");
-    ParamFixture integer(1, 0, 10, 4);
+    TextParamFixture plain(2, 0, 10, 2.5);
+    TextParamFixture decibels(2, -10, 10, -3, "dB");
+    TextParamFixture integer(1, 0, 10, 4);
     CParamTextViewer plainText(plain.param);
     CParamTextViewer decibelText(decibels.param);
     CParamTextViewer integerText(integer.param);
@@ -48,7 +48,7 @@ TEST(ParamTextViewer, ShowsTheDisplayTextAndTheUnit)
 
 TEST(ParamTextViewer, FiresOnlyWhenTheTextChanges)
 {
-    ParamFixture f(2, 0, 10, 1.001);
+    TextParamFixture f(2, 0, 10, 1.001);
     CParamTextViewer viewer(f.param);
     CEventRecorder events;
     events.Listen(viewer.GetValueChangedEventProvider(), "text");
@@ -74,7 +74,7 @@ TEST(ParamTextControl, TypedTextIsParsedLimitedAndShownCanonically)
         {0, "yes", 1, "1.00 dB", 2},      {0, "no", 0, "0.00 dB", 2},
     };
     for (const auto& c : cases) {
-        ParamFixture f(c.type, c.type == 0 ? 0 : -10, c.type == 0 ? 1 : 10, 1, "dB");
+        TextParamFixture f(c.type, c.type == 0 ? 0 : -10, c.type == 0 ? 1 : 10, 1, "dB");
         CParamTextControl control(f.param);
         CEventRecorder events;
         events.Listen(control.GetValueChangedEventProvider(), "text");
@@ -87,7 +87,7 @@ TEST(ParamTextControl, TypedTextIsParsedLimitedAndShownCanonically)
 
 TEST(ParamTextControl, CaptureIsTheParametersOwn)
 {
-    ParamFixture f(2, 0, 1, 0);
+    TextParamFixture f(2, 0, 1, 0);
     CParamTextControl control(f.param);
     CEventRecorder events;
     events.Listen(control.GetCaptureEventProvider(), "capture");
@@ -103,8 +103,8 @@ TEST(ParamTextControl, CaptureIsTheParametersOwn)
 
 TEST(ParamTextControl, ConnectMovesTextAndWrites)
 {
-    ParamFixture first(2, 0, 10, 1);
-    ParamFixture second(1, 0, 100, 42);
+    TextParamFixture first(2, 0, 10, 1);
+    TextParamFixture second(1, 0, 100, 42);
     CParamTextControl control(first.param);
     control.Connect(second.param);
     EXPECT_STREQ(control.GetValue(), "42.00 ");

@@ -11,9 +11,9 @@ using namespace WidgetTest;
 
 // A meter over a 0..1 parameter whose normal strip has rows of grey level 10 x frame and whose disabled
 // strip is red with the frame in the green byte.
-struct MeterFixture
+struct ImageMeterFixture
 {
-    explicit MeterFixture(int32_t frames, double value = 0.0) : f(2, 0, 1, value), meter(f.param)
+    explicit ImageMeterFixture(int32_t frames, double value = 0.0) : f(2, 0, 1, value), meter(f.param)
     {
         meter.GetDrawer().SetImagesCount(frames);
         const C2DSize stripSize(30, 30 * frames);
@@ -45,7 +45,7 @@ TEST(ImageParamMeter, PositionPicksTheRoundedFrame)
         {11, -1, 0.04, 0}, {11, -1, 0.05, 1}, {1, 0, 0.7, 0},  {64, -1, 0.5, 32},
     };
     for (const Case& c : cases) {
-        MeterFixture m(c.frames);
+        ImageMeterFixture m(c.frames);
         if (c.positions != 0)
             m.meter.GetViewer().SetPositionsCount(c.positions);
         m.f.param.SetValue(c.value);
@@ -55,14 +55,14 @@ TEST(ImageParamMeter, PositionPicksTheRoundedFrame)
 
 TEST(ImageParamMeter, FramesCountQuantisesTheViewer)
 {
-    MeterFixture m(11, 0.04);
+    ImageMeterFixture m(11, 0.04);
     EXPECT_EQ(m.meter.GetViewer().GetPositionsCount(), 11);
     EXPECT_DOUBLE_EQ(m.meter.GetViewer().GetPosition(), 0.0);
 }
 
 TEST(ImageParamMeter, VerticalStripShowsTheFrameRows)
 {
-    MeterFixture m(10, 3.0 / 9.0);
+    ImageMeterFixture m(10, 3.0 / 9.0);
     EXPECT_EQ(m.meter.GetSize(), C2DSize(30, 30));
     Picture picture(m.meter.GetGraphics());
     EXPECT_EQ(picture.At(0, 0), 0x1E1E1Eu);
@@ -71,7 +71,7 @@ TEST(ImageParamMeter, VerticalStripShowsTheFrameRows)
 
 TEST(ImageParamMeter, DisablingSwitchesToTheDisabledStripAtTheSameFrame)
 {
-    MeterFixture m(10, 3.0 / 9.0);
+    ImageMeterFixture m(10, 3.0 / 9.0);
     WidgetHost host(m.meter);
     m.meter.SetEnabled(false);
     EXPECT_EQ(m.meter.GetInactiveState().GetValue(), InactiveWidget::StateDisabled);
@@ -83,7 +83,7 @@ TEST(ImageParamMeter, DisablingSwitchesToTheDisabledStripAtTheSameFrame)
 
 TEST(ImageParamMeter, HoverAndFocusDoNotChangeTheStrip)
 {
-    MeterFixture m(2, 1.0);
+    ImageMeterFixture m(2, 1.0);
     WidgetHost host(m.meter);
     host.Move(C2DPoint(3, 3));
     host.Focus(true);
@@ -93,7 +93,7 @@ TEST(ImageParamMeter, HoverAndFocusDoNotChangeTheStrip)
 
 TEST(ImageParamMeter, AClickLeavesTheKeyboardFocusWhereItWas)
 {
-    MeterFixture m(2);
+    ImageMeterFixture m(2);
     EXPECT_FALSE(m.meter.IsFocusOnClick());
 }
 

@@ -21,9 +21,9 @@ using GUI::Widgets::CTextEditBoxBase;
 
 using Log = std::vector<std::string>;
 
-struct CLogListener : Core::INotify
+struct CTextLogListener : Core::INotify
 {
-    CLogListener(Log& log, std::function<std::string()> entry) : log(log), entry(std::move(entry)) {}
+    CTextLogListener(Log& log, std::function<std::string()> entry) : log(log), entry(std::move(entry)) {}
     void Notify() override { log.push_back(entry()); }
     Log& log;
     std::function<std::string()> entry;
@@ -70,9 +70,9 @@ protected:
     GUI::CCustomWidget parent{false};
     DataModel::CCaptureText text{"start"};
     Log log;
-    CLogListener onCapture{log, [] { return std::string("capture"); }};
-    CLogListener onRelease{log, [] { return std::string("release"); }};
-    CLogListener onChange{log, [this] { return std::string("value ") + text.GetValue(); }};
+    CTextLogListener onCapture{log, [] { return std::string("capture"); }};
+    CTextLogListener onRelease{log, [] { return std::string("release"); }};
+    CTextLogListener onChange{log, [this] { return std::string("value ") + text.GetValue(); }};
 };
 
 TEST_F(TextEditBoxTest, CreatesAFocusableEditShowingTheBoundText)
@@ -104,7 +104,7 @@ TEST_F(TextEditBoxTest, WithChangeOnTypeEveryCharacterIsWrittenAndEnterRestartsT
     CTextEditBoxBase box(&text);
     ASSERT_TRUE(box.CreateInWidget(parent));
     int enters = 0;
-    CLogListener onEnter{log, [&] { return "enter " + std::to_string(++enters); }};
+    CTextLogListener onEnter{log, [&] { return "enter " + std::to_string(++enters); }};
     box.enterEvents.AddNotify(&onEnter);
     SetFocus(box.GetHandle());
     SendMessageA(box.GetHandle(), EM_SETSEL, 0, -1);

@@ -270,7 +270,7 @@ TEST_F(PluginEditorWindowTest, DestroyingTheWindowClosesTheEditorAndStopsListeni
 
 // ---- the hosts' editors in the window ------------------------------------------------------------------
 
-const Steinberg::FUID kVST3GainClass(0x5A4D3301, 0x11111111, 0x22222222, 0x33333333);
+using ZMTest::kVST3GainClass;
 
 // One hosted plug-in with an editor of its own, and the plug-in's way of asking for a new size.
 struct CHostedEditor

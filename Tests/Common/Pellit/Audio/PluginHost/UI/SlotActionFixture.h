@@ -17,6 +17,7 @@
 #include "Common/Pellit/Audio/PluginHost/MIDIRoutingTable.h"
 #include "Common/Pellit/Audio/PluginHost/ParamsMappingTable.h"
 #include "Common/Pellit/Audio/PluginHost/UI/LoadAudioPluginAction.h"
+#include "Common/Pellit/Audio/VST3Host/TestVST3Fixture.h"
 #include "Common/Pellit/Audio/VST3Host/VST3PluginPropertyValue.h"
 #include "Common/Pellit/Audio/VSTHost/VSTPluginPropertyValue.h"
 #include "Common/Pellit/DataModel/Objects/CaptureCustomProperty.h"
@@ -40,7 +41,6 @@
 namespace ZMTest {
 
 inline std::string TestVSTModule(const char* name) { return std::string(ZM_TEST_VST_DIR) + "/" + name + ".so"; }
-inline std::string TestVST3Bundle(const char* name) { return std::string(ZM_TEST_VST3_DIR) + "/" + name + ".vst3"; }
 
 // True while the module is loaded in this process.
 inline bool IsModuleLoaded(const std::string& path)
