@@ -363,6 +363,18 @@ class EditorLiveToolTest : public ZMLiveToolTest::LiveToolTest
 protected:
     void Start(const std::string& stateOut) { Launch({"editor", ZM_MONO_MODULE, "--state-out", stateOut}); }
 
+    // Whether the tool says, within five seconds, that it serves its window: the window shows a little
+    // before, and a drag sent in between was seen to change nothing on a loaded machine.
+    bool WaitUntilServed() const
+    {
+        for (int i = 0; i < 50; ++i) {
+            if (Read("out.txt").find("to end") != std::string::npos)
+                return true;
+            ::usleep(100000);
+        }
+        return false;
+    }
+
     // Whether the tool's process, once it runs the tool (before, it is this program's copy and maps what
     // this program does), maps a file whose path holds `name`, within ten seconds; asked every
     // millisecond, so it answers while that file is still being loaded.
@@ -404,6 +416,7 @@ TEST_F(EditorLiveToolTest, CtrlCEndsTheRunWithTheStateOfWhatTheUserDid)
     Start(state);
     POINT o{};
     ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
+    ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
     auto at = [&](int x, int y) { return "mousemove " + std::to_string(o.x + x) + " " + std::to_string(o.y + y); };
     XClient("env DISPLAY=" + server.Name() + " xdotool " + at(B1GainThumb.x, B1GainThumb.y) +
             " mousedown 1 sleep 0.1 " + at(B1GainThumb.x, B1GainThumb.y - 20) + " sleep 0.1 " +
@@ -423,9 +436,7 @@ TEST_F(EditorLiveToolTest, ClosingTheWindowOrCtrlCWhileThePresetsMenuIsOpenEndsT
         POINT o{};
         std::uint32_t frame = 0;
         ASSERT_TRUE(WaitForWindow(o, &frame)) << Read("err.txt");
-        // The tool serves the window once it says so.
-        for (int i = 0; i < 50 && Read("out.txt").find("to end") == std::string::npos; ++i)
-            ::usleep(100000);
+        ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
         XClient("env DISPLAY=" + server.Name() + " xdotool mousemove " + std::to_string(o.x + PresetsButton.x) + " " +
                 std::to_string(o.y + PresetsButton.y) + " click 1");
         bool menuShown = false;
