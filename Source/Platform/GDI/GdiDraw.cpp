@@ -693,6 +693,45 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
     if (!VisiblePart(*dst, xoriginDest, yoriginDest, wDest, hDest, part))
         return TRUE;
     const int pw = part.right - part.left;
+    Raster r(*dst);
+    const DWORD constant = ftn.SourceConstantAlpha;
+    // An unscaled per-pixel blend at full strength between two different 32-bit bitmaps reads the source
+    // in place: clear pixels are skipped and runs of opaque ones copied, as the blend below leaves them.
+    if (wDest == wSrc && hDest == hSrc && perPixel && constant == 255 && sb->IsArgb32() && r.bitmap &&
+        r.bitmap->IsArgb32() && r.bitmap != sb) {
+        const long long left = static_cast<long long>(xoriginDest) + r.dx + part.left;
+        const long long top = static_cast<long long>(yoriginDest) + r.dy + part.top;
+        const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + pw),
+                        static_cast<LONG>(top + part.bottom - part.top)};
+        const long long sourceLeft = sx + part.left, sourceTop = sy + part.top;
+        r.ForEachRun(area, [&](LONG ty, LONG l, LONG rr) {
+            const DWORD* from = sb->Row32(static_cast<int>(sourceTop + (ty - top))) + (sourceLeft + (l - left));
+            DWORD* to = r.bitmap->Row32(ty) + l;
+            const LONG n = rr - l;
+            for (LONG i = 0; i < n;) {
+                const DWORD s = from[i];
+                if (s == 0) {
+                    ++i;
+                } else if ((s >> 24) == 255) {
+                    LONG j = i + 1;
+                    while (j < n && (from[j] >> 24) == 255)
+                        ++j;
+                    std::memcpy(to + i, from + i, static_cast<size_t>(j - i) * sizeof(DWORD));
+                    i = j;
+                } else {
+                    // The source is premultiplied: d' = s + d·(255 − a) / 255, each channel at most 255.
+                    const DWORD d = to[i], keep = 255 - (s >> 24);
+                    DWORD result = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const DWORD v = ((s >> (8 * k)) & 0xFF) + (((d >> (8 * k)) & 0xFF) * keep + 127) / 255;
+                        result |= std::min<DWORD>(v, 255) << (8 * k);
+                    }
+                    to[i++] = result;
+                }
+            }
+        });
+        return TRUE;
+    }
     std::vector<DWORD> px;
     if (wDest == wSrc && hDest == hSrc)
         ReadBlock(*src, xoriginSrc + part.left, yoriginSrc + part.top, pw, part.bottom - part.top, px);
@@ -700,8 +739,6 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
         Resample(*src, Span{xoriginSrc, wSrc, false}, Span{yoriginSrc, hSrc, false}, wDest, hDest,
                  dst->state.stretchMode == HALFTONE, false, false, part, px);
 
-    Raster r(*dst);
-    const DWORD constant = ftn.SourceConstantAlpha;
     const bool sourceHasAlpha = sb->bpp == 32;
     auto div255 = [](DWORD v) { return (v + 127) / 255; };
     auto blend = [&](DWORD s, DWORD d) {
