@@ -494,6 +494,22 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     int ox, oy;
     if (!ClipBlock(*dst, x, y, cx, cy, ox, oy))
         return TRUE;
+    // A copy between two different 32-bit bitmaps, from inside the source, goes row by row in place.
+    const BitmapObject* sb = src->Target();
+    Raster r(*dst);
+    if (rop == SRCCOPY && sb && sb->bits && sb->IsArgb32() && r.bitmap && r.bitmap->IsArgb32() && r.bitmap != sb) {
+        const long long sx0 = static_cast<long long>(x1) + ox + src->OffsetX();
+        const long long sy0 = static_cast<long long>(y1) + oy + src->OffsetY();
+        if (sx0 >= 0 && sy0 >= 0 && sx0 + cx <= sb->width && sy0 + cy <= sb->height) {
+            const long long left = static_cast<long long>(x) + r.dx, top = static_cast<long long>(y) + r.dy;
+            const RECT area{Sat(left), Sat(top), Sat(left + cx), Sat(top + cy)};
+            r.ForEachRun(area, [&](LONG ty, LONG l, LONG rr) {
+                std::memcpy(r.bitmap->Row32(ty) + l, sb->Row32(static_cast<int>(sy0 + (ty - top))) + sx0 + (l - left),
+                            static_cast<size_t>(rr - l) * sizeof(DWORD));
+            });
+            return TRUE;
+        }
+    }
     std::vector<DWORD> px; // read first: source and destination may be the same bitmap
     ReadBlock(*src, x1 + ox, y1 + oy, cx, cy, px);
     if (!src->Target() || !src->Target()->bits)
