@@ -494,6 +494,22 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     int ox, oy;
     if (!ClipBlock(*dst, x, y, cx, cy, ox, oy))
         return TRUE;
+    // A copy between two different 32-bit bitmaps, from inside the source, goes row by row in place.
+    const BitmapObject* sb = src->Target();
+    Raster r(*dst);
+    if (rop == SRCCOPY && sb && sb->bits && sb->IsArgb32() && r.bitmap && r.bitmap->IsArgb32() && r.bitmap != sb) {
+        const long long sx0 = static_cast<long long>(x1) + ox + src->OffsetX();
+        const long long sy0 = static_cast<long long>(y1) + oy + src->OffsetY();
+        if (sx0 >= 0 && sy0 >= 0 && sx0 + cx <= sb->width && sy0 + cy <= sb->height) {
+            const long long left = static_cast<long long>(x) + r.dx, top = static_cast<long long>(y) + r.dy;
+            const RECT area{Sat(left), Sat(top), Sat(left + cx), Sat(top + cy)};
+            r.ForEachRun(area, [&](LONG ty, LONG l, LONG rr) {
+                std::memcpy(r.bitmap->Row32(ty) + l, sb->Row32(static_cast<int>(sy0 + (ty - top))) + sx0 + (l - left),
+                            static_cast<size_t>(rr - l) * sizeof(DWORD));
+            });
+            return TRUE;
+        }
+    }
     std::vector<DWORD> px; // read first: source and destination may be the same bitmap
     ReadBlock(*src, x1 + ox, y1 + oy, cx, cy, px);
     if (!src->Target() || !src->Target()->bits)
@@ -693,6 +709,45 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
     if (!VisiblePart(*dst, xoriginDest, yoriginDest, wDest, hDest, part))
         return TRUE;
     const int pw = part.right - part.left;
+    Raster r(*dst);
+    const DWORD constant = ftn.SourceConstantAlpha;
+    // An unscaled per-pixel blend at full strength between two different 32-bit bitmaps reads the source
+    // in place: clear pixels are skipped and runs of opaque ones copied, as the blend below leaves them.
+    if (wDest == wSrc && hDest == hSrc && perPixel && constant == 255 && sb->IsArgb32() && r.bitmap &&
+        r.bitmap->IsArgb32() && r.bitmap != sb) {
+        const long long left = static_cast<long long>(xoriginDest) + r.dx + part.left;
+        const long long top = static_cast<long long>(yoriginDest) + r.dy + part.top;
+        const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + pw),
+                        static_cast<LONG>(top + part.bottom - part.top)};
+        const long long sourceLeft = sx + part.left, sourceTop = sy + part.top;
+        r.ForEachRun(area, [&](LONG ty, LONG l, LONG rr) {
+            const DWORD* from = sb->Row32(static_cast<int>(sourceTop + (ty - top))) + (sourceLeft + (l - left));
+            DWORD* to = r.bitmap->Row32(ty) + l;
+            const LONG n = rr - l;
+            for (LONG i = 0; i < n;) {
+                const DWORD s = from[i];
+                if (s == 0) {
+                    ++i;
+                } else if ((s >> 24) == 255) {
+                    LONG j = i + 1;
+                    while (j < n && (from[j] >> 24) == 255)
+                        ++j;
+                    std::memcpy(to + i, from + i, static_cast<size_t>(j - i) * sizeof(DWORD));
+                    i = j;
+                } else {
+                    // The source is premultiplied: d' = s + d·(255 − a) / 255, each channel at most 255.
+                    const DWORD d = to[i], keep = 255 - (s >> 24);
+                    DWORD result = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const DWORD v = ((s >> (8 * k)) & 0xFF) + (((d >> (8 * k)) & 0xFF) * keep + 127) / 255;
+                        result |= std::min<DWORD>(v, 255) << (8 * k);
+                    }
+                    to[i++] = result;
+                }
+            }
+        });
+        return TRUE;
+    }
     std::vector<DWORD> px;
     if (wDest == wSrc && hDest == hSrc)
         ReadBlock(*src, xoriginSrc + part.left, yoriginSrc + part.top, pw, part.bottom - part.top, px);
@@ -700,8 +755,6 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
         Resample(*src, Span{xoriginSrc, wSrc, false}, Span{yoriginSrc, hSrc, false}, wDest, hDest,
                  dst->state.stretchMode == HALFTONE, false, false, part, px);
 
-    Raster r(*dst);
-    const DWORD constant = ftn.SourceConstantAlpha;
     const bool sourceHasAlpha = sb->bpp == 32;
     auto div255 = [](DWORD v) { return (v + 127) / 255; };
     auto blend = [&](DWORD s, DWORD d) {

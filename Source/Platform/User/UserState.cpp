@@ -39,6 +39,7 @@ WindowPtr MakeRoot(State& s, const char* className, int width, int height)
     w->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     w->window = RECT{0, 0, width, height};
     w->client = w->window;
+    ForgetFound(s, w->handle);
     s.windows[w->handle] = w;
     return w;
 }
@@ -111,6 +112,7 @@ struct QueueGuard
                     --w->cls->windowCount;
                 if (w->paintSlot)
                     slots.push_back(std::move(w->paintSlot));
+                ForgetFound(s, w->handle);
                 s.windows.erase(w->handle);
             }
             std::erase_if(s.timers, [&](const Timer& t) { return t.thread == queue->thread; });
@@ -144,15 +146,34 @@ DWORD CurrentThread()
     return id;
 }
 
+namespace {
+// Handles go up in steps of four.
+State::FoundWindow& FoundSlot(State& s, HWND hwnd)
+{
+    return s.found[(reinterpret_cast<std::uintptr_t>(hwnd) >> 2) % s.found.size()];
+}
+} // namespace
+
+void ForgetFound(State& s, HWND hwnd)
+{
+    State::FoundWindow& slot = FoundSlot(s, hwnd);
+    if (slot.handle == hwnd)
+        slot = State::FoundWindow{};
+}
+
 Window* Find(HWND hwnd)
 {
     if (!hwnd)
         return nullptr;
     auto& s = SharedState();
-    auto it = s.windows.find(hwnd);
-    if (it == s.windows.end() || it->second->dead)
-        return nullptr;
-    return it->second.get();
+    State::FoundWindow& slot = FoundSlot(s, hwnd);
+    if (slot.handle != hwnd) {
+        auto it = s.windows.find(hwnd);
+        if (it == s.windows.end())
+            return nullptr;
+        slot = State::FoundWindow{hwnd, it->second.get()};
+    }
+    return slot.window->dead ? nullptr : slot.window;
 }
 
 WindowPtr FindShared(HWND hwnd)

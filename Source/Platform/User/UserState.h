@@ -170,6 +170,14 @@ struct State
 {
     std::mutex mutex;
     std::unordered_map<HWND, WindowPtr> windows;
+    // The windows of recent lookups, one slot per handle's place: each change of `windows` under a handle
+    // forgets that handle first (ForgetFound), so a slot never outlives its window.
+    struct FoundWindow
+    {
+        HWND handle = nullptr;
+        Window* window = nullptr;
+    };
+    std::array<FoundWindow, 64> found{};
     std::vector<std::shared_ptr<WindowClass>> classes;
     ATOM nextAtom = 0xC000;
     ULONG_PTR nextHandle = 0x10020;
@@ -212,6 +220,8 @@ DWORD CurrentThread();
 
 // Locked helpers (the caller holds SharedState().mutex).
 Window* Find(HWND hwnd); // live or being destroyed; null once dead
+// Before `windows` drops or replaces the entry of a handle.
+void ForgetFound(State& s, HWND hwnd);
 WindowPtr FindShared(HWND hwnd);
 bool IsTopLevel(const Window& w);              // parent is the desktop or the message root
 POINT ClientOriginOnScreen(const Window& w);   // screen position of the client area's top-left

@@ -121,6 +121,7 @@ void Finalize(HWND h)
         w.dead = true;
         --w.cls->windowCount;
         slot = std::move(w.paintSlot);
+        ForgetFound(SharedState(), h);
         SharedState().windows.erase(h);
     }
     if (menu)
@@ -451,6 +452,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         w->window = RECT{x, y, x + width, y + height};
         w->client = w->window;
         ++cls->windowCount;
+        ForgetFound(s, h);
         s.windows[h] = w;
         Window* p = Find(parent);
         if (child) {

@@ -275,6 +275,52 @@ TEST(GdiAlpha, PremultipliedSourceOverDestination)
     }
 }
 
+// A copy or blend from another bitmap reads its source in place; one within a single bitmap reads a copy
+// first. Both give every pixel the same value: over rows of clear, opaque and partly covered source pixels,
+// through a clip of two bands and at a source offset.
+TEST(GdiAlpha, ACopyOrBlendFromAnotherBitmapGivesWhatTheSameCallWithinOneBitmapGives)
+{
+    auto pattern = [](Canvas& c, int x0, int x, int y) {
+        const int run = (x / 3 + y) % 4;
+        const DWORD a = run == 0 ? 0 : run == 1 ? 255 : static_cast<DWORD>(40 + 50 * ((x + y) % 4));
+        c.SetArgb(x0 + x, y, a == 0 ? 0 : (a << 24) | ((a * x / 16) << 16) | ((a * y / 9) << 8) | (a / 3));
+    };
+    const struct
+    {
+        const char* name;
+        BOOL (*draw)(HDC dst, HDC src);
+    } calls[] = {
+        {"AlphaBlend",
+         [](HDC d, HDC s) {
+             return AlphaBlend(d, 17, 0, 14, 9, s, 1, 0, 14, 9, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+         }},
+        {"BitBlt", [](HDC d, HDC s) { return BitBlt(d, 17, 0, 14, 9, s, 1, 0, SRCCOPY); }},
+    };
+    for (const auto& call : calls) {
+        Canvas within(32, 9), target(32, 9), source(16, 9);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 16; ++x) {
+                pattern(within, 0, x, y);
+                pattern(source, 0, x, y);
+                const DWORD below = 0x40000000u * static_cast<DWORD>((x + y) % 4) | static_cast<DWORD>(x * 9 + y * 300);
+                within.SetArgb(16 + x, y, below);
+                target.SetArgb(16 + x, y, below);
+            }
+        for (Canvas* c : {&within, &target}) {
+            HRGN clip = CreateRectRgn(17, 0, 27, 5), second = CreateRectRgn(20, 4, 31, 9);
+            CombineRgn(clip, clip, second, RGN_OR);
+            SelectClipRgn(c->dc, clip);
+            DeleteObject(clip);
+            DeleteObject(second);
+        }
+        ASSERT_TRUE(call.draw(within.dc, within.dc)) << call.name;
+        ASSERT_TRUE(call.draw(target.dc, source.dc)) << call.name;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 16; x < 32; ++x)
+                ASSERT_EQ(target.Argb(x, y), within.Argb(x, y)) << call.name << " at " << x << "," << y;
+    }
+}
+
 TEST(GdiAlpha, ConstantAlphaWithoutPerPixelAlpha)
 {
     Canvas src(1, 1, 24), dst(1, 1);

@@ -382,9 +382,11 @@ bool CLightWidget::HitTest(const C2DPoint& point)
 
 void CLightWidget::Occlude(ILightWidget& sibling, C2DRectangle& r, const C2DRectangle& bounds)
 {
-    if (!sibling.IsVisible())
+    // A sibling clear of the rectangle hides none of it, whatever it is: the cheap test goes first.
+    const C2DRectangle whole = RectangleOf(sibling);
+    if (C2DRectangle::Intersection(whole, r).IsEmpty() || !sibling.IsVisible())
         return;
-    const C2DRectangle s = C2DRectangle::Intersection(RectangleOf(sibling), bounds);
+    const C2DRectangle s = C2DRectangle::Intersection(whole, bounds);
     if (s.IsEmpty())
         return;
     if (!sibling.IsLayered()) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "Common/Pellit/Graphics/Antialiasing.h"
 #include "Common/Pellit/Graphics/Bitmap.h"
@@ -98,6 +102,17 @@ public:
             AntialiasedLineStep(points[i - 1], points[i]);
     }
 
+    void DrawSegmentsAntialiased(const Core::C2DFloatPoint* ends, int32_t count) override
+    {
+        if (!bits || !ends)
+            return;
+        Refresh();
+        if (DrawColumnsAlongRows(ends, count))
+            return;
+        for (int32_t i = 0; i < count; ++i)
+            AntialiasedLineStep(ends[2 * i], ends[2 * i + 1]);
+    }
+
     void DrawPointAntialiased(const Core::C2DFloatPoint& point) override
     {
         if (!bits)
@@ -139,6 +154,90 @@ private:
     };
 
     typename Iterator::Element* At(int32_t x, int32_t y) { return Iterator::Address(bits, rowStride, height, x, y); }
+
+    // The plain run of a vertical line on a whole pixel column: rows first to last - 1.
+    struct CColumnRun
+    {
+        int32_t column;
+        int32_t first;
+        int32_t last;
+    };
+
+    // Vertical lines on whole pixel columns, each column once and from left to right: no pixel is touched
+    // by two of them, so each one's blended ends are drawn at once and the plain runs of all are written
+    // afterwards along the rows, each row of memory in one pass. The ends and runs are those
+    // DrawAntialiasedLine gives such a line. False, with nothing drawn, for any other set of lines.
+    bool DrawColumnsAlongRows(const Core::C2DFloatPoint* ends, int32_t count)
+    {
+        if (count < 2)
+            return false;
+        float previous = 0.0f;
+        for (int32_t i = 0; i < count; ++i) {
+            const float x = ends[2 * i].x;
+            if (!(x == ends[2 * i + 1].x) || !(std::fabs(x + floatOrigin.x) < 1.0e7f) ||
+                std::floor(x + floatOrigin.x) != x + floatOrigin.x || (i > 0 && !(x > previous)))
+                return false;
+            previous = x;
+        }
+        using namespace Antialiasing;
+        Target target{this, Iterator::Pack(colour)};
+        const CFloatBounds& bounds = floatBounds;
+        runs.clear();
+        int32_t firstRow = INT32_MAX, lastRow = INT32_MIN;
+        for (int32_t i = 0; i < count; ++i) {
+            float x1 = ends[2 * i].x + floatOrigin.x, y1 = ends[2 * i].y + floatOrigin.y;
+            float x2 = ends[2 * i + 1].x + floatOrigin.x, y2 = ends[2 * i + 1].y + floatOrigin.y;
+            const float fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
+            if (!Antialiasing::ClipLine(x1, y1, x2, y2, bounds))
+                continue;
+            if (!(x1 == x2) || !(y1 != y2)) {
+                // Not a steep line once cut (or a point): drawn as it is, on its own column all the same.
+                DrawAntialiasedLine(target, fx1, fy1, fx2, fy2, bounds, 255);
+                continue;
+            }
+            // Steep: the line runs down the column, from the upper end to the lower.
+            const float top = std::min(y1, y2), bottom = std::max(y1, y2);
+            const int32_t column = static_cast<int32_t>(x1);
+            auto plotEnd = [&](int32_t row, double coverage) {
+                const int32_t w = WeightOf(255.0, coverage);
+                if (w != 0 && Inside(column, row, bounds))
+                    target.Blend(column, row, w);
+            };
+            const double r1 = std::floor(static_cast<double>(top) + 0.5);
+            const double r2 = std::floor(static_cast<double>(bottom) + 0.5);
+            const int32_t e1 = static_cast<int32_t>(r1), e2 = static_cast<int32_t>(r2);
+            plotEnd(e1, 1.0 - ((top + 0.5) - r1));
+            plotEnd(e2, (bottom + 0.5) - r2);
+            const float columnValue = static_cast<float>(column);
+            if (!(columnValue >= bounds.xmin && columnValue <= bounds.xmax))
+                continue;
+            const int32_t first = std::max(e1 + 1, static_cast<int32_t>(bounds.ymin));
+            const int32_t last = std::min(e2, static_cast<int32_t>(bounds.ymax) + 1);
+            if (first >= last)
+                continue;
+            runs.push_back(CColumnRun{column, first, last});
+            firstRow = std::min(firstRow, first);
+            lastRow = std::max(lastRow, last);
+        }
+        if (runs.empty())
+            return true;
+        const bool adjacent = runs.back().column - runs.front().column + 1 == static_cast<int32_t>(runs.size());
+        for (int32_t r = firstRow; r < lastRow; ++r) {
+            if constexpr (Iterator::BitsPerPixel == 32) {
+                if (adjacent) {
+                    uint32_t* row = At(runs.front().column, r);
+                    const size_t n = runs.size();
+                    for (size_t k = 0; k < n; ++k)
+                        row[k] = runs[k].first <= r && r < runs[k].last ? target.packed : row[k];
+                    continue;
+                }
+            }
+            for (const CColumnRun& run : runs)
+                if (run.first <= r && r < run.last)
+                    target.Put(run.column, r);
+        }
+        return true;
+    }
 
     void Refresh()
     {
@@ -267,6 +366,7 @@ private:
     Core::C2DFloatPoint floatOrigin;
     Core::C2DRectangle clip;
     CFloatBounds floatBounds;
+    std::vector<CColumnRun> runs;
 };
 
 IAdaptedDrawSurface* CreateBitmapSurface(HDC context);

@@ -157,6 +157,14 @@ void CDrawSurface::DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32
     Pen().DrawLinesAntialiased(points, count);
 }
 
+void CDrawSurface::DrawSegmentsAntialiased(const Core::C2DFloatPoint* ends, int32_t count)
+{
+    if (!ends)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        DrawLineAntialiased(ends[2 * i], ends[2 * i + 1]);
+}
+
 void CDrawSurface::DrawPolyline(const Core::C2DPoint* points, int32_t count) { Pen().DrawPolyline(points, count); }
 
 void CDrawSurface::DrawPointAntialiased(const Core::C2DFloatPoint& point) { Pen().DrawPointAntialiased(point); }

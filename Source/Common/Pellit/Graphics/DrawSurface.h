@@ -46,6 +46,8 @@ public:
     virtual void DrawLineAntialiased(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to) = 0;
     virtual void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) = 0;
     virtual void DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count) = 0;
+    // Separate lines, ends[2i] to ends[2i + 1], each as DrawLineAntialiased draws it, in order.
+    virtual void DrawSegmentsAntialiased(const Core::C2DFloatPoint* ends, int32_t count) = 0;
     virtual void DrawPolyline(const Core::C2DPoint* points, int32_t count) = 0;
     virtual void DrawPointAntialiased(const Core::C2DFloatPoint& point) = 0;
     virtual void DrawPoint(const Core::C2DPoint& point) = 0;
@@ -115,6 +117,7 @@ public:
     void DrawLineAntialiased(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to) override;
     void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) override;
     void DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count) override;
+    void DrawSegmentsAntialiased(const Core::C2DFloatPoint* ends, int32_t count) override;
     void DrawPolyline(const Core::C2DPoint* points, int32_t count) override;
     void DrawPointAntialiased(const Core::C2DFloatPoint& point) override;
     void DrawPoint(const Core::C2DPoint& point) override;

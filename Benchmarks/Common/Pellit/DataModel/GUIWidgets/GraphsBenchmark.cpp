@@ -27,8 +27,9 @@ struct Canvas
 };
 
 // The mixer's high band after a crossover at 400 Hz, drawn on a log frequency axis: unchanged between draws,
-// or with a new value at every draw, as a spectrum has, so that every draw samples it.
-void CurveGraphOfABandResponse(benchmark::State& state)
+// or with a new value at every draw, as a spectrum has, so that every draw samples it. The bar graph
+// fills the editor's spectrum area (876 x 170) as its spectrum fill does.
+void CurveGraphOfABandResponse(benchmark::State& state, int32_t style, C2DSize size)
 {
     ZMTest::CCoreRig rig;
     rig.Set(Audio::DSP::CMultibandIndices::Bands, 2);
@@ -44,17 +45,24 @@ void CurveGraphOfABandResponse(benchmark::State& state)
     DataModel::GUIWidgets::CGUICurveViewer graph(curve);
     graph.GetViewer().GetXConfig().SetLogScale(true);
     graph.GetDrawer().SetAntiAlias(state.range(0) != 0);
-    graph.SetSize(C2DSize(400, 200));
-    Canvas canvas(C2DSize(400, 200));
+    graph.GetDrawer().SetGraphStyle(style);
+    graph.SetSize(size);
+    Canvas canvas(size);
     const bool changing = state.range(1) != 0;
     for (auto _ : state) {
         if (changing)
             curve.SetValue(value);
         graph.GetDrawer().Draw(*canvas.surface, nullptr);
     }
-    state.SetItemsProcessed(state.iterations() * 400);
+    state.SetItemsProcessed(state.iterations() * size.width);
 }
-BENCHMARK(CurveGraphOfABandResponse)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"antiAlias", "changing"});
+BENCHMARK_CAPTURE(CurveGraphOfABandResponse, polyline, DataModel::GUIWidgets::CCurveGraphics::GraphPolyline,
+                  C2DSize(400, 200))
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"antiAlias", "changing"});
+BENCHMARK_CAPTURE(CurveGraphOfABandResponse, bars, DataModel::GUIWidgets::CCurveGraphics::GraphBars, C2DSize(876, 170))
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"antiAlias", "changing"});
 
 class CRipple : public virtual Math::IBinaryFunction
 {

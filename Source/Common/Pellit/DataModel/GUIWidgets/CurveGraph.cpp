@@ -221,6 +221,10 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
         at.push_back((antiAlias ? static_cast<double>(t) : static_cast<double>(Round(t))) / length);
     }
     const std::vector<double>& values = Samples(at);
+    // The smooth bars go to the surface at once, which may then write them along its rows.
+    std::vector<C2DFloatPoint> smoothEnds;
+    if (antiAlias)
+        smoothEnds.reserve(2 * ts.size());
     for (size_t i = 0; i < ts.size(); ++i) {
         const float t = ts[i];
         const double v = values[i];
@@ -232,7 +236,8 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
             const C2DFloatPoint from = map.vertical ? C2DFloatPoint(baseSmooth.x, c) : C2DFloatPoint(c, baseSmooth.y);
             if (map.vertical ? to.x == from.x : to.y == from.y)
                 continue;
-            surface.DrawLineAntialiased(from, to);
+            smoothEnds.push_back(from);
+            smoothEnds.push_back(to);
         } else {
             const int32_t c = Round(t);
             const C2DPoint to = map.Plain(static_cast<float>(c), v);
@@ -242,6 +247,8 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
             surface.DrawLine(from, to);
         }
     }
+    if (!smoothEnds.empty())
+        surface.DrawSegmentsAntialiased(smoothEnds.data(), static_cast<int32_t>(smoothEnds.size() / 2));
 }
 
 bool CCurveGraphics::HitTest(const Core::C2DPoint& point)

@@ -209,11 +209,21 @@ public:
     // GUI thread, from the viewer's position and reverse events.
     void OnPositionChanged()
     {
-        InvalidateRectangle(ThumbRectangle());
+        const Core::C2DRectangle before = ThumbRectangle();
         track.SetValue(static_cast<float>(viewer->GetPosition()));
         track.SetReverse(viewer->IsReverse());
-        InvalidateRectangle(ThumbRectangle());
-        InvalidateRectangle(Core::C2DRectangle(GetTrackOffset(), track.GetSize()));
+        const Core::C2DRectangle after = ThumbRectangle();
+        const Core::C2DRectangle trackArea(GetTrackOffset(), track.GetSize());
+        // Each meter tick asks its host for as few rectangles as cover the same pixels: a thumb inside the
+        // track, or where it was, adds none.
+        auto inside = [&](const Core::C2DRectangle& r) {
+            return r.IsEmpty() || Core::C2DRectangle::Intersection(r, trackArea) == r;
+        };
+        if (!inside(before))
+            InvalidateRectangle(before);
+        if (after != before && !inside(after))
+            InvalidateRectangle(after);
+        InvalidateRectangle(trackArea);
     }
 
     // GUI thread, from the state value's events.

@@ -224,6 +224,17 @@ TEST(LinearMeter, PositionChangeRedrawsTheOldAndNewThumbAndTheTrack)
     EXPECT_EQ(log.rectangles[2], C2DRectangle(5, 1, 100, 10));
 }
 
+// A thumb within the track, as a peak hold on its meter, is redrawn with the track: one rectangle a tick.
+TEST(LinearMeter, AThumbInsideTheTrackIsRedrawnWithTheTrackAlone)
+{
+    MeterFixture m(false, C2DSize(10, 100), C2DSize(10, 1));
+    m.Size();
+    RedrawLog log(m.meter.GetDrawer());
+    m.f.param.SetValue(1.0);
+    ASSERT_EQ(log.rectangles.size(), 1u);
+    EXPECT_EQ(log.rectangles[0], C2DRectangle(m.meter.GetDrawer().GetTrackOffset(), C2DSize(10, 100)));
+}
+
 TEST(LinearMeter, WithoutThumbTheTrackAloneDecides)
 {
     ParamFixture f(2, 0, 1, 0.5);
