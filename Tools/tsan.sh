@@ -46,7 +46,10 @@ suites=(
 targets=()
 for s in "${suites[@]}"; do targets+=("$(basename "${s%% *}")"); done
 
-cmake -S "$root" -B "$build" -G Ninja -DZM_TSAN=ON -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+# The tests build at the code's own optimisation: with gcc's ThreadSanitizer and tests at -O0, a skin model
+# test calls a virtual base's deleting destructor through a bad slot, which no other build or level shows.
+cmake -S "$root" -B "$build" -G Ninja -DZM_TSAN=ON -DZM_SANITIZE=OFF -DZM_BUILD_BENCHMARKS=OFF -DZM_TEST_OPTIMIZE=-O2 \
+    "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1}
