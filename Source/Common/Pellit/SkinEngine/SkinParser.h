@@ -145,8 +145,8 @@ public:
     void PreprocessText(const char* text, char** result);
     // A new public state over this parser (the caller owns it).
     Serialization::ISerializable* SaveState(uint32_t mask) { return new CPublicState(*this, mask); }
-    // The templates defined so far; a sub-skin shares them (CTemplatesMap::ShareInto) instead of saving them
-    // in its state.
+    // The templates the parse has defined up to here; a sub-skin shares them (CTemplatesMap::ShareInto) instead of
+    // saving them in its state.
     CTemplatesMap& GetTemplates() noexcept { return templateParser.GetTemplates(); }
     // Replays recorded content (a collection item's) with the parameters into this parser's handlers as
     // a parse of its own runs a document: the XML engine up for its INCLUDEs, the "C" locale, the parse
