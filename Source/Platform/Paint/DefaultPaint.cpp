@@ -146,72 +146,68 @@ void PrintBacking(HWND hwnd, HDC hdc)
     DeleteDC(memory);
 }
 
-// Where a window's own backing bitmaps put pixels when composed at `at` (its window's top-left corner).
-Region CoveredBy(const Geometry& g, const WindowState* s, POINT at)
+// Copies the pixels a window tree shows inside `clip` into `out`, front to back: a window's children (the
+// topmost first, each with its own descendants) before its client area, the client area before the frame.
+// Each pixel is copied once, from the first window that has it; `remaining` (out coordinates) holds what no
+// window has covered and stops the walk once it is empty. `g` is the window's geometry, placed at `at`.
+void ComposeInto(const Geometry& g, HBITMAP out, POINT at, const RECT& clip, Region& remaining)
 {
-    Region covered;
-    if (!s)
-        return covered;
-    if (s->frame)
-        covered = RectRegion(RECT{at.x, at.y, ZmGdi::Add(at.x, s->frameSize.cx), ZmGdi::Add(at.y, s->frameSize.cy)});
-    if (s->client) {
-        const POINT c{at.x + g.client.left - g.window.left, at.y + g.client.top - g.window.top};
-        const RECT inWindow =
-            ZmGdi::IntersectRects(RECT{c.x, c.y, ZmGdi::Add(c.x, s->clientSize.cx), ZmGdi::Add(c.y, s->clientSize.cy)},
-                                  Shifted(ClientRectOf(g), c.x, c.y));
-        covered = Region::Combine(covered, RectRegion(inWindow), RGN_OR);
-    }
-    return covered;
-}
-
-// Copies a window and its children into `out`. Pixels that a child or the client area covers are copied
-// from there only, not first from what lies below.
-void ComposeInto(HWND hwnd, HBITMAP out, POINT at, RECT clip, bool root)
-{
-    Geometry g;
-    if (!Query(hwnd, g) || (!root && !(g.style & WS_VISIBLE)))
-        return;
-    const WindowState* s = StateOf(hwnd);
     const RECT windowRect{at.x, at.y, ZmGdi::Add(at.x, 1LL * g.window.right - g.window.left),
                           ZmGdi::Add(at.y, 1LL * g.window.bottom - g.window.top)};
-    const RECT windowClip = ZmGdi::IntersectRects(clip, windowRect);
+    const RECT windowClip = ZmGdi::IntersectRects(ZmGdi::IntersectRects(clip, windowRect), remaining.Box());
+    if (ZmGdi::IsRectEmpty(windowClip))
+        return;
     const POINT clientAt{at.x + g.client.left - g.window.left, at.y + g.client.top - g.window.top};
     const RECT clientClip = ZmGdi::IntersectRects(windowClip, Shifted(ClientRectOf(g), clientAt.x, clientAt.y));
-    struct Child
-    {
-        HWND hwnd;
-        POINT at;
-    };
-    std::vector<Child> children;
-    Region hidden; // covered by the children, in `out` coordinates
-    const auto order = User::Internal::ChildrenTopFirst(hwnd);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Geometry c;
-        if (!Query(*it, c))
-            continue;
-        const POINT childAt{clientAt.x + c.window.left - g.client.left, clientAt.y + c.window.top - g.client.top};
-        children.push_back(Child{*it, childAt});
-        if (c.style & WS_VISIBLE)
-            hidden = Region::Combine(hidden, CoveredBy(c, StateOf(*it), childAt).Intersect(clientClip), RGN_OR);
+    if (!ZmGdi::IsRectEmpty(clientClip)) {
+        for (HWND child : User::Internal::ChildrenTopFirst(g.hwnd)) {
+            if (remaining.IsEmpty())
+                return;
+            Geometry c;
+            if (!Query(child, c) || !(c.style & WS_VISIBLE))
+                continue;
+            const POINT childAt{clientAt.x + c.window.left - g.client.left, clientAt.y + c.window.top - g.client.top};
+            ComposeInto(c, out, childAt, clientClip, remaining);
+        }
     }
-    auto blit = [&](HBITMAP from, POINT origin, const RECT& area, const Region& over) {
-        if (!from || ZmGdi::IsRectEmpty(area))
+    const WindowState* s = StateOf(g.hwnd);
+    if (!s)
+        return;
+    auto blit = [&](HBITMAP from, SIZE size, POINT origin, const RECT& area) {
+        const RECT covered = ZmGdi::IntersectRects(
+            area, RECT{origin.x, origin.y, ZmGdi::Add(origin.x, size.cx), ZmGdi::Add(origin.y, size.cy)});
+        if (!from || ZmGdi::IsRectEmpty(covered) || remaining.IsEmpty())
             return;
-        const Region shown = Region::Combine(RectRegion(area), over, RGN_DIFF);
+        const Region shown = remaining.Intersect(covered);
         for (const RECT& r : shown.Rects())
             CopyPixels(from, r.left - origin.x, r.top - origin.y, out, r.left, r.top, r.right - r.left,
                        r.bottom - r.top, true);
+        if (!shown.IsEmpty())
+            remaining = Region::Combine(remaining, shown, RGN_DIFF);
     };
-    if (s) {
-        // The frame shows where neither the client area's pixels nor a child's do.
-        Region overFrame = hidden;
-        if (s->client)
-            overFrame = Region::Combine(overFrame, CoveredBy(g, s, at).Intersect(clientClip), RGN_OR);
-        blit(s->frame, at, windowClip, overFrame);
-        blit(s->client, clientAt, clientClip, hidden);
+    blit(s->client, s->clientSize, clientAt, clientClip);
+    blit(s->frame, s->frameSize, at, windowClip);
+}
+
+// Composes `hwnd` at `at` into `area` of `out`; what no window covers turns opaque black.
+void ComposeRoot(HWND hwnd, HBITMAP out, POINT at, const RECT& area)
+{
+    Geometry g;
+    if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
+        return;
+    Region remaining = RectRegion(area);
+    ComposeInto(g, out, at, area, remaining);
+    if (remaining.IsEmpty())
+        return;
+    std::lock_guard gdi(ZmGdi::Lock());
+    auto b = ZmGdi::FindBitmap(out);
+    if (!b || !b->bits || b->bpp != 32)
+        return;
+    for (const RECT& r : remaining.Rects()) {
+        const RECT c = ZmGdi::IntersectRects(r, RECT{0, 0, b->width, b->height});
+        for (LONG y = c.top; y < c.bottom; ++y)
+            std::fill_n(b->Row32(y) + c.left, c.right - c.left, 0xFF000000u);
     }
-    for (const Child& c : children)
-        ComposeInto(c.hwnd, out, c.at, clientClip, false);
 }
 
 } // namespace
@@ -292,8 +288,7 @@ HBITMAP Paint::Testing::ComposeWindow(HWND hwnd)
     HBITMAP out = CreateBacking(width, height, true);
     if (!out)
         return nullptr;
-    ComposeInto(hwnd, out, POINT{0, 0}, RECT{0, 0, width, height}, true);
-    CopyPixels(out, 0, 0, out, 0, 0, width, height, true); // opaque where nothing was drawn
+    ComposeRoot(hwnd, out, POINT{0, 0}, RECT{0, 0, width, height});
     return out;
 }
 
@@ -303,22 +298,15 @@ bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RE
     Geometry g;
     if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
         return false;
-    // Where the window's own pixels cover the whole area, nothing shows through and nothing needs clearing.
-    const POINT at{-origin.x, -origin.y};
-    const bool covered = Region::Combine(RectRegion(area), CoveredBy(g, StateOf(hwnd), at), RGN_DIFF).IsEmpty();
+    RECT clipped;
     {
         std::lock_guard gdi(ZmGdi::Lock());
         auto b = ZmGdi::FindBitmap(out);
         if (!b || !b->bits || b->bpp != 32)
             return false;
-        const RECT clipped = ZmGdi::IntersectRects(area, RECT{0, 0, b->width, b->height});
-        for (LONG y = clipped.top; !covered && y < clipped.bottom; ++y)
-            std::fill_n(reinterpret_cast<DWORD*>(b->Row(y)) + clipped.left, clipped.right - clipped.left, 0u);
+        clipped = ZmGdi::IntersectRects(area, RECT{0, 0, b->width, b->height});
     }
-    ComposeInto(hwnd, out, at, area, true);
-    if (!covered)
-        CopyPixels(out, area.left, area.top, out, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                   true);
+    ComposeRoot(hwnd, out, POINT{-origin.x, -origin.y}, clipped);
     return true;
 }
 

@@ -3,7 +3,12 @@
 #include "Platform/Paint/PaintState.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Paint::Detail {
 
@@ -128,6 +133,30 @@ HBITMAP CreateBacking(int width, int height, bool topDown)
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
+namespace {
+
+// One row with alpha set, left to right; four pixels at a time where `to` and `from` are the same row or apart.
+void CopyOpaque(const DWORD* from, DWORD* to, int n)
+{
+    const auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
+    const std::uintptr_t bytes = static_cast<std::uintptr_t>(n) * sizeof(DWORD);
+    const bool apart = b + bytes <= a || a + bytes <= b;
+    int x = 0;
+#if defined(__SSE2__)
+    if (apart || to == from) {
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; x + 4 <= n; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_or_si128(v, alpha));
+        }
+    }
+#endif
+    for (; x < n; ++x)
+        to[x] = from[x] | 0xFF000000u;
+}
+
+} // namespace
+
 void CopyPixels(HBITMAP src, int sx, int sy, HBITMAP dst, int dx, int dy, int w, int h, bool opaque)
 {
     std::lock_guard lock(ZmGdi::Lock());
@@ -145,12 +174,10 @@ void CopyPixels(HBITMAP src, int sx, int sy, HBITMAP dst, int dx, int dy, int w,
     for (int y = top; y < bottom; ++y) {
         const auto* from = reinterpret_cast<const DWORD*>(s->Row(sy + y)) + sx + left;
         auto* to = reinterpret_cast<DWORD*>(d->Row(dy + y)) + dx + left;
-        if (opaque) {
-            for (int x = 0; x < right - left; ++x)
-                to[x] = from[x] | 0xFF000000u;
-        } else {
+        if (opaque)
+            CopyOpaque(from, to, right - left);
+        else
             std::memmove(to, from, static_cast<std::size_t>(right - left) * sizeof(DWORD));
-        }
     }
 }
 

@@ -254,22 +254,7 @@ bool NeedsPaint(const WindowState& s) { return !s.update.IsEmpty() || s.frameDir
 
 // ---- hooks -----------------------------------------------------------------------------------------
 
-// Depth first, a parent before its children, children from the top of the z-order down.
-HWND FindInTree(HWND hwnd, DWORD thread)
-{
-    Geometry g;
-    if (!Query(hwnd, g) || !g.visible || g.destroying)
-        return nullptr;
-    if (g.thread == thread) {
-        auto* slot = static_cast<Slot*>(User::Internal::GetPaintSlot(hwnd));
-        if (slot && NeedsPaint(slot->state))
-            return hwnd;
-    }
-    for (HWND child : User::Internal::ChildrenTopFirst(hwnd))
-        if (HWND found = FindInTree(child, thread))
-            return found;
-    return nullptr;
-}
+bool SlotNeedsPaint(const User::Internal::PaintSlot& slot) { return NeedsPaint(static_cast<const Slot&>(slot).state); }
 
 HWND FindWindowToPaint(DWORD thread, HWND filter)
 {
@@ -277,14 +262,7 @@ HWND FindWindowToPaint(DWORD thread, HWND filter)
     auto seen = NothingToPaint().find(thread);
     if (seen != NothingToPaint().end() && seen->second == std::make_pair(g_paintVersion, filter))
         return nullptr;
-    HWND found = nullptr;
-    if (filter) {
-        found = FindInTree(filter, thread);
-    } else {
-        for (HWND top : User::Internal::ChildrenTopFirst(nullptr))
-            if ((found = FindInTree(top, thread)) != nullptr)
-                break;
-    }
+    const HWND found = User::Internal::FindInTree(filter, thread, SlotNeedsPaint);
     if (!found)
         NothingToPaint()[thread] = {g_paintVersion, filter};
     return found;

@@ -461,6 +461,46 @@ PaintSlot* GetPaintSlot(HWND hwnd)
     return w ? w->paintSlot.get() : nullptr;
 }
 
+namespace {
+// `w` shows.
+HWND FindShownInTree(const Window& w, DWORD thread, bool (*wanted)(const PaintSlot&))
+{
+    if (w.destroying)
+        return nullptr;
+    if (w.thread == thread && w.paintSlot && wanted(*w.paintSlot))
+        return w.handle;
+    for (HWND child : w.children) {
+        const Window* c = Find(child);
+        if (c && (c->style & WS_VISIBLE))
+            if (HWND found = FindShownInTree(*c, thread, wanted))
+                return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+HWND FindInTree(HWND root, DWORD thread, bool (*wanted)(const PaintSlot& slot))
+{
+    std::lock_guard lock(SharedState().mutex);
+    auto& s = SharedState();
+    if (!root) {
+        const Window* desktop = Find(s.desktop);
+        if (!desktop)
+            return nullptr;
+        for (HWND top : desktop->children) {
+            const Window* w = Find(top);
+            if (w && EffectivelyVisible(*w))
+                if (HWND found = FindShownInTree(*w, thread, wanted))
+                    return found;
+        }
+        return nullptr;
+    }
+    const Window* w = Find(root);
+    if (!w || root == s.desktop || root == s.messageRoot || !EffectivelyVisible(*w))
+        return nullptr;
+    return FindShownInTree(*w, thread, wanted);
+}
+
 bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot)
 {
     std::unique_ptr<PaintSlot> old;

@@ -39,6 +39,11 @@ struct PaintSlot
     virtual ~PaintSlot() = default;
 };
 PaintSlot* GetPaintSlot(HWND hwnd);
+// Depth first, a parent before its children, children from the top of the z-order down: the first window
+// of `thread` in the tree of `root` (a null root: every top-level window's tree) that shows (WS_VISIBLE with
+// every ancestor), is not being destroyed and whose slot `wanted` accepts. Hidden windows' trees are skipped.
+// `wanted` runs under the window system's lock and takes no lock of its own. Any thread.
+HWND FindInTree(HWND root, DWORD thread, bool (*wanted)(const PaintSlot& slot));
 // Takes ownership. Fails (and releases the slot) when the handle is not a live window.
 bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot);
 
