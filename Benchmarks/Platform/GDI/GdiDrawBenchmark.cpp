@@ -2,6 +2,8 @@
 // clips them: a graph area and a row of meter strips, 21 rectangles in all.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "Platform/GDI/Gdi.h"
 #include "Platform/GDI/GdiTestSupport.h"
 
@@ -96,6 +98,27 @@ void ClipBoxOfAPaintsClip(benchmark::State& state)
     DeleteObject(region);
 }
 BENCHMARK(ClipBoxOfAPaintsClip);
+
+// A widget's short-lived clip region, among the few thousand objects an open editor holds: made, cut by
+// the update region, asked its box and deleted, as the light widgets' drawing does for each widget.
+void ShortLivedRegionAmongAnEditorsObjects(benchmark::State& state)
+{
+    std::vector<HGDIOBJ> held;
+    for (int i = 0; i < 3000; ++i)
+        held.push_back(i % 2 ? static_cast<HGDIOBJ>(CreateRectRgn(0, 0, i, i)) : CreatePen(PS_SOLID, 1, RGB(i, 0, 0)));
+    HRGN update = UpdateRegion();
+    RECT box{};
+    for (auto _ : state) {
+        HRGN region = CreateRectRgn(200, 300, 600, 600);
+        CombineRgn(region, region, update, RGN_AND);
+        benchmark::DoNotOptimize(GetRgnBox(region, &box));
+        DeleteObject(region);
+    }
+    DeleteObject(update);
+    for (HGDIOBJ o : held)
+        DeleteObject(o);
+}
+BENCHMARK(ShortLivedRegionAmongAnEditorsObjects);
 
 } // namespace
 

@@ -4,16 +4,117 @@
 #include "Platform/GDI/GdiObjects.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ZmGdi {
 
 namespace {
 
+// Open addressing by handle value, linear probing, removal by shifting back: nothing is allocated but when
+// the table grows.
+class HandleTable
+{
+public:
+    std::shared_ptr<Object>* Find(UINT_PTR key)
+    {
+        const std::size_t i = IndexOf(key);
+        return i == kNone ? nullptr : &m_slots[i].object;
+    }
+
+    // `key` is not in the table and is not 0.
+    void Insert(UINT_PTR key, std::shared_ptr<Object> object)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Grow();
+        Place(key, std::move(object));
+        ++m_count;
+    }
+
+    // Null when `key` is not in the table.
+    std::shared_ptr<Object> Erase(UINT_PTR key)
+    {
+        std::size_t hole = IndexOf(key);
+        if (hole == kNone)
+            return nullptr;
+        std::shared_ptr<Object> kept = std::move(m_slots[hole].object);
+        m_slots[hole].key = 0;
+        --m_count;
+        // Moves back every later entry of the run that may sit in the hole, so no search stops early.
+        for (std::size_t j = (hole + 1) & m_mask; m_slots[j].key != 0; j = (j + 1) & m_mask) {
+            const std::size_t home = Home(m_slots[j].key);
+            if (((j - home) & m_mask) >= ((j - hole) & m_mask)) {
+                m_slots[hole] = std::move(m_slots[j]);
+                m_slots[j].key = 0;
+                hole = j;
+            }
+        }
+        return kept;
+    }
+
+private:
+    struct Slot
+    {
+        UINT_PTR key = 0; // 0: free
+        std::shared_ptr<Object> object;
+    };
+    static constexpr std::size_t kNone = ~std::size_t{0};
+
+    // Multiplicative: handle values follow each other, and a run of live ones must not form one long cluster
+    // that later values wrapping round the table run into.
+    std::size_t Home(UINT_PTR key) const
+    {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(key >> 2) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+
+    std::size_t IndexOf(UINT_PTR key) const
+    {
+        if (key == 0 || m_slots.empty())
+            return kNone;
+        for (std::size_t i = Home(key);; i = (i + 1) & m_mask) {
+            if (m_slots[i].key == key)
+                return i;
+            if (m_slots[i].key == 0)
+                return kNone;
+        }
+    }
+
+    void Place(UINT_PTR key, std::shared_ptr<Object> object)
+    {
+        std::size_t i = Home(key);
+        while (m_slots[i].key != 0)
+            i = (i + 1) & m_mask;
+        m_slots[i].key = key;
+        m_slots[i].object = std::move(object);
+    }
+
+    void Grow()
+    {
+        const std::size_t size = std::max<std::size_t>(64, m_slots.size() * 2);
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+        m_mask = size - 1;
+        m_shift = 64 - std::countr_zero(size);
+        for (Slot& s : old)
+            if (s.key != 0)
+                Place(s.key, std::move(s.object));
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    int m_shift = 64;
+    std::size_t m_count = 0;
+};
+
 struct Table
 {
-    std::unordered_map<UINT_PTR, std::shared_ptr<Object>> objects;
+    HandleTable objects;
     // Handle values are never reused, so a stale handle never reaches a newer object. They start high so
     // that the small values FillRect reads as system colours never collide.
     UINT_PTR next = 0x10000;
@@ -138,7 +239,7 @@ HGDIOBJ Register(std::shared_ptr<Object> object)
     object->handle = reinterpret_cast<HGDIOBJ>(value);
     if (!object->stock)
         ++t.live;
-    t.objects.emplace(value, std::move(object));
+    t.objects.Insert(value, std::move(object));
     return reinterpret_cast<HGDIOBJ>(value);
 }
 
@@ -148,21 +249,18 @@ std::shared_ptr<Object> Find(HGDIOBJ handle)
         return nullptr;
     std::lock_guard lock(Lock());
     Table& t = Objects();
-    auto it = t.objects.find(reinterpret_cast<UINT_PTR>(handle));
-    return it == t.objects.end() ? nullptr : it->second;
+    std::shared_ptr<Object>* found = t.objects.Find(reinterpret_cast<UINT_PTR>(handle));
+    return found ? *found : nullptr;
 }
 
 void Unregister(HGDIOBJ handle)
 {
     std::lock_guard lock(Lock());
     Table& t = Objects();
-    auto it = t.objects.find(reinterpret_cast<UINT_PTR>(handle));
-    if (it == t.objects.end())
-        return;
-    if (!it->second->stock)
+    // Destroyed after the table is consistent.
+    std::shared_ptr<Object> kept = t.objects.Erase(reinterpret_cast<UINT_PTR>(handle));
+    if (kept && !kept->stock)
         --t.live;
-    std::shared_ptr<Object> keep = std::move(it->second); // destroyed after the table is consistent
-    t.objects.erase(it);
 }
 
 std::shared_ptr<Object> Stock(int index)
@@ -238,14 +336,28 @@ Raster::Raster(const DCObject& dc)
     dy = dc.OffsetY();
 }
 
+namespace {
+// Four pixels a store: the loop is not vectorised at this optimisation level.
+void FillRow(DWORD* row, LONG count, DWORD p)
+{
+    LONG x = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(p));
+    for (; x + 4 <= count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+#endif
+    for (; x < count; ++x)
+        row[x] = p;
+}
+} // namespace
+
 void Raster::FillSurfaceRect(RECT r, COLORREF c) const
 {
     if (!bitmap)
         return;
     if (bitmap->IsArgb32()) {
         const DWORD p = PackStandard(c);
-        ForEachRun(
-            r, [&](LONG y, LONG left, LONG right) { std::fill(bitmap->Row32(y) + left, bitmap->Row32(y) + right, p); });
+        ForEachRun(r, [&](LONG y, LONG left, LONG right) { FillRow(bitmap->Row32(y) + left, right - left, p); });
         return;
     }
     ForEachRun(r, [&](LONG y, LONG left, LONG right) {

@@ -245,7 +245,7 @@ std::shared_ptr<T> FindAs(HGDIOBJ handle, Kind kind)
     auto o = Find(handle);
     if (!o || o->kind != kind)
         return nullptr;
-    return std::static_pointer_cast<T>(o);
+    return std::static_pointer_cast<T>(std::move(o));
 }
 inline std::shared_ptr<DCObject> FindDC(HDC hdc) { return FindAs<DCObject>(hdc, Kind::DC); }
 inline std::shared_ptr<BitmapObject> FindBitmap(HGDIOBJ h) { return FindAs<BitmapObject>(h, Kind::Bitmap); }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using GdiTest::Canvas;
 
 TEST(GdiLayouts, StructureSizesMatchWin64)
@@ -233,4 +235,40 @@ TEST(GdiObjects, ScreenDCIsSharedAndCannotBeDeleted)
     EXPECT_EQ(bm.bmBitsPixel, 32);
     EXPECT_EQ(bm.bmBits, nullptr);
     DeleteObject(compatible);
+}
+
+// The handle table moves entries when others go and when it grows: every handle must keep finding its own
+// object through thousands of creations and deletions in mixed order (far more handles than the table has
+// room for, so they share places in it), and a deleted one none.
+TEST(GdiObjects, HandlesKeepTheirObjectsThroughManyCreationsAndDeletions)
+{
+    const DWORD before = GdiGetLiveObjectCount();
+    std::vector<std::pair<HRGN, int>> live;
+    std::vector<HRGN> gone;
+    auto check = [&] {
+        for (const auto& [region, width] : live) {
+            RECT box{};
+            ASSERT_EQ(GetRgnBox(region, &box), SIMPLEREGION);
+            ASSERT_EQ(box.right, width);
+        }
+    };
+    unsigned pick = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        live.emplace_back(CreateRectRgn(0, 0, i + 1, 1), i + 1);
+        if (live.size() > 200) {
+            pick = pick * 1103515245u + 12345u;
+            const std::size_t at = (pick >> 8) % live.size();
+            gone.push_back(live[at].first);
+            DeleteObject(live[at].first);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        if (i % 997 == 0)
+            check();
+    }
+    check();
+    for (HRGN region : gone)
+        EXPECT_EQ(GetObjectType(region), 0u);
+    for (const auto& entry : live)
+        DeleteObject(entry.first);
+    EXPECT_EQ(GdiGetLiveObjectCount(), before);
 }
