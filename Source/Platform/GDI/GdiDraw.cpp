@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace ZmGdi;
 
 // ---- pens and brushes ---------------------------------------------------------------------------
@@ -679,6 +683,41 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     return TRUE;
 }
 
+namespace {
+
+// The blend below for whole groups of four pixels, d' = min(s + (d·(255 − a) + 127) / 255, 255) a channel, with
+// the division done as (v + 1 + (v >> 8)) >> 8, which equals it for every v up to 255·255 + 127. Clear and
+// opaque pixels come out as the blend's skips and copies leave them. Returns how many pixels it did.
+LONG BlendPremultipliedOver(const DWORD* from, DWORD* to, LONG n)
+{
+    LONG i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), round = _mm_set1_epi16(127),
+                  one = _mm_set1_epi16(1);
+    auto half = [&](__m128i s, __m128i d) {
+        const __m128i alpha =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha)), round);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(s, q);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+    }
+#else
+    (void)from;
+    (void)to;
+    (void)n;
+#endif
+    return i;
+}
+
+} // namespace
+
 BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
                 int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn)
 {
@@ -724,7 +763,8 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
             const DWORD* from = sb->Row32(static_cast<int>(sourceTop + (ty - top))) + (sourceLeft + (l - left));
             DWORD* to = r.bitmap->Row32(ty) + l;
             const LONG n = rr - l;
-            for (LONG i = 0; i < n;) {
+            LONG i = BlendPremultipliedOver(from, to, n);
+            while (i < n) {
                 const DWORD s = from[i];
                 if (s == 0) {
                     ++i;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using GdiTest::Canvas;
 
 namespace {
@@ -352,4 +354,38 @@ TEST(GdiAlpha, StretchedBlendUsesTheHalftoneAverage)
     SetStretchBltMode(dst.dc, HALFTONE);
     AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 2, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
     EXPECT_EQ(dst.Argb(0, 0), 0x40404040u);
+}
+
+// Every source alpha over many destinations, in rows long enough to be blended four pixels at a time and
+// with a tail: each channel is s + (d·(255 − a) + 127) / 255, at most 255.
+TEST(GdiAlpha, PerPixelBlendGivesTheFormulaForEveryAlpha)
+{
+    constexpr int kWidth = 67;
+    Canvas src(kWidth, 256), dst(kWidth, 256);
+    auto channel = [](int x, int y, int k) { return static_cast<DWORD>((x * 37 + y * 11 + k * 71) % 256); };
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const DWORD a = static_cast<DWORD>(y);
+            DWORD s = a << 24, d = 0;
+            for (int k = 0; k < 3; ++k)
+                s |= (channel(x, y, k) * a / 255) << (8 * k);
+            for (int k = 0; k < 4; ++k)
+                d |= channel(x + 5, y + 3, k) << (8 * k);
+            src.SetArgb(x, y, s);
+            dst.SetArgb(x, y, d);
+        }
+    Canvas before(kWidth, 256);
+    BitBlt(before.dc, 0, 0, kWidth, 256, dst.dc, 0, 0, SRCCOPY);
+    ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, kWidth, 256, src.dc, 0, 0, kWidth, 256,
+                           BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const DWORD s = src.Argb(x, y), d = before.Argb(x, y), keep = 255 - (s >> 24);
+            DWORD expected = 0;
+            for (int k = 0; k < 4; ++k) {
+                const DWORD v = ((s >> (8 * k)) & 0xFF) + (((d >> (8 * k)) & 0xFF) * keep + 127) / 255;
+                expected |= std::min<DWORD>(v, 255) << (8 * k);
+            }
+            ASSERT_EQ(dst.Argb(x, y), expected) << "at " << x << ", " << y;
+        }
 }
