@@ -367,6 +367,8 @@ HRESULT CMediaParams::CollectSegments(int64_t blockStart, int64_t blockEnd, std:
     // An envelope the host is editing gives no points to this block; UpdateAt holds its value meanwhile.
     try {
         for (DWORD i = 0; i < count; ++i) {
+            if (!envelopes[i].HasSegments())
+                continue;
             envelopes[i].TryForEachSegment([&](const MP_ENVELOPE_SEGMENT& s) {
                 const int64_t start = RoundHalfUp(static_cast<double>(s.rtStart) * f);
                 const int64_t end = RoundHalfUp(static_cast<double>(s.rtEnd) * f);
@@ -394,6 +396,9 @@ HRESULT CMediaParams::ApplySegment(int64_t samplePosition) noexcept
     HRESULT hr = S_OK;
     for (DWORD i = 0; i < count; ++i) {
         CParamEnvelope& e = envelopes[i];
+        // Evaluating no segments changes nothing.
+        if (!e.HasSegments())
+            continue;
         MP_DATA before = 0.0f;
         e.GetCurrentValue(&before);
         hr = e.UpdateAt(t, rate);

@@ -124,6 +124,7 @@ HRESULT CParamEnvelope::AddSegments(DWORD count, const MP_ENVELOPE_SEGMENT* adde
     if (!std::is_sorted(segments.begin(), segments.end(), byStart))
         std::stable_sort(segments.begin(), segments.end(), byStart);
     segments.erase(std::unique(segments.begin(), segments.end(), SameSegment), segments.end());
+    anySegments.store(!segments.empty(), std::memory_order_release);
     return S_OK;
 }
 
@@ -133,6 +134,7 @@ HRESULT CParamEnvelope::Flush(REFERENCE_TIME start, REFERENCE_TIME end, double f
     const REFERENCE_TIME from = (start == kMaxTime || start == kMinTime) ? start : Quantize(start, f);
     const REFERENCE_TIME to = (end == kMaxTime || end == kMinTime) ? end : Quantize(end, f);
     std::erase_if(segments, [&](const MP_ENVELOPE_SEGMENT& s) { return s.rtStart < to && s.rtEnd > from; });
+    anySegments.store(!segments.empty(), std::memory_order_release);
     lastEvaluated = 0;
     latestEvaluated = kMinTime;
     // With nothing left to follow, the parameter keeps its present value.

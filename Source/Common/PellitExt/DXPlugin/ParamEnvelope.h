@@ -56,6 +56,9 @@ public:
 
     int32_t GetSegmentCount() const;
     std::vector<MP_ENVELOPE_SEGMENT> GetSegments() const;
+    // Any thread: whether the envelope holds segments, without the lock. One that holds none has nothing to
+    // visit or evaluate, so the audio thread passes it by.
+    bool HasSegments() const noexcept { return anySegments.load(std::memory_order_acquire); }
     // Audio thread: visits the segments in stored order under the lock, without copying them, when
     // the lock is free; false, visiting nothing, while another thread edits them.
     template <class F>
@@ -78,6 +81,7 @@ private:
     mutable std::recursive_mutex lock;
     MP_PARAMINFO paramInfo{};
     std::vector<MP_ENVELOPE_SEGMENT> segments;
+    std::atomic<bool> anySegments{false}; // !segments.empty(), set under the lock whenever they change
     std::atomic<MP_DATA> envelopeValue{0.0f};
     std::atomic<double> slope{0.0};
     std::atomic<double> curvature{0.0};

@@ -215,6 +215,29 @@ TEST_F(MediaParamsTest, BlocksAreCutAtSegmentEdgesAndEnvelopesReachTheAdapters)
     EXPECT_EQ(owner.received.size(), 1u) << "an unchanged value is not handed on again";
 }
 
+// The blocks pass by envelopes without segments: one flushed empty gives no points and no value, and once
+// it has segments again it is followed again.
+TEST_F(MediaParamsTest, AnEnvelopeFlushedEmptyAndFilledAgainIsFollowedAgain)
+{
+    Make(2, 0);
+    params->SetSampleRate(48000);
+    const REFERENCE_TIME sample = 10'000'000 / 48000;
+    MP_ENVELOPE_SEGMENT s{100 * sample + 100, 600 * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
+    ASSERT_EQ(params->AddEnvelope(1, 1, &s), S_OK);
+    ASSERT_EQ(params->FlushEnvelope(1, 0, 1000 * sample), S_OK);
+    std::vector<int64_t> points;
+    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+    EXPECT_TRUE(points.empty());
+    ASSERT_EQ(params->ApplySegment(350), S_OK);
+    EXPECT_TRUE(owner.received.empty());
+    ASSERT_EQ(params->AddEnvelope(1, 1, &s), S_OK);
+    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+    EXPECT_EQ(points, (std::vector<int64_t>{100, 600}));
+    ASSERT_EQ(params->ApplySegment(350), S_OK);
+    ASSERT_EQ(owner.received.size(), 1u);
+    EXPECT_NEAR(owner.received[0].second, 0.5f, 1e-3);
+}
+
 // Many envelopes sharing their change points: a list with room for one point per frame of the block
 // takes them all without growing, in order (repeats may stay; the blocks skip them).
 TEST_F(MediaParamsTest, CollectedChangePointsFitOnePerFrameWithoutGrowing)
