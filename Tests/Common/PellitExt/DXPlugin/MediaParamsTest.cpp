@@ -102,6 +102,15 @@ protected:
             EXPECT_EQ(params->Release(), 0u);
         }
     }
+    // Two inputs at 48 kHz; the second one ramps over frames 100 to 600.
+    void MakeWithARamp()
+    {
+        Make(2, 0);
+        params->SetSampleRate(48000);
+        ASSERT_EQ(params->AddEnvelope(1, 1, &ramp), S_OK);
+    }
+    static constexpr REFERENCE_TIME kSample = 10'000'000 / 48000;
+    MP_ENVELOPE_SEGMENT ramp{100 * kSample + 100, 600 * kSample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
     MP_PARAMINFO Info(DWORD i)
     {
         MP_PARAMINFO info{};
@@ -195,12 +204,8 @@ TEST_F(MediaParamsTest, EnvelopeCallsCheckTheirArguments)
 
 TEST_F(MediaParamsTest, BlocksAreCutAtSegmentEdgesAndEnvelopesReachTheAdapters)
 {
-    Make(2, 0);
-    params->SetSampleRate(48000);
     // 1024 frames from 0 with change points at +100 and +600, in reference time.
-    const REFERENCE_TIME sample = 10'000'000 / 48000;
-    MP_ENVELOPE_SEGMENT s{100 * sample + 100, 600 * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
-    ASSERT_EQ(params->AddEnvelope(1, 1, &s), S_OK);
+    MakeWithARamp();
     std::vector<int64_t> points;
     ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
     EXPECT_EQ(points, (std::vector<int64_t>{100, 600}));
@@ -219,18 +224,14 @@ TEST_F(MediaParamsTest, BlocksAreCutAtSegmentEdgesAndEnvelopesReachTheAdapters)
 // it has segments again it is followed again.
 TEST_F(MediaParamsTest, AnEnvelopeFlushedEmptyAndFilledAgainIsFollowedAgain)
 {
-    Make(2, 0);
-    params->SetSampleRate(48000);
-    const REFERENCE_TIME sample = 10'000'000 / 48000;
-    MP_ENVELOPE_SEGMENT s{100 * sample + 100, 600 * sample + 100, 0.0f, 1.0f, MP_CURVE_LINEAR, 0};
-    ASSERT_EQ(params->AddEnvelope(1, 1, &s), S_OK);
-    ASSERT_EQ(params->FlushEnvelope(1, 0, 1000 * sample), S_OK);
+    MakeWithARamp();
+    ASSERT_EQ(params->FlushEnvelope(1, 0, 1000 * kSample), S_OK);
     std::vector<int64_t> points;
     ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
     EXPECT_TRUE(points.empty());
     ASSERT_EQ(params->ApplySegment(350), S_OK);
     EXPECT_TRUE(owner.received.empty());
-    ASSERT_EQ(params->AddEnvelope(1, 1, &s), S_OK);
+    ASSERT_EQ(params->AddEnvelope(1, 1, &ramp), S_OK);
     ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
     EXPECT_EQ(points, (std::vector<int64_t>{100, 600}));
     ASSERT_EQ(params->ApplySegment(350), S_OK);
