@@ -22,6 +22,12 @@ C2DRectangle Moved(C2DRectangle r, int32_t dx, int32_t dy)
     return r;
 }
 
+// !Intersection(a, b).IsEmpty(), without making the intersection: the test runs for every sibling above.
+bool Meet(const C2DRectangle& a, const C2DRectangle& b)
+{
+    return std::min(a.Right(), b.Right()) > std::max(a.x, b.x) && std::min(a.Bottom(), b.Bottom()) > std::max(a.y, b.y);
+}
+
 C2DRectangle RectangleOf(ILightWidget& widget)
 {
     C2DPoint p;
@@ -446,7 +452,7 @@ void CLightWidget::OccludeByIndex(CLightWidget& owner, size_t from, C2DRectangle
     owner.OcclusionIndex();
     for (size_t k = from; k < owner.occlusion.size() && !r.IsEmpty(); ++k) {
         const COcclusionEntry& entry = owner.occlusion[k];
-        if (!entry.tracked || !C2DRectangle::Intersection(entry.rectangle, r).IsEmpty())
+        if (!entry.tracked || Meet(entry.rectangle, r))
             Occlude(*entry.widget, r, bounds);
     }
 }
