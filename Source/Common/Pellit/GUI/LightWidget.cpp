@@ -22,6 +22,12 @@ C2DRectangle Moved(C2DRectangle r, int32_t dx, int32_t dy)
     return r;
 }
 
+// !Intersection(a, b).IsEmpty(), without making the intersection: the test runs for every sibling above.
+bool Meet(const C2DRectangle& a, const C2DRectangle& b)
+{
+    return std::min(a.Right(), b.Right()) > std::max(a.x, b.x) && std::min(a.Bottom(), b.Bottom()) > std::max(a.y, b.y);
+}
+
 C2DRectangle RectangleOf(ILightWidget& widget)
 {
     C2DPoint p;
@@ -200,6 +206,7 @@ bool CLightWidget::TakeOutChild(const ILightWidget* child, bool& owned)
         return false;
     CChildPtr entry = *it;
     children.erase(it);
+    occlusionStale = true;
     owned = entry->owned;
     entry->widget = nullptr;
     entry->owned = false;
@@ -218,6 +225,7 @@ void CLightWidget::AddChild(ILightWidget* child, bool owned)
         return;
     }
     children.push_back(std::make_shared<CChild>(CChild{child, owned}));
+    occlusionStale = true;
     InvalidateRect(RectangleOf(*child));
 }
 
@@ -237,6 +245,7 @@ void CLightWidget::ReleaseChildren(bool invalidate)
     // Taken out first: destructors and listeners below may reach this list again.
     std::vector<CChildPtr> released;
     released.swap(children);
+    occlusionStale = true;
     for (const CChildPtr& entry : released) {
         ILightWidget* child = entry->widget;
         const bool owned = entry->owned;
@@ -309,6 +318,7 @@ void CLightWidget::SetPosition(const C2DPoint& newPosition)
     if (shown)
         InvalidateAll();
     position = newPosition;
+    LeaveParentIndex();
     if (shown)
         InvalidateAll();
     positionEvents.Notify();
@@ -402,9 +412,7 @@ void CLightWidget::Occlude(ILightWidget& sibling, C2DRectangle& r, const C2DRect
     const C2DRectangle innerBounds = Moved(s, -p.x, -p.y);
     // Occluding only reads the children, so a light widget's own list needs no snapshot.
     if (auto* light = dynamic_cast<CLightWidget*>(&sibling)) {
-        for (auto at = light->children.begin(); at != light->children.end() && !inner.IsEmpty(); ++at)
-            if (ILightWidget* child = (*at)->widget)
-                Occlude(*child, inner, innerBounds);
+        OccludeByIndex(*light, 0, inner, innerBounds);
     } else {
         std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(sibling.CreateChildIterator());
         if (it)
@@ -412,6 +420,41 @@ void CLightWidget::Occlude(ILightWidget& sibling, C2DRectangle& r, const C2DRect
                 Occlude(it->GetCurrent(), inner, innerBounds);
     }
     r = Moved(inner, p.x, p.y);
+}
+
+void CLightWidget::LeaveParentIndex()
+{
+    if (auto* light = dynamic_cast<CLightWidget*>(parent))
+        light->occlusionStale = true;
+}
+
+const std::vector<CLightWidget::COcclusionEntry>& CLightWidget::OcclusionIndex()
+{
+    if (occlusionStale) {
+        occlusion.clear();
+        occlusion.reserve(children.size());
+        for (const CChildPtr& entry : children) {
+            ILightWidget* child = entry->widget;
+            if (!child)
+                continue;
+            const auto* light = dynamic_cast<CLightWidget*>(child);
+            const bool tracked = light && light->graphicsConnected;
+            occlusion.push_back(COcclusionEntry{child, tracked ? RectangleOf(*child) : C2DRectangle(), tracked});
+        }
+        occlusionStale = false;
+    }
+    return occlusion;
+}
+
+void CLightWidget::OccludeByIndex(CLightWidget& owner, size_t from, C2DRectangle& r, const C2DRectangle& bounds)
+{
+    // Indexed, since nothing here changes the tree and so the index stays as it is.
+    owner.OcclusionIndex();
+    for (size_t k = from; k < owner.occlusion.size() && !r.IsEmpty(); ++k) {
+        const COcclusionEntry& entry = owner.occlusion[k];
+        if (!entry.tracked || Meet(entry.rectangle, r))
+            Occlude(*entry.widget, r, bounds);
+    }
 }
 
 void CLightWidget::InvalidateRect(const C2DRectangle& rectangle)
@@ -430,13 +473,11 @@ void CLightWidget::InvalidateShownRect(const C2DRectangle& rectangle)
         if (auto* light = dynamic_cast<CLightWidget*>(owner)) {
             // The siblings above are only read, so the parent's own list needs no snapshot; this widget
             // being shown, so is its parent.
-            const auto end = light->children.end();
-            auto at = std::find_if(light->children.begin(), end,
-                                   [this](const CChildPtr& entry) { return entry->widget == this; });
-            if (at != end)
-                for (++at; at != end && !r.IsEmpty(); ++at)
-                    if (ILightWidget* sibling = (*at)->widget)
-                        Occlude(*sibling, r, bounds);
+            const std::vector<COcclusionEntry>& index = light->OcclusionIndex();
+            const auto at = std::find_if(index.begin(), index.end(),
+                                         [this](const COcclusionEntry& entry) { return entry.widget == this; });
+            if (at != index.end())
+                OccludeByIndex(*light, static_cast<size_t>(at - index.begin()) + 1, r, bounds);
             if (!r.IsEmpty())
                 light->InvalidateShownRect(r);
         } else {
@@ -501,6 +542,8 @@ void CLightWidget::ConnectGraphics()
     graphics.GetSizeEvents().AddNotify(&graphicsSizeCommand);
     // The area already drawn counts as the old one at the first size change.
     lastSize = graphics.GetSize();
+    graphicsConnected = true;
+    LeaveParentIndex();
 }
 
 void CLightWidget::DisconnectGraphics()
@@ -508,10 +551,13 @@ void CLightWidget::DisconnectGraphics()
     Graphics::I2DGraphics& graphics = GetGraphics();
     graphics.GetRedrawEvents().RemoveNotify(&graphicsInvalidateCommand);
     graphics.GetSizeEvents().RemoveNotify(&graphicsSizeCommand);
+    graphicsConnected = false;
+    LeaveParentIndex();
 }
 
 void CLightWidget::OnGraphicsSizeChanged()
 {
+    LeaveParentIndex();
     InvalidateRect(C2DRectangle(C2DPoint(0, 0), lastSize));
     InvalidateAll();
     lastSize = GetSize();

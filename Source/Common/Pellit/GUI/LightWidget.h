@@ -230,6 +230,22 @@ private:
     // True when the widget is this one or one of its ancestors.
     bool IsSelfOrAncestor(const ILightWidget* widget);
     std::vector<CChildPtr> SnapshotChildren() const { return children; }
+    // The children in list order with their rectangles in this widget, which every invalidation of a
+    // child reads to pass over the siblings above that cannot cover it. Rebuilt after a change of the
+    // list or of a child's position or size; a child whose size it cannot follow (a widget of another
+    // class, or one whose graphics are not connected) is asked each time.
+    struct COcclusionEntry
+    {
+        ILightWidget* widget;
+        Core::C2DRectangle rectangle;
+        bool tracked;
+    };
+    const std::vector<COcclusionEntry>& OcclusionIndex();
+    // The parent's index no longer holds this widget's rectangle.
+    void LeaveParentIndex();
+    // Occlude for each indexed child from `from` on whose rectangle meets r.
+    static void OccludeByIndex(CLightWidget& owner, size_t from, Core::C2DRectangle& r,
+                               const Core::C2DRectangle& bounds);
     // InvalidateRect of a widget known to be shown (GUI thread).
     void InvalidateShownRect(const Core::C2DRectangle& rectangle);
     Core::C2DRectangle GetRectangleInParent();
@@ -239,6 +255,9 @@ private:
     static void ForgetSubtree(IInputManager& manager, ILightWidget& widget);
 
     std::vector<CChildPtr> children;
+    std::vector<COcclusionEntry> occlusion;
+    bool occlusionStale = true;
+    bool graphicsConnected = false;
     bool visible = true;
     bool enabled = true;
     bool mouseSensitive = true;

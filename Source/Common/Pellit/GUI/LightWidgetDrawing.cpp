@@ -68,7 +68,7 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface, con
     const C2DSize size = GetSize();
     std::unique_ptr<Graphics::ISimple2DRegion> whole;
     if (!region || cached)
-        whole = std::make_unique<Graphics::CSimple2DRegion>(C2DRectangle(C2DPoint(0, 0), size));
+        whole = std::make_unique<Graphics::CRectangleRegion>(C2DRectangle(C2DPoint(0, 0), size));
     const Graphics::ISimple2DRegion& work = whole ? *whole : *region;
 
     surface.SaveState();
@@ -114,6 +114,7 @@ void CLightWidget::CRecursiveGraphics::DrawTree(Graphics::IDrawSurface& surface,
     owner->GetGraphics().Draw(surface, &region);
     // Children clear of the region's box are passed over before a region is made for them.
     const C2DRectangle box = region.GetBoundingBox();
+    const Graphics::CRegionParts parts(region);
     for (const CChildPtr& entry : owner->SnapshotChildren()) {
         ILightWidget* child = entry->widget;
         if (!child || !child->IsVisible())
@@ -122,12 +123,9 @@ void CLightWidget::CRecursiveGraphics::DrawTree(Graphics::IDrawSurface& surface,
         child->GetPosition(p);
         if (C2DRectangle::Intersection(box, C2DRectangle(p, child->GetConstGraphics().GetSize())).IsEmpty())
             continue;
-        std::unique_ptr<Graphics::ISimple2DRegion> childRegion(region.Clone());
-        if (!childRegion)
-            continue;
-        childRegion->Offset(C2DVector(-p.x, -p.y));
-        childRegion->IntersectRectangle(C2DRectangle(C2DPoint(0, 0), child->GetConstGraphics().GetSize()));
-        if (childRegion->IsEmpty())
+        const std::unique_ptr<Graphics::ISimple2DRegion> childRegion =
+            parts.Part(C2DRectangle(p, child->GetConstGraphics().GetSize()), C2DVector(-p.x, -p.y));
+        if (!childRegion || childRegion->IsEmpty())
             continue;
         surface.OffsetOrigin(C2DVector(p.x, p.y));
         child->GetRecursiveGraphics().Draw(surface, childRegion.get());

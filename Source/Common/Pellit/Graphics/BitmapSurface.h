@@ -102,6 +102,34 @@ public:
             AntialiasedLineStep(points[i - 1], points[i]);
     }
 
+    void DrawStrokeAntialiased(const Core::C2DFloatPoint* points, int32_t count, CAntialiasedStroke& stroke) override
+    {
+        if (!bits || !points)
+            return;
+        Refresh();
+        const Target target{this, Iterator::Pack(colour)};
+        const CAntialiasedStroke::EUse use = stroke.Prepare(points, count, floatOrigin, floatBounds);
+        if (use == CAntialiasedStroke::EUse::Replay) {
+            for (const CAntialiasedStroke::CPlot& plot : stroke.Plots()) {
+                if (plot.weight != 0)
+                    target.Blend(plot.column, plot.row, plot.weight);
+                else
+                    target.Put(plot.column, plot.row);
+            }
+            return;
+        }
+        if (use == CAntialiasedStroke::EUse::Trace) {
+            for (int32_t i = 1; i < count; ++i)
+                AntialiasedLineStep(points[i - 1], points[i]);
+            return;
+        }
+        const CRecordingTarget recorder{target, stroke};
+        for (int32_t i = 1; i < count; ++i)
+            DrawAntialiasedLine(recorder, points[i - 1].x + floatOrigin.x, points[i - 1].y + floatOrigin.y,
+                                points[i].x + floatOrigin.x, points[i].y + floatOrigin.y, floatBounds, 255);
+        stroke.Finish();
+    }
+
     void DrawSegmentsAntialiased(const Core::C2DFloatPoint* ends, int32_t count) override
     {
         if (!bits || !ends)
@@ -151,6 +179,23 @@ private:
         uint32_t packed;
         void Blend(int32_t c, int32_t r, int32_t w) const { Iterator::Blend(surface->At(c, r), packed, w); }
         void Put(int32_t c, int32_t r) const { Iterator::Write(surface->At(c, r), packed); }
+    };
+
+    // Draws through the target and keeps each pixel in the stroke.
+    struct CRecordingTarget
+    {
+        const Target& target;
+        CAntialiasedStroke& stroke;
+        void Blend(int32_t c, int32_t r, int32_t w) const
+        {
+            stroke.Add(c, r, w);
+            target.Blend(c, r, w);
+        }
+        void Put(int32_t c, int32_t r) const
+        {
+            stroke.Add(c, r, 0);
+            target.Put(c, r);
+        }
     };
 
     typename Iterator::Element* At(int32_t x, int32_t y) { return Iterator::Address(bits, rowStride, height, x, y); }

@@ -1,5 +1,6 @@
 #include "Common/Pellit/Graphics/DrawSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -155,6 +156,12 @@ void CDrawSurface::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to
 void CDrawSurface::DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count)
 {
     Pen().DrawLinesAntialiased(points, count);
+}
+
+void CDrawSurface::DrawStrokeAntialiased(const Core::C2DFloatPoint* points, int32_t count, CAntialiasedStroke& stroke)
+{
+    static_cast<void>(stroke);
+    DrawLinesAntialiased(points, count);
 }
 
 void CDrawSurface::DrawSegmentsAntialiased(const Core::C2DFloatPoint* ends, int32_t count)
@@ -463,5 +470,40 @@ void CDrawSurface::RestoreState()
 }
 
 const IBitmap* CDrawSurface::GetBitmap() const { return const_cast<CDrawSurface*>(this)->GetBitmap(); }
+
+// ---- antialiased stroke ----
+
+bool CAntialiasedStroke::Holds(const Core::C2DFloatPoint* given, int32_t count, const Core::C2DFloatPoint& at,
+                               const CFloatBounds& clip) const
+{
+    // Exact comparisons: a tracing follows the bits of its floats.
+    if (count < 0 || static_cast<size_t>(count) != points.size() || !(at.x == origin.x) || !(at.y == origin.y) ||
+        !(clip.xmin == bounds.xmin) || !(clip.xmax == bounds.xmax) || !(clip.ymin == bounds.ymin) ||
+        !(clip.ymax == bounds.ymax))
+        return false;
+    return count == 0 || std::memcmp(given, points.data(), points.size() * sizeof(Core::C2DFloatPoint)) == 0;
+}
+
+CAntialiasedStroke::EUse CAntialiasedStroke::Prepare(const Core::C2DFloatPoint* given, int32_t count,
+                                                     const Core::C2DFloatPoint& at, const CFloatBounds& clip)
+{
+    recording = false;
+    if (Holds(given, count, at, clip)) {
+        if (valid)
+            return EUse::Replay;
+        if (overflowed)
+            return EUse::Trace;
+        plots.clear();
+        recording = true;
+        return EUse::Record;
+    }
+    points.assign(given, given + std::max(count, 0));
+    origin = at;
+    bounds = clip;
+    plots.clear();
+    valid = false;
+    overflowed = false;
+    return EUse::Trace;
+}
 
 } // namespace Pellit::Graphics

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Common/Pellit/Core/2DGeometry.h"
+#include "Common/Pellit/Graphics/Antialiasing.h"
 #include "Common/Pellit/Graphics/Bitmap.h"
 #include "Common/Pellit/Graphics/Color.h"
 #include "Common/Pellit/Graphics/Font.h"
@@ -36,6 +38,66 @@ struct CTextFormat
     UINT ToDrawTextFlags() const noexcept;
 };
 
+// The blends and writes that an antialiased polyline gave on a surface with pixel memory, kept by the
+// drawer that draws it: drawn again with the same points, origin and clip box, the polyline repeats them
+// in their order instead of being traced anew, which gives the pixels that tracing gives over any
+// background and in any colour. Pixels are kept from the second draw of the same polyline on, so one
+// that changes at every draw (a spectrum) costs no recording; a polyline of more than MaxPlots pixels is
+// traced every time. GUI thread only.
+class CAntialiasedStroke
+{
+public:
+    static constexpr size_t MaxPlots = size_t{1} << 18;
+
+    // One pixel: a blend of weight 1..255, or with weight 0 a write of the plain colour.
+    struct CPlot
+    {
+        int32_t column;
+        int32_t row;
+        int32_t weight;
+    };
+    enum class EUse
+    {
+        Trace,
+        Record,
+        Replay
+    };
+
+    // What the surface does with this draw; a Record ends with Finish.
+    EUse Prepare(const Core::C2DFloatPoint* points, int32_t count, const Core::C2DFloatPoint& origin,
+                 const CFloatBounds& bounds);
+    void Add(int32_t column, int32_t row, int32_t weight)
+    {
+        if (!recording)
+            return;
+        if (plots.size() >= MaxPlots) {
+            recording = false;
+            overflowed = true;
+            plots = std::vector<CPlot>();
+            return;
+        }
+        plots.push_back(CPlot{column, row, weight});
+    }
+    void Finish() noexcept
+    {
+        valid = recording;
+        recording = false;
+    }
+    const std::vector<CPlot>& Plots() const noexcept { return plots; }
+
+private:
+    bool Holds(const Core::C2DFloatPoint* points, int32_t count, const Core::C2DFloatPoint& origin,
+               const CFloatBounds& bounds) const;
+
+    std::vector<Core::C2DFloatPoint> points;
+    Core::C2DFloatPoint origin;
+    CFloatBounds bounds;
+    std::vector<CPlot> plots;
+    bool valid = false;
+    bool recording = false;
+    bool overflowed = false;
+};
+
 // Called on the thread that paints (the GUI thread for a window); one thread at a time.
 class IDrawSurface
 {
@@ -48,6 +110,9 @@ public:
     virtual void DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count) = 0;
     // Separate lines, ends[2i] to ends[2i + 1], each as DrawLineAntialiased draws it, in order.
     virtual void DrawSegmentsAntialiased(const Core::C2DFloatPoint* ends, int32_t count) = 0;
+    // DrawLinesAntialiased, replaying the stroke when it holds these points at this origin and clip.
+    virtual void DrawStrokeAntialiased(const Core::C2DFloatPoint* points, int32_t count,
+                                       CAntialiasedStroke& stroke) = 0;
     virtual void DrawPolyline(const Core::C2DPoint* points, int32_t count) = 0;
     virtual void DrawPointAntialiased(const Core::C2DFloatPoint& point) = 0;
     virtual void DrawPoint(const Core::C2DPoint& point) = 0;
@@ -118,6 +183,8 @@ public:
     void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) override;
     void DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count) override;
     void DrawSegmentsAntialiased(const Core::C2DFloatPoint* ends, int32_t count) override;
+    // Without pixel memory of its own the surface traces every time and leaves the stroke as it is.
+    void DrawStrokeAntialiased(const Core::C2DFloatPoint* points, int32_t count, CAntialiasedStroke& stroke) override;
     void DrawPolyline(const Core::C2DPoint* points, int32_t count) override;
     void DrawPointAntialiased(const Core::C2DFloatPoint& point) override;
     void DrawPoint(const Core::C2DPoint& point) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "Common/Pellit/GUI/Win32Event.h"
@@ -273,6 +274,64 @@ TEST_F(LightWidgetTree, OpaqueSiblingsAboveNarrowTheRectangleByOneCut)
     host.rects.clear();
     below->InvalidateAll();
     EXPECT_EQ(host.rects, std::vector<C2DRectangle>{C2DRectangle(0, 0, 40, 10)});
+}
+
+// Each invalidation reads what the previous ones learnt of the siblings above; every change of theirs in
+// between must show in the next one.
+TEST_F(LightWidgetTree, ChangesOfTheSiblingsAboveReachTheNextInvalidation)
+{
+    using Rects = std::vector<C2DRectangle>;
+    auto below = Child(C2DRectangle(0, 0, 40, 40));
+    auto cover = Child(C2DRectangle(50, 50, 40, 20));
+    auto layered = Child(C2DRectangle(0, 0, 40, 40));
+    layered->SetOpacity(0.5f);
+    auto kid = Child(C2DRectangle(0, 50, 40, 30), layered.get());
+    std::unique_ptr<CTestLight> added;
+    const C2DRectangle whole(0, 0, 40, 40);
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        Rects expected;
+    };
+    const std::vector<Step> steps = {
+        {"as made", [] {}, Rects{whole}},
+        {"moved over the top", [&] { cover->SetPosition(C2DPoint(0, 0)); }, Rects{C2DRectangle(0, 20, 40, 20)}},
+        {"emptied and moved down",
+         [&] {
+             cover->graphics.SetSize(C2DSize(0, 0));
+             cover->SetPosition(C2DPoint(0, 10));
+         },
+         Rects{whole}},
+        {"grown from nothing", [&] { cover->SetSize(C2DSize(40, 30)); }, Rects{C2DRectangle(0, 0, 40, 10)}},
+        {"the lower one raised", [&] { below->BringToFront(); }, Rects{whole}},
+        {"the others raised again",
+         [&] {
+             cover->BringToFront();
+             layered->BringToFront();
+         },
+         Rects{C2DRectangle(0, 0, 40, 10)}},
+        {"the cover removed", [&] { root.RemoveChild(cover.get()); }, Rects{whole}},
+        {"a new child over the left half", [&] { added = Child(C2DRectangle(0, 0, 20, 40)); },
+         Rects{C2DRectangle(20, 0, 20, 40)}},
+        {"the new child destroyed", [&] { added.reset(); }, Rects{whole}},
+        {"a layered sibling's child moved over the top", [&] { kid->SetPosition(C2DPoint(0, 0)); },
+         Rects{C2DRectangle(0, 30, 40, 10)}},
+        {"the layered sibling moved down", [&] { layered->SetPosition(C2DPoint(0, 20)); },
+         Rects{C2DRectangle(0, 0, 40, 20)}},
+        {"covering everything",
+         [&] {
+             kid->SetSize(C2DSize(40, 60));
+             layered->SetPosition(C2DPoint(0, 0));
+         },
+         Rects{}},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        host.rects.clear();
+        below->InvalidateAll();
+        EXPECT_EQ(host.rects, step.expected) << step.change;
+    }
 }
 
 TEST_F(LightWidgetTree, VisibilityReachesTheSubtree)

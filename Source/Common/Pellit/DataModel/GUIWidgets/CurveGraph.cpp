@@ -190,10 +190,16 @@ void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, fl
     };
     if (antiAlias) {
         std::vector<C2DFloatPoint> points(static_cast<size_t>(n));
+        size_t run = 0;
         plot(
             points, [&](float t, double v) { return map.Smooth(t, v); },
-            [&](const C2DFloatPoint* p, int32_t c) { surface.DrawLinesAntialiased(p, c); },
+            [&](const C2DFloatPoint* p, int32_t c) {
+                if (run == strokes.size())
+                    strokes.emplace_back();
+                surface.DrawStrokeAntialiased(p, c, strokes[run++]);
+            },
             [&](const C2DFloatPoint& a, const C2DFloatPoint& b) { surface.DrawLineAntialiased(a, b); });
+        strokes.resize(run);
     } else {
         std::vector<C2DPoint> points(static_cast<size_t>(n));
         plot(

@@ -13,13 +13,14 @@
 #include "Common/Pellit/Graphics/2DGraphics.h"
 #include "Common/Pellit/Graphics/Bitmap.h"
 #include "Common/Pellit/Graphics/Color.h"
+#include "Common/Pellit/Graphics/DrawSurface.h"
 
 namespace Pellit::DataModel::GUIWidgets {
 
 // Samples the curve at a draw and keeps the samples for the draws that follow, until the viewer reports a
 // change or the size, orientation or graph settings differ: a drawer that only repaints over a moving one
-// asks its curve nothing. Positions are always asked unclamped, so values beyond an axis land outside
-// the drawer and are cut by the clip.
+// asks its curve nothing, and its antialiased polyline is not traced again. Positions are always asked unclamped, so
+// values beyond an axis land outside the drawer and are cut by the clip.
 class CCurveGraphics : public CPlotGraphicsBase
 {
 public:
@@ -79,6 +80,9 @@ private:
     std::vector<double> samples;
     std::vector<double> sampleAt;
     bool samplesStale = true;
+    // The antialiased polyline's runs as the last draw traced them: an unchanged curve drawn again at the
+    // same place blends their pixels without tracing (a response curve over a moving spectrum).
+    std::vector<Graphics::CAntialiasedStroke> strokes;
     Core::TCommand<CCurveGraphics> zoomListener{this, &CCurveGraphics::OnZoom};
     Core::TCommand<CCurveGraphics> changeListener{this, &CCurveGraphics::OnChanged};
 };

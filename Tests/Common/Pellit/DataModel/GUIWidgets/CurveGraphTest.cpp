@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "GraphTesting.h"
@@ -203,6 +204,74 @@ TEST(CurveGraph, RedrawsReuseTheSamplesUntilTheCurveOrItsAxesChange)
     bars.Draw(graph.GetDrawer());
     EXPECT_FALSE(bars.surface->Of(Call::Line).empty());
     EXPECT_EQ(evaluations, 0) << "bars on the polyline's positions take its samples";
+}
+
+// A drawn polyline is replayed while its points, origin and clip box stay; every other change traces it
+// anew. Each step draws the same graph three times over new backgrounds and must give the pixels of a
+// graph drawn there for the first time.
+TEST(CurveGraph, ARedrawnAntialiasedPolylineGivesTheFirstTracingsPixels)
+{
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    auto wave = [gap](double phase) {
+        return [gap, phase](double x) { return x > 0.45 && x < 0.5 ? gap : 0.5 + 0.45 * std::sin(9.0 * x + phase); };
+    };
+    Curve curve(Axis(0, 1), Axis(0, 1), wave(0.0));
+    CGUICurveViewer graph(curve.curve);
+    graph.GetDrawer().SetAntiAlias(true);
+    const C2DSize canvas(64, 40);
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        C2DPoint origin;
+        C2DRectangle clip;
+    };
+    C2DSize size(60, 30);
+    Graphics::CColor colour(240, 200, 40);
+    const C2DPoint corner(2, 3);
+    const C2DRectangle whole(0, 0, 60, 30);
+    const std::vector<Step> steps = {
+        {"first", [] {}, corner, whole},
+        {"colour", [&] { colour = Graphics::CColor(30, 90, 250); }, corner, whole},
+        {"curve", [&] { curve.Set(wave(1.0)); }, corner, whole},
+        {"nothing after the curve", [] {}, corner, whole},
+        {"origin", [] {}, C2DPoint(3, 5), whole},
+        {"clip", [] {}, corner, C2DRectangle(10, 4, 25, 20)},
+        {"size", [&] { size = C2DSize(50, 34); }, corner, whole},
+        {"back", [&] { size = C2DSize(60, 30); }, corner, whole},
+    };
+    auto render = [&](CGUICurveViewer& drawn, const Step& step, uint32_t seed) {
+        Picture picture(canvas);
+        auto* words = static_cast<uint32_t*>(picture.bitmap.GetBits());
+        for (int32_t i = 0; i < canvas.width * canvas.height; ++i)
+            words[i] = 0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u + seed * 40503u) & 0xFFFFFFu);
+        picture.surface = std::make_unique<RecordingSurface>(picture.bitmap);
+        picture.surface->OffsetOrigin(Core::C2DVector(step.origin.x, step.origin.y));
+        picture.surface->IntersectClipRectangle(step.clip);
+        drawn.GetDrawer().Draw(*picture.surface, nullptr);
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < canvas.height; ++y)
+            for (int32_t x = 0; x < canvas.width; ++x)
+                pixels.push_back(picture.At(x, y));
+        return pixels;
+    };
+    uint32_t seed = 1;
+    for (const Step& step : steps) {
+        step.apply();
+        graph.SetSize(size);
+        graph.GetDrawer().SetColor(colour);
+        CGUICurveViewer fresh(curve.curve);
+        fresh.GetDrawer().SetAntiAlias(true);
+        fresh.SetSize(size);
+        fresh.GetDrawer().SetColor(colour);
+        // Three draws of each: traced, recorded, replayed.
+        for (int draw = 0; draw < 3; ++draw, ++seed) {
+            const std::vector<uint32_t> background = render(fresh, Step{"", [] {}, step.origin, C2DRectangle()}, seed);
+            const std::vector<uint32_t> expected = render(fresh, step, seed);
+            EXPECT_NE(expected, background) << step.change << ": the curve shows";
+            EXPECT_EQ(render(graph, step, seed), expected) << step.change << ", draw " << draw;
+        }
+    }
 }
 
 TEST(CurveGraph, WithoutPixelMemoryOnlyTheCurvesPixelsReachTheTarget)

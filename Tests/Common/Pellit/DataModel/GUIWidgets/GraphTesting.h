@@ -174,6 +174,11 @@ public:
         Record(Call::SmoothLines).smooth.assign(p, p + n);
         Base::DrawLinesAntialiased(p, n);
     }
+    void DrawStrokeAntialiased(const C2DFloatPoint* p, int32_t n, Graphics::CAntialiasedStroke& stroke) override
+    {
+        Record(Call::SmoothLines).smooth.assign(p, p + n);
+        Base::DrawStrokeAntialiased(p, n, stroke);
+    }
     void DrawPoints(const C2DPoint* p, int32_t n) override
     {
         Record(Call::Points).points.assign(p, p + n);
