@@ -15,7 +15,7 @@ build=${ZM_FUZZ_BUILD_DIR:-$root/build/sanitize}
 seconds=${1:-5}
 jobs=${ZM_JOBS:-$(nproc)}
 if command -v ccache >/dev/null 2>&1; then
-    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 
 coverage=()

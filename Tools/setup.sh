@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    clang libclang-rt-14-dev llvm
+    clang libclang-rt-14-dev llvm lld
     libgtest-dev libgmock-dev libbenchmark-dev
     libxerces-c-dev libtinyxml2-dev angelscript-dev libantlr3c-dev antlr3
     libpng-dev zlib1g-dev libboost-dev

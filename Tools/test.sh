@@ -14,7 +14,7 @@ release=${ZM_RUN_BUILD_DIR:-$root/build/release}
 sanitize=${ZM_BUILD_DIR:-$root/build/sanitize}
 jobs=${ZM_JOBS:-$(nproc)}
 if command -v ccache >/dev/null 2>&1; then
-    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 
 echo "test: configuring Release with gcc ($release) and ASan and UBSan with clang ($sanitize)"
