@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
@@ -254,7 +255,7 @@ double CParamViewerConfig::GetValueFromPosition(double position) const
     else if (n == 1)
         p = 0.0;
     const double x = reverse ? 1.0 - p : p;
-    const double v = PositionToValue(response->Evaluate(x));
+    const double v = ResponseValue(x);
     switch (info->GetType()) {
     case 0:
     case 3:
@@ -265,6 +266,40 @@ double CParamViewerConfig::GetValueFromPosition(double position) const
         // Half away from zero, kept in double so that values beyond int32 stay defined.
         return (v > 0.0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5)) + 0.0;
     }
+}
+
+double CParamViewerConfig::ResponseValue(double x) const
+{
+    // A sweep longer than this (a knob dragged far) is not worth keeping.
+    constexpr size_t maxSweep = 4096;
+    const SSweepKey key{response,
+                        info,
+                        useParameterCurve ? static_cast<const void*>(info->GetPositionMapper()) : nullptr,
+                        min,
+                        max,
+                        ratio,
+                        logScale,
+                        useParameterCurve};
+    if (!(key == sweepKey)) {
+        sweepKey = key;
+        sweep.clear();
+        sweepCursor = 0;
+    }
+    // Compared bit for bit: a cached result is the one the same input computes.
+    const auto same = [x](const SSweepEntry& e) { return std::memcmp(&e.x, &x, sizeof x) == 0; };
+    if (sweepCursor < sweep.size() && same(sweep[sweepCursor]))
+        return sweep[sweepCursor++].value;
+    if (!sweep.empty() && same(sweep[0])) {
+        sweepCursor = 1;
+        return sweep[0].value;
+    }
+    const double v = PositionToValue(response->Evaluate(x));
+    if (sweepCursor < maxSweep) {
+        sweep.resize(sweepCursor);
+        sweep.push_back({x, v});
+        ++sweepCursor;
+    }
+    return v;
 }
 
 double CParamViewerConfig::GetDefaultPosition(bool clamp) const

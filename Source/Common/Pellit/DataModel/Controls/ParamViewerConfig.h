@@ -4,6 +4,7 @@
 // window of the range. All of it is called and notified on the editor's GUI thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "Common/Pellit/Core/Command.h"
 #include "Common/Pellit/Core/EventProvider.h"
@@ -115,6 +116,31 @@ public:
     double GetPositionsZoomFactor() const;
 
 private:
+    // PositionToValue(response(x)) of the positions asked last, in the order asked: a graph asks the same
+    // sweep at every paint. Valid while the inputs in the key are; GUI thread.
+    struct SSweepEntry
+    {
+        double x;
+        double value;
+    };
+    struct SSweepKey
+    {
+        const Math::IFunction* response;
+        const Objects::IConstParamInfo* info;
+        const void* mapper;
+        double min;
+        double max;
+        double ratio;
+        bool logScale;
+        bool useParameterCurve;
+        bool operator==(const SSweepKey&) const = default;
+    };
+    double ResponseValue(double x) const;
+
+    mutable std::vector<SSweepEntry> sweep;
+    mutable size_t sweepCursor = 0;
+    mutable SSweepKey sweepKey{};
+
     int32_t positionsCount = -1;
     bool reverse = false;
     bool logScale = false;

@@ -78,6 +78,13 @@ C2DSize CMultiBitmapLinearDrawer::GetMaxImageSize() const
     return MaxSize(selectedImages, MaxSize(plainImages, C2DSize(0, 0)));
 }
 
+CMultiBitmapLinearDrawer::SDrawnValue CMultiBitmapLinearDrawer::GetDrawnValue() const
+{
+    const C2DSize size = GetSize();
+    const int32_t length = (horizontal ? size.width : size.height) - marginBefore - marginAfter;
+    return SDrawnValue{Split(length, value), value == 1.0f, value == 0.0f, reverse};
+}
+
 void CMultiBitmapLinearDrawer::DrawPart(Graphics::IDrawSurface& surface, bool lit, const C2DRectangle& area,
                                         int32_t sourceX) const
 {

@@ -38,6 +38,16 @@ public:
     int32_t GetMarginAfter() const noexcept { return marginAfter; }
     // The largest width and height over every image of both catalogs.
     Core::C2DSize GetMaxImageSize() const;
+    // What Draw shows of the value: two values with the same signature draw the same pixels. GUI thread.
+    struct SDrawnValue
+    {
+        int32_t split;
+        bool full;
+        bool empty;
+        bool reverse;
+        bool operator==(const SDrawnValue&) const = default;
+    };
+    SDrawnValue GetDrawnValue() const;
     void UpdateSize() { SetSize(GetMaxImageSize()); }
 
     Graphics::CDynamicImageCatalog& GetPlainImages() noexcept { return plainImages; }
@@ -210,9 +220,13 @@ public:
     void OnPositionChanged()
     {
         const Core::C2DRectangle before = ThumbRectangle();
+        const CMultiBitmapLinearDrawer::SDrawnValue drawn = track.GetDrawnValue();
         track.SetValue(static_cast<float>(viewer->GetPosition()));
         track.SetReverse(viewer->IsReverse());
         const Core::C2DRectangle after = ThumbRectangle();
+        // A move within a pixel changes none: a moving meter asks for no redraw at most of its ticks.
+        if (after == before && track.GetDrawnValue() == drawn)
+            return;
         const Core::C2DRectangle trackArea(GetTrackOffset(), track.GetSize());
         // Each meter tick asks its host for as few rectangles as cover the same pixels: a thumb inside the
         // track, or where it was, adds none.

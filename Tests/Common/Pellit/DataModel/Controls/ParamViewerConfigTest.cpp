@@ -265,5 +265,48 @@ TEST(ParamViewerConfig, RebindingFollowsOnlyTheNewDescriptor)
     EXPECT_DOUBLE_EQ(config.GetDefaultPosition(true), 0.25);
 }
 
+TEST(ParamViewerConfig, RepeatedSweepsFollowEveryChangeOfTheMapping)
+{
+    // A graph asks the same positions at every paint; each change in between must show in the next sweep
+    // exactly as a fresh configuration maps it.
+    CParamInfo first(2, 20, 20000, 20);
+    CParamInfo second(2, 1, 10, 1);
+    CParamViewerConfig config(first);
+    Options options{.log = true};
+    const Objects::IConstParamInfo* bound = &first;
+    std::vector<double> positions;
+    for (int i = 0; i <= 64; ++i)
+        positions.push_back(i / 64.0);
+    const auto sweepMatchesFresh = [&](const char* step) {
+        CParamViewerConfig fresh(*bound);
+        Apply(fresh, options);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const double p : positions)
+                ASSERT_EQ(config.GetValueFromPosition(p), fresh.GetValueFromPosition(p)) << step << " at " << p;
+    };
+    Apply(config, options);
+    sweepMatchesFresh("log");
+    options.response = 5;
+    config.SetResponseCurve(5);
+    sweepMatchesFresh("response curve");
+    first.SetMax(2000);
+    sweepMatchesFresh("descriptor maximum");
+    options.log = false;
+    config.SetLogScale(false);
+    sweepMatchesFresh("linear");
+    options.curve = false;
+    config.SetUseParameterCurve(false);
+    sweepMatchesFresh("own mapping");
+    config.SetParamInfo(second);
+    bound = &second;
+    sweepMatchesFresh("other descriptor");
+    options.reverse = true;
+    options.zoom = 2;
+    config.SetReverse(true);
+    config.SetZoom(2);
+    positions.resize(40);
+    sweepMatchesFresh("reverse, zoom and a shorter sweep");
+}
+
 } // namespace
 } // namespace Pellit::DataModel::Controls

@@ -235,6 +235,33 @@ TEST(LinearMeter, AThumbInsideTheTrackIsRedrawnWithTheTrackAlone)
     EXPECT_EQ(log.rectangles[0], C2DRectangle(m.meter.GetDrawer().GetTrackOffset(), C2DSize(10, 100)));
 }
 
+// Moves within a pixel of the track and the thumb ask for no redraw: the picture must be the one the new
+// value draws, the next move across a pixel redraws again.
+TEST(LinearMeter, AMoveWithinAPixelAsksForNoRedrawAndDrawsTheSamePicture)
+{
+    for (const bool horizontal : {true, false}) {
+        MeterFixture moved(horizontal, horizontal ? C2DSize(100, 10) : C2DSize(10, 100),
+                           horizontal ? C2DSize(11, 11) : C2DSize(11, 1));
+        moved.Size();
+        moved.f.param.SetValue(0.3);
+        RedrawLog log(moved.meter.GetDrawer());
+        moved.f.param.SetValue(0.301);
+        EXPECT_TRUE(log.rectangles.empty()) << horizontal;
+        MeterFixture fresh(horizontal, horizontal ? C2DSize(100, 10) : C2DSize(10, 100),
+                           horizontal ? C2DSize(11, 11) : C2DSize(11, 1));
+        fresh.Size();
+        fresh.f.param.SetValue(0.301);
+        Picture a(moved.meter.GetGraphics());
+        Picture b(fresh.meter.GetGraphics());
+        const C2DSize size = moved.meter.GetSize();
+        for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x)
+                ASSERT_EQ(a.At(x, y), b.At(x, y)) << horizontal << " at " << x << "," << y;
+        moved.f.param.SetValue(0.32);
+        EXPECT_FALSE(log.rectangles.empty()) << horizontal;
+    }
+}
+
 TEST(LinearMeter, WithoutThumbTheTrackAloneDecides)
 {
     ParamFixture f(2, 0, 1, 0.5);
