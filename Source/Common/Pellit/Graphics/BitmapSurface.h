@@ -91,7 +91,7 @@ public:
             return;
         Refresh();
         const Core::C2DFloatPoint ends[2] = {from, to};
-        if (!DrawDashedAntialiased(ends, 2))
+        if (!DrawDashedAntialiased(Target{this, Iterator::Pack(colour)}, PenStyle(), ends, 2))
             AntialiasedLineStep(from, to);
     }
 
@@ -100,7 +100,7 @@ public:
         if (!bits || !points)
             return;
         Refresh();
-        if (DrawDashedAntialiased(points, count))
+        if (DrawDashedAntialiased(Target{this, Iterator::Pack(colour)}, PenStyle(), points, count))
             return;
         for (int32_t i = 1; i < count; ++i)
             AntialiasedLineStep(points[i - 1], points[i]);
@@ -111,11 +111,9 @@ public:
         if (!bits || !points)
             return;
         Refresh();
-        // A dashed pen is traced each time: the recording knows nothing of the pen.
-        if (DrawDashedAntialiased(points, count))
-            return;
         const Target target{this, Iterator::Pack(colour)};
-        const CAntialiasedStroke::EUse use = stroke.Prepare(points, count, floatOrigin, floatBounds);
+        const int32_t style = PenStyle();
+        const CAntialiasedStroke::EUse use = stroke.Prepare(points, count, floatOrigin, floatBounds, style);
         if (use == CAntialiasedStroke::EUse::Replay) {
             for (const CAntialiasedStroke::CPlot& plot : stroke.Plots()) {
                 if (plot.weight != 0)
@@ -126,11 +124,17 @@ public:
             return;
         }
         if (use == CAntialiasedStroke::EUse::Trace) {
+            if (DrawDashedAntialiased(target, style, points, count))
+                return;
             for (int32_t i = 1; i < count; ++i)
                 AntialiasedLineStep(points[i - 1], points[i]);
             return;
         }
         const CRecordingTarget recorder{target, stroke};
+        if (DrawDashedAntialiased(recorder, style, points, count)) {
+            stroke.Finish();
+            return;
+        }
         for (int32_t i = 1; i < count; ++i)
             DrawAntialiasedLine(recorder, points[i - 1].x + floatOrigin.x, points[i - 1].y + floatOrigin.y,
                                 points[i].x + floatOrigin.x, points[i].y + floatOrigin.y, floatBounds, 255);
@@ -207,16 +211,19 @@ private:
 
     typename Iterator::Element* At(int32_t x, int32_t y) { return Iterator::Address(bits, rowStride, height, x, y); }
 
+    int32_t PenStyle() { return HasPen() ? Pen().GetStyle() : 0; }
+
     // The pieces of the polyline under the pen's dashes, the pattern (that of the pen's own lines, in
     // pixels) running on along the whole polyline from its start. False, with nothing drawn, for a pen
     // without dashes. A segment too long to walk is drawn whole and leaves the pattern where it was.
-    bool DrawDashedAntialiased(const Core::C2DFloatPoint* points, int32_t count)
+    template <typename T>
+    bool DrawDashedAntialiased(const T& target, int32_t style, const Core::C2DFloatPoint* points, int32_t count)
     {
         static const float dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6},
                            dashDotDot[] = {9, 3, 3, 3, 3, 3};
         const float* runs = nullptr;
         size_t n = 0;
-        switch (HasPen() ? Pen().GetStyle() : 0) {
+        switch (style) {
         case 1:
             runs = dash, n = 2;
             break;
@@ -232,7 +239,6 @@ private:
         default:
             return false;
         }
-        const Target target{this, Iterator::Pack(colour)};
         size_t k = 0;
         double left = runs[0];
         for (int32_t i = 1; i < count; ++i) {
