@@ -247,7 +247,8 @@ bool CLightWidget::CRecursiveGraphics::FindBackdropPath(const C2DRectangle& rect
     C2DRectangle r = rectangle;
     for (;;) {
         CLightWidget* widget = path.back();
-        const std::vector<CChildPtr> children = widget->SnapshotChildren();
+        // Only read, with nothing called that changes a list: no snapshot.
+        const std::vector<CChildPtr>& children = widget->children;
         CLightWidget* next = nullptr;
         C2DPoint p;
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
