@@ -88,3 +88,44 @@ void TickPaintWalk(benchmark::State& state)
 BENCHMARK(TickPaintWalk);
 
 } // namespace
+
+// A paint of the spectrum's tick: a filled root, a half-transparent picture over the graph's panel (the
+// blend of its image) and the stack of the graph's layers, whose moving children invalidate the stack's
+// whole area; with and without the backdrop (argument 1 and 0). The children draw nothing of their own.
+void SpectrumTickPaint(benchmark::State& state)
+{
+    CRecordingHost host;
+    CTestInputManager manager;
+    CTestLight root(C2DRectangle(0, 0, 960, 714));
+    root.SetHost(&host, &manager);
+    CTestLight panel(C2DRectangle(4, 50, 944, 262));
+    panel.SetOpacity(0.5f);
+    CTestLight row(C2DRectangle(4, 56, 944, 250));
+    row.graphics.seeThrough = true;
+    row.graphics.transparent = true;
+    CTestLight stack(C2DRectangle(34, 0, 876, 170));
+    stack.graphics.seeThrough = true;
+    stack.graphics.transparent = true;
+    std::vector<std::unique_ptr<CTestLight>> layers;
+    for (int32_t k = 0; k < 12; ++k) {
+        layers.push_back(std::make_unique<CTestLight>(C2DRectangle(0, 0, 876, 170)));
+        layers.back()->graphics.seeThrough = true;
+        layers.back()->graphics.transparent = true;
+        stack.AddChild(layers.back().get(), false);
+    }
+    root.AddChild(&panel, false);
+    root.AddChild(&row, false);
+    row.AddChild(&stack, false);
+    auto& recursive = dynamic_cast<Pellit::GUI::CLightWidget::CRecursiveGraphics&>(root.GetRecursiveGraphics());
+    recursive.SetBackdropCached(state.range(0) != 0);
+    Pellit::Graphics::CDIBBitmap bitmap(Pellit::Core::C2DSize(960, 714), 32);
+    std::unique_ptr<Pellit::Graphics::IDrawSurface> surface(bitmap.CreateDrawSurface(nullptr));
+    const Pellit::Graphics::CSimple2DRegion region(C2DRectangle(38, 56, 876, 170));
+    for (auto _ : state) {
+        layers.front()->InvalidateAll();
+        root.GetRecursiveGraphics().Draw(*surface, &region);
+    }
+    host.rects.clear();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SpectrumTickPaint)->Arg(0)->Arg(1);

@@ -37,6 +37,9 @@ C2DRectangle RectangleOf(ILightWidget& widget)
 
 } // namespace
 
+thread_local std::vector<CLightWidget::CFromChild> CLightWidget::invalidatedFromChild;
+thread_local uint64_t CLightWidget::unseenChanges = 0;
+
 // ---- child iterator ----
 
 // Walks a copy of the child list taken at First or Last, so that the list may change under it.
@@ -103,6 +106,8 @@ CLightWidget::CLightWidget() : cursor(CreateStandardCursor(0)) {}
 
 CLightWidget::~CLightWidget()
 {
+    // A widget made later at this address is not the one a backdrop was made for.
+    ++unseenChanges;
     if (IInputManager* manager = GetInputManager())
         manager->Forget(this);
     ReleaseChildren(false);
@@ -460,8 +465,12 @@ void CLightWidget::OccludeByIndex(CLightWidget& owner, size_t from, C2DRectangle
 void CLightWidget::InvalidateRect(const C2DRectangle& rectangle)
 {
     // Negative sides count as empty too: they describe no area.
-    if (rectangle.IsEmpty() || !IsShown())
+    if (rectangle.IsEmpty())
         return;
+    if (!IsShown()) {
+        ++unseenChanges;
+        return;
+    }
     InvalidateShownRect(rectangle);
 }
 
@@ -476,10 +485,14 @@ void CLightWidget::InvalidateShownRect(const C2DRectangle& rectangle)
             const std::vector<COcclusionEntry>& index = light->OcclusionIndex();
             const auto at = std::find_if(index.begin(), index.end(),
                                          [this](const COcclusionEntry& entry) { return entry.widget == this; });
+            const size_t place = static_cast<size_t>(at - index.begin());
             if (at != index.end())
-                OccludeByIndex(*light, static_cast<size_t>(at - index.begin()) + 1, r, bounds);
-            if (!r.IsEmpty())
+                OccludeByIndex(*light, place + 1, r, bounds);
+            if (!r.IsEmpty()) {
+                invalidatedFromChild.push_back(CFromChild{at != index.end() ? light : nullptr, place});
                 light->InvalidateShownRect(r);
+                invalidatedFromChild.pop_back();
+            }
         } else {
             std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(owner->CreateChildIterator());
             bool above = false;

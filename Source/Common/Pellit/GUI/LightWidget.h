@@ -49,10 +49,49 @@ public:
         bool IsCached() const noexcept { return cached; }
         // The off-screen picture, when one exists.
         const Graphics::IBitmap* GetCacheBitmap() const noexcept { return cacheBitmap.get(); }
+        // A root keeps, for its largest painted rectangle, what is drawn there under the children that
+        // invalidated it: the ancestors, the lower siblings and the own graphics of the widget found by
+        // descending into the topmost child that meets and holds the rectangle, and that widget's children
+        // below the lowest one that invalidated the rectangle. It is made on the second paint in a row of
+        // that rectangle and copied under the live children afterwards; any other invalidation over it, and
+        // any change while the tree is not shown, drops it. GUI thread.
+        void SetBackdropCached(bool cache);
+        const Graphics::IBitmap* GetBackdropBitmap() const noexcept { return backdrop.get(); }
 
     private:
         void OnOwnerInvalidated(const Core::C2DRectangle& rectangle);
         void DrawTree(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion& region);
+        // The root's path down to the backdrop's widget for a rectangle, with that widget's rectangle.
+        bool FindBackdropPath(const Core::C2DRectangle& rectangle, std::vector<CLightWidget*>& path,
+                              Core::C2DRectangle& at) const;
+        // Draws through the backdrop; false when the region is not the backdrop's to draw.
+        bool DrawWithBackdrop(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion& region);
+        void DropBackdrop();
+        // Which children of a widget on the backdrop's path one pass draws: the own graphics and the
+        // children below the path (its last widget's own graphics end the pass), or the last widget's
+        // children and the children above the path.
+        enum class EPathPass
+        {
+            Backdrop,
+            Above
+        };
+        // The pass from the path's widget at depth on, the region in that widget's coordinates. Every widget
+        // on the path is shown, opaque and not cached, so its recursive graphics is its tree drawn in place.
+        static void DrawAlongPath(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion& region,
+                                  const std::vector<CLightWidget*>& path, size_t split, size_t depth, EPathPass pass);
+
+        bool backdropCached = true;
+        std::unique_ptr<Graphics::IBitmap> backdrop;
+        // Compared only, never followed: the widget is found again on each paint.
+        // The children of the path's last widget from `split` on are drawn over the backdrop.
+        const CLightWidget* backdropWidget = nullptr;
+        Core::C2DRectangle backdropRect;
+        size_t backdropSplit = 0;
+        uint64_t backdropUnseen = 0;
+        const CLightWidget* candidateWidget = nullptr;
+        Core::C2DRectangle candidateRect;
+        size_t candidateSplit = 0;
+        uint64_t candidateUnseen = 0;
 
         CLightWidget* owner;
         Core::TArgEventProvider<const Core::C2DRectangle&> invalidateEvents;
@@ -248,6 +287,16 @@ private:
                                const Core::C2DRectangle& bounds);
     // InvalidateRect of a widget known to be shown (GUI thread).
     void InvalidateShownRect(const Core::C2DRectangle& rectangle);
+    // The widgets an invalidation in progress reached from one of their children, with that child's place
+    // in their list, innermost last; and a count of changes no invalidation recorded (a hidden tree, a
+    // destroyed widget). GUI thread.
+    struct CFromChild
+    {
+        const CLightWidget* parent;
+        size_t index;
+    };
+    static thread_local std::vector<CFromChild> invalidatedFromChild;
+    static thread_local uint64_t unseenChanges;
     Core::C2DRectangle GetRectangleInParent();
     // The sibling S against R within the bounds B, in the coordinates of S's parent.
     static void Occlude(ILightWidget& sibling, Core::C2DRectangle& r, const Core::C2DRectangle& bounds);

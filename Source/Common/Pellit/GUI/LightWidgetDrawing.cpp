@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "Common/Pellit/GUI/LightWidget.h"
@@ -23,6 +25,26 @@ int32_t AlphaOf(float opacity)
     if (!(alpha > 0.0f))
         return 0;
     return alpha >= 255.0f ? 255 : static_cast<int32_t>(alpha);
+}
+
+bool Contains(const C2DRectangle& outer, const C2DRectangle& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           int64_t{inner.x} + inner.width <= int64_t{outer.x} + outer.width &&
+           int64_t{inner.y} + inner.height <= int64_t{outer.y} + outer.height;
+}
+
+// The largest rectangle of a region.
+C2DRectangle LargestRectangle(const Graphics::ISimple2DRegion& region)
+{
+    C2DRectangle largest;
+    int64_t area = 0;
+    for (const C2DRectangle& r : Graphics::RectanglesOf(region))
+        if (int64_t{r.width} * r.height > area) {
+            area = int64_t{r.width} * r.height;
+            largest = r;
+        }
+    return largest;
 }
 
 } // namespace
@@ -55,9 +77,34 @@ void CLightWidget::CRecursiveGraphics::SetCached(bool cache)
         cacheBitmap.reset();
 }
 
+void CLightWidget::CRecursiveGraphics::SetBackdropCached(bool cache)
+{
+    backdropCached = cache;
+    DropBackdrop();
+}
+
+void CLightWidget::CRecursiveGraphics::DropBackdrop()
+{
+    backdrop.reset();
+    backdropWidget = nullptr;
+    candidateWidget = nullptr;
+}
+
 void CLightWidget::CRecursiveGraphics::OnOwnerInvalidated(const C2DRectangle& rectangle)
 {
     dirty = true;
+    if (backdropWidget || candidateWidget) {
+        const CLightWidget* widget = backdropWidget ? backdropWidget : candidateWidget;
+        const C2DRectangle& rect = backdropWidget ? backdropRect : candidateRect;
+        if (!C2DRectangle::Intersection(rectangle, rect).IsEmpty()) {
+            const auto from = std::find_if(invalidatedFromChild.begin(), invalidatedFromChild.end(),
+                                           [widget](const CFromChild& entry) { return entry.parent == widget; });
+            if (from == invalidatedFromChild.end() || (backdropWidget && from->index < backdropSplit))
+                DropBackdrop();
+            else if (!backdropWidget)
+                candidateSplit = std::min(candidateSplit, from->index);
+        }
+    }
     invalidateEvents.Notify(rectangle);
 }
 
@@ -75,7 +122,8 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface, con
     surface.IntersectClipRectangle(region ? region->GetBoundingBox() : work.GetBoundingBox());
     const int32_t alpha = AlphaOf(owner->GetOpacity());
     if (!cached && alpha == 255) {
-        DrawTree(surface, work);
+        if (!region || !DrawWithBackdrop(surface, work))
+            DrawTree(surface, work);
     } else if (alpha != 0 && !C2DRectangle(C2DPoint(0, 0), size).IsEmpty()) {
         if (cacheBitmap && cacheBitmap->GetSize() != size)
             cacheBitmap.reset();
@@ -108,29 +156,175 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface, con
     surface.RestoreState();
 }
 
+namespace {
+
+// A child's recursive graphics in the part of the region inside its rectangle.
+void DrawChild(Graphics::IDrawSurface& surface, const C2DRectangle& box, const Graphics::CRegionParts& parts,
+               ILightWidget& child)
+{
+    if (!child.IsVisible())
+        return;
+    C2DPoint p;
+    child.GetPosition(p);
+    const C2DRectangle rect(p, child.GetConstGraphics().GetSize());
+    // Children clear of the region's box are passed over before a region is made for them.
+    if (C2DRectangle::Intersection(box, rect).IsEmpty())
+        return;
+    const std::unique_ptr<Graphics::ISimple2DRegion> childRegion = parts.Part(rect, C2DVector(-p.x, -p.y));
+    if (!childRegion || childRegion->IsEmpty())
+        return;
+    surface.OffsetOrigin(C2DVector(p.x, p.y));
+    child.GetRecursiveGraphics().Draw(surface, childRegion.get());
+    surface.OffsetOrigin(C2DVector(-p.x, -p.y));
+}
+
+} // namespace
+
 void CLightWidget::CRecursiveGraphics::DrawTree(Graphics::IDrawSurface& surface,
                                                 const Graphics::ISimple2DRegion& region)
 {
     owner->GetGraphics().Draw(surface, &region);
-    // Children clear of the region's box are passed over before a region is made for them.
     const C2DRectangle box = region.GetBoundingBox();
     const Graphics::CRegionParts parts(region);
-    for (const CChildPtr& entry : owner->SnapshotChildren()) {
-        ILightWidget* child = entry->widget;
-        if (!child || !child->IsVisible())
-            continue;
-        C2DPoint p;
-        child->GetPosition(p);
-        if (C2DRectangle::Intersection(box, C2DRectangle(p, child->GetConstGraphics().GetSize())).IsEmpty())
-            continue;
-        const std::unique_ptr<Graphics::ISimple2DRegion> childRegion =
-            parts.Part(C2DRectangle(p, child->GetConstGraphics().GetSize()), C2DVector(-p.x, -p.y));
-        if (!childRegion || childRegion->IsEmpty())
-            continue;
-        surface.OffsetOrigin(C2DVector(p.x, p.y));
-        child->GetRecursiveGraphics().Draw(surface, childRegion.get());
-        surface.OffsetOrigin(C2DVector(-p.x, -p.y));
+    for (const CChildPtr& entry : owner->SnapshotChildren())
+        if (ILightWidget* child = entry->widget)
+            DrawChild(surface, box, parts, *child);
+}
+
+void CLightWidget::CRecursiveGraphics::DrawAlongPath(Graphics::IDrawSurface& surface,
+                                                     const Graphics::ISimple2DRegion& region,
+                                                     const std::vector<CLightWidget*>& path, size_t split, size_t depth,
+                                                     EPathPass pass)
+{
+    CLightWidget* widget = path[depth];
+    const bool end = depth + 1 == path.size();
+    surface.SaveState();
+    surface.IntersectClipRectangle(region.GetBoundingBox());
+    if (pass == EPathPass::Backdrop)
+        widget->GetGraphics().Draw(surface, &region);
+    const C2DRectangle box = region.GetBoundingBox();
+    const Graphics::CRegionParts parts(region);
+    const std::vector<CChildPtr> children = widget->SnapshotChildren();
+    if (end) {
+        // The children below the split lie under the backdrop's live ones.
+        for (size_t k = pass == EPathPass::Backdrop ? 0 : split;
+             k < (pass == EPathPass::Backdrop ? std::min(split, children.size()) : children.size()); ++k)
+            if (ILightWidget* child = children[k]->widget)
+                DrawChild(surface, box, parts, *child);
+        surface.RestoreState();
+        return;
     }
+    bool passed = false;
+    for (const CChildPtr& entry : children) {
+        ILightWidget* child = entry->widget;
+        if (!child)
+            continue;
+        if (!passed && child == path[depth + 1]) {
+            passed = true;
+            C2DPoint p;
+            child->GetPosition(p);
+            const std::unique_ptr<Graphics::ISimple2DRegion> childRegion =
+                parts.Part(C2DRectangle(p, child->GetConstGraphics().GetSize()), C2DVector(-p.x, -p.y));
+            if (childRegion && !childRegion->IsEmpty()) {
+                surface.OffsetOrigin(C2DVector(p.x, p.y));
+                DrawAlongPath(surface, *childRegion, path, split, depth + 1, pass);
+                surface.OffsetOrigin(C2DVector(-p.x, -p.y));
+            }
+            if (pass == EPathPass::Backdrop)
+                break;
+            continue;
+        }
+        if (passed == (pass == EPathPass::Above))
+            DrawChild(surface, box, parts, *child);
+    }
+    surface.RestoreState();
+}
+
+bool CLightWidget::CRecursiveGraphics::FindBackdropPath(const C2DRectangle& rectangle, std::vector<CLightWidget*>& path,
+                                                        C2DRectangle& at) const
+{
+    path.assign(1, owner);
+    C2DRectangle r = rectangle;
+    for (;;) {
+        CLightWidget* widget = path.back();
+        // Only read, with nothing called that changes a list: no snapshot.
+        const std::vector<CChildPtr>& children = widget->children;
+        CLightWidget* next = nullptr;
+        C2DPoint p;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            ILightWidget* child = (*it)->widget;
+            if (!child || !child->IsVisible())
+                continue;
+            child->GetPosition(p);
+            const C2DRectangle rect(p, child->GetConstGraphics().GetSize());
+            if (C2DRectangle::Intersection(rect, r).IsEmpty())
+                continue;
+            if (Contains(rect, r))
+                next = dynamic_cast<CLightWidget*>(child);
+            break;
+        }
+        if (!next || next->children.empty() || next->recursiveGraphics.cached || AlphaOf(next->GetOpacity()) != 255)
+            break;
+        path.push_back(next);
+        r = C2DRectangle(r.x - p.x, r.y - p.y, r.width, r.height);
+    }
+    at = rectangle;
+    return !path.back()->children.empty() && !at.IsEmpty();
+}
+
+bool CLightWidget::CRecursiveGraphics::DrawWithBackdrop(Graphics::IDrawSurface& surface,
+                                                        const Graphics::ISimple2DRegion& region)
+{
+    // Only a root whose own graphics cover it sees no pixels from before its drawing.
+    if (!backdropCached || owner->parent || owner->GetConstGraphics().IsTransparent())
+        return false;
+    if (backdrop && backdropUnseen != unseenChanges)
+        DropBackdrop();
+    const C2DRectangle largest = LargestRectangle(region);
+    std::vector<CLightWidget*> path;
+    C2DRectangle at;
+    if (largest.IsEmpty() || !FindBackdropPath(largest, path, at))
+        return false;
+    const std::unique_ptr<Graphics::ISimple2DRegion> outside = Graphics::RegionOutside(region, at);
+    if (!outside)
+        return false;
+    const CLightWidget* widget = path.back();
+    if (!backdrop || backdropWidget != widget || backdropRect != at) {
+        if (candidateWidget != widget || candidateRect != at || candidateUnseen != unseenChanges ||
+            candidateSplit == SIZE_MAX) {
+            // Kept apart from the made backdrop: a paint elsewhere leaves that one alone. The invalidations
+            // until the next paint tell which children move.
+            candidateWidget = widget;
+            candidateRect = at;
+            candidateSplit = SIZE_MAX;
+            candidateUnseen = unseenChanges;
+            return false;
+        }
+        auto bitmap = std::make_unique<Graphics::CDIBBitmap>(at.GetSize(), 32);
+        std::unique_ptr<Graphics::IDrawSurface> layer(bitmap->CreateDrawSurface(&surface));
+        if (!layer)
+            return false;
+        layer->OffsetOrigin(C2DVector(-at.x, -at.y));
+        DrawAlongPath(*layer, Graphics::CRectangleRegion(at), path, candidateSplit, 0, EPathPass::Backdrop);
+        layer.reset();
+        backdrop = std::move(bitmap);
+        backdropWidget = widget;
+        backdropRect = at;
+        backdropSplit = candidateSplit;
+        backdropUnseen = unseenChanges;
+        candidateWidget = nullptr;
+    }
+    // The rest of the region first: what it draws inside the backdrop's rectangle is drawn over below.
+    if (!outside->IsEmpty())
+        DrawTree(surface, *outside);
+    std::unique_ptr<Graphics::ISimple2DRegion> inside(region.Clone());
+    inside->IntersectRectangle(at);
+    const C2DRectangle box = inside->GetBoundingBox();
+    if (box.IsEmpty())
+        return true;
+    surface.DrawBitmap(*backdrop, C2DPoint(box.x - at.x, box.y - at.y), box.GetOrigin(), box.GetSize());
+    DrawAlongPath(surface, *inside, path, backdropSplit, 0, EPathPass::Above);
+    return true;
 }
 
 bool CLightWidget::CRecursiveGraphics::HitTest(const C2DPoint& point)

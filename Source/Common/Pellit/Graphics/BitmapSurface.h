@@ -90,7 +90,9 @@ public:
         if (!bits)
             return;
         Refresh();
-        AntialiasedLineStep(from, to);
+        const Core::C2DFloatPoint ends[2] = {from, to};
+        if (!DrawDashedAntialiased(Target{this, Iterator::Pack(colour)}, PenStyle(), ends, 2))
+            AntialiasedLineStep(from, to);
     }
 
     void DrawLinesAntialiased(const Core::C2DFloatPoint* points, int32_t count) override
@@ -98,6 +100,8 @@ public:
         if (!bits || !points)
             return;
         Refresh();
+        if (DrawDashedAntialiased(Target{this, Iterator::Pack(colour)}, PenStyle(), points, count))
+            return;
         for (int32_t i = 1; i < count; ++i)
             AntialiasedLineStep(points[i - 1], points[i]);
     }
@@ -108,7 +112,8 @@ public:
             return;
         Refresh();
         const Target target{this, Iterator::Pack(colour)};
-        const CAntialiasedStroke::EUse use = stroke.Prepare(points, count, floatOrigin, floatBounds);
+        const int32_t style = PenStyle();
+        const CAntialiasedStroke::EUse use = stroke.Prepare(points, count, floatOrigin, floatBounds, style);
         if (use == CAntialiasedStroke::EUse::Replay) {
             for (const CAntialiasedStroke::CPlot& plot : stroke.Plots()) {
                 if (plot.weight != 0)
@@ -119,11 +124,17 @@ public:
             return;
         }
         if (use == CAntialiasedStroke::EUse::Trace) {
+            if (DrawDashedAntialiased(target, style, points, count))
+                return;
             for (int32_t i = 1; i < count; ++i)
                 AntialiasedLineStep(points[i - 1], points[i]);
             return;
         }
         const CRecordingTarget recorder{target, stroke};
+        if (DrawDashedAntialiased(recorder, style, points, count)) {
+            stroke.Finish();
+            return;
+        }
         for (int32_t i = 1; i < count; ++i)
             DrawAntialiasedLine(recorder, points[i - 1].x + floatOrigin.x, points[i - 1].y + floatOrigin.y,
                                 points[i].x + floatOrigin.x, points[i].y + floatOrigin.y, floatBounds, 255);
@@ -199,6 +210,67 @@ private:
     };
 
     typename Iterator::Element* At(int32_t x, int32_t y) { return Iterator::Address(bits, rowStride, height, x, y); }
+
+    int32_t PenStyle() { return HasPen() ? Pen().GetStyle() : 0; }
+
+    // The pieces of the polyline under the pen's dashes, the pattern (that of the pen's own lines, in
+    // pixels) running on along the whole polyline from its start. False, with nothing drawn, for a pen
+    // without dashes. A segment too long to walk is drawn whole and leaves the pattern where it was.
+    template <typename T>
+    bool DrawDashedAntialiased(const T& target, int32_t style, const Core::C2DFloatPoint* points, int32_t count)
+    {
+        static const float dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6},
+                           dashDotDot[] = {9, 3, 3, 3, 3, 3};
+        const float* runs = nullptr;
+        size_t n = 0;
+        switch (style) {
+        case 1:
+            runs = dash, n = 2;
+            break;
+        case 2:
+            runs = dot, n = 2;
+            break;
+        case 3:
+            runs = dashDot, n = 4;
+            break;
+        case 4:
+            runs = dashDotDot, n = 6;
+            break;
+        default:
+            return false;
+        }
+        size_t k = 0;
+        double left = runs[0];
+        for (int32_t i = 1; i < count; ++i) {
+            const double x1 = double{points[i - 1].x} + floatOrigin.x, y1 = double{points[i - 1].y} + floatOrigin.y;
+            const double x2 = double{points[i].x} + floatOrigin.x, y2 = double{points[i].y} + floatOrigin.y;
+            const double length = std::hypot(x2 - x1, y2 - y1);
+            if (!(length > 0.0))
+                continue;
+            if (!(length < 65536.0)) {
+                DrawAntialiasedLine(target, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                                    static_cast<float>(y2), floatBounds, 255);
+                continue;
+            }
+            for (double done = 0.0; done < length;) {
+                const double step = std::min(left, length - done);
+                if (k % 2 == 0) {
+                    const double t0 = done / length, t1 = (done + step) / length;
+                    DrawAntialiasedLine(target, static_cast<float>(x1 + (x2 - x1) * t0),
+                                        static_cast<float>(y1 + (y2 - y1) * t0),
+                                        static_cast<float>(x1 + (x2 - x1) * t1),
+                                        static_cast<float>(y1 + (y2 - y1) * t1), floatBounds, 255);
+                }
+                done += step;
+                left -= step;
+                if (!(left > 0.0)) {
+                    k = (k + 1) % n;
+                    left = runs[k];
+                }
+            }
+        }
+        return true;
+    }
 
     // The plain run of a vertical line on a whole pixel column: rows first to last - 1.
     struct CColumnRun

@@ -474,21 +474,22 @@ const IBitmap* CDrawSurface::GetBitmap() const { return const_cast<CDrawSurface*
 // ---- antialiased stroke ----
 
 bool CAntialiasedStroke::Holds(const Core::C2DFloatPoint* given, int32_t count, const Core::C2DFloatPoint& at,
-                               const CFloatBounds& clip) const
+                               const CFloatBounds& clip, int32_t style) const
 {
     // Exact comparisons: a tracing follows the bits of its floats.
-    if (count < 0 || static_cast<size_t>(count) != points.size() || !(at.x == origin.x) || !(at.y == origin.y) ||
-        !(clip.xmin == bounds.xmin) || !(clip.xmax == bounds.xmax) || !(clip.ymin == bounds.ymin) ||
-        !(clip.ymax == bounds.ymax))
+    if (count < 0 || style != penStyle || static_cast<size_t>(count) != points.size() || !(at.x == origin.x) ||
+        !(at.y == origin.y) || !(clip.xmin == bounds.xmin) || !(clip.xmax == bounds.xmax) ||
+        !(clip.ymin == bounds.ymin) || !(clip.ymax == bounds.ymax))
         return false;
     return count == 0 || std::memcmp(given, points.data(), points.size() * sizeof(Core::C2DFloatPoint)) == 0;
 }
 
 CAntialiasedStroke::EUse CAntialiasedStroke::Prepare(const Core::C2DFloatPoint* given, int32_t count,
-                                                     const Core::C2DFloatPoint& at, const CFloatBounds& clip)
+                                                     const Core::C2DFloatPoint& at, const CFloatBounds& clip,
+                                                     int32_t style)
 {
     recording = false;
-    if (Holds(given, count, at, clip)) {
+    if (Holds(given, count, at, clip, style)) {
         if (valid)
             return EUse::Replay;
         if (overflowed)
@@ -499,6 +500,7 @@ CAntialiasedStroke::EUse CAntialiasedStroke::Prepare(const Core::C2DFloatPoint* 
     }
     points.assign(given, given + std::max(count, 0));
     origin = at;
+    penStyle = style;
     bounds = clip;
     plots.clear();
     valid = false;

@@ -63,9 +63,10 @@ public:
         Replay
     };
 
-    // What the surface does with this draw; a Record ends with Finish.
+    // What the surface does with this draw; a Record ends with Finish. The pen style is part of what is
+    // compared: a dashed tracing is kept as a solid one is.
     EUse Prepare(const Core::C2DFloatPoint* points, int32_t count, const Core::C2DFloatPoint& origin,
-                 const CFloatBounds& bounds);
+                 const CFloatBounds& bounds, int32_t style = 0);
     void Add(int32_t column, int32_t row, int32_t weight)
     {
         if (!recording)
@@ -87,10 +88,11 @@ public:
 
 private:
     bool Holds(const Core::C2DFloatPoint* points, int32_t count, const Core::C2DFloatPoint& origin,
-               const CFloatBounds& bounds) const;
+               const CFloatBounds& bounds, int32_t style) const;
 
     std::vector<Core::C2DFloatPoint> points;
     Core::C2DFloatPoint origin;
+    int32_t penStyle = 0;
     CFloatBounds bounds;
     std::vector<CPlot> plots;
     bool valid = false;

@@ -137,14 +137,17 @@ Core::C2DRectangle CSimple2DRegion::GetIntersectionBoundingBox(const Core::C2DRe
 
 // ---- parts ----
 
-CRegionParts::CRegionParts(const ISimple2DRegion& region_) : region(region_)
+namespace {
+
+// The region's rectangles (a system region's canonical bands); false for a region of another kind.
+bool ReadRectangles(const ISimple2DRegion& region, std::vector<RECT>& rects)
 {
     if (const auto* rectangle = dynamic_cast<const CRectangleRegion*>(&region)) {
         if (!rectangle->IsEmpty())
             rects.push_back(RegionRect(rectangle->GetBoundingBox()));
-        known = true;
-    } else if (const auto* system = dynamic_cast<const CSimple2DRegion*>(&region)) {
-        // The rectangles are the region's canonical bands.
+        return true;
+    }
+    if (const auto* system = dynamic_cast<const CSimple2DRegion*>(&region)) {
         const DWORD bytes = system->GetHandle() ? GetRegionData(system->GetHandle(), 0, nullptr) : 0;
         if (bytes >= sizeof(RGNDATAHEADER)) {
             std::vector<RECT> data((bytes + sizeof(RECT) - 1) / sizeof(RECT));
@@ -152,10 +155,52 @@ CRegionParts::CRegionParts(const ISimple2DRegion& region_) : region(region_)
             if (GetRegionData(system->GetHandle(), static_cast<DWORD>(data.size() * sizeof(RECT)), header) != 0) {
                 const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
                 rects.assign(first, first + header->rdh.nCount);
-                known = true;
+                return true;
             }
         }
     }
+    return false;
+}
+
+} // namespace
+
+CRegionParts::CRegionParts(const ISimple2DRegion& region_) : region(region_) { known = ReadRectangles(region, rects); }
+
+std::vector<Core::C2DRectangle> RectanglesOf(const ISimple2DRegion& region)
+{
+    std::vector<RECT> rects;
+    if (!ReadRectangles(region, rects))
+        return {region.GetBoundingBox()};
+    std::vector<Core::C2DRectangle> out;
+    out.reserve(rects.size());
+    for (const RECT& r : rects)
+        out.push_back(BoxFrom(r));
+    return out;
+}
+
+std::unique_ptr<ISimple2DRegion> RegionOutside(const ISimple2DRegion& region, const Core::C2DRectangle& rect)
+{
+    HRGN source = nullptr;
+    bool made = false;
+    if (const auto* system = dynamic_cast<const CSimple2DRegion*>(&region)) {
+        source = system->GetHandle();
+    } else if (dynamic_cast<const CRectangleRegion*>(&region)) {
+        source = RegionOf(region.GetBoundingBox());
+        made = true;
+    }
+    if (!source)
+        return nullptr;
+    HRGN cut = RegionOf(rect);
+    HRGN out = CreateRectRgn(0, 0, 0, 0);
+    const bool combined = CombineRgn(out, source, cut, RGN_DIFF) != ERROR;
+    DeleteObject(cut);
+    if (made)
+        DeleteObject(source);
+    if (!combined) {
+        DeleteObject(out);
+        return nullptr;
+    }
+    return std::make_unique<CSimple2DRegion>(out, true);
 }
 
 std::unique_ptr<ISimple2DRegion> CRegionParts::Part(const Core::C2DRectangle& rect, const Core::C2DVector& offset) const

@@ -88,4 +88,10 @@ private:
     bool known = false;
 };
 
+// The region's rectangles, disjoint; the bounding box for a region of a kind not known here. GUI thread.
+std::vector<Core::C2DRectangle> RectanglesOf(const ISimple2DRegion& region);
+// The region less a rectangle, as a region of the window system; null for a region of a kind not known
+// here or when the window system fails. GUI thread.
+std::unique_ptr<ISimple2DRegion> RegionOutside(const ISimple2DRegion& region, const Core::C2DRectangle& rect);
+
 } // namespace Pellit::Graphics

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/Pellit/Graphics/Bitmap.h"
 #include "LightWidgetDoubles.h"
@@ -199,3 +201,135 @@ TEST_F(LightWidgetDrawing, HitTestsAskTheChildrenInTheirCoordinates)
 }
 
 } // namespace
+
+// A root over a half-transparent strip, a stack of moving children inside a panel and a sibling above
+// the panel; painted as a window paints (the union of what was invalidated), into one picture kept
+// across paints, and compared after each change with the whole tree drawn afresh without the backdrop.
+TEST_F(LightWidgetDrawing, TheBackdropKeepsPixelsEqualAcrossChangesOfWhatLiesUnderTheMovingChildren)
+{
+    auto& recursive = dynamic_cast<Pellit::GUI::CLightWidget::CRecursiveGraphics&>(root.GetRecursiveGraphics());
+    root.SetSize(C2DSize(40, 40));
+    auto strip = Child(C2DRectangle(0, 0, 40, 20), CColor(0, 0, 255));
+    strip->SetOpacity(0.5f);
+    auto panel = Child(C2DRectangle(2, 2, 36, 36), CColor(0, 0, 0));
+    panel->graphics.seeThrough = true;
+    panel->graphics.transparent = true;
+    auto stack = Child(C2DRectangle(3, 3, 30, 30), CColor(0, 0, 0), panel.get());
+    stack->graphics.seeThrough = true;
+    stack->graphics.transparent = true;
+    auto bars = Child(C2DRectangle(0, 10, 30, 10), CColor(0, 200, 0), stack.get());
+    auto line = Child(C2DRectangle(12, 10, 4, 10), CColor(200, 200, 0), stack.get());
+    // Half transparent, as antialiased curves are, so that what lies under them shows.
+    bars->SetOpacity(0.5f);
+    line->SetOpacity(0.75f);
+    auto above = Child(C2DRectangle(30, 30, 10, 10), CColor(90, 90, 90));
+    std::unique_ptr<CTestLight> added;
+
+    std::unique_ptr<IDrawSurface> surface(picture.CreateDrawSurface(nullptr));
+    ASSERT_TRUE(surface);
+    const auto paint = [&] {
+        CSimple2DRegion region(C2DRectangle(0, 0, 0, 0));
+        for (const C2DRectangle& r : host.rects) {
+            CSimple2DRegion piece(r);
+            ::CombineRgn(region.GetHandle(), region.GetHandle(), piece.GetHandle(), RGN_OR);
+        }
+        host.rects.clear();
+        if (region.IsEmpty())
+            return;
+        // Clipped to the region, as a window's paint is.
+        surface->SaveState();
+        ::ExtSelectClipRgn(surface->GetNativeHandle(), region.GetHandle(), RGN_AND);
+        root.GetRecursiveGraphics().Draw(*surface, &region);
+        surface->RestoreState();
+    };
+    const auto fresh = [&] {
+        CDIBBitmap expected(C2DSize(40, 40), 32);
+        std::unique_ptr<IDrawSurface> plain(expected.CreateDrawSurface(nullptr));
+        // Drawn whole, the tree draws no backdrop.
+        root.GetRecursiveGraphics().Draw(*plain, nullptr);
+        const auto* a = static_cast<const uint32_t*>(picture.GetBits());
+        const auto* b = static_cast<const uint32_t*>(expected.GetBits());
+        int differing = 0;
+        for (int i = 0; i < 40 * 40; ++i)
+            differing += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
+        return differing;
+    };
+    const auto tick = [&] {
+        bars->graphics.colour = CColor(0, static_cast<uint8_t>(bars->graphics.colour.green + 7), 0);
+        bars->graphics.Changed();
+        C2DPoint at;
+        line->SetPosition(C2DPoint(line->GetPosition(at).x % 20 + 1, 10));
+        paint();
+    };
+    root.InvalidateAll();
+    paint();
+    for (int i = 0; i < 3; ++i)
+        tick();
+    ASSERT_NE(recursive.GetBackdropBitmap(), nullptr);
+    // The backdrop in place, the moving children repaint without what lies under them.
+    const int rootDraws = root.graphics.draws;
+    const int stripDraws = strip->graphics.draws;
+    tick();
+    EXPECT_EQ(root.graphics.draws, rootDraws);
+    EXPECT_EQ(strip->graphics.draws, stripDraws);
+    EXPECT_EQ(fresh(), 0);
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Step> steps = {
+        {"the root's colour",
+         [&] {
+             root.graphics.colour = CColor(10, 20, 30);
+             root.graphics.Changed();
+         }},
+        {"the strip's colour",
+         [&] {
+             strip->graphics.colour = CColor(250, 0, 250);
+             strip->graphics.Changed();
+         }},
+        {"the strip's opacity", [&] { strip->SetOpacity(0.25f); }},
+        {"the stack's own picture",
+         [&] {
+             stack->graphics.seeThrough = false;
+             stack->graphics.colour = CColor(40, 0, 0);
+             stack->graphics.Changed();
+         }},
+        {"the stack resized", [&] { stack->SetSize(C2DSize(26, 28)); }},
+        {"the stack moved", [&] { stack->SetPosition(C2DPoint(5, 4)); }},
+        {"the sibling above moved over the stack", [&] { above->SetPosition(C2DPoint(20, 20)); }},
+        {"the sibling above moved back", [&] { above->SetPosition(C2DPoint(30, 30)); }},
+        {"a child added under the panel",
+         [&] {
+             added = std::make_unique<CTestLight>(C2DRectangle(0, 8, 40, 6));
+             added->graphics.colour = CColor(0, 90, 90);
+             root.AddChild(added.get(), false);
+             strip->BringToFront();
+             panel->BringToFront();
+             above->BringToFront();
+         }},
+        {"the added child removed",
+         [&] {
+             root.RemoveChild(added.get());
+             added.reset();
+         }},
+        {"the stack's picture changed while the tree is hidden",
+         [&] {
+             host.visible = false;
+             stack->graphics.colour = CColor(0, 60, 0);
+             stack->graphics.Changed();
+             host.visible = true;
+             // Shown again, the window paints all of itself.
+             host.rects.push_back(C2DRectangle(0, 0, 40, 40));
+         }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        for (int i = 0; i < 3; ++i)
+            tick();
+        EXPECT_NE(recursive.GetBackdropBitmap(), nullptr) << step.change;
+        EXPECT_EQ(fresh(), 0) << step.change;
+    }
+}
