@@ -16,7 +16,14 @@ namespace ZeltomixHost {
 
 namespace {
 
-constexpr DWORD kSliceMs = 10;
+// A slice is one block, as a host hands the filter buffers of its own size. 20 ms is the period of the
+// filter's default output refresh (50 Hz) and below the editor's 50 ms timers, so the meters and the
+// spectrum move as often as with shorter slices, while the per-block work and the thread's wake-up come
+// half as often as with 10 ms.
+constexpr int kSliceMs = 20;
+
+size_t SliceFrames(int rate) { return std::max<size_t>(static_cast<size_t>(rate) * kSliceMs / 1000, 1); }
+
 // How often the loop looks at Ctrl-C and the display while nothing else arrives.
 constexpr UINT kWatchMs = 50;
 
@@ -75,7 +82,7 @@ private:
     {
         const auto channels = static_cast<size_t>(m_o.editor.channels);
         const size_t frames = m_o.samples.size() / channels;
-        const size_t slice = static_cast<size_t>(m_o.editor.rate) * kSliceMs / 1000;
+        const size_t slice = SliceFrames(m_o.editor.rate);
         auto due = std::chrono::steady_clock::now();
         size_t at = 0;
         while (!m_stop && frames > 0) {
@@ -213,6 +220,7 @@ int RunLiveEditor(CLiveEditorOptions& o)
         return Fail(error);
 
     o.editor.framed = true;
+    o.editor.blockFrames = std::max(o.editor.blockFrames, static_cast<int>(SliceFrames(o.editor.rate)));
     const CInterruptScope interrupts;
     CModuleEditor s;
     // A box the module shows while it opens (a skin error's) is a loop of its own that Ctrl-C ends too.

@@ -18,8 +18,6 @@ namespace {
 
 using namespace DirectShowHost;
 
-constexpr LONG kBlockFrames = 512;
-
 std::string Hex(HRESULT hr)
 {
     char b[16];
@@ -101,7 +99,7 @@ bool CModuleEditor::Open(const CModuleEditorOptions& o, std::string& error)
     format.bits = 32;
     format.channels = static_cast<WORD>(channels);
     format.rate = static_cast<DWORD>(o.rate);
-    hr = filter.Connect(format, kBlockFrames);
+    hr = filter.Connect(format, static_cast<LONG>(o.blockFrames));
     if (FAILED(hr)) {
         error = "the filter refuses float audio with " + std::to_string(channels) + " channels at " +
                 std::to_string(o.rate) + " Hz: " + Hex(hr);

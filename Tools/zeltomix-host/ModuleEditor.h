@@ -28,6 +28,8 @@ struct CModuleEditorOptions
     // The stream's channels; 0: the module's first layout without a side chain.
     int channels = 0;
     int rate = 44100;
+    // The longest block the filter is connected for.
+    int blockFrames = 512;
     // The plug-in state to load before the page opens; empty: none.
     std::vector<BYTE> state;
     // Where the state came from, for messages.

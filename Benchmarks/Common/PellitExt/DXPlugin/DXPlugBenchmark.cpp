@@ -14,6 +14,7 @@
 
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/Product.h"
+#include "PluginsFilters/Stereo/StereoProduct.h"
 
 namespace {
 
@@ -101,3 +102,50 @@ void BM_DXMono(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DXMono)->ArgName("automated")->Arg(0)->Arg(1)->Arg(2);
+
+namespace {
+
+DirectShowHost::CModule& StereoModule()
+{
+    static DirectShowHost::CModule module;
+    if (!module.IsLoaded() && !module.Load(ZM_DX_STEREO_MODULE, nullptr))
+        std::abort();
+    return module;
+}
+
+// The stereo module at its default preset, fed blocks of the given frames as the live editor streams:
+// what a block costs beside its DSP shows as the difference between the block sizes' per_frame.
+void BM_DXStereo(benchmark::State& state)
+{
+    const auto frames = static_cast<LONG>(state.range(0));
+    DirectShowHost::CFilterHost host;
+    CLSID clsid{};
+    PluginsFilters::Stereo::GetFilterClassId(clsid);
+    if (host.CreateFilter(StereoModule(), clsid) != S_OK)
+        std::abort();
+    DirectShowHost::CAudioFormat format;
+    format.tag = WAVE_FORMAT_IEEE_FLOAT;
+    format.bits = 32;
+    format.channels = 2;
+    format.rate = Rate;
+    format.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+    if (host.Connect(format, std::max<LONG>(frames, 512)) != S_OK || host.Run() != S_OK)
+        std::abort();
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> input(static_cast<size_t>(frames) * 2);
+    for (float& x : input)
+        x = noise(random);
+    for (auto _ : state) {
+        host.Push(input.data(), frames);
+        benchmark::DoNotOptimize(host.Output().data());
+        host.ClearOutput();
+    }
+    host.Stop();
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_DXStereo)->ArgName("frames")->Arg(441)->Arg(882);
