@@ -407,6 +407,21 @@ void CAudioPluginInternalsBase::AttachHost(IHostInputParams* inputs, const IHost
     if (hostChangeListener != nullptr)
         ListenToInputObjects(hostChangeListener, true);
     hostOutputCommand = outputCommand;
+    ListenToHostInputs(true);
+}
+
+void CAudioPluginInternalsBase::ListenToHostInputs(bool add)
+{
+    inputsInStep = false;
+    if (hostInputs == nullptr)
+        return;
+    for (int32_t i = 1; i < hostInputs->GetCount(); ++i) {
+        Core::IEventProvider& changed = hostInputs->GetItem(i)->GetValueChangedEventProvider();
+        if (add)
+            changed.AddNotify(&hostInputChanges);
+        else
+            changed.RemoveNotify(&hostInputChanges);
+    }
 }
 
 void CAudioPluginInternalsBase::DetachHost()
@@ -424,6 +439,7 @@ void CAudioPluginInternalsBase::DetachHost()
 
     if (hostChangeListener != nullptr)
         ListenToInputObjects(hostChangeListener, false);
+    ListenToHostInputs(false);
     ListenToInputObjects(&stateChangedCommand, false);
     ReleaseHostedValueLinks();
     hostOutputCommand = nullptr;
@@ -555,6 +571,7 @@ void CAudioPluginInternalsBase::SetProcessingConfig(double rate, const DSP::CFil
         rampFirst.assign(params, 0.0);
         rampSecond.assign(params, 0.0);
         anyRamped = false;
+        inputsInStep = false;
     }
     outputDataSync.SetSampleRate(rate);
 
@@ -670,6 +687,7 @@ void CAudioPluginInternalsBase::SetParamRamp(int32_t filterParam, double endValu
         return;
     SettleOutstanding();
     filterProperties.GetEnd().SetChangedParam(filterParam, endValue);
+    inputsInStep = false;
     const auto i = static_cast<size_t>(filterParam);
     ramped[i] = 1;
     rampFirst[i] = firstIncrement;
@@ -754,22 +772,30 @@ bool CAudioPluginInternalsBase::CollectInputChanges() noexcept
     const bool all = !inputsPushed;
     bool any = false;
 
-    const int32_t paramsCount = pending.paramsValues.GetCount();
-    const DSP::IConstParamInfos& infos = filter->GetInputParamsInfo();
-    for (int32_t i = 0; i < paramsCount; ++i) {
-        if (anyRamped && static_cast<size_t>(i) < ramped.size() && ramped[static_cast<size_t>(i)] != 0)
-            continue;
-        double value;
-        if (hostInputs != nullptr && i + 1 < hostInputs->GetCount())
-            value = hostInputs->GetItem(i + 1)->GetValue();
-        else if (all && i < infos.GetCount())
-            value = infos.GetItem(i)->GetDefault();
-        else
-            continue;
-        if (all || !SameValue(value, pending.paramsValues.GetValue(i))) {
-            pending.SetChangedParam(i, value);
-            any = true;
+    // Read before the values: a change that lands during the comparison counts for the next block.
+    const uint32_t changes = hostInputChanges.count.load(std::memory_order_acquire);
+    if (all || anyRamped || !inputsInStep || changes != collectedInputChanges) {
+        const int32_t paramsCount = pending.paramsValues.GetCount();
+        const int32_t hostCount = hostInputs != nullptr ? hostInputs->GetCount() : 0;
+        const DSP::IConstParamInfos& infos = filter->GetInputParamsInfo();
+        for (int32_t i = 0; i < paramsCount; ++i) {
+            if (anyRamped && static_cast<size_t>(i) < ramped.size() && ramped[static_cast<size_t>(i)] != 0)
+                continue;
+            double value;
+            if (i + 1 < hostCount)
+                value = hostInputs->GetItem(i + 1)->GetValue();
+            else if (all && i < infos.GetCount())
+                value = infos.GetItem(i)->GetDefault();
+            else
+                continue;
+            if (all || !SameValue(value, pending.paramsValues.GetValue(i))) {
+                pending.SetChangedParam(i, value);
+                any = true;
+            }
         }
+        collectedInputChanges = changes;
+        // Ramped parameters were left out; without host inputs nothing announces a change.
+        inputsInStep = !anyRamped && hostInputs != nullptr;
     }
 
     if (HasInputObjects()) {

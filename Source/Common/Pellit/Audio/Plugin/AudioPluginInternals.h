@@ -290,6 +290,20 @@ private:
     std::vector<double> rampFirst;
     std::vector<double> rampSecond;
     bool anyRamped = false;
+    // Counts the host inputs' value changes (any thread), so that a block in which none changed skips
+    // comparing every parameter: the pending values matched the host's at the last full comparison
+    // (inputsInStep) and only a ramp or a new configuration moves them apart.
+    class CHostInputChanges final : public Core::INotify
+    {
+    public:
+        // Whichever thread changes a host input's value.
+        void Notify() override { count.fetch_add(1, std::memory_order_release); }
+        std::atomic<uint32_t> count{0};
+    };
+    CHostInputChanges hostInputChanges;
+    uint32_t collectedInputChanges = 0;
+    bool inputsInStep = false;
+    void ListenToHostInputs(bool add);
     // The filter's views of the input curves, surfaces and custom properties.
     struct CInputViews;
     std::unique_ptr<CInputViews> inputViews;

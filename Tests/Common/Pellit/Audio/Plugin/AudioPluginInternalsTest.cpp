@@ -481,6 +481,35 @@ TEST_F(AudioPluginInternalsTest, ChangedInputsRampOverTheBlockWithoutAllocating)
     EXPECT_EQ(counter.GetCount(), 0);
 }
 
+// Quiet blocks skip comparing the parameters; a change to any of the host's inputs still reaches the
+// next block, and one back to the value in force is none.
+TEST_F(AudioPluginInternalsTest, AChangeToAnyHostInputAfterQuietBlocksIsCollected)
+{
+    Build();
+    Attach();
+    Configure();
+    Block(64);
+    const struct
+    {
+        int32_t host;
+        double value;
+    } edits[] = {{1, 1.5}, {2, 0.25}, {1, 0.0}, {2, 1.0}};
+    for (const auto& edit : edits) {
+        EXPECT_EQ(Block(64), nullptr);
+        EXPECT_EQ(Block(64), nullptr);
+        hostInputs[edit.host].SetValue(edit.value);
+        frame->BeginBlock();
+        const DSP::IConstFilterPropertiesVariations* changes = frame->GetChangedInputs(64);
+        ASSERT_NE(changes, nullptr) << edit.host << " " << edit.value;
+        EXPECT_EQ(changes->GetEndProperties()->GetParamsValues().GetValue(edit.host - 1), edit.value);
+        frame->EndBlock(64);
+        frame->AfterBlock();
+    }
+    hostInputs[2].SetValue(0.5);
+    hostInputs[2].SetValue(1.0);
+    EXPECT_EQ(Block(64), nullptr);
+}
+
 TEST_F(AudioPluginInternalsTest, CurvedRampsCarryBothIncrementRows)
 {
     Build();
