@@ -259,7 +259,7 @@ int32_t CDXPlugProcessor::DrainFrames(int32_t tail, int32_t latency) const noexc
 const Pellit::Audio::DSP::IConstFilterPropertiesVariations* CDXPlugProcessor::PrepareParamRamps(int32_t frames) noexcept
 {
     const auto* changed = frame->GetChangedInputs(frames);
-    if (!mediaParams)
+    if (!mediaParams || !mediaParams->SegmentsAdded())
         return changed;
     const int32_t count = std::min<int32_t>(inputAdapters->Count(), static_cast<int32_t>(mediaParams->GetCount()));
     bool curved = false;

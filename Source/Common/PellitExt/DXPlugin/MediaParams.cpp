@@ -174,6 +174,7 @@ STDMETHODIMP CMediaParams::AddEnvelope(DWORD index, DWORD segmentCount, MP_ENVEL
     if (!segments)
         return E_POINTER;
     const double f = GetSampleRate() * 1e-7;
+    segmentsAdded.store(true, std::memory_order_release);
     if (index != DWORD_ALL)
         return envelopes[index].AddSegments(segmentCount, segments, f);
     for (DWORD i = 0; i < count; ++i)
@@ -365,8 +366,9 @@ HRESULT CMediaParams::CollectSegments(int64_t blockStart, int64_t blockEnd, std:
         positions.push_back(point);
     };
     // An envelope the host is editing gives no points to this block; UpdateAt holds its value meanwhile.
+    const DWORD visited = SegmentsAdded() ? count : 0;
     try {
-        for (DWORD i = 0; i < count; ++i) {
+        for (DWORD i = 0; i < visited; ++i) {
             if (!envelopes[i].HasSegments())
                 continue;
             envelopes[i].TryForEachSegment([&](const MP_ENVELOPE_SEGMENT& s) {
@@ -387,7 +389,7 @@ HRESULT CMediaParams::CollectSegments(int64_t blockStart, int64_t blockEnd, std:
 
 HRESULT CMediaParams::ApplySegment(int64_t samplePosition) noexcept
 {
-    if (count == 0)
+    if (count == 0 || !SegmentsAdded())
         return S_OK;
     const uint32_t rate = GetSampleRate();
     if (rate == 0)

@@ -88,6 +88,9 @@ public:
     // The most change points one block can have with the envelopes as they are.
     size_t GetMaxChangePoints() const;
     HRESULT ApplySegment(int64_t samplePosition) noexcept;
+    // Any thread: whether the host ever added a segment. Until it does, every envelope holds the value
+    // last set (none follows a course), so a block has no envelope to visit.
+    bool SegmentsAdded() const noexcept { return segmentsAdded.load(std::memory_order_acquire); }
 
     // Makes every entry's current value its neutral value (after the default preset).
     void UpdateNeutralValues();
@@ -114,6 +117,8 @@ private:
     std::atomic<uint32_t> sampleRate{44100};
     DWORD count = 0;
     std::unique_ptr<CParamEnvelope[]> envelopes;
+    // Set before the first segment is added, and kept: until then a block visits no envelope.
+    std::atomic<bool> segmentsAdded{false};
     std::vector<MP_PARAMINFO> table;
 };
 

@@ -239,6 +239,25 @@ TEST_F(MediaParamsTest, AnEnvelopeFlushedEmptyAndFilledAgainIsFollowedAgain)
     EXPECT_NEAR(owner.received[0].second, 0.5f, 1e-3);
 }
 
+// Before the host adds any segment the blocks visit no envelope; the first one added is followed.
+TEST_F(MediaParamsTest, TheFirstEnvelopeAddedAfterBlocksWithoutAnyIsFollowed)
+{
+    Make(2, 0);
+    params->SetSampleRate(48000);
+    std::vector<int64_t> points;
+    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+    EXPECT_TRUE(points.empty());
+    ASSERT_EQ(params->ApplySegment(350), S_OK);
+    EXPECT_TRUE(owner.received.empty());
+    ASSERT_EQ(params->AddEnvelope(1, 1, &ramp), S_OK);
+    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+    EXPECT_EQ(points, (std::vector<int64_t>{100, 600}));
+    ASSERT_EQ(params->ApplySegment(350), S_OK);
+    ASSERT_EQ(owner.received.size(), 1u);
+    EXPECT_EQ(owner.received[0].first, 1);
+    EXPECT_NEAR(owner.received[0].second, 0.5f, 1e-3);
+}
+
 // Many envelopes sharing their change points: a list with room for one point per frame of the block
 // takes them all without growing, in order (repeats may stay; the blocks skip them).
 TEST_F(MediaParamsTest, CollectedChangePointsFitOnePerFrameWithoutGrowing)
