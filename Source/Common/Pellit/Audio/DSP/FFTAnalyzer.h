@@ -323,7 +323,12 @@ public:
         if (!newData)
             return false;
         newData = false;
-        D threshold = FromdB(D(2) * floorLevel);
+        // The floor's threshold changes only with the floor: its power is kept for the next update.
+        if (!(floorLevel == thresholdFloor)) {
+            thresholdFloor = floorLevel;
+            floorThreshold = FromdB(D(2) * floorLevel);
+        }
+        D threshold = floorThreshold;
         if (useAbsoluteThreshold)
             threshold = std::max(threshold, absoluteThreshold);
         if (useRelativeThreshold) {
@@ -467,6 +472,9 @@ private:
     TFFT<D> transform;
     Core::TDynamicVector<D, Core::CStepGrowthStrategy, Core::TMemoryCopier<D>> window;
     D normaliser = D(0);
+    // The floor floorThreshold was computed for (NaN: none).
+    D thresholdFloor = std::numeric_limits<D>::quiet_NaN();
+    D floorThreshold = D(0);
 };
 
 using CFFTAnalyzer = TFFTAnalyzer<float, double>;

@@ -177,6 +177,35 @@ TEST_F(FFTAnalyzerTest, RelativeThresholdOneKeepsOnlyThePeak)
     EXPECT_GT(engine.GetInstantTable().GetSample(20), -7.0);
 }
 
+// The floor's gate follows a floor the owner changes between updates: the levels equal those of an engine
+// that had the new floor from the start (a tone at about -66 dB shows above -120 and is gated at -40).
+TEST_F(FFTAnalyzerTest, AFloorChangedBetweenUpdatesGatesAsFromTheStart)
+{
+    const int32_t n = 256;
+    CFFTAnalyzer changed, fresh;
+    changed.Configure(kRate, n, 0.0, 0.0, 1, 22000.0);
+    fresh.Configure(kRate, n, 0.0, 0.0, 1, 22000.0);
+    fresh.floorLevel = -40.0;
+    auto feed = [n](CFFTAnalyzer& engine) {
+        for (int32_t i = 0; i < n; ++i)
+            engine.ProcessSample(
+                static_cast<float>(std::sin(kTwoPi * 20 * i / n) + 0.001 * std::sin(kTwoPi * 60 * i / n)));
+    };
+    feed(changed);
+    feed(fresh);
+    ASSERT_TRUE(changed.UpdateOutputs());
+    ASSERT_TRUE(fresh.UpdateOutputs());
+    EXPECT_GT(changed.GetInstantTable().GetSample(60), -80.0);
+    changed.floorLevel = -40.0;
+    feed(changed);
+    feed(fresh);
+    ASSERT_TRUE(changed.UpdateOutputs());
+    ASSERT_TRUE(fresh.UpdateOutputs());
+    EXPECT_EQ(fresh.GetInstantTable().GetSample(60), -40.0);
+    for (int32_t i = 0; i < fresh.GetInstantTable().GetCount(); ++i)
+        EXPECT_EQ(changed.GetInstantTable().GetSample(i), fresh.GetInstantTable().GetSample(i)) << i;
+}
+
 TEST_F(FFTAnalyzerTest, AdvanceNeverRaisesNewDataButCountsForTheDecay)
 {
     CFFTAnalyzer engine;
@@ -333,7 +362,8 @@ TEST_F(FFTAnalyzerTest, SmoothedSpectrumFollowsThePerBinFormulaBitForBit)
             engine.ProcessSamples(x.data(), 1, c.size);
             std::vector<double> a(static_cast<size_t>(c.size));
             for (int32_t i = 0; i < c.size; ++i)
-                a[static_cast<size_t>(i)] = static_cast<double>(x[static_cast<size_t>(i)]) * window[static_cast<size_t>(i)];
+                a[static_cast<size_t>(i)] =
+                    static_cast<double>(x[static_cast<size_t>(i)]) * window[static_cast<size_t>(i)];
             std::vector<double> w(static_cast<size_t>(c.size));
             std::vector<int32_t> ip(static_cast<size_t>(std::sqrt(float(c.size))) + 2, 0);
             RealDFT(c.size, 1, a.data(), ip.data(), w.data());
