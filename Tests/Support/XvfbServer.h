@@ -17,8 +17,9 @@ namespace ZMTest {
 class CXvfbServer
 {
 public:
-    // Starts Xvfb with one screen of the given size and depth 24. Ready() tells whether it answered.
-    explicit CXvfbServer(int width = 1280, int height = 1024)
+    // Starts Xvfb with one screen of the given size and depth 24, without MIT-SHM when `sharedMemory` is
+    // false. Ready() tells whether it answered.
+    explicit CXvfbServer(int width = 1280, int height = 1024, bool sharedMemory = true)
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
@@ -32,7 +33,8 @@ public:
             dup2(devnull, 1);
             dup2(devnull, 2);
             execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
-                   "-noreset", "+extension", "XTEST", static_cast<char*>(nullptr));
+                   "-noreset", "+extension", "XTEST", sharedMemory ? "+extension" : "-extension", "MIT-SHM",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

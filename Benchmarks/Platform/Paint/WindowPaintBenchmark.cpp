@@ -1,5 +1,6 @@
 // Finding the window to paint, as every message wait does after an invalidation: an editor-like tree of a
-// framed window, a page and a grid of widget windows, of which only the last one needs a paint.
+// framed window, a page and a grid of widget windows (the argument: how many; the live editor has about 320),
+// of which only the last one needs a paint.
 #include <benchmark/benchmark.h>
 
 #include "Platform/Paint/WinPaint.h"
@@ -20,9 +21,10 @@ void FindTheOneWindowToPaintInAGrid(benchmark::State& state)
     HWND page = CreateWindowExA(0, "WindowPaintBenchmark", "page", WS_CHILD | WS_VISIBLE, 0, 0, 960, 700, frame,
                                 nullptr, nullptr, nullptr);
     HWND last = nullptr;
-    for (int i = 0; i < 160; ++i)
-        last = CreateWindowExA(0, "WindowPaintBenchmark", "", WS_CHILD | WS_VISIBLE, (i % 16) * 60, (i / 16) * 70, 60,
-                               70, page, nullptr, nullptr, nullptr);
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i)
+        last = CreateWindowExA(0, "WindowPaintBenchmark", "", WS_CHILD | WS_VISIBLE, (i % 16) * 60, (i / 16) * 35, 60,
+                               35, page, nullptr, nullptr, nullptr);
     User::Testing::PumpUntilIdle(1000);
     // The topmost child comes first in a search: the last one made is at the bottom of the z-order.
     HWND bottom = GetWindow(last, GW_HWNDLAST);
@@ -34,6 +36,6 @@ void FindTheOneWindowToPaintInAGrid(benchmark::State& state)
     }
     DestroyWindow(frame);
 }
-BENCHMARK(FindTheOneWindowToPaintInAGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindTheOneWindowToPaintInAGrid)->Arg(160)->Arg(320)->Unit(benchmark::kMicrosecond);
 
 } // namespace

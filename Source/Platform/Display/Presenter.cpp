@@ -63,7 +63,8 @@ struct Top
     std::uint64_t lastPut = 0;
     bool configurePending = false; // the window manager moved or resized it
     ZmX::Rect configured;
-    HBITMAP image = nullptr;
+    HBITMAP image = nullptr; // over `shared` where the server reads our memory
+    std::shared_ptr<ZmX::SharedPicture> shared;
     int imageWidth = 0, imageHeight = 0;
 };
 
@@ -444,6 +445,7 @@ void PutTop(HWND hwnd)
     ZmX::Rect rect;
     std::uint32_t xid;
     HBITMAP image;
+    std::shared_ptr<ZmX::SharedPicture> shared;
     {
         std::lock_guard lock(p.mutex);
         auto it = p.tops.find(hwnd);
@@ -459,8 +461,18 @@ void PutTop(HWND hwnd)
         if (t.image && (t.imageWidth != rect.width || t.imageHeight != rect.height)) {
             DeleteObject(t.image);
             t.image = nullptr;
+            t.shared.reset();
         }
-        if (!t.image) {
+        const bool fresh = !t.image;
+        if (fresh && rect.width > 0 && rect.height > 0 && ZmX::UsesSharedMemory()) {
+            // Composed where the server reads it: a put copies nothing.
+            t.shared = ZmX::CreateSharedPicture(rect.width, rect.height);
+            if (t.shared)
+                t.image = GdiCreateDIBSectionOver(rect.width, rect.height, t.shared->pixels, t.shared);
+            if (!t.image)
+                t.shared.reset();
+        }
+        if (fresh && !t.image) {
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
             info.bmiHeader.biWidth = rect.width;
@@ -470,11 +482,14 @@ void PutTop(HWND hwnd)
             info.bmiHeader.biCompression = BI_RGB;
             void* bits = nullptr;
             t.image = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        }
+        if (fresh) {
             t.imageWidth = t.image ? rect.width : 0;
             t.imageHeight = t.image ? rect.height : 0;
             rects.assign(1, RECT{0, 0, rect.width, rect.height});
         }
         image = t.image;
+        shared = t.shared;
         t.lastPut = Now();
     }
     if (!image || rects.empty())
@@ -491,8 +506,14 @@ void PutTop(HWND hwnd)
         if (r.right > r.left && r.bottom > r.top && Paint::Internal::ComposeArea(hwnd, image, origin, r))
             out.push_back(ToX(r));
     }
+    if (out.empty())
+        return;
+    if (shared) {
+        ZmX::PutShared(xid, *shared, out);
+        return;
+    }
     DIBSECTION ds{};
-    if (out.empty() || GetObjectA(image, sizeof ds, &ds) < static_cast<int>(sizeof ds) || !ds.dsBm.bmBits)
+    if (GetObjectA(image, sizeof ds, &ds) < static_cast<int>(sizeof ds) || !ds.dsBm.bmBits)
         return;
     ZmX::Put(xid, static_cast<const std::uint8_t*>(ds.dsBm.bmBits), ds.dsBm.bmWidthBytes, rect.width, rect.height, out);
 }

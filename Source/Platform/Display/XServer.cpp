@@ -19,6 +19,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <chrono>
 #include <cmath>
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 
 namespace ZmX {
 
@@ -189,20 +189,11 @@ struct Connection
     xcb_screen_t* screen = nullptr;
     xcb_window_t selectionWindow = 0;
     xcb_gcontext_t gc = 0;
-    bool shm = false;
+    std::atomic<bool> shm{false};
     std::uint32_t maxRequestBytes = 0;
     xcb_atom_t protocols = 0, deleteWindow = 0, netWmName = 0, utf8 = 0, clipboard = 0, targets = 0, fetchProperty = 0;
     xcb_cursor_context_t* cursors = nullptr;
     xcb_font_t cursorFont = 0;
-
-    struct Segment
-    {
-        xcb_shm_seg_t seg = 0;
-        int id = -1;
-        std::uint8_t* memory = nullptr;
-        std::size_t size = 0;
-    };
-    std::unordered_map<std::uint32_t, Segment> segments; // by window
 
     std::string clipboardText;
     bool ownsClipboard = false;
@@ -481,17 +472,6 @@ std::uint32_t CreateWindow(const WindowRequest& request)
 
 void DestroyWindow(std::uint32_t window)
 {
-    Connection& x = X();
-    {
-        std::lock_guard lock(x.mutex);
-        auto it = x.segments.find(window);
-        if (it != x.segments.end()) {
-            if (xcb_connection_t* c = Conn())
-                xcb_shm_detach(c, it->second.seg);
-            shmdt(it->second.memory);
-            x.segments.erase(it);
-        }
-    }
     if (xcb_connection_t* c = Conn()) {
         xcb_destroy_window(c, window);
         xcb_flush(c);
@@ -577,6 +557,94 @@ void FocusWindow(std::uint32_t window)
 
 bool UsesSharedMemory() { return Conn() && X().shm; }
 
+SharedPicture::~SharedPicture()
+{
+    if (!pixels)
+        return;
+    Connection& x = X();
+    {
+        std::lock_guard lock(x.mutex);
+        if (xcb_connection_t* c = Conn()) {
+            xcb_shm_detach(c, segment);
+            xcb_flush(c);
+        }
+    }
+    shmdt(pixels);
+}
+
+std::shared_ptr<SharedPicture> CreateSharedPicture(int width, int height)
+{
+    xcb_connection_t* c = Conn();
+    if (!c || width <= 0 || height <= 0 || width > 0x7FFF || height > 0x7FFF)
+        return nullptr;
+    Connection& x = X();
+    std::lock_guard lock(x.mutex);
+    if (!x.shm)
+        return nullptr;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    auto picture = std::make_shared<SharedPicture>();
+    picture->id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    void* at = picture->id >= 0 ? shmat(picture->id, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (at != reinterpret_cast<void*>(-1)) {
+        picture->segment = xcb_generate_id(c);
+        xcb_generic_error_t* err = xcb_request_check(c, xcb_shm_attach_checked(c, picture->segment, picture->id, 0));
+        // Gone once both sides let go of it.
+        shmctl(picture->id, IPC_RMID, nullptr);
+        if (err) {
+            std::free(err);
+            shmdt(at);
+        } else {
+            picture->pixels = static_cast<std::uint8_t*>(at);
+            picture->width = width;
+            picture->height = height;
+            return picture;
+        }
+    } else if (picture->id >= 0) {
+        shmctl(picture->id, IPC_RMID, nullptr);
+    }
+    x.shm = false; // the server cannot reach our memory: plain puts from now on
+    return nullptr;
+}
+
+namespace {
+
+// The part of `r` inside a width x height picture; false when nothing is.
+bool ClipToPicture(Rect& r, int width, int height)
+{
+    r.width = std::min(r.x + r.width, width) - std::max(r.x, 0);
+    r.height = std::min(r.y + r.height, height) - std::max(r.y, 0);
+    r.x = std::max(r.x, 0);
+    r.y = std::max(r.y, 0);
+    return r.width > 0 && r.height > 0;
+}
+
+// A round trip: the server has handled every request before it.
+void Sync(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+} // namespace
+
+void PutShared(std::uint32_t window, const SharedPicture& picture, const std::vector<Rect>& rects)
+{
+    xcb_connection_t* c = Conn();
+    if (!c || !picture.pixels || rects.empty())
+        return;
+    Connection& x = X();
+    {
+        std::lock_guard lock(x.mutex);
+        for (Rect r : rects) {
+            if (!ClipToPicture(r, picture.width, picture.height))
+                continue;
+            xcb_shm_put_image(
+                c, window, x.gc, static_cast<std::uint16_t>(picture.width), static_cast<std::uint16_t>(picture.height),
+                static_cast<std::uint16_t>(r.x), static_cast<std::uint16_t>(r.y), static_cast<std::uint16_t>(r.width),
+                static_cast<std::uint16_t>(r.height), static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+                x.screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, picture.segment, 0);
+        }
+    }
+    // The server has read the shared memory before the caller writes it again.
+    Sync(c);
+}
+
 void Put(std::uint32_t window, const std::uint8_t* pixels, int stride, int imageWidth, int imageHeight,
          const std::vector<Rect>& rects)
 {
@@ -584,81 +652,31 @@ void Put(std::uint32_t window, const std::uint8_t* pixels, int stride, int image
     if (!c || imageWidth <= 0 || imageHeight <= 0 || rects.empty())
         return;
     Connection& x = X();
-    const std::size_t size = static_cast<std::size_t>(imageWidth) * imageHeight * 4;
-    std::unique_lock lock(x.mutex);
-    Connection::Segment* seg = nullptr;
-    if (x.shm) {
-        auto& s = x.segments[window];
-        if (s.size != size) {
-            if (s.memory) {
-                xcb_shm_detach(c, s.seg);
-                shmdt(s.memory);
-                s = Connection::Segment{};
-            }
-            s.id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-            void* at = s.id >= 0 ? shmat(s.id, nullptr, 0) : reinterpret_cast<void*>(-1);
-            if (at != reinterpret_cast<void*>(-1)) {
-                s.memory = static_cast<std::uint8_t*>(at);
-                s.size = size;
-                s.seg = xcb_generate_id(c);
-                xcb_generic_error_t* err = xcb_request_check(c, xcb_shm_attach_checked(c, s.seg, s.id, 0));
-                // Gone once both sides let go of it.
-                shmctl(s.id, IPC_RMID, nullptr);
-                if (err) {
-                    std::free(err);
-                    shmdt(s.memory);
-                    s = Connection::Segment{};
-                }
-            } else if (s.id >= 0) {
-                shmctl(s.id, IPC_RMID, nullptr);
-            }
-            if (!s.memory) {
-                x.segments.erase(window);
-                x.shm = false; // the server cannot reach our memory: plain puts from now on
-            }
-        }
-        if (x.shm)
-            seg = &x.segments[window];
-    }
-    for (Rect r : rects) {
-        r.width = std::min(r.x + r.width, imageWidth) - std::max(r.x, 0);
-        r.height = std::min(r.y + r.height, imageHeight) - std::max(r.y, 0);
-        r.x = std::max(r.x, 0);
-        r.y = std::max(r.y, 0);
-        if (r.width <= 0 || r.height <= 0)
-            continue;
-        if (seg) {
-            for (int y = r.y; y < r.y + r.height; ++y)
-                std::memcpy(seg->memory + (static_cast<std::size_t>(y) * imageWidth + r.x) * 4,
-                            pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x) * 4,
-                            static_cast<std::size_t>(r.width) * 4);
-            xcb_shm_put_image(
-                c, window, x.gc, static_cast<std::uint16_t>(imageWidth), static_cast<std::uint16_t>(imageHeight),
-                static_cast<std::uint16_t>(r.x), static_cast<std::uint16_t>(r.y), static_cast<std::uint16_t>(r.width),
-                static_cast<std::uint16_t>(r.height), static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
-                x.screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, seg->seg, 0);
-            continue;
-        }
-        // Plain requests, as many rows each as the server takes.
-        const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
-        const int rowsPer = std::max<int>(1, static_cast<int>((x.maxRequestBytes - 64) / rowBytes));
+    {
+        std::lock_guard lock(x.mutex);
         std::vector<std::uint8_t> chunk;
-        for (int y = r.y; y < r.y + r.height; y += rowsPer) {
-            const int rows = std::min(rowsPer, r.y + r.height - y);
-            chunk.resize(rowBytes * static_cast<std::size_t>(rows));
-            for (int i = 0; i < rows; ++i)
-                std::memcpy(chunk.data() + rowBytes * static_cast<std::size_t>(i),
-                            pixels + static_cast<std::size_t>(y + i) * stride + static_cast<std::size_t>(r.x) * 4,
-                            rowBytes);
-            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x.gc, static_cast<std::uint16_t>(r.width),
-                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.x),
-                          static_cast<std::int16_t>(y), 0, x.screen->root_depth,
-                          static_cast<std::uint32_t>(chunk.size()), chunk.data());
+        for (Rect r : rects) {
+            if (!ClipToPicture(r, imageWidth, imageHeight))
+                continue;
+            // As many rows each as the server takes.
+            const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+            const int rowsPer = std::max<int>(1, static_cast<int>((x.maxRequestBytes - 64) / rowBytes));
+            for (int y = r.y; y < r.y + r.height; y += rowsPer) {
+                const int rows = std::min(rowsPer, r.y + r.height - y);
+                chunk.resize(rowBytes * static_cast<std::size_t>(rows));
+                for (int i = 0; i < rows; ++i)
+                    std::memcpy(chunk.data() + rowBytes * static_cast<std::size_t>(i),
+                                pixels + static_cast<std::size_t>(y + i) * stride + static_cast<std::size_t>(r.x) * 4,
+                                rowBytes);
+                xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x.gc, static_cast<std::uint16_t>(r.width),
+                              static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.x),
+                              static_cast<std::int16_t>(y), 0, x.screen->root_depth,
+                              static_cast<std::uint32_t>(chunk.size()), chunk.data());
+            }
         }
     }
-    lock.unlock();
-    // A round trip: the server has read the shared memory before the next put writes it again.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // Puts keep pace with the server: what the next one sends waits behind nothing.
+    Sync(c);
 }
 
 std::uint32_t NamedCursor(const char* name, int coreShape)

@@ -5,6 +5,7 @@
 // answer failure.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,26 @@ void SetTransientFor(std::uint32_t window, std::uint32_t owner);
 void FocusWindow(std::uint32_t window);
 
 // Puts the rectangles of a 32-bit top-down BGRX image (stride bytes a row, imageWidth x imageHeight, its
-// (0, 0) at the window's (0, 0)) into the window: through shared memory where the server offers it, else
-// in plain requests. Returns once the server has taken the pixels.
+// (0, 0) at the window's (0, 0)) into the window in plain requests, in pieces the server takes.
 void Put(std::uint32_t window, const std::uint8_t* pixels, int stride, int imageWidth, int imageHeight,
          const std::vector<Rect>& rects);
-// Whether puts go through shared memory.
+
+// A picture in memory the server reads itself (MIT-SHM): width x height 32-bit top-down BGRX pixels,
+// width * 4 bytes a row. The memory lives until the last reference goes, on any thread.
+struct SharedPicture
+{
+    std::uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    std::uint32_t segment = 0;
+    int id = -1;
+    ~SharedPicture();
+};
+// Null where the server offers no shared memory or cannot reach ours (puts are plain from then on).
+std::shared_ptr<SharedPicture> CreateSharedPicture(int width, int height);
+// Puts the rectangles of the picture (its (0, 0) at the window's (0, 0)) into the window. Returns once the
+// server has read them, so the picture may be written again.
+void PutShared(std::uint32_t window, const SharedPicture& picture, const std::vector<Rect>& rects);
+// Whether pictures go through shared memory.
 bool UsesSharedMemory();
 
 // Cursors: a theme cursor by its standard name ("left_ptr", "xterm", ...), the core font's shape as

@@ -44,7 +44,11 @@ DWORD Pack(BYTE c, DWORD mask)
 
 } // namespace
 
-BitmapObject::~BitmapObject() { std::free(bits); }
+BitmapObject::~BitmapObject()
+{
+    if (!keeper)
+        std::free(bits);
+}
 
 bool BitmapObject::Allocate(int w, int h, int bitsPerPixel)
 {
@@ -57,7 +61,9 @@ bool BitmapObject::Allocate(int w, int h, int bitsPerPixel)
     BYTE* p = static_cast<BYTE*>(std::calloc(static_cast<size_t>(total), 1));
     if (!p)
         return false;
-    std::free(bits);
+    if (!keeper)
+        std::free(bits);
+    keeper.reset();
     bits = p;
     width = w;
     height = h;
@@ -272,6 +278,27 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
         return nullptr;
     if (ppvBits)
         *ppvBits = b->bits;
+    return static_cast<HBITMAP>(Register(b));
+}
+
+HBITMAP GdiCreateDIBSectionOver(int width, int height, void* bits, std::shared_ptr<void> keeper)
+{
+    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension || !bits || !keeper ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > kMaxBitmapBytes)
+        return nullptr;
+    auto b = std::make_shared<BitmapObject>();
+    b->dibSection = true;
+    b->topDown = true;
+    b->width = width;
+    b->height = height;
+    b->bpp = 32;
+    b->stride = static_cast<size_t>(width) * 4;
+    b->masks[0] = 0xFF0000;
+    b->masks[1] = 0x00FF00;
+    b->masks[2] = 0x0000FF;
+    b->bits = static_cast<BYTE*>(bits);
+    b->keeper = std::move(keeper);
+    std::lock_guard lock(Lock());
     return static_cast<HBITMAP>(Register(b));
 }
 

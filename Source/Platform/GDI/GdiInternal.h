@@ -3,6 +3,7 @@
 // window's backing bitmap, cursor images, default system colours. Not for product code.
 
 #include <cstdint>
+#include <memory>
 
 #include "Platform/GDI/Gdi.h"
 
@@ -28,6 +29,10 @@ void GdiSetScreenSize(int width, int height);
 // Pixels per logical inch the display and memory DCs report (LOGPIXELSX/LOGPIXELSY); 96 unless the live
 // display reports its own. Values outside 48..480 are ignored.
 void GdiSetScreenDpi(int dpi);
+
+// A 32-bit top-down DIB section over `bits` (width * 4 bytes a row), memory that is not the bitmap's: the
+// bitmap holds `keeper` until it is deleted, which keeps the memory alive. Any thread.
+HBITMAP GdiCreateDIBSectionOver(int width, int height, void* bits, std::shared_ptr<void> keeper);
 
 // FillRect and FrameRect accept (HBRUSH)(COLOR_xxx + 1) as on Windows; these are the colours they use.
 COLORREF GdiGetDefaultSysColor(int index);

@@ -147,6 +147,8 @@ struct BitmapObject : Object
     bool dibSection = false; // GetObjectA reports bmBits only for DIB sections
     size_t stride = 0;
     BYTE* bits = nullptr;
+    // Holds pixel memory that is not the bitmap's own (GdiCreateDIBSectionOver); empty when `bits` is.
+    std::shared_ptr<void> keeper;
     std::vector<RGBQUAD> palette;
     bool bitfields = false;
     DWORD masks[3] = {0, 0, 0};

@@ -145,20 +145,35 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
 {
     if (mode == RGN_COPY)
         return a;
+    // One rectangle holding the other region: the operands are canonical, so the answer is one of them as it is.
+    const auto holds = [](const Region& rect, const Region& other) {
+        if (rect.m_rects.size() != 1 || other.m_rects.empty())
+            return false;
+        const RECT& r = rect.m_rects.front();
+        const RECT o = other.Box();
+        return r.left <= o.left && r.top <= o.top && r.right >= o.right && r.bottom >= o.bottom;
+    };
+    if (mode == RGN_OR) {
+        // Not for an empty b: Intersect makes its result canonical through an OR with an empty region.
+        if (a.IsEmpty())
+            return b;
+        if (holds(a, b))
+            return a;
+        if (holds(b, a))
+            return b;
+    }
+    if (mode == RGN_DIFF) {
+        if (a.IsEmpty() || holds(b, a))
+            return Region();
+        if (b.IsEmpty() || IsRectEmpty(IntersectRects(a.Box(), b.Box())))
+            return a;
+    }
     if (mode == RGN_AND) {
         if (a.IsEmpty() || b.IsEmpty())
             return Region();
-        // Within one rectangle: the other as it is.
-        const auto covers = [](const Region& rect, const Region& other) {
-            if (rect.m_rects.size() != 1)
-                return false;
-            const RECT& r = rect.m_rects.front();
-            const RECT o = other.Box();
-            return r.left <= o.left && r.top <= o.top && r.right >= o.right && r.bottom >= o.bottom;
-        };
-        if (covers(b, a))
+        if (holds(b, a))
             return a;
-        if (covers(a, b))
+        if (holds(a, b))
             return b;
         Region out;
         if (b.m_rects.size() == 1 && ClipBanded(a.m_rects, b.m_rects.front(), out.m_rects))

@@ -58,6 +58,25 @@ std::unordered_map<DWORD, std::pair<std::uint64_t, HWND>>& NothingToPaint()
     return *seen;
 }
 
+// Every window whose paint state needs a paint is here (RedrawLocked notes each window it marks; the
+// search drops those that no longer need one), so that the search looks at these few rather than at every
+// window. Under Mutex().
+std::vector<HWND>& MayNeedPaint()
+{
+    static auto* windows = new std::vector<HWND>();
+    return *windows;
+}
+
+void NoteMayNeedPaint(HWND hwnd)
+{
+    auto& windows = MayNeedPaint();
+    if (std::find(windows.begin(), windows.end(), hwnd) == windows.end())
+        windows.push_back(hwnd);
+}
+
+// Beyond this many windows that need a paint, the search walks the tree: a walk costs less than placing each.
+constexpr std::size_t kMaxPlacedCandidates = 32;
+
 // Set while ScrollWindowEx moves children: their pixels move with the parent's, nothing is exposed.
 thread_local bool t_scrolling = false;
 
@@ -178,15 +197,18 @@ void RedrawLocked(HWND hwnd, const Region* area, UINT flags, std::vector<DWORD>&
             s->update = Region::Combine(s->update, added, RGN_OR);
             if (flags & RDW_ERASE)
                 s->erase = true;
+            NoteMayNeedPaint(hwnd);
             Wake(g, wake);
         }
         if ((flags & RDW_FRAME) && frameHit && g.visible) {
             s->frameDirty = true;
+            NoteMayNeedPaint(hwnd);
             Wake(g, wake);
         }
     }
     if ((flags & RDW_INTERNALPAINT) && g.visible) {
         s->internalPaint = true;
+        NoteMayNeedPaint(hwnd);
         Wake(g, wake);
     }
     if (flags & RDW_VALIDATE) {
@@ -262,7 +284,14 @@ HWND FindWindowToPaint(DWORD thread, HWND filter)
     auto seen = NothingToPaint().find(thread);
     if (seen != NothingToPaint().end() && seen->second == std::make_pair(g_paintVersion, filter))
         return nullptr;
-    const HWND found = User::Internal::FindInTree(filter, thread, SlotNeedsPaint);
+    auto& candidates = MayNeedPaint();
+    std::erase_if(candidates, [](HWND hwnd) {
+        const WindowState* s = StateOf(hwnd);
+        return !s || !NeedsPaint(*s);
+    });
+    const HWND found = candidates.size() <= kMaxPlacedCandidates
+                           ? User::Internal::FindInTreeAmong(filter, thread, candidates, SlotNeedsPaint)
+                           : User::Internal::FindInTree(filter, thread, SlotNeedsPaint);
     if (!found)
         NothingToPaint()[thread] = {g_paintVersion, filter};
     return found;

@@ -501,6 +501,63 @@ HWND FindInTree(HWND root, DWORD thread, bool (*wanted)(const PaintSlot& slot))
     return FindShownInTree(*w, thread, wanted);
 }
 
+namespace {
+// Where FindInTree's walk of `root`'s tree (a null root: every top-level window's) meets `w`: its places
+// among its siblings from the top down. False when the walk does not reach it.
+bool WalkPlace(const Window& w, HWND root, std::vector<std::size_t>& place)
+{
+    auto& s = SharedState();
+    place.clear();
+    const Window* cur = &w;
+    for (;;) {
+        if (cur->destroying)
+            return false;
+        if (root ? cur->handle == root : cur->parent == s.desktop) {
+            if (cur->handle == s.desktop || cur->handle == s.messageRoot || !EffectivelyVisible(*cur))
+                return false;
+            if (!root) {
+                const Window* desktop = Find(s.desktop);
+                if (!desktop)
+                    return false;
+                const auto at = std::find(desktop->children.begin(), desktop->children.end(), cur->handle);
+                place.push_back(static_cast<std::size_t>(at - desktop->children.begin()));
+            }
+            std::reverse(place.begin(), place.end());
+            return true;
+        }
+        if (!(cur->style & WS_VISIBLE))
+            return false;
+        const Window* parent = Find(cur->parent);
+        if (!parent || parent->handle == s.desktop || parent->handle == s.messageRoot)
+            return false;
+        const auto at = std::find(parent->children.begin(), parent->children.end(), cur->handle);
+        if (at == parent->children.end())
+            return false;
+        place.push_back(static_cast<std::size_t>(at - parent->children.begin()));
+        cur = parent;
+    }
+}
+} // namespace
+
+HWND FindInTreeAmong(HWND root, DWORD thread, const std::vector<HWND>& candidates,
+                     bool (*wanted)(const PaintSlot& slot))
+{
+    std::lock_guard lock(SharedState().mutex);
+    HWND best = nullptr;
+    std::vector<std::size_t> bestPlace, place;
+    for (HWND candidate : candidates) {
+        const Window* w = Find(candidate);
+        if (!w || w->thread != thread || !w->paintSlot || !wanted(*w->paintSlot) || !WalkPlace(*w, root, place))
+            continue;
+        // A parent comes before its children (a shorter place first), siblings from the top down.
+        if (!best || std::lexicographical_compare(place.begin(), place.end(), bestPlace.begin(), bestPlace.end())) {
+            best = candidate;
+            bestPlace.swap(place);
+        }
+    }
+    return best;
+}
+
 bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot)
 {
     std::unique_ptr<PaintSlot> old;

@@ -171,13 +171,14 @@ struct State
     std::mutex mutex;
     std::unordered_map<HWND, WindowPtr> windows;
     // The windows of recent lookups, one slot per handle's place: each change of `windows` under a handle
-    // forgets that handle first (ForgetFound), so a slot never outlives its window.
+    // forgets that handle first (ForgetFound), so a slot never outlives its window. Handles are given out in
+    // sequence, so an editor's few hundred windows each keep a slot of their own.
     struct FoundWindow
     {
         HWND handle = nullptr;
         Window* window = nullptr;
     };
-    std::array<FoundWindow, 64> found{};
+    std::array<FoundWindow, 1024> found{};
     std::vector<std::shared_ptr<WindowClass>> classes;
     ATOM nextAtom = 0xC000;
     ULONG_PTR nextHandle = 0x10020;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using namespace User::Detail;
@@ -43,6 +44,27 @@ std::string PropertyKey(LPCSTR name)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return key;
+}
+
+// Whether `key` (as PropertyKey makes it) is the key of `name`; builds no string, since GetPropA runs for
+// nearly every message a widget window gets.
+bool IsKeyOf(const std::string& key, LPCSTR name)
+{
+    if (IS_INTRESOURCE(name)) {
+        char atom[24];
+        const int n =
+            std::snprintf(atom, sizeof atom, "#%lu", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(name)));
+        return n > 0 && key.compare(atom) == 0;
+    }
+    std::size_t i = 0;
+    for (; name[i]; ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (i >= key.size() || key[i] != c)
+            return false;
+    }
+    return i == key.size();
 }
 
 void SendDestroy(HWND h)
@@ -749,13 +771,12 @@ HANDLE GetPropA(HWND h, LPCSTR name)
 {
     if (!name)
         return nullptr;
-    std::string key = PropertyKey(name);
     std::lock_guard lock(SharedState().mutex);
     Window* w = Find(h);
     if (!w)
         return nullptr;
     for (auto& p : w->props)
-        if (p.key == key)
+        if (IsKeyOf(p.key, name))
             return p.data;
     return nullptr;
 }

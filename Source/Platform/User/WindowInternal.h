@@ -44,6 +44,10 @@ PaintSlot* GetPaintSlot(HWND hwnd);
 // every ancestor), is not being destroyed and whose slot `wanted` accepts. Hidden windows' trees are skipped.
 // `wanted` runs under the window system's lock and takes no lock of its own. Any thread.
 HWND FindInTree(HWND root, DWORD thread, bool (*wanted)(const PaintSlot& slot));
+// FindInTree's answer when every window that `wanted` accepts is among `candidates`: it looks at those alone,
+// so the cost follows their number rather than the tree's. Any thread.
+HWND FindInTreeAmong(HWND root, DWORD thread, const std::vector<HWND>& candidates,
+                     bool (*wanted)(const PaintSlot& slot));
 // Takes ownership. Fails (and releases the slot) when the handle is not a live window.
 bool SetPaintSlot(HWND hwnd, std::unique_ptr<PaintSlot> slot);
 

@@ -267,6 +267,10 @@ TEST_F(PresenterTest, TheWindowManagersMovesAndSizesComeBackToTheWindow)
         const RECT r = ClientOnScreen(frame);
         return r.left == 400 && r.top == 300 && r.right - r.left == 350 && r.bottom - r.top == 220;
     }));
+    // The picture the server reads is made again at the new size.
+    UpdateWindow(frame);
+    std::string why;
+    EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(frame, why); })) << why;
 }
 
 TEST_F(PresenterTest, ANativeChildWindowFollowsItsChild)

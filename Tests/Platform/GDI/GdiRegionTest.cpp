@@ -189,3 +189,48 @@ TEST(GdiRegion, IntersectingWithARectangleKeepsTheCommonPixelsInCanonicalBands)
     for (HRGN h : {shape, part, rect, result, again, empty})
         DeleteObject(h);
 }
+
+TEST(GdiRegion, UnionsAndDifferencesKeepTheirPixelsInCanonicalBands)
+{
+    unsigned seed = 11;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    HRGN shapes[2] = {CreateRectRgn(0, 0, 0, 0), CreateRectRgn(0, 0, 0, 0)};
+    HRGN part = CreateRectRgn(0, 0, 0, 0), result = CreateRectRgn(0, 0, 0, 0), again = CreateRectRgn(0, 0, 0, 0),
+         empty = CreateRectRgn(0, 0, 0, 0);
+    for (int round = 0; round < 400; ++round) {
+        // Empty, one large rectangle (often holding the other) or a few small ones (often apart).
+        for (HRGN shape : shapes) {
+            const int kind = next(5);
+            if (kind < 2) {
+                const int x = next(12), y = next(12);
+                SetRectRgn(shape, x, y, x + 10 + next(20), y + 10 + next(20));
+                continue;
+            }
+            SetRectRgn(shape, 0, 0, 0, 0);
+            for (int k = kind == 4 ? 0 : 1 + next(3); k > 0; --k) {
+                const int x = next(34), y = next(34);
+                SetRectRgn(part, x, y, x + 1 + next(8), y + 1 + next(8));
+                CombineRgn(shape, shape, part, next(3) == 0 ? RGN_XOR : RGN_OR);
+            }
+        }
+        for (int mode : {RGN_OR, RGN_DIFF}) {
+            CombineRgn(result, shapes[0], shapes[1], mode);
+            for (int py = -1; py < 42; ++py)
+                for (int px = -1; px < 42; ++px) {
+                    const bool inA = PtInRegion(shapes[0], px, py), inB = PtInRegion(shapes[1], px, py);
+                    ASSERT_EQ(PtInRegion(result, px, py) != 0, mode == RGN_OR ? inA || inB : inA && !inB)
+                        << "round " << round << " mode " << mode << " at " << px << "," << py;
+                }
+            CombineRgn(again, result, empty, RGN_XOR);
+            const auto got = RectsOf(result), canonical = RectsOf(again);
+            ASSERT_EQ(got.size(), canonical.size()) << "round " << round << " mode " << mode;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(Same(got[i], canonical[i])) << "round " << round << " rectangle " << i;
+        }
+    }
+    for (HRGN h : {shapes[0], shapes[1], part, result, again, empty})
+        DeleteObject(h);
+}

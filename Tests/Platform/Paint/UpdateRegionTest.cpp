@@ -26,6 +26,54 @@ TEST_F(UpdateRegion, ShowingAWindowPaintsParentFirstThenChildrenTopDown)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
 }
 
+// The windows of `root`'s tree, a parent before its children, children from the top down.
+void TreeOrder(HWND root, std::vector<HWND>& out)
+{
+    out.push_back(root);
+    for (HWND c = GetWindow(root, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        TreeOrder(c, out);
+}
+
+TEST_F(UpdateRegion, WindowsMarkedInAnyOrderArePaintedInTreeOrderAndUnderAHiddenParentOnlyOnceShown)
+{
+    HWND top = Top(300, 200);
+    HWND a = Child(top, {0, 0, 100, 100});
+    HWND a1 = Child(a, {0, 0, 40, 40});
+    HWND a2 = Child(a, {50, 0, 90, 40});
+    HWND b = Child(top, {110, 0, 200, 100});
+    HWND b1 = Child(b, {0, 0, 40, 40});
+    HWND c = Child(top, {210, 0, 290, 100});
+    Pump();
+    Log().Clear();
+
+    // Marked bottom of the tree first, each in another way; b1 before its parent hides.
+    InvalidateRect(c, nullptr, FALSE);
+    RedrawWindow(a2, nullptr, nullptr, RDW_INTERNALPAINT);
+    InvalidateRect(b1, nullptr, FALSE);
+    ShowWindow(b, SW_HIDE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+    InvalidateRect(a1, nullptr, FALSE);
+
+    // A search below a window finds the first of its own tree.
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, a, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    const HWND firstOfA = GetWindow(a, GW_CHILD);
+    EXPECT_EQ(msg.hwnd, firstOfA);
+
+    std::vector<HWND> order, expected;
+    TreeOrder(top, order);
+    for (HWND h : order)
+        if (h == top || h == a1 || h == a2 || h == c)
+            expected.push_back(h);
+    Pump();
+    EXPECT_EQ(Log().WindowsGot(WM_PAINT), expected);
+
+    Log().Clear();
+    ShowWindow(b, SW_SHOW);
+    Pump();
+    EXPECT_EQ(Log().WindowsGot(WM_PAINT), (std::vector<HWND>{b, b1}));
+}
+
 TEST_F(UpdateRegion, PaintComesAfterPostedMessagesAndBeforeTimersAndIsNeverQueued)
 {
     HWND top = Top(50, 50);

@@ -479,6 +479,10 @@ TEST_F(UserWindowLongs, PropertiesByNameAndAtom)
     EXPECT_EQ(GetPropA(h, "0X1234::_cwidgetbase::ptr_"), &a) << "names compare without case";
     EXPECT_EQ(GetPropA(h, MAKEINTATOM(0xC123)), &b);
     EXPECT_EQ(GetPropA(h, "other"), nullptr);
+    EXPECT_EQ(GetPropA(h, "0x1234::_CWidgetBase"), nullptr) << "a name's start is not the name";
+    EXPECT_EQ(GetPropA(h, "0x1234::_CWidgetBase::Ptr_2"), nullptr);
+    EXPECT_EQ(GetPropA(h, MAKEINTATOM(0xC12)), nullptr);
+    EXPECT_EQ(GetPropA(h, "#49443"), &b) << "an atom's key is its number";
     EXPECT_EQ(RemovePropA(h, "0x1234::_CWidgetBase::Ptr_"), &a);
     EXPECT_EQ(GetPropA(h, "0x1234::_CWidgetBase::Ptr_"), nullptr);
     DestroyWindow(h);

@@ -43,6 +43,29 @@ void BM_AntialiasedLinesOn32BitDIB(benchmark::State& state)
 }
 BENCHMARK(BM_AntialiasedLinesOn32BitDIB)->Arg(256)->Arg(1024);
 
+// A filled spectrum: one bar on each whole column from a base row near the bottom up to a moving value, as
+// the graph's bars draw it; the plain runs are written along the rows.
+void BM_SpectrumBarsOn32BitDIB(benchmark::State& state)
+{
+    const C2DSize size(876, 170);
+    CDIBBitmap bitmap(size, 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface(nullptr));
+    surface->SetColor(CColor(40, 200, 255));
+    std::vector<C2DFloatPoint> ends;
+    for (int32_t x = 0; x < size.width; ++x) {
+        const float t = static_cast<float>(x) / static_cast<float>(size.width - 1);
+        const float top = 20.0f + 110.0f * t + 30.0f * std::sin(t * 40.0f) * std::sin(t * 7.0f);
+        ends.emplace_back(static_cast<float>(x), 168.6f);
+        ends.emplace_back(static_cast<float>(x), top);
+    }
+    for (auto _ : state) {
+        surface->DrawSegmentsAntialiased(ends.data(), static_cast<int32_t>(ends.size() / 2));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * size.width);
+}
+BENCHMARK(BM_SpectrumBarsOn32BitDIB);
+
 // The same curve through the GDI pen (GetPixel/SetPixel per pixel), for comparison.
 void BM_AntialiasedLinesThroughGdi(benchmark::State& state)
 {

@@ -447,6 +447,7 @@ const std::vector<CLightWidget::COcclusionEntry>& CLightWidget::OcclusionIndex()
             occlusion.push_back(COcclusionEntry{child, tracked ? RectangleOf(*child) : C2DRectangle(), tracked});
         }
         occlusionStale = false;
+        ++occlusionBuilds;
     }
     return occlusion;
 }

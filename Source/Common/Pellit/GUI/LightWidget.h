@@ -18,7 +18,8 @@
 
 namespace Pellit::Graphics {
 class IBitmap;
-}
+class CRegionParts;
+} // namespace Pellit::Graphics
 
 namespace Pellit::GUI {
 
@@ -280,6 +281,22 @@ private:
         bool tracked;
     };
     const std::vector<COcclusionEntry>& OcclusionIndex();
+    // The index as the paint walks it: a copy, since drawing a child may change the list, and the build
+    // it was made as. While the copy is current its rectangles are the children's, so the children clear
+    // of a box are passed over without being read; once not, a child is drawn only while still in the list.
+    struct CPaintIndex
+    {
+        std::vector<COcclusionEntry> entries;
+        uint64_t build;
+    };
+    CPaintIndex PaintIndex();
+    bool IsChildSince(const CPaintIndex& index, const ILightWidget* child) const
+    {
+        return (!occlusionStale && occlusionBuilds == index.build) || FindChild(child) != nullptr;
+    }
+    // Entries [from, to) of the index in list order, each meeting the box drawn in its part (GUI thread).
+    void DrawIndexedChildren(const CPaintIndex& index, size_t from, size_t to, Graphics::IDrawSurface& surface,
+                             const Core::C2DRectangle& box, const Graphics::CRegionParts& parts);
     // The parent's index no longer holds this widget's rectangle.
     void LeaveParentIndex();
     // Occlude for each indexed child from `from` on whose rectangle meets r.
@@ -306,6 +323,7 @@ private:
     std::vector<CChildPtr> children;
     std::vector<COcclusionEntry> occlusion;
     bool occlusionStale = true;
+    uint64_t occlusionBuilds = 0;
     bool graphicsConnected = false;
     bool visible = true;
     bool enabled = true;

@@ -158,37 +158,69 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface, con
 
 namespace {
 
-// A child's recursive graphics in the part of the region inside its rectangle.
+// A child's recursive graphics in the part of the region inside its rectangle; the rectangle is read from
+// the child unless the caller knows it.
 void DrawChild(Graphics::IDrawSurface& surface, const C2DRectangle& box, const Graphics::CRegionParts& parts,
-               ILightWidget& child)
+               ILightWidget& child, const C2DRectangle* known = nullptr)
 {
     if (!child.IsVisible())
         return;
-    C2DPoint p;
-    child.GetPosition(p);
-    const C2DRectangle rect(p, child.GetConstGraphics().GetSize());
-    // Children clear of the region's box are passed over before a region is made for them.
-    if (C2DRectangle::Intersection(box, rect).IsEmpty())
-        return;
-    const std::unique_ptr<Graphics::ISimple2DRegion> childRegion = parts.Part(rect, C2DVector(-p.x, -p.y));
+    C2DRectangle rect;
+    if (known) {
+        rect = *known;
+    } else {
+        C2DPoint p;
+        child.GetPosition(p);
+        rect = C2DRectangle(p, child.GetConstGraphics().GetSize());
+        // Children clear of the region's box are passed over before a region is made for them.
+        if (C2DRectangle::Intersection(box, rect).IsEmpty())
+            return;
+    }
+    const std::unique_ptr<Graphics::ISimple2DRegion> childRegion = parts.Part(rect, C2DVector(-rect.x, -rect.y));
     if (!childRegion || childRegion->IsEmpty())
         return;
-    surface.OffsetOrigin(C2DVector(p.x, p.y));
+    surface.OffsetOrigin(C2DVector(rect.x, rect.y));
     child.GetRecursiveGraphics().Draw(surface, childRegion.get());
-    surface.OffsetOrigin(C2DVector(-p.x, -p.y));
+    surface.OffsetOrigin(C2DVector(-rect.x, -rect.y));
 }
 
 } // namespace
+
+CLightWidget::CPaintIndex CLightWidget::PaintIndex()
+{
+    const std::vector<COcclusionEntry>& index = OcclusionIndex();
+    return CPaintIndex{index, occlusionBuilds};
+}
+
+void CLightWidget::DrawIndexedChildren(const CPaintIndex& index, size_t from, size_t to,
+                                       Graphics::IDrawSurface& surface, const C2DRectangle& box,
+                                       const Graphics::CRegionParts& parts)
+{
+    to = std::min(to, index.entries.size());
+    for (size_t k = from; k < to; ++k) {
+        const COcclusionEntry& entry = index.entries[k];
+        if (!occlusionStale && occlusionBuilds == index.build) {
+            if (!entry.tracked) {
+                DrawChild(surface, box, parts, *entry.widget);
+            } else if (!C2DRectangle::Intersection(box, entry.rectangle).IsEmpty()) {
+                DrawChild(surface, box, parts, *entry.widget, &entry.rectangle);
+            }
+        } else if (FindChild(entry.widget)) {
+            DrawChild(surface, box, parts, *entry.widget);
+        }
+    }
+}
 
 void CLightWidget::CRecursiveGraphics::DrawTree(Graphics::IDrawSurface& surface,
                                                 const Graphics::ISimple2DRegion& region)
 {
     owner->GetGraphics().Draw(surface, &region);
+    if (owner->children.empty())
+        return;
     const C2DRectangle box = region.GetBoundingBox();
     const Graphics::CRegionParts parts(region);
-    for (const CChildPtr& entry : owner->SnapshotChildren())
-        if (ILightWidget* child = entry->widget)
-            DrawChild(surface, box, parts, *child);
+    const CPaintIndex index = owner->PaintIndex();
+    owner->DrawIndexedChildren(index, 0, index.entries.size(), surface, box, parts);
 }
 
 void CLightWidget::CRecursiveGraphics::DrawAlongPath(Graphics::IDrawSurface& surface,
@@ -204,39 +236,36 @@ void CLightWidget::CRecursiveGraphics::DrawAlongPath(Graphics::IDrawSurface& sur
         widget->GetGraphics().Draw(surface, &region);
     const C2DRectangle box = region.GetBoundingBox();
     const Graphics::CRegionParts parts(region);
-    const std::vector<CChildPtr> children = widget->SnapshotChildren();
+    const CPaintIndex index = widget->PaintIndex();
+    const size_t count = index.entries.size();
     if (end) {
         // The children below the split lie under the backdrop's live ones.
-        for (size_t k = pass == EPathPass::Backdrop ? 0 : split;
-             k < (pass == EPathPass::Backdrop ? std::min(split, children.size()) : children.size()); ++k)
-            if (ILightWidget* child = children[k]->widget)
-                DrawChild(surface, box, parts, *child);
+        if (pass == EPathPass::Backdrop)
+            widget->DrawIndexedChildren(index, 0, split, surface, box, parts);
+        else
+            widget->DrawIndexedChildren(index, split, count, surface, box, parts);
         surface.RestoreState();
         return;
     }
-    bool passed = false;
-    for (const CChildPtr& entry : children) {
-        ILightWidget* child = entry->widget;
-        if (!child)
-            continue;
-        if (!passed && child == path[depth + 1]) {
-            passed = true;
-            C2DPoint p;
-            child->GetPosition(p);
-            const std::unique_ptr<Graphics::ISimple2DRegion> childRegion =
-                parts.Part(C2DRectangle(p, child->GetConstGraphics().GetSize()), C2DVector(-p.x, -p.y));
-            if (childRegion && !childRegion->IsEmpty()) {
-                surface.OffsetOrigin(C2DVector(p.x, p.y));
-                DrawAlongPath(surface, *childRegion, path, split, depth + 1, pass);
-                surface.OffsetOrigin(C2DVector(-p.x, -p.y));
-            }
-            if (pass == EPathPass::Backdrop)
-                break;
-            continue;
+    size_t place = 0;
+    while (place < count && index.entries[place].widget != path[depth + 1])
+        ++place;
+    if (pass == EPathPass::Backdrop)
+        widget->DrawIndexedChildren(index, 0, place, surface, box, parts);
+    if (place < count && widget->IsChildSince(index, path[depth + 1])) {
+        ILightWidget* child = path[depth + 1];
+        C2DPoint p;
+        child->GetPosition(p);
+        const std::unique_ptr<Graphics::ISimple2DRegion> childRegion =
+            parts.Part(C2DRectangle(p, child->GetConstGraphics().GetSize()), C2DVector(-p.x, -p.y));
+        if (childRegion && !childRegion->IsEmpty()) {
+            surface.OffsetOrigin(C2DVector(p.x, p.y));
+            DrawAlongPath(surface, *childRegion, path, split, depth + 1, pass);
+            surface.OffsetOrigin(C2DVector(-p.x, -p.y));
         }
-        if (passed == (pass == EPathPass::Above))
-            DrawChild(surface, box, parts, *child);
     }
+    if (pass == EPathPass::Above && place < count)
+        widget->DrawIndexedChildren(index, place + 1, count, surface, box, parts);
     surface.RestoreState();
 }
 
@@ -247,18 +276,26 @@ bool CLightWidget::CRecursiveGraphics::FindBackdropPath(const C2DRectangle& rect
     C2DRectangle r = rectangle;
     for (;;) {
         CLightWidget* widget = path.back();
-        // Only read, with nothing called that changes a list: no snapshot.
-        const std::vector<CChildPtr>& children = widget->children;
+        // Only read, with nothing called that changes a list or a rectangle: the index as it is.
+        const std::vector<COcclusionEntry>& index = widget->OcclusionIndex();
         CLightWidget* next = nullptr;
         C2DPoint p;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            ILightWidget* child = (*it)->widget;
-            if (!child || !child->IsVisible())
-                continue;
-            child->GetPosition(p);
-            const C2DRectangle rect(p, child->GetConstGraphics().GetSize());
-            if (C2DRectangle::Intersection(rect, r).IsEmpty())
-                continue;
+        for (auto it = index.rbegin(); it != index.rend(); ++it) {
+            ILightWidget* child = it->widget;
+            C2DRectangle rect = it->rectangle;
+            if (it->tracked) {
+                if (C2DRectangle::Intersection(rect, r).IsEmpty() || !child->IsVisible())
+                    continue;
+            } else {
+                if (!child->IsVisible())
+                    continue;
+                C2DPoint q;
+                child->GetPosition(q);
+                rect = C2DRectangle(q, child->GetConstGraphics().GetSize());
+                if (C2DRectangle::Intersection(rect, r).IsEmpty())
+                    continue;
+            }
+            p = rect.GetOrigin();
             if (Contains(rect, r))
                 next = dynamic_cast<CLightWidget*>(child);
             break;

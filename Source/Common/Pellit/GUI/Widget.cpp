@@ -1,5 +1,6 @@
 #include "Common/Pellit/GUI/Widget.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Common/Pellit/Graphics/BitmapSurface.h"
@@ -208,11 +209,30 @@ void CWidget::Invalidate(const Core::C2DRectangle& r, bool includeAllChildren)
     CWidgetBase::Invalidate(r, includeAllChildren);
     if (offscreenType == OffscreenNone || r.width == 0 || r.height == 0)
         return;
+    const auto inside = [&r](const Core::C2DRectangle& p) {
+        return p.width > 0 && p.height > 0 && r.x >= p.x && r.y >= p.y && r.Right() <= p.Right() &&
+               r.Bottom() <= p.Bottom();
+    };
+    if (r.width > 0 && r.height > 0 && std::any_of(pendingDirty.begin(), pendingDirty.end(), inside))
+        return;
+    // Bounded, so that a widget that is never painted keeps no growing list.
+    if (pendingDirty.size() >= MaxPendingDirty)
+        FoldPendingDirty();
+    pendingDirty.push_back(r);
+}
+
+void CWidget::FoldPendingDirty()
+{
+    if (pendingDirty.empty())
+        return;
     if (!dirtyRegion)
         dirtyRegion = EmptyRegion();
-    HRGN added = ::CreateRectRgn(r.x, r.y, static_cast<int>(r.Right()), static_cast<int>(r.Bottom()));
-    ::CombineRgn(dirtyRegion, dirtyRegion, added, RGN_OR);
-    ::DeleteObject(added);
+    for (const Core::C2DRectangle& r : pendingDirty) {
+        HRGN added = ::CreateRectRgn(r.x, r.y, static_cast<int>(r.Right()), static_cast<int>(r.Bottom()));
+        ::CombineRgn(dirtyRegion, dirtyRegion, added, RGN_OR);
+        ::DeleteObject(added);
+    }
+    pendingDirty.clear();
 }
 
 void CWidget::SetOffscreenType(EOffscreenType type)
@@ -227,6 +247,7 @@ void CWidget::SetOffscreenType(EOffscreenType type)
 
 void CWidget::DestroyDirtyRegion()
 {
+    pendingDirty.clear();
     if (dirtyRegion)
         ::DeleteObject(dirtyRegion);
     dirtyRegion = nullptr;
@@ -547,6 +568,7 @@ void CWidget::OnPaint(INativeEvent& event)
             else if (cardBuffer)
                 buffer.reset(cardBuffer->CreateDrawSurface(&target));
             Graphics::IDrawSurface* drawing = buffer ? buffer.get() : (memoryBuffer || cardBuffer ? nullptr : &target);
+            FoldPendingDirty();
             if (dirtyRegion) {
                 HRGN both = EmptyRegion();
                 ::CombineRgn(both, update.GetHandle(), dirtyRegion, RGN_AND);

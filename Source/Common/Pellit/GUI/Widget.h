@@ -6,6 +6,7 @@
 // window. Native controls create a window of a system class instead. GUI thread only.
 
 #include <memory>
+#include <vector>
 
 #include "Common/Pellit/Graphics/Bitmap.h"
 #include "Common/Pellit/Graphics/Offscreen.h"
@@ -44,7 +45,7 @@ public:
     void HandleEvent(INativeEvent& event) override;
 
     EOffscreenType GetOffscreenType() const noexcept { return offscreenType; }
-    bool HasDirtyRegion() const noexcept { return dirtyRegion != nullptr; }
+    bool HasDirtyRegion() const noexcept { return dirtyRegion != nullptr || !pendingDirty.empty(); }
 
     // Draws the widget with what shows through it: under a layered child widget its parent and the
     // shown siblings below it first.
@@ -77,12 +78,19 @@ private:
     void UpdateOffscreenBuffer(const Core::C2DSize& size);
     void DestroyBuffers();
     void DestroyDirtyRegion();
+    // Adds the pending rectangles to the dirty region.
+    void FoldPendingDirty();
     bool HasNativeMouseTarget() { return GetMouseTarget() == &mouseTarget; }
+
+    static constexpr size_t MaxPendingDirty = 64;
 
     EOffscreenType offscreenType = OffscreenNone;
     std::unique_ptr<Graphics::CDIBBitmap> memoryBuffer;
     std::unique_ptr<Graphics::COffscreen> cardBuffer;
     HRGN dirtyRegion = nullptr;
+    // Invalidated since the last paint and not yet in the dirty region: the same parts are invalidated many
+    // times between two paints, and a rectangle inside one already pending adds nothing.
+    std::vector<Core::C2DRectangle> pendingDirty;
     CNativeWidgetEventsHandler eventsHandler;
     CNativeMouseTarget mouseTarget;
     CNativeKeyboardTarget keyboardTarget;

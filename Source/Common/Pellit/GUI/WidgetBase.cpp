@@ -319,9 +319,10 @@ void CWidgetBase::Invalidate(const Core::C2DRectangle& r, bool includeAllChildre
     if (autoUpdate && !updatePending)
         updatePending = GetThreadInvoker().InvokeAsync(&updateCommand, false);
 
-    std::unique_ptr<Containers::IIterator<IWidget>> children(CreateChildIterator());
-    for (children->First(); !children->IsDone(); children->Next()) {
-        IWidget& child = children->GetCurrent();
+    // The iterator CreateChildIterator makes, on the stack: this runs for every invalidation.
+    CWidgetIterator children(*this);
+    for (children.First(); !children.IsDone(); children.Next()) {
+        IWidget& child = children.GetCurrent();
         if (!(child.IsLayered() || includeAllChildren) || !child.IsShown())
             continue;
         Core::C2DPoint at;

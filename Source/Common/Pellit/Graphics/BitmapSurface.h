@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Common/Pellit/Graphics/Antialiasing.h"
 #include "Common/Pellit/Graphics/Bitmap.h"
 #include "Common/Pellit/Graphics/DrawSurface.h"
@@ -339,21 +343,59 @@ private:
         if (runs.empty())
             return true;
         const bool adjacent = runs.back().column - runs.front().column + 1 == static_cast<int32_t>(runs.size());
-        for (int32_t r = firstRow; r < lastRow; ++r) {
-            if constexpr (Iterator::BitsPerPixel == 32) {
-                if (adjacent) {
-                    uint32_t* row = At(runs.front().column, r);
-                    const size_t n = runs.size();
-                    for (size_t k = 0; k < n; ++k)
-                        row[k] = runs[k].first <= r && r < runs[k].last ? target.packed : row[k];
-                    continue;
-                }
+        if constexpr (Iterator::BitsPerPixel == 32) {
+            if (adjacent) {
+                WriteAdjacentRuns(target.packed, firstRow, lastRow);
+                return true;
             }
+        }
+        for (int32_t r = firstRow; r < lastRow; ++r)
             for (const CColumnRun& run : runs)
                 if (run.first <= r && r < run.last)
                     target.Put(run.column, r);
-        }
         return true;
+    }
+
+    // The runs of adjacent columns on 32-bit rows: the rows that every run covers are filled, the others
+    // take the colour where a run covers them, four pixels at a time.
+    void WriteAdjacentRuns(uint32_t packed, int32_t firstRow, int32_t lastRow)
+    {
+        const size_t n = runs.size();
+        runFirsts.resize(n);
+        runLasts.resize(n);
+        int32_t allFrom = INT32_MIN, allTo = INT32_MAX;
+        for (size_t k = 0; k < n; ++k) {
+            runFirsts[k] = runs[k].first;
+            runLasts[k] = runs[k].last;
+            allFrom = std::max(allFrom, runs[k].first);
+            allTo = std::min(allTo, runs[k].last);
+        }
+        const int32_t* firsts = runFirsts.data();
+        const int32_t* lasts = runLasts.data();
+        for (int32_t r = firstRow; r < lastRow; ++r) {
+            uint32_t* row = At(runs.front().column, r);
+            if (allFrom <= r && r < allTo) {
+                std::fill_n(row, n, packed);
+                continue;
+            }
+            size_t k = 0;
+#if defined(__SSE2__)
+            const __m128i rowIndex = _mm_set1_epi32(r);
+            const __m128i colour = _mm_set1_epi32(static_cast<int32_t>(packed));
+            for (; k + 4 <= n; k += 4) {
+                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts + k));
+                const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lasts + k));
+                // first <= r < last
+                const __m128i inside =
+                    _mm_andnot_si128(_mm_cmpgt_epi32(first, rowIndex), _mm_cmpgt_epi32(last, rowIndex));
+                auto* at = reinterpret_cast<__m128i*>(row + k);
+                const __m128i old = _mm_loadu_si128(at);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(inside, colour), _mm_andnot_si128(inside, old)));
+            }
+#endif
+            for (; k < n; ++k)
+                row[k] = firsts[k] <= r && r < lasts[k] ? packed : row[k];
+        }
     }
 
     void Refresh()
@@ -484,6 +526,8 @@ private:
     Core::C2DRectangle clip;
     CFloatBounds floatBounds;
     std::vector<CColumnRun> runs;
+    std::vector<int32_t> runFirsts;
+    std::vector<int32_t> runLasts;
 };
 
 IAdaptedDrawSurface* CreateBitmapSurface(HDC context);

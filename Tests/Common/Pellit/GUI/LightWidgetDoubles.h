@@ -2,6 +2,7 @@
 // Light widgets over a colour fill, a host that records what reaches it, and an input manager that keeps
 // its designations, for the light widget tests.
 
+#include <functional>
 #include <vector>
 
 #include "Common/Pellit/GUI/LightWidget.h"
@@ -19,6 +20,8 @@ public:
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override
     {
         ++draws;
+        if (onDraw)
+            onDraw();
         Core::C2DRectangle area(Core::C2DPoint(0, 0), GetSize());
         lastRegion = region ? region->GetBoundingBox() : area;
         if (!seeThrough) {
@@ -39,6 +42,8 @@ public:
     bool transparent = false;
     bool seeThrough = false;
     int draws = 0;
+    // Runs at the start of each draw.
+    std::function<void()> onDraw;
     Core::C2DRectangle lastRegion;
     std::vector<Core::C2DPoint> hits;
 };

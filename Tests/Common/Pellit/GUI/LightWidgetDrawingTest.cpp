@@ -80,6 +80,26 @@ TEST_F(LightWidgetDrawing, ChildrenDrawOverTheParentInListOrderAndWithinTheirRec
     EXPECT_EQ(Pixel(12, 12), Green);
 }
 
+// A child's draw that takes a later sibling out of the list and moves another: the walk draws the list
+// and the rectangles as they are then, not as they were when it started.
+TEST_F(LightWidgetDrawing, ADrawThatChangesTheListDrawsTheChildrenAsTheyAreThen)
+{
+    auto first = Child(C2DRectangle(0, 0, 4, 4), CColor(0, 255, 0));
+    auto moved = Child(C2DRectangle(5, 5, 4, 4), CColor(0, 0, 255));
+    auto removed = Child(C2DRectangle(12, 12, 4, 4), CColor(0, 255, 0));
+    Draw();
+    EXPECT_EQ(Pixel(6, 6), Blue);
+    first->graphics.onDraw = [&] {
+        root.RemoveChild(removed.get());
+        moved->SetPosition(C2DPoint(14, 2));
+    };
+    Draw();
+    EXPECT_EQ(removed->graphics.draws, 1);
+    EXPECT_EQ(Pixel(13, 13), Red);
+    EXPECT_EQ(Pixel(15, 3), Blue);
+    EXPECT_EQ(Pixel(6, 6), Red);
+}
+
 TEST_F(LightWidgetDrawing, AnInvisibleWidgetDrawsNothingAndNeitherDoItsChildren)
 {
     auto panel = Child(C2DRectangle(0, 0, 10, 10), CColor(0, 255, 0));

@@ -325,6 +325,48 @@ TEST_F(WidgetTest, MemoryBufferRepaintsOnlyWhatIsDirtyAndDropsWithTypeNone)
     EXPECT_FALSE(child->HasDirtyRegion());
 }
 
+// The buffer is redrawn where the widget was invalidated since the last paint, and only there: a part
+// inside another, parts invalidated twice and more parts than are kept apart before the paint.
+TEST_F(WidgetTest, MemoryBufferRedrawsExactlyTheUnionOfThePartsInvalidatedSinceThePaint)
+{
+    CCountingColor colour(CColor(255, 0, 0));
+    auto child = Make(C2DRectangle(10, 10, 100, 40), &colour);
+    child->SetOffscreenType(GUI::IWidgetBase::OffscreenMemory);
+    child->Invalidate(C2DRectangle(0, 0, 100, 40), false);
+    User::Testing::PumpUntilIdle();
+    ASSERT_EQ(Pixel(top, 20, 20), CColor(255, 0, 0));
+
+    // Blue reaches the screen only where the buffer is redrawn.
+    colour.SetColor(CColor(0, 0, 255));
+    child->Invalidate(C2DRectangle(0, 0, 10, 10), false);
+    child->Invalidate(C2DRectangle(2, 2, 3, 3), false);
+    child->Invalidate(C2DRectangle(0, 0, 10, 10), false);
+    // Parts that begin where a pending one begins and reach further.
+    child->Invalidate(C2DRectangle(20, 0, 5, 5), false);
+    child->Invalidate(C2DRectangle(20, 0, 10, 5), false);
+    child->Invalidate(C2DRectangle(20, 0, 5, 10), false);
+    for (int x = 0; x < 100; ++x)
+        child->Invalidate(C2DRectangle(x, 30, 1, 1 + x % 3), false);
+    // The whole window reaches the screen, dirty or not.
+    InvalidateRect(child->GetHandle(), nullptr, FALSE);
+    User::Testing::PumpUntilIdle();
+    EXPECT_FALSE(child->HasDirtyRegion());
+
+    const CColor blue(0, 0, 255), red(255, 0, 0);
+    struct Case
+    {
+        int x, y;
+        CColor expected;
+    };
+    const Case cases[] = {
+        {28, 2, blue}, {22, 8, blue},  {28, 8, red},   {0, 0, blue},  {9, 9, blue},  {3, 3, blue},
+        {10, 9, red},  {9, 10, red},   {50, 20, red},  {0, 30, blue}, {1, 31, blue}, {1, 32, red},
+        {2, 32, blue}, {98, 31, blue}, {99, 30, blue}, {99, 31, red}, {50, 29, red}, {50, 33, red},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pixel(top, 10 + c.x, 10 + c.y), c.expected) << c.x << "," << c.y;
+}
+
 TEST_F(WidgetTest, CreateInWindowAdaptsTheWindowAndBecomesItsContent)
 {
     struct CContentWindow : GUITest::CStubWindow

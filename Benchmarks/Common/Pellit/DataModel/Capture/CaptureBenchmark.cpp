@@ -2,6 +2,7 @@
 #include "Common/Pellit/DataModel/Capture/CaptureObjectTimerProxy.h"
 #include "Common/Pellit/DataModel/Capture/CaptureValueMTProxy.h"
 #include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Common/Pellit/DataModel/Objects/StringInfo.h"
 
 #include <benchmark/benchmark.h>
@@ -132,5 +133,34 @@ void TimerProxiesTick(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(TimerProxiesTick)->Arg(0)->Arg(1);
+
+// One tick of 200 parameter timer proxies, as an editor's meters and controls have; with argument 1 every
+// parameter changed since the previous tick (each proxy reads it and notifies), with 0 none did.
+void ParamTimerProxiesTick(benchmark::State& state)
+{
+    constexpr int count = 200;
+    const bool changing = state.range(0) != 0;
+    std::vector<std::unique_ptr<DataModel::Objects::CCaptureParam>> sources;
+    ListTimers timers;
+    std::vector<std::unique_ptr<DataModel::Objects::CConstCaptureParamTimerProxy>> proxies;
+    for (int i = 0; i < count; ++i) {
+        sources.push_back(std::make_unique<DataModel::Objects::CCaptureParam>());
+        sources.back()->GetParamInfo().SetMax(1.0);
+        proxies.push_back(
+            std::make_unique<DataModel::Objects::CConstCaptureParamTimerProxy>(sources.back().get(), &timers));
+    }
+    double value = 0.25;
+    for (auto _ : state) {
+        if (changing) {
+            value = value > 0.5 ? 0.25 : 0.75;
+            for (auto& source : sources)
+                source->SetValue(value);
+        }
+        timers.Tick();
+    }
+    proxies.clear();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(ParamTimerProxiesTick)->Arg(0)->Arg(1);
 
 } // namespace

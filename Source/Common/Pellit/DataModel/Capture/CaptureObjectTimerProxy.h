@@ -139,6 +139,9 @@ public:
     // Model thread, at every tick and from the tick: drops a stale copy and announces it.
     void UpdateValue() override
     {
+        // At most ticks nothing changed: those take no lock. A change raised after this test waits for the next.
+        if (!changed.load())
+            return;
         {
             Core::CAutoLock scope(lock);
             if (!updatesEnabled || !changed.load())

@@ -57,7 +57,8 @@ void CConstCaptureParamTimerProxy::OnTimer()
     if (!active.load())
         return;
     const bool now = seenCaptured.load();
-    const bool changed = reportedCaptured.exchange(now) != now;
+    // Read first: at most ticks nothing changed, and the exchange is a locked write.
+    const bool changed = reportedCaptured.load() != now && reportedCaptured.exchange(now) != now;
     if (changed && now)
         captureEvents.Notify();
     UpdateValue();
@@ -67,6 +68,9 @@ void CConstCaptureParamTimerProxy::OnTimer()
 
 void CConstCaptureParamTimerProxy::UpdateValue()
 {
+    // At most ticks nothing is pending: those take no lock. A change announced after this test stays pending.
+    if (!changePending.load() && !polling.load())
+        return;
     bool notify = false;
     {
         Core::CAutoLock hold(lock);

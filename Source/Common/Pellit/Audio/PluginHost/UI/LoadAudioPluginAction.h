@@ -41,7 +41,10 @@ class CParameterListener;
 class CParameterEventPump
 {
 public:
-    static constexpr int32_t kPeriodMs = 20;
+    // The model's other timers (the meters' and controls' proxies) run at 50 ms, and the model's timer
+    // serializer ticks at the greatest common divisor of its periods: a shorter period here would wake the
+    // model's thread five times as often while the controls that show a delivery move at 50 ms anyway.
+    static constexpr int32_t kPeriodMs = 50;
 
     // The command (borrowed) runs at every tick after the listeners' deliveries.
     explicit CParameterEventPump(Pellit::Core::ICommand* afterDelivery = nullptr) : afterDelivery(afterDelivery) {}
