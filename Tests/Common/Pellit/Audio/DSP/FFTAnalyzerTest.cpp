@@ -186,7 +186,7 @@ TEST_F(FFTAnalyzerTest, AFloorChangedBetweenUpdatesGatesAsFromTheStart)
     changed.Configure(kRate, n, 0.0, 0.0, 1, 22000.0);
     fresh.Configure(kRate, n, 0.0, 0.0, 1, 22000.0);
     fresh.floorLevel = -40.0;
-    auto feed = [n](CFFTAnalyzer& engine) {
+    auto feed = [&](CFFTAnalyzer& engine) {
         for (int32_t i = 0; i < n; ++i)
             engine.ProcessSample(
                 static_cast<float>(std::sin(kTwoPi * 20 * i / n) + 0.001 * std::sin(kTwoPi * 60 * i / n)));
