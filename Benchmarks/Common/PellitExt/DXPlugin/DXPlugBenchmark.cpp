@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Platform/DirectShow/TestHost.h"
 #include "PluginsFilters/Product.h"
 #include "PluginsFilters/Stereo/StereoProduct.h"
+#include "Support/FloatOutput.h"
 
 namespace {
 
@@ -38,6 +38,20 @@ DWORD Param(DirectShowHost::CFilterHost& host, const std::string& label)
     return static_cast<DWORD>(index);
 }
 
+// Connects the host for float blocks of up to `frames` and runs it; the noise it returns is the input.
+std::vector<float> ConnectAndRun(DirectShowHost::CFilterHost& host, WORD channels, LONG frames)
+{
+    if (host.Connect(ZMTest::FloatFormat(channels, Rate), frames) != S_OK || host.Run() != S_OK)
+        std::abort();
+    return ZMTest::Noise(static_cast<size_t>(frames) * channels, 1, 0.5f);
+}
+
+void CountFrames(benchmark::State& state, LONG frames)
+{
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_DXMono(benchmark::State& state)
 {
     const int64_t automation = state.range(0);
@@ -59,19 +73,7 @@ void BM_DXMono(benchmark::State& state)
         params->GetParam(frequencies.back(), &value);
         starts.push_back(value);
     }
-    DirectShowHost::CAudioFormat format;
-    format.tag = WAVE_FORMAT_IEEE_FLOAT;
-    format.bits = 32;
-    format.channels = 1;
-    format.rate = Rate;
-    format.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-    if (host.Connect(format, Frames) != S_OK || host.Run() != S_OK)
-        std::abort();
-    std::mt19937 random(1);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    std::vector<float> input(Frames);
-    for (float& x : input)
-        x = noise(random);
+    const std::vector<float> input = ConnectAndRun(host, 1, Frames);
     if (automation == 1)
         for (size_t c = 0; c < frequencies.size(); ++c) {
             // An hour, rising by a fifth of the range at most.
@@ -95,8 +97,7 @@ void BM_DXMono(benchmark::State& state)
         host.ClearOutput();
     }
     host.Stop();
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * Frames,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountFrames(state, Frames);
 }
 
 } // namespace
@@ -123,27 +124,14 @@ void BM_DXStereo(benchmark::State& state)
     PluginsFilters::Stereo::GetFilterClassId(clsid);
     if (host.CreateFilter(StereoModule(), clsid) != S_OK)
         std::abort();
-    DirectShowHost::CAudioFormat format;
-    format.tag = WAVE_FORMAT_IEEE_FLOAT;
-    format.bits = 32;
-    format.channels = 2;
-    format.rate = Rate;
-    format.subFormat = KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-    if (host.Connect(format, std::max<LONG>(frames, 512)) != S_OK || host.Run() != S_OK)
-        std::abort();
-    std::mt19937 random(1);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    std::vector<float> input(static_cast<size_t>(frames) * 2);
-    for (float& x : input)
-        x = noise(random);
+    const std::vector<float> input = ConnectAndRun(host, 2, frames);
     for (auto _ : state) {
         host.Push(input.data(), frames);
         benchmark::DoNotOptimize(host.Output().data());
         host.ClearOutput();
     }
     host.Stop();
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountFrames(state, frames);
 }
 
 } // namespace

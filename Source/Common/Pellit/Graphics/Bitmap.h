@@ -230,17 +230,17 @@ struct CDIB32BGRIterator
     }
     static void Write(uint32_t* p, uint32_t packed) noexcept { *p = packed; }
     // Colour towards the packed value; alpha' = floor(A (255 - w) / 256) + w.
+    // The channels spelled out, each with its fixed shift: antialiased lines blend every pixel they touch.
     static void Blend(uint32_t* p, uint32_t packed, int32_t w) noexcept
     {
-        uint32_t out = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int32_t b = (*p >> (8 * i)) & 0xFF;
-            const int32_t C = (packed >> (8 * i)) & 0xFF;
-            out |= static_cast<uint32_t>((b + (((C - b) * w) >> 8)) & 0xFF) << (8 * i);
-        }
-        const int32_t a = static_cast<int32_t>(*p >> 24);
-        out |= static_cast<uint32_t>(((a * (255 - w)) >> 8) + w) << 24;
-        *p = out;
+        const uint32_t old = *p;
+        const auto channel = [old, packed, w](uint32_t shift) {
+            const int32_t b = static_cast<int32_t>((old >> shift) & 0xFF);
+            const int32_t C = static_cast<int32_t>((packed >> shift) & 0xFF);
+            return static_cast<uint32_t>((b + (((C - b) * w) >> 8)) & 0xFF) << shift;
+        };
+        const int32_t a = static_cast<int32_t>(old >> 24);
+        *p = channel(0) | channel(8) | channel(16) | static_cast<uint32_t>(((a * (255 - w)) >> 8) + w) << 24;
     }
 };
 

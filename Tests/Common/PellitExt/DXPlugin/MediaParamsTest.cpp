@@ -220,42 +220,34 @@ TEST_F(MediaParamsTest, BlocksAreCutAtSegmentEdgesAndEnvelopesReachTheAdapters)
     EXPECT_EQ(owner.received.size(), 1u) << "an unchanged value is not handed on again";
 }
 
-// The blocks pass by envelopes without segments: one flushed empty gives no points and no value, and once
-// it has segments again it is followed again.
-TEST_F(MediaParamsTest, AnEnvelopeFlushedEmptyAndFilledAgainIsFollowedAgain)
+// The blocks pass by envelopes without segments: one flushed empty, or none ever added, gives no points
+// and no value, and the envelope given segments is followed.
+TEST_F(MediaParamsTest, EnvelopesWithoutSegmentsArePassedByAndFollowedOnceFilled)
 {
-    MakeWithARamp();
-    ASSERT_EQ(params->FlushEnvelope(1, 0, 1000 * kSample), S_OK);
-    std::vector<int64_t> points;
-    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
-    EXPECT_TRUE(points.empty());
-    ASSERT_EQ(params->ApplySegment(350), S_OK);
-    EXPECT_TRUE(owner.received.empty());
-    ASSERT_EQ(params->AddEnvelope(1, 1, &ramp), S_OK);
-    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
-    EXPECT_EQ(points, (std::vector<int64_t>{100, 600}));
-    ASSERT_EQ(params->ApplySegment(350), S_OK);
-    ASSERT_EQ(owner.received.size(), 1u);
-    EXPECT_NEAR(owner.received[0].second, 0.5f, 1e-3);
-}
-
-// Before the host adds any segment the blocks visit no envelope; the first one added is followed.
-TEST_F(MediaParamsTest, TheFirstEnvelopeAddedAfterBlocksWithoutAnyIsFollowed)
-{
-    Make(2, 0);
-    params->SetSampleRate(48000);
-    std::vector<int64_t> points;
-    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
-    EXPECT_TRUE(points.empty());
-    ASSERT_EQ(params->ApplySegment(350), S_OK);
-    EXPECT_TRUE(owner.received.empty());
-    ASSERT_EQ(params->AddEnvelope(1, 1, &ramp), S_OK);
-    ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
-    EXPECT_EQ(points, (std::vector<int64_t>{100, 600}));
-    ASSERT_EQ(params->ApplySegment(350), S_OK);
-    ASSERT_EQ(owner.received.size(), 1u);
-    EXPECT_EQ(owner.received[0].first, 1);
-    EXPECT_NEAR(owner.received[0].second, 0.5f, 1e-3);
+    for (const bool flushed : {true, false}) {
+        SCOPED_TRACE(flushed ? "flushed empty" : "never filled");
+        if (params)
+            params->Release();
+        if (flushed) {
+            MakeWithARamp();
+            ASSERT_EQ(params->FlushEnvelope(1, 0, 1000 * kSample), S_OK);
+        } else {
+            Make(2, 0);
+            params->SetSampleRate(48000);
+        }
+        std::vector<int64_t> points;
+        ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+        EXPECT_TRUE(points.empty());
+        ASSERT_EQ(params->ApplySegment(350), S_OK);
+        EXPECT_TRUE(owner.received.empty());
+        ASSERT_EQ(params->AddEnvelope(1, 1, &ramp), S_OK);
+        ASSERT_EQ(params->CollectSegments(0, 1024, points), S_OK);
+        EXPECT_EQ(points, (std::vector<int64_t>{100, 600}));
+        ASSERT_EQ(params->ApplySegment(350), S_OK);
+        ASSERT_EQ(owner.received.size(), 1u);
+        EXPECT_EQ(owner.received[0].first, 1);
+        EXPECT_NEAR(owner.received[0].second, 0.5f, 1e-3);
+    }
 }
 
 // Many envelopes sharing their change points: a list with room for one point per frame of the block

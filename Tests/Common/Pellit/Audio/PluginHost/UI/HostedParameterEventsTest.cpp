@@ -16,6 +16,9 @@
 #include "Common/Pellit/Audio/VST3Host/VST3PluginPropertyValue.h"
 #include "Common/Pellit/Audio/VSTHost/VSTHostParamsAdapter.h"
 #include "Common/Pellit/Audio/VSTHost/VSTPluginAdapter.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParam.h"
+#include "Common/Pellit/DataModel/Objects/CaptureParamTimerProxy.h"
+#include "Common/Pellit/System/TimerSerializer.h"
 #include "Support/AllocationCounter.h"
 #include "Support/ManualTimerProvider.h"
 #include "TestPluginFixture.h"
@@ -118,6 +121,21 @@ TEST(ParameterListener, EventsBetweenDeliveriesAreMergedInGestureOrder)
         pump.DeliverPending();
         EXPECT_EQ(listener.log, c.delivered) << "after Disconnect: " << c.fired;
     }
+}
+
+// The model's serializer ticks at the greatest common divisor of its timers' periods: the pump beside the
+// model's proxies must not make it tick more often than they need.
+TEST(ParameterListener, ThePumpKeepsTheModelsSerializerAtItsProxiesPeriod)
+{
+    ZMTest::ManualTimerProvider window;
+    System::CTimerSerializer serializer(&window);
+    DataModel::Objects::CCaptureParam meter;
+    DataModel::Objects::CConstCaptureParamTimerProxy proxy(&meter, &serializer);
+    CParameterEventPump pump;
+    pump.Start(&serializer);
+    ASSERT_EQ(window.timers.size(), 1u);
+    EXPECT_EQ(window.timers[0].period, static_cast<int32_t>(proxy.GetRefreshTime()));
+    pump.Stop();
 }
 
 TEST(ParameterListener, ThePumpDeliversOnItsTimerAndListenersRemovedByAHandlerAreSkipped)
