@@ -33,8 +33,9 @@ public:
     }
     ~CJackServer() { Stop(); }
     bool Ready() const { return m_ready; }
-    // Whether a client of that name has registered ports on the server within the time given.
-    bool WaitForClient(const std::string& name, const std::string& client, double seconds) const
+    // Whether a client of that name has registered ports on the server within the time given; with
+    // `connected`, a port connected too (the client is active and playing).
+    bool WaitForClient(const std::string& name, const std::string& client, double seconds, bool connected = false) const
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         jack_status_t status{};
@@ -45,7 +46,10 @@ public:
         bool found = false;
         while (!found && std::chrono::steady_clock::now() < limit) {
             if (const char** ports = jack_get_ports(probe, (client + ":.*").c_str(), nullptr, 0)) {
-                found = ports[0] != nullptr;
+                for (const char** p = ports; *p && !found; ++p) {
+                    jack_port_t* port = jack_port_by_name(probe, *p);
+                    found = !connected || (port && jack_port_connected(port) > 0);
+                }
                 jack_free(ports);
             }
             if (!found)

@@ -252,7 +252,7 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWith
     double quitAt = 0.0;
     const auto started = Clock::now();
     r = Run(args, 40.0, seconds, [&] {
-        EXPECT_TRUE(jack.WaitForClient(m_server, "zeltomix-host", 20.0));
+        EXPECT_TRUE(jack.WaitForClient(m_server, "zeltomix-host", 20.0, true));
         std::this_thread::sleep_for(std::chrono::seconds(1));
         quitAt = std::chrono::duration<double>(Clock::now() - started).count();
         jack.Stop();
@@ -369,9 +369,11 @@ TEST_F(HostToolPlayTest, CtrlCEndsALoopWithTheStateSavedAndASecondEndsAtOnce)
     const std::string in = Path("in.wav"), state = Path("loop.state");
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(kRate / 4, 1, 0.3f), kRate);
     const std::vector<std::string> args = {"play", kMono, in, "--jack", "--loop", "--state-out", state};
-    // The tool's pid, found as the only child of this process while it runs.
+    // The tool's pid, found as the only child of this process while it runs; interrupted once it plays (its
+    // port connected), as a loaded machine may take seconds to get there.
     const auto interrupt = [&](int times) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(jack.WaitForClient(m_server, "zeltomix-host", 15.0, true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const std::string pids =
             ReadFile("/proc/" + std::to_string(::getpid()) + "/task/" + std::to_string(::getpid()) + "/children");
         const pid_t tool = static_cast<pid_t>(std::atol(pids.substr(pids.rfind(' ', pids.size() - 2) + 1).c_str()));
