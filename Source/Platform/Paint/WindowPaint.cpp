@@ -185,15 +185,35 @@ bool CoversRect(const Region& region, const RECT& r)
     return true;
 }
 
+// Whether the area (client coordinates, null for the whole window) touches the window's non-client part.
+bool FrameHit(const Geometry& g, const Region* area, const RECT& client, const RECT& windowInClient)
+{
+    if (!HasFrame(g))
+        return false;
+    if (!area)
+        return true;
+    for (const RECT& r : area->Rects()) {
+        const RECT in{std::max(r.left, windowInClient.left), std::max(r.top, windowInClient.top),
+                      std::min(r.right, windowInClient.right), std::min(r.bottom, windowInClient.bottom)};
+        if (in.left >= in.right || in.top >= in.bottom)
+            continue;
+        if (in.left < client.left || in.top < client.top || in.right > client.right || in.bottom > client.bottom)
+            return true;
+    }
+    return false;
+}
+
 // Whether RedrawWindow's flags would leave this window's own state as it is: an invalidation of a part
 // already in its update region that asks for nothing the window does not already carry.
-bool ChangesNothing(const Geometry& g, const WindowState& s, const Region* area, const RECT& client, UINT flags)
+bool ChangesNothing(const Geometry& g, const WindowState& s, const Region* area, const RECT& client,
+                    const RECT& windowInClient, UINT flags)
 {
     if (flags & RDW_VALIDATE)
         return false;
     if ((flags & RDW_ERASE) && (flags & RDW_INVALIDATE) && !s.erase)
         return false;
-    if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && HasFrame(g) && !s.frameDirty)
+    if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && !s.frameDirty && g.visible &&
+        FrameHit(g, area, client, windowInClient))
         return false;
     if ((flags & RDW_INTERNALPAINT) && !s.internalPaint)
         return false;
@@ -222,8 +242,7 @@ void ApplyRedrawLocked(const Geometry& g, WindowState& s, const Region* area, co
     const Region all = RectRegion(client);
     const Region part = area ? Region::Combine(*area, all, RGN_AND) : all;
     // Whether the area touches the non-client part, for RDW_FRAME.
-    const bool frameHit =
-        HasFrame(g) && (!area || !Region::Combine(area->Intersect(windowInClient), all, RGN_DIFF).IsEmpty());
+    const bool frameHit = FrameHit(g, area, client, windowInClient);
     if (flags & RDW_INVALIDATE) {
         const Region added = Region::Combine(part, VisibleRegion(g, true), RGN_AND);
         if (!added.IsEmpty()) {
@@ -267,7 +286,7 @@ void RedrawLocked(HWND hwnd, const Region* area, UINT flags, std::vector<DWORD>&
     const RECT client = ClientRectOf(g);
     const RECT windowInClient = Shifted(g.window, -g.client.left, -g.client.top);
     // Skipping the untouched window also keeps the painting thread's "nothing to paint" answer valid.
-    if (!ChangesNothing(g, *s, area, client, flags))
+    if (!ChangesNothing(g, *s, area, client, windowInClient, flags))
         ApplyRedrawLocked(g, *s, area, client, windowInClient, flags, wake);
     if (!ReachesChildren(g, flags))
         return;
