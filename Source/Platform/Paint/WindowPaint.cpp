@@ -175,55 +175,144 @@ bool ReachesChildren(const Geometry& g, UINT flags)
     return !(flags & RDW_NOCHILDREN) && !(g.style & WS_CLIPCHILDREN);
 }
 
-// Applies RedrawWindow's invalidation and validation to a window and, as the flags say, its children.
-// `area` is in client coordinates; null means the whole window.
-void RedrawLocked(HWND hwnd, const Region* area, UINT flags, std::vector<DWORD>& wake)
+// Whether `r` lies wholly inside `region`, walking its y-x bands without building a region.
+bool CoversRect(const Region& region, const RECT& r)
+{
+    if (r.left >= r.right || r.top >= r.bottom)
+        return true;
+    const std::vector<RECT>& rects = region.Rects();
+    std::size_t i = 0;
+    LONG y = r.top;
+    while (y < r.bottom) {
+        while (i < rects.size() && rects[i].bottom <= y)
+            ++i;
+        if (i == rects.size() || rects[i].top > y)
+            return false;
+        const LONG bandTop = rects[i].top, bandBottom = rects[i].bottom;
+        LONG x = r.left;
+        for (; i < rects.size() && rects[i].top == bandTop; ++i) {
+            if (rects[i].left > x)
+                break;
+            x = std::max(x, rects[i].right);
+        }
+        if (x < r.right)
+            return false;
+        while (i < rects.size() && rects[i].top == bandTop)
+            ++i;
+        y = bandBottom;
+    }
+    return true;
+}
+
+// Whether the area (client coordinates, null for the whole window) touches the window's non-client part.
+bool FrameHit(const Geometry& g, const Region* area, const RECT& client, const RECT& windowInClient)
+{
+    if (!HasFrame(g))
+        return false;
+    if (!area)
+        return true;
+    for (const RECT& r : area->Rects()) {
+        const RECT in{std::max(r.left, windowInClient.left), std::max(r.top, windowInClient.top),
+                      std::min(r.right, windowInClient.right), std::min(r.bottom, windowInClient.bottom)};
+        if (in.left >= in.right || in.top >= in.bottom)
+            continue;
+        if (in.left < client.left || in.top < client.top || in.right > client.right || in.bottom > client.bottom)
+            return true;
+    }
+    return false;
+}
+
+// Whether RedrawWindow's flags would leave this window's own state as it is: an invalidation of a part
+// already in its update region that asks for nothing the window does not already carry.
+bool ChangesNothing(const Geometry& g, const WindowState& s, const Region* area, const RECT& client,
+                    const RECT& windowInClient, UINT flags)
+{
+    if (flags & RDW_VALIDATE)
+        return false;
+    if ((flags & RDW_ERASE) && (flags & RDW_INVALIDATE) && !s.erase)
+        return false;
+    if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && !s.frameDirty && g.visible &&
+        FrameHit(g, area, client, windowInClient))
+        return false;
+    if ((flags & RDW_INTERNALPAINT) && !s.internalPaint)
+        return false;
+    if (((flags & RDW_NOERASE) && s.erase) || ((flags & RDW_NOINTERNALPAINT) && s.internalPaint))
+        return false;
+    if (s.erase && s.update.IsEmpty())
+        return false;
+    if (!(flags & RDW_INVALIDATE))
+        return true;
+    if (!area)
+        return CoversRect(s.update, client);
+    for (const RECT& r : area->Rects()) {
+        const RECT clipped{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
+                           std::min(r.bottom, client.bottom)};
+        if (!CoversRect(s.update, clipped))
+            return false;
+    }
+    return true;
+}
+
+// Applies RedrawWindow's invalidation and validation to one window's own state.
+void ApplyRedrawLocked(HWND hwnd, const Geometry& g, WindowState& s, const Region* area, const RECT& client,
+                       const RECT& windowInClient, UINT flags, std::vector<DWORD>& wake)
 {
     ++g_paintVersion;
-    Geometry g;
-    WindowState* s = StateOf(hwnd);
-    if (!s || !Query(hwnd, g))
-        return;
-    const RECT client = ClientRectOf(g);
     const Region all = RectRegion(client);
     const Region part = area ? Region::Combine(*area, all, RGN_AND) : all;
     // Whether the area touches the non-client part, for RDW_FRAME.
-    const RECT windowInClient = Shifted(g.window, -g.client.left, -g.client.top);
-    const bool frameHit =
-        HasFrame(g) && (!area || !Region::Combine(area->Intersect(windowInClient), all, RGN_DIFF).IsEmpty());
+    const bool frameHit = FrameHit(g, area, client, windowInClient);
     if (flags & RDW_INVALIDATE) {
         const Region added = Region::Combine(part, VisibleRegion(g, true), RGN_AND);
         if (!added.IsEmpty()) {
-            s->update = Region::Combine(s->update, added, RGN_OR);
+            s.update = Region::Combine(s.update, added, RGN_OR);
             if (flags & RDW_ERASE)
-                s->erase = true;
+                s.erase = true;
             NoteMayNeedPaint(hwnd);
             Wake(g, wake);
         }
         if ((flags & RDW_FRAME) && frameHit && g.visible) {
-            s->frameDirty = true;
+            s.frameDirty = true;
             NoteMayNeedPaint(hwnd);
             Wake(g, wake);
         }
     }
     if ((flags & RDW_INTERNALPAINT) && g.visible) {
-        s->internalPaint = true;
+        s.internalPaint = true;
         NoteMayNeedPaint(hwnd);
         Wake(g, wake);
     }
     if (flags & RDW_VALIDATE) {
-        s->update = Region::Combine(s->update, part, RGN_DIFF);
+        s.update = Region::Combine(s.update, part, RGN_DIFF);
         if (flags & RDW_NOFRAME)
-            s->frameDirty = false;
+            s.frameDirty = false;
     }
     if (flags & RDW_NOERASE)
-        s->erase = false;
+        s.erase = false;
     if (flags & RDW_NOINTERNALPAINT)
-        s->internalPaint = false;
-    if (s->update.IsEmpty())
-        s->erase = false;
+        s.internalPaint = false;
+    if (s.update.IsEmpty())
+        s.erase = false;
+}
+
+// Applies RedrawWindow's invalidation and validation to a window and, as the flags say, its children.
+// `area` is in client coordinates; null means the whole window.
+void RedrawLocked(HWND hwnd, const Region* area, UINT flags, std::vector<DWORD>& wake)
+{
+    Geometry g;
+    WindowState* s = StateOf(hwnd);
+    if (!s || !Query(hwnd, g)) {
+        ++g_paintVersion;
+        return;
+    }
+    const RECT client = ClientRectOf(g);
+    const RECT windowInClient = Shifted(g.window, -g.client.left, -g.client.top);
+    // Skipping the untouched window also keeps the painting thread's "nothing to paint" answer valid.
+    if (!ChangesNothing(g, *s, area, client, windowInClient, flags))
+        ApplyRedrawLocked(hwnd, g, *s, area, client, windowInClient, flags, wake);
     if (!ReachesChildren(g, flags))
         return;
+    const Region all = RectRegion(client);
     const Region inClient = area ? *area : RectRegion(windowInClient);
     for (HWND child : User::Internal::ChildrenTopFirst(hwnd)) {
         Geometry c;

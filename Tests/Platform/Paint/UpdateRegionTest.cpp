@@ -9,7 +9,22 @@ using namespace PaintTest;
 namespace {
 
 class UpdateRegion : public PaintFixture
-{};
+{
+protected:
+    // The window as composed, frame and children included.
+    static std::vector<DWORD> Picture(HWND hwnd)
+    {
+        HBITMAP composed = Paint::Testing::ComposeWindow(hwnd);
+        DIBSECTION ds{};
+        std::vector<DWORD> pixels;
+        if (GetObjectA(composed, sizeof ds, &ds) == static_cast<int>(sizeof ds) && ds.dsBm.bmBits) {
+            const auto* bits = static_cast<const DWORD*>(ds.dsBm.bmBits);
+            pixels.assign(bits, bits + static_cast<std::size_t>(ds.dsBm.bmWidth) * ds.dsBm.bmHeight);
+        }
+        DeleteObject(composed);
+        return pixels;
+    }
+};
 
 TEST_F(UpdateRegion, ShowingAWindowPaintsParentFirstThenChildrenTopDown)
 {
@@ -279,6 +294,153 @@ TEST_F(UpdateRegion, RedrawWindowFlags)
     InvalidateRect(top, nullptr, TRUE);
     RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
     EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+}
+
+// Invalidations of parts already invalid, mixed with validations and further invalidations, leave the
+// update regions, erase and internal paint requests and painted pixels that fresh windows get from an
+// equivalent sequence in which every invalidation adds something.
+TEST_F(UpdateRegion, InvalidatingWhatIsAlreadyInvalidLeavesWhatAnEquivalentSequenceLeaves)
+{
+    struct Step
+    {
+        bool onChild;
+        bool whole;
+        RECT r;
+        RECT r2; // non-empty: the area is the region r | r2
+        UINT flags;
+    };
+    constexpr UINT kInv = RDW_INVALIDATE, kErase = RDW_INVALIDATE | RDW_ERASE, kVal = RDW_VALIDATE | RDW_NOCHILDREN;
+    constexpr UINT kInvFrame = RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN;
+    constexpr RECT kNone{0, 0, 0, 0};
+    const auto top = [&](RECT r, UINT flags) { return Step{false, false, r, kNone, flags}; };
+    const auto topAll = [&](UINT flags) { return Step{false, true, kNone, kNone, flags}; };
+    const auto child = [&](RECT r, UINT flags) { return Step{true, false, r, kNone, flags}; };
+    const auto childAll = [&](UINT flags) { return Step{true, true, kNone, kNone, flags}; };
+    struct Case
+    {
+        const char* name;
+        DWORD style;
+        std::vector<Step> held;
+        std::vector<Step> fresh;
+    };
+    const Case cases[] = {
+        {"repeated, then part validated, then more",
+         0,
+         {top({10, 10, 40, 30}, kInv), top({10, 10, 40, 30}, kInv), top({12, 12, 38, 28}, kInv),
+          top({20, 10, 30, 20}, kVal), top({20, 15, 30, 20}, kInv), top({20, 15, 30, 20}, kInv),
+          top({35, 25, 70, 40}, kInv)},
+         {top({10, 10, 40, 30}, kInv), top({20, 10, 30, 20}, kVal), top({20, 15, 30, 20}, kInv),
+          top({35, 25, 70, 40}, kInv)}},
+        {"a contained invalidation asks for an erase",
+         0,
+         {top({0, 0, 50, 40}, kInv), top({10, 10, 20, 20}, kErase), top({0, 0, 50, 20}, kVal),
+          top({5, 30, 15, 35}, kInv)},
+         {top({0, 0, 50, 40}, kErase), top({0, 0, 50, 20}, kVal)}},
+        {"a contained invalidation takes the erase back",
+         0,
+         {top({0, 0, 50, 40}, kErase), top({10, 10, 20, 20}, kInv | RDW_NOERASE)},
+         {top({0, 0, 50, 40}, kInv)}},
+        {"an erase validated away is not asked again",
+         0,
+         {top({0, 0, 50, 40}, kErase), top({10, 10, 20, 20}, kInv), topAll(kVal), top({10, 10, 20, 20}, kInv),
+          top({12, 12, 18, 18}, kInv)},
+         {top({10, 10, 20, 20}, kInv)}},
+        {"the whole window again over a hole",
+         0,
+         {topAll(kInv), topAll(kInv), top({30, 20, 60, 50}, kVal), top({40, 30, 45, 35}, kInv), topAll(kInv)},
+         {topAll(kInv)}},
+        {"a region within the update region's box but not within it",
+         0,
+         {{false, false, {0, 0, 30, 30}, {50, 40, 90, 70}, kInv},
+          {false, false, {5, 5, 10, 10}, {60, 50, 70, 60}, kInv},
+          {false, false, {5, 5, 10, 10}, {25, 45, 55, 50}, kInv},
+          top({0, 0, 100, 5}, kVal)},
+         {top({25, 45, 55, 50}, kInv),
+          {false, false, {0, 0, 30, 30}, {50, 40, 90, 70}, kInv},
+          top({0, 0, 100, 5}, kVal)}},
+        {"the parent again over a child validated in part",
+         0,
+         {topAll(kInv), child({0, 0, 15, 25}, kVal), topAll(kInv), top({0, 0, 10, 10}, kInv)},
+         {topAll(kInv)}},
+        {"a clipping parent leaves its children out",
+         WS_CLIPCHILDREN,
+         {topAll(kInv), top({65, 55, 70, 60}, kInv), child({0, 0, 5, 5}, kInv), child({1, 1, 4, 4}, kErase)},
+         {topAll(kInv), child({0, 0, 5, 5}, kErase)}},
+        {"the frame within a held client part",
+         WS_BORDER,
+         {top({0, 0, 30, 30}, kInv), top({-1, -1, 20, 20}, kInvFrame), top({0, 0, 20, 20}, kInvFrame)},
+         {top({-1, -1, 20, 20}, kInvFrame), top({0, 0, 30, 30}, kInv)}},
+        {"an internal paint asked within a held part",
+         0,
+         {childAll(kInv), child({2, 2, 8, 8}, kInv | RDW_INTERNALPAINT), childAll(kVal)},
+         {childAll(kInv | RDW_INTERNALPAINT), childAll(kVal)}},
+        {"an internal paint taken back within a held part",
+         0,
+         {childAll(RDW_INTERNALPAINT), childAll(kInv), child({2, 2, 8, 8}, kInv | RDW_NOINTERNALPAINT), childAll(kVal)},
+         {}},
+    };
+    struct Windows
+    {
+        HWND top;
+        HWND child;
+    };
+    const auto make = [this](DWORD style) {
+        const Windows w{Top(100, 80, kBrushed, WS_POPUP | WS_VISIBLE | style), nullptr};
+        const Windows both{w.top, Child(w.top, {60, 50, 90, 75}, kBrushed)};
+        PaintSolid(both.top, kYellow);
+        PaintSolid(both.child, kYellow);
+        return both;
+    };
+    // Each paints the left half of its client area over yellow, so an erase shows blue on the right half.
+    const auto paintHalves = [](const Windows& w) {
+        for (auto [h, c] : {std::pair{w.top, kRed}, std::pair{w.child, kGreen}}) {
+            Probe::Get().painters[h] = [c](HWND hwnd, HDC hdc, const PAINTSTRUCT&) {
+                RECT r;
+                GetClientRect(hwnd, &r);
+                r.right /= 2;
+                Fill(hdc, r, c);
+            };
+        }
+    };
+    const auto apply = [](const Windows& w, const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            const HWND h = s.onChild ? w.child : w.top;
+            if (s.whole) {
+                RedrawWindow(h, nullptr, nullptr, s.flags);
+            } else if (s.r2.right > s.r2.left) {
+                HRGN rgn = CreateRectRgnIndirect(&s.r);
+                HRGN second = CreateRectRgnIndirect(&s.r2);
+                CombineRgn(rgn, rgn, second, RGN_OR);
+                RedrawWindow(h, nullptr, rgn, s.flags);
+                DeleteObject(second);
+                DeleteObject(rgn);
+            } else {
+                RedrawWindow(h, &s.r, nullptr, s.flags);
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Windows held = make(c.style);
+        const Windows fresh = make(c.style);
+        Pump();
+        for (HWND h : {held.top, held.child, fresh.top, fresh.child})
+            ASSERT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+        ASSERT_EQ(Shown(held.top, 0, 0), kYellow);
+        paintHalves(held);
+        paintHalves(fresh);
+        apply(held, c.held);
+        apply(fresh, c.fresh);
+        EXPECT_EQ(UpdateRects(held.top), UpdateRects(fresh.top));
+        EXPECT_EQ(UpdateRects(held.child), UpdateRects(fresh.child));
+        Log().Clear();
+        Pump();
+        EXPECT_EQ(Log().MessagesOf(held.top), Log().MessagesOf(fresh.top));
+        EXPECT_EQ(Log().MessagesOf(held.child), Log().MessagesOf(fresh.child));
+        EXPECT_EQ(Picture(held.top), Picture(fresh.top));
+        DestroyWindow(held.top);
+        DestroyWindow(fresh.top);
+    }
 }
 
 TEST_F(UpdateRegion, UpdateWindowPaintsSynchronouslyOnlyWhatIsInvalid)
