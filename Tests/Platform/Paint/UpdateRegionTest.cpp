@@ -384,7 +384,7 @@ TEST_F(UpdateRegion, InvalidatingWhatIsAlreadyInvalidLeavesWhatAnEquivalentSeque
         HWND top;
         HWND child;
     };
-    const auto make = [this](DWORD style) {
+    const auto make = [](DWORD style) {
         const Windows w{Top(100, 80, kBrushed, WS_POPUP | WS_VISIBLE | style), nullptr};
         const Windows both{w.top, Child(w.top, {60, 50, 90, 75}, kBrushed)};
         PaintSolid(both.top, kYellow);
@@ -393,8 +393,8 @@ TEST_F(UpdateRegion, InvalidatingWhatIsAlreadyInvalidLeavesWhatAnEquivalentSeque
     };
     // Each paints the left half of its client area over yellow, so an erase shows blue on the right half.
     const auto paintHalves = [](const Windows& w) {
-        for (auto [h, c] : {std::pair{w.top, kRed}, std::pair{w.child, kGreen}}) {
-            Probe::Get().painters[h] = [c](HWND hwnd, HDC hdc, const PAINTSTRUCT&) {
+        for (const auto& [h, colour] : {std::pair{w.top, kRed}, std::pair{w.child, kGreen}}) {
+            Probe::Get().painters[h] = [c = colour](HWND hwnd, HDC hdc, const PAINTSTRUCT&) {
                 RECT r;
                 GetClientRect(hwnd, &r);
                 r.right /= 2;
