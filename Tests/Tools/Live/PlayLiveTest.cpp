@@ -61,6 +61,10 @@ TEST_F(PlayLiveTest, TheEditorMovesTheFilterThatPlaysAndCtrlCSavesIt)
     Start();
     POINT o{};
     ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
+    // The window shows before the tool plays and serves it, and a drag sent in between was seen to change
+    // nothing on a loaded machine: the port is connected once it plays, the window served right after.
+    ASSERT_TRUE(jack.WaitForClient(kServer, "zeltomix-host", 15.0, true)) << Read("err.txt");
+    ::usleep(300000);
     auto at = [&](int x, int y) { return "mousemove " + std::to_string(o.x + x) + " " + std::to_string(o.y + y); };
     ZMTest::XClient("env DISPLAY=" + server.Name() + " xdotool " + at(kPlayB1GainThumb.x, kPlayB1GainThumb.y) +
                     " mousedown 1 sleep 0.1 " + at(kPlayB1GainThumb.x, kPlayB1GainThumb.y - 20) + " sleep 0.1 " +
