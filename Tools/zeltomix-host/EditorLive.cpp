@@ -188,14 +188,9 @@ bool CLivePage::Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHos
         error = "the editor needs a display (DISPLAY set, the X server answering)";
         return false;
     }
-    if (!m_page.Open(module, filter, 0, 0, 0, 0, error, true))
+    if (!m_page.Open(module, filter, CW_USEDEFAULT, 0, 0, 0, error, true))
         return false;
     const HWND frame = m_page.Window();
-    RECT r{};
-    GetWindowRect(frame, &r);
-    const int x = std::max<int>(0, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
-    const int y = std::max<int>(0, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
-    SetWindowPos(frame, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetWindowTextA(frame, m_page.Title().empty() ? "ZeltoMix" : m_page.Title().c_str());
     g_closeAsked = false;
     g_frameProc =

@@ -122,13 +122,8 @@ bool CModuleEditor::Open(const CModuleEditorOptions& o, std::string& error)
     }
 
     if (o.framed) {
-        if (!page.Open(module, filter, 0, 0, o.width, o.height, error, true))
+        if (!page.Open(module, filter, CW_USEDEFAULT, 0, o.width, o.height, error, true))
             return false;
-        RECT r{};
-        GetWindowRect(page.Window(), &r);
-        const int x = std::max<int>(0, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
-        const int y = std::max<int>(0, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
-        SetWindowPos(page.Window(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     } else {
         // The screen holds the page wherever a host would place it.
         User::Testing::SetScreenSize(std::max(o.width + 200, 1920), std::max(o.height + 200, 1200));

@@ -74,11 +74,17 @@ bool CPageHost::Open(CModule& module, CFilterHost& filter, int x, int y, int wid
     wc.lpfnWndProc = &DefWindowProcA;
     wc.lpszClassName = kFrameClass;
     RegisterClassA(&wc);
-    const DWORD style =
-        framed ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE : WS_POPUP | WS_VISIBLE;
-    RECT outer{x, y, x + w, y + h};
+    // Shown once the page is in it, so the first picture is the page where it stays.
+    const DWORD style = framed ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX : WS_POPUP;
+    const bool centred = x == CW_USEDEFAULT;
+    RECT outer{centred ? 0 : x, centred ? 0 : y, (centred ? 0 : x) + w, (centred ? 0 : y) + h};
     if (framed)
         AdjustWindowRect(&outer, style, FALSE);
+    if (centred) {
+        const LONG dx = std::max<LONG>(0, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2) - outer.left;
+        const LONG dy = std::max<LONG>(0, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2) - outer.top;
+        outer = RECT{outer.left + dx, outer.top + dy, outer.right + dx, outer.bottom + dy};
+    }
     m_window = CreateWindowExA(0, kFrameClass, framed && !m_title.empty() ? m_title.c_str() : "Property page", style,
                                outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                nullptr, nullptr, nullptr);
@@ -95,6 +101,7 @@ bool CPageHost::Open(CModule& module, CFilterHost& filter, int x, int y, int wid
         return false;
     }
     m_active = true;
+    ShowWindow(m_window, SW_SHOW);
     return true;
 }
 

@@ -21,10 +21,11 @@ public:
     CPageHost& operator=(const CPageHost&) = delete;
     ~CPageHost() { Close(); }
 
-    // Opens the page in a new visible window at (x, y) in screen coordinates, at the page's own size, or
-    // at width by height when both are above 0. The window is a bare popup, or with `framed` a captioned
-    // frame titled with the page's title around a client area of that size. The module and the filter must
-    // outlive the page. False with a one-line reason; nothing stays open then.
+    // Opens the page in a new window at (x, y) in screen coordinates, or centred on the screen when x is
+    // CW_USEDEFAULT, at the page's own size, or at width by height when both are above 0; the window shows
+    // once the page is active in it. The window is a bare popup, or with `framed` a captioned frame titled
+    // with the page's title around a client area of that size. The module and the filter must outlive the
+    // page. False with a one-line reason; nothing stays open then. GUI thread.
     bool Open(CModule& module, CFilterHost& filter, int x, int y, int width, int height, std::string& error,
               bool framed = false);
     // Deactivates and releases the page, then destroys the window. A second call does nothing.
