@@ -116,7 +116,8 @@ protected:
     }
 };
 
-TEST_F(EditorLiveTest, BothModulesEditorsShowAsTheyRenderHeadless)
+// Each shows centred on the screen, where its X window is.
+TEST_F(EditorLiveTest, BothModulesEditorsShowCentredAsTheyRenderHeadless)
 {
     for (const char* module : {ZM_MONO_MODULE, ZM_STEREO_MODULE}) {
         ZeltomixHost::CModuleEditor editor;
@@ -124,9 +125,16 @@ TEST_F(EditorLiveTest, BothModulesEditorsShowAsTheyRenderHeadless)
         User::Display::PresentNow();
         std::string why;
         EXPECT_TRUE(ZMTest::PresentedAsComposed(editor.Window(), why)) << module << ": " << why;
+        RECT frame{};
+        GetWindowRect(editor.Window(), &frame);
+        EXPECT_EQ(frame.left, (1280 - (frame.right - frame.left)) / 2) << module;
+        EXPECT_EQ(frame.top, (1024 - (frame.bottom - frame.top)) / 2) << module;
+        const RECT client = ZMTest::ClientOnScreen(editor.Window());
         const std::string info =
             XClient("xwininfo -id " + ZMTest::HexId(User::Display::PresentedWindow(editor.Window())));
         EXPECT_NE(info.find("Width: 960"), std::string::npos) << info;
+        EXPECT_NE(info.find("Absolute upper-left X:  " + std::to_string(client.left)), std::string::npos) << info;
+        EXPECT_NE(info.find("Absolute upper-left Y:  " + std::to_string(client.top)), std::string::npos) << info;
     }
 }
 
