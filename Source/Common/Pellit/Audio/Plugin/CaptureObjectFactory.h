@@ -399,6 +399,10 @@ public:
     // The editor side: clears changed under Lock, then notifies outside it.
     void NotifyIfChanged()
     {
+        // Most outputs are unchanged after a block: those take no lock. A mark set meanwhile stays for
+        // the next call (and SetValue notifies on its own).
+        if (!changed.load())
+            return;
         bool was;
         {
             Detail::COptionalLock scope(lock);
