@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace Pellit::Graphics {
 
@@ -102,6 +104,15 @@ inline int32_t WeightOf(double intensity, double v) noexcept
     return static_cast<int32_t>(intensity * v) & 255;
 }
 
+template <bool Steep, class Target>
+inline void BlendAt(Target& target, int32_t major, int32_t minor, int32_t w)
+{
+    if constexpr (Steep)
+        target.Blend(minor, major, w);
+    else
+        target.Blend(major, minor, w);
+}
+
 } // namespace Antialiasing
 
 // Xiaolin Wu line with end-point coverage. Integer and fractional parts are taken with floor, so
@@ -131,11 +142,18 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
             target.Blend(c, r, w);
     };
     auto plot = [&](int32_t major, int32_t minor, double v) { plotWeight(major, minor, WeightOf(I, v)); };
-    auto pairPlot = [&](int32_t major, int32_t minor, double f) {
-        const int32_t w2 = WeightOf(I, f);
-        const int32_t w1 = (intensity - w2) & 255;
-        plotWeight(major, minor + 1, w2);
-        plotWeight(major, minor, w1);
+    // Between the end pixels the major coordinate lies strictly inside the bounds (both ends do, once
+    // clipped): only the minor one is tested there.
+    const float minorMin = steep ? bounds.xmin : bounds.ymin, minorMax = steep ? bounds.xmax : bounds.ymax;
+    auto insideMinor = [minorMin, minorMax](int32_t minor) {
+        const auto m = static_cast<float>(minor);
+        return m >= minorMin && m <= minorMax;
+    };
+    auto plotInner = [&](int32_t major, int32_t minor, int32_t w) {
+        if (steep)
+            target.Blend(minor, major, w);
+        else
+            target.Blend(major, minor, w);
     };
     const float dx = x2 - x1, dy = y2 - y1;
     const double g = dx == 0.0f ? 0.0 : static_cast<double>(dy / dx);
@@ -182,17 +200,38 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
                     target.Put(x, row);
             }
         } else {
+            // One pair of weights on two rows for the whole run.
             const double fl = std::floor(static_cast<double>(y1));
-            for (int32_t x = xe1 + 1; x < xe2; ++x)
-                pairPlot(x, static_cast<int32_t>(fl), y1 - fl);
+            const auto minor = static_cast<int32_t>(fl);
+            const int32_t w2 = WeightOf(I, y1 - fl);
+            const int32_t w1 = (intensity - w2) & 255;
+            const bool lower = w2 != 0 && insideMinor(minor + 1), upper = w1 != 0 && insideMinor(minor);
+            for (int32_t x = xe1 + 1; x < xe2; ++x) {
+                if (lower)
+                    plotInner(x, minor + 1, w2);
+                if (upper)
+                    plotInner(x, minor, w1);
+            }
         }
         return;
     }
-    for (int32_t x = xe1 + 1; x < xe2; ++x) {
-        const double fl = std::floor(intery);
-        pairPlot(x, static_cast<int32_t>(fl), intery - fl);
-        intery += g;
-    }
+    auto inner = [&](auto steepness) {
+        for (int32_t x = xe1 + 1; x < xe2; ++x) {
+            const double fl = std::floor(intery);
+            const auto minor = static_cast<int32_t>(fl);
+            const int32_t w2 = WeightOf(I, intery - fl);
+            const int32_t w1 = (intensity - w2) & 255;
+            if (w2 != 0 && insideMinor(minor + 1))
+                BlendAt<decltype(steepness)::value>(target, x, minor + 1, w2);
+            if (w1 != 0 && insideMinor(minor))
+                BlendAt<decltype(steepness)::value>(target, x, minor, w1);
+            intery += g;
+        }
+    };
+    if (steep)
+        inner(std::true_type{});
+    else
+        inner(std::false_type{});
 }
 
 // A point covers up to four pixels by its distance to their centres (integer coordinates are pixel
