@@ -44,6 +44,13 @@ inline int OutCode(float x, float y, const CFloatBounds& b) noexcept
     return code;
 }
 
+// Both ends inside the bounds (false for NaN): ClipLine would keep the segment as it is.
+inline bool EndsInside(float x1, float y1, float x2, float y2, const CFloatBounds& b) noexcept
+{
+    return x1 >= b.xmin && x1 <= b.xmax && y1 >= b.ymin && y1 <= b.ymax && x2 >= b.xmin && x2 <= b.xmax &&
+           y2 >= b.ymin && y2 <= b.ymax;
+}
+
 // Cohen-Sutherland on floats; false when nothing of the segment is inside.
 inline bool ClipLine(float& x1, float& y1, float& x2, float& y2, const CFloatBounds& b) noexcept
 {
@@ -122,7 +129,7 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
                          uint8_t intensity)
 {
     using namespace Antialiasing;
-    if (!ClipLine(x1, y1, x2, y2, bounds))
+    if (!EndsInside(x1, y1, x2, y2, bounds) && !ClipLine(x1, y1, x2, y2, bounds))
         return;
     const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
     if (steep) {

@@ -309,7 +309,7 @@ private:
             float x1 = ends[2 * i].x + floatOrigin.x, y1 = ends[2 * i].y + floatOrigin.y;
             float x2 = ends[2 * i + 1].x + floatOrigin.x, y2 = ends[2 * i + 1].y + floatOrigin.y;
             const float fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
-            if (!Antialiasing::ClipLine(x1, y1, x2, y2, bounds))
+            if (!EndsInside(x1, y1, x2, y2, bounds) && !Antialiasing::ClipLine(x1, y1, x2, y2, bounds))
                 continue;
             if (!(x1 == x2) || !(y1 != y2)) {
                 // Not a steep line once cut (or a point): drawn as it is, on its own column all the same.
