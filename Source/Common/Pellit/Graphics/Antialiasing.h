@@ -111,6 +111,17 @@ inline int32_t WeightOf(double intensity, double v) noexcept
     return static_cast<int32_t>(intensity * v) & 255;
 }
 
+// floor(v) and its integer for a v whose floor is an int32, without the general floor's steps for any
+// double; the floor of -0.0 comes back as +0.0, which weighs the same.
+inline int32_t FloorToInt(double v, double& floored) noexcept
+{
+    auto i = static_cast<int32_t>(v);
+    if (static_cast<double>(i) > v)
+        --i;
+    floored = static_cast<double>(i);
+    return i;
+}
+
 template <bool Steep, class Target>
 inline void BlendAt(Target& target, int32_t major, int32_t minor, int32_t w)
 {
@@ -165,23 +176,23 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
     const float dx = x2 - x1, dy = y2 - y1;
     const double g = dx == 0.0f ? 0.0 : static_cast<double>(dy / dx);
 
-    const double xr1 = std::floor(static_cast<double>(x1) + 0.5);
-    const int32_t xe1 = static_cast<int32_t>(xr1);
+    double xr1;
+    const int32_t xe1 = FloorToInt(static_cast<double>(x1) + 0.5, xr1);
     const double ye1 = y1 + g * (xr1 - x1);
     const double xgap1 = 1.0 - ((x1 + 0.5) - xr1);
-    const double m1f = std::floor(ye1);
-    const int32_t m1 = static_cast<int32_t>(m1f);
+    double m1f;
+    const int32_t m1 = FloorToInt(ye1, m1f);
     const double f1 = ye1 - m1f;
     plot(xe1, m1, (1.0 - f1) * xgap1);
     plot(xe1, m1 + 1, f1 * xgap1);
     double intery = ye1 + g;
 
-    const double xr2 = std::floor(static_cast<double>(x2) + 0.5);
-    const int32_t xe2 = static_cast<int32_t>(xr2);
+    double xr2;
+    const int32_t xe2 = FloorToInt(static_cast<double>(x2) + 0.5, xr2);
     const double ye2 = y2 + g * (xr2 - x2);
     const double xgap2 = (x2 + 0.5) - xr2;
-    const double m2f = std::floor(ye2);
-    const int32_t m2 = static_cast<int32_t>(m2f);
+    double m2f;
+    const int32_t m2 = FloorToInt(ye2, m2f);
     const double f2 = ye2 - m2f;
     plot(xe2, m2, (1.0 - f2) * xgap2);
     plot(xe2, m2 + 1, f2 * xgap2);
@@ -224,8 +235,8 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
     }
     auto inner = [&](auto steepness) {
         for (int32_t x = xe1 + 1; x < xe2; ++x) {
-            const double fl = std::floor(intery);
-            const auto minor = static_cast<int32_t>(fl);
+            double fl;
+            const int32_t minor = FloorToInt(intery, fl);
             const int32_t w2 = WeightOf(I, intery - fl);
             const int32_t w1 = (intensity - w2) & 255;
             if (w2 != 0 && insideMinor(minor + 1))
