@@ -296,7 +296,8 @@ private:
         for (int32_t i = 0; i < count; ++i) {
             const float x = ends[2 * i].x;
             if (!(x == ends[2 * i + 1].x) || !(std::fabs(x + floatOrigin.x) < 1.0e7f) ||
-                std::floor(x + floatOrigin.x) != x + floatOrigin.x || (i > 0 && !(x > previous)))
+                static_cast<float>(static_cast<int32_t>(x + floatOrigin.x)) != x + floatOrigin.x ||
+                (i > 0 && !(x > previous)))
                 return false;
             previous = x;
         }
@@ -324,9 +325,9 @@ private:
                 if (w != 0 && Inside(column, row, bounds))
                     target.Blend(column, row, w);
             };
-            const double r1 = std::floor(static_cast<double>(top) + 0.5);
-            const double r2 = std::floor(static_cast<double>(bottom) + 0.5);
-            const int32_t e1 = static_cast<int32_t>(r1), e2 = static_cast<int32_t>(r2);
+            double r1, r2;
+            const int32_t e1 = FloorToInt(static_cast<double>(top) + 0.5, r1);
+            const int32_t e2 = FloorToInt(static_cast<double>(bottom) + 0.5, r2);
             plotEnd(e1, 1.0 - ((top + 0.5) - r1));
             plotEnd(e2, (bottom + 0.5) - r2);
             const float columnValue = static_cast<float>(column);
