@@ -43,6 +43,35 @@ void BM_AntialiasedLinesOn32BitDIB(benchmark::State& state)
 }
 BENCHMARK(BM_AntialiasedLinesOn32BitDIB)->Arg(256)->Arg(1024);
 
+// A spectrum's outline through a stroke: the same points every draw (replayed from the stroke) or a new
+// curve every draw (traced), as a moving spectrum has.
+void BM_AntialiasedStrokeOn32BitDIB(benchmark::State& state)
+{
+    const C2DSize size(876, 170);
+    CDIBBitmap bitmap(size, 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface(nullptr));
+    surface->SetColor(CColor(40, 200, 255));
+    const bool changing = state.range(0) != 0;
+    std::vector<C2DFloatPoint> curves[2];
+    for (int k = 0; k < 2; ++k)
+        for (int32_t x = 0; x < size.width; ++x) {
+            const float t = static_cast<float>(x) / static_cast<float>(size.width - 1);
+            curves[k].emplace_back(static_cast<float>(x),
+                                   20.0f + 110.0f * t +
+                                       30.0f * std::sin(t * (40.0f + static_cast<float>(k))) * std::sin(t * 7.0f));
+        }
+    CAntialiasedStroke stroke;
+    int64_t draws = 0;
+    for (auto _ : state) {
+        const auto& points = curves[changing ? draws & 1 : 0];
+        surface->DrawStrokeAntialiased(points.data(), static_cast<int32_t>(points.size()), stroke);
+        ++draws;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * size.width);
+}
+BENCHMARK(BM_AntialiasedStrokeOn32BitDIB)->Arg(0)->Arg(1)->ArgName("changing");
+
 // A filled spectrum: one bar on each whole column from a base row near the bottom up to a moving value, as
 // the graph's bars draw it; the plain runs are written along the rows.
 void BM_SpectrumBarsOn32BitDIB(benchmark::State& state)

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace Pellit::Graphics {
 
@@ -40,6 +42,13 @@ inline int OutCode(float x, float y, const CFloatBounds& b) noexcept
     else if (x < b.xmin)
         code |= 8;
     return code;
+}
+
+// Both ends inside the bounds (false for NaN): ClipLine would keep the segment as it is.
+inline bool EndsInside(float x1, float y1, float x2, float y2, const CFloatBounds& b) noexcept
+{
+    return x1 >= b.xmin && x1 <= b.xmax && y1 >= b.ymin && y1 <= b.ymax && x2 >= b.xmin && x2 <= b.xmax &&
+           y2 >= b.ymin && y2 <= b.ymax;
 }
 
 // Cohen-Sutherland on floats; false when nothing of the segment is inside.
@@ -102,6 +111,26 @@ inline int32_t WeightOf(double intensity, double v) noexcept
     return static_cast<int32_t>(intensity * v) & 255;
 }
 
+// floor(v) and its integer for a v whose floor is an int32, without the general floor's steps for any
+// double; the floor of -0.0 comes back as +0.0, which weighs the same.
+inline int32_t FloorToInt(double v, double& floored) noexcept
+{
+    auto i = static_cast<int32_t>(v);
+    if (static_cast<double>(i) > v)
+        --i;
+    floored = static_cast<double>(i);
+    return i;
+}
+
+template <bool Steep, class Target>
+inline void BlendAt(Target& target, int32_t major, int32_t minor, int32_t w)
+{
+    if constexpr (Steep)
+        target.Blend(minor, major, w);
+    else
+        target.Blend(major, minor, w);
+}
+
 } // namespace Antialiasing
 
 // Xiaolin Wu line with end-point coverage. Integer and fractional parts are taken with floor, so
@@ -111,7 +140,7 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
                          uint8_t intensity)
 {
     using namespace Antialiasing;
-    if (!ClipLine(x1, y1, x2, y2, bounds))
+    if (!EndsInside(x1, y1, x2, y2, bounds) && !ClipLine(x1, y1, x2, y2, bounds))
         return;
     const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
     if (steep) {
@@ -131,32 +160,39 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
             target.Blend(c, r, w);
     };
     auto plot = [&](int32_t major, int32_t minor, double v) { plotWeight(major, minor, WeightOf(I, v)); };
-    auto pairPlot = [&](int32_t major, int32_t minor, double f) {
-        const int32_t w2 = WeightOf(I, f);
-        const int32_t w1 = (intensity - w2) & 255;
-        plotWeight(major, minor + 1, w2);
-        plotWeight(major, minor, w1);
+    // Between the end pixels the major coordinate lies strictly inside the bounds (both ends do, once
+    // clipped): only the minor one is tested there.
+    const float minorMin = steep ? bounds.xmin : bounds.ymin, minorMax = steep ? bounds.xmax : bounds.ymax;
+    auto insideMinor = [minorMin, minorMax](int32_t minor) {
+        const auto m = static_cast<float>(minor);
+        return m >= minorMin && m <= minorMax;
+    };
+    auto plotInner = [&](int32_t major, int32_t minor, int32_t w) {
+        if (steep)
+            target.Blend(minor, major, w);
+        else
+            target.Blend(major, minor, w);
     };
     const float dx = x2 - x1, dy = y2 - y1;
     const double g = dx == 0.0f ? 0.0 : static_cast<double>(dy / dx);
 
-    const double xr1 = std::floor(static_cast<double>(x1) + 0.5);
-    const int32_t xe1 = static_cast<int32_t>(xr1);
+    double xr1;
+    const int32_t xe1 = FloorToInt(static_cast<double>(x1) + 0.5, xr1);
     const double ye1 = y1 + g * (xr1 - x1);
     const double xgap1 = 1.0 - ((x1 + 0.5) - xr1);
-    const double m1f = std::floor(ye1);
-    const int32_t m1 = static_cast<int32_t>(m1f);
+    double m1f;
+    const int32_t m1 = FloorToInt(ye1, m1f);
     const double f1 = ye1 - m1f;
     plot(xe1, m1, (1.0 - f1) * xgap1);
     plot(xe1, m1 + 1, f1 * xgap1);
     double intery = ye1 + g;
 
-    const double xr2 = std::floor(static_cast<double>(x2) + 0.5);
-    const int32_t xe2 = static_cast<int32_t>(xr2);
+    double xr2;
+    const int32_t xe2 = FloorToInt(static_cast<double>(x2) + 0.5, xr2);
     const double ye2 = y2 + g * (xr2 - x2);
     const double xgap2 = (x2 + 0.5) - xr2;
-    const double m2f = std::floor(ye2);
-    const int32_t m2 = static_cast<int32_t>(m2f);
+    double m2f;
+    const int32_t m2 = FloorToInt(ye2, m2f);
     const double f2 = ye2 - m2f;
     plot(xe2, m2, (1.0 - f2) * xgap2);
     plot(xe2, m2 + 1, f2 * xgap2);
@@ -182,17 +218,38 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
                     target.Put(x, row);
             }
         } else {
+            // One pair of weights on two rows for the whole run.
             const double fl = std::floor(static_cast<double>(y1));
-            for (int32_t x = xe1 + 1; x < xe2; ++x)
-                pairPlot(x, static_cast<int32_t>(fl), y1 - fl);
+            const auto minor = static_cast<int32_t>(fl);
+            const int32_t w2 = WeightOf(I, y1 - fl);
+            const int32_t w1 = (intensity - w2) & 255;
+            const bool lower = w2 != 0 && insideMinor(minor + 1), upper = w1 != 0 && insideMinor(minor);
+            for (int32_t x = xe1 + 1; x < xe2; ++x) {
+                if (lower)
+                    plotInner(x, minor + 1, w2);
+                if (upper)
+                    plotInner(x, minor, w1);
+            }
         }
         return;
     }
-    for (int32_t x = xe1 + 1; x < xe2; ++x) {
-        const double fl = std::floor(intery);
-        pairPlot(x, static_cast<int32_t>(fl), intery - fl);
-        intery += g;
-    }
+    auto inner = [&](auto steepness) {
+        for (int32_t x = xe1 + 1; x < xe2; ++x) {
+            double fl;
+            const int32_t minor = FloorToInt(intery, fl);
+            const int32_t w2 = WeightOf(I, intery - fl);
+            const int32_t w1 = (intensity - w2) & 255;
+            if (w2 != 0 && insideMinor(minor + 1))
+                BlendAt<decltype(steepness)::value>(target, x, minor + 1, w2);
+            if (w1 != 0 && insideMinor(minor))
+                BlendAt<decltype(steepness)::value>(target, x, minor, w1);
+            intery += g;
+        }
+    };
+    if (steep)
+        inner(std::true_type{});
+    else
+        inner(std::false_type{});
 }
 
 // A point covers up to four pixels by its distance to their centres (integer coordinates are pixel

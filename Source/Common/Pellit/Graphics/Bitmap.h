@@ -229,18 +229,17 @@ struct CDIB32BGRIterator
         return static_cast<uint32_t*>(bits) + static_cast<ptrdiff_t>(height - 1 - y) * stride + x;
     }
     static void Write(uint32_t* p, uint32_t packed) noexcept { *p = packed; }
-    // Colour towards the packed value; alpha' = floor(A (255 - w) / 256) + w.
-    // The channels spelled out, each with its fixed shift: antialiased lines blend every pixel they touch.
+    // Colour towards the packed value; alpha' = floor(A (255 - w) / 256) + w. Each channel is
+    // b + floor((C - b) w / 256) = floor((b (256 - w) + C w) / 256), at most 255 * 256: red and blue share
+    // one multiply, their lanes 16 bits apart never carry into each other.
     static void Blend(uint32_t* p, uint32_t packed, int32_t w) noexcept
     {
         const uint32_t old = *p;
-        const auto channel = [old, packed, w](uint32_t shift) {
-            const int32_t b = static_cast<int32_t>((old >> shift) & 0xFF);
-            const int32_t C = static_cast<int32_t>((packed >> shift) & 0xFF);
-            return static_cast<uint32_t>((b + (((C - b) * w) >> 8)) & 0xFF) << shift;
-        };
+        const auto weight = static_cast<uint32_t>(w), rest = 256u - weight;
+        const uint32_t redBlue = (((old & 0xFF00FFu) * rest + (packed & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
+        const uint32_t green = (((old & 0xFF00u) * rest + (packed & 0xFF00u) * weight) >> 8) & 0xFF00u;
         const int32_t a = static_cast<int32_t>(old >> 24);
-        *p = channel(0) | channel(8) | channel(16) | static_cast<uint32_t>(((a * (255 - w)) >> 8) + w) << 24;
+        *p = redBlue | green | static_cast<uint32_t>(((a * (255 - w)) >> 8) + w) << 24;
     }
 };
 

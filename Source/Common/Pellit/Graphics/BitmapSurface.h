@@ -296,7 +296,8 @@ private:
         for (int32_t i = 0; i < count; ++i) {
             const float x = ends[2 * i].x;
             if (!(x == ends[2 * i + 1].x) || !(std::fabs(x + floatOrigin.x) < 1.0e7f) ||
-                std::floor(x + floatOrigin.x) != x + floatOrigin.x || (i > 0 && !(x > previous)))
+                static_cast<float>(static_cast<int32_t>(x + floatOrigin.x)) != x + floatOrigin.x ||
+                (i > 0 && !(x > previous)))
                 return false;
             previous = x;
         }
@@ -309,7 +310,7 @@ private:
             float x1 = ends[2 * i].x + floatOrigin.x, y1 = ends[2 * i].y + floatOrigin.y;
             float x2 = ends[2 * i + 1].x + floatOrigin.x, y2 = ends[2 * i + 1].y + floatOrigin.y;
             const float fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
-            if (!Antialiasing::ClipLine(x1, y1, x2, y2, bounds))
+            if (!EndsInside(x1, y1, x2, y2, bounds) && !Antialiasing::ClipLine(x1, y1, x2, y2, bounds))
                 continue;
             if (!(x1 == x2) || !(y1 != y2)) {
                 // Not a steep line once cut (or a point): drawn as it is, on its own column all the same.
@@ -324,9 +325,9 @@ private:
                 if (w != 0 && Inside(column, row, bounds))
                     target.Blend(column, row, w);
             };
-            const double r1 = std::floor(static_cast<double>(top) + 0.5);
-            const double r2 = std::floor(static_cast<double>(bottom) + 0.5);
-            const int32_t e1 = static_cast<int32_t>(r1), e2 = static_cast<int32_t>(r2);
+            double r1, r2;
+            const int32_t e1 = FloorToInt(static_cast<double>(top) + 0.5, r1);
+            const int32_t e2 = FloorToInt(static_cast<double>(bottom) + 0.5, r2);
             plotEnd(e1, 1.0 - ((top + 0.5) - r1));
             plotEnd(e2, (bottom + 0.5) - r2);
             const float columnValue = static_cast<float>(column);
@@ -356,45 +357,76 @@ private:
         return true;
     }
 
-    // The runs of adjacent columns on 32-bit rows: the rows that every run covers are filled, the others
-    // take the colour where a run covers them, four pixels at a time.
+    // The rows a block of adjacent runs touches: any of them from anyFrom to anyTo - 1, all of them from
+    // allFrom to allTo - 1.
+    struct CRunBlock
+    {
+        int32_t anyFrom;
+        int32_t anyTo;
+        int32_t allFrom;
+        int32_t allTo;
+    };
+    static constexpr size_t RunBlock = 16;
+
+    // The runs of adjacent columns on 32-bit rows, in blocks of RunBlock columns: each row skips the blocks
+    // that do not reach it and fills those whose every run covers it; in the others the colour goes where a
+    // run covers the row, four pixels at a time. Only the pixels of the runs are touched.
     void WriteAdjacentRuns(uint32_t packed, int32_t firstRow, int32_t lastRow)
     {
         const size_t n = runs.size();
         runFirsts.resize(n);
         runLasts.resize(n);
-        int32_t allFrom = INT32_MIN, allTo = INT32_MAX;
+        runBlocks.assign((n + RunBlock - 1) / RunBlock, CRunBlock{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX});
         for (size_t k = 0; k < n; ++k) {
             runFirsts[k] = runs[k].first;
             runLasts[k] = runs[k].last;
-            allFrom = std::max(allFrom, runs[k].first);
-            allTo = std::min(allTo, runs[k].last);
+            CRunBlock& block = runBlocks[k / RunBlock];
+            block.anyFrom = std::min(block.anyFrom, runs[k].first);
+            block.anyTo = std::max(block.anyTo, runs[k].last);
+            block.allFrom = std::max(block.allFrom, runs[k].first);
+            block.allTo = std::min(block.allTo, runs[k].last);
         }
         const int32_t* firsts = runFirsts.data();
         const int32_t* lasts = runLasts.data();
         for (int32_t r = firstRow; r < lastRow; ++r) {
             uint32_t* row = At(runs.front().column, r);
-            if (allFrom <= r && r < allTo) {
-                std::fill_n(row, n, packed);
-                continue;
-            }
-            size_t k = 0;
 #if defined(__SSE2__)
             const __m128i rowIndex = _mm_set1_epi32(r);
             const __m128i colour = _mm_set1_epi32(static_cast<int32_t>(packed));
-            for (; k + 4 <= n; k += 4) {
-                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts + k));
-                const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lasts + k));
-                // first <= r < last
-                const __m128i inside =
-                    _mm_andnot_si128(_mm_cmpgt_epi32(first, rowIndex), _mm_cmpgt_epi32(last, rowIndex));
-                auto* at = reinterpret_cast<__m128i*>(row + k);
-                const __m128i old = _mm_loadu_si128(at);
-                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(inside, colour), _mm_andnot_si128(inside, old)));
-            }
 #endif
-            for (; k < n; ++k)
-                row[k] = firsts[k] <= r && r < lasts[k] ? packed : row[k];
+            for (size_t b = 0; b < runBlocks.size(); ++b) {
+                const CRunBlock& block = runBlocks[b];
+                if (r < block.anyFrom || r >= block.anyTo)
+                    continue;
+                size_t k = b * RunBlock;
+                const size_t end = std::min(n, k + RunBlock);
+                const bool all = block.allFrom <= r && r < block.allTo;
+#if defined(__SSE2__)
+                if (all) {
+                    for (; k + 4 <= end; k += 4)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), colour);
+                    std::fill(row + k, row + end, packed);
+                    continue;
+                }
+                for (; k + 4 <= end; k += 4) {
+                    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts + k));
+                    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lasts + k));
+                    // first <= r < last
+                    const __m128i inside =
+                        _mm_andnot_si128(_mm_cmpgt_epi32(first, rowIndex), _mm_cmpgt_epi32(last, rowIndex));
+                    auto* at = reinterpret_cast<__m128i*>(row + k);
+                    const __m128i old = _mm_loadu_si128(at);
+                    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(inside, colour), _mm_andnot_si128(inside, old)));
+                }
+#else
+                if (all) {
+                    std::fill(row + k, row + end, packed);
+                    continue;
+                }
+#endif
+                for (; k < end; ++k)
+                    row[k] = firsts[k] <= r && r < lasts[k] ? packed : row[k];
+            }
         }
     }
 
@@ -528,6 +560,7 @@ private:
     std::vector<CColumnRun> runs;
     std::vector<int32_t> runFirsts;
     std::vector<int32_t> runLasts;
+    std::vector<CRunBlock> runBlocks;
 };
 
 IAdaptedDrawSurface* CreateBitmapSurface(HDC context);

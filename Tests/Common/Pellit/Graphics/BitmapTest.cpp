@@ -207,3 +207,28 @@ TEST(BitmapTest, SelectedDIBAndRegionHelpers)
     DeleteGDIObject(full);
     DeleteGDIObject(nullptr);
 }
+
+// Every channel of a 32-bit blend moves by floor((C - b) w / 256) on its own, whatever its neighbours
+// hold: no lane carries into the next. Alpha becomes floor(A (255 - w) / 256) + w.
+TEST(BitmapTest, ThirtyTwoBitBlendMovesEachChannelOnItsOwn)
+{
+    auto expected = [](int32_t b, int32_t c, int32_t w) { return static_cast<uint32_t>(b + (((c - b) * w) >> 8)); };
+    int mismatches = 0;
+    for (int32_t w = 1; w <= 255; ++w)
+        for (int32_t b = 0; b <= 255; ++b)
+            for (int32_t c = 0; c <= 255; ++c) {
+                // Red and blue hold the pair, green its mirror; alpha takes b.
+                const uint32_t old = static_cast<uint32_t>(b) << 24 | static_cast<uint32_t>(b) << 16 |
+                                     static_cast<uint32_t>(255 - b) << 8 | static_cast<uint32_t>(b);
+                const uint32_t packed = 0xFF000000u | static_cast<uint32_t>(c) << 16 |
+                                        static_cast<uint32_t>(255 - c) << 8 | static_cast<uint32_t>(c);
+                uint32_t pixel = old;
+                CDIB32BGRIterator::Blend(&pixel, packed, w);
+                const uint32_t want = static_cast<uint32_t>(((b * (255 - w)) >> 8) + w) << 24 |
+                                      expected(b, c, w) << 16 | expected(255 - b, 255 - c, w) << 8 | expected(b, c, w);
+                if (pixel != want && ++mismatches <= 5)
+                    ADD_FAILURE() << "w " << w << ", b " << b << ", C " << c << ": " << std::hex << pixel
+                                  << " instead of " << want;
+            }
+    EXPECT_EQ(mismatches, 0);
+}
