@@ -90,6 +90,7 @@ CWidget::~CWidget()
     memoryBuffer.reset();
     cardBuffer.reset();
     DestroyDirtyRegion();
+    DestroyLagRegion();
 }
 
 // ---- creation --------------------------------------------------------------------------------------
@@ -243,6 +244,24 @@ void CWidget::SetOffscreenType(EOffscreenType type)
         cardBuffer.reset();
         DestroyDirtyRegion();
     }
+}
+
+void CWidget::DestroyLagRegion()
+{
+    if (bufferLag)
+        ::DeleteObject(bufferLag);
+    bufferLag = nullptr;
+}
+
+bool CWidget::DrawsPastTheBuffer(HRGN update)
+{
+    Graphics::I2DGraphics* painter = GetPainter();
+    if (!dirtyRegion || !painter || painter->IsTransparent())
+        return false;
+    HRGN outside = EmptyRegion();
+    const bool covered = ::CombineRgn(outside, update, dirtyRegion, RGN_DIFF) == NULLREGION;
+    ::DeleteObject(outside);
+    return covered;
 }
 
 void CWidget::DestroyDirtyRegion()
@@ -562,48 +581,75 @@ void CWidget::OnPaint(INativeEvent& event)
         } else {
             Core::C2DSize client;
             UpdateOffscreenBuffer(GetClientSize(client));
-            std::unique_ptr<Graphics::IDrawSurface> buffer;
-            if (memoryBuffer)
-                buffer.reset(memoryBuffer->CreateDrawSurface(&target));
-            else if (cardBuffer)
-                buffer.reset(cardBuffer->CreateDrawSurface(&target));
-            Graphics::IDrawSurface* drawing = buffer ? buffer.get() : (memoryBuffer || cardBuffer ? nullptr : &target);
             FoldPendingDirty();
-            if (dirtyRegion) {
-                HRGN both = EmptyRegion();
-                ::CombineRgn(both, update.GetHandle(), dirtyRegion, RGN_AND);
-                if (!IsEmptyRegion(both) && drawing) {
-                    drawing->SaveState();
-                    SelectClip(*drawing, both);
-                    DrawWidget(*this, *drawing, Graphics::CSimple2DRegion(both, false));
-                    drawing->RestoreState();
-                }
-                ::CombineRgn(dirtyRegion, dirtyRegion, both, RGN_DIFF);
-                ::DeleteObject(both);
+            if (memoryBuffer && DrawsPastTheBuffer(update.GetHandle())) {
+                // The window keeps what it shows: a paint that redraws its whole update with an opaque
+                // painter draws there, and the buffer catches up when a paint next copies from it.
+                target.SaveState();
+                SelectClip(target, update.GetHandle());
+                DrawWidget(*this, target, update);
+                target.RestoreState();
+                ::CombineRgn(dirtyRegion, dirtyRegion, update.GetHandle(), RGN_DIFF);
                 if (IsEmptyRegion(dirtyRegion))
                     DestroyDirtyRegion();
-            }
-            if (cardBuffer && !memoryBuffer && buffer) {
-                target.CopySurface(*buffer, Core::C2DPoint(0, 0), Core::C2DPoint(0, 0), cardBuffer->GetSize());
-            } else if (memoryBuffer) {
-                // The buffer's surface lets go of the bitmap before it is copied; only the update rectangles
-                // travel to the screen.
-                buffer.reset();
-                const DWORD bytes = ::GetRegionData(update.GetHandle(), 0, nullptr);
-                std::vector<unsigned char> data(bytes);
-                auto* regionData = reinterpret_cast<RGNDATA*>(data.data());
-                if (bytes >= sizeof(RGNDATAHEADER) && ::GetRegionData(update.GetHandle(), bytes, regionData) == bytes) {
-                    const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
-                    for (DWORD i = 0; i < regionData->rdh.nCount; ++i) {
-                        const RECT& r = rects[i];
-                        target.DrawBitmap(*memoryBuffer, Core::C2DPoint(r.left, r.top), Core::C2DPoint(r.left, r.top),
-                                          Core::C2DSize(r.right - r.left, r.bottom - r.top));
-                    }
-                }
+                if (!bufferLag)
+                    bufferLag = EmptyRegion();
+                ::CombineRgn(bufferLag, bufferLag, update.GetHandle(), RGN_OR);
+            } else {
+                PaintThroughBuffer(target, update);
             }
         }
     }
     ::EndPaint(window, &paint);
+}
+
+void CWidget::PaintThroughBuffer(Graphics::IDrawSurface& target, const Graphics::CSimple2DRegion& update)
+{
+    std::unique_ptr<Graphics::IDrawSurface> buffer;
+    if (memoryBuffer)
+        buffer.reset(memoryBuffer->CreateDrawSurface(&target));
+    else if (cardBuffer)
+        buffer.reset(cardBuffer->CreateDrawSurface(&target));
+    Graphics::IDrawSurface* drawing = buffer ? buffer.get() : (memoryBuffer || cardBuffer ? nullptr : &target);
+    if (bufferLag && memoryBuffer && buffer) {
+        buffer->SaveState();
+        SelectClip(*buffer, bufferLag);
+        buffer->CopySurface(target, Core::C2DPoint(0, 0), Core::C2DPoint(0, 0), memoryBuffer->GetSize());
+        buffer->RestoreState();
+        DestroyLagRegion();
+    }
+    if (dirtyRegion) {
+        HRGN both = EmptyRegion();
+        ::CombineRgn(both, update.GetHandle(), dirtyRegion, RGN_AND);
+        if (!IsEmptyRegion(both) && drawing) {
+            drawing->SaveState();
+            SelectClip(*drawing, both);
+            DrawWidget(*this, *drawing, Graphics::CSimple2DRegion(both, false));
+            drawing->RestoreState();
+        }
+        ::CombineRgn(dirtyRegion, dirtyRegion, both, RGN_DIFF);
+        ::DeleteObject(both);
+        if (IsEmptyRegion(dirtyRegion))
+            DestroyDirtyRegion();
+    }
+    if (cardBuffer && !memoryBuffer && buffer) {
+        target.CopySurface(*buffer, Core::C2DPoint(0, 0), Core::C2DPoint(0, 0), cardBuffer->GetSize());
+    } else if (memoryBuffer) {
+        // The buffer's surface lets go of the bitmap before it is copied; only the update rectangles
+        // travel to the screen.
+        buffer.reset();
+        const DWORD bytes = ::GetRegionData(update.GetHandle(), 0, nullptr);
+        std::vector<unsigned char> data(bytes);
+        auto* regionData = reinterpret_cast<RGNDATA*>(data.data());
+        if (bytes >= sizeof(RGNDATAHEADER) && ::GetRegionData(update.GetHandle(), bytes, regionData) == bytes) {
+            const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
+            for (DWORD i = 0; i < regionData->rdh.nCount; ++i) {
+                const RECT& r = rects[i];
+                target.DrawBitmap(*memoryBuffer, Core::C2DPoint(r.left, r.top), Core::C2DPoint(r.left, r.top),
+                                  Core::C2DSize(r.right - r.left, r.bottom - r.top));
+            }
+        }
+    }
 }
 
 void CWidget::UpdateOffscreenBuffer(const Core::C2DSize& bufferSize)
@@ -625,8 +671,10 @@ void CWidget::UpdateOffscreenBuffer(const Core::C2DSize& bufferSize)
         cardBuffer.reset();
         if (memoryBuffer && memoryBuffer->GetSize() != bufferSize)
             memoryBuffer.reset();
-        if (!memoryBuffer && !empty)
+        if (!memoryBuffer && !empty) {
             memoryBuffer = std::make_unique<Graphics::CDIBBitmap>(bufferSize, 32);
+            DestroyLagRegion();
+        }
     } else {
         memoryBuffer.reset();
         cardBuffer.reset();

@@ -76,8 +76,15 @@ private:
     // Releases the capture when the last button went up (custom mouse targets only).
     void ReleaseCaptureIfUp();
     void UpdateOffscreenBuffer(const Core::C2DSize& size);
+    // GUI thread, in WM_PAINT: redraws the dirty part of the update into the buffer and copies the update
+    // from it to the window.
+    void PaintThroughBuffer(Graphics::IDrawSurface& target, const Graphics::CSimple2DRegion& update);
     void DestroyBuffers();
     void DestroyDirtyRegion();
+    void DestroyLagRegion();
+    // GUI thread, in WM_PAINT: whether a paint of the update draws straight into the window: the update is all dirty
+    // and the painter covers what it draws, so no pixel from before the paint shows.
+    bool DrawsPastTheBuffer(HRGN update);
     // Adds the pending rectangles to the dirty region.
     void FoldPendingDirty();
     bool HasNativeMouseTarget() { return GetMouseTarget() == &mouseTarget; }
@@ -88,6 +95,8 @@ private:
     std::unique_ptr<Graphics::CDIBBitmap> memoryBuffer;
     std::unique_ptr<Graphics::COffscreen> cardBuffer;
     HRGN dirtyRegion = nullptr;
+    // Where the window shows a newer picture than the memory buffer holds.
+    HRGN bufferLag = nullptr;
     // Invalidated since the last paint and not yet in the dirty region: the same parts are invalidated many
     // times between two paints, and a rectangle inside one already pending adds nothing.
     std::vector<Core::C2DRectangle> pendingDirty;

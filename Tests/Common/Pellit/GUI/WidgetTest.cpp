@@ -367,6 +367,42 @@ TEST_F(WidgetTest, MemoryBufferRedrawsExactlyTheUnionOfThePartsInvalidatedSinceT
         EXPECT_EQ(Pixel(top, 10 + c.x, 10 + c.y), c.expected) << c.x << "," << c.y;
 }
 
+// A paint that redraws its whole update goes to the window alone; a later paint that copies from the buffer
+// shows those pixels, not the older ones the buffer held.
+TEST_F(WidgetTest, MemoryBufferShowsTheNewestPictureAfterPaintsThatSkippedIt)
+{
+    const CColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+    CCountingColor colour(red);
+    auto child = Make(C2DRectangle(10, 10, 50, 40), &colour);
+    child->SetOffscreenType(GUI::IWidgetBase::OffscreenMemory);
+    child->Invalidate(C2DRectangle(0, 0, 50, 40), false);
+    User::Testing::PumpUntilIdle();
+    colour.SetColor(blue);
+    child->Invalidate(C2DRectangle(0, 0, 10, 10), false);
+    User::Testing::PumpUntilIdle();
+    ASSERT_EQ(Pixel(top, 15, 15), blue);
+
+    // Partly dirty: the dirty part is drawn, the rest comes from the buffer.
+    colour.SetColor(green);
+    child->Invalidate(C2DRectangle(20, 0, 10, 10), false);
+    InvalidateRect(child->GetHandle(), nullptr, FALSE);
+    colour.draws = 0;
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(colour.draws, 1);
+    EXPECT_EQ(Pixel(top, 15, 15), blue);
+    EXPECT_EQ(Pixel(top, 35, 15), green);
+    EXPECT_EQ(Pixel(top, 50, 40), red);
+
+    // Nothing dirty: all of it comes from the buffer.
+    colour.SetColor(red);
+    colour.draws = 0;
+    InvalidateRect(child->GetHandle(), nullptr, FALSE);
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(colour.draws, 0);
+    EXPECT_EQ(Pixel(top, 15, 15), blue);
+    EXPECT_EQ(Pixel(top, 35, 15), green);
+}
+
 TEST_F(WidgetTest, CreateInWindowAdaptsTheWindowAndBecomesItsContent)
 {
     struct CContentWindow : GUITest::CStubWindow
