@@ -1,5 +1,6 @@
 #include "Common/Pellit/DataModel/GUIWidgets/LinearMeter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Pellit::DataModel::GUIWidgets {
@@ -83,6 +84,52 @@ CMultiBitmapLinearDrawer::SDrawnValue CMultiBitmapLinearDrawer::GetDrawnValue() 
     const C2DSize size = GetSize();
     const int32_t length = (horizontal ? size.width : size.height) - marginBefore - marginAfter;
     return SDrawnValue{Split(length, value), value == 1.0f, value == 0.0f, reverse};
+}
+
+C2DRectangle CMultiBitmapLinearDrawer::ChangedArea(const SDrawnValue& before) const
+{
+    const SDrawnValue now = GetDrawnValue();
+    if (now == before)
+        return C2DRectangle();
+    const C2DSize size = GetSize();
+    const C2DRectangle whole(C2DPoint(0, 0), size);
+    const int32_t b = marginBefore;
+    const int32_t a = marginAfter;
+    const int32_t extent = horizontal ? size.width : size.height;
+    const int32_t length = extent - b - a;
+    const auto onTrack = [length](int32_t split) { return split >= 0 && split <= length; };
+    if (now.reverse != before.reverse || b < 0 || a < 0 || length < 0 || !onTrack(now.split) || !onTrack(before.split))
+        return whole;
+    // Each pixel shows the lit or the plain image at its own place, so only those whose side changed
+    // differ: [low, high) along the axis, from the left or the top.
+    int32_t low = extent;
+    int32_t high = 0;
+    const auto add = [&](int32_t from, int32_t to) {
+        if (to > from) {
+            low = std::min(low, from);
+            high = std::max(high, to);
+        }
+    };
+    const int32_t least = std::min(now.split, before.split);
+    const int32_t most = std::max(now.split, before.split);
+    const bool fullChanged = now.full != before.full;
+    const bool emptyChanged = now.empty != before.empty;
+    if (horizontal) {
+        if (emptyChanged)
+            add(0, b);
+        add(b + least, b + most);
+        if (fullChanged)
+            add(extent - a, extent);
+    } else {
+        if (fullChanged)
+            add(0, a);
+        add(a + length - most, a + length - least);
+        if (emptyChanged)
+            add(extent - b, extent);
+    }
+    if (high <= low)
+        return C2DRectangle();
+    return horizontal ? C2DRectangle(low, 0, high - low, size.height) : C2DRectangle(0, low, size.width, high - low);
 }
 
 void CMultiBitmapLinearDrawer::DrawPart(Graphics::IDrawSurface& surface, bool lit, const C2DRectangle& area,

@@ -48,6 +48,10 @@ public:
         bool operator==(const SDrawnValue&) const = default;
     };
     SDrawnValue GetDrawnValue() const;
+    // Where the track drawn now differs from the one the earlier signature drew, in track coordinates:
+    // the segment between the two splits and each margin whose end changed, as one rectangle; the whole
+    // track when the images were exchanged or the split lies off the track. GUI thread.
+    Core::C2DRectangle ChangedArea(const SDrawnValue& before) const;
     void UpdateSize() { SetSize(GetMaxImageSize()); }
 
     Graphics::CDynamicImageCatalog& GetPlainImages() noexcept { return plainImages; }
@@ -227,17 +231,28 @@ public:
         // A move within a pixel changes none: a moving meter asks for no redraw at most of its ticks.
         if (after == before && track.GetDrawnValue() == drawn)
             return;
-        const Core::C2DRectangle trackArea(GetTrackOffset(), track.GetSize());
-        // Each meter tick asks its host for as few rectangles as cover the same pixels: a thumb inside the
-        // track, or where it was, adds none.
-        auto inside = [&](const Core::C2DRectangle& r) {
-            return r.IsEmpty() || Core::C2DRectangle::Intersection(r, trackArea) == r;
+        const Core::C2DPoint offset = GetTrackOffset();
+        const Core::C2DRectangle trackArea(offset, track.GetSize());
+        // Each meter tick asks its host for as few rectangles as cover the changed pixels: the part of the
+        // track between the two values, with a thumb inside the track where it was and is.
+        auto inside = [&](const Core::C2DRectangle& r) { return Core::C2DRectangle::Intersection(r, trackArea) == r; };
+        const Core::C2DRectangle changed = track.ChangedArea(drawn);
+        Core::C2DRectangle part(changed.x + offset.x, changed.y + offset.y, changed.width, changed.height);
+        const auto add = [&](const Core::C2DRectangle& thumbArea) {
+            if (thumbArea.IsEmpty())
+                return;
+            if (!inside(thumbArea))
+                InvalidateRectangle(thumbArea);
+            else if (part.IsEmpty())
+                part = thumbArea;
+            else
+                part.Union(thumbArea);
         };
-        if (!inside(before))
-            InvalidateRectangle(before);
-        if (after != before && !inside(after))
-            InvalidateRectangle(after);
-        InvalidateRectangle(trackArea);
+        add(before);
+        if (after != before)
+            add(after);
+        if (!part.IsEmpty())
+            InvalidateRectangle(part);
     }
 
     // GUI thread, from the state value's events.

@@ -1,5 +1,7 @@
 #include "Common/Pellit/DataModel/GUIWidgets/LinearMeter.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "WidgetTestKit.h"
@@ -259,6 +261,59 @@ TEST(LinearMeter, AMoveWithinAPixelAsksForNoRedrawAndDrawsTheSamePicture)
                 ASSERT_EQ(a.At(x, y), b.At(x, y)) << horizontal << " at " << x << "," << y;
         moved.f.param.SetValue(0.32);
         EXPECT_FALSE(log.rectangles.empty()) << horizontal;
+    }
+}
+
+// A tick redraws only the part of the track between the two values (and the thumbs), so every pixel that
+// differs between the pictures before and after must lie in a rectangle the tick asked for; a move that
+// changes nothing but the thumb leaves the track alone.
+TEST(LinearMeter, ATickRedrawsEveryPixelThatChangedAndLittleElse)
+{
+    struct Case
+    {
+        bool horizontal;
+        C2DSize thumb;
+        int32_t before, after;
+        double from, to;
+    };
+    const Case cases[] = {
+        {false, C2DSize(10, 1), 0, 0, 0.3, 0.6},  {false, C2DSize(10, 1), 0, 0, 0.6, 0.3},
+        {false, C2DSize(10, 1), 6, 4, 0.0, 0.5},  {false, C2DSize(10, 1), 6, 4, 0.5, 1.0},
+        {false, C2DSize(10, 1), 6, 4, 1.0, 0.2},  {false, C2DSize(10, 1), 3, 5, 0.999, 1.0},
+        {true, C2DSize(11, 11), 0, 0, 0.2, 0.25}, {true, C2DSize(11, 11), 7, 3, 0.0, 0.001},
+        {true, C2DSize(11, 11), 7, 3, 1.0, 0.4},  {true, C2DSize(11, 11), 2, 8, 0.7, 0.1},
+    };
+    for (const Case& c : cases) {
+        MeterFixture m(c.horizontal, c.horizontal ? C2DSize(100, 10) : C2DSize(10, 100), c.thumb);
+        m.meter.GetDrawer().GetTrack().SetMarginBefore(c.before);
+        m.meter.GetDrawer().GetTrack().SetMarginAfter(c.after);
+        // A vertical thumb off the value's row covers none of the rows around the split.
+        if (!c.horizontal)
+            m.meter.GetDrawer().thumbCentre = C2DPoint(-1, 3);
+        m.Size();
+        m.f.param.SetValue(c.from);
+        Picture was(m.meter.GetGraphics());
+        RedrawLog log(m.meter.GetDrawer());
+        m.f.param.SetValue(c.to);
+        Picture now(m.meter.GetGraphics());
+        const C2DSize size = m.meter.GetSize();
+        int64_t asked = 0;
+        for (const C2DRectangle& r : log.rectangles)
+            asked += int64_t{r.width} * r.height;
+        int64_t changed = 0;
+        for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x) {
+                if (was.At(x, y) == now.At(x, y))
+                    continue;
+                ++changed;
+                const bool covered =
+                    std::any_of(log.rectangles.begin(), log.rectangles.end(), [&](const C2DRectangle& r) {
+                        return x >= r.x && y >= r.y && x < r.Right() && y < r.Bottom();
+                    });
+                ASSERT_TRUE(covered) << c.horizontal << " " << c.from << " -> " << c.to << " at " << x << "," << y;
+            }
+        EXPECT_GT(changed, 0) << c.from << " -> " << c.to;
+        EXPECT_LT(asked, int64_t{size.width} * size.height) << c.from << " -> " << c.to;
     }
 }
 
