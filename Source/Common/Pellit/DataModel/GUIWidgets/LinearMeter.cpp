@@ -132,10 +132,13 @@ C2DRectangle CMultiBitmapLinearDrawer::ChangedArea(const SDrawnValue& before) co
     return horizontal ? C2DRectangle(low, 0, high - low, size.height) : C2DRectangle(0, low, size.width, high - low);
 }
 
-void CMultiBitmapLinearDrawer::DrawPart(Graphics::IDrawSurface& surface, bool lit, const C2DRectangle& area,
-                                        int32_t sourceX) const
+void CMultiBitmapLinearDrawer::DrawPart(Graphics::IDrawSurface& surface, const C2DRectangle& clip, bool lit,
+                                        const C2DRectangle& area, int32_t sourceX) const
 {
     if (area.width <= 0 || area.height <= 0)
+        return;
+    // A tick redraws a band of the track: the parts clear of it would blend nothing.
+    if (!clip.IsEmpty() && C2DRectangle::Intersection(clip, area).IsEmpty())
         return;
     const bool selected = lit != reverse;
     const Graphics::CImageCatalog& catalog = selected ? selectedImages : plainImages;
@@ -147,23 +150,24 @@ void CMultiBitmapLinearDrawer::Draw(Graphics::IDrawSurface& surface, const Graph
     const C2DSize size = GetSize();
     const int32_t b = marginBefore;
     const int32_t a = marginAfter;
+    const C2DRectangle clip = surface.GetClipRectangle();
     if (!horizontal) {
         const int32_t length = size.height - b - a;
         const int32_t split = Split(length, value);
-        DrawPart(surface, value == 1.0f, C2DRectangle(0, 0, size.width, a), 0);
-        DrawPart(surface, false, C2DRectangle(0, a, size.width, length - split), 0);
-        DrawPart(surface, true, C2DRectangle(0, a + length - split, size.width, split), 0);
-        DrawPart(surface, value != 0.0f, C2DRectangle(0, size.height - b, size.width, b), 0);
+        DrawPart(surface, clip, value == 1.0f, C2DRectangle(0, 0, size.width, a), 0);
+        DrawPart(surface, clip, false, C2DRectangle(0, a, size.width, length - split), 0);
+        DrawPart(surface, clip, true, C2DRectangle(0, a + length - split, size.width, split), 0);
+        DrawPart(surface, clip, value != 0.0f, C2DRectangle(0, size.height - b, size.width, b), 0);
         return;
     }
     const int32_t length = size.width - b - a;
     const int32_t split = Split(length, value);
     const Graphics::CImageCatalog& lit = reverse ? plainImages : selectedImages;
     const int32_t litWidth = lit.GetImageSize(imageIndex).width;
-    DrawPart(surface, value != 0.0f, C2DRectangle(0, 0, b, size.height), 0);
-    DrawPart(surface, true, C2DRectangle(b, 0, split, size.height), b + (litWidth - size.width));
-    DrawPart(surface, false, C2DRectangle(b + split, 0, length - split, size.height), b + split);
-    DrawPart(surface, value == 1.0f, C2DRectangle(size.width - a, 0, a, size.height), size.width - a);
+    DrawPart(surface, clip, value != 0.0f, C2DRectangle(0, 0, b, size.height), 0);
+    DrawPart(surface, clip, true, C2DRectangle(b, 0, split, size.height), b + (litWidth - size.width));
+    DrawPart(surface, clip, false, C2DRectangle(b + split, 0, length - split, size.height), b + split);
+    DrawPart(surface, clip, value == 1.0f, C2DRectangle(size.width - a, 0, a, size.height), size.width - a);
 }
 
 bool CMultiBitmapLinearDrawer::HitTest(const C2DPoint& point)

@@ -57,14 +57,15 @@ public:
     Graphics::CDynamicImageCatalog& GetPlainImages() noexcept { return plainImages; }
     Graphics::CDynamicImageCatalog& GetSelectedImages() noexcept { return selectedImages; }
 
-    // GUI thread, when the host paints or hit-tests; the region is not used. Parts of negative or zero
-    // extent (margins longer than the track) draw nothing.
+    // GUI thread, when the host paints or hit-tests; the region is not used, the surface's clip bounds
+    // the parts drawn. Parts of negative or zero extent (margins longer than the track) draw nothing.
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override;
     bool HitTest(const Core::C2DPoint& point) override;
     bool IsTransparent() const override;
 
 private:
-    void DrawPart(Graphics::IDrawSurface& surface, bool lit, const Core::C2DRectangle& area, int32_t sourceX) const;
+    void DrawPart(Graphics::IDrawSurface& surface, const Core::C2DRectangle& clip, bool lit,
+                  const Core::C2DRectangle& area, int32_t sourceX) const;
 
     Graphics::CDynamicImageCatalog plainImages;
     Graphics::CDynamicImageCatalog selectedImages;
@@ -186,20 +187,21 @@ public:
         track.SetSize(trackSize);
     }
 
-    // GUI thread, when the host paints: the track, then the thumb over it.
-    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override
+    // GUI thread, when the host paints: the track, then the thumb over it; the surface's clip bounds what
+    // is drawn, and a thumb clear of it is passed over.
+    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*) override
     {
-        std::unique_ptr<Graphics::ISimple2DRegion> copy(
-            region ? region->Clone() : new Graphics::CSimple2DRegion(Core::C2DRectangle(Core::C2DPoint(), GetSize())));
         const Core::C2DPoint offset = GetTrackOffset();
         surface.OffsetOrigin(Core::C2DVector(offset.x, offset.y));
-        copy->Offset(Core::C2DVector(-offset.x, -offset.y));
-        track.Draw(surface, copy.get());
+        track.Draw(surface, nullptr);
         surface.OffsetOrigin(Core::C2DVector(-offset.x, -offset.y));
-        const Core::C2DPoint p = GetThumbPosition();
-        surface.OffsetOrigin(Core::C2DVector(p.x, p.y));
+        const Core::C2DRectangle clip = surface.GetClipRectangle();
+        const Core::C2DRectangle thumbArea = ThumbRectangle();
+        if (!clip.IsEmpty() && Core::C2DRectangle::Intersection(clip, thumbArea).IsEmpty())
+            return;
+        surface.OffsetOrigin(Core::C2DVector(thumbArea.x, thumbArea.y));
         thumb.Draw(surface, nullptr);
-        surface.OffsetOrigin(Core::C2DVector(-p.x, -p.y));
+        surface.OffsetOrigin(Core::C2DVector(-thumbArea.x, -thumbArea.y));
     }
 
     bool HitTest(const Core::C2DPoint& point) override

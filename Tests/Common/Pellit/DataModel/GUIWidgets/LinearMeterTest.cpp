@@ -264,9 +264,9 @@ TEST(LinearMeter, AMoveWithinAPixelAsksForNoRedrawAndDrawsTheSamePicture)
     }
 }
 
-// A tick redraws only the part of the track between the two values (and the thumbs), so every pixel that
-// differs between the pictures before and after must lie in a rectangle the tick asked for; a move that
-// changes nothing but the thumb leaves the track alone.
+// A tick redraws only the part of the track between the two values (and the thumbs): the picture before,
+// drawn again in each rectangle the tick asked for as a host does (its background, then the meter clipped
+// to the rectangle), must be the picture after, and the rectangles must leave most of the meter alone.
 TEST(LinearMeter, ATickRedrawsEveryPixelThatChangedAndLittleElse)
 {
     struct Case
@@ -296,23 +296,24 @@ TEST(LinearMeter, ATickRedrawsEveryPixelThatChangedAndLittleElse)
         RedrawLog log(m.meter.GetDrawer());
         m.f.param.SetValue(c.to);
         Picture now(m.meter.GetGraphics());
-        const C2DSize size = m.meter.GetSize();
+        std::unique_ptr<Graphics::IDrawSurface> surface(was.bitmap.CreateDrawSurface(nullptr));
         int64_t asked = 0;
-        for (const C2DRectangle& r : log.rectangles)
+        for (const C2DRectangle& r : log.rectangles) {
             asked += int64_t{r.width} * r.height;
-        int64_t changed = 0;
+            surface->SaveState();
+            surface->IntersectClipRectangle(r);
+            surface->SetFillColor(Graphics::CColor(0, 0, 0));
+            surface->FillRectangle(r);
+            m.meter.GetGraphics().Draw(*surface, nullptr);
+            surface->RestoreState();
+        }
+        surface.reset();
+        const C2DSize size = m.meter.GetSize();
         for (int32_t y = 0; y < size.height; ++y)
-            for (int32_t x = 0; x < size.width; ++x) {
-                if (was.At(x, y) == now.At(x, y))
-                    continue;
-                ++changed;
-                const bool covered =
-                    std::any_of(log.rectangles.begin(), log.rectangles.end(), [&](const C2DRectangle& r) {
-                        return x >= r.x && y >= r.y && x < r.Right() && y < r.Bottom();
-                    });
-                ASSERT_TRUE(covered) << c.horizontal << " " << c.from << " -> " << c.to << " at " << x << "," << y;
-            }
-        EXPECT_GT(changed, 0) << c.from << " -> " << c.to;
+            for (int32_t x = 0; x < size.width; ++x)
+                ASSERT_EQ(was.At(x, y), now.At(x, y))
+                    << c.horizontal << " " << c.from << " -> " << c.to << " at " << x << "," << y;
+        EXPECT_FALSE(log.rectangles.empty()) << c.from << " -> " << c.to;
         EXPECT_LT(asked, int64_t{size.width} * size.height) << c.from << " -> " << c.to;
     }
 }
