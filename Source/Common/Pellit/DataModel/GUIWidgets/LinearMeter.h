@@ -112,40 +112,18 @@ public:
     Graphics::CMultiImageDrawer& GetThumb() noexcept { return thumb; }
 
     // Where the track's top-left corner lies in the drawer.
-    Core::C2DPoint GetTrackOffset() const
-    {
-        const Core::C2DPoint tc = TrackCentre();
-        const Core::C2DPoint hc = ThumbCentre();
-        if (track.IsHorizontal())
-            return Core::C2DPoint(std::max(0, hc.x - track.GetMarginBefore()), std::max(hc.y, tc.y) - tc.y);
-        return Core::C2DPoint(std::max(hc.x, tc.x) - tc.x, std::max(0, hc.y - track.GetMarginAfter()));
-    }
+    Core::C2DPoint GetTrackOffset() const { return TrackOffset(thumb.GetMaxImageSize()); }
 
     // Where the thumb's top-left corner lies in the drawer.
-    Core::C2DPoint GetThumbPosition() const
-    {
-        const Core::C2DPoint offset = GetTrackOffset();
-        const Core::C2DPoint tc = TrackCentre();
-        const Core::C2DPoint hc = ThumbCentre();
-        const Core::C2DSize size = track.GetSize();
-        const int32_t b = track.GetMarginBefore();
-        const int32_t a = track.GetMarginAfter();
-        const float v = track.GetValue();
-        if (track.IsHorizontal()) {
-            const auto t = static_cast<int32_t>(static_cast<float>(size.width - a - b - 1) * v + 0.5f);
-            return Core::C2DPoint(t - hc.x + b + offset.x, std::max(hc.y, tc.y) - hc.y);
-        }
-        const auto t = static_cast<int32_t>(static_cast<float>(size.height - b - a - 1) * (1.0f - v) + 0.5f);
-        return Core::C2DPoint(std::max(hc.x, tc.x) - hc.x, t - hc.y + a + offset.y);
-    }
+    Core::C2DPoint GetThumbPosition() const { return ThumbPosition(thumb.GetMaxImageSize()); }
 
     // The union of the track and the thumb over its whole travel.
     Core::C2DSize ComputeSize() const
     {
-        const Core::C2DPoint tc = TrackCentre();
-        const Core::C2DPoint hc = ThumbCentre();
-        const Core::C2DSize size = track.GetSize();
         const Core::C2DSize thumbSize = thumb.GetMaxImageSize();
+        const Core::C2DPoint tc = TrackCentre();
+        const Core::C2DPoint hc = ThumbCentre(thumbSize);
+        const Core::C2DSize size = track.GetSize();
         const int32_t b = track.GetMarginBefore();
         const int32_t a = track.GetMarginAfter();
         if (track.IsHorizontal()) {
@@ -168,7 +146,7 @@ public:
     {
         C2DGraphicsBase::SetSize(size);
         const Core::C2DSize stored = GetSize();
-        const Core::C2DPoint hc = ThumbCentre();
+        const Core::C2DPoint hc = ThumbCentre(thumb.GetMaxImageSize());
         const Core::C2DSize thumbSize = thumb.GetSize();
         const int32_t b = track.GetMarginBefore();
         const int32_t a = track.GetMarginAfter();
@@ -191,12 +169,13 @@ public:
     // is drawn, and a thumb clear of it is passed over.
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*) override
     {
-        const Core::C2DPoint offset = GetTrackOffset();
+        const Core::C2DSize thumbSize = thumb.GetMaxImageSize();
+        const Core::C2DPoint offset = TrackOffset(thumbSize);
         surface.OffsetOrigin(Core::C2DVector(offset.x, offset.y));
         track.Draw(surface, nullptr);
         surface.OffsetOrigin(Core::C2DVector(-offset.x, -offset.y));
         const Core::C2DRectangle clip = surface.GetClipRectangle();
-        const Core::C2DRectangle thumbArea = ThumbRectangle();
+        const Core::C2DRectangle thumbArea = ThumbRectangle(thumbSize);
         if (!clip.IsEmpty() && Core::C2DRectangle::Intersection(clip, thumbArea).IsEmpty())
             return;
         surface.OffsetOrigin(Core::C2DVector(thumbArea.x, thumbArea.y));
@@ -225,15 +204,17 @@ public:
     // GUI thread, from the viewer's position and reverse events.
     void OnPositionChanged()
     {
-        const Core::C2DRectangle before = ThumbRectangle();
+        // The value moves the thumb, not its images.
+        const Core::C2DSize thumbSize = thumb.GetMaxImageSize();
+        const Core::C2DRectangle before = ThumbRectangle(thumbSize);
         const CMultiBitmapLinearDrawer::SDrawnValue drawn = track.GetDrawnValue();
         track.SetValue(static_cast<float>(viewer->GetPosition()));
         track.SetReverse(viewer->IsReverse());
-        const Core::C2DRectangle after = ThumbRectangle();
+        const Core::C2DRectangle after = ThumbRectangle(thumbSize);
         // A move within a pixel changes none: a moving meter asks for no redraw at most of its ticks.
         if (after == before && track.GetDrawnValue() == drawn)
             return;
-        const Core::C2DPoint offset = GetTrackOffset();
+        const Core::C2DPoint offset = TrackOffset(thumbSize);
         const Core::C2DRectangle trackArea(offset, track.GetSize());
         // Each meter tick asks its host for as few rectangles as cover the changed pixels: the part of the
         // track between the two values, with a thumb inside the track where it was and is.
@@ -263,8 +244,9 @@ public:
         const TState index = StateToImageIndex(source->GetValue());
         track.SetImageIndex(index);
         thumb.SetImageIndex(index);
-        InvalidateRectangle(ThumbRectangle());
-        InvalidateRectangle(Core::C2DRectangle(GetTrackOffset(), track.GetSize()));
+        const Core::C2DSize thumbSize = thumb.GetMaxImageSize();
+        InvalidateRectangle(ThumbRectangle(thumbSize));
+        InvalidateRectangle(Core::C2DRectangle(TrackOffset(thumbSize), track.GetSize()));
     }
 
     // The point of the track lined up with the thumb's centre across the axis, and the point of the
@@ -279,15 +261,43 @@ private:
         return Core::C2DPoint(trackCentre.x == -1 ? (size.width - 1) / 2 : trackCentre.x,
                               trackCentre.y == -1 ? (size.height - 1) / 2 : trackCentre.y);
     }
-    Core::C2DPoint ThumbCentre() const
+
+    // The thumb catalog's largest size asks every image: each caller reads it once.
+    Core::C2DPoint TrackOffset(const Core::C2DSize& thumbSize) const
     {
-        const Core::C2DSize size = thumb.GetMaxImageSize();
+        const Core::C2DPoint tc = TrackCentre();
+        const Core::C2DPoint hc = ThumbCentre(thumbSize);
+        if (track.IsHorizontal())
+            return Core::C2DPoint(std::max(0, hc.x - track.GetMarginBefore()), std::max(hc.y, tc.y) - tc.y);
+        return Core::C2DPoint(std::max(hc.x, tc.x) - tc.x, std::max(0, hc.y - track.GetMarginAfter()));
+    }
+
+    Core::C2DPoint ThumbPosition(const Core::C2DSize& thumbSize) const
+    {
+        const Core::C2DPoint offset = TrackOffset(thumbSize);
+        const Core::C2DPoint tc = TrackCentre();
+        const Core::C2DPoint hc = ThumbCentre(thumbSize);
+        const Core::C2DSize size = track.GetSize();
+        const int32_t b = track.GetMarginBefore();
+        const int32_t a = track.GetMarginAfter();
+        const float v = track.GetValue();
+        if (track.IsHorizontal()) {
+            const auto t = static_cast<int32_t>(static_cast<float>(size.width - a - b - 1) * v + 0.5f);
+            return Core::C2DPoint(t - hc.x + b + offset.x, std::max(hc.y, tc.y) - hc.y);
+        }
+        const auto t = static_cast<int32_t>(static_cast<float>(size.height - b - a - 1) * (1.0f - v) + 0.5f);
+        return Core::C2DPoint(std::max(hc.x, tc.x) - hc.x, t - hc.y + a + offset.y);
+    }
+
+    Core::C2DPoint ThumbCentre(const Core::C2DSize& size) const
+    {
         return Core::C2DPoint(thumbCentre.x == -1 ? (size.width - 1) / 2 : thumbCentre.x,
                               thumbCentre.y == -1 ? (size.height - 1) / 2 : thumbCentre.y);
     }
-    Core::C2DRectangle ThumbRectangle() const
+
+    Core::C2DRectangle ThumbRectangle(const Core::C2DSize& thumbSize) const
     {
-        return Core::C2DRectangle(GetThumbPosition(), thumb.GetMaxImageSize());
+        return Core::C2DRectangle(ThumbPosition(thumbSize), thumbSize);
     }
 
     CMultiBitmapLinearDrawer track;
