@@ -1,5 +1,6 @@
 #include "Common/Pellit/DataModel/GUIWidgets/LinearMeter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Pellit::DataModel::GUIWidgets {
@@ -85,10 +86,59 @@ CMultiBitmapLinearDrawer::SDrawnValue CMultiBitmapLinearDrawer::GetDrawnValue() 
     return SDrawnValue{Split(length, value), value == 1.0f, value == 0.0f, reverse};
 }
 
-void CMultiBitmapLinearDrawer::DrawPart(Graphics::IDrawSurface& surface, bool lit, const C2DRectangle& area,
-                                        int32_t sourceX) const
+C2DRectangle CMultiBitmapLinearDrawer::ChangedArea(const SDrawnValue& before) const
+{
+    const SDrawnValue now = GetDrawnValue();
+    if (now == before)
+        return C2DRectangle();
+    const C2DSize size = GetSize();
+    const C2DRectangle whole(C2DPoint(0, 0), size);
+    const int32_t b = marginBefore;
+    const int32_t a = marginAfter;
+    const int32_t extent = horizontal ? size.width : size.height;
+    const int32_t length = extent - b - a;
+    const auto onTrack = [length](int32_t split) { return split >= 0 && split <= length; };
+    if (now.reverse != before.reverse || b < 0 || a < 0 || length < 0 || !onTrack(now.split) || !onTrack(before.split))
+        return whole;
+    // Each pixel shows the lit or the plain image at its own place, so only those whose side changed
+    // differ: [low, high) along the axis, from the left or the top.
+    int32_t low = extent;
+    int32_t high = 0;
+    const auto add = [&](int32_t from, int32_t to) {
+        if (to > from) {
+            low = std::min(low, from);
+            high = std::max(high, to);
+        }
+    };
+    const int32_t least = std::min(now.split, before.split);
+    const int32_t most = std::max(now.split, before.split);
+    const bool fullChanged = now.full != before.full;
+    const bool emptyChanged = now.empty != before.empty;
+    if (horizontal) {
+        if (emptyChanged)
+            add(0, b);
+        add(b + least, b + most);
+        if (fullChanged)
+            add(extent - a, extent);
+    } else {
+        if (fullChanged)
+            add(0, a);
+        add(a + length - most, a + length - least);
+        if (emptyChanged)
+            add(extent - b, extent);
+    }
+    if (high <= low)
+        return C2DRectangle();
+    return horizontal ? C2DRectangle(low, 0, high - low, size.height) : C2DRectangle(0, low, size.width, high - low);
+}
+
+void CMultiBitmapLinearDrawer::DrawPart(Graphics::IDrawSurface& surface, const C2DRectangle& clip, bool lit,
+                                        const C2DRectangle& area, int32_t sourceX) const
 {
     if (area.width <= 0 || area.height <= 0)
+        return;
+    // A tick redraws a band of the track: the parts clear of it would blend nothing.
+    if (!clip.IsEmpty() && C2DRectangle::Intersection(clip, area).IsEmpty())
         return;
     const bool selected = lit != reverse;
     const Graphics::CImageCatalog& catalog = selected ? selectedImages : plainImages;
@@ -100,23 +150,24 @@ void CMultiBitmapLinearDrawer::Draw(Graphics::IDrawSurface& surface, const Graph
     const C2DSize size = GetSize();
     const int32_t b = marginBefore;
     const int32_t a = marginAfter;
+    const C2DRectangle clip = surface.GetClipRectangle();
     if (!horizontal) {
         const int32_t length = size.height - b - a;
         const int32_t split = Split(length, value);
-        DrawPart(surface, value == 1.0f, C2DRectangle(0, 0, size.width, a), 0);
-        DrawPart(surface, false, C2DRectangle(0, a, size.width, length - split), 0);
-        DrawPart(surface, true, C2DRectangle(0, a + length - split, size.width, split), 0);
-        DrawPart(surface, value != 0.0f, C2DRectangle(0, size.height - b, size.width, b), 0);
+        DrawPart(surface, clip, value == 1.0f, C2DRectangle(0, 0, size.width, a), 0);
+        DrawPart(surface, clip, false, C2DRectangle(0, a, size.width, length - split), 0);
+        DrawPart(surface, clip, true, C2DRectangle(0, a + length - split, size.width, split), 0);
+        DrawPart(surface, clip, value != 0.0f, C2DRectangle(0, size.height - b, size.width, b), 0);
         return;
     }
     const int32_t length = size.width - b - a;
     const int32_t split = Split(length, value);
     const Graphics::CImageCatalog& lit = reverse ? plainImages : selectedImages;
     const int32_t litWidth = lit.GetImageSize(imageIndex).width;
-    DrawPart(surface, value != 0.0f, C2DRectangle(0, 0, b, size.height), 0);
-    DrawPart(surface, true, C2DRectangle(b, 0, split, size.height), b + (litWidth - size.width));
-    DrawPart(surface, false, C2DRectangle(b + split, 0, length - split, size.height), b + split);
-    DrawPart(surface, value == 1.0f, C2DRectangle(size.width - a, 0, a, size.height), size.width - a);
+    DrawPart(surface, clip, value != 0.0f, C2DRectangle(0, 0, b, size.height), 0);
+    DrawPart(surface, clip, true, C2DRectangle(b, 0, split, size.height), b + (litWidth - size.width));
+    DrawPart(surface, clip, false, C2DRectangle(b + split, 0, length - split, size.height), b + split);
+    DrawPart(surface, clip, value == 1.0f, C2DRectangle(size.width - a, 0, a, size.height), size.width - a);
 }
 
 bool CMultiBitmapLinearDrawer::HitTest(const C2DPoint& point)

@@ -48,19 +48,24 @@ public:
         bool operator==(const SDrawnValue&) const = default;
     };
     SDrawnValue GetDrawnValue() const;
+    // Where the track drawn now differs from the one the earlier signature drew, in track coordinates:
+    // the segment between the two splits and each margin whose end changed, as one rectangle; the whole
+    // track when the images were exchanged or the split lies off the track. GUI thread.
+    Core::C2DRectangle ChangedArea(const SDrawnValue& before) const;
     void UpdateSize() { SetSize(GetMaxImageSize()); }
 
     Graphics::CDynamicImageCatalog& GetPlainImages() noexcept { return plainImages; }
     Graphics::CDynamicImageCatalog& GetSelectedImages() noexcept { return selectedImages; }
 
-    // GUI thread, when the host paints or hit-tests; the region is not used. Parts of negative or zero
-    // extent (margins longer than the track) draw nothing.
+    // GUI thread, when the host paints or hit-tests; the region is not used, the surface's clip bounds
+    // the parts drawn. Parts of negative or zero extent (margins longer than the track) draw nothing.
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override;
     bool HitTest(const Core::C2DPoint& point) override;
     bool IsTransparent() const override;
 
 private:
-    void DrawPart(Graphics::IDrawSurface& surface, bool lit, const Core::C2DRectangle& area, int32_t sourceX) const;
+    void DrawPart(Graphics::IDrawSurface& surface, const Core::C2DRectangle& clip, bool lit,
+                  const Core::C2DRectangle& area, int32_t sourceX) const;
 
     Graphics::CDynamicImageCatalog plainImages;
     Graphics::CDynamicImageCatalog selectedImages;
@@ -107,40 +112,18 @@ public:
     Graphics::CMultiImageDrawer& GetThumb() noexcept { return thumb; }
 
     // Where the track's top-left corner lies in the drawer.
-    Core::C2DPoint GetTrackOffset() const
-    {
-        const Core::C2DPoint tc = TrackCentre();
-        const Core::C2DPoint hc = ThumbCentre();
-        if (track.IsHorizontal())
-            return Core::C2DPoint(std::max(0, hc.x - track.GetMarginBefore()), std::max(hc.y, tc.y) - tc.y);
-        return Core::C2DPoint(std::max(hc.x, tc.x) - tc.x, std::max(0, hc.y - track.GetMarginAfter()));
-    }
+    Core::C2DPoint GetTrackOffset() const { return TrackOffset(thumb.GetMaxImageSize()); }
 
     // Where the thumb's top-left corner lies in the drawer.
-    Core::C2DPoint GetThumbPosition() const
-    {
-        const Core::C2DPoint offset = GetTrackOffset();
-        const Core::C2DPoint tc = TrackCentre();
-        const Core::C2DPoint hc = ThumbCentre();
-        const Core::C2DSize size = track.GetSize();
-        const int32_t b = track.GetMarginBefore();
-        const int32_t a = track.GetMarginAfter();
-        const float v = track.GetValue();
-        if (track.IsHorizontal()) {
-            const auto t = static_cast<int32_t>(static_cast<float>(size.width - a - b - 1) * v + 0.5f);
-            return Core::C2DPoint(t - hc.x + b + offset.x, std::max(hc.y, tc.y) - hc.y);
-        }
-        const auto t = static_cast<int32_t>(static_cast<float>(size.height - b - a - 1) * (1.0f - v) + 0.5f);
-        return Core::C2DPoint(std::max(hc.x, tc.x) - hc.x, t - hc.y + a + offset.y);
-    }
+    Core::C2DPoint GetThumbPosition() const { return ThumbPosition(thumb.GetMaxImageSize()); }
 
     // The union of the track and the thumb over its whole travel.
     Core::C2DSize ComputeSize() const
     {
-        const Core::C2DPoint tc = TrackCentre();
-        const Core::C2DPoint hc = ThumbCentre();
-        const Core::C2DSize size = track.GetSize();
         const Core::C2DSize thumbSize = thumb.GetMaxImageSize();
+        const Core::C2DPoint tc = TrackCentre();
+        const Core::C2DPoint hc = ThumbCentre(thumbSize);
+        const Core::C2DSize size = track.GetSize();
         const int32_t b = track.GetMarginBefore();
         const int32_t a = track.GetMarginAfter();
         if (track.IsHorizontal()) {
@@ -163,7 +146,7 @@ public:
     {
         C2DGraphicsBase::SetSize(size);
         const Core::C2DSize stored = GetSize();
-        const Core::C2DPoint hc = ThumbCentre();
+        const Core::C2DPoint hc = ThumbCentre(thumb.GetMaxImageSize());
         const Core::C2DSize thumbSize = thumb.GetSize();
         const int32_t b = track.GetMarginBefore();
         const int32_t a = track.GetMarginAfter();
@@ -182,20 +165,22 @@ public:
         track.SetSize(trackSize);
     }
 
-    // GUI thread, when the host paints: the track, then the thumb over it.
-    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override
+    // GUI thread, when the host paints: the track, then the thumb over it; the surface's clip bounds what
+    // is drawn, and a thumb clear of it is passed over.
+    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*) override
     {
-        std::unique_ptr<Graphics::ISimple2DRegion> copy(
-            region ? region->Clone() : new Graphics::CSimple2DRegion(Core::C2DRectangle(Core::C2DPoint(), GetSize())));
-        const Core::C2DPoint offset = GetTrackOffset();
+        const Core::C2DSize thumbSize = thumb.GetMaxImageSize();
+        const Core::C2DPoint offset = TrackOffset(thumbSize);
         surface.OffsetOrigin(Core::C2DVector(offset.x, offset.y));
-        copy->Offset(Core::C2DVector(-offset.x, -offset.y));
-        track.Draw(surface, copy.get());
+        track.Draw(surface, nullptr);
         surface.OffsetOrigin(Core::C2DVector(-offset.x, -offset.y));
-        const Core::C2DPoint p = GetThumbPosition();
-        surface.OffsetOrigin(Core::C2DVector(p.x, p.y));
+        const Core::C2DRectangle clip = surface.GetClipRectangle();
+        const Core::C2DRectangle thumbArea = ThumbRectangle(thumbSize);
+        if (!clip.IsEmpty() && Core::C2DRectangle::Intersection(clip, thumbArea).IsEmpty())
+            return;
+        surface.OffsetOrigin(Core::C2DVector(thumbArea.x, thumbArea.y));
         thumb.Draw(surface, nullptr);
-        surface.OffsetOrigin(Core::C2DVector(-p.x, -p.y));
+        surface.OffsetOrigin(Core::C2DVector(-thumbArea.x, -thumbArea.y));
     }
 
     bool HitTest(const Core::C2DPoint& point) override
@@ -219,25 +204,38 @@ public:
     // GUI thread, from the viewer's position and reverse events.
     void OnPositionChanged()
     {
-        const Core::C2DRectangle before = ThumbRectangle();
+        // The value moves the thumb, not its images.
+        const Core::C2DSize thumbSize = thumb.GetMaxImageSize();
+        const Core::C2DRectangle before = ThumbRectangle(thumbSize);
         const CMultiBitmapLinearDrawer::SDrawnValue drawn = track.GetDrawnValue();
         track.SetValue(static_cast<float>(viewer->GetPosition()));
         track.SetReverse(viewer->IsReverse());
-        const Core::C2DRectangle after = ThumbRectangle();
+        const Core::C2DRectangle after = ThumbRectangle(thumbSize);
         // A move within a pixel changes none: a moving meter asks for no redraw at most of its ticks.
         if (after == before && track.GetDrawnValue() == drawn)
             return;
-        const Core::C2DRectangle trackArea(GetTrackOffset(), track.GetSize());
-        // Each meter tick asks its host for as few rectangles as cover the same pixels: a thumb inside the
-        // track, or where it was, adds none.
-        auto inside = [&](const Core::C2DRectangle& r) {
-            return r.IsEmpty() || Core::C2DRectangle::Intersection(r, trackArea) == r;
+        const Core::C2DPoint offset = TrackOffset(thumbSize);
+        const Core::C2DRectangle trackArea(offset, track.GetSize());
+        // Each meter tick asks its host for as few rectangles as cover the changed pixels: the part of the
+        // track between the two values, with a thumb inside the track where it was and is.
+        auto inside = [&](const Core::C2DRectangle& r) { return Core::C2DRectangle::Intersection(r, trackArea) == r; };
+        const Core::C2DRectangle changed = track.ChangedArea(drawn);
+        Core::C2DRectangle part(changed.x + offset.x, changed.y + offset.y, changed.width, changed.height);
+        const auto add = [&](const Core::C2DRectangle& thumbArea) {
+            if (thumbArea.IsEmpty())
+                return;
+            if (!inside(thumbArea))
+                InvalidateRectangle(thumbArea);
+            else if (part.IsEmpty())
+                part = thumbArea;
+            else
+                part.Union(thumbArea);
         };
-        if (!inside(before))
-            InvalidateRectangle(before);
-        if (after != before && !inside(after))
-            InvalidateRectangle(after);
-        InvalidateRectangle(trackArea);
+        add(before);
+        if (after != before)
+            add(after);
+        if (!part.IsEmpty())
+            InvalidateRectangle(part);
     }
 
     // GUI thread, from the state value's events.
@@ -246,8 +244,9 @@ public:
         const TState index = StateToImageIndex(source->GetValue());
         track.SetImageIndex(index);
         thumb.SetImageIndex(index);
-        InvalidateRectangle(ThumbRectangle());
-        InvalidateRectangle(Core::C2DRectangle(GetTrackOffset(), track.GetSize()));
+        const Core::C2DSize thumbSize = thumb.GetMaxImageSize();
+        InvalidateRectangle(ThumbRectangle(thumbSize));
+        InvalidateRectangle(Core::C2DRectangle(TrackOffset(thumbSize), track.GetSize()));
     }
 
     // The point of the track lined up with the thumb's centre across the axis, and the point of the
@@ -262,15 +261,43 @@ private:
         return Core::C2DPoint(trackCentre.x == -1 ? (size.width - 1) / 2 : trackCentre.x,
                               trackCentre.y == -1 ? (size.height - 1) / 2 : trackCentre.y);
     }
-    Core::C2DPoint ThumbCentre() const
+
+    // The thumb catalog's largest size asks every image: each caller reads it once.
+    Core::C2DPoint TrackOffset(const Core::C2DSize& thumbSize) const
     {
-        const Core::C2DSize size = thumb.GetMaxImageSize();
+        const Core::C2DPoint tc = TrackCentre();
+        const Core::C2DPoint hc = ThumbCentre(thumbSize);
+        if (track.IsHorizontal())
+            return Core::C2DPoint(std::max(0, hc.x - track.GetMarginBefore()), std::max(hc.y, tc.y) - tc.y);
+        return Core::C2DPoint(std::max(hc.x, tc.x) - tc.x, std::max(0, hc.y - track.GetMarginAfter()));
+    }
+
+    Core::C2DPoint ThumbPosition(const Core::C2DSize& thumbSize) const
+    {
+        const Core::C2DPoint offset = TrackOffset(thumbSize);
+        const Core::C2DPoint tc = TrackCentre();
+        const Core::C2DPoint hc = ThumbCentre(thumbSize);
+        const Core::C2DSize size = track.GetSize();
+        const int32_t b = track.GetMarginBefore();
+        const int32_t a = track.GetMarginAfter();
+        const float v = track.GetValue();
+        if (track.IsHorizontal()) {
+            const auto t = static_cast<int32_t>(static_cast<float>(size.width - a - b - 1) * v + 0.5f);
+            return Core::C2DPoint(t - hc.x + b + offset.x, std::max(hc.y, tc.y) - hc.y);
+        }
+        const auto t = static_cast<int32_t>(static_cast<float>(size.height - b - a - 1) * (1.0f - v) + 0.5f);
+        return Core::C2DPoint(std::max(hc.x, tc.x) - hc.x, t - hc.y + a + offset.y);
+    }
+
+    Core::C2DPoint ThumbCentre(const Core::C2DSize& size) const
+    {
         return Core::C2DPoint(thumbCentre.x == -1 ? (size.width - 1) / 2 : thumbCentre.x,
                               thumbCentre.y == -1 ? (size.height - 1) / 2 : thumbCentre.y);
     }
-    Core::C2DRectangle ThumbRectangle() const
+
+    Core::C2DRectangle ThumbRectangle(const Core::C2DSize& thumbSize) const
     {
-        return Core::C2DRectangle(GetThumbPosition(), thumb.GetMaxImageSize());
+        return Core::C2DRectangle(ThumbPosition(thumbSize), thumbSize);
     }
 
     CMultiBitmapLinearDrawer track;

@@ -1,5 +1,7 @@
 #include "Common/Pellit/DataModel/GUIWidgets/LinearMeter.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "WidgetTestKit.h"
@@ -259,6 +261,60 @@ TEST(LinearMeter, AMoveWithinAPixelAsksForNoRedrawAndDrawsTheSamePicture)
                 ASSERT_EQ(a.At(x, y), b.At(x, y)) << horizontal << " at " << x << "," << y;
         moved.f.param.SetValue(0.32);
         EXPECT_FALSE(log.rectangles.empty()) << horizontal;
+    }
+}
+
+// A tick redraws only the part of the track between the two values (and the thumbs): the picture before,
+// drawn again in each rectangle the tick asked for as a host does (its background, then the meter clipped
+// to the rectangle), must be the picture after, and the rectangles must leave most of the meter alone.
+TEST(LinearMeter, ATickRedrawsEveryPixelThatChangedAndLittleElse)
+{
+    struct Case
+    {
+        bool horizontal;
+        C2DSize thumb;
+        int32_t before, after;
+        double from, to;
+    };
+    const Case cases[] = {
+        {false, C2DSize(10, 1), 0, 0, 0.3, 0.6},  {false, C2DSize(10, 1), 0, 0, 0.6, 0.3},
+        {false, C2DSize(10, 1), 6, 4, 0.0, 0.5},  {false, C2DSize(10, 1), 6, 4, 0.5, 1.0},
+        {false, C2DSize(10, 1), 6, 4, 1.0, 0.2},  {false, C2DSize(10, 1), 3, 5, 0.999, 1.0},
+        {true, C2DSize(11, 11), 0, 0, 0.2, 0.25}, {true, C2DSize(11, 11), 7, 3, 0.0, 0.001},
+        {true, C2DSize(11, 11), 7, 3, 1.0, 0.4},  {true, C2DSize(11, 11), 2, 8, 0.7, 0.1},
+    };
+    for (const Case& c : cases) {
+        MeterFixture m(c.horizontal, c.horizontal ? C2DSize(100, 10) : C2DSize(10, 100), c.thumb);
+        m.meter.GetDrawer().GetTrack().SetMarginBefore(c.before);
+        m.meter.GetDrawer().GetTrack().SetMarginAfter(c.after);
+        // A vertical thumb off the value's row covers none of the rows around the split.
+        if (!c.horizontal)
+            m.meter.GetDrawer().thumbCentre = C2DPoint(-1, 3);
+        m.Size();
+        m.f.param.SetValue(c.from);
+        Picture was(m.meter.GetGraphics());
+        RedrawLog log(m.meter.GetDrawer());
+        m.f.param.SetValue(c.to);
+        Picture now(m.meter.GetGraphics());
+        std::unique_ptr<Graphics::IDrawSurface> surface(was.bitmap.CreateDrawSurface(nullptr));
+        int64_t asked = 0;
+        for (const C2DRectangle& r : log.rectangles) {
+            asked += int64_t{r.width} * r.height;
+            surface->SaveState();
+            surface->IntersectClipRectangle(r);
+            surface->SetFillColor(Graphics::CColor(0, 0, 0));
+            surface->FillRectangle(r);
+            m.meter.GetGraphics().Draw(*surface, nullptr);
+            surface->RestoreState();
+        }
+        surface.reset();
+        const C2DSize size = m.meter.GetSize();
+        for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x)
+                ASSERT_EQ(was.At(x, y), now.At(x, y))
+                    << c.horizontal << " " << c.from << " -> " << c.to << " at " << x << "," << y;
+        EXPECT_FALSE(log.rectangles.empty()) << c.from << " -> " << c.to;
+        EXPECT_LT(asked, int64_t{size.width} * size.height) << c.from << " -> " << c.to;
     }
 }
 
