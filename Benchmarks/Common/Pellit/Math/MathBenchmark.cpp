@@ -73,6 +73,32 @@ void BM_LUTFunctionEvaluate(benchmark::State& state)
 }
 BENCHMARK(BM_LUTFunctionEvaluate);
 
+// A spectrum drawn over a log axis: ascending points that dwell on the low segments, one point per
+// call or the whole sweep at once.
+template <bool Sweep>
+void BM_LUTFunctionLogSweep(benchmark::State& state)
+{
+    const TLUTFunction<CDoubleSplineTable> f(1024, &Shape<double>, 0.0, 22050.0);
+    const IFunction& function = f;
+    std::vector<double> xs(877);
+    for (size_t i = 0; i < xs.size(); ++i)
+        xs[i] = 20.0 * std::pow(1000.0, static_cast<double>(i) / 876.0);
+    std::vector<double> ys(xs.size());
+    for (auto _ : state) {
+        if constexpr (Sweep) {
+            function.EvaluateSweep(xs.data(), ys.data(), xs.size());
+        } else {
+            for (size_t i = 0; i < xs.size(); ++i)
+                ys[i] = function.Evaluate(xs[i]);
+        }
+        benchmark::DoNotOptimize(ys.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(xs.size()));
+}
+BENCHMARK_TEMPLATE(BM_LUTFunctionLogSweep, false);
+BENCHMARK_TEMPLATE(BM_LUTFunctionLogSweep, true);
+
 void BM_CircularLUTFunctionEvaluate(benchmark::State& state)
 {
     TCircularLUTFunction<CFloatSplineTable> f(kSamples, &Shape<float>, 0.0f, 10.0f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "Common/Pellit/Runtime/RuntimeIds.h"
 #include "Common/Pellit/Serialization/Serializable.h"
 
@@ -17,6 +19,13 @@ public:
 
     // Any thread that owns the object; the inner call of every mapping and drawn curve.
     virtual double Evaluate(double x) const = 0;
+    // Any thread that owns the object: y[k] = Evaluate(x[k]) bit for bit for n points, y either x or apart; a
+    // class overrides it where a sweep shares work between its points.
+    virtual void EvaluateSweep(const double* x, double* y, size_t n) const
+    {
+        for (size_t k = 0; k < n; ++k)
+            y[k] = Evaluate(x[k]);
+    }
     // A new object of the same class and state, owned by the caller; owned operands are cloned too.
     virtual IFunction* Clone() const = 0;
 };

@@ -6,6 +6,7 @@
 #include "Common/Pellit/Math/LookupTableSerializer.h"
 #include "Common/Pellit/Serialization/DataStream.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Pellit::Math {
@@ -100,6 +101,7 @@ public:
     const Table& GetTable() const noexcept { return table; }
 
     double Evaluate(double x) const override { return static_cast<double>(table.GetValue(static_cast<T>(x))); }
+    void EvaluateSweep(const double* x, double* y, size_t n) const override { table.GetValues(x, y, n); }
     IFunction* Clone() const override { return new TLUTFunction(*this); }
     const char* GetClassID() const override { return ClassId; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -53,29 +54,55 @@ struct TConstrainedSplineInterpolator
     static constexpr int32_t LeadingGuards = 1;
     static constexpr int32_t TrailingGuards = 2;
 
-    // y1 is the sample at the start of the interval, t in [0, 1).
-    static T Interpolate(T y0, T y1, T y2, T y3, P t) noexcept
+    // The cubic between samples y1 and y2, its flat slopes found from the neighbours y0 and y3.
+    struct CSegment
     {
-        const T twoThirds = static_cast<T>(2.0 / 3.0);
-        const T d = y2 - y1;
-        T a = 0;
-        if ((y1 - y0) * d > 0)
-            a = (y1 - y0) * d * twoThirds / (y2 - y0);
-        T b = 0;
-        if ((y3 - y2) * d > 0)
-            b = (y3 - y2) * d * twoThirds / (y3 - y1);
-        const T t2 = t * t;
-        const T t3 = t2 * t;
-        return y1 + T(3) * a * t + (T(3) * d - T(6) * a - T(3) * b) * t2 + (T(3) * a + T(3) * b - T(2) * d) * t3;
+        T y1;
+        T c1;
+        T c2;
+        T c3;
+
+        CSegment(T y0, T y1, T y2, T y3) noexcept : y1(y1)
+        {
+            const T twoThirds = static_cast<T>(2.0 / 3.0);
+            const T d = y2 - y1;
+            T a = 0;
+            if ((y1 - y0) * d > 0)
+                a = (y1 - y0) * d * twoThirds / (y2 - y0);
+            T b = 0;
+            if ((y3 - y2) * d > 0)
+                b = (y3 - y2) * d * twoThirds / (y3 - y1);
+            c1 = T(3) * a;
+            c2 = T(3) * d - T(6) * a - T(3) * b;
+            c3 = T(3) * a + T(3) * b - T(2) * d;
+        }
+        // t in [0, 1).
+        T At(P t) const noexcept
+        {
+            const T t2 = t * t;
+            const T t3 = t2 * t;
+            return y1 + c1 * t + c2 * t2 + c3 * t3;
+        }
+    };
+
+    // y1 is the sample at the start of the interval, t in [0, 1).
+    static T Interpolate(T y0, T y1, T y2, T y3, P t) noexcept { return CSegment(y0, y1, y2, y3).At(t); }
+
+    static int32_t SegmentIndex(P p, int32_t last) noexcept
+    {
+        const int32_t i = static_cast<int32_t>(p);
+        return i > last ? last : i;
+    }
+    // Storage entry i is the leading guard or sample i - 1, so y1 = sample i is entry i + 1.
+    static CSegment SegmentAt(const T* storage, int32_t i) noexcept
+    {
+        return CSegment(storage[i], storage[i + 1], storage[i + 2], storage[i + 3]);
     }
 
     static T ValueAt(const T* storage, P p, int32_t last) noexcept
     {
-        int32_t i = static_cast<int32_t>(p);
-        if (i > last)
-            i = last;
-        // Storage entry i is the leading guard or sample i - 1, so y1 = sample i is entry i + 1.
-        return Interpolate(storage[i], storage[i + 1], storage[i + 2], storage[i + 3], p - static_cast<P>(i));
+        const int32_t i = SegmentIndex(p, last);
+        return SegmentAt(storage, i).At(p - static_cast<P>(i));
     }
 };
 
@@ -258,6 +285,39 @@ public:
     }
 
     T GetValue(T x) const noexcept { return GetValueAtPosition(GetPosition(x)); }
+
+    // y[k] = GetValue(x[k]) for n points, read through T, bit for bit. A spline's segment is kept while
+    // the points stay in it, so a sweep that dwells on a segment finds its slopes once.
+    template <class In, class Out>
+    void GetValues(const In* x, Out* y, size_t n) const noexcept
+    {
+        if constexpr (requires { typename I::CSegment; }) {
+            if (count <= 0) {
+                for (size_t k = 0; k < n; ++k)
+                    y[k] = static_cast<Out>(T(0));
+                return;
+            }
+            const T last = static_cast<T>(count - 1);
+            int32_t kept = -1;
+            typename I::CSegment segment(T(0), T(0), T(0), T(0));
+            for (size_t k = 0; k < n; ++k) {
+                T p = GetPosition(static_cast<T>(x[k]));
+                if (!(p >= T(0)))
+                    p = T(0);
+                else if (p > last)
+                    p = last;
+                const int32_t i = I::SegmentIndex(p, count - 1);
+                if (i != kept) {
+                    segment = I::SegmentAt(data, i);
+                    kept = i;
+                }
+                y[k] = static_cast<Out>(segment.At(p - static_cast<T>(i)));
+            }
+        } else {
+            for (size_t k = 0; k < n; ++k)
+                y[k] = static_cast<Out>(GetValue(static_cast<T>(x[k])));
+        }
+    }
 
     // The stored sample k, 0 <= k < N.
     T GetSample(int32_t k) const noexcept { return data[k + I::LeadingGuards]; }

@@ -147,6 +147,42 @@ TEST(LUTFunctionTest, FloatTablesReadTheNearestFloat)
     EXPECT_EQ(d.Evaluate(x), x);
 }
 
+// A sweep keeps a spline segment between its points: one that rises, falls, jumps back, stays, leaves
+// the domain or reads NaN must still give every point's own value, bit for bit.
+template <class Table>
+void ExpectSweepMatchesEvaluate(int32_t count)
+{
+    using T = typename Table::ValueType;
+    TLUTFunction<Table> f(
+        count, [](T x) { return static_cast<T>(std::sin(3.0 * x) * x); }, T(-1), T(2));
+    std::vector<double> x;
+    for (int k = 0; k <= 200; ++k)
+        x.push_back(-1.5 + 4.0 * k / 200.0);
+    for (int k = 0; k <= 50; ++k)
+        x.push_back(2.25 - 4.0 * k / 50.0);
+    for (const double e : {0.3, 0.3, 0.31, -0.7, 1.999999, 2.0, -1.0, 5.0, -5.0})
+        x.push_back(e);
+    x.push_back(std::numeric_limits<double>::quiet_NaN());
+    x.push_back(std::numeric_limits<double>::infinity());
+    x.push_back(0.31);
+    std::vector<double> y(x.size());
+    static_cast<const IFunction&>(f).EvaluateSweep(x.data(), y.data(), x.size());
+    for (size_t k = 0; k < x.size(); ++k) {
+        const double e = f.Evaluate(x[k]);
+        EXPECT_EQ(std::memcmp(&e, &y[k], sizeof e), 0) << "count " << count << " x " << x[k];
+    }
+}
+
+TEST(LUTFunctionTest, SweepsGiveEachPointsOwnValue)
+{
+    for (const int32_t count : {0, 1, 2, 7, 300}) {
+        ExpectSweepMatchesEvaluate<CDoubleSplineTable>(count);
+        ExpectSweepMatchesEvaluate<CFloatSplineTable>(count);
+        ExpectSweepMatchesEvaluate<CDoubleLinearTable>(count);
+        ExpectSweepMatchesEvaluate<CFloatNearestTable>(count);
+    }
+}
+
 TEST(LUTFunctionTest, FactoryMadeObjectsAreEmptyAndGiveZero)
 {
     const char* ids[] = {

@@ -112,9 +112,16 @@ void CCurveViewer::SetVertical(bool newVertical)
 
 double CCurveViewer::GetYPosition(double xPosition, bool clamp) const
 {
-    const double x = configs[0].GetValueFromPosition(xPosition);
-    const double y = object->GetValue().Evaluate(x);
-    return configs[1].GetPositionFromValue(y, clamp);
+    double y;
+    GetYPositions(&xPosition, &y, 1, clamp);
+    return y;
+}
+
+void CCurveViewer::GetYPositions(const double* xPositions, double* yPositions, std::size_t n, bool clamp) const
+{
+    configs[0].GetValuesFromPositions(xPositions, yPositions, n);
+    object->GetValue().EvaluateSweep(yPositions, yPositions, n);
+    configs[1].GetPositionsFromValues(yPositions, yPositions, n, clamp);
 }
 
 CSurfaceViewer::CSurfaceViewer(Objects::IConstCaptureSurface& surface) : TObjectViewer(surface, AxesOf(surface)) {}

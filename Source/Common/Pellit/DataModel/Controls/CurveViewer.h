@@ -32,6 +32,8 @@ public:
     virtual Objects::IConstCaptureCurve& GetCurve() = 0;
     // The position on the y axis of the curve's value at a position of the x axis.
     virtual double GetYPosition(double xPosition, bool clamp) const = 0;
+    // GetYPosition at n positions, bit for bit, with the curve asked once; yPositions may be xPositions.
+    virtual void GetYPositions(const double* xPositions, double* yPositions, std::size_t n, bool clamp) const = 0;
     virtual void ResetPositionsCounts() = 0;
     // The curve's value, an axis or the orientation changed, or the viewer was rebound.
     virtual Core::IEventProvider& GetChangedEvents() = 0;
@@ -130,6 +132,7 @@ public:
     bool IsVertical() const override { return vertical; }
     Objects::IConstCaptureCurve& GetCurve() override { return *object; }
     double GetYPosition(double xPosition, bool clamp) const override;
+    void GetYPositions(const double* xPositions, double* yPositions, std::size_t n, bool clamp) const override;
 
     // GUI thread.
     void Connect(Objects::IConstCaptureCurve& newCurve) override { SetCurve(newCurve); }

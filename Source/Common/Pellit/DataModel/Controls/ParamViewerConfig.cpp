@@ -230,33 +230,59 @@ double CParamViewerConfig::PositionToValue(double position) const
 
 double CParamViewerConfig::GetPositionFromValue(double value, bool clamp) const
 {
-    const double p = ValueToPosition(value);
-    double q = inverseResponse->Evaluate(p);
-    if (reverse)
-        q = 1.0 - q;
-    if (positionsCount != -1) {
-        const int32_t n = GetZoomedPositionsCount();
-        q = RoundHalfUp(static_cast<double>(n - 1) * q);
-        if (n > 1)
-            q = q / static_cast<double>(n - 1);
-    }
-    q = q * zoom - zoomShift;
-    if (clamp)
-        q = std::max(std::min(q, 1.0), 0.0);
+    double q;
+    GetPositionsFromValues(&value, &q, 1, clamp);
     return q;
+}
+
+void CParamViewerConfig::GetPositionsFromValues(const double* values, double* positions, size_t n, bool clamp) const
+{
+    for (size_t k = 0; k < n; ++k)
+        positions[k] = ValueToPosition(values[k]);
+    inverseResponse->EvaluateSweep(positions, positions, n);
+    const int32_t count = positionsCount != -1 ? GetZoomedPositionsCount() : 0;
+    for (size_t k = 0; k < n; ++k) {
+        double q = positions[k];
+        if (reverse)
+            q = 1.0 - q;
+        if (positionsCount != -1) {
+            q = RoundHalfUp(static_cast<double>(count - 1) * q);
+            if (count > 1)
+                q = q / static_cast<double>(count - 1);
+        }
+        q = q * zoom - zoomShift;
+        if (clamp)
+            q = std::max(std::min(q, 1.0), 0.0);
+        positions[k] = q;
+    }
 }
 
 double CParamViewerConfig::GetValueFromPosition(double position) const
 {
-    double p = (position + zoomShift) * inverseZoom;
-    const int32_t n = GetZoomedPositionsCount();
-    if (n > 1)
-        p = RoundHalfUp(static_cast<double>(n - 1) * p) / static_cast<double>(n - 1);
-    else if (n == 1)
-        p = 0.0;
-    const double x = reverse ? 1.0 - p : p;
-    const double v = ResponseValue(x);
-    switch (info->GetType()) {
+    double v;
+    GetValuesFromPositions(&position, &v, 1);
+    return v;
+}
+
+void CParamViewerConfig::GetValuesFromPositions(const double* positions, double* values, size_t n) const
+{
+    const int32_t count = GetZoomedPositionsCount();
+    const SSweepKey key = SweepKey();
+    const int32_t type = info->GetType();
+    for (size_t k = 0; k < n; ++k) {
+        double p = (positions[k] + zoomShift) * inverseZoom;
+        if (count > 1)
+            p = RoundHalfUp(static_cast<double>(count - 1) * p) / static_cast<double>(count - 1);
+        else if (count == 1)
+            p = 0.0;
+        const double x = reverse ? 1.0 - p : p;
+        values[k] = QuantizedValue(ResponseValue(x, key), type);
+    }
+}
+
+double CParamViewerConfig::QuantizedValue(double v, int32_t type) const
+{
+    switch (type) {
     case 0:
     case 3:
         return v - min > (max - min) * 0.5 ? max : min;
@@ -268,18 +294,22 @@ double CParamViewerConfig::GetValueFromPosition(double position) const
     }
 }
 
-double CParamViewerConfig::ResponseValue(double x) const
+CParamViewerConfig::SSweepKey CParamViewerConfig::SweepKey() const
+{
+    return SSweepKey{response,
+                     info,
+                     useParameterCurve ? static_cast<const void*>(info->GetPositionMapper()) : nullptr,
+                     min,
+                     max,
+                     ratio,
+                     logScale,
+                     useParameterCurve};
+}
+
+double CParamViewerConfig::ResponseValue(double x, const SSweepKey& key) const
 {
     // A sweep longer than this (a knob dragged far) is not worth keeping.
     constexpr size_t maxSweep = 4096;
-    const SSweepKey key{response,
-                        info,
-                        useParameterCurve ? static_cast<const void*>(info->GetPositionMapper()) : nullptr,
-                        min,
-                        max,
-                        ratio,
-                        logScale,
-                        useParameterCurve};
     if (!(key == sweepKey)) {
         sweepKey = key;
         sweep.clear();

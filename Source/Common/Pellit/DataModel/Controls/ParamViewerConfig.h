@@ -3,6 +3,7 @@
 // the parameter's own curve, a response curve, reverse, quantisation to a positions count and a zoomed
 // window of the range. All of it is called and notified on the editor's GUI thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -107,6 +108,10 @@ public:
     void Update();
     // Stores a count without an event: capped by the natural count unless the parameter is real.
     virtual void StorePositionsCount(int32_t count);
+    // GetValueFromPosition and GetPositionFromValue over n points, bit for bit, with what they share
+    // between points found once. GUI thread.
+    void GetValuesFromPositions(const double* positions, double* values, size_t n) const;
+    void GetPositionsFromValues(const double* values, double* positions, size_t n, bool clamp) const;
     // The plain mapping without response, reverse, quantisation or zoom; not clamped.
     double ValueToPosition(double value) const;
     double PositionToValue(double position) const;
@@ -135,7 +140,9 @@ private:
         bool useParameterCurve;
         bool operator==(const SSweepKey&) const = default;
     };
-    double ResponseValue(double x) const;
+    SSweepKey SweepKey() const;
+    double ResponseValue(double x, const SSweepKey& key) const;
+    double QuantizedValue(double v, int32_t type) const;
 
     mutable std::vector<SSweepEntry> sweep;
     mutable size_t sweepCursor = 0;

@@ -147,8 +147,7 @@ const std::vector<double>& CCurveGraphics::Samples(const std::vector<double>& at
 {
     if (samplesStale || at != sampleAt) {
         samples.resize(at.size());
-        for (size_t i = 0; i < at.size(); ++i)
-            samples[i] = viewer.GetYPosition(at[i], false);
+        viewer.GetYPositions(at.data(), samples.data(), at.size(), false);
         sampleAt = at;
         samplesStale = false;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 #include "Common/Pellit/DataModel/Objects/ParamInfo.h"
 #include "Common/Pellit/Math/ConstantFunction.h"
+#include "Common/Pellit/Math/LUTFunction.h"
 #include "EventRecorder.h"
 
 namespace Pellit::DataModel::Controls {
@@ -45,6 +48,36 @@ TEST(CurveViewer, YPositionsMapThroughBothAxes)
     curve.SetValue(Math::CConstantFunction(25));
     EXPECT_DOUBLE_EQ(viewer.GetYPosition(0.1, false), 2.5);
     EXPECT_DOUBLE_EQ(viewer.GetYPosition(0.1, true), 1.0);
+}
+
+// The sweep keeps the x axis's cursor and the curve's spline segment between positions: a sweep over a
+// log x axis, zoomed, with a quantised reversed y axis, must give each position's own y bit for bit.
+TEST(CurveViewer, ASweepGivesEachPositionsOwnY)
+{
+    CCaptureCurve curve;
+    SetAxes(curve, CParamInfo(2, 20, 20000, 20), CParamInfo(2, -60, 0, 0));
+    Math::TLUTFunction<Math::CDoubleSplineTable> spectrum(
+        64, [](double f) { return -30.0 + 25.0 * std::sin(f / 700.0); }, 0.0, 22050.0);
+    curve.SetValue(spectrum);
+    CCurveViewer viewer(curve);
+    viewer.GetXConfig().SetLogScale(true);
+    viewer.GetXConfig().SetZoom(1.5);
+    std::vector<double> at;
+    for (int i = 0; i <= 300; ++i)
+        at.push_back(i / 300.0);
+    at.insert(at.end(), {1.2, -0.1, 0.5, 0.5, 0.0});
+    for (const int32_t count : {-1, 7}) {
+        viewer.GetYConfig().SetPositionsCount(count);
+        viewer.GetYConfig().SetReverse(count != -1);
+        for (const bool clamp : {false, true}) {
+            std::vector<double> y(at.size());
+            viewer.GetYPositions(at.data(), y.data(), at.size(), clamp);
+            for (size_t i = 0; i < at.size(); ++i) {
+                const double e = viewer.GetYPosition(at[i], clamp);
+                EXPECT_EQ(std::memcmp(&e, &y[i], sizeof e), 0) << "x " << at[i] << " count " << count;
+            }
+        }
+    }
 }
 
 TEST(CurveViewer, AxisAndOrientationChangesFireInOrder)
