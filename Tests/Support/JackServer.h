@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +15,10 @@
 namespace ZMTest {
 
 // A jackd on the dummy driver, stopped by its pid. Every run uses one server name: jackd keeps the names
-// of servers that died in a small table and reclaims only an entry of the same name, and runs that start
-// together (ctest -j) take turns, each starting its own once the other's has stopped.
+// of servers that died in a small table and reclaims only an entry of the same name. Runs that start
+// together (ctest -j, or two builds' tests) take turns through a lock file held from before the start
+// until the server has stopped: without it a probe could reach the other run's server, which then quits
+// under this run's clients.
 class CJackServer
 {
 public:
@@ -25,6 +28,9 @@ public:
         jack_set_error_function([](const char*) {});
         jack_set_info_function([](const char*) {});
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        m_turn = ::open(("/tmp/zm-jack-" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        while (m_turn >= 0 && ::flock(m_turn, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         while (!m_ready && std::chrono::steady_clock::now() < limit) {
             Start(name, rate, period);
             if (!m_ready)
@@ -58,18 +64,13 @@ public:
         jack_client_close(probe);
         return found;
     }
+    // Stops the server and gives the turn to the next run.
     void Stop()
     {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 100 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
+        StopServer();
+        if (m_turn >= 0)
+            ::close(m_turn);
+        m_turn = -1;
     }
 
 private:
@@ -102,11 +103,27 @@ private:
             }
         }
         if (!m_ready)
-            Stop();
+            StopServer();
+    }
+
+    void StopServer()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 100 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
     }
 
     pid_t m_pid = -1;
     bool m_ready = false;
+    // The lock file whose exclusive lock is this run's turn.
+    int m_turn = -1;
 };
 
 } // namespace ZMTest
