@@ -182,16 +182,16 @@ private:
 
 } // namespace
 
-bool CLivePage::Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter, std::string& error)
+bool CLivePage::Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter, const std::string& title,
+                     std::string& error)
 {
     if (!User::Display::Present()) {
         error = "the editor needs a display (DISPLAY set, the X server answering)";
         return false;
     }
-    if (!m_page.Open(module, filter, CW_USEDEFAULT, 0, 0, 0, error, true))
+    if (!m_page.Open(module, filter, CW_USEDEFAULT, 0, 0, 0, error, true, title))
         return false;
     const HWND frame = m_page.Window();
-    SetWindowTextA(frame, m_page.Title().empty() ? "ZeltoMix" : m_page.Title().c_str());
     g_closeAsked = false;
     g_frameProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
@@ -225,8 +225,6 @@ int RunLiveEditor(CLiveEditorOptions& o)
     if (!opened)
         return Fail(error);
     const HWND frame = s.Window();
-    const std::string title = !s.Name().empty() ? s.Name() : "ZeltoMix";
-    SetWindowTextA(frame, title.c_str());
     g_closeAsked = false;
     g_frameProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
@@ -240,7 +238,8 @@ int RunLiveEditor(CLiveEditorOptions& o)
         streamer.Start();
     }
     if (!o.quiet)
-        std::printf("editing %s; close the window or press Ctrl-C to end\n", title.c_str());
+        std::printf("editing %s; close the window or press Ctrl-C to end\n",
+                    s.Name().empty() ? "ZeltoMix" : s.Name().c_str());
     std::fflush(stdout);
 
     const bool lost = Serve(frame, kWatchMs, [] { return g_interrupted.load(); }) == CLivePage::EEnd::DisplayLost;

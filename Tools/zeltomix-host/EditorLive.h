@@ -43,8 +43,10 @@ public:
     CLivePage& operator=(const CLivePage&) = delete;
     ~CLivePage() { Close(); }
 
-    // The module and the filter outlive the page. False with a one-line reason (no display among them).
-    bool Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter, std::string& error);
+    // Opens the page centred in a frame titled `title`. The module and the filter outlive the page. False
+    // with a one-line reason (no display among them).
+    bool Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHost& filter, const std::string& title,
+              std::string& error);
     // Serves the window system until the window closes, `done` (asked every few milliseconds) answers true
     // or the display goes away.
     EEnd Pump(const std::function<bool()>& done);

@@ -56,18 +56,7 @@ bool CModuleEditor::Open(const CModuleEditorOptions& o, std::string& error)
     bool temporary = false;
     if (!ResolveClassForRun(module, o.clsid, clsid, temporary, scratch, error))
         return false;
-    m_name.clear();
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("CLSID\\" + GuidToString(clsid)).c_str(), 0, KEY_READ, &key) ==
-        ERROR_SUCCESS) {
-        char name[260] = {};
-        DWORD size = sizeof name - 1;
-        DWORD type = 0;
-        if (RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(name), &size) == ERROR_SUCCESS &&
-            type == REG_SZ)
-            m_name = name;
-        RegCloseKey(key);
-    }
+    m_name = ClassName(clsid);
     HRESULT hr = filter.CreateFilter(module, clsid);
     if (FAILED(hr)) {
         error = "cannot create the filter " + GuidToString(clsid) + ": " + Hex(hr);
@@ -122,7 +111,7 @@ bool CModuleEditor::Open(const CModuleEditorOptions& o, std::string& error)
     }
 
     if (o.framed) {
-        if (!page.Open(module, filter, CW_USEDEFAULT, 0, o.width, o.height, error, true))
+        if (!page.Open(module, filter, CW_USEDEFAULT, 0, o.width, o.height, error, true, FrameTitle(clsid)))
             return false;
     } else {
         // The screen holds the page wherever a host would place it.

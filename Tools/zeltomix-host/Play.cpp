@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "CommandLine.h"
+#include "Registration.h"
 #include "EditorLive.h"
 #include "HResults.h"
 #include "Help.h"
@@ -144,7 +145,7 @@ public:
                         "the run needs none");
         if (!OpenInput(m_o.in, m_streams, m_in, m_error) || !Prepare() || !LoadAndOpen())
             return FailSavingState();
-        if (m_o.editor && !m_page.Open(m_l.module, m_l.host, m_error))
+        if (m_o.editor && !m_page.Open(m_l.module, m_l.host, FrameTitle(m_l.clsid), m_error))
             return FailSavingState();
         if (!Play())
             return FailSavingState();

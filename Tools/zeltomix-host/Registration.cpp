@@ -128,6 +128,28 @@ std::vector<CPluginEntry> ListPlugins()
     return entries;
 }
 
+std::string ClassName(const CLSID& clsid)
+{
+    std::string name;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("CLSID\\" + GuidToString(clsid)).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return name;
+    char value[260] = {};
+    DWORD size = sizeof value - 1;
+    DWORD type = 0;
+    if (RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+        type == REG_SZ)
+        name = value;
+    RegCloseKey(key);
+    return name;
+}
+
+std::string FrameTitle(const CLSID& clsid)
+{
+    const std::string name = ClassName(clsid);
+    return name.empty() ? "ZeltoMix" : name;
+}
+
 bool FindClass(const std::string& modulePath, CLSID& clsid)
 {
     const std::string path = RealPath(modulePath);

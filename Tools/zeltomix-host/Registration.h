@@ -26,6 +26,12 @@ std::vector<CPluginEntry> ListPlugins();
 // The first registered DirectX plug-in class served by the module at path; false when there is none.
 bool FindClass(const std::string& modulePath, CLSID& clsid);
 
+// The name a class is registered under (its key's default value), as a host titles the class's windows;
+// empty when it has none.
+std::string ClassName(const CLSID& clsid);
+// The title of a frame around the class's property page: its name, else "ZeltoMix".
+std::string FrameTitle(const CLSID& clsid);
+
 // Runs the module's own registration and checks in the registry file that it arrived (or, for
 // unregistration, that no class of the module is left). False with a one-line reason.
 bool Register(DirectShowHost::CModule& module, std::string& error);

@@ -22,7 +22,7 @@ std::string Hex(HRESULT hr)
 } // namespace
 
 bool CPageHost::Open(CModule& module, CFilterHost& filter, int x, int y, int width, int height, std::string& error,
-                     bool framed)
+                     bool framed, const std::string& title)
 {
     Close();
     ISpecifyPropertyPages* pages = nullptr;
@@ -81,11 +81,13 @@ bool CPageHost::Open(CModule& module, CFilterHost& filter, int x, int y, int wid
     if (framed)
         AdjustWindowRect(&outer, style, FALSE);
     if (centred) {
-        const LONG dx = std::max<LONG>(0, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2) - outer.left;
+        const LONG dx =
+            std::max<LONG>(0, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2) - outer.left;
         const LONG dy = std::max<LONG>(0, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2) - outer.top;
         outer = RECT{outer.left + dx, outer.top + dy, outer.right + dx, outer.bottom + dy};
     }
-    m_window = CreateWindowExA(0, kFrameClass, framed && !m_title.empty() ? m_title.c_str() : "Property page", style,
+    const std::string& caption = !title.empty() ? title : m_title;
+    m_window = CreateWindowExA(0, kFrameClass, framed && !caption.empty() ? caption.c_str() : "Property page", style,
                                outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                nullptr, nullptr, nullptr);
     if (m_window == nullptr) {

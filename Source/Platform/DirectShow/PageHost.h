@@ -23,11 +23,11 @@ public:
 
     // Opens the page in a new window at (x, y) in screen coordinates, or centred on the screen when x is
     // CW_USEDEFAULT, at the page's own size, or at width by height when both are above 0; the window shows
-    // once the page is active in it. The window is a bare popup, or with `framed` a captioned frame titled
-    // with the page's title around a client area of that size. The module and the filter must outlive the
-    // page. False with a one-line reason; nothing stays open then. GUI thread.
+    // once the page is active in it. The window is a bare popup, or with `framed` a captioned frame around a
+    // client area of that size, titled `title`, or the page's title when `title` is empty. The module and the
+    // filter must outlive the page. False with a one-line reason; nothing stays open then. GUI thread.
     bool Open(CModule& module, CFilterHost& filter, int x, int y, int width, int height, std::string& error,
-              bool framed = false);
+              bool framed = false, const std::string& title = {});
     // Deactivates and releases the page, then destroys the window. A second call does nothing.
     void Close();
 

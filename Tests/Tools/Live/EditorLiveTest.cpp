@@ -117,7 +117,7 @@ protected:
 };
 
 // Each shows centred on the screen, where its X window is.
-TEST_F(EditorLiveTest, BothModulesEditorsShowCentredAsTheyRenderHeadless)
+TEST_F(EditorLiveTest, BothModulesEditorsShowCentredAndTitledAsTheyRenderHeadless)
 {
     for (const char* module : {ZM_MONO_MODULE, ZM_STEREO_MODULE}) {
         ZeltomixHost::CModuleEditor editor;
@@ -132,6 +132,9 @@ TEST_F(EditorLiveTest, BothModulesEditorsShowCentredAsTheyRenderHeadless)
         const RECT client = ZMTest::ClientOnScreen(editor.Window());
         const std::string info =
             XClient("xwininfo -id " + ZMTest::HexId(User::Display::PresentedWindow(editor.Window())));
+        // The frame shows with the filter's name, as a DirectShow host titles a filter's page.
+        ASSERT_FALSE(editor.Name().empty());
+        EXPECT_NE(info.find('"' + editor.Name() + '"'), std::string::npos) << info;
         EXPECT_NE(info.find("Width: 960"), std::string::npos) << info;
         EXPECT_NE(info.find("Absolute upper-left X:  " + std::to_string(client.left)), std::string::npos) << info;
         EXPECT_NE(info.find("Absolute upper-left Y:  " + std::to_string(client.top)), std::string::npos) << info;

@@ -65,9 +65,9 @@ protected:
         }
     }
 
-    // The editor's window on the server: its client area's top-left (and its id), once it shows (ten seconds
-    // at most).
-    bool WaitForWindow(POINT& origin, std::uint32_t* id = nullptr)
+    // The editor's window on the server: its client area's top-left (and its id and title), once it shows
+    // (ten seconds at most).
+    bool WaitForWindow(POINT& origin, std::uint32_t* id = nullptr, std::string* title = nullptr)
     {
         const std::string display = "env DISPLAY=" + server.Name() + " ";
         for (int i = 0; i < 100; ++i) {
@@ -81,6 +81,10 @@ protected:
                     origin = POINT{x, y};
                     if (id)
                         *id = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 16));
+                    if (title) {
+                        const size_t open = line.find('"');
+                        *title = line.substr(open + 1, line.find("\": (", open) - open - 1);
+                    }
                     return true;
                 }
             }

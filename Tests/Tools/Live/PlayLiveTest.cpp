@@ -60,7 +60,10 @@ TEST_F(PlayLiveTest, TheEditorMovesTheFilterThatPlaysAndCtrlCSavesIt)
     ASSERT_TRUE(jack.Ready());
     Start();
     POINT o{};
-    ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
+    std::string title;
+    ASSERT_TRUE(WaitForWindow(o, nullptr, &title)) << Read("err.txt");
+    // Titled with the filter's name from its first picture.
+    EXPECT_EQ(title, "Quillfen's Zelto Mixer 2 (Mono)");
     // The window shows before the tool plays and serves it, and a drag sent in between was seen to change
     // nothing on a loaded machine: the port is connected once it plays, the window served right after.
     ASSERT_TRUE(jack.WaitForClient(kServer, "zeltomix-host", 15.0, true)) << Read("err.txt");
