@@ -2,6 +2,7 @@
 // Antialiased lines and points shared by the GDI pen and the DIB surfaces. A pixel target offers
 // Blend(column, row, weight 1..255) and Put(column, row) (the plain colour, no blending).
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -131,17 +132,38 @@ inline void BlendAt(Target& target, int32_t major, int32_t minor, int32_t w)
         target.Blend(major, minor, w);
 }
 
+// Whether a segment can plot inside the bounds: its ends reach at most 1.5 pixels beyond their box.
+inline bool NearBounds(float x1, float y1, float x2, float y2, const CFloatBounds& b) noexcept
+{
+    return std::max(x1, x2) >= b.xmin - 2.0f && std::min(x1, x2) <= b.xmax + 2.0f &&
+           std::max(y1, y2) >= b.ymin - 2.0f && std::min(y1, y2) <= b.ymax + 2.0f;
+}
+
 } // namespace Antialiasing
 
 // Xiaolin Wu line with end-point coverage. Integer and fractional parts are taken with floor, so
-// negative coordinates weigh like positive ones; every plot stays within the bounds.
+// negative coordinates weigh like positive ones; every plot stays within the bounds. Without a reach the
+// line is cut at the bounds; with one (a box holding the bounds) it is cut only there, so each pixel
+// inside the bounds weighs what it weighs under any other bounds within the reach: a picture painted in
+// pieces equals one painted whole.
 template <class Target>
 void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2, const CFloatBounds& bounds,
-                         uint8_t intensity)
+                         uint8_t intensity, const CFloatBounds* reach = nullptr)
 {
     using namespace Antialiasing;
-    if (!EndsInside(x1, y1, x2, y2, bounds) && !ClipLine(x1, y1, x2, y2, bounds))
-        return;
+    // The ends may lie beyond the bounds: the major coordinate is tested too.
+    bool checked = false;
+    if (!EndsInside(x1, y1, x2, y2, bounds)) {
+        if (reach) {
+            if (!NearBounds(x1, y1, x2, y2, bounds))
+                return;
+            if (!EndsInside(x1, y1, x2, y2, *reach) && !ClipLine(x1, y1, x2, y2, *reach))
+                return;
+            checked = true;
+        } else if (!ClipLine(x1, y1, x2, y2, bounds)) {
+            return;
+        }
+    }
     const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
     if (steep) {
         std::swap(x1, y1);
@@ -160,12 +182,17 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
             target.Blend(c, r, w);
     };
     auto plot = [&](int32_t major, int32_t minor, double v) { plotWeight(major, minor, WeightOf(I, v)); };
-    // Between the end pixels the major coordinate lies strictly inside the bounds (both ends do, once
-    // clipped): only the minor one is tested there.
+    // Between the end pixels of a line cut at the bounds the major coordinate lies strictly inside them:
+    // only the minor one is tested there, the major one too when the ends may lie beyond.
     const float minorMin = steep ? bounds.xmin : bounds.ymin, minorMax = steep ? bounds.xmax : bounds.ymax;
     auto insideMinor = [minorMin, minorMax](int32_t minor) {
         const auto m = static_cast<float>(minor);
         return m >= minorMin && m <= minorMax;
+    };
+    const float majorMin = steep ? bounds.ymin : bounds.xmin, majorMax = steep ? bounds.ymax : bounds.xmax;
+    auto insideMajor = [checked, majorMin, majorMax](int32_t major) {
+        const auto m = static_cast<float>(major);
+        return !checked || (m >= majorMin && m <= majorMax);
     };
     auto plotInner = [&](int32_t major, int32_t minor, int32_t w) {
         if (steep)
@@ -224,7 +251,13 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
             const int32_t w2 = WeightOf(I, y1 - fl);
             const int32_t w1 = (intensity - w2) & 255;
             const bool lower = w2 != 0 && insideMinor(minor + 1), upper = w1 != 0 && insideMinor(minor);
-            for (int32_t x = xe1 + 1; x < xe2; ++x) {
+            int32_t from = xe1 + 1, to = xe2;
+            if (checked) {
+                // Equal weights all along: the run is cut to the bounds directly.
+                from = std::max(from, static_cast<int32_t>(std::ceil(majorMin)));
+                to = std::min(to, static_cast<int32_t>(std::floor(majorMax)) + 1);
+            }
+            for (int32_t x = from; x < to; ++x) {
                 if (lower)
                     plotInner(x, minor + 1, w2);
                 if (upper)
@@ -235,6 +268,11 @@ void DrawAntialiasedLine(Target& target, float x1, float y1, float x2, float y2,
     }
     auto inner = [&](auto steepness) {
         for (int32_t x = xe1 + 1; x < xe2; ++x) {
+            // Stepped beyond the bounds too: the weights inside come from the same sums.
+            if (!insideMajor(x)) {
+                intery += g;
+                continue;
+            }
             double fl;
             const int32_t minor = FloorToInt(intery, fl);
             const int32_t w2 = WeightOf(I, intery - fl);

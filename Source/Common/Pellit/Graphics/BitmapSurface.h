@@ -141,7 +141,8 @@ public:
         }
         for (int32_t i = 1; i < count; ++i)
             DrawAntialiasedLine(recorder, points[i - 1].x + floatOrigin.x, points[i - 1].y + floatOrigin.y,
-                                points[i].x + floatOrigin.x, points[i].y + floatOrigin.y, floatBounds, 255);
+                                points[i].x + floatOrigin.x, points[i].y + floatOrigin.y, floatBounds, 255,
+                                &reachBounds);
         stroke.Finish();
     }
 
@@ -187,13 +188,27 @@ public:
         return CDrawSurface::Detach();
     }
 
+    ~TDIBSurface() override
+    {
+        if (clipRegion)
+            ::DeleteObject(clipRegion);
+    }
+
 private:
     struct Target
     {
         TDIBSurface* surface;
         uint32_t packed;
-        void Blend(int32_t c, int32_t r, int32_t w) const { Iterator::Blend(surface->At(c, r), packed, w); }
-        void Put(int32_t c, int32_t r) const { Iterator::Write(surface->At(c, r), packed); }
+        void Blend(int32_t c, int32_t r, int32_t w) const
+        {
+            if (surface->Visible(c, r))
+                Iterator::Blend(surface->At(c, r), packed, w);
+        }
+        void Put(int32_t c, int32_t r) const
+        {
+            if (surface->Visible(c, r))
+                Iterator::Write(surface->At(c, r), packed);
+        }
     };
 
     // Draws through the target and keeps each pixel in the stroke.
@@ -253,7 +268,7 @@ private:
                 continue;
             if (!(length < 65536.0)) {
                 DrawAntialiasedLine(target, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                                    static_cast<float>(y2), floatBounds, 255);
+                                    static_cast<float>(y2), floatBounds, 255, &reachBounds);
                 continue;
             }
             for (double done = 0.0; done < length;) {
@@ -263,7 +278,7 @@ private:
                     DrawAntialiasedLine(target, static_cast<float>(x1 + (x2 - x1) * t0),
                                         static_cast<float>(y1 + (y2 - y1) * t0),
                                         static_cast<float>(x1 + (x2 - x1) * t1),
-                                        static_cast<float>(y1 + (y2 - y1) * t1), floatBounds, 255);
+                                        static_cast<float>(y1 + (y2 - y1) * t1), floatBounds, 255, &reachBounds);
                 }
                 done += step;
                 left -= step;
@@ -310,11 +325,14 @@ private:
             float x1 = ends[2 * i].x + floatOrigin.x, y1 = ends[2 * i].y + floatOrigin.y;
             float x2 = ends[2 * i + 1].x + floatOrigin.x, y2 = ends[2 * i + 1].y + floatOrigin.y;
             const float fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
-            if (!EndsInside(x1, y1, x2, y2, bounds) && !Antialiasing::ClipLine(x1, y1, x2, y2, bounds))
+            // Cut at the reach, not at the clip: ends and runs inside the clip stay as a whole picture has them.
+            if (!EndsInside(x1, y1, x2, y2, bounds) &&
+                (!NearBounds(x1, y1, x2, y2, bounds) ||
+                 (!EndsInside(x1, y1, x2, y2, reachBounds) && !Antialiasing::ClipLine(x1, y1, x2, y2, reachBounds))))
                 continue;
             if (!(x1 == x2) || !(y1 != y2)) {
                 // Not a steep line once cut (or a point): drawn as it is, on its own column all the same.
-                DrawAntialiasedLine(target, fx1, fy1, fx2, fy2, bounds, 255);
+                DrawAntialiasedLine(target, fx1, fy1, fx2, fy2, bounds, 255, &reachBounds);
                 continue;
             }
             // Steep: the line runs down the column, from the upper end to the lower.
@@ -343,6 +361,19 @@ private:
         }
         if (runs.empty())
             return true;
+        if (pieced) {
+            // Each rectangle of the clip takes the stretch of each run inside it; the rectangles do not overlap.
+            for (const RECT& piece : pieces) {
+                auto run = std::lower_bound(runs.begin(), runs.end(), piece.left,
+                                            [](const CColumnRun& r, LONG c) { return r.column < c; });
+                for (; run != runs.end() && run->column < piece.right; ++run) {
+                    const int32_t to = std::min<int32_t>(run->last, piece.bottom);
+                    for (int32_t r = std::max<int32_t>(run->first, piece.top); r < to; ++r)
+                        Iterator::Write(At(run->column, r), target.packed);
+                }
+            }
+            return true;
+        }
         const bool adjacent = runs.back().column - runs.front().column + 1 == static_cast<int32_t>(runs.size());
         if constexpr (Iterator::BitsPerPixel == 32) {
             if (adjacent) {
@@ -434,15 +465,22 @@ private:
     {
         origin = GetOrigin();
         floatOrigin = Core::C2DFloatPoint(static_cast<float>(origin.x), static_cast<float>(origin.y));
-        clip = GetClipRectangle();
+        RECT box{};
+        const int type = ::GetClipBox(GetNativeHandle(), &box);
+        clip = Core::C2DRectangle(box.left, box.top, box.right - box.left, box.bottom - box.top);
         clip.x += origin.x;
         clip.y += origin.y;
         // The clip box lies inside the bitmap; intersecting keeps every write in its memory regardless.
         clip = Core::C2DRectangle::Intersection(clip, Core::C2DRectangle(0, 0, width, height));
+        ReadPieces(type == COMPLEXREGION);
         floatBounds.xmin = static_cast<float>(clip.x);
         floatBounds.xmax = static_cast<float>(clip.x + clip.width - 1);
         floatBounds.ymin = static_cast<float>(clip.y);
         floatBounds.ymax = static_cast<float>(clip.y + clip.height - 1);
+        reachBounds.xmin = -2.0f;
+        reachBounds.xmax = static_cast<float>(width) + 1.0f;
+        reachBounds.ymin = -2.0f;
+        reachBounds.ymax = static_cast<float>(height) + 1.0f;
     }
 
     static int OutCode(int64_t x, int64_t y, int64_t xmin, int64_t xmax, int64_t ymin, int64_t ymax)
@@ -459,13 +497,15 @@ private:
         return code;
     }
 
-    // Cohen-Sutherland on integers, in 64 bits so that far-off end points cannot overflow.
+    // Cohen-Sutherland on integers, in 64 bits so that far-off end points cannot overflow. Lines are cut
+    // at the bitmap and a margin, not at the clip, so that the pixels inside the clip are those of a line
+    // drawn whole.
     bool ClipLine(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2) const
     {
         if (clip.width < 1 || clip.height < 1)
             return false;
-        const int64_t xmin = clip.x, xmax = int64_t{clip.x} + clip.width - 1;
-        const int64_t ymin = clip.y, ymax = int64_t{clip.y} + clip.height - 1;
+        const int64_t xmin = -1, xmax = int64_t{width};
+        const int64_t ymin = -1, ymax = int64_t{height};
         int c1 = OutCode(x1, y1, xmin, xmax, ymin, ymax), c2 = OutCode(x2, y2, xmin, xmax, ymin, ymax);
         for (int pass = 0; pass < 8; ++pass) {
             if ((c1 | c2) == 0)
@@ -505,7 +545,8 @@ private:
     {
         int64_t x1 = int64_t{from.x} + origin.x, y1 = int64_t{from.y} + origin.y;
         int64_t x2 = int64_t{to.x} + origin.x, y2 = int64_t{to.y} + origin.y;
-        if (!ClipLine(x1, y1, x2, y2))
+        if (std::max(x1, x2) < clip.x || std::min(x1, x2) >= clip.Right() || std::max(y1, y2) < clip.y ||
+            std::min(y1, y2) >= clip.Bottom() || !ClipLine(x1, y1, x2, y2))
             return;
         const bool steep = std::llabs(y2 - y1) > std::llabs(x2 - x1);
         if (steep) {
@@ -523,7 +564,8 @@ private:
         const uint32_t packed = Iterator::Pack(colour);
         for (int64_t x = x1; x <= x2; ++x) {
             const int64_t px = steep ? y : x, py = steep ? x : y;
-            if (clip.Contains(Core::C2DPoint(static_cast<int32_t>(px), static_cast<int32_t>(py))))
+            if (clip.Contains(Core::C2DPoint(static_cast<int32_t>(px), static_cast<int32_t>(py))) &&
+                Visible(static_cast<int32_t>(px), static_cast<int32_t>(py)))
                 Iterator::Write(At(static_cast<int32_t>(px), static_cast<int32_t>(py)), packed);
             error -= ady;
             if (error < 0) {
@@ -538,14 +580,62 @@ private:
         const int64_t x = int64_t{point.x} + origin.x, y = int64_t{point.y} + origin.y;
         if (x < clip.x || x >= clip.Right() || y < clip.y || y >= clip.Bottom())
             return;
-        Iterator::Write(At(static_cast<int32_t>(x), static_cast<int32_t>(y)), Iterator::Pack(colour));
+        if (Visible(static_cast<int32_t>(x), static_cast<int32_t>(y)))
+            Iterator::Write(At(static_cast<int32_t>(x), static_cast<int32_t>(y)), Iterator::Pack(colour));
     }
 
     void AntialiasedLineStep(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to)
     {
         Target target{this, Iterator::Pack(colour)};
         DrawAntialiasedLine(target, from.x + floatOrigin.x, from.y + floatOrigin.y, to.x + floatOrigin.x,
-                            to.y + floatOrigin.y, floatBounds, 255);
+                            to.y + floatOrigin.y, floatBounds, 255, &reachBounds);
+    }
+
+    // A clip of several rectangles: each row's rectangles, as the region's bands keep them, so that pixels
+    // go only where the clip has them while every primitive is traced once over the clip's box.
+    void ReadPieces(bool complex)
+    {
+        pieced = false;
+        if (!complex || clip.IsEmpty())
+            return;
+        if (!clipRegion)
+            clipRegion = ::CreateRectRgn(0, 0, 0, 0);
+        if (::GetClipRgn(GetNativeHandle(), clipRegion) != 1)
+            return;
+        const DWORD bytes = ::GetRegionData(clipRegion, 0, nullptr);
+        if (bytes < sizeof(RGNDATAHEADER))
+            return;
+        regionData.resize((bytes + sizeof(RECT) - 1) / sizeof(RECT));
+        auto* header = reinterpret_cast<RGNDATA*>(regionData.data());
+        if (::GetRegionData(clipRegion, static_cast<DWORD>(regionData.size() * sizeof(RECT)), header) == 0)
+            return;
+        const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+        pieces.assign(first, first + header->rdh.nCount);
+        rowFirst.assign(static_cast<size_t>(clip.height), 0);
+        rowEnd.assign(static_cast<size_t>(clip.height), 0);
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const int32_t top = std::max<int32_t>(pieces[k].top, clip.y);
+            const int32_t bottom = std::min<int32_t>(pieces[k].bottom, clip.y + clip.height);
+            for (int32_t r = top; r < bottom; ++r) {
+                const auto i = static_cast<size_t>(r - clip.y);
+                if (rowEnd[i] == 0)
+                    rowFirst[i] = static_cast<uint32_t>(k);
+                rowEnd[i] = static_cast<uint32_t>(k + 1);
+            }
+        }
+        pieced = true;
+    }
+
+    // Device pixel inside the clip box.
+    bool Visible(int32_t c, int32_t r) const
+    {
+        if (!pieced)
+            return true;
+        const auto i = static_cast<size_t>(r - clip.y);
+        for (uint32_t k = rowFirst[i]; k < rowEnd[i]; ++k)
+            if (c >= pieces[k].left && c < pieces[k].right && r >= pieces[k].top && r < pieces[k].bottom)
+                return true;
+        return false;
     }
 
     void* bits = nullptr;
@@ -557,10 +647,18 @@ private:
     Core::C2DFloatPoint floatOrigin;
     Core::C2DRectangle clip;
     CFloatBounds floatBounds;
+    // Where lines are cut: the bitmap and a margin, whatever the clip.
+    CFloatBounds reachBounds;
     std::vector<CColumnRun> runs;
     std::vector<int32_t> runFirsts;
     std::vector<int32_t> runLasts;
     std::vector<CRunBlock> runBlocks;
+    bool pieced = false;
+    HRGN clipRegion = nullptr;
+    std::vector<RECT> regionData;
+    std::vector<RECT> pieces;
+    std::vector<uint32_t> rowFirst;
+    std::vector<uint32_t> rowEnd;
 };
 
 IAdaptedDrawSurface* CreateBitmapSurface(HDC context);

@@ -162,7 +162,12 @@ CFloatBounds CPen::GetClipBounds() const
 void CPen::DrawLineAntialiased(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to)
 {
     CGdiPixelTarget target{deviceContext, colour.ToColorRef()};
-    DrawAntialiasedLine(target, from.x, from.y, to.x, to.y, GetClipBounds(), 255);
+    const CFloatBounds bounds = GetClipBounds();
+    // Cut well beyond the clip, as the memory surfaces cut at their bitmap: the pixels inside the clip
+    // weigh as those of the whole line.
+    const CFloatBounds reach{bounds.xmin - 4096.0f, bounds.xmax + 4096.0f, bounds.ymin - 4096.0f,
+                             bounds.ymax + 4096.0f};
+    DrawAntialiasedLine(target, from.x, from.y, to.x, to.y, bounds, 255, &reach);
 }
 
 void CPen::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to)
