@@ -497,6 +497,9 @@ void PutTop(HWND hwnd)
     WindowGeometry g;
     if (!Query(hwnd, g))
         return;
+    // The server may still be reading the last put's pixels out of the shared picture.
+    if (shared)
+        ZmX::AwaitRead(*shared);
     // The picture's (0, 0) in the window's own coordinates.
     const POINT origin{rect.x - g.window.left, rect.y - g.window.top};
     std::vector<ZmX::Rect> out;

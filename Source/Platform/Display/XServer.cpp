@@ -191,6 +191,9 @@ struct Connection
     xcb_gcontext_t gc = 0;
     std::atomic<bool> shm{false};
     std::uint32_t maxRequestBytes = 0;
+    // The reply that shows the server has handled the last plain put.
+    bool plainPutPending = false;
+    unsigned int plainPutSequence = 0;
     xcb_atom_t protocols = 0, deleteWindow = 0, netWmName = 0, utf8 = 0, clipboard = 0, targets = 0, fetchProperty = 0;
     xcb_cursor_context_t* cursors = nullptr;
     xcb_font_t cursorFont = 0;
@@ -564,6 +567,9 @@ SharedPicture::~SharedPicture()
     Connection& x = X();
     {
         std::lock_guard lock(x.mutex);
+        if (readPending && x.c)
+            xcb_discard_reply(x.c, readSequence);
+        // The server handles the detach after every put before it.
         if (xcb_connection_t* c = Conn()) {
             xcb_shm_detach(c, segment);
             xcb_flush(c);
@@ -618,16 +624,37 @@ bool ClipToPicture(Rect& r, int width, int height)
     return r.width > 0 && r.height > 0;
 }
 
-// A round trip: the server has handled every request before it.
-void Sync(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+// Waits for the reply of a request sent earlier: the server has handled every request up to it. A broken
+// connection answers at once.
+void AwaitReply(unsigned int sequence)
+{
+    if (xcb_connection_t* c = X().c)
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{sequence}, nullptr));
+}
 
 } // namespace
 
-void PutShared(std::uint32_t window, const SharedPicture& picture, const std::vector<Rect>& rects)
+void AwaitRead(SharedPicture& picture)
+{
+    Connection& x = X();
+    unsigned int sequence;
+    {
+        std::lock_guard lock(x.mutex);
+        if (!picture.readPending)
+            return;
+        picture.readPending = false;
+        sequence = picture.readSequence;
+    }
+    AwaitReply(sequence);
+}
+
+void PutShared(std::uint32_t window, SharedPicture& picture, const std::vector<Rect>& rects)
 {
     xcb_connection_t* c = Conn();
     if (!c || !picture.pixels || rects.empty())
         return;
+    // Two puts in flight over one picture would leave one reply unclaimed.
+    AwaitRead(picture);
     Connection& x = X();
     {
         std::lock_guard lock(x.mutex);
@@ -640,9 +667,11 @@ void PutShared(std::uint32_t window, const SharedPicture& picture, const std::ve
                 static_cast<std::uint16_t>(r.height), static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
                 x.screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, picture.segment, 0);
         }
+        // Its reply comes once the server has read the memory; the caller claims it before writing again.
+        picture.readSequence = xcb_get_input_focus(c).sequence;
+        picture.readPending = true;
+        xcb_flush(c);
     }
-    // The server has read the shared memory before the caller writes it again.
-    Sync(c);
 }
 
 void Put(std::uint32_t window, const std::uint8_t* pixels, int stride, int imageWidth, int imageHeight,
@@ -652,6 +681,16 @@ void Put(std::uint32_t window, const std::uint8_t* pixels, int stride, int image
     if (!c || imageWidth <= 0 || imageHeight <= 0 || rects.empty())
         return;
     Connection& x = X();
+    unsigned int previous = 0;
+    bool waitForPrevious = false;
+    {
+        std::lock_guard lock(x.mutex);
+        std::swap(waitForPrevious, x.plainPutPending);
+        previous = x.plainPutSequence;
+    }
+    // Puts keep pace with the server: what this one sends waits behind no earlier put.
+    if (waitForPrevious)
+        AwaitReply(previous);
     {
         std::lock_guard lock(x.mutex);
         std::vector<std::uint8_t> chunk;
@@ -674,9 +713,13 @@ void Put(std::uint32_t window, const std::uint8_t* pixels, int stride, int image
                               static_cast<std::uint32_t>(chunk.size()), chunk.data());
             }
         }
+        // The next put waits for this reply; one left by another thread's put meanwhile is dropped for it.
+        if (x.plainPutPending)
+            xcb_discard_reply(c, x.plainPutSequence);
+        x.plainPutSequence = xcb_get_input_focus(c).sequence;
+        x.plainPutPending = true;
+        xcb_flush(c);
     }
-    // Puts keep pace with the server: what the next one sends waits behind nothing.
-    Sync(c);
 }
 
 std::uint32_t NamedCursor(const char* name, int coreShape)

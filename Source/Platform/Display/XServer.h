@@ -48,7 +48,8 @@ void SetTransientFor(std::uint32_t window, std::uint32_t owner);
 void FocusWindow(std::uint32_t window);
 
 // Puts the rectangles of a 32-bit top-down BGRX image (stride bytes a row, imageWidth x imageHeight, its
-// (0, 0) at the window's (0, 0)) into the window in plain requests, in pieces the server takes.
+// (0, 0) at the window's (0, 0)) into the window in plain requests, in pieces the server takes. It first
+// waits until the server has handled the previous plain put, so that puts never queue up behind each other.
 void Put(std::uint32_t window, const std::uint8_t* pixels, int stride, int imageWidth, int imageHeight,
          const std::vector<Rect>& rects);
 
@@ -60,13 +61,19 @@ struct SharedPicture
     int width = 0, height = 0;
     std::uint32_t segment = 0;
     int id = -1;
+    // The request whose reply shows that the server has read the last put (guarded by the connection).
+    bool readPending = false;
+    unsigned int readSequence = 0;
     ~SharedPicture();
 };
 // Null where the server offers no shared memory or cannot reach ours (puts are plain from then on).
 std::shared_ptr<SharedPicture> CreateSharedPicture(int width, int height);
-// Puts the rectangles of the picture (its (0, 0) at the window's (0, 0)) into the window. Returns once the
-// server has read them, so the picture may be written again.
-void PutShared(std::uint32_t window, const SharedPicture& picture, const std::vector<Rect>& rects);
+// Puts the rectangles of the picture (its (0, 0) at the window's (0, 0)) into the window and returns without
+// waiting for the server: AwaitRead before the picture is written again.
+void PutShared(std::uint32_t window, SharedPicture& picture, const std::vector<Rect>& rects);
+// Returns once the server has read what the picture's last put showed, at once when it has (the usual case
+// by the next paint). Any thread; one thread at a time per picture.
+void AwaitRead(SharedPicture& picture);
 // Whether pictures go through shared memory.
 bool UsesSharedMemory();
 

@@ -417,6 +417,29 @@ TEST_F(PresenterTest, AWindowLargerThanTheScreenShowsWhatFitsAndTakesInput)
     EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(frame, why); }, 15000)) << why;
 }
 
+// Each put is read by the server after it returns, from the picture the next paint composes into again.
+TEST_F(PresenterTest, PutsInQuickSuccessionEachShowTheirOwnPictureThroughResizes)
+{
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "ZMPresenterTest", "", WS_POPUP | WS_VISIBLE, 200, 150, 320, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    UpdateWindow(popup);
+    std::string why;
+    ASSERT_TRUE(PumpUntil([&] { return PresentedAsComposed(popup, why); })) << why;
+    const COLORREF colours[] = {RGB(220, 30, 30), RGB(30, 220, 30), RGB(30, 30, 220), RGB(240, 240, 240)};
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        // Every third put comes from a new picture, while the old one may still be waiting to be read.
+        if (i % 3 == 2)
+            SetWindowPos(popup, nullptr, 0, 0, 320 + 16 * i, 200 + 8 * i, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        g_seen.colour = colours[i % 4];
+        InvalidateRect(popup, nullptr, TRUE);
+        UpdateWindow(popup);
+        User::Display::PresentNow();
+        EXPECT_TRUE(PresentedAsComposed(popup, why)) << why;
+    }
+}
+
 TEST_F(PresenterTest, AThreadThatOnlyPeeksStillPresentsWhatItPaints)
 {
     HWND frame = Frame(100, 100, 300, 200);
