@@ -9,12 +9,46 @@ using Pellit::Core::C2DSize;
 using Pellit::Graphics::CDrawSurface;
 using Pellit::Graphics::CTextFormat;
 
-CAlphaTextRenderer::CAlphaTextRenderer(Pellit::Graphics::IDrawSurface& surface_)
+namespace Pellit::Graphics {
+
+namespace {
+
+size_t MaskStride(int32_t width) { return static_cast<size_t>(((width * 24 + 31) >> 3) & ~3); }
+
+} // namespace
+
+CAlphaTextScratch::SWork* CAlphaTextScratch::Acquire(const C2DSize& size)
+{
+    for (size_t i = 0; i < works.size(); ++i) {
+        if (works[i]->colour.GetSize() != size)
+            continue;
+        std::rotate(works.begin(), works.begin() + static_cast<std::ptrdiff_t>(i),
+                    works.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        SWork* reused = works.front().get();
+        // The colour copy is written whole by each drawing; the mask starts black.
+        if (void* bits = reused->mask.GetBits())
+            std::memset(bits, 0, MaskStride(size.width) * static_cast<size_t>(size.height));
+        return reused;
+    }
+    auto made = std::make_unique<SWork>();
+    made->colour.SetSize(size);
+    made->mask.SetSize(size);
+    if (!made->colour.GetBits() || !made->mask.GetBits())
+        return nullptr;
+    if (works.size() >= MaxSizes)
+        works.pop_back();
+    works.insert(works.begin(), std::move(made));
+    return works.front().get();
+}
+
+} // namespace Pellit::Graphics
+
+CAlphaTextRenderer::CAlphaTextRenderer(Pellit::Graphics::IDrawSurface& surface_,
+                                       Pellit::Graphics::CAlphaTextScratch& scratch_)
     : surface(surface_),
+      scratch(scratch_),
       target(surface_.GetBitmap()),
-      targetSize(target ? target->GetSize() : C2DSize()),
-      colourWork(C2DSize(), 32),
-      maskWork(C2DSize(), 24)
+      targetSize(target ? target->GetSize() : C2DSize())
 {}
 
 CAlphaTextRenderer::~CAlphaTextRenderer() { ReleaseWork(); }
@@ -30,10 +64,11 @@ void CAlphaTextRenderer::Prepare(const C2DRectangle& area)
     areaSize.height = std::min(std::max(targetSize.height - areaOrigin.y, 0), area.height);
     if (areaSize.width < 1 || areaSize.height < 1 || !target)
         return;
-    colourWork.SetSize(areaSize);
-    maskWork.SetSize(areaSize);
-    colourSurface = colourWork.CreateDrawSurface(&surface);
-    maskSurface = maskWork.CreateDrawSurface(&surface);
+    work = scratch.Acquire(areaSize);
+    if (!work)
+        return;
+    colourSurface = work->colour.CreateDrawSurface(&surface);
+    maskSurface = work->mask.CreateDrawSurface(&surface);
     if (!IsReady()) {
         ReleaseWork();
         return;
@@ -49,7 +84,7 @@ void CAlphaTextRenderer::Prepare(const C2DRectangle& area)
     }
     BitBlt(colour, 0, 0, areaSize.width, areaSize.height, context, area.x, area.y, SRCCOPY);
     // Alpha 255 marks the pixels the text leaves alone: GDI text clears the alpha of what it touches.
-    auto* words = static_cast<uint32_t*>(colourWork.GetBits());
+    auto* words = static_cast<uint32_t*>(work->colour.GetBits());
     const size_t count = static_cast<size_t>(areaSize.width) * static_cast<size_t>(areaSize.height);
     for (size_t i = 0; i < count; ++i)
         words[i] |= 0xFF000000u;
@@ -83,24 +118,27 @@ void CAlphaTextRenderer::Compose()
         return;
     ReleaseWork();
     auto* targetWords = static_cast<uint32_t*>(target->GetBits());
-    const auto* colourWords = static_cast<const uint32_t*>(colourWork.GetBits());
-    const auto* maskBytes = static_cast<const uint8_t*>(maskWork.GetBits());
+    const auto* colourWords = static_cast<const uint32_t*>(work->colour.GetBits());
+    const auto* maskBytes = static_cast<const uint8_t*>(work->mask.GetBits());
     if (!targetWords || !colourWords || !maskBytes)
         return;
-    const int32_t maskStride = ((areaSize.width * 24 + 31) >> 3) & ~3;
-    for (int32_t lx = std::max(areaOrigin.x, 0) - areaOrigin.x; lx < areaSize.width; ++lx) {
-        const int32_t tx = areaOrigin.x + lx;
-        for (int32_t ly = std::max(areaOrigin.y, 0) - areaOrigin.y; ly < areaSize.height; ++ly) {
-            const int32_t ty = areaOrigin.y + ly;
-            const size_t workRow = static_cast<size_t>(areaSize.height - 1 - ly);
-            const uint32_t p = colourWords[workRow * static_cast<size_t>(areaSize.width) + static_cast<size_t>(lx)];
+    const size_t maskStride = Pellit::Graphics::MaskStride(areaSize.width);
+    const int32_t firstX = std::max(areaOrigin.x, 0) - areaOrigin.x;
+    // Row by row: the bitmaps are bottom-up, each row contiguous.
+    for (int32_t ly = std::max(areaOrigin.y, 0) - areaOrigin.y; ly < areaSize.height; ++ly) {
+        const int32_t ty = areaOrigin.y + ly;
+        const size_t workRow = static_cast<size_t>(areaSize.height - 1 - ly);
+        const uint32_t* colourRow = colourWords + workRow * static_cast<size_t>(areaSize.width);
+        const uint8_t* maskRow = maskBytes + workRow * maskStride;
+        uint32_t* targetRow =
+            targetWords + static_cast<size_t>(targetSize.height - 1 - ty) * static_cast<size_t>(targetSize.width);
+        for (int32_t lx = firstX; lx < areaSize.width; ++lx) {
+            const uint32_t p = colourRow[lx];
             if ((p >> 24) == 255)
                 continue;
-            const uint8_t* m = maskBytes + workRow * static_cast<size_t>(maskStride) + 3 * static_cast<size_t>(lx);
+            const uint8_t* m = maskRow + 3 * static_cast<size_t>(lx);
             const uint32_t coverage = (uint32_t{m[2]} + 2u * m[1] + m[0]) >> 2;
-            uint32_t& t =
-                targetWords[static_cast<size_t>(targetSize.height - 1 - ty) * static_cast<size_t>(targetSize.width) +
-                            static_cast<size_t>(tx)];
+            uint32_t& t = targetRow[areaOrigin.x + lx];
             const uint32_t a = t >> 24;
             uint32_t alpha = (coverage * (255 - a) + a * 255) / 255;
             alpha = std::max({alpha, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
@@ -112,7 +150,7 @@ void CAlphaTextRenderer::Compose()
 void CAlphaTextRenderer::DrawTextInRect(CDrawSurface& surface, const char* text, const C2DRectangle& rect,
                                         const CTextFormat& format)
 {
-    CAlphaTextRenderer renderer(surface);
+    CAlphaTextRenderer renderer(surface, surface.AlphaTextScratch());
     renderer.Prepare(rect);
     if (!renderer.IsReady())
         return;
@@ -126,7 +164,7 @@ void CAlphaTextRenderer::DrawTextInRect(CDrawSurface& surface, const char* text,
 void CAlphaTextRenderer::DrawText(CDrawSurface& surface, const char* text, const C2DPoint& point)
 {
     const C2DSize size = CDrawSurface::MeasureText(surface.GetNativeHandle(), text, surface.GetCurrentEscapement());
-    CAlphaTextRenderer renderer(surface);
+    CAlphaTextRenderer renderer(surface, surface.AlphaTextScratch());
     renderer.Prepare(C2DRectangle(point, size));
     if (!renderer.IsReady())
         return;

@@ -128,3 +128,54 @@ TEST_F(AlphaTextTest, NullTextDrawsNothing)
     surface->DrawTextInRect(nullptr, C2DRectangle(0, 0, 10, 10), CTextFormat());
     EXPECT_EQ(Changed(0), 0);
 }
+
+// A surface keeps its work bitmaps between drawings: each drawing must show what the same drawing on a
+// fresh surface shows, whatever the surface drew before, in which sizes and clips.
+TEST_F(AlphaTextTest, DrawingsAfterOthersOnOneSurfaceMatchFreshSurfaces)
+{
+    struct SDraw
+    {
+        const char* text;
+        C2DRectangle rect;
+        uint32_t fill;
+        int32_t clipRight; // 0: no clip
+    };
+    const SDraw draws[] = {
+        {"WWWW", C2DRectangle(0, 0, 64, 32), 0x40102030u, 0},
+        {"i", C2DRectangle(0, 0, 64, 32), 0u, 0},
+        {"MMMM", C2DRectangle(0, 0, 64, 32), 0u, 30},
+        {"l", C2DRectangle(0, 0, 64, 32), 0x80808080u, 0},
+        {"Aa", C2DRectangle(3, 2, 40, 20), 0u, 0},
+        {"Bb", C2DRectangle(-5, 4, 30, 20), 0u, 0},
+        {"Cc", C2DRectangle(10, 10, 50, 20), 0u, 0},
+        {"Dd", C2DRectangle(0, 0, 20, 12), 0u, 0},
+        {"Ee", C2DRectangle(1, 1, 60, 30), 0u, 0},
+        {"WWWW", C2DRectangle(3, 2, 40, 20), 0x20202020u, 0},
+        {"-", C2DRectangle(0, 0, 64, 32), 0u, 0},
+    };
+    auto apply = [](IDrawSurface& on, CDIBBitmap& bitmap, const SDraw& d) {
+        GraphicsTest::Fill32(bitmap, d.fill);
+        if (d.clipRight) {
+            HRGN clip = CreateRectRgn(0, 0, d.clipRight, 32);
+            SelectClipRgn(on.GetNativeHandle(), clip);
+            DeleteObject(clip);
+        } else {
+            SelectClipRgn(on.GetNativeHandle(), nullptr);
+        }
+        on.DrawTextInRect(d.text, d.rect, CTextFormat());
+    };
+    for (const SDraw& d : draws) {
+        apply(*surface, target, d);
+        CDIBBitmap fresh(C2DSize(64, 32), 32);
+        {
+            std::unique_ptr<IDrawSurface> freshSurface(fresh.CreateDrawSurface(nullptr));
+            freshSurface->SelectFont(*font);
+            freshSurface->SetColor(CColor(255, 255, 255));
+            freshSurface->SetTextBackgroundMode(true);
+            apply(*freshSurface, fresh, d);
+        }
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(Pixel32(target, x, y), Pixel32(fresh, x, y)) << d.text << " at " << x << "," << y;
+    }
+}
