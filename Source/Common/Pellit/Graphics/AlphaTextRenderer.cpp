@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 using Pellit::Core::C2DPoint;
 using Pellit::Core::C2DRectangle;
@@ -147,6 +150,76 @@ void CAlphaTextRenderer::Compose()
     }
 }
 
+namespace {
+
+// The coverage masks of recent texts on this thread, most recent first. A mask is the text drawn white
+// on black without a clip, so it depends on what the key holds alone and not on the pixels beneath: a
+// readout that shows the same text again copies its mask instead of drawing the glyphs twice.
+struct SKeptMask
+{
+    std::string key;
+    std::vector<uint8_t> bytes;
+};
+constexpr size_t MaxKeptMasks = 64;
+constexpr size_t MaxKeptMaskBytes = 32 * 1024;
+thread_local std::vector<SKeptMask> keptMasks;
+
+template <class T>
+void Put(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+// Everything the mask's pixels depend on, or an empty key when the font cannot be read.
+std::string MaskKey(HDC context, char kind, const char* text, const C2DSize& layout, const C2DSize& area,
+                    const CTextFormat& format, float escapement)
+{
+    LOGFONTA font;
+    std::memset(&font, 0, sizeof(font));
+    if (GetObjectA(GetCurrentObject(context, OBJ_FONT), sizeof(font), &font) != sizeof(font))
+        return std::string();
+    std::string key;
+    key.reserve(sizeof(font) + 48 + std::strlen(text));
+    key.push_back(kind);
+    Put(key, font);
+    Put(key, format.flags);
+    Put(key, format.verticalAlignment);
+    Put(key, format.horizontalAlignment);
+    Put(key, escapement);
+    Put(key, layout.width);
+    Put(key, layout.height);
+    Put(key, area.width);
+    Put(key, area.height);
+    Put(key, GetBkMode(context));
+    key.append(text);
+    return key;
+}
+
+} // namespace
+
+void CAlphaTextRenderer::DrawMask(const std::string& key, const std::function<void(HDC)>& draw)
+{
+    const size_t bytes = Pellit::Graphics::MaskStride(areaSize.width) * static_cast<size_t>(areaSize.height);
+    auto* bits = static_cast<uint8_t*>(work->mask.GetBits());
+    if (key.empty() || bytes > MaxKeptMaskBytes) {
+        draw(GetMaskContext());
+        return;
+    }
+    const auto kept =
+        std::find_if(keptMasks.begin(), keptMasks.end(), [&key](const SKeptMask& entry) { return entry.key == key; });
+    if (kept != keptMasks.end() && kept->bytes.size() == bytes) {
+        std::memcpy(bits, kept->bytes.data(), bytes);
+        std::rotate(keptMasks.begin(), kept, kept + 1);
+        return;
+    }
+    draw(GetMaskContext());
+    if (kept != keptMasks.end())
+        keptMasks.erase(kept);
+    if (keptMasks.size() >= MaxKeptMasks)
+        keptMasks.pop_back();
+    keptMasks.insert(keptMasks.begin(), SKeptMask{key, std::vector<uint8_t>(bits, bits + bytes)});
+}
+
 void CAlphaTextRenderer::DrawTextInRect(CDrawSurface& surface, const char* text, const C2DRectangle& rect,
                                         const CTextFormat& format)
 {
@@ -157,19 +230,23 @@ void CAlphaTextRenderer::DrawTextInRect(CDrawSurface& surface, const char* text,
     const float escapement = surface.GetCurrentEscapement();
     const C2DRectangle local(0, 0, rect.width, rect.height);
     CDrawSurface::DrawTextInRectOn(renderer.GetColourContext(), text, local, format, escapement);
-    CDrawSurface::DrawTextInRectOn(renderer.GetMaskContext(), text, local, format, escapement);
+    renderer.DrawMask(
+        MaskKey(surface.GetNativeHandle(), 'r', text, rect.GetSize(), renderer.areaSize, format, escapement),
+        [&](HDC mask) { CDrawSurface::DrawTextInRectOn(mask, text, local, format, escapement); });
     renderer.Compose();
 }
 
 void CAlphaTextRenderer::DrawText(CDrawSurface& surface, const char* text, const C2DPoint& point)
 {
-    const C2DSize size = CDrawSurface::MeasureText(surface.GetNativeHandle(), text, surface.GetCurrentEscapement());
+    const float escapement = surface.GetCurrentEscapement();
+    const C2DSize size = CDrawSurface::MeasureText(surface.GetNativeHandle(), text, escapement);
     CAlphaTextRenderer renderer(surface, surface.AlphaTextScratch());
     renderer.Prepare(C2DRectangle(point, size));
     if (!renderer.IsReady())
         return;
     const int length = static_cast<int>(std::strlen(text));
     TextOutA(renderer.GetColourContext(), 0, 0, text, length);
-    TextOutA(renderer.GetMaskContext(), 0, 0, text, length);
+    renderer.DrawMask(MaskKey(surface.GetNativeHandle(), 'p', text, size, renderer.areaSize, CTextFormat(), escapement),
+                      [&](HDC mask) { TextOutA(mask, 0, 0, text, length); });
     renderer.Compose();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common/Pellit/Core/2DGeometry.h"
@@ -56,6 +58,8 @@ public:
                          const Pellit::Core::C2DPoint& point);
 
 private:
+    // Draws the coverage mask, or copies the one kept for the same key (empty: none kept).
+    void DrawMask(const std::string& key, const std::function<void(HDC)>& draw);
     void ReleaseWork();
 
     Pellit::Graphics::IDrawSurface& surface;
