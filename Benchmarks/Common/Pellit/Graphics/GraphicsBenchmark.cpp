@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,34 @@ void BM_AlphaText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AlphaText)->Arg(12)->Arg(24);
+
+// A level readout's paint: eight small texts on one surface, as a band strip draws them; with 0 the
+// texts repeat from paint to paint, with 1 each paint shows new values.
+void BM_AlphaTextReadouts(benchmark::State& state)
+{
+    CDIBBitmap bitmap(C2DSize(640, 16), 32);
+    CFontDescription description;
+    description.SetHeight(-11);
+    CFont font(description);
+    CTextFormat format;
+    const bool changing = state.range(0) != 0;
+    char texts[8][16];
+    int paint = 0;
+    for (auto _ : state) {
+        std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface(nullptr));
+        surface->SelectFont(font);
+        surface->SetColor(CColor(255, 255, 255));
+        surface->SetTextBackgroundMode(true);
+        for (int k = 0; k < 8; ++k) {
+            std::snprintf(texts[k], sizeof(texts[k]), "%.1f dB", -12.5 + k + (changing ? 0.1 * (paint % 50) : 0.0));
+            surface->DrawTextInRect(texts[k], C2DRectangle(k * 80, 0, 72, 16), format);
+        }
+        ++paint;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_AlphaTextReadouts)->Arg(0)->Arg(1);
 
 // A knob film strip: 64 frames of 64 x 64 premultiplied pixels, stacked vertically.
 std::unique_ptr<ISharedImage> MakeStrip()

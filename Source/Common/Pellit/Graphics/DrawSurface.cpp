@@ -355,6 +355,13 @@ void CDrawSurface::RefreshFontMirror()
     fontMirror.Assign(current);
 }
 
+CAlphaTextScratch& CDrawSurface::AlphaTextScratch()
+{
+    if (!alphaTextScratch)
+        alphaTextScratch = std::make_unique<CAlphaTextScratch>();
+    return *alphaTextScratch;
+}
+
 float CDrawSurface::GetCurrentEscapement()
 {
     RefreshFontMirror();

@@ -13,6 +13,7 @@
 
 namespace Pellit::Graphics {
 
+class CAlphaTextScratch;
 class CPen;
 class IFont;
 
@@ -233,6 +234,8 @@ public:
     static void DrawTextInRectOn(HDC context, const char* text, const Core::C2DRectangle& rect,
                                  const CTextFormat& format, float escapement);
     static Core::C2DSize MeasureText(HDC context, const char* text, float escapement);
+    // The alpha text renderer's work bitmaps, released with the surface. The drawing thread.
+    CAlphaTextScratch& AlphaTextScratch();
 
 protected:
     CPen& Pen();
@@ -252,6 +255,7 @@ private:
     HBRUSH fillBrush = nullptr;
     int32_t savedLevel = 0;
     std::unique_ptr<CPen> pen;
+    std::unique_ptr<CAlphaTextScratch> alphaTextScratch;
 };
 
 } // namespace Pellit::Graphics
