@@ -1,6 +1,7 @@
 // The outputs published after a block as the processor sets its non-recorded outputs: 40 meter levels,
-// each changed, reported to the media parameters and heard by one listener; without a host UI callback
-// (0), as the live editor runs, or with one (1). Counter "per_output" is the time per output.
+// each changed and reported to the media parameters; without a host UI callback (callback 0), as the live
+// editor runs, or with one (1); heard by no listener (listened 0), as without an editor, or by one each (1).
+// Counter "per_output" is the time per output.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -76,7 +77,8 @@ void BM_PublishOutputs(benchmark::State& state)
     if (state.range(0) == 1)
         params->SetUICallback(&identity);
     std::vector<Flag> flags(Outputs);
-    for (int32_t i = 0; i < Outputs; ++i)
+    const bool listened = state.range(1) == 1;
+    for (int32_t i = 0; i < Outputs && listened; ++i)
         outputs.At(i).GetValueChangedEventProvider().AddNotify(&flags[static_cast<size_t>(i)]);
     double level = -30.0;
     for (auto _ : state) {
@@ -85,7 +87,7 @@ void BM_PublishOutputs(benchmark::State& state)
             outputs.At(i).SetValue(level + i * 0.25);
         benchmark::DoNotOptimize(flags.data());
     }
-    for (int32_t i = 0; i < Outputs; ++i)
+    for (int32_t i = 0; i < Outputs && listened; ++i)
         outputs.At(i).GetValueChangedEventProvider().RemoveNotify(&flags[static_cast<size_t>(i)]);
     params->SetUICallback(nullptr);
     params->Release();
@@ -95,4 +97,4 @@ void BM_PublishOutputs(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PublishOutputs)->ArgName("callback")->Arg(0)->Arg(1);
+BENCHMARK(BM_PublishOutputs)->ArgNames({"callback", "listened"})->ArgsProduct({{0, 1}, {0, 1}});
