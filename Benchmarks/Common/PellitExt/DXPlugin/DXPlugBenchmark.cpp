@@ -46,8 +46,19 @@ std::vector<float> ConnectAndRun(DirectShowHost::CFilterHost& host, WORD channel
     return ZMTest::Noise(static_cast<size_t>(frames) * channels, 1, 0.5f);
 }
 
-void CountFrames(benchmark::State& state, LONG frames)
+// Pushes `input` in blocks of `frames` for every iteration, `beforeBlock` first, then stops the host and
+// counts the frames.
+template <class F>
+void Stream(benchmark::State& state, DirectShowHost::CFilterHost& host, const std::vector<float>& input, LONG frames,
+            F&& beforeBlock)
 {
+    for (auto _ : state) {
+        beforeBlock();
+        host.Push(input.data(), frames);
+        benchmark::DoNotOptimize(host.Output().data());
+        host.ClearOutput();
+    }
+    host.Stop();
     state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -81,23 +92,18 @@ void BM_DXMono(benchmark::State& state)
             params->AddEnvelope(frequencies[c], 1, &s);
         }
     bool up = false;
-    for (auto _ : state) {
-        if (automation == 2) {
-            up = !up;
-            const REFERENCE_TIME start = host.FramesPushed() * Second / Rate;
-            const REFERENCE_TIME end = (host.FramesPushed() + Frames) * Second / Rate;
-            for (size_t c = 0; c < frequencies.size(); ++c) {
-                const MP_DATA low = starts[c], high = std::min(starts[c] + 0.01f, 1.0f);
-                MP_ENVELOPE_SEGMENT s{start, end, up ? low : high, up ? high : low, MP_CURVE_LINEAR, 0};
-                params->AddEnvelope(frequencies[c], 1, &s);
-            }
+    Stream(state, host, input, Frames, [&] {
+        if (automation != 2)
+            return;
+        up = !up;
+        const REFERENCE_TIME start = host.FramesPushed() * Second / Rate;
+        const REFERENCE_TIME end = (host.FramesPushed() + Frames) * Second / Rate;
+        for (size_t c = 0; c < frequencies.size(); ++c) {
+            const MP_DATA low = starts[c], high = std::min(starts[c] + 0.01f, 1.0f);
+            MP_ENVELOPE_SEGMENT s{start, end, up ? low : high, up ? high : low, MP_CURVE_LINEAR, 0};
+            params->AddEnvelope(frequencies[c], 1, &s);
         }
-        host.Push(input.data(), Frames);
-        benchmark::DoNotOptimize(host.Output().data());
-        host.ClearOutput();
-    }
-    host.Stop();
-    CountFrames(state, Frames);
+    });
 }
 
 } // namespace
@@ -125,13 +131,7 @@ void BM_DXStereo(benchmark::State& state)
     if (host.CreateFilter(StereoModule(), clsid) != S_OK)
         std::abort();
     const std::vector<float> input = ConnectAndRun(host, 2, frames);
-    for (auto _ : state) {
-        host.Push(input.data(), frames);
-        benchmark::DoNotOptimize(host.Output().data());
-        host.ClearOutput();
-    }
-    host.Stop();
-    CountFrames(state, frames);
+    Stream(state, host, input, frames, [] {});
 }
 
 } // namespace

@@ -55,9 +55,8 @@ double CDXParamAdapter::FromNormalized(double position) const
 
 void CDXParamAdapter::Report(float position)
 {
-    DWORD slot = index;
-    MP_DATA normalized = position;
-    static_cast<IMediaParamsUICallback*>(mediaParams)->ParamsChanged(&slot, 1, &normalized);
+    // The value is this adapter's own: the media parameters need not convert it back to compare.
+    mediaParams->ReportOwnChange(index, position);
 }
 
 void CDXParamAdapter::SetValue(double newValue)
@@ -74,7 +73,7 @@ void CDXParamAdapter::PushValue(double newValue)
 {
     const bool changed = newValue != value.exchange(newValue, std::memory_order_relaxed);
     if (mediaParams)
-        mediaParams->SetParam(index, ToNormalized(newValue));
+        mediaParams->SetOwnParam(index, ToNormalized(newValue));
     if (changed)
         NotifyValueChanged();
 }

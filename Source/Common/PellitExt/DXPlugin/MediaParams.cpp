@@ -144,7 +144,9 @@ STDMETHODIMP CMediaParams::GetParam(DWORD index, MP_DATA* value)
     return envelopes[index].GetCurrentValue(value);
 }
 
-STDMETHODIMP CMediaParams::SetParam(DWORD index, MP_DATA value)
+STDMETHODIMP CMediaParams::SetParam(DWORD index, MP_DATA value) { return Store(index, value, false); }
+
+HRESULT CMediaParams::Store(DWORD index, MP_DATA value, bool own)
 {
     if (index >= count)
         return E_INVALIDARG;
@@ -155,12 +157,13 @@ STDMETHODIMP CMediaParams::SetParam(DWORD index, MP_DATA value)
     MP_DATA old = 0.0f;
     envelope.GetCurrentValue(&old);
     const MP_PARAMINFO& info = table[index];
+    const MP_DATA given = value;
     if (value > info.mpdMaxValue)
         value = info.mpdMaxValue;
     if (value < info.mpdMinValue)
         value = info.mpdMinValue;
     const HRESULT hr = envelope.SetValue(value);
-    if (value != old)
+    if (value != old && !(own && value == given))
         NotifyParamChange(index, value);
     return hr;
 }
@@ -278,6 +281,7 @@ STDMETHODIMP CMediaParams::SetUICallback(IMediaParamsUICallback* callback)
         std::lock_guard guard(callbackLock);
         old = hostCallback;
         hostCallback = callback;
+        hasHostCallback.store(callback != nullptr, std::memory_order_release);
     }
     if (old)
         old->Release();
@@ -286,6 +290,8 @@ STDMETHODIMP CMediaParams::SetUICallback(IMediaParamsUICallback* callback)
 
 IMediaParamsUICallback* CMediaParams::TakeHostCallback() noexcept
 {
+    if (!hasHostCallback.load(std::memory_order_acquire))
+        return nullptr;
     std::unique_lock guard(callbackLock, std::try_to_lock);
     if (!guard.owns_lock() || !hostCallback)
         return nullptr;
@@ -325,6 +331,18 @@ STDMETHODIMP CMediaParams::ParamsChanged(DWORD* indices, DWORD n, MP_DATA* value
     for (DWORD i = 0; i < n; ++i)
         if (const HRESULT hr = SetParam(indices[i], values[i]); FAILED(hr))
             return hr;
+    return ForwardChanged(indices, n, values);
+}
+
+HRESULT CMediaParams::ReportOwnChange(DWORD index, MP_DATA value)
+{
+    if (const HRESULT hr = Store(index, value, true); FAILED(hr))
+        return hr;
+    return ForwardChanged(&index, 1, &value);
+}
+
+HRESULT CMediaParams::ForwardChanged(DWORD* indices, DWORD n, MP_DATA* values)
+{
     IMediaParamsUICallback* callback = TakeHostCallback();
     if (!callback)
         return S_OK;

@@ -81,6 +81,11 @@ public:
     STDMETHODIMP ParamsBeginCapture(DWORD* indices, DWORD count) override;
     STDMETHODIMP ParamsChanged(DWORD* indices, DWORD count, MP_DATA* values) override;
     STDMETHODIMP ParamsEndCapture(DWORD* indices, DWORD count) override;
+    // The thread of an adapter's edit (audio or host thread): ParamsChanged for one entry whose value the
+    // owner's adapter already holds. The owner hears of it only when the table's range clamped it.
+    HRESULT ReportOwnChange(DWORD index, MP_DATA value);
+    // As SetParam, from the adapter whose value it is (the thread that publishes the outputs).
+    HRESULT SetOwnParam(DWORD index, MP_DATA value) { return Store(index, value, true); }
 
     // Audio thread, under the filter lock: the automation change points of [blockStart, blockEnd)
     // in samples, sorted; then the envelopes evaluated at each segment's start.
@@ -106,6 +111,9 @@ private:
     CMediaParams(IUnknown* controlling, IMediaParamsOwner* owner) : controlling(controlling), owner(owner) {}
     ~CMediaParams();
     HRESULT CaptureAll(DWORD* indices, DWORD count, bool capture);
+    // SetParam; with `own` the owner is told only of a value other than the one given.
+    HRESULT Store(DWORD index, MP_DATA value, bool own);
+    HRESULT ForwardChanged(DWORD* indices, DWORD count, MP_DATA* values);
     // The host's callback with a reference for one call, or null (none, or being swapped).
     IMediaParamsUICallback* TakeHostCallback() noexcept;
 
@@ -113,6 +121,8 @@ private:
     IMediaParamsOwner* owner;
     std::mutex callbackLock; // guards hostCallback
     IMediaParamsUICallback* hostCallback = nullptr;
+    // Set with hostCallback: a report with no callback installed takes no lock.
+    std::atomic<bool> hasHostCallback{false};
     std::atomic<ULONG> references{0};
     std::atomic<uint32_t> sampleRate{44100};
     DWORD count = 0;

@@ -186,6 +186,33 @@ TEST_F(MediaParamsTest, SetParamClampsRefusesNaNAndNotifiesOnlyChanges)
     EXPECT_EQ(owner.received, expected);
 }
 
+// An adapter's own edit reaches the host and the envelope; the adapter hears back only of a value the range
+// clamped, as SetParam would have told it.
+TEST_F(MediaParamsTest, OwnChangesReachTheOwnerOnlyWhenClamped)
+{
+    Make(1, 1);
+    HostCallback host;
+    params->SetUICallback(&host);
+    EXPECT_EQ(params->ReportOwnChange(2, 0.75f), S_OK);
+    EXPECT_EQ(params->ReportOwnChange(2, 0.75f), S_OK);
+    EXPECT_EQ(params->SetOwnParam(1, 0.5f), S_OK);
+    EXPECT_EQ(params->ReportOwnChange(2, 1.5f), S_OK);
+    EXPECT_EQ(params->ReportOwnChange(2, std::nanf("")), E_INVALIDARG);
+    EXPECT_EQ(params->ReportOwnChange(3, 0.5f), E_INVALIDARG);
+    params->SetUICallback(nullptr);
+    EXPECT_EQ(params->ReportOwnChange(2, 0.25f), S_OK);
+    MP_DATA v = 0;
+    params->GetParam(2, &v);
+    EXPECT_EQ(v, 0.25f);
+    params->GetParam(1, &v);
+    EXPECT_EQ(v, 0.5f);
+    const std::vector<std::string> calls = {"changed 2", "changed 2", "changed 2"};
+    EXPECT_EQ(host.calls, calls);
+    const std::vector<std::pair<int64_t, float>> expected = {{-1, 1.0f}};
+    EXPECT_EQ(owner.received, expected);
+    EXPECT_EQ(host.refs, 0u);
+}
+
 TEST_F(MediaParamsTest, EnvelopeCallsCheckTheirArguments)
 {
     Make(1, 0);
