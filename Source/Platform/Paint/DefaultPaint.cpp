@@ -190,14 +190,15 @@ void ComposeInto(const Geometry& g, HBITMAP out, POINT at, const RECT& clip, Reg
     blit(s->frame, s->frameSize, at, windowClip);
 }
 
-// Composes `hwnd` at `at` into `area` of `out`; what no window covers turns opaque black.
-void ComposeRoot(HWND hwnd, HBITMAP out, POINT at, const RECT& area, bool opaque)
+// Composes `hwnd` at `at` into the pixels of `out` that `wanted` holds; what no window covers turns opaque
+// black.
+void ComposeRoot(HWND hwnd, HBITMAP out, POINT at, Region wanted, bool opaque)
 {
     Geometry g;
-    if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
+    if (!Query(hwnd, g) || wanted.IsEmpty())
         return;
-    Region remaining = RectRegion(area);
-    ComposeInto(g, out, at, area, remaining, opaque);
+    Region remaining = std::move(wanted);
+    ComposeInto(g, out, at, remaining.Box(), remaining, opaque);
     if (remaining.IsEmpty())
         return;
     std::lock_guard gdi(ZmGdi::Lock());
@@ -289,26 +290,32 @@ HBITMAP Paint::Testing::ComposeWindow(HWND hwnd)
     HBITMAP out = CreateBacking(width, height, true);
     if (!out)
         return nullptr;
-    ComposeRoot(hwnd, out, POINT{0, 0}, RECT{0, 0, width, height}, true);
+    ComposeRoot(hwnd, out, POINT{0, 0}, RectRegion(RECT{0, 0, width, height}), true);
     return out;
 }
 
-bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RECT& area)
+bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const std::vector<RECT>& areas)
 {
     std::lock_guard lock(Mutex());
     Geometry g;
-    if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
+    if (!Query(hwnd, g) || areas.empty())
         return false;
-    RECT clipped;
+    Region wanted;
     {
         std::lock_guard gdi(ZmGdi::Lock());
         auto b = ZmGdi::FindBitmap(out);
         if (!b || !b->bits || b->bpp != 32)
             return false;
-        clipped = ZmGdi::IntersectRects(area, RECT{0, 0, b->width, b->height});
+        const RECT bounds{0, 0, b->width, b->height};
+        for (const RECT& area : areas) {
+            const RECT clipped = ZmGdi::IntersectRects(area, bounds);
+            if (!ZmGdi::IsRectEmpty(clipped))
+                wanted = wanted.IsEmpty() ? RectRegion(clipped) : Region::Combine(wanted, RectRegion(clipped), RGN_OR);
+        }
     }
-    // The display's windows are 24 bits deep: the server ignores the top byte, so rows are copied as they are.
-    ComposeRoot(hwnd, out, POINT{-origin.x, -origin.y}, clipped, false);
+    // One walk of the tree for all of them. The display's windows are 24 bits deep: the server ignores the
+    // top byte, so rows are copied as they are.
+    ComposeRoot(hwnd, out, POINT{-origin.x, -origin.y}, std::move(wanted), false);
     return true;
 }
 
