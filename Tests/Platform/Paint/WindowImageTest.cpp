@@ -121,34 +121,32 @@ TEST_F(WindowImage, TheDisplaysComposeWritesItsAreasAloneAsTheFullPictureShowsTh
     HWND above = Child(top, {60, 10, 90, 50}, kBrushed);
     PaintSolid(above, kYellow);
     Pump();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 120;
-    info.bmiHeader.biHeight = -80;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(picture, nullptr);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
+    // Pictures of the window's size: top-down DIB sections, 120 pixels a row. One is overwritten with a mark.
+    auto pixelsOf = [](HBITMAP picture) {
+        DIBSECTION ds{};
+        GetObjectA(picture, sizeof ds, &ds);
+        EXPECT_EQ(ds.dsBm.bmWidthBytes, 120 * 4);
+        return static_cast<std::uint32_t*>(ds.dsBm.bmBits);
+    };
+    HBITMAP picture = Paint::Testing::ComposeWindow(top);
+    std::uint32_t* pixels = pixelsOf(picture);
+    ASSERT_NE(pixels, nullptr);
     constexpr std::uint32_t kUntouched = 0x00123456;
     std::fill_n(pixels, 120 * 80, kUntouched);
     // Apart, overlapping each other, across the children's edges, and reaching past the picture.
     const std::vector<RECT> areas{{0, 0, 40, 10}, {25, 15, 65, 45}, {45, 30, 80, 70}, {100, 70, 200, 200}};
     ASSERT_TRUE(Paint::Internal::ComposeArea(top, picture, POINT{0, 0}, areas));
     HBITMAP full = Paint::Testing::ComposeWindow(top);
-    DIBSECTION ds{};
-    ASSERT_EQ(GetObjectA(full, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    const std::uint32_t* want = pixelsOf(full);
+    ASSERT_NE(want, nullptr);
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 120; ++x) {
             const bool inside = std::any_of(areas.begin(), areas.end(), [&](const RECT& r) {
                 return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
             });
             const std::uint32_t got = pixels[y * 120 + x];
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(ds.dsBm.bmBits) +
-                                                                     static_cast<std::size_t>(y) * ds.dsBm.bmWidthBytes);
             if (inside)
-                ASSERT_EQ(got & 0xFFFFFFu, row[x] & 0xFFFFFFu) << x << ", " << y;
+                ASSERT_EQ(got & 0xFFFFFFu, want[y * 120 + x] & 0xFFFFFFu) << x << ", " << y;
             else
                 ASSERT_EQ(got, kUntouched) << x << ", " << y;
         }
