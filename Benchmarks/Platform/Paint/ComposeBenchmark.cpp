@@ -69,7 +69,7 @@ void ComposeANestedEditorsClientAreaForTheDisplay(benchmark::State& state)
     origin.x -= window.left;
     origin.y -= window.top;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Paint::Internal::ComposeArea(editor.frame, picture, origin, {editor.client}));
+        benchmark::DoNotOptimize(Paint::Internal::ComposeArea(editor.frame, picture, origin, editor.client));
     DeleteObject(picture);
 }
 BENCHMARK(ComposeANestedEditorsClientAreaForTheDisplay)->Unit(benchmark::kMicrosecond);

@@ -503,16 +503,13 @@ void PutTop(HWND hwnd)
     // The picture's (0, 0) in the window's own coordinates.
     const POINT origin{rect.x - g.window.left, rect.y - g.window.top};
     std::vector<ZmX::Rect> out;
-    std::vector<RECT> areas;
     for (RECT r : rects) {
         r.right = std::min<LONG>(r.right, rect.width);
         r.bottom = std::min<LONG>(r.bottom, rect.height);
-        if (r.right > r.left && r.bottom > r.top) {
-            areas.push_back(r);
+        if (r.right > r.left && r.bottom > r.top && Paint::Internal::ComposeArea(hwnd, image, origin, r))
             out.push_back(ToX(r));
-        }
     }
-    if (out.empty() || !Paint::Internal::ComposeArea(hwnd, image, origin, areas))
+    if (out.empty())
         return;
     if (shared) {
         ZmX::PutShared(xid, *shared, out);

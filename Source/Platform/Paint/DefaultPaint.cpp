@@ -189,15 +189,14 @@ void ComposeInto(const Geometry& g, HBITMAP out, POINT at, const RECT& clip, Reg
     blit(s->frame, s->frameSize, at, windowClip);
 }
 
-// Composes `hwnd` at `at` into the pixels of `out` that `wanted` holds; what no window covers turns opaque
-// black.
-void ComposeRoot(HWND hwnd, HBITMAP out, POINT at, Region wanted)
+// Composes `hwnd` at `at` into `area` of `out`; what no window covers turns opaque black.
+void ComposeRoot(HWND hwnd, HBITMAP out, POINT at, const RECT& area)
 {
     Geometry g;
-    if (!Query(hwnd, g) || wanted.IsEmpty())
+    if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
         return;
-    Region remaining = std::move(wanted);
-    ComposeInto(g, out, at, remaining.Box(), remaining);
+    Region remaining = RectRegion(area);
+    ComposeInto(g, out, at, area, remaining);
     if (remaining.IsEmpty())
         return;
     std::lock_guard gdi(ZmGdi::Lock());
@@ -289,31 +288,25 @@ HBITMAP Paint::Testing::ComposeWindow(HWND hwnd)
     HBITMAP out = CreateBacking(width, height, true);
     if (!out)
         return nullptr;
-    ComposeRoot(hwnd, out, POINT{0, 0}, RectRegion(RECT{0, 0, width, height}));
+    ComposeRoot(hwnd, out, POINT{0, 0}, RECT{0, 0, width, height});
     return out;
 }
 
-bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const std::vector<RECT>& areas)
+bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RECT& area)
 {
     std::lock_guard lock(Mutex());
     Geometry g;
-    if (!Query(hwnd, g) || areas.empty())
+    if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
         return false;
-    Region wanted;
+    RECT clipped;
     {
         std::lock_guard gdi(ZmGdi::Lock());
         auto b = ZmGdi::FindBitmap(out);
         if (!b || !b->bits || b->bpp != 32)
             return false;
-        const RECT bounds{0, 0, b->width, b->height};
-        for (const RECT& area : areas) {
-            const RECT clipped = ZmGdi::IntersectRects(area, bounds);
-            if (!ZmGdi::IsRectEmpty(clipped))
-                wanted = wanted.IsEmpty() ? RectRegion(clipped) : Region::Combine(wanted, RectRegion(clipped), RGN_OR);
-        }
+        clipped = ZmGdi::IntersectRects(area, RECT{0, 0, b->width, b->height});
     }
-    // One walk of the tree for all of them.
-    ComposeRoot(hwnd, out, POINT{-origin.x, -origin.y}, std::move(wanted));
+    ComposeRoot(hwnd, out, POINT{-origin.x, -origin.y}, clipped);
     return true;
 }
 

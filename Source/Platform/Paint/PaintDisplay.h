@@ -4,14 +4,12 @@
 
 #include "Platform/Paint/WinPaint.h"
 
-#include <vector>
-
 namespace Paint::Internal {
 
 // Composes the window and its visible descendants (as the test view's ComposeWindow does) into `out`, a
 // 32-bit top-down DIB section whose pixel (0, 0) shows the window's point `origin` (window coordinates).
-// Only the pixels of `areas` (out's coordinates, overlaps allowed) are written, each once and opaque, black
-// where nothing was drawn. Any thread.
-bool ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const std::vector<RECT>& areas);
+// Only `area` (out's coordinates) is written; every pixel written is opaque, black where nothing was drawn.
+// Any thread.
+bool ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RECT& area);
 
 } // namespace Paint::Internal

@@ -110,7 +110,7 @@ TEST_F(WindowImage, MovingOrHidingAChildExposesTheParent)
     EXPECT_TRUE(GetUpdateRect(lower, nullptr, FALSE));
 }
 
-// The live display composes several damaged areas in one walk of the tree: each pixel inside one of them
+// The live display composes each damaged area into the picture it keeps: each pixel inside one of them
 // shows what the full picture shows there, and every pixel outside them keeps what the picture held.
 TEST_F(WindowImage, TheDisplaysComposeWritesItsAreasAloneAsTheFullPictureShowsThem)
 {
@@ -135,7 +135,8 @@ TEST_F(WindowImage, TheDisplaysComposeWritesItsAreasAloneAsTheFullPictureShowsTh
     std::fill_n(pixels, 120 * 80, kUntouched);
     // Apart, overlapping each other, across the children's edges, and reaching past the picture.
     const std::vector<RECT> areas{{0, 0, 40, 10}, {25, 15, 65, 45}, {45, 30, 80, 70}, {100, 70, 200, 200}};
-    ASSERT_TRUE(Paint::Internal::ComposeArea(top, picture, POINT{0, 0}, areas));
+    for (const RECT& area : areas)
+        ASSERT_TRUE(Paint::Internal::ComposeArea(top, picture, POINT{0, 0}, area));
     HBITMAP full = Paint::Testing::ComposeWindow(top);
     const std::uint32_t* want = pixelsOf(full);
     ASSERT_NE(want, nullptr);
