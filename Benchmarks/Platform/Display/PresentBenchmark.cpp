@@ -1,5 +1,5 @@
 // Puts of the stereo editor (960 x 714) through the live display on a private X server: the whole window,
-// and the damage one meter strip leaves. Each put is composed from the windows' backing bitmaps and taken by
+// the damage one meter strip leaves, and a live tick's: the spectrum graphs and a dozen meters' ends. Each put is composed from the windows' backing bitmaps and taken by
 // the server (a round trip) before the next.
 #include <benchmark/benchmark.h>
 
@@ -62,6 +62,21 @@ void BM_PutOneMeterStrip(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PutOneMeterStrip)->Unit(benchmark::kMicrosecond);
+
+void BM_PutSpectrumAndMeterEnds(benchmark::State& state)
+{
+    const HWND window = Editor();
+    const RECT parts[] = {{42, 62, 918, 232},   {882, 498, 888, 500}, {890, 498, 896, 500}, {178, 511, 184, 512},
+                          {186, 511, 192, 512}, {62, 532, 68, 535},   {70, 532, 76, 535},   {62, 536, 68, 538},
+                          {70, 536, 76, 538},   {294, 535, 300, 538}, {302, 535, 308, 538}, {410, 533, 416, 535},
+                          {418, 533, 424, 535}};
+    for (auto _ : state) {
+        for (const RECT& part : parts)
+            User::Internal::NotifyDamage(window, &part);
+        User::Display::PresentNow();
+    }
+}
+BENCHMARK(BM_PutSpectrumAndMeterEnds)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

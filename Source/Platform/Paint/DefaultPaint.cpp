@@ -150,8 +150,7 @@ void PrintBacking(HWND hwnd, HDC hdc)
 // topmost first, each with its own descendants) before its client area, the client area before the frame.
 // Each pixel is copied once, from the first window that has it; `remaining` (out coordinates) holds what no
 // window has covered and stops the walk once it is empty. `g` is the window's geometry, placed at `at`.
-// `opaque` sets the top byte of every pixel copied; else it stays as the backing has it.
-void ComposeInto(const Geometry& g, HBITMAP out, POINT at, const RECT& clip, Region& remaining, bool opaque)
+void ComposeInto(const Geometry& g, HBITMAP out, POINT at, const RECT& clip, Region& remaining)
 {
     const RECT windowRect{at.x, at.y, ZmGdi::Add(at.x, 1LL * g.window.right - g.window.left),
                           ZmGdi::Add(at.y, 1LL * g.window.bottom - g.window.top)};
@@ -168,7 +167,7 @@ void ComposeInto(const Geometry& g, HBITMAP out, POINT at, const RECT& clip, Reg
             if (!Query(child, c) || !(c.style & WS_VISIBLE))
                 continue;
             const POINT childAt{clientAt.x + c.window.left - g.client.left, clientAt.y + c.window.top - g.client.top};
-            ComposeInto(c, out, childAt, clientClip, remaining, opaque);
+            ComposeInto(c, out, childAt, clientClip, remaining);
         }
     }
     const WindowState* s = StateOf(g.hwnd);
@@ -182,7 +181,7 @@ void ComposeInto(const Geometry& g, HBITMAP out, POINT at, const RECT& clip, Reg
         const Region shown = remaining.Intersect(covered);
         for (const RECT& r : shown.Rects())
             CopyPixels(from, r.left - origin.x, r.top - origin.y, out, r.left, r.top, r.right - r.left,
-                       r.bottom - r.top, opaque);
+                       r.bottom - r.top, true);
         if (!shown.IsEmpty())
             remaining = Region::Combine(remaining, shown, RGN_DIFF);
     };
@@ -191,13 +190,13 @@ void ComposeInto(const Geometry& g, HBITMAP out, POINT at, const RECT& clip, Reg
 }
 
 // Composes `hwnd` at `at` into `area` of `out`; what no window covers turns opaque black.
-void ComposeRoot(HWND hwnd, HBITMAP out, POINT at, const RECT& area, bool opaque)
+void ComposeRoot(HWND hwnd, HBITMAP out, POINT at, const RECT& area)
 {
     Geometry g;
     if (!Query(hwnd, g) || ZmGdi::IsRectEmpty(area))
         return;
     Region remaining = RectRegion(area);
-    ComposeInto(g, out, at, area, remaining, opaque);
+    ComposeInto(g, out, at, area, remaining);
     if (remaining.IsEmpty())
         return;
     std::lock_guard gdi(ZmGdi::Lock());
@@ -289,7 +288,7 @@ HBITMAP Paint::Testing::ComposeWindow(HWND hwnd)
     HBITMAP out = CreateBacking(width, height, true);
     if (!out)
         return nullptr;
-    ComposeRoot(hwnd, out, POINT{0, 0}, RECT{0, 0, width, height}, true);
+    ComposeRoot(hwnd, out, POINT{0, 0}, RECT{0, 0, width, height});
     return out;
 }
 
@@ -307,8 +306,7 @@ bool Paint::Internal::ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RE
             return false;
         clipped = ZmGdi::IntersectRects(area, RECT{0, 0, b->width, b->height});
     }
-    // The display's windows are 24 bits deep: the server ignores the top byte, so rows are copied as they are.
-    ComposeRoot(hwnd, out, POINT{-origin.x, -origin.y}, clipped, false);
+    ComposeRoot(hwnd, out, POINT{-origin.x, -origin.y}, clipped);
     return true;
 }
 

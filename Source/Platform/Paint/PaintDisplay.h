@@ -8,8 +8,8 @@ namespace Paint::Internal {
 
 // Composes the window and its visible descendants (as the test view's ComposeWindow does) into `out`, a
 // 32-bit top-down DIB section whose pixel (0, 0) shows the window's point `origin` (window coordinates).
-// Only `area` (out's coordinates) is written, black where nothing was drawn; the top byte of each pixel is
-// the backing's own (the display ignores it). Any thread.
+// Only `area` (out's coordinates) is written; every pixel written is opaque, black where nothing was drawn.
+// Any thread.
 bool ComposeArea(HWND hwnd, HBITMAP out, POINT origin, const RECT& area);
 
 } // namespace Paint::Internal

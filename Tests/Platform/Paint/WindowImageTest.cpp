@@ -1,4 +1,5 @@
 #include "PaintFixture.h"
+#include "Platform/Paint/PaintDisplay.h"
 #include "Support/PngImage.h"
 
 #include <png.h>
@@ -107,6 +108,51 @@ TEST_F(WindowImage, MovingOrHidingAChildExposesTheParent)
     EXPECT_FALSE(GetUpdateRect(lower, nullptr, FALSE));
     SetWindowPos(lower, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_TRUE(GetUpdateRect(lower, nullptr, FALSE));
+}
+
+// The live display composes each damaged area into the picture it keeps: each pixel inside one of them
+// shows what the full picture shows there, and every pixel outside them keeps what the picture held.
+TEST_F(WindowImage, TheDisplaysComposeWritesItsAreasAloneAsTheFullPictureShowsThem)
+{
+    HWND top = Top(120, 80);
+    PaintHalves(top);
+    HWND child = Child(top, {30, 20, 70, 60});
+    PaintSolid(child, kBlue);
+    HWND above = Child(top, {60, 10, 90, 50}, kBrushed);
+    PaintSolid(above, kYellow);
+    Pump();
+    // Pictures of the window's size: top-down DIB sections, 120 pixels a row. One is overwritten with a mark.
+    auto pixelsOf = [](HBITMAP picture) {
+        DIBSECTION ds{};
+        GetObjectA(picture, sizeof ds, &ds);
+        EXPECT_EQ(ds.dsBm.bmWidthBytes, 120 * 4);
+        return static_cast<std::uint32_t*>(ds.dsBm.bmBits);
+    };
+    HBITMAP picture = Paint::Testing::ComposeWindow(top);
+    std::uint32_t* pixels = pixelsOf(picture);
+    ASSERT_NE(pixels, nullptr);
+    constexpr std::uint32_t kUntouched = 0x00123456;
+    std::fill_n(pixels, 120 * 80, kUntouched);
+    // Apart, overlapping each other, across the children's edges, and reaching past the picture.
+    const std::vector<RECT> areas{{0, 0, 40, 10}, {25, 15, 65, 45}, {45, 30, 80, 70}, {100, 70, 200, 200}};
+    for (const RECT& area : areas)
+        ASSERT_TRUE(Paint::Internal::ComposeArea(top, picture, POINT{0, 0}, area));
+    HBITMAP full = Paint::Testing::ComposeWindow(top);
+    const std::uint32_t* want = pixelsOf(full);
+    ASSERT_NE(want, nullptr);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const bool inside = std::any_of(areas.begin(), areas.end(), [&](const RECT& r) {
+                return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            });
+            const std::uint32_t got = pixels[y * 120 + x];
+            if (inside)
+                ASSERT_EQ(got & 0xFFFFFFu, want[y * 120 + x] & 0xFFFFFFu) << x << ", " << y;
+            else
+                ASSERT_EQ(got, kUntouched) << x << ", " << y;
+        }
+    DeleteObject(full);
+    DeleteObject(picture);
 }
 
 TEST_F(WindowImage, FramedWindowsPaintTheirFrameAndComposeWithIt)
