@@ -9,6 +9,7 @@
 #include "Common/Pellit/Graphics/DrawSurface.h"
 #include "Common/Pellit/Graphics/Drawers.h"
 #include "Common/Pellit/Graphics/Font.h"
+#include "Common/Pellit/Graphics/TextDrawer.h"
 
 using namespace Pellit::Graphics;
 using Pellit::Core::C2DFloatPoint;
@@ -159,6 +160,45 @@ void BM_AlphaTextReadouts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 8);
 }
 BENCHMARK(BM_AlphaTextReadouts)->Arg(0)->Arg(1);
+
+// The editor's paint of its texts: a wide status line and two readouts, each a text drawer, drawn on the
+// new surface of each paint into a premultiplied buffer; with 1 the readouts show new values each paint.
+void BM_TextDrawerPaints(benchmark::State& state)
+{
+    using Text = Pellit::Core::TValue<const char*, Pellit::Core::CEventProvider>;
+    CDIBBitmap buffer(C2DSize(960, 64), 32);
+    Text status("Low 120 Hz  Mid 1.2 kHz  High 8 kHz");
+    Text left("-12.5 dB");
+    Text right("-3.1 dB");
+    CTextDrawer drawers[] = {CTextDrawer(status), CTextDrawer(left), CTextDrawer(right)};
+    const C2DSize sizes[] = {C2DSize(860, 14), C2DSize(50, 14), C2DSize(56, 14)};
+    for (int k = 0; k < 3; ++k) {
+        drawers[k].SetAutoSize(false);
+        drawers[k].SetSize(sizes[k]);
+        drawers[k].SetTransparent(true);
+        drawers[k].SetTextColor(CColor(220, 220, 220));
+    }
+    const bool changing = state.range(0) != 0;
+    char value[16];
+    int paint = 0;
+    for (auto _ : state) {
+        if (changing) {
+            std::snprintf(value, sizeof(value), "%.1f dB", -12.5 + 0.1 * (paint % 50));
+            left.SetValue(value);
+            right.SetValue(value);
+        }
+        std::unique_ptr<IDrawSurface> surface(buffer.CreateDrawSurface(nullptr));
+        for (int k = 0; k < 3; ++k) {
+            surface->OffsetOrigin(Pellit::Core::C2DVector(0, k * 16));
+            drawers[k].Draw(*surface, nullptr);
+            surface->OffsetOrigin(Pellit::Core::C2DVector(0, -k * 16));
+        }
+        ++paint;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(BM_TextDrawerPaints)->Arg(0)->Arg(1);
 
 // A knob film strip: 64 frames of 64 x 64 premultiplied pixels, stacked vertically.
 std::unique_ptr<ISharedImage> MakeStrip()

@@ -161,7 +161,7 @@ struct SKeptMask
     std::vector<uint8_t> bytes;
 };
 constexpr size_t MaxKeptMasks = 64;
-constexpr size_t MaxKeptMaskBytes = 32 * 1024;
+constexpr size_t MaxKeptMaskBytes = 64 * 1024;
 thread_local std::vector<SKeptMask> keptMasks;
 
 template <class T>

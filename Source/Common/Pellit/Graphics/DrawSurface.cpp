@@ -357,6 +357,8 @@ void CDrawSurface::RefreshFontMirror()
 
 CAlphaTextScratch& CDrawSurface::AlphaTextScratch()
 {
+    if (lentAlphaTextScratch)
+        return *lentAlphaTextScratch;
     if (!alphaTextScratch)
         alphaTextScratch = std::make_unique<CAlphaTextScratch>();
     return *alphaTextScratch;

@@ -234,8 +234,13 @@ public:
     static void DrawTextInRectOn(HDC context, const char* text, const Core::C2DRectangle& rect,
                                  const CTextFormat& format, float escapement);
     static Core::C2DSize MeasureText(HDC context, const char* text, float escapement);
-    // The alpha text renderer's work bitmaps, released with the surface. The drawing thread.
+    // The alpha text renderer's work bitmaps: those lent by the drawer that draws now, else the surface's
+    // own, released with the surface. The drawing thread.
     CAlphaTextScratch& AlphaTextScratch();
+    // Lends a drawer's work bitmaps for its drawings, which keep them across paints; null ends the loan
+    // (the scratch must outlive it). The drawing thread.
+    void LendAlphaTextScratch(CAlphaTextScratch* scratch) noexcept { lentAlphaTextScratch = scratch; }
+    CAlphaTextScratch* GetLentAlphaTextScratch() const noexcept { return lentAlphaTextScratch; }
 
 protected:
     CPen& Pen();
@@ -256,6 +261,7 @@ private:
     int32_t savedLevel = 0;
     std::unique_ptr<CPen> pen;
     std::unique_ptr<CAlphaTextScratch> alphaTextScratch;
+    CAlphaTextScratch* lentAlphaTextScratch = nullptr;
 };
 
 } // namespace Pellit::Graphics

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "Common/Pellit/Graphics/AlphaTextRenderer.h"
 #include "Common/Pellit/Graphics/BitmapSurface.h"
 
 namespace Pellit::Graphics {
@@ -267,7 +268,16 @@ void CTextDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion*)
     }
     const char* value = text.GetValue();
     const std::string fitted = FitText(surface, value ? value : "");
+    auto* drawing = dynamic_cast<CDrawSurface*>(&surface);
+    CAlphaTextScratch* const earlier = drawing ? drawing->GetLentAlphaTextScratch() : nullptr;
+    if (drawing) {
+        if (!alphaTextScratch)
+            alphaTextScratch = std::make_unique<CAlphaTextScratch>();
+        drawing->LendAlphaTextScratch(alphaTextScratch.get());
+    }
     surface.DrawTextInRect(fitted.c_str(), area, format);
+    if (drawing)
+        drawing->LendAlphaTextScratch(earlier);
     surface.RestoreState();
 }
 

@@ -61,6 +61,8 @@ private:
 
     Core::TIConstValue<const char*>& text;
     std::unique_ptr<IFont> font;
+    // The work bitmaps of its text on premultiplied targets, of the drawer's size from paint to paint.
+    std::unique_ptr<CAlphaTextScratch> alphaTextScratch;
     CTextFormat format;
     CColor textColour;
     CColor backgroundColour;

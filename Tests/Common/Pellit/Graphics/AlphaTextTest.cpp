@@ -167,14 +167,15 @@ TEST_F(AlphaTextTest, DrawingsAfterOthersOnOneSurfaceMatchFreshSurfaces)
     };
     for (const SDraw& d : draws) {
         apply(*surface, target, d);
+        // On a thread of its own, which keeps no coverage yet.
         CDIBBitmap fresh(C2DSize(64, 32), 32);
-        {
+        std::thread([&] {
             std::unique_ptr<IDrawSurface> freshSurface(fresh.CreateDrawSurface(nullptr));
             freshSurface->SelectFont(*font);
             freshSurface->SetColor(CColor(255, 255, 255));
             freshSurface->SetTextBackgroundMode(true);
             apply(*freshSurface, fresh, d);
-        }
+        }).join();
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x)
                 ASSERT_EQ(Pixel32(target, x, y), Pixel32(fresh, x, y)) << d.text << " at " << x << "," << y;

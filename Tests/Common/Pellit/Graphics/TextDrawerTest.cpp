@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Common/Pellit/Graphics/Bitmap.h"
 #include "Common/Pellit/Graphics/BitmapSurface.h"
 #include "Common/Pellit/Graphics/TextDrawer.h"
+#include "GraphicsTestSupport.h"
 
 using namespace Pellit::Graphics;
 using Pellit::Core::C2DPoint;
@@ -176,4 +178,51 @@ TEST(TextDrawerTest, DrawsBackgroundUnlessTransparent)
     drawer.SetTransparent(true);
     EXPECT_TRUE(drawer.IsTransparent());
     EXPECT_TRUE(drawer.HitTest(C2DPoint(-3, 99)));
+}
+
+// A drawer keeps the work bitmaps of its text on premultiplied targets from paint to paint: each paint
+// must show what a drawer that never drew shows, on a thread that never drew.
+TEST(TextDrawerTest, PaintsAfterOthersOnPremultipliedTargetsMatchAFreshDrawer)
+{
+    struct SPaint
+    {
+        const char* text;
+        uint32_t fill;
+        int32_t offsetX;
+    };
+    const SPaint paints[] = {
+        {"WWWW", 0x40102030u, 0}, {"i", 0u, 0}, {"MM", 0x80808080u, 20}, {"ii", 0u, 0}, {"WWWW", 0u, 0},
+    };
+    auto paint = [](CTextDrawer& drawer, CDIBBitmap& target, const SPaint& p) {
+        GraphicsTest::Fill32(target, p.fill);
+        std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface(nullptr));
+        surface->OffsetOrigin(Pellit::Core::C2DVector(p.offsetX, 0));
+        drawer.Draw(*surface, nullptr);
+    };
+    auto setUp = [](CTextDrawer& drawer) {
+        drawer.SetAutoSize(false);
+        drawer.SetSize(C2DSize(48, 16));
+        drawer.SetTransparent(true);
+        drawer.SetTextColor(CColor(255, 255, 255));
+    };
+    CText text("");
+    CTextDrawer kept(text);
+    setUp(kept);
+    for (const SPaint& p : paints) {
+        text.SetValue(p.text);
+        CDIBBitmap here(C2DSize(56, 16), 32);
+        paint(kept, here, p);
+        CDIBBitmap fresh(C2DSize(56, 16), 32);
+        std::thread([&] {
+            CText freshText(p.text);
+            CTextDrawer drawer(freshText);
+            setUp(drawer);
+            paint(drawer, fresh, p);
+        }).join();
+        int differing = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 56; ++x)
+                differing += GraphicsTest::Pixel32(here, x, y) != GraphicsTest::Pixel32(fresh, x, y);
+        EXPECT_EQ(differing, 0) << p.text;
+    }
 }
