@@ -1,7 +1,8 @@
 // The outputs published after a block as the processor sets its non-recorded outputs: 40 meter levels,
 // each changed and reported to the media parameters; without a host UI callback (callback 0), as the live
-// editor runs, or with one (1); heard by no listener (listened 0), as without an editor, or by one each (1).
-// Counter "per_output" is the time per output.
+// editor runs, or with one (1); heard by no listener (listened 0), as without an editor, or by one each (1);
+// from warm caches (cold 0) or, as in the live editor where the GUI thread's drawing runs between two
+// refreshes, after 16 MiB were written past them (1). Counter "per_output" is the time per output.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -80,8 +81,17 @@ void BM_PublishOutputs(benchmark::State& state)
     const bool listened = state.range(1) == 1;
     for (int32_t i = 0; i < Outputs && listened; ++i)
         outputs.At(i).GetValueChangedEventProvider().AddNotify(&flags[static_cast<size_t>(i)]);
+    const bool cold = state.range(2) == 1;
+    std::vector<char> evict(cold ? size_t{16} << 20 : 0);
     double level = -30.0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (size_t k = 0; k < evict.size(); k += 64)
+                evict[k] = static_cast<char>(evict[k] + 1);
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
         level = level > -30.0 ? -30.5 : -29.5;
         for (int32_t i = 0; i < Outputs; ++i)
             outputs.At(i).SetValue(level + i * 0.25);
@@ -97,4 +107,7 @@ void BM_PublishOutputs(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PublishOutputs)->ArgNames({"callback", "listened"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_PublishOutputs)
+    ->ArgNames({"callback", "listened", "cold"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0}})
+    ->Args({0, 1, 1});
