@@ -220,8 +220,9 @@ bool CCurveGraphics::InvalidateChange()
             mark(along[i], along[i + 1], *std::min_element(c, c + 4), *std::max_element(c, c + 4));
         }
     }
-    // Neighbouring blocks join while the joined rectangle adds little area: each rectangle costs the
-    // window's update region a merge.
+    // Neighbouring blocks join unless the joined rectangle would paint four times their area: each
+    // rectangle costs the invalidation, the window's update region and the compose far more than a
+    // few rows of pixels.
     int32_t runFrom = 0, runTo = 0, runLo = 0, runHi = -1;
     int64_t runArea = 0;
     auto flush = [&] {
@@ -244,7 +245,7 @@ bool CCurveGraphics::InvalidateChange()
         if (runLo <= runHi) {
             const int32_t joinedLo = std::min(runLo, lo), joinedHi = std::max(runHi, hi);
             const int64_t joined = int64_t{joinedHi - joinedLo + 1} * (to - runFrom);
-            if (4 * joined <= 5 * (runArea + area)) {
+            if (joined <= 4 * (runArea + area)) {
                 runLo = joinedLo;
                 runHi = joinedHi;
                 runTo = to;
