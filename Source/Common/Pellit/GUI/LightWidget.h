@@ -50,13 +50,12 @@ public:
         bool IsCached() const noexcept { return cached; }
         // The off-screen picture, when one exists.
         const Graphics::IBitmap* GetCacheBitmap() const noexcept { return cacheBitmap.get(); }
-        // A root keeps, for the widget found by descending from its largest painted rectangle into the
-        // topmost child that meets and holds it, what is drawn over that widget's whole rectangle under the
-        // children that invalidated it: the ancestors, the lower siblings and the widget's own graphics, and
-        // its children below the lowest one that invalidated it (the rectangle itself when it lies in no
-        // child). It is made on the second paint in a row that finds the same widget and copied under the
-        // live children afterwards; any other invalidation over it, and any change while the tree is not
-        // shown, drops it. GUI thread.
+        // A root keeps, for its largest painted rectangle, what is drawn there under the children that
+        // invalidated it: the ancestors, the lower siblings and the own graphics of the widget found by
+        // descending into the topmost child that meets and holds the rectangle, and that widget's children
+        // below the lowest one that invalidated the rectangle. It is made on the second paint in a row of
+        // that rectangle and copied under the live children afterwards; any other invalidation over it, and
+        // any change while the tree is not shown, drops it. GUI thread.
         void SetBackdropCached(bool cache);
         const Graphics::IBitmap* GetBackdropBitmap() const noexcept { return backdrop.get(); }
 

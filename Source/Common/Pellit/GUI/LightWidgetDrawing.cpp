@@ -274,9 +274,6 @@ bool CLightWidget::CRecursiveGraphics::FindBackdropPath(const C2DRectangle& rect
 {
     path.assign(1, owner);
     C2DRectangle r = rectangle;
-    // The path's last widget in the root's coordinates, cut by its ancestors.
-    C2DRectangle shown(C2DPoint(0, 0), owner->GetSize());
-    C2DPoint offset(0, 0);
     for (;;) {
         CLightWidget* widget = path.back();
         // Only read, with nothing called that changes a list or a rectangle: the index as it is.
@@ -307,12 +304,8 @@ bool CLightWidget::CRecursiveGraphics::FindBackdropPath(const C2DRectangle& rect
             break;
         path.push_back(next);
         r = C2DRectangle(r.x - p.x, r.y - p.y, r.width, r.height);
-        offset = C2DPoint(offset.x + p.x, offset.y + p.y);
-        shown = C2DRectangle::Intersection(shown, C2DRectangle(offset, next->GetSize()));
     }
-    // Below the root the backdrop covers its widget whole: the many small rectangles its children
-    // invalidate then find the same backdrop at every paint.
-    at = path.size() > 1 ? shown : rectangle;
+    at = rectangle;
     return !path.back()->children.empty() && !at.IsEmpty();
 }
 
@@ -324,25 +317,10 @@ bool CLightWidget::CRecursiveGraphics::DrawWithBackdrop(Graphics::IDrawSurface& 
         return false;
     if (backdrop && backdropUnseen != unseenChanges)
         DropBackdrop();
-    C2DRectangle largest = LargestRectangle(region);
-    // A paint that reaches the kept (or candidate) backdrop's widget goes on with it, though a larger
-    // rectangle lies elsewhere.
-    if (backdropWidget || candidateWidget) {
-        std::unique_ptr<Graphics::ISimple2DRegion> kept(region.Clone());
-        kept->IntersectRectangle(backdropWidget ? backdropRect : candidateRect);
-        if (!kept->IsEmpty())
-            largest = LargestRectangle(*kept);
-    }
+    const C2DRectangle largest = LargestRectangle(region);
     std::vector<CLightWidget*> path;
     C2DRectangle at;
     if (largest.IsEmpty() || !FindBackdropPath(largest, path, at))
-        return false;
-    // Many small rectangles: the first that lies in a child finds the widget whose backdrop serves them.
-    if (path.size() == 1)
-        for (const C2DRectangle& r : Graphics::RectanglesOf(region))
-            if (r != largest && FindBackdropPath(r, path, at) && path.size() > 1)
-                break;
-    if (path.size() == 1 && !FindBackdropPath(largest, path, at))
         return false;
     const std::unique_ptr<Graphics::ISimple2DRegion> outside = Graphics::RegionOutside(region, at);
     if (!outside)
