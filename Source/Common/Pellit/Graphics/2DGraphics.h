@@ -68,7 +68,6 @@ public:
 
 protected:
     void Invalidate() { redrawEvents.Notify(Core::C2DRectangle(Core::C2DPoint(), size)); }
-    void Invalidate(const Core::C2DRectangle& area) { redrawEvents.Notify(area); }
 
 private:
     Core::C2DSize size;

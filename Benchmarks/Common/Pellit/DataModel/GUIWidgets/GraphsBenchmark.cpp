@@ -1,9 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "Common/Pellit/DataModel/GUIWidgets/CurveGraph.h"
 #include "Common/Pellit/DataModel/GUIWidgets/CurveOverTimeColorMap.h"
@@ -12,7 +10,6 @@
 #include "Common/Pellit/DataModel/Objects/CaptureCurve.h"
 #include "Common/Pellit/DataModel/Objects/CaptureSurface.h"
 #include "Common/Pellit/Graphics/DrawSurface.h"
-#include "Common/Pellit/Graphics/Region.h"
 #include "Common/Pellit/Math/FunctionProxy.h"
 #include "PluginsFilters/CoreRig.h"
 
@@ -66,108 +63,6 @@ BENCHMARK_CAPTURE(CurveGraphOfABandResponse, polyline, DataModel::GUIWidgets::CC
 BENCHMARK_CAPTURE(CurveGraphOfABandResponse, bars, DataModel::GUIWidgets::CCurveGraphics::GraphBars, C2DSize(876, 170))
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"antiAlias", "changing"});
-
-// The spectrum area of the editor (876 x 170): bars and a polyline of a spectrum that moves a little at
-// each tick, and a band response over them, on a backdrop. Each tick changes the spectrum and paints the
-// backdrop and the three graphs in what the graphs asked to redraw (partial), or in the whole area.
-class CSpectrumTable : public virtual Math::IFunction
-{
-public:
-    explicit CSpectrumTable(const std::vector<double>& values) : values(&values) {}
-    double Evaluate(double x) const override
-    {
-        const std::vector<double>& v = *values;
-        const double at = std::clamp(x, 0.0, 1.0) * static_cast<double>(v.size() - 1);
-        const auto i = std::min(static_cast<size_t>(at), v.size() - 2);
-        return v[i] + (v[i + 1] - v[i]) * (at - static_cast<double>(i));
-    }
-    IFunction* Clone() const override { return new CSpectrumTable(*values); }
-    const char* GetClassID() const override { return nullptr; }
-    bool Serialize(Serialization::IWriteDataStream&) const override { return true; }
-    bool DeSerialize(Serialization::IReadDataStream&) override { return true; }
-
-private:
-    const std::vector<double>* values;
-};
-
-class CSine : public virtual Math::IFunction
-{
-public:
-    double Evaluate(double x) const override { return 0.5 + 0.3 * std::sin(6.0 * x); }
-    IFunction* Clone() const override { return new CSine(); }
-    const char* GetClassID() const override { return nullptr; }
-    bool Serialize(Serialization::IWriteDataStream&) const override { return true; }
-    bool DeSerialize(Serialization::IReadDataStream&) override { return true; }
-};
-
-struct CDamage : Core::TIArgCommand<const Core::C2DRectangle&>
-{
-    void Execute(const Core::C2DRectangle& r) override
-    {
-        HRGN piece = ::CreateRectRgn(r.x, r.y, r.x + r.width, r.y + r.height);
-        ::CombineRgn(region, region, piece, RGN_OR);
-        ::DeleteObject(piece);
-    }
-    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-};
-
-void SpectrumStackTickAndPaint(benchmark::State& state)
-{
-    const C2DSize size(876, 170);
-    const bool partial = state.range(0) != 0;
-    std::vector<double> values(512);
-    uint32_t seed = 5;
-    auto random = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
-    };
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = 0.8 - 0.6 * static_cast<double>(i) / static_cast<double>(values.size()) + 0.1 * random();
-    DataModel::Objects::CCaptureCurve spectrum, response;
-    for (auto* curve : {&spectrum, &response}) {
-        curve->GetCurveInfo().SetXInfo(DataModel::Objects::CParamInfo(2, 0, 1, 0));
-        curve->GetCurveInfo().SetYInfo(DataModel::Objects::CParamInfo(2, 0, 1, 0));
-    }
-    spectrum.SetValue(CSpectrumTable(values));
-    response.SetValue(CSine());
-    DataModel::GUIWidgets::CGUICurveViewer bars(spectrum), line(spectrum), band(response);
-    for (auto* graph : {&bars, &line, &band}) {
-        graph->SetSize(size);
-        graph->GetDrawer().SetAntiAlias(true);
-    }
-    bars.GetDrawer().SetGraphStyle(DataModel::GUIWidgets::CCurveGraphics::GraphBars);
-    CDamage damage;
-    for (auto* graph : {&bars, &line})
-        graph->GetDrawer().GetRedrawEvents().AddNotify(damage);
-    Graphics::CDIBBitmap backdrop(size, 32);
-    Canvas canvas(size);
-    auto paint = [&](bool whole) {
-        Graphics::IDrawSurface& surface = *canvas.surface;
-        surface.SaveState();
-        std::unique_ptr<Graphics::CSimple2DRegion> area;
-        if (!whole) {
-            ::ExtSelectClipRgn(surface.GetNativeHandle(), damage.region, RGN_AND);
-            area = std::make_unique<Graphics::CSimple2DRegion>(damage.region, false);
-            surface.IntersectClipRectangle(area->GetBoundingBox());
-        }
-        surface.DrawBitmap(backdrop, Core::C2DPoint(), Core::C2DPoint(), size);
-        for (auto* graph : {&bars, &line, &band})
-            graph->GetDrawer().Draw(surface, area.get());
-        surface.RestoreState();
-        ::SetRectRgn(damage.region, 0, 0, 0, 0);
-    };
-    paint(true);
-    for (auto _ : state) {
-        for (double& v : values)
-            v += 0.01 * (random() - 0.5);
-        spectrum.SetValue(CSpectrumTable(values));
-        paint(!partial);
-    }
-    for (auto* graph : {&bars, &line})
-        graph->GetDrawer().GetRedrawEvents().RemoveNotify(&damage);
-    ::DeleteObject(damage.region);
-}
-BENCHMARK(SpectrumStackTickAndPaint)->Arg(0)->Arg(1)->ArgName("partial");
 
 class CRipple : public virtual Math::IBinaryFunction
 {

@@ -84,12 +84,13 @@ struct CSampleMapper
 
 } // namespace
 
-bool CCurveGraphics::MakeSweep(CSweep& sweep) const
+void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region)
 {
     const Core::C2DSize size = GetSize();
     const int32_t w = size.width, h = size.height;
     if (w < 1 || h < 1)
-        return false;
+        return;
+    const Core::C2DRectangle area = region ? region->GetBoundingBox() : Core::C2DRectangle(C2DPoint(), size);
     const bool vertical = viewer.IsVertical();
 
     float stepX = sampleRate == 0.0f ? 0.0f : 1.0f / sampleRate;
@@ -109,166 +110,9 @@ bool CCurveGraphics::MakeSweep(CSweep& sweep) const
         stepY = static_cast<float>(h - 1) * (1.0f / static_cast<float>(n - 1));
     }
     // A drawer one pixel long along its x axis has no room for a second position.
-    const int32_t extent = vertical ? h - 1 : w - 1;
-    if (!(stepX > 0.0f) || !(stepY > 0.0f) || n < 2 || extent < 1)
-        return false;
-
-    float step = vertical ? stepY : stepX;
-    const double length = extent;
-    sweep.ts.clear();
-    sweep.along.clear();
-    sweep.at.clear();
-    sweep.n = static_cast<int32_t>(n);
-    if (graphStyle == GraphBars) {
-        const float end = static_cast<float>(vertical ? h : w);
-        // Tiny steps would stall the float accumulation or run for ever: at most MaxPositions bars.
-        step = std::max(step, end / static_cast<float>(MaxPositions));
-        for (float t = 0.0f; t < end; t += step) {
-            const double on = antiAlias ? static_cast<double>(t) : static_cast<double>(Round(t));
-            sweep.ts.push_back(t);
-            sweep.along.push_back(on);
-            sweep.at.push_back(on / length);
-        }
-    } else {
-        // The sample positions along the axis, and the end of the axis when the last one falls short of it.
-        sweep.ts.resize(static_cast<size_t>(n));
-        sweep.along.resize(static_cast<size_t>(n));
-        sweep.at.resize(static_cast<size_t>(n));
-        float t = 0.0f;
-        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-            sweep.ts[i] = t;
-            sweep.along[i] = t;
-            sweep.at[i] = static_cast<double>(t) / length;
-            t += step;
-        }
-        if (static_cast<double>(sweep.ts.back()) < length) {
-            sweep.along.push_back(length);
-            sweep.at.push_back(1.0);
-        }
-    }
-    sweep.step = step;
-    return true;
-}
-
-void CCurveGraphics::OnChanged()
-{
-    if (!InvalidateChange()) {
-        Invalidate();
-    }
-}
-
-bool CCurveGraphics::InvalidateChange()
-{
-    const Core::C2DSize size = GetSize();
-    const bool vertical = viewer.IsVertical();
-    // A dashed pen's pattern runs along the whole curve: any change may move every dash.
-    if (!drawn || samplesStale || penStyle != 0 || !MakeSweep(sweep) || sweep.at != sampleAt ||
-        !(drawnWith == CDrawn{size, vertical, graphStyle, viewer.GetYConfig().GetDefaultPosition(false)})) {
-        samplesStale = true;
-        return false;
-    }
-    const size_t count = sampleAt.size();
-    fresh.resize(count);
-    viewer.GetYPositions(sampleAt.data(), fresh.data(), count, false);
-    samples.swap(fresh);
-    const std::vector<double>& before = fresh;
-    const std::vector<double>& after = samples;
-    // A gap that opens or closes splits or joins the polyline's runs.
-    for (size_t i = 0; i < count; ++i)
-        if ((before[i] == before[i]) != (after[i] == after[i]))
-            return false;
-
-    // Across the x axis: rows from the top, or columns from the left in a vertical graph.
-    const int32_t lengthAlong = vertical ? size.height : size.width;
-    const int32_t lengthAcross = vertical ? size.width : size.height;
-    const double scale = vertical ? size.width - 1 : size.height - 1;
-    auto across = [&](double v) {
-        const double c = vertical ? v * scale : static_cast<double>(size.height - 1) - v * scale;
-        return std::clamp(c, -1.0e6, 1.0e6);
-    };
-    const size_t blocks = static_cast<size_t>((lengthAlong + DamageBlock - 1) / DamageBlock);
-    damage.assign(blocks, CSpan{INT32_MAX, INT32_MIN});
-    // Every pixel a line or bar plots lies within 1.5 pixels of its ends' box (Wu lines, their end
-    // coverage and the rounding of plain lines): the pixels of the items that changed, old and new, lie
-    // within 2 of the boxes marked here.
-    auto mark = [&](double along0, double along1, double across0, double across1) {
-        const double from = std::max(along0 - 2.0, 0.0), to = std::min(along1 + 2.0, lengthAlong - 1.0);
-        if (from > to)
-            return;
-        const auto lo = static_cast<int32_t>(std::floor(across0 - 2.0));
-        const auto hi = static_cast<int32_t>(std::ceil(across1 + 2.0));
-        const auto first = static_cast<size_t>(from) / DamageBlock, last = static_cast<size_t>(to) / DamageBlock;
-        for (size_t k = first; k <= last; ++k) {
-            damage[k].lo = std::min(damage[k].lo, lo);
-            damage[k].hi = std::max(damage[k].hi, hi);
-        }
-    };
-    const std::vector<double>& along = sweep.along;
-    if (graphStyle == GraphBars) {
-        for (size_t i = 0; i < count; ++i)
-            if (before[i] != after[i] && after[i] == after[i]) {
-                const double a = across(before[i]), b = across(after[i]);
-                mark(along[i], along[i], std::min(a, b), std::max(a, b));
-            }
-    } else {
-        for (size_t i = 0; i + 1 < count; ++i) {
-            if (before[i] == after[i] && before[i + 1] == after[i + 1])
-                continue;
-            if (after[i] != after[i] || after[i + 1] != after[i + 1])
-                continue;
-            const double c[] = {across(before[i]), across(after[i]), across(before[i + 1]), across(after[i + 1])};
-            mark(along[i], along[i + 1], *std::min_element(c, c + 4), *std::max_element(c, c + 4));
-        }
-    }
-    // Neighbouring blocks join while the joined rectangle adds little area: each rectangle costs the
-    // window's update region a merge.
-    int32_t runFrom = 0, runTo = 0, runLo = 0, runHi = -1;
-    int64_t runArea = 0;
-    auto flush = [&] {
-        if (runLo > runHi)
-            return;
-        Invalidate(vertical ? Core::C2DRectangle(runLo, runFrom, runHi - runLo + 1, runTo - runFrom)
-                            : Core::C2DRectangle(runFrom, runLo, runTo - runFrom, runHi - runLo + 1));
-        runLo = 0;
-        runHi = -1;
-    };
-    for (size_t k = 0; k < blocks; ++k) {
-        const int32_t lo = std::max(damage[k].lo, 0), hi = std::min(damage[k].hi, lengthAcross - 1);
-        const auto from = static_cast<int32_t>(k) * DamageBlock;
-        const int32_t to = std::min(from + DamageBlock, lengthAlong);
-        if (lo > hi) {
-            flush();
-            continue;
-        }
-        const int64_t area = int64_t{hi - lo + 1} * (to - from);
-        if (runLo <= runHi) {
-            const int32_t joinedLo = std::min(runLo, lo), joinedHi = std::max(runHi, hi);
-            const int64_t joined = int64_t{joinedHi - joinedLo + 1} * (to - runFrom);
-            if (4 * joined <= 5 * (runArea + area)) {
-                runLo = joinedLo;
-                runHi = joinedHi;
-                runTo = to;
-                runArea += area;
-                continue;
-            }
-            flush();
-        }
-        runFrom = from;
-        runTo = to;
-        runLo = lo;
-        runHi = hi;
-        runArea = area;
-    }
-    flush();
-    return true;
-}
-
-void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region)
-{
-    if (!MakeSweep(sweep))
+    const int32_t length = vertical ? h - 1 : w - 1;
+    if (!(stepX > 0.0f) || !(stepY > 0.0f) || n < 2 || length < 1)
         return;
-    const Core::C2DSize size = GetSize();
-    const Core::C2DRectangle area = region ? region->GetBoundingBox() : Core::C2DRectangle(C2DPoint(), size);
 
     std::unique_ptr<Graphics::IDrawSurface> own;
     Graphics::IDrawSurface* target = &surface;
@@ -285,12 +129,11 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimp
     target->SetTextBackgroundMode(true);
     target->SetColor(colour);
     target->SetPenStyle(penStyle);
+    const float step = vertical ? stepY : stepX;
     if (graphStyle == GraphBars)
-        DrawBars(*target, sweep);
+        DrawBars(*target, step);
     else
-        DrawPolyline(*target, sweep);
-    drawn = true;
-    drawnWith = CDrawn{size, viewer.IsVertical(), graphStyle, viewer.GetYConfig().GetDefaultPosition(false)};
+        DrawPolyline(*target, static_cast<int32_t>(n), step);
 
     if (own) {
         own->RestoreState();
@@ -311,15 +154,24 @@ const std::vector<double>& CCurveGraphics::Samples(const std::vector<double>& at
     return samples;
 }
 
-void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, const CSweep& sweep)
+void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, float step)
 {
     const Core::C2DSize size = GetSize();
     const CSampleMapper map{size.height, size.width - 1, size.height - 1, viewer.IsVertical()};
     const double length = map.vertical ? map.H : map.W;
-    const int32_t n = sweep.n;
-    const std::vector<float>& ts = sweep.ts;
-    const bool closing = sweep.at.size() > ts.size();
-    const std::vector<double>& v = Samples(sweep.at);
+    // The sample positions along the axis, and the end of the axis when the last one falls short of it.
+    std::vector<float> ts(static_cast<size_t>(n));
+    std::vector<double> at(static_cast<size_t>(n));
+    float t = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        ts[static_cast<size_t>(i)] = t;
+        at[static_cast<size_t>(i)] = static_cast<double>(t) / length;
+        t += step;
+    }
+    const bool closing = static_cast<double>(ts.back()) < length;
+    if (closing)
+        at.push_back(1.0);
+    const std::vector<double>& v = Samples(at);
     // A sample that is not a number leaves a gap: the runs on both sides are drawn apart.
     auto valid = [&](size_t i) { return v[i] == v[i]; };
     auto plot = [&](auto& points, auto toPoint, auto drawRun, auto drawLine) {
@@ -356,15 +208,24 @@ void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, const CSweep&
     }
 }
 
-void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, const CSweep& sweep)
+void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
 {
     const Core::C2DSize size = GetSize();
     const CSampleMapper map{size.height, size.width - 1, size.height - 1, viewer.IsVertical()};
+    const double length = map.vertical ? map.H : map.W;
+    const float end = static_cast<float>(map.vertical ? size.height : size.width);
+    // Tiny steps would stall the float accumulation or run for ever: at most MaxPositions bars.
+    step = std::max(step, end / static_cast<float>(MaxPositions));
     const double b = viewer.GetYConfig().GetDefaultPosition(false);
     const C2DPoint basePlain = map.Plain(0.0f, b);
     const C2DFloatPoint baseSmooth = map.Smooth(0.0f, b);
-    const std::vector<float>& ts = sweep.ts;
-    const std::vector<double>& values = Samples(sweep.at);
+    std::vector<float> ts;
+    std::vector<double> at;
+    for (float t = 0.0f; t < end; t += step) {
+        ts.push_back(t);
+        at.push_back((antiAlias ? static_cast<double>(t) : static_cast<double>(Round(t))) / length);
+    }
+    const std::vector<double>& values = Samples(at);
     // The smooth bars go to the surface at once, which may then write them along its rows.
     std::vector<C2DFloatPoint> smoothEnds;
     if (antiAlias)

@@ -20,10 +20,7 @@ namespace Pellit::DataModel::GUIWidgets {
 // Samples the curve at a draw and keeps the samples for the draws that follow, until the viewer reports a
 // change or the size, orientation or graph settings differ: a drawer that only repaints over a moving one
 // asks its curve nothing, and its antialiased polyline is not traced again. Positions are always asked unclamped, so
-// values beyond an axis land outside the drawer and are cut by the clip. When the viewer reports a change
-// of a drawn curve, the new samples are taken at once and only the blocks of columns (rows in a vertical
-// graph) whose pixels they can change are redrawn, each between the lowest and the highest of its old and
-// new samples; anything else redraws the whole drawer.
+// values beyond an axis land outside the drawer and are cut by the clip.
 class CCurveGraphics : public CPlotGraphicsBase
 {
 public:
@@ -35,8 +32,6 @@ public:
     // No draw samples more positions than this, whatever sample rate or positions count a skin gives:
     // beyond it the positions are spread evenly over the axis instead.
     static constexpr int32_t MaxPositions = 1 << 16;
-    // The width of the blocks a change of the curve redraws, in pixels along the x axis.
-    static constexpr int32_t DamageBlock = 16;
 
     // The viewer is borrowed and must outlive the drawer.
     explicit CCurveGraphics(Controls::ICurveViewer& viewer);
@@ -68,26 +63,16 @@ private:
         samplesStale = true;
         extraPixelsEvents.Notify();
     }
-    // The positions a draw samples: along the x axis in pixels (`along`, the polyline's closing end
-    // included) and as asked from the viewer (`at`).
-    struct CSweep
+    void OnChanged()
     {
-        std::vector<float> ts;
-        std::vector<double> along;
-        std::vector<double> at;
-        int32_t n = 0;
-        float step = 0.0f;
-    };
-    // False when the drawer draws nothing.
-    bool MakeSweep(CSweep& sweep) const;
-    void OnChanged();
-    // Takes the new samples and redraws what they change; false when the whole drawer must be redrawn.
-    bool InvalidateChange();
+        samplesStale = true;
+        Invalidate();
+    }
     // The viewer's y positions at the x positions `at`: those of the last draw while the viewer reported
     // no change and the positions are the same.
     const std::vector<double>& Samples(const std::vector<double>& at);
-    void DrawPolyline(Graphics::IDrawSurface& surface, const CSweep& sweep);
-    void DrawBars(Graphics::IDrawSurface& surface, const CSweep& sweep);
+    void DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, float step);
+    void DrawBars(Graphics::IDrawSurface& surface, float step);
 
     Controls::ICurveViewer& viewer;
     int32_t graphStyle = GraphPolyline;
@@ -95,26 +80,6 @@ private:
     std::vector<double> samples;
     std::vector<double> sampleAt;
     bool samplesStale = true;
-    // What the last draw depended on besides the samples; a change redraws the whole drawer.
-    struct CDrawn
-    {
-        Core::C2DSize size;
-        bool vertical = false;
-        int32_t style = GraphPolyline;
-        double base = 0.0;
-        bool operator==(const CDrawn&) const = default;
-    };
-    bool drawn = false;
-    CDrawn drawnWith;
-    CSweep sweep;
-    std::vector<double> fresh;
-    // The rows (columns in a vertical graph) each block of the damage reaches, first to last.
-    struct CSpan
-    {
-        int32_t lo;
-        int32_t hi;
-    };
-    std::vector<CSpan> damage;
     // The antialiased polyline's runs as the last draw traced them: an unchanged curve drawn again at the
     // same place blends their pixels without tracing (a response curve over a moving spectrum).
     std::vector<Graphics::CAntialiasedStroke> strokes;

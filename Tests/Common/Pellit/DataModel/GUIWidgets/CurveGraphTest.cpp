@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <string>
-#include <vector>
 
-#include "Common/Pellit/Graphics/Region.h"
 #include "GraphTesting.h"
 #include "Support/CountingNotify.h"
 #include "PluginsFilters/CoreRig.h"
@@ -188,15 +184,13 @@ TEST(CurveGraph, RedrawsReuseTheSamplesUntilTheCurveOrItsAxesChange)
     EXPECT_EQ(draw(), first);
     EXPECT_EQ(evaluations, sampled) << "the same samples draw again";
 
-    evaluations = 0;
     curve.Set([&](double x) {
         ++evaluations;
         return 1.0 - x;
     });
-    const int atChange = evaluations;
-    EXPECT_GE(atChange, 50) << "a drawn curve is sampled when it changes";
+    evaluations = 0;
     const C2DPoint flipped = draw();
-    EXPECT_EQ(evaluations, atChange) << "and not again at the draw";
+    EXPECT_GE(evaluations, 50);
     EXPECT_EQ(flipped, C2DPoint(25, Row(1.0 - 25 / 49.0, 20))) << "the new value shows";
 
     evaluations = 0;
@@ -376,211 +370,6 @@ TEST(CurveGraph, BandCrossingOfTheMixerLandsOnTheRowItsLevelMapsTo)
     // The low band reads 0 dB far below the crossing and falls out of the drawer far above it.
     EXPECT_NEAR(points[0].y, Row(0.5, 200), 1);
     EXPECT_GT(points[399].y, 199);
-}
-
-} // namespace
-} // namespace Pellit::DataModel::GUIWidgets
-
-namespace Pellit::DataModel::GUIWidgets {
-namespace {
-
-using namespace GraphTest;
-
-// The areas a drawer asks to redraw.
-struct DamageRecorder : Core::TIArgCommand<const C2DRectangle&>
-{
-    explicit DamageRecorder(Graphics::I2DGraphics& graphics) : graphics(graphics)
-    {
-        graphics.GetRedrawEvents().AddNotify(*this);
-    }
-    ~DamageRecorder() override { graphics.GetRedrawEvents().RemoveNotify(this); }
-    void Execute(const C2DRectangle& r) override { areas.push_back(r); }
-    Graphics::I2DGraphics& graphics;
-    std::vector<C2DRectangle> areas;
-};
-
-// A spectrum-like stack: bars and a polyline of one moving curve, a fixed response curve over them, on a
-// patterned backdrop. After each change only the area the drawers asked for is painted (backdrop, then
-// the drawers, through a clip of many rectangles); every pixel must equal a fresh render of the stack.
-struct SpectrumStack
-{
-    // `withBars` and `withLine` choose which of the moving curve's drawers the stack holds.
-    SpectrumStack(C2DSize size, bool antiAlias, bool vertical, bool withBars = true, bool withLine = true)
-        : size(size),
-          antiAlias(antiAlias),
-          vertical(vertical),
-          withBars(withBars),
-          withLine(withLine),
-          backdrop(size, 32),
-          live(size, 32)
-    {
-        auto* words = static_cast<uint32_t*>(backdrop.GetBits());
-        for (int32_t i = 0; i < size.width * size.height; ++i)
-            words[i] = 0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u) & 0x3F5F7Fu);
-        for (CGUICurveViewer* graph : {&bars, &line, &response})
-            Configure(*graph);
-        bars.GetDrawer().SetGraphStyle(CCurveGraphics::GraphBars);
-        response.GetDrawer().SetColor(Graphics::CColor(250, 240, 30));
-        bars.GetDrawer().SetColor(Graphics::CColor(40, 90, 200));
-        line.GetDrawer().SetColor(Graphics::CColor(230, 60, 120));
-    }
-    void Configure(CGUICurveViewer& graph) const
-    {
-        graph.SetSize(size);
-        graph.GetViewer().SetVertical(vertical);
-        graph.GetDrawer().SetAntiAlias(antiAlias);
-        graph.GetDrawer().SetSampleRate(rate);
-    }
-    // The stack drawn over the backdrop where the region has it (everywhere without one).
-    void Paint(Graphics::CDIBBitmap& bitmap, CGUICurveViewer* const (&graphs)[3], HRGN region) const
-    {
-        std::unique_ptr<Graphics::IDrawSurface> surface(bitmap.CreateDrawSurface(nullptr));
-        surface->SaveState();
-        std::unique_ptr<Graphics::CSimple2DRegion> area;
-        if (region) {
-            ::ExtSelectClipRgn(surface->GetNativeHandle(), region, RGN_AND);
-            area = std::make_unique<Graphics::CSimple2DRegion>(region, false);
-            surface->IntersectClipRectangle(area->GetBoundingBox());
-        }
-        surface->DrawBitmap(backdrop, C2DPoint(), C2DPoint(), size);
-        for (size_t k = 0; k < 3; ++k)
-            if ((k != 0 || withBars) && (k != 1 || withLine))
-                graphs[k]->GetDrawer().Draw(*surface, area.get());
-        surface->RestoreState();
-    }
-    std::vector<uint32_t> Pixels(const Graphics::CDIBBitmap& bitmap) const
-    {
-        const auto* words = static_cast<const uint32_t*>(bitmap.GetBits());
-        return std::vector<uint32_t>(words, words + size.width * size.height);
-    }
-    // Paints what the change asked for on the live picture; answers the area asked for.
-    int64_t Repaint()
-    {
-        HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-        int64_t area = 0;
-        for (DamageRecorder* recorder : {&barsDamage, &lineDamage, &responseDamage}) {
-            if ((recorder == &barsDamage && !withBars) || (recorder == &lineDamage && !withLine))
-                recorder->areas.clear();
-            for (const C2DRectangle& r : recorder->areas) {
-                HRGN piece = ::CreateRectRgn(r.x, r.y, r.x + r.width, r.y + r.height);
-                ::CombineRgn(region, region, piece, RGN_OR);
-                ::DeleteObject(piece);
-                area += int64_t{r.width} * r.height;
-            }
-            recorder->areas.clear();
-        }
-        Paint(live, {&bars, &line, &response}, region);
-        ::DeleteObject(region);
-        return area;
-    }
-    std::vector<uint32_t> Fresh()
-    {
-        CGUICurveViewer freshBars(spectrum.curve), freshLine(spectrum.curve), freshResponse(responseCurve.curve);
-        for (CGUICurveViewer* graph : {&freshBars, &freshLine, &freshResponse})
-            Configure(*graph);
-        freshBars.GetDrawer().SetGraphStyle(CCurveGraphics::GraphBars);
-        freshResponse.GetDrawer().SetColor(Graphics::CColor(250, 240, 30));
-        freshBars.GetDrawer().SetColor(Graphics::CColor(40, 90, 200));
-        freshLine.GetDrawer().SetColor(Graphics::CColor(230, 60, 120));
-        Graphics::CDIBBitmap picture(size, 32);
-        Paint(picture, {&freshBars, &freshLine, &freshResponse}, nullptr);
-        return Pixels(picture);
-    }
-
-    C2DSize size;
-    bool antiAlias;
-    bool vertical;
-    bool withBars;
-    bool withLine;
-    // Samples between pixel centres, so that line ends carry their coverage.
-    float rate = 0.7f;
-    Curve spectrum{Axis(0, 1), Axis(0, 1), [](double x) { return 0.3 + 0.2 * x; }};
-    Curve responseCurve{Axis(0, 1), Axis(0, 1), [](double x) { return 0.5 + 0.4 * std::sin(7.0 * x); }};
-    CGUICurveViewer bars{spectrum.curve};
-    CGUICurveViewer line{spectrum.curve};
-    CGUICurveViewer response{responseCurve.curve};
-    DamageRecorder barsDamage{bars.GetDrawer()};
-    DamageRecorder lineDamage{line.GetDrawer()};
-    DamageRecorder responseDamage{response.GetDrawer()};
-    Graphics::CDIBBitmap backdrop;
-    Graphics::CDIBBitmap live;
-};
-
-// A table of values read by position: jagged, with gaps, steps at the ends and values beyond the axis.
-std::function<double(double)> Table(std::vector<double> values)
-{
-    return [values = std::move(values)](double x) {
-        const double at = std::clamp(x, 0.0, 1.0) * static_cast<double>(values.size() - 1);
-        const auto i = static_cast<size_t>(at);
-        if (i + 1 >= values.size())
-            return values.back();
-        const double f = at - static_cast<double>(i);
-        return values[i] + (values[i + 1] - values[i]) * f;
-    };
-}
-
-TEST(CurveGraphDamage, PaintingOnlyTheInvalidatedAreaGivesTheFreshRendersPixels)
-{
-    const double gap = std::numeric_limits<double>::quiet_NaN();
-    for (int drawers = 1; drawers <= 3; ++drawers)
-        for (const bool antiAlias : {true, false})
-            for (const bool vertical : {false, true}) {
-                const std::string name = std::string(antiAlias ? "smooth" : "plain") + (vertical ? " vertical" : "") +
-                                         (drawers == 1   ? ", bars"
-                                          : drawers == 2 ? ", polyline"
-                                                         : ", bars and polyline");
-                SpectrumStack stack(vertical ? C2DSize(37, 90) : C2DSize(90, 37), antiAlias, vertical, drawers != 2,
-                                    drawers != 1);
-                stack.Repaint();
-                ASSERT_EQ(stack.Pixels(stack.live), stack.Fresh()) << name << ": first paint";
-                uint32_t seed = 11;
-                auto random = [&seed] {
-                    seed = seed * 1664525u + 1013904223u;
-                    return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
-                };
-                std::vector<double> values(60, 0.5);
-                for (int change = 0; change < 80; ++change) {
-                    const int kind = change % 5;
-                    for (size_t i = 0; i < values.size(); ++i) {
-                        if (kind == 0)
-                            values[i] = random();
-                        else if (kind == 1)
-                            values[i] = std::clamp(values[i] + 0.1 * (random() - 0.5), 0.0, 1.0);
-                        else if (kind == 2)
-                            values[i] = i % 7 == 3 ? gap : values[i] == values[i] ? values[i] : 0.4;
-                        else if (kind == 3)
-                            values[i] = random() < 0.1 ? (random() < 0.5 ? -3.0 : 4.0) : 0.5 + 0.3 * (random() - 0.5);
-                        else
-                            values[i] = random() < 0.5 ? values[i] : 0.5 + 0.02 * random();
-                    }
-                    if (change % 3 == 0) {
-                        values.front() = random() < 0.5 ? 0.0 : 1.0;
-                        values.back() = random() < 0.5 ? -0.5 : 1.5;
-                    }
-                    stack.spectrum.Set(Table(values));
-                    stack.Repaint();
-                    ASSERT_EQ(stack.Pixels(stack.live), stack.Fresh()) << name << ", change " << change;
-                }
-            }
-}
-
-TEST(CurveGraphDamage, ASmallChangeRedrawsLessThanTheDrawer)
-{
-    SpectrumStack stack(C2DSize(200, 80), true, false);
-    std::vector<double> values(101, 0.4);
-    stack.spectrum.Set(Table(values));
-    stack.Repaint();
-    values[50] = 0.45;
-    stack.spectrum.Set(Table(values));
-    const int64_t area = stack.Repaint();
-    EXPECT_GT(area, 0);
-    EXPECT_LT(area, 200 * 80 / 20) << "two drawers' blocks around one moved sample";
-    EXPECT_EQ(stack.Pixels(stack.live), stack.Fresh());
-
-    // Anything but the curve redraws the whole drawer.
-    stack.bars.GetDrawer().SetColor(Graphics::CColor(1, 2, 3));
-    ASSERT_EQ(stack.barsDamage.areas.size(), 1u);
-    EXPECT_EQ(stack.barsDamage.areas[0], C2DRectangle(0, 0, 200, 80));
 }
 
 } // namespace
