@@ -396,19 +396,12 @@ public:
     Pointer GetCurrentObject() const noexcept { return object; }
     bool IsChanged() const noexcept { return changed.load(); }
     void ClearChanged() noexcept { changed = false; }
-    // The editor side: clears changed under Lock, then notifies outside it.
+    // After the frame's flush, outside Lock (the audio thread): clears changed and notifies. It takes no
+    // lock, so a reader copying the object under Lock never holds the audio thread up; a mark set meanwhile
+    // stays for the next call (and SetValue notifies on its own).
     void NotifyIfChanged()
     {
-        // Most outputs are unchanged after a block: those take no lock. A mark set meanwhile stays for
-        // the next call (and SetValue notifies on its own).
-        if (!changed.load())
-            return;
-        bool was;
-        {
-            Detail::COptionalLock scope(lock);
-            was = changed.exchange(false);
-        }
-        if (was)
+        if (changed.load() && changed.exchange(false))
             this->valueChanged.Notify();
     }
     Core::IEventProvider& GetInnerEventProvider() { return innerEvents; }

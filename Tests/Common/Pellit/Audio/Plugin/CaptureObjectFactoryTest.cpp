@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -334,6 +335,41 @@ TEST(CaptureObjectFactoryTest, OutputFactoryCopiesTheFilterObjectUnderItsLock)
     using Face = DataModel::TIConstCaptureObjectFactory<const Math::IFunction&, IConstCurveInfo>;
     const Face* face = &output;
     EXPECT_EQ(outputs.GetItem(0), face);
+}
+
+// The audio thread notifies after its flush while the editor may be copying the object under the outputs
+// lock: the notification must not wait for that copy.
+TEST(CaptureObjectFactoryTest, AChangedOutputNotifiesWhileAReaderHoldsTheOutputsLock)
+{
+    struct Values : Containers::IConstValueVector<const Math::IFunction&>
+    {
+        Math::CConstantFunction a{1.0};
+        int32_t GetCount() const override { return 1; }
+        const Math::IFunction& GetValue(int32_t) const override { return a; }
+    } values;
+    Infos<IConstCurveInfo, CCurveInfo> curves;
+    curves.items.push_back(std::make_unique<CCurveInfo>("out"));
+    System::CCriticalSection outputsLock;
+    CMTOutputCurves outputs(curves, values, &outputsLock);
+    auto& output = outputs[0];
+    Counter changes;
+    output.GetValueChangedEventProvider().AddNotify(&changes);
+    output.PointTo(values.a);
+
+    std::atomic<bool> notified{false};
+    outputsLock.Lock();
+    std::thread audio([&] {
+        output.NotifyIfChanged();
+        notified = true;
+    });
+    for (int i = 0; i < 500 && !notified.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool whileHeld = notified.load();
+    outputsLock.Unlock();
+    audio.join();
+    EXPECT_TRUE(whileHeld);
+    EXPECT_EQ(changes.count.load(), 1);
+    output.GetValueChangedEventProvider().RemoveNotify(&changes);
 }
 
 TEST(CaptureObjectFactoryTest, AnItemHeldElsewhereOutlivesItsFactory)
