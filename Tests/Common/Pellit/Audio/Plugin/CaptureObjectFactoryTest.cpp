@@ -297,7 +297,10 @@ TEST(CaptureObjectFactoryTest, ReadersAndWritersOnManyThreadsNeverSeeAFreedValue
     EXPECT_FALSE(bad.load());
 }
 
-TEST(CaptureObjectFactoryTest, OutputFactoryCopiesTheFilterObjectUnderItsLock)
+namespace {
+
+// One output curve over a filter's constant function, under its own outputs lock.
+struct COneOutputCurve
 {
     struct Values : Containers::IConstValueVector<const Math::IFunction&>
     {
@@ -305,10 +308,22 @@ TEST(CaptureObjectFactoryTest, OutputFactoryCopiesTheFilterObjectUnderItsLock)
         int32_t GetCount() const override { return 1; }
         const Math::IFunction& GetValue(int32_t) const override { return a; }
     } values;
-    Infos<IConstCurveInfo, CCurveInfo> curves;
-    curves.items.push_back(std::make_unique<CCurveInfo>("out"));
+    Infos<IConstCurveInfo, CCurveInfo> curves = [] {
+        Infos<IConstCurveInfo, CCurveInfo> one;
+        one.items.push_back(std::make_unique<CCurveInfo>("out"));
+        return one;
+    }();
     System::CCriticalSection outputsLock;
-    CMTOutputCurves outputs(curves, values, &outputsLock);
+    CMTOutputCurves outputs{curves, values, &outputsLock};
+};
+
+} // namespace
+
+TEST(CaptureObjectFactoryTest, OutputFactoryCopiesTheFilterObjectUnderItsLock)
+{
+    COneOutputCurve one;
+    auto& values = one.values;
+    auto& outputs = one.outputs;
     auto& output = outputs[0];
     std::unique_ptr<Math::IFunction> copy(output.GetValue());
     EXPECT_DOUBLE_EQ(copy->Evaluate(0.0), 1.0);
@@ -341,17 +356,10 @@ TEST(CaptureObjectFactoryTest, OutputFactoryCopiesTheFilterObjectUnderItsLock)
 // lock: the notification must not wait for that copy.
 TEST(CaptureObjectFactoryTest, AChangedOutputNotifiesWhileAReaderHoldsTheOutputsLock)
 {
-    struct Values : Containers::IConstValueVector<const Math::IFunction&>
-    {
-        Math::CConstantFunction a{1.0};
-        int32_t GetCount() const override { return 1; }
-        const Math::IFunction& GetValue(int32_t) const override { return a; }
-    } values;
-    Infos<IConstCurveInfo, CCurveInfo> curves;
-    curves.items.push_back(std::make_unique<CCurveInfo>("out"));
-    System::CCriticalSection outputsLock;
-    CMTOutputCurves outputs(curves, values, &outputsLock);
-    auto& output = outputs[0];
+    COneOutputCurve one;
+    auto& values = one.values;
+    auto& outputsLock = one.outputsLock;
+    auto& output = one.outputs[0];
     Counter changes;
     output.GetValueChangedEventProvider().AddNotify(&changes);
     output.PointTo(values.a);
