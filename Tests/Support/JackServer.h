@@ -64,6 +64,12 @@ public:
         jack_client_close(probe);
         return found;
     }
+    // Stops the server's process where it is, as a server that hangs: it neither plays nor answers.
+    void Freeze() const
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
     // Stops the server and gives the turn to the next run.
     void Stop()
     {
@@ -110,6 +116,7 @@ private:
     {
         if (m_pid <= 0)
             return;
+        ::kill(m_pid, SIGCONT);
         ::kill(m_pid, SIGTERM);
         for (int i = 0; i < 100 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -263,6 +263,30 @@ TEST_F(HostToolPlayTest, ADeviceThatIsMissingRefusesTheRateOrQuitsEndsTheRunWith
     EXPECT_TRUE(saved());
 }
 
+// A hung server answers no request, closing the client's either: the tool gives up on it, says so and saves.
+TEST_F(HostToolPlayTest, AJackServerThatStopsAnsweringEndsTheRunWithAMessageAndTheStateSaved)
+{
+    const std::string in = Path("in.wav"), state = Path("out.state");
+    WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(30 * kRate, 1, 0.3f), kRate);
+    ASSERT_EQ(
+        0, Tool({"process", kMono, in, Path("out.wav"), "--set", "Bands:=3", "--state-out", Path("want.state")}).code);
+    ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
+    ASSERT_TRUE(jack.Ready());
+    double frozenAt = 0.0, seconds = 0.0;
+    const auto started = Clock::now();
+    const ToolRun r = Run({"play", kMono, in, "--jack", "--set", "Bands:=3", "--state-out", state}, 60.0, seconds, [&] {
+        EXPECT_TRUE(jack.WaitForClient(m_server, "zeltomix-host", 20.0, true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        frozenAt = std::chrono::duration<double>(Clock::now() - started).count();
+        jack.Freeze();
+    });
+    EXPECT_EQ(1, r.code) << r.out;
+    EXPECT_HAS(r.err, "zeltomix-host: the JACK server '" + m_server + "' stopped answering while playing");
+    // Five silent seconds, then at most the close's wait and the save.
+    EXPECT_LT(seconds - frozenAt, 15.0);
+    EXPECT_EQ(InputParams(ReadFile(Path("want.state"))), InputParams(ReadFile(state)));
+}
+
 TEST_F(HostToolPlayTest, JacksDummyDriverPlaysAThreeSecondFileInThreeSecondsBlockByBlock)
 {
     ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);

@@ -4,8 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "SoundOut.h"
 
@@ -16,6 +22,9 @@ namespace {
 constexpr const char* kClientName = "zeltomix-host";
 // Five seconds without a period.
 constexpr int64_t kSilentServerNs = 5'000'000'000;
+// A server that has not closed the client by then has stopped answering: the close is left to finish
+// on its own thread, if ever, and the run ends without it.
+constexpr auto kCloseWait = std::chrono::seconds(2);
 
 void Silent(const char*) {}
 
@@ -25,10 +34,54 @@ std::string ServerName()
     return name && *name ? name : "default";
 }
 
+class CJackOut;
+
+// What the server's threads reach through their callbacks' argument. It outlives the device while a close
+// is still waiting for the server, and `owner` is cleared before the device goes, so a server that comes
+// back late finds only silence to play.
+struct CJackLink
+{
+    std::atomic<CJackOut*> owner{nullptr};
+    // Callbacks inside the owner; whoever clears the owner waits for none to be left.
+    std::atomic<int> busy{0};
+    std::vector<jack_port_t*> ports; // written before activation, read only after
+
+    // Server's threads: runs f on the owner, or returns false when it is gone.
+    template <class F>
+    bool WithOwner(F&& f) noexcept
+    {
+        busy.fetch_add(1);
+        CJackOut* o = owner.load();
+        if (o)
+            f(*o);
+        busy.fetch_sub(1);
+        return o != nullptr;
+    }
+
+    // Main thread: no callback reaches the owner once this returns.
+    void Release() noexcept
+    {
+        owner.store(nullptr);
+        while (busy.load() != 0)
+            std::this_thread::yield();
+    }
+};
+
+// Set by the closing thread, waited for by the main thread.
+struct CCloseDone
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+};
+
 class CJackOut final : public CSoundOut
 {
 public:
-    explicit CJackOut(std::vector<std::string> connect) : m_connect(std::move(connect)) {}
+    explicit CJackOut(std::vector<std::string> connect) : m_connect(std::move(connect))
+    {
+        m_link->owner.store(this);
+    }
     ~CJackOut() override { Stop(); }
 
     bool Open(const CDeviceRequest& r, std::string& error) override
@@ -60,13 +113,14 @@ public:
             }
             m_ports.push_back(port);
         }
+        m_link->ports = m_ports;
         m_period = jack_get_buffer_size(m_client);
         // A server that later grows its period gets silence for the larger periods, counted as xruns.
         m_capacity = m_period;
         m_rendered.assign(static_cast<size_t>(m_capacity) * static_cast<size_t>(m_channels), 0.0f);
-        jack_set_process_callback(m_client, &CJackOut::Process, this);
-        jack_set_xrun_callback(m_client, &CJackOut::Xrun, this);
-        jack_on_info_shutdown(m_client, &CJackOut::Shutdown, this);
+        jack_set_process_callback(m_client, &CJackOut::Process, m_link.get());
+        jack_set_xrun_callback(m_client, &CJackOut::Xrun, m_link.get());
+        jack_on_info_shutdown(m_client, &CJackOut::Shutdown, m_link.get());
         return true;
     }
 
@@ -119,20 +173,36 @@ public:
 
     std::string Fault() const override
     {
-        return Gone() ? "the JACK server '" + ServerName() + "' quit while playing" : std::string();
+        if (m_gone.load(std::memory_order_acquire))
+            return "the JACK server '" + ServerName() + "' quit while playing";
+        return Gone() ? "the JACK server '" + ServerName() + "' stopped answering while playing" : std::string();
     }
 
     int64_t Xruns() const override { return m_xruns.load(std::memory_order_relaxed); }
 
+    // A server that stopped answering never returns from the close: the main thread waits for it at most
+    // kCloseWait, then goes on with the callbacks cut off from this device.
     void Stop() override
     {
         if (!m_client)
             return;
-        if (m_active && !Gone())
-            jack_deactivate(m_client);
-        jack_client_close(m_client);
-        m_client = nullptr;
+        jack_client_t* client = std::exchange(m_client, nullptr);
+        const bool deactivate = m_active && !Gone();
         m_active = false;
+        auto done = std::make_shared<CCloseDone>();
+        std::thread([client, deactivate, link = m_link, done] {
+            if (deactivate)
+                jack_deactivate(client);
+            jack_client_close(client);
+            const std::lock_guard lock(done->mutex);
+            done->done = true;
+            done->changed.notify_all();
+        }).detach();
+        {
+            std::unique_lock lock(done->mutex);
+            done->changed.wait_for(lock, kCloseWait, [&] { return done->done; });
+        }
+        m_link->Release();
     }
 
 private:
@@ -148,8 +218,10 @@ private:
 
     static int Process(jack_nframes_t frames, void* arg) noexcept
     {
-        auto* self = static_cast<CJackOut*>(arg);
-        self->Render(frames);
+        auto* link = static_cast<CJackLink*>(arg);
+        if (!link->WithOwner([frames](CJackOut& o) { o.Render(frames); }))
+            for (jack_port_t* port : link->ports)
+                std::memset(jack_port_get_buffer(port, frames), 0, sizeof(float) * frames);
         return 0;
     }
 
@@ -177,16 +249,18 @@ private:
 
     static int Xrun(void* arg) noexcept
     {
-        static_cast<CJackOut*>(arg)->m_xruns.fetch_add(1, std::memory_order_relaxed);
+        static_cast<CJackLink*>(arg)->WithOwner(
+            [](CJackOut& o) { o.m_xruns.fetch_add(1, std::memory_order_relaxed); });
         return 0;
     }
 
     static void Shutdown(jack_status_t, const char*, void* arg) noexcept
     {
-        static_cast<CJackOut*>(arg)->m_gone.store(true, std::memory_order_release);
+        static_cast<CJackLink*>(arg)->WithOwner([](CJackOut& o) { o.m_gone.store(true, std::memory_order_release); });
     }
 
     std::vector<std::string> m_connect;
+    std::shared_ptr<CJackLink> m_link = std::make_shared<CJackLink>();
     jack_client_t* m_client = nullptr;
     std::vector<jack_port_t*> m_ports;
     int m_channels = 1;
