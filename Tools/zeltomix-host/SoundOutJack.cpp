@@ -78,10 +78,7 @@ struct CCloseDone
 class CJackOut final : public CSoundOut
 {
 public:
-    explicit CJackOut(std::vector<std::string> connect) : m_connect(std::move(connect))
-    {
-        m_link->owner.store(this);
-    }
+    explicit CJackOut(std::vector<std::string> connect) : m_connect(std::move(connect)) { m_link->owner.store(this); }
     ~CJackOut() override { Stop(); }
 
     bool Open(const CDeviceRequest& r, std::string& error) override
@@ -249,8 +246,7 @@ private:
 
     static int Xrun(void* arg) noexcept
     {
-        static_cast<CJackLink*>(arg)->WithOwner(
-            [](CJackOut& o) { o.m_xruns.fetch_add(1, std::memory_order_relaxed); });
+        static_cast<CJackLink*>(arg)->WithOwner([](CJackOut& o) { o.m_xruns.fetch_add(1, std::memory_order_relaxed); });
         return 0;
     }
 

@@ -556,7 +556,7 @@ DWORD OnBeforeWait(DWORD thread)
     }
     CollectDamage();
     DWORD limit = User::Internal::kNoWaitLimit;
-    std::vector<HWND> due;
+    std::vector<std::pair<HWND, std::shared_ptr<ZmX::SharedPicture>>> ripe;
     {
         std::lock_guard lock(p.mutex);
         const std::uint64_t now = Now();
@@ -564,10 +564,18 @@ DWORD OnBeforeWait(DWORD thread)
             if (t.thread != thread || t.damage.empty() || !t.mapped)
                 continue;
             if (now - t.lastPut >= kPutIntervalMs)
-                due.push_back(hwnd);
+                ripe.emplace_back(hwnd, t.shared);
             else
                 limit = std::min<DWORD>(limit, static_cast<DWORD>(kPutIntervalMs - (now - t.lastPut)));
         }
+    }
+    std::vector<HWND> due;
+    for (const auto& [hwnd, shared] : ripe) {
+        // A server still busy with the last put gets the next one when it is done, not a queue behind it.
+        if (ZmX::PutReady(shared.get()))
+            due.push_back(hwnd);
+        else
+            limit = std::min<DWORD>(limit, static_cast<DWORD>(kPutIntervalMs));
     }
     for (HWND hwnd : due)
         PutTop(hwnd);

@@ -5,6 +5,7 @@
 #include <xcb/render.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xcb_cursor.h>
 #include <xcb/xcb_renderutil.h>
 // The XKB header names a member after a C++ keyword.
@@ -646,6 +647,23 @@ void AwaitRead(SharedPicture& picture)
         sequence = picture.readSequence;
     }
     AwaitReply(sequence);
+}
+
+bool PutReady(SharedPicture* picture)
+{
+    Connection& x = X();
+    std::lock_guard lock(x.mutex);
+    bool& pending = picture ? picture->readPending : x.plainPutPending;
+    if (!pending || !x.c)
+        return true;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(x.c, picture ? picture->readSequence : x.plainPutSequence, &reply, &error))
+        return false;
+    std::free(reply);
+    std::free(error);
+    pending = false;
+    return true;
 }
 
 void PutShared(std::uint32_t window, SharedPicture& picture, const std::vector<Rect>& rects)

@@ -74,6 +74,10 @@ void PutShared(std::uint32_t window, SharedPicture& picture, const std::vector<R
 // Returns once the server has read what the picture's last put showed, at once when it has (the usual case
 // by the next paint). Any thread; one thread at a time per picture.
 void AwaitRead(SharedPicture& picture);
+// Without waiting: whether the server has read the picture's last put (claiming its reply), or with no
+// picture, handled the last plain put. A server that has stopped answering leaves it false, and the thread
+// about to put goes on serving its windows instead. Any thread.
+bool PutReady(SharedPicture* picture);
 // Whether pictures go through shared memory.
 bool UsesSharedMemory();
 

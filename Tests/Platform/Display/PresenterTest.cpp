@@ -10,7 +10,10 @@
 #include <memory>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
 
 #include "Platform/COM/CodePage.h"
 #include "Platform/Controls/WinControls.h"
@@ -46,8 +49,9 @@ public:
     std::unique_ptr<ZMTest::CXvfbServer> server;
 };
 
+CDisplayEnvironment* g_environment = nullptr;
 const bool g_registered = [] {
-    ::testing::AddGlobalTestEnvironment(new CDisplayEnvironment);
+    ::testing::AddGlobalTestEnvironment(g_environment = new CDisplayEnvironment);
     return true;
 }();
 
@@ -438,6 +442,40 @@ TEST_F(PresenterTest, PutsInQuickSuccessionEachShowTheirOwnPictureThroughResizes
         User::Display::PresentNow();
         EXPECT_TRUE(PresentedAsComposed(popup, why)) << why;
     }
+}
+
+// A hung server reads nothing: the thread whose put it has not read yet goes on serving its windows, and the
+// picture catches up once the server answers again.
+TEST_F(PresenterTest, AServerThatStopsAnsweringLeavesTheThreadServingItsWindows)
+{
+    static HWND s_frame;
+    static int s_ticks;
+    s_frame = Frame(100, 100, 300, 200);
+    s_ticks = 0;
+    UpdateWindow(s_frame);
+    std::string why;
+    ASSERT_TRUE(PumpUntil([&] { return PresentedAsComposed(s_frame, why); })) << why;
+    const pid_t server = g_environment->server->Pid();
+    ASSERT_EQ(0, ::kill(server, SIGSTOP));
+    // Resumed whatever the thread does meanwhile, so that one held by the server comes back.
+    std::thread resume([server] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ::kill(server, SIGCONT);
+    });
+    const COLORREF colours[] = {RGB(220, 30, 30), RGB(30, 220, 30), RGB(30, 30, 220)};
+    const UINT_PTR tick = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+        ++s_ticks;
+        InvalidateRect(s_frame, nullptr, TRUE);
+    });
+    PumpFor(1000);
+    const int served = s_ticks;
+    KillTimer(nullptr, tick);
+    resume.join();
+    // Fifty ticks at full speed; a thread held by the server sees one or two.
+    EXPECT_GE(served, 10);
+    g_seen.colour = colours[served % 3];
+    InvalidateRect(s_frame, nullptr, TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(s_frame, why); })) << why;
 }
 
 TEST_F(PresenterTest, AThreadThatOnlyPeeksStillPresentsWhatItPaints)

@@ -79,6 +79,29 @@ TEST_F(PlayLiveTest, TheEditorMovesTheFilterThatPlaysAndCtrlCSavesIt)
     EXPECT_NE(std::string::npos, Read("out.txt").find(" xruns, device latency ")) << Read("out.txt");
 }
 
+// A hung X server reads none of the puts of the moving meters; Ctrl-C still ends the stream with the state
+// saved.
+TEST_F(PlayLiveTest, CtrlCWhileTheDisplayHangsEndsTheStreamWithTheStateSaved)
+{
+    ZMTest::CJackServer jack(kServer, kRate, 1024);
+    ASSERT_TRUE(jack.Ready());
+    Start();
+    POINT o{};
+    ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
+    ASSERT_TRUE(jack.WaitForClient(kServer, "zeltomix-host", 15.0, true)) << Read("err.txt");
+    struct CResume
+    {
+        pid_t server;
+        ~CResume() { ::kill(server, SIGCONT); }
+    } const resume{server.Pid()};
+    ASSERT_EQ(0, ::kill(resume.server, SIGSTOP));
+    ::usleep(500000);
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
+    EXPECT_NE(std::string::npos, Read("out.txt").find(" xruns, device latency ")) << Read("out.txt");
+    EXPECT_EQ(B1Gain(Read("song.state")), 0.0) << Read("err.txt");
+}
+
 TEST_F(PlayLiveTest, TheDisplayGoingAwayEndsTheStreamWithAMessageAndTheStateSaved)
 {
     ZMTest::CJackServer jack(kServer, kRate, 1024);
