@@ -63,7 +63,12 @@ struct Top
     std::uint64_t lastPut = 0;
     bool configurePending = false; // the window manager moved or resized it
     ZmX::Rect configured;
-    HBITMAP image = nullptr; // over `shared` where the server reads our memory
+    // Maps and unmaps this process asked for whose notifications have not come back yet: any other is the
+    // window manager's, which minimises a window by unmapping it and restores it by mapping it.
+    int ownMaps = 0, ownUnmaps = 0;
+    bool minimised = false;       // by the window manager
+    bool minimisePending = false; // `minimised` changed; the window's thread brings the window in line
+    HBITMAP image = nullptr;      // over `shared` where the server reads our memory
     std::shared_ptr<ZmX::SharedPicture> shared;
     int imageWidth = 0, imageHeight = 0;
 };
@@ -245,10 +250,19 @@ void SyncTop(HWND hwnd, bool create)
     }
     if (visible && !t.mapped) {
         t.mapped = true;
+        ++t.ownMaps;
+        // Mapped again by this process, it shows as a normal window: so it is one.
+        if (t.minimised) {
+            t.minimised = false;
+            t.minimisePending = true;
+        }
         DamageAll(t);
         ZmX::MapWindow(t.xid);
     } else if (!visible && t.mapped) {
         t.mapped = false;
+        // A window the window manager has unmapped already gets no second notification.
+        if (!t.minimised)
+            ++t.ownUnmaps;
         ZmX::UnmapWindow(t.xid);
     }
     lock.unlock();
@@ -526,16 +540,25 @@ DWORD OnBeforeWait(DWORD thread)
     Presenter& p = P();
     if (!p.presenting)
         return User::Internal::kNoWaitLimit;
-    // What the window manager did comes back as SetWindowPos on the window's own thread.
+    // What the window manager did comes back as SetWindowPos and ShowWindow on the window's own thread.
     std::vector<std::pair<HWND, ZmX::Rect>> moves;
+    std::vector<std::pair<HWND, bool>> minimises;
     {
         std::lock_guard lock(p.mutex);
-        for (auto& [hwnd, t] : p.tops)
+        for (auto& [hwnd, t] : p.tops) {
             if (t.thread == thread && t.configurePending) {
                 t.configurePending = false;
                 moves.emplace_back(hwnd, t.configured);
             }
+            if (t.thread == thread && t.minimisePending) {
+                t.minimisePending = false;
+                minimises.emplace_back(hwnd, t.minimised);
+            }
+        }
     }
+    for (const auto& [hwnd, minimised] : minimises)
+        if (minimised != (IsIconic(hwnd) != FALSE))
+            ShowWindow(hwnd, minimised ? SW_SHOWMINNOACTIVE : SW_RESTORE);
     for (const auto& [hwnd, r] : moves) {
         WindowGeometry g;
         if (!Query(hwnd, g))
@@ -842,11 +865,32 @@ void ReadInput()
             if (IsWindowEnabled(hwnd))
                 PostMessageA(hwnd, WM_CLOSE, 0, 0);
             break;
+        case Kind::Map:
+        case Kind::Unmap: {
+            std::lock_guard lock(p.mutex);
+            auto it = p.tops.find(hwnd);
+            if (it == p.tops.end())
+                continue;
+            Top& t = it->second;
+            int& own = e.kind == Kind::Map ? t.ownMaps : t.ownUnmaps;
+            if (own > 0) {
+                --own;
+                continue;
+            }
+            const bool minimised = e.kind == Kind::Unmap;
+            if (t.minimised == minimised)
+                continue;
+            t.minimised = minimised;
+            t.minimisePending = true;
+            if (!minimised)
+                DamageAll(t);
+            break;
+        }
         default:
             Enqueue(e, hwnd);
             break;
         }
-        if (e.kind == Kind::Configure || e.kind == Kind::Expose)
+        if (e.kind == Kind::Configure || e.kind == Kind::Expose || e.kind == Kind::Map || e.kind == Kind::Unmap)
             User::Internal::WakeThread(thread);
     }
     // The server is gone: the windows live on headless.

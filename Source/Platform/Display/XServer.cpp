@@ -1015,6 +1015,21 @@ bool NextEvent(Event& out)
             deliver = n->event == n->window;
             break;
         }
+        case XCB_MAP_NOTIFY: {
+            auto* n = reinterpret_cast<xcb_map_notify_event_t*>(e);
+            out.kind = Event::Kind::Map;
+            out.window = n->window;
+            deliver = n->event == n->window;
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            auto* n = reinterpret_cast<xcb_unmap_notify_event_t*>(e);
+            out.kind = Event::Kind::Unmap;
+            out.window = n->window;
+            // The synthetic one a window manager may send follows a real one.
+            deliver = n->event == n->window && !(e->response_type & 0x80);
+            break;
+        }
         case XCB_EXPOSE: {
             auto* n = reinterpret_cast<xcb_expose_event_t*>(e);
             out.kind = Event::Kind::Expose;

@@ -110,7 +110,9 @@ struct Event
         KeyUp,
         Configure,
         Expose,
-        Close
+        Close,
+        Map,  // the window shows on the screen: mapped by this process or by the window manager
+        Unmap // the window left the screen: unmapped by this process or by the window manager (minimised)
     };
     Kind kind = Kind::Motion;
     std::uint32_t window = 0;

@@ -59,6 +59,9 @@ Region VisibleRegion(const Geometry& g, bool clientArea)
         }
         cur = p;
     }
+    // Nothing of a minimised window's tree shows.
+    if (!cur.parent && (cur.style & WS_MINIMIZE))
+        return Region();
     if (g.style & WS_CLIPCHILDREN) {
         for (HWND child : User::Internal::ChildrenTopFirst(g.hwnd)) {
             Geometry c;

@@ -1145,7 +1145,7 @@ BOOL SetMenu(HWND h, HMENU menu)
 
 BOOL ShowWindow(HWND h, int command)
 {
-    bool wasVisible, topLevel;
+    bool wasVisible, topLevel, restored = false;
     DWORD exStyle;
     {
         std::lock_guard lock(SharedState().mutex);
@@ -1155,16 +1155,22 @@ BOOL ShowWindow(HWND h, int command)
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = IsTopLevel(*w);
         exStyle = w->exStyle;
+        const bool wasMinimized = (w->style & WS_MINIMIZE) != 0;
         if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE)
             w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         else if (command == SW_MAXIMIZE)
             w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
         else if (command == SW_RESTORE || command == SW_SHOWNORMAL)
             w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+        restored = wasMinimized && !(w->style & WS_MINIMIZE);
     }
     const bool show = command != SW_HIDE;
-    if (show == wasVisible)
+    if (show == wasVisible) {
+        // A minimised window paints nothing: restored, all of it is shown anew.
+        if (restored && wasVisible)
+            NotifyChange(h, WindowChange::Shown);
         return wasVisible ? TRUE : FALSE;
+    }
     SendInternal(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     UINT flags = SWP_NOSIZE | SWP_NOMOVE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
     const bool activate = show && topLevel && !(exStyle & WS_EX_NOACTIVATE) &&

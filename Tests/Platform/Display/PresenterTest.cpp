@@ -66,6 +66,7 @@ std::string Hex(std::uint32_t id) { return ZMTest::HexId(id); }
 struct CSeen
 {
     std::vector<MSG> messages;
+    int paints = 0;
     COLORREF colour = RGB(200, 40, 40);
     bool destroyOnClose = false;
 
@@ -98,6 +99,7 @@ LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_PAINT: {
+        ++g_seen.paints;
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         RECT r;
@@ -476,6 +478,36 @@ TEST_F(PresenterTest, AServerThatStopsAnsweringLeavesTheThreadServingItsWindows)
     g_seen.colour = colours[served % 3];
     InvalidateRect(s_frame, nullptr, TRUE);
     EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(s_frame, why); })) << why;
+}
+
+// A window manager minimises a window by unmapping it and restores it by mapping it again.
+TEST_F(PresenterTest, TheWindowManagerMinimisingAWindowStopsItsPaintsUntilItIsRestored)
+{
+    static HWND s_frame;
+    s_frame = Frame(100, 100, 300, 200);
+    UpdateWindow(s_frame);
+    std::string why;
+    ASSERT_TRUE(PumpUntil([&] { return PresentedAsComposed(s_frame, why); })) << why;
+    const std::string xid = Hex(User::Display::PresentedWindow(s_frame));
+    const UINT_PTR tick =
+        SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) { InvalidateRect(s_frame, nullptr, TRUE); });
+    XClient("xdotool windowunmap " + xid);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(s_frame) != FALSE; }));
+    PumpFor(100);
+    g_seen.paints = 0;
+    PumpFor(400);
+    EXPECT_EQ(g_seen.paints, 0);
+    g_seen.colour = RGB(30, 30, 220);
+    XClient("xdotool windowmap " + xid);
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(s_frame); }));
+    EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(s_frame, why); })) << why;
+    EXPECT_GT(g_seen.paints, 0);
+    KillTimer(nullptr, tick);
+    // A window this process hides and shows again stays as it was.
+    ShowWindow(s_frame, SW_HIDE);
+    ShowWindow(s_frame, SW_SHOWNOACTIVATE);
+    PumpFor(300);
+    EXPECT_FALSE(IsIconic(s_frame));
 }
 
 TEST_F(PresenterTest, AThreadThatOnlyPeeksStillPresentsWhatItPaints)

@@ -124,6 +124,27 @@ TEST_F(UpdateRegion, HiddenWindowsCollectNothingAndAreNotPainted)
     EXPECT_EQ(UpdateRect(top), (RECT{0, 0, 50, 50}));
 }
 
+TEST_F(UpdateRegion, AMinimisedWindowIsNotPaintedAndIsPaintedWholeWhenRestored)
+{
+    HWND top = Top(60, 60);
+    HWND child = Child(top, {0, 0, 20, 20});
+    Pump();
+    ShowWindow(top, SW_SHOWMINNOACTIVE);
+    EXPECT_TRUE(IsIconic(top));
+    const RECT r{30, 30, 40, 40};
+    InvalidateRect(top, &r, FALSE);
+    InvalidateRect(child, nullptr, FALSE);
+    Log().Clear();
+    EXPECT_TRUE(UpdateWindow(top));
+    EXPECT_EQ(Pump(), 0u);
+    EXPECT_TRUE(Log().WindowsGot(WM_PAINT).empty());
+    ShowWindow(top, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(top));
+    EXPECT_EQ(UpdateRect(top), (RECT{0, 0, 60, 60}));
+    EXPECT_TRUE(UpdateWindow(top));
+    EXPECT_EQ(Log().WindowsGot(WM_PAINT), (std::vector<HWND>{top, child}));
+}
+
 TEST_F(UpdateRegion, InvalidationsMergeIntoOnePaintClippedToTheirUnion)
 {
     HWND top = Top(100, 80);
