@@ -10,7 +10,7 @@ packages=(
     libpng-dev zlib1g-dev libboost-dev
     libfreetype-dev fonts-dejavu-core libosmesa6-dev libglu1-mesa-dev
     libsndfile1-dev
-    xvfb xauth x11-utils xdotool xclip
+    xvfb xauth x11-utils xdotool xclip twm xfonts-base
     libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxcb-cursor-dev libxcb-xkb-dev libxkbcommon-dev
     libxkbcommon-x11-dev
     libasound2-dev alsa-utils jackd2 libjack-jackd2-dev

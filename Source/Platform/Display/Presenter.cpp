@@ -847,6 +847,10 @@ void ReadInput()
             auto it = p.tops.find(hwnd);
             const ZmX::Rect r{e.x, e.y, e.width, e.height};
             if (it != p.tops.end() && !Same(it->second.rect, r)) {
+                // Where the server has the window now: the window follows, and asks for nothing back. A
+                // window manager places its frame where a window asks to be, so echoing the client's place
+                // would walk the window down its title bar's height at each round.
+                it->second.rect = r;
                 it->second.configurePending = true;
                 it->second.configured = r;
             } else {

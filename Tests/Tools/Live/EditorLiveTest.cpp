@@ -26,6 +26,7 @@
 #include "Support/ModalTimeLimit.h"
 #include "Support/TestPaths.h"
 #include "Support/XTestClient.h"
+#include "Support/WindowManager.h"
 #include "Support/XvfbServer.h"
 #include "LiveToolTest.h"
 
@@ -467,6 +468,51 @@ TEST_F(EditorLiveToolTest, ClosingTheWindowOrCtrlCWhileThePresetsMenuIsOpenEndsT
         EXPECT_NE(Read("out.txt").find("saved the state to"), std::string::npos) << Read("out.txt");
         EXPECT_DOUBLE_EQ(B1Gain(Read("song.state")), 0.0);
     }
+}
+
+// Under a window manager that frames it, the editor stays where it opens, takes a drag through the frame, and
+// minimised and restored by the window manager takes one again.
+TEST_F(EditorLiveToolTest, UnderAWindowManagerTheEditorStaysPutAndAnswersAfterItWasMinimised)
+{
+    ZMTest::CWindowManager windowManager(server.Name(), folder);
+    ASSERT_TRUE(windowManager.Ready());
+    const std::string state = (folder / "song.state").string();
+    Start(state);
+    POINT o{};
+    std::uint32_t id = 0;
+    ASSERT_TRUE(WaitForWindow(o, &id)) << Read("err.txt");
+    ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
+    ::usleep(500000);
+    POINT later{};
+    ASSERT_TRUE(WaitForWindow(later));
+    EXPECT_EQ(later.x, o.x);
+    EXPECT_EQ(later.y, o.y);
+    EXPECT_LE(o.y + 670, 1024);
+    const std::string xdotool = "env DISPLAY=" + server.Name() + " xdotool ";
+    const std::string window = ZMTest::HexId(id);
+    auto drag = [&](POINT thumb, int by) {
+        auto at = [&](int y) { return "mousemove " + std::to_string(o.x + thumb.x) + " " + std::to_string(o.y + y); };
+        XClient(xdotool + at(thumb.y) + " mousedown 1 sleep 0.1 " + at(thumb.y - by / 2) + " sleep 0.1 " +
+                at(thumb.y - by) + " sleep 0.1 mouseup 1 sleep 0.3");
+    };
+    drag(B1GainThumb, 40);
+    auto mapState = [&] { return XClient("env DISPLAY=" + server.Name() + " xwininfo -id " + window); };
+    XClient(xdotool + "windowminimize " + window);
+    bool minimised = false;
+    for (int i = 0; i < 50 && !minimised; ++i, ::usleep(100000))
+        minimised = mapState().find("IsUnMapped") != std::string::npos;
+    EXPECT_TRUE(minimised) << mapState();
+    XClient(xdotool + "windowmap " + window + " sleep 0.5");
+    EXPECT_NE(mapState().find("IsViewable"), std::string::npos) << mapState();
+    drag(B2GainThumb, 40);
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
+    const std::string saved = Read("song.state");
+    EXPECT_GT(B1Gain(saved), 10.0);
+    // B2 Gain follows B1's among the inputs.
+    const size_t at = saved.find("p12=\"");
+    ASSERT_NE(at, std::string::npos) << saved;
+    EXPECT_GT(std::strtod(saved.c_str() + at + 5, nullptr), 10.0) << saved;
 }
 
 TEST_F(EditorLiveToolTest, TheServerGoingAwayEndsTheRunWithAMessageAndTheStateSaved)

@@ -65,8 +65,8 @@ protected:
         }
     }
 
-    // The editor's window on the server: its client area's top-left (and its id and title), once it shows
-    // (ten seconds at most).
+    // The editor's window on the server: its client area's top-left on the screen (and its id and title),
+    // once it shows (ten seconds at most).
     bool WaitForWindow(POINT& origin, std::uint32_t* id = nullptr, std::string* title = nullptr)
     {
         const std::string display = "env DISPLAY=" + server.Name() + " ";
@@ -76,8 +76,9 @@ protected:
             while (std::getline(tree, line)) {
                 const size_t at = line.find("960x670+");
                 if (line.find("\"zeltomix\"") != std::string::npos && at != std::string::npos) {
-                    int x = 0, y = 0;
-                    std::sscanf(line.c_str() + at, "960x670+%d+%d", &x, &y);
+                    // Its place in its parent, then on the screen (they differ in a window manager's frame).
+                    int inParentX = 0, inParentY = 0, x = 0, y = 0;
+                    std::sscanf(line.c_str() + at, "960x670+%d+%d +%d+%d", &inParentX, &inParentY, &x, &y);
                     origin = POINT{x, y};
                     if (id)
                         *id = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 16));
