@@ -198,10 +198,13 @@ LRESULT TipProc(HWND h, UINT msg, WPARAM w, LPARAM l)
         Tips().Erase(h);
         return DefWindowProcA(h, msg, w, l);
     }
-    case WM_NCCREATE:
-        // A tip is always a pop-up, whatever style its creator gave.
-        SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) | WS_POPUP));
+    case WM_NCCREATE: {
+        // A tip is always a pop-up, whatever style its creator gave, without the caption an overlapped window
+        // gets: it draws its own frame, and its client area is all of it.
+        const auto style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+        SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((style & ~(WS_CAPTION | WS_CHILD)) | WS_POPUP));
         return DefWindowProcA(h, msg, w, l);
+    }
     case WM_GETMINMAXINFO:
         if (auto* info = reinterpret_cast<MINMAXINFO*>(l))
             info->ptMinTrackSize = POINT{0, 0};

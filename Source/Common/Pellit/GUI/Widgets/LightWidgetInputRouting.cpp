@@ -162,6 +162,10 @@ void CLightWidgetAdapter::CMouseTarget::OnEnter(const IMouseEvent& event)
 
 void CLightWidgetAdapter::CMouseTarget::OnMouseMove(const IMouseEvent& event)
 {
+    // A move with no button down ends a press whose release never came (a menu the press opened took it):
+    // the mouse goes to what lies under it again.
+    if (inputManager->GetCapture() && !event.IsAnyButtonDown())
+        inputManager->SetCapture(nullptr);
     ILightWidget* captured = inputManager->GetCapture();
     ILightWidget* w = captured ? captured : HitAt(event);
     target = w;

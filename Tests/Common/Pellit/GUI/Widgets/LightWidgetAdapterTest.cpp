@@ -256,6 +256,22 @@ TEST_F(LightWidgetAdapterTest, APressOverNothingClearsTheCaptureAndTheReleaseGiv
     EXPECT_EQ(MouseLog(), (Log{"A:RightDown", "A:LeftDown", "A:RightUp", "A:RightClick", "A:LeftUp", "A:LeftClick"}));
 }
 
+// A menu that a press opens takes the release: the next move, with no button down, ends the press, so the
+// widget under the mouse is entered and takes the next click whole.
+TEST_F(LightWidgetAdapterTest, AReleaseTakenByAMenuLeavesTheNextClickToTheWidgetUnderTheMouse)
+{
+    Send(WM_MOUSEMOVE, 0, 30, 30);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 30, 30);
+    log.clear();
+    Send(WM_MOUSEMOVE, 0, 110, 30);
+    EXPECT_EQ(adapter->GetLightInputManager().GetCapture(), nullptr);
+    EXPECT_EQ(adapter->GetHoveredWidget(), b);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 110, 30);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 110, 30);
+    Send(WM_LBUTTONUP, 0, 110, 30);
+    EXPECT_EQ(MouseLog(), (Log{"A:Leave", "B:Enter", "B:LeftDown", "B:Move", "B:Drag", "B:LeftUp", "B:LeftClick"}));
+}
+
 TEST_F(LightWidgetAdapterTest, MovesEnterAndLeaveLightWidgets)
 {
     Send(WM_MOUSEMOVE, 0, 80, 30);

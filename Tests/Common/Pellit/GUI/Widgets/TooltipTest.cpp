@@ -93,7 +93,7 @@ TEST_F(TooltipTest, DelaysAreSentOnlyToAnExistingTipAndInitialAndReshowGoTogethe
     EXPECT_EQ(SendMessageA(window, TTM_GETTIPBKCOLOR, 0, 0), LRESULT(RGB(1, 2, 3)));
 }
 
-TEST_F(TooltipTest, TheShownTipFollowsTheTextOnSeveralLines)
+TEST_F(TooltipTest, TheShownTipIsAPopUpAllClientAreaAndFollowsTheTextOnSeveralLines)
 {
     CTooltip tip(0);
     tip.SetText("First");
@@ -106,6 +106,13 @@ TEST_F(TooltipTest, TheShownTipFollowsTheTextOnSeveralLines)
     EXPECT_STREQ(text, "First");
     RECT one;
     GetWindowRect(tip.GetHandle(), &one);
+    // A pop-up without a caption: the text's box is its client area, all of the window.
+    const auto style = static_cast<DWORD>(GetWindowLongA(tip.GetHandle(), GWL_STYLE));
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_CHILD), WS_POPUP);
+    RECT client;
+    GetClientRect(tip.GetHandle(), &client);
+    EXPECT_EQ(client.right, one.right - one.left);
+    EXPECT_EQ(client.bottom, one.bottom - one.top);
 
     tip.SetText("Second\nA & B");
     GetWindowTextA(tip.GetHandle(), text, sizeof text);
