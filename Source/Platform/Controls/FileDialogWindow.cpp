@@ -449,7 +449,8 @@ std::optional<std::string> Run(DialogState& s, HWND owner, const std::string& ti
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.Add(CDialogTemplate::kStatic, nullptr, child | SS_NOPREFIX, RECT{margin, 12, 70, 28}, 0xFFFF,
           s.folders ? "Folder:" : "Look in:");
-    t.Add(CDialogTemplate::kStatic, nullptr, child | SS_NOPREFIX, RECT{72, 12, width - margin, 28}, kPathId, "");
+    t.Add(CDialogTemplate::kStatic, nullptr, child | SS_NOPREFIX | SS_PATHELLIPSIS, RECT{72, 12, width - margin, 28},
+          kPathId, "");
     t.Add(0, kListClass, child | WS_TABSTOP, RECT{margin, 34, width - margin, listBottom}, kListId, "");
     int row = listBottom + 10;
     if (!s.folders) {

@@ -1,7 +1,7 @@
 // The face of the headless "Static" control, painted over the window system's static behaviour: the text
 // in the control's font (its parent's when it has none), left, centred or right by SS_LEFT, SS_CENTER and
-// SS_RIGHT, wrapped at words, on the background and in the colours the parent gives with
-// WM_CTLCOLORSTATIC.
+// SS_RIGHT, wrapped at words (with SS_PATHELLIPSIS on one line, a path too wide keeping its end), on the
+// background and in the colours the parent gives with WM_CTLCOLORSTATIC.
 
 #include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/ClassFace.h"
@@ -34,6 +34,28 @@ HGDIOBJ FontOf(HWND h)
     return GetStockObject(DEFAULT_GUI_FONT);
 }
 
+int TextWidth(HDC dc, const std::string& text)
+{
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// A path wider than the control keeps its end: the folders dropped before it show as "...".
+std::string FitPath(HDC dc, const std::string& path, int width)
+{
+    if (TextWidth(dc, path) <= width)
+        return path;
+    for (std::size_t at = path.find_first_of("/\\", 1); at != std::string::npos;
+         at = path.find_first_of("/\\", at + 1)) {
+        std::string shown = "..." + path.substr(at);
+        if (TextWidth(dc, shown) <= width)
+            return shown;
+    }
+    const std::size_t last = path.find_last_of("/\\");
+    return "..." + (last == std::string::npos ? path : path.substr(last));
+}
+
 void PaintStatic(HWND h)
 {
     Controls::Internal::PaintClient(h, [&](HDC dc, RECT r) {
@@ -51,11 +73,15 @@ void PaintStatic(HWND h)
         FillRect(dc, &r, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
         const DWORD type = style & TypeMask;
         if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
-            const std::string text = WindowText(h);
+            std::string text = WindowText(h);
             if (!IsWindowEnabled(h))
                 SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
             SetBkMode(dc, TRANSPARENT);
             UINT format = DT_WORDBREAK | DT_EXPANDTABS;
+            if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS) {
+                text = FitPath(dc, text, r.right - r.left);
+                format = DT_SINGLELINE | DT_EXPANDTABS;
+            }
             if (type == SS_CENTER)
                 format |= DT_CENTER;
             else if (type == SS_RIGHT)

@@ -114,6 +114,8 @@ static_assert(sizeof(DLGITEMTEMPLATE) == 18);
 #define SS_ICON 0x00000003L
 #define SS_NOPREFIX 0x00000080L
 #define SS_NOTIFY 0x00000100L
+#define SS_PATHELLIPSIS 0x00008000L
+#define SS_ELLIPSISMASK 0x0000C000L
 
 // Dialogs. A template without a byte count is trusted as Win32 trusts it (it is still checked for
 // structure); the sized form also refuses to read past the given number of bytes.

@@ -115,6 +115,24 @@ TEST_F(FileDialogs, TheDialogListsFoldersFirstAndTheFilteredFilesAndAClickAndEnt
     EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST), (fs::weakly_canonical(m_root) / "A.preset").string());
 }
 
+TEST_F(FileDialogs, AFolderTooWideForTheDialogShowsItsEndOnOneLine)
+{
+    Then([&](HWND dialog) {
+        HWND label = nullptr;
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char text[1024] = {};
+            GetWindowTextA(c, text, sizeof text);
+            if (fs::path(text) == fs::weakly_canonical(m_root))
+                label = c;
+        }
+        ASSERT_NE(label, nullptr) << "the label holds the whole path";
+        SetWindowTextA(label, "/home/user/Documents/Quillfen Audio/Quillfen's Zelto Mixer 2/Mono/Presets/Live/2026");
+    });
+    Then([&](HWND dialog) { ExpectPicture(dialog, "FileDialogLongFolder.png"); });
+    ThenKey(VK_ESCAPE);
+    EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST), std::nullopt);
+}
+
 TEST_F(FileDialogs, FoldersOpenWithADoubleClickAndGoUpWithBackspaceAndDotDot)
 {
     ThenClickRow(1, true); // into alpha
