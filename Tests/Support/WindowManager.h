@@ -26,11 +26,12 @@ public:
     {
         const std::string rc = (folder / "twmrc").string();
         {
-            // The core "fixed" font is in every X font set; placement without asking the user.
+            // The core "fixed" font is in every X font set; placement without asking the user; dialogs
+            // framed as desktops frame them.
             std::ofstream f(rc);
             for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"})
                 f << font << " \"fixed\"\n";
-            f << "RandomPlacement\nUsePPosition \"on\"\n";
+            f << "RandomPlacement\nUsePPosition \"on\"\nDecorateTransients\n";
         }
         m_pid = ::fork();
         if (m_pid == 0) {
