@@ -196,6 +196,7 @@ struct Connection
     bool plainPutPending = false;
     unsigned int plainPutSequence = 0;
     xcb_atom_t protocols = 0, deleteWindow = 0, netWmName = 0, utf8 = 0, clipboard = 0, targets = 0, fetchProperty = 0;
+    xcb_atom_t windowType = 0, normalType = 0, dialogType = 0;
     xcb_cursor_context_t* cursors = nullptr;
     xcb_font_t cursorFont = 0;
 
@@ -398,6 +399,9 @@ bool Connect(std::string& error)
     x.protocols = Intern(c, "WM_PROTOCOLS");
     x.deleteWindow = Intern(c, "WM_DELETE_WINDOW");
     x.netWmName = Intern(c, "_NET_WM_NAME");
+    x.windowType = Intern(c, "_NET_WM_WINDOW_TYPE");
+    x.normalType = Intern(c, "_NET_WM_WINDOW_TYPE_NORMAL");
+    x.dialogType = Intern(c, "_NET_WM_WINDOW_TYPE_DIALOG");
     x.utf8 = Intern(c, "UTF8_STRING");
     x.clipboard = Intern(c, "CLIPBOARD");
     x.targets = Intern(c, "TARGETS");
@@ -463,6 +467,14 @@ std::uint32_t CreateWindow(const WindowRequest& request)
         static const char kClass[] = "zeltomix\0ZeltoMix";
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
         SetTitle(w, request.title);
+        // WM_HINTS: the window takes the keyboard focus the window manager gives it, and starts as a normal
+        // window (input and state given: flags 1 | 2, input true, NormalState).
+        const std::uint32_t wmHints[9] = {1 | 2, 1, 1};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
+        // An owned window is a dialog: window managers keep it over its owner and out of the task bar.
+        const xcb_atom_t type = request.transientFor ? x.dialogType : x.normalType;
+        if (!request.overrideRedirect)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x.windowType, XCB_ATOM_ATOM, 32, 1, &type);
         if (request.transientFor)
             SetTransientFor(w, request.transientFor);
         ConfigureWindow(w, r, request.fixedSize);

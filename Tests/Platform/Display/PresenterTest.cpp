@@ -181,6 +181,22 @@ TEST_F(PresenterTest, VisibleTopLevelWindowsAreXWindowsShowingWhatTheyPaint)
     EXPECT_NE(frameInfo.find("Width: 300"), std::string::npos) << frameInfo;
     EXPECT_NE(frameInfo.find("Override Redirect State: no"), std::string::npos) << frameInfo;
     EXPECT_NE(Info(popup).find("Override Redirect State: yes"), std::string::npos);
+    // It takes the focus the window manager gives, and is a normal window; one it owns is a dialog.
+    HWND dialog = CreateWindowExA(0, "ZMPresenterTest", "Owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 80, 200, 100,
+                                  frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return User::Display::PresentedWindow(dialog) != 0; }));
+    auto prop = [](HWND h, const char* name) {
+        return XClient("xprop -id " + Hex(User::Display::PresentedWindow(h)) + " " + name);
+    };
+    EXPECT_NE(prop(frame, "WM_HINTS").find("accepts input or input focus: True"), std::string::npos)
+        << prop(frame, "WM_HINTS");
+    EXPECT_NE(prop(frame, "WM_HINTS").find("Initial state is Normal State"), std::string::npos)
+        << prop(frame, "WM_HINTS");
+    EXPECT_NE(prop(frame, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos);
+    EXPECT_NE(prop(dialog, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos)
+        << prop(dialog, "_NET_WM_WINDOW_TYPE");
+    DestroyWindow(dialog);
 
     // A repaint reaches the screen; so does a new title.
     g_seen.colour = RGB(20, 20, 220);
