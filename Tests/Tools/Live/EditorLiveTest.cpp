@@ -480,11 +480,12 @@ TEST_F(EditorLiveToolTest, UnderAWindowManagerTheEditorStaysPutAndAnswersAfterIt
     Start(state);
     POINT o{};
     std::uint32_t id = 0;
-    ASSERT_TRUE(WaitForWindow(o, &id)) << Read("err.txt");
+    // Where it sits once framed; the window manager places the frame first.
+    ASSERT_TRUE(WaitForWindow(o, &id, nullptr, true)) << Read("err.txt");
     ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
     ::usleep(500000);
     POINT later{};
-    ASSERT_TRUE(WaitForWindow(later));
+    ASSERT_TRUE(WaitForWindow(later, nullptr, nullptr, true));
     EXPECT_EQ(later.x, o.x);
     EXPECT_EQ(later.y, o.y);
     EXPECT_LE(o.y + 670, 1024);

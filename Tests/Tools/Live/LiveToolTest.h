@@ -66,8 +66,8 @@ protected:
     }
 
     // The editor's window on the server: its client area's top-left on the screen (and its id and title),
-    // once it shows (ten seconds at most).
-    bool WaitForWindow(POINT& origin, std::uint32_t* id = nullptr, std::string* title = nullptr)
+    // once it shows (ten seconds at most); with `framed`, once a window manager has put it in a frame.
+    bool WaitForWindow(POINT& origin, std::uint32_t* id = nullptr, std::string* title = nullptr, bool framed = false)
     {
         const std::string display = "env DISPLAY=" + server.Name() + " ";
         for (int i = 0; i < 100; ++i) {
@@ -79,6 +79,8 @@ protected:
                     // Its place in its parent, then on the screen (they differ in a window manager's frame).
                     int inParentX = 0, inParentY = 0, x = 0, y = 0;
                     std::sscanf(line.c_str() + at, "960x670+%d+%d +%d+%d", &inParentX, &inParentY, &x, &y);
+                    if (framed && inParentX == x && inParentY == y)
+                        break;
                     origin = POINT{x, y};
                     if (id)
                         *id = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 16));
