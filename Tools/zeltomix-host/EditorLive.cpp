@@ -9,6 +9,7 @@
 
 #include "Platform/User/Display.h"
 #include "Platform/User/WinMenu.h"
+#include "Registration.h"
 #include "StreamPhases.h"
 #include "TempFiles.h"
 
@@ -238,8 +239,7 @@ int RunLiveEditor(CLiveEditorOptions& o)
         streamer.Start();
     }
     if (!o.quiet)
-        std::printf("editing %s; close the window or press Ctrl-C to end\n",
-                    s.Name().empty() ? "ZeltoMix" : s.Name().c_str());
+        std::printf("editing %s; close the window or press Ctrl-C to end\n", FrameTitle(s.Name()).c_str());
     std::fflush(stdout);
 
     const bool lost = Serve(frame, kWatchMs, [] { return g_interrupted.load(); }) == CLivePage::EEnd::DisplayLost;

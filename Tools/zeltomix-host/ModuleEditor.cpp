@@ -111,7 +111,7 @@ bool CModuleEditor::Open(const CModuleEditorOptions& o, std::string& error)
     }
 
     if (o.framed) {
-        if (!page.Open(module, filter, CW_USEDEFAULT, 0, o.width, o.height, error, true, FrameTitle(clsid)))
+        if (!page.Open(module, filter, CW_USEDEFAULT, 0, o.width, o.height, error, true, FrameTitle(m_name)))
             return false;
     } else {
         // The screen holds the page wherever a host would place it.

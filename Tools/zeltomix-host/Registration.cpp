@@ -144,11 +144,7 @@ std::string ClassName(const CLSID& clsid)
     return name;
 }
 
-std::string FrameTitle(const CLSID& clsid)
-{
-    const std::string name = ClassName(clsid);
-    return name.empty() ? "ZeltoMix" : name;
-}
+std::string FrameTitle(const std::string& className) { return className.empty() ? "ZeltoMix" : className; }
 
 bool FindClass(const std::string& modulePath, CLSID& clsid)
 {

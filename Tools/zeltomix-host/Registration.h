@@ -29,8 +29,9 @@ bool FindClass(const std::string& modulePath, CLSID& clsid);
 // The name a class is registered under (its key's default value), as a host titles the class's windows;
 // empty when it has none.
 std::string ClassName(const CLSID& clsid);
-// The title of a frame around the class's property page: its name, else "ZeltoMix".
-std::string FrameTitle(const CLSID& clsid);
+// The title of a frame around a property page: the class's name, else "ZeltoMix".
+std::string FrameTitle(const std::string& className);
+inline std::string FrameTitle(const CLSID& clsid) { return FrameTitle(ClassName(clsid)); }
 
 // Runs the module's own registration and checks in the registry file that it arrived (or, for
 // unregistration, that no class of the module is left). False with a one-line reason.
