@@ -118,12 +118,28 @@ void Show(HWND h)
     SetTimer(h, kPopTimer, WithTip(h, [](TipState& s) { return s.autopop; }), &OnTipTimer);
 }
 
+// Whether the cursor rests on the current tool's window: a window opened over the tool since the last
+// move (a menu, a dialog) covers it, and its tip stays hidden.
+bool CursorOnTool(HWND h)
+{
+    const HWND tool = WithTip(h, [](TipState& s) {
+        return s.active && s.current >= 0 && s.current < static_cast<int>(s.tools.size())
+                   ? s.tools[static_cast<std::size_t>(s.current)].hwnd
+                   : HWND{};
+    });
+    POINT at{};
+    if (!tool || !GetCursorPos(&at))
+        return false;
+    const HWND under = WindowFromPoint(at);
+    return under && (under == tool || IsChild(tool, under));
+}
+
 // Timers run through callbacks: whoever subclasses the tip keeps its own use of WM_TIMER.
 void CALLBACK OnTipTimer(HWND h, UINT, UINT_PTR id, DWORD)
 {
     if (id == kShowTimer) {
         KillTimer(h, kShowTimer);
-        if (WithTip(h, [](TipState& s) { return s.active && s.current >= 0; }))
+        if (CursorOnTool(h))
             Show(h);
     } else if (id == kPopTimer) {
         Hide(h);

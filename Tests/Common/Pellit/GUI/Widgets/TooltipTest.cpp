@@ -149,6 +149,26 @@ TEST_F(TooltipTest, APressHidesTheTipUntilReleaseUnlessShowOnClickIsSet)
     User::Testing::PumpUntilIdle();
 }
 
+TEST_F(TooltipTest, AWindowOpenedOverTheToolBeforeTheDelayEndsKeepsTheTipHidden)
+{
+    CTooltip tip(0);
+    tip.SetText("Tip");
+    ASSERT_TRUE(tip.CreateInWidget(tool));
+    tip.SetDelay(100);
+    RECT r;
+    GetWindowRect(tool.GetHandle(), &r);
+    User::Testing::MouseMove(r.left + 10, r.top + 10);
+    User::Testing::PumpUntilIdle();
+    // As a menu opened by a press does, before the tool hears of the press.
+    HWND menu = Top(r.left, r.top, 200, 100);
+    ASSERT_NE(menu, nullptr);
+    User::Testing::AdvanceAndPump(120);
+    EXPECT_FALSE(Shown(tip)) << "a tip over the menu would hide its entries";
+    DestroyWindow(menu);
+    RestOnTool(4);
+    EXPECT_TRUE(Shown(tip)) << "the tool shows its tip again once it is uncovered";
+}
+
 TEST_F(TooltipTest, LeavingALightToolHidesItsTipWhileTheHostKeepsTheMouse)
 {
     // The root takes the mouse too, so the host window keeps it when it leaves the tool.
