@@ -964,6 +964,8 @@ bool Present()
     return true;
 }
 
+bool ServerConnected() { return IsPresenting() && !ZmX::HungUp(); }
+
 std::uint32_t AcquireNativeWindow(HWND child)
 {
     Presenter& p = P();

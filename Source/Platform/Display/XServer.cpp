@@ -16,6 +16,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -427,6 +428,15 @@ bool Connect(std::string& error)
 }
 
 bool Alive() { return Conn() != nullptr; }
+
+bool HungUp()
+{
+    xcb_connection_t* c = X().c;
+    if (!c || xcb_connection_has_error(c))
+        return true;
+    pollfd p{xcb_get_file_descriptor(c), POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 ScreenInfo Screen()
 {

@@ -19,6 +19,9 @@ struct Rect
 // Connects to $DISPLAY. False with a one-line reason.
 bool Connect(std::string& error);
 bool Alive();
+// Whether the server has ended the connection: known to xcb, or an end waiting on the socket that no thread
+// has read yet. Never blocks.
+bool HungUp();
 
 // The first screen: its size in pixels and its pixels per inch (Xft.dpi, else its millimetres).
 struct ScreenInfo

@@ -18,6 +18,11 @@ bool Present();
 // Any thread. True while a connection is up and windows are presented.
 bool IsPresenting();
 
+// Any thread. Whether the X server still holds the connection: false once it ended it, also before the
+// input thread has read that end (IsPresenting may then still be true). Another client's connection to the
+// server ended at the same moment. Never blocks.
+bool ServerConnected();
+
 // GUI thread (the window's owner). A real X window at the child's client rectangle, kept in step with its
 // moves, resizes, showing and hiding, for code that draws into it itself (a hosted plug-in's editor); the
 // layer's own painting of the parent is clipped by it. Answers 0 when headless. The same id is answered

@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Platform/COM/CodePage.h"
 #include "Platform/Controls/WinControls.h"
@@ -668,6 +671,51 @@ TEST_F(PresenterTest, TheScreenIsTheServersScreen)
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     EXPECT_NE(dims.find("resolution:    " + std::to_string(dpi) + "x"), std::string::npos) << dpi << "\n" << dims;
+}
+
+// A connection that code in the process opens itself through Xlib (a hosted plug-in's editor) lives through
+// the server's loss, as the layer's own does; Xlib alone would end the process. In a child process, on a
+// server of its own.
+TEST(XlibConnections, AConnectionOpenedThroughXlibOutlivesItsServer)
+{
+    void* client = dlopen(ZM_XLIB_CLIENT, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(client, nullptr) << dlerror();
+    using Open = void* (*)(const char*);
+    using RoundTrip = int (*)(void*);
+    using Close = void (*)(void*);
+    const auto open = reinterpret_cast<Open>(dlsym(client, "ZMTestXlibOpen"));
+    const auto roundTrip = reinterpret_cast<RoundTrip>(dlsym(client, "ZMTestXlibRoundTrip"));
+    const auto close = reinterpret_cast<Close>(dlsym(client, "ZMTestXlibClose"));
+    ASSERT_TRUE(open && roundTrip && close);
+    ZMTest::CXvfbServer server(320, 240);
+    ASSERT_TRUE(server.Ready());
+    int opened[2], stopped[2];
+    ASSERT_EQ(::pipe(opened), 0);
+    ASSERT_EQ(::pipe(stopped), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        void* display = open(server.Name().c_str());
+        const char ready = display && roundTrip(display) >= 0 ? 1 : 0;
+        char go = 0;
+        if (::write(opened[1], &ready, 1) != 1 || ::read(stopped[0], &go, 1) != 1 || !ready)
+            ::_exit(2);
+        roundTrip(display);
+        roundTrip(display);
+        close(display);
+        ::_exit(0);
+    }
+    char ready = 0;
+    ASSERT_EQ(::read(opened[0], &ready, 1), 1);
+    EXPECT_EQ(ready, 1) << "the child's connection did not open";
+    server.Stop();
+    const char go = 1;
+    ASSERT_EQ(::write(stopped[1], &go, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    for (int fd : {opened[0], opened[1], stopped[0], stopped[1]})
+        ::close(fd);
 }
 
 } // namespace

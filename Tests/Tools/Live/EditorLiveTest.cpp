@@ -48,6 +48,7 @@ constexpr POINT PresetsButton{497, 28};
 constexpr POINT B1GainThumb{47, 511};
 constexpr POINT B2GainThumb{163, 511};
 constexpr POINT B3GainThumb{279, 511};
+constexpr POINT B1Slot1Editor{107, 387};
 
 // The in-process tests share one X server and the process's one connection.
 class CDisplayEnvironment : public ::testing::Environment
@@ -526,6 +527,42 @@ TEST_F(EditorLiveToolTest, TheServerGoingAwayEndsTheRunWithAMessageAndTheStateSa
     EXPECT_EQ(WaitForExit(), 1) << Read("err.txt");
     EXPECT_NE(Read("err.txt").find("the display went away"), std::string::npos) << Read("err.txt");
     EXPECT_DOUBLE_EQ(B1Gain(Read("song.state")), 0.0);
+}
+
+// A hosted plug-in's editor talks to the server over a connection of its own, through Xlib, whose default on
+// a lost connection ends the process: the server going away while one is open still ends the run with the
+// state saved.
+TEST_F(EditorLiveToolTest, TheServerGoingAwayWhileAHostedEditorIsOpenEndsTheRunWithTheStateSaved)
+{
+    const std::string tool = std::string(ZM_HOST_TOOL) + " ";
+    const std::string song = (folder / "song.wav").string(), slotted = (folder / "slotted.state").string();
+    int code = -1;
+    ZMTest::XClient(tool + "demo " + song + " --seconds 1", &code);
+    ASSERT_EQ(code, 0);
+    ZMTest::XClient(tool + "process " + ZM_MONO_MODULE + " " + song + " " + (folder / "out.wav").string() +
+                        " --slot B1:1=/usr/lib/vst/lsp-plugins/compressor-mono.so --set 'B1 Gain=+6dB' --state-out " +
+                        slotted,
+                    &code);
+    ASSERT_EQ(code, 0) << Read("slotted.state");
+    const std::string state = (folder / "song.state").string();
+    // Streaming, the plug-in's editor draws all the time.
+    Launch({"editor", ZM_MONO_MODULE, "--state-in", slotted, "--state-out", state, "--in", song, "--loop"});
+    POINT o{};
+    ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
+    ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
+    XClient("env DISPLAY=" + server.Name() + " xdotool mousemove " + std::to_string(o.x + B1Slot1Editor.x) + " " +
+            std::to_string(o.y + B1Slot1Editor.y) + " click 1");
+    bool opened = false;
+    for (int i = 0; i < 50 && !opened; ++i, ::usleep(100000))
+        opened = CountWindows() >= 2;
+    ASSERT_TRUE(opened) << "the plug-in's editor did not open";
+    ::usleep(1000000);
+    server.Stop();
+    EXPECT_EQ(WaitForExit(), 1) << Read("err.txt");
+    EXPECT_NE(Read("err.txt").find("the display went away"), std::string::npos) << Read("err.txt");
+    const std::string saved = Read("song.state");
+    EXPECT_NEAR(B1Gain(saved), 6.0, 1e-3) << saved;
+    EXPECT_NE(saved.find("compressor-mono"), std::string::npos) << "the slot's plug-in is kept";
 }
 
 } // namespace

@@ -31,7 +31,12 @@ void ReleaseNativeEditorParent(HWND window)
         User::Display::ReleaseNativeWindow(window);
 }
 
-bool NativeEditorParentsExist() { return testSource.load() != nullptr || User::Display::IsPresenting(); }
+bool NativeEditorParentsExist()
+{
+    if (const SNativeParentSource* source = testSource.load())
+        return !source->exist || source->exist();
+    return User::Display::ServerConnected();
+}
 
 void SetNativeParentSource(const SNativeParentSource* source) { testSource.store(source); }
 

@@ -14,13 +14,18 @@ struct SNativeParentSource
 {
     std::uint32_t (*acquire)(HWND window);
     void (*release)(HWND window);
+    // Whether the windows given still exist (the display still presents); null: as long as the source is set.
+    bool (*exist)() = nullptr;
 };
 
 // GUI thread (the window's owner). The X window id at window's client rectangle, 0 when headless.
 std::uint32_t AcquireNativeEditorParent(HWND window);
 // GUI thread (the window's owner): ends window's X window, if it has one.
 void ReleaseNativeEditorParent(HWND window);
-// Any thread: whether editors open in native windows (the display presents, or a test gives them).
+// Any thread: whether editors open in native windows (the display presents, or a test gives them). Once
+// false, the windows given before are gone with their server, and so is every window that an editor made on
+// its own connection to it: a plug-in that then calls its X library, which ends the process on a lost
+// connection, is not called into its editor again.
 bool NativeEditorParentsExist();
 // Tests, on the GUI thread while no editor is open: replaces the display (null restores it). The source
 // must outlive its use.

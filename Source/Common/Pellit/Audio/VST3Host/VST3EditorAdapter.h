@@ -41,11 +41,12 @@ public:
     // GUI thread. False without a view, for a null parent, when the view takes neither "HWND" nor (with
     // an X window for parent) "X11EmbedWindowID", or when attaching fails.
     bool Open(HWND parent) override;
-    // GUI thread: removes an attached view, then ends what it left registered in the run loop and the
-    // parent's X window; the size becomes 0 x 0 in any case.
+    // GUI thread: removes an attached view (not one whose X window went with the display), then ends what
+    // it left registered in the run loop and the parent's X window; the size becomes 0 x 0 in any case.
     void Close() override;
     // GUI thread (the editor window's timer): a size the view asked for on another thread. The view
-    // itself runs on the window system's own messages.
+    // itself runs on the window system's own messages; once its X window went with the display, its run
+    // loop registrations end, so that it is not called again.
     void Idle() override;
 
     // GUI thread.
@@ -78,6 +79,8 @@ private:
     static Core::C2DSize SizeOf(const Steinberg::ViewRect& rect);
     void StoreSize(const Core::C2DSize& wanted);
     bool OnGUIThread() const noexcept;
+    // Whether the view is in an X window that went with the display.
+    bool Orphaned() const;
 
     // Set when a size waits for the GUI thread, with the width in bits 32 to 62 and the height below.
     static constexpr uint64_t SizeWaiting = uint64_t{1} << 63;

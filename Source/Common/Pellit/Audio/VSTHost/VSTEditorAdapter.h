@@ -40,11 +40,12 @@ public:
     // GUI thread. Closes an open editor first; false, without opening, for a null parent, or for a
     // plug-in that does not take this platform's windows while parent has no X window (headless).
     bool Open(HWND parent) override;
-    // GUI thread: effEditClose when open, then the parent's X window goes; the size becomes 0 x 0 in any
-    // case.
+    // GUI thread: effEditClose when open (not for an editor whose X window went with the display), then
+    // the parent's X window goes; the size becomes 0 x 0 in any case.
     void Close() override;
     // GUI thread (the editor window's timer): a size the plug-in asked for on another thread, then the
-    // plug-in's idle calls, then its size while measuring.
+    // plug-in's idle calls, then its size while measuring; only the size once its X window went with the
+    // display.
     void Idle() override;
 
     // GUI thread.
@@ -68,6 +69,8 @@ public:
 private:
     void Measure();
     bool TakesHostWindows() const;
+    // Whether the editor is in an X window that went with the display.
+    bool Orphaned() const;
     bool OnGUIThread() const noexcept;
     void ApplySize(Core::C2DSize wanted);
 

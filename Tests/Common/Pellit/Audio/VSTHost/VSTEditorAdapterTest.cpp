@@ -379,14 +379,17 @@ struct CFakeNativeParents
         return 0x2A00007;
     }
     static void Release(HWND window) { released.push_back(window); }
+    static bool Exist() { return exist; }
     static inline std::vector<HWND> acquired;
     static inline std::vector<HWND> released;
-    static constexpr Audio::PluginHost::SNativeParentSource source{&Acquire, &Release};
+    static inline bool exist = true;
+    static constexpr Audio::PluginHost::SNativeParentSource source{&Acquire, &Release, &Exist};
 
     CFakeNativeParents()
     {
         acquired.clear();
         released.clear();
+        exist = true;
         Audio::PluginHost::SetNativeParentSource(&source);
     }
     ~CFakeNativeParents() { Audio::PluginHost::SetNativeParentSource(nullptr); }
@@ -419,6 +422,30 @@ TEST(VSTEditorAdapter, AnEditorThatTakesX11WindowsOpensInTheParentsXWindowOnly)
     EXPECT_EQ(calls.back(), effEditClose);
     EXPECT_EQ(CFakeNativeParents::released, std::vector<HWND>{SomeParent});
     EXPECT_EQ(adapter->GetVSTEditor()->GetNativeParent(), 0u);
+}
+
+// A plug-in's X library ends the process on its next call over a lost connection: an editor whose X window
+// went with the display is neither idled nor closed, and its window is still given back.
+TEST(VSTEditorAdapter, AnEditorWhoseXWindowWentWithTheDisplayIsNotCalledAgain)
+{
+    CHeldModule module("ZMTestX11Editor");
+    ASSERT_NE(module.log, nullptr);
+    auto adapter = OpenEditorPlugin("ZMTestX11Editor");
+    ASSERT_NE(adapter, nullptr);
+    Audio::Plugin::IPluginEditor* editor = adapter->GetEditor();
+    ASSERT_NE(editor, nullptr);
+    CFakeNativeParents parents;
+    ASSERT_TRUE(editor->Open(SomeParent));
+    editor->Idle();
+    const std::vector<int32_t> before = module.EditorCalls();
+    EXPECT_EQ(std::count(before.begin(), before.end(), effEditIdle), 1);
+    CFakeNativeParents::exist = false;
+    editor->Idle();
+    editor->Close();
+    EXPECT_EQ(module.EditorCalls(), before) << "no call after the display went";
+    EXPECT_EQ(CFakeNativeParents::released, std::vector<HWND>{SomeParent});
+    EXPECT_EQ(adapter->GetVSTEditor()->GetNativeParent(), 0u);
+    EXPECT_EQ(adapter->GetVSTEditor()->GetSize(), Core::C2DSize(0, 0));
 }
 
 TEST(VSTEditorAdapter, APluginThatTakesOurWindowsGetsThemAlsoWhileXWindowsExist)
