@@ -395,14 +395,26 @@ struct CFakeNativeParents
     ~CFakeNativeParents() { Audio::PluginHost::SetNativeParentSource(nullptr); }
 };
 
-TEST(VSTEditorAdapter, AnEditorThatTakesX11WindowsOpensInTheParentsXWindowOnly)
+// The test module whose editor takes X windows, held and opened in an adapter.
+class X11EditorTest : public ::testing::Test
 {
-    CHeldModule module("ZMTestX11Editor");
-    ASSERT_NE(module.log, nullptr);
-    auto adapter = OpenEditorPlugin("ZMTestX11Editor");
-    ASSERT_NE(adapter, nullptr);
-    Audio::Plugin::IPluginEditor* editor = adapter->GetEditor();
-    ASSERT_NE(editor, nullptr);
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(module.log, nullptr);
+        adapter = OpenEditorPlugin("ZMTestX11Editor");
+        ASSERT_NE(adapter, nullptr);
+        editor = adapter->GetEditor();
+        ASSERT_NE(editor, nullptr);
+    }
+
+    CHeldModule module{"ZMTestX11Editor"};
+    std::unique_ptr<CVSTPluginAdapter> adapter;
+    Audio::Plugin::IPluginEditor* editor = nullptr;
+};
+
+TEST_F(X11EditorTest, AnEditorThatTakesX11WindowsOpensInTheParentsXWindowOnly)
+{
     // Headless there is no X window to give.
     EXPECT_FALSE(editor->Open(SomeParent));
     std::vector<int32_t> calls = module.EditorCalls();
@@ -426,14 +438,8 @@ TEST(VSTEditorAdapter, AnEditorThatTakesX11WindowsOpensInTheParentsXWindowOnly)
 
 // A plug-in's X library ends the process on its next call over a lost connection: an editor whose X window
 // went with the display is neither idled nor closed, and its window is still given back.
-TEST(VSTEditorAdapter, AnEditorWhoseXWindowWentWithTheDisplayIsNotCalledAgain)
+TEST_F(X11EditorTest, AnEditorWhoseXWindowWentWithTheDisplayIsNotCalledAgain)
 {
-    CHeldModule module("ZMTestX11Editor");
-    ASSERT_NE(module.log, nullptr);
-    auto adapter = OpenEditorPlugin("ZMTestX11Editor");
-    ASSERT_NE(adapter, nullptr);
-    Audio::Plugin::IPluginEditor* editor = adapter->GetEditor();
-    ASSERT_NE(editor, nullptr);
     CFakeNativeParents parents;
     ASSERT_TRUE(editor->Open(SomeParent));
     editor->Idle();
