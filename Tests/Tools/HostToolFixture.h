@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/DebianPluginLeaks.h"
 #include "Support/TestPaths.h"
 
 namespace ZMHostToolTest {
@@ -100,29 +101,7 @@ inline std::map<std::string, std::string> InputParams(const std::string& state)
     return values;
 }
 
-// Runs that load Debian's lsp plug-ins: they keep allocations past their unloading, which are theirs, so
-// a sanitizer build counts no leaks for the tool's runs while this lives.
-class CDebianPluginLeaksIgnored
-{
-public:
-    CDebianPluginLeaksIgnored()
-    {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        m_saved = asan ? std::optional<std::string>(asan) : std::nullopt;
-        const std::string base = m_saved.value_or("");
-        ::setenv("ASAN_OPTIONS", (base + (base.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-    }
-    ~CDebianPluginLeaksIgnored()
-    {
-        if (m_saved)
-            ::setenv("ASAN_OPTIONS", m_saved->c_str(), 1);
-        else
-            ::unsetenv("ASAN_OPTIONS");
-    }
-
-private:
-    std::optional<std::string> m_saved;
-};
+using ZMTest::CDebianPluginLeaksIgnored;
 
 class HostToolTest : public ::testing::Test
 {

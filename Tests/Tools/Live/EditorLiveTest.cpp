@@ -21,6 +21,7 @@
 #include "ModuleEditor.h"
 #include "Platform/User/MenuTesting.h"
 #include "Platform/User/UserTesting.h"
+#include "Support/DebianPluginLeaks.h"
 #include "Support/LiveDisplay.h"
 #include "Support/MenuPointing.h"
 #include "Support/ModalTimeLimit.h"
@@ -534,6 +535,7 @@ TEST_F(EditorLiveToolTest, TheServerGoingAwayEndsTheRunWithAMessageAndTheStateSa
 // state saved.
 TEST_F(EditorLiveToolTest, TheServerGoingAwayWhileAHostedEditorIsOpenEndsTheRunWithTheStateSaved)
 {
+    const ZMTest::CDebianPluginLeaksIgnored theirs;
     const std::string tool = std::string(ZM_HOST_TOOL) + " ";
     const std::string song = (folder / "song.wav").string(), slotted = (folder / "slotted.state").string();
     int code = -1;
