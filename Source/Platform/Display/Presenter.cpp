@@ -866,8 +866,10 @@ void ReadInput()
             break;
         }
         case Kind::Close:
+            // The window manager's close is the caption's close button: the command, which ends in WM_CLOSE
+            // and tells the window that its user closed it.
             if (IsWindowEnabled(hwnd))
-                PostMessageA(hwnd, WM_CLOSE, 0, 0);
+                PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case Kind::Map:
         case Kind::Unmap: {

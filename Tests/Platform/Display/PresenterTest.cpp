@@ -129,6 +129,7 @@ LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
     case WM_KILLFOCUS:
     case WM_MOUSELEAVE:
+    case WM_SYSCOMMAND:
         g_seen.messages.push_back(MSG{hwnd, msg, wParam, lParam, 0, {}, 0});
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
@@ -593,6 +594,25 @@ TEST_F(PresenterTest, AWindowClosedWhileItsPopupMenuIsOpenEndsTheMenusLoop)
         DestroyMenu(menu);
         User::Testing::SetModalStepHook(nullptr);
     }
+}
+
+// As the caption's close button: a window tells its user's close from a close of the program's own by the
+// command before WM_CLOSE.
+TEST_F(PresenterTest, TheWindowManagersCloseComesAsTheCloseCommandThenWMClose)
+{
+    ZMTest::CXTestClient other(std::getenv("DISPLAY"));
+    ASSERT_TRUE(other.Ready());
+    g_seen.destroyOnClose = true;
+    HWND frame = Frame(100, 100, 300, 200);
+    PumpFor(100);
+    other.AskToClose(User::Display::PresentedWindow(frame));
+    PumpUntil([&] { return !IsWindow(frame); });
+    std::vector<UINT> seen;
+    for (const MSG& m : g_seen.messages)
+        if (m.hwnd == frame && (m.message == WM_SYSCOMMAND || m.message == WM_CLOSE))
+            seen.push_back(m.message == WM_SYSCOMMAND ? static_cast<UINT>(m.wParam & 0xFFF0) : m.message);
+    EXPECT_EQ(seen, (std::vector<UINT>{SC_CLOSE, WM_CLOSE}));
+    EXPECT_FALSE(IsWindow(frame));
 }
 
 TEST_F(PresenterTest, ThePointerLeavingTheWindowsEndsTheirMouseTracking)
