@@ -545,6 +545,22 @@ LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM w, LPARAM l)
             DeleteObject(font);
         return DefWindowProcA(h, msg, w, l);
     }
+    case WM_ACTIVATE:
+        if (LOWORD(w) != WA_INACTIVE && !IsIconic(h)) {
+            const HWND focus = GetFocus();
+            if (focus != h && !IsChild(h, focus)) {
+                // The control that had the focus when the dialog lost it has it again, else the first tab
+                // stop: a user coming back types where they left off.
+                HWND restore = User::Internal::FocusTakenAtDeactivation(h);
+                if (!restore || !IsChild(h, restore) || !IsWindowVisible(restore) || !IsWindowEnabled(restore))
+                    restore = GetNextDlgTabItem(h, nullptr, FALSE);
+                if (restore) {
+                    SetFocus(restore);
+                    return 0;
+                }
+            }
+        }
+        return DefWindowProcA(h, msg, w, l);
     case WM_CLOSE:
         SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(h, IDCANCEL)));

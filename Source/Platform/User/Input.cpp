@@ -369,6 +369,8 @@ HWND ActivateWindow(HWND hwnd, WORD how)
             oldFocus = s.focus;
             s.focus = nullptr;
         }
+        if (Window* o = Find(old))
+            o->focusTaken = oldFocus;
     }
     if (oldFocus)
         SendMessageA(oldFocus, WM_KILLFOCUS, 0, 0);
@@ -658,6 +660,13 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
         if (Window* cw = Find(c); cw && Contains(cw->window, point))
             return c;
     return parent;
+}
+
+HWND User::Internal::FocusTakenAtDeactivation(HWND topLevel)
+{
+    std::lock_guard lock(SharedState().mutex);
+    const Window* w = Find(topLevel);
+    return w && Find(w->focusTaken) ? w->focusTaken : nullptr;
 }
 
 namespace User::Input {

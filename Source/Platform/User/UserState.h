@@ -75,6 +75,7 @@ struct Window
     HWND parent = nullptr; // the desktop or message root for top-level windows
     HWND owner = nullptr;
     HWND lastActivePopup = nullptr;
+    HWND focusTaken = nullptr;  // the focus (in its tree) that its last deactivation took away
     std::vector<HWND> children; // z-order, topmost first
     RECT window{};              // in the parent's client coordinates (screen for top-level windows)
     RECT client{};              // same coordinates

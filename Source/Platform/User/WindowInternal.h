@@ -83,4 +83,8 @@ void WakeThread(DWORD thread);
 // Lets the emulated controls give a predefined class its real procedure and extra bytes.
 bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes);
 
+// Any thread. The window of its tree that had the focus when the top-level window was last deactivated;
+// null when none had it or it is gone.
+HWND FocusTakenAtDeactivation(HWND topLevel);
+
 } // namespace User::Internal

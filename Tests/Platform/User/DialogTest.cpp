@@ -286,6 +286,34 @@ TEST_F(Dialogs, TabCyclesTheTabStopsAndClicksAndCloseReachTheProcedure)
     EXPECT_EQ(g_seen.commands, (std::vector<WPARAM>{MAKEWPARAM(7, BN_CLICKED), MAKEWPARAM(IDCANCEL, BN_CLICKED)}));
 }
 
+// Another program, or another window, taking the keyboard and giving it back: the control that had the
+// focus has it again, as a user coming back expects to type where they left off.
+TEST_F(Dialogs, AReactivatedDialogGivesTheFocusBackToTheControlThatHadIt)
+{
+    DialogTemplateWriter w = Standard();
+    HWND d = CreateDialogIndirectParamA(nullptr, w.Get(), nullptr, &RecordingProc, 0);
+    ASSERT_NE(d, nullptr);
+    HWND other = GetDlgItem(d, 7);
+    HWND elsewhere =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    for (HWND next : {HWND{}, elsewhere}) {
+        SCOPED_TRACE(next ? "another window" : "another program");
+        SetActiveWindow(d);
+        SetFocus(other);
+        SetActiveWindow(next);
+        EXPECT_NE(GetFocus(), other);
+        SetActiveWindow(d);
+        EXPECT_EQ(GetFocus(), other);
+    }
+    // Without a control to go back to: the first tab stop.
+    DestroyWindow(other);
+    SetActiveWindow(nullptr);
+    SetActiveWindow(d);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, IDOK));
+    DestroyWindow(elsewhere);
+}
+
 TEST_F(Dialogs, ItemTextsMessageResultsAndEndDialog)
 {
     DialogTemplateWriter w = Standard();
