@@ -715,6 +715,8 @@ TEST(XlibConnections, AConnectionOpenedThroughXlibOutlivesItsServer)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(opened[0]);
+        ::close(stopped[1]);
         void* display = open(server.Name().c_str());
         const char ready = display && roundTrip(display) >= 0 ? 1 : 0;
         char go = 0;
@@ -725,17 +727,23 @@ TEST(XlibConnections, AConnectionOpenedThroughXlibOutlivesItsServer)
         close(display);
         ::_exit(0);
     }
+    // Only the child writes its end: a child that ends early ends the read.
+    ::close(opened[1]);
+    ::close(stopped[0]);
     char ready = 0;
-    ASSERT_EQ(::read(opened[0], &ready, 1), 1);
+    EXPECT_EQ(::read(opened[0], &ready, 1), 1);
     EXPECT_EQ(ready, 1) << "the child's connection did not open";
     server.Stop();
     const char go = 1;
-    ASSERT_EQ(::write(stopped[1], &go, 1), 1);
+    // The child may have gone already: no signal for the write into a closed pipe.
+    const sighandler_t before = ::signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(::write(stopped[1], &go, 1), 1);
+    ::signal(SIGPIPE, before);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    for (int fd : {opened[0], opened[1], stopped[0], stopped[1]})
-        ::close(fd);
+    ::close(opened[0]);
+    ::close(stopped[1]);
 }
 
 } // namespace
