@@ -38,6 +38,8 @@ bool NativeEditorParentsExist()
     return User::Display::ServerConnected();
 }
 
+bool NativeEditorParentLost(std::uint32_t parent) { return parent != 0 && !NativeEditorParentsExist(); }
+
 void SetNativeParentSource(const SNativeParentSource* source) { testSource.store(source); }
 
 } // namespace Pellit::Audio::PluginHost

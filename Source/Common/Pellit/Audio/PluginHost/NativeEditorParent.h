@@ -23,10 +23,12 @@ std::uint32_t AcquireNativeEditorParent(HWND window);
 // GUI thread (the window's owner): ends window's X window, if it has one.
 void ReleaseNativeEditorParent(HWND window);
 // Any thread: whether editors open in native windows (the display presents, or a test gives them). Once
-// false, the windows given before are gone with their server, and so is every window that an editor made on
-// its own connection to it: a plug-in that then calls its X library, which ends the process on a lost
-// connection, is not called into its editor again.
+// false, the windows given before went with their server, and so did every window an editor made on its
+// own connection to it.
 bool NativeEditorParentsExist();
+// Any thread: whether an editor given the X window `parent` (0 for none) lost it with the display. Such an
+// editor is not called again: its X library would end the process on the lost connection.
+bool NativeEditorParentLost(std::uint32_t parent);
 // Tests, on the GUI thread while no editor is open: replaces the display (null restores it). The source
 // must outlive its use.
 void SetNativeParentSource(const SNativeParentSource* source);

@@ -76,13 +76,11 @@ bool CVST3EditorAdapter::Open(HWND window)
     return attached;
 }
 
-bool CVST3EditorAdapter::Orphaned() const { return nativeParent != 0 && !PluginHost::NativeEditorParentsExist(); }
-
 void CVST3EditorAdapter::Close()
 {
     if (parent && view) {
         // A view on a lost display is left as it is: removing it would be its X library's last call.
-        if (!Orphaned())
+        if (!PluginHost::NativeEditorParentLost(nativeParent))
             view->removed();
         // A view that forgot to end its registrations is not called again.
         runLoop->ReleaseAll();
@@ -116,7 +114,7 @@ void CVST3EditorAdapter::Idle()
     if (const uint64_t waiting = waitingSize.exchange(0); waiting & SizeWaiting)
         StoreSize(Core::C2DSize(static_cast<int32_t>((waiting >> 32) & 0x7FFFFFFF),
                                 static_cast<int32_t>(waiting & 0x7FFFFFFF)));
-    if (Orphaned())
+    if (PluginHost::NativeEditorParentLost(nativeParent))
         runLoop->ReleaseAll();
 }
 

@@ -79,8 +79,6 @@ private:
     static Core::C2DSize SizeOf(const Steinberg::ViewRect& rect);
     void StoreSize(const Core::C2DSize& wanted);
     bool OnGUIThread() const noexcept;
-    // Whether the view is in an X window that went with the display.
-    bool Orphaned() const;
 
     // Set when a size waits for the GUI thread, with the width in bits 32 to 62 and the height below.
     static constexpr uint64_t SizeWaiting = uint64_t{1} << 63;

@@ -47,13 +47,11 @@ bool CVSTEditorAdapter::Open(HWND window)
     return true;
 }
 
-bool CVSTEditorAdapter::Orphaned() const { return nativeParent != 0 && !PluginHost::NativeEditorParentsExist(); }
-
 void CVSTEditorAdapter::Close()
 {
     if (parent) {
         // An editor on a lost display is left as it is: closing it would be its X library's last call.
-        if (!Orphaned())
+        if (!PluginHost::NativeEditorParentLost(nativeParent))
             Dispatch(effect, effEditClose);
         // Only after the plug-in took its own windows out of it.
         if (nativeParent != 0)
@@ -69,7 +67,7 @@ void CVSTEditorAdapter::Idle()
     if (const uint64_t waiting = waitingSize.exchange(0); waiting & SizeWaiting)
         ApplySize(Core::C2DSize(static_cast<int32_t>((waiting >> 32) & 0x7FFFFFFF),
                                 static_cast<int32_t>(waiting & 0xFFFFFFFF)));
-    if (Orphaned())
+    if (PluginHost::NativeEditorParentLost(nativeParent))
         return;
     Dispatch(effect, effEditIdle);
     Dispatch(effect, effIdle);

@@ -69,8 +69,6 @@ public:
 private:
     void Measure();
     bool TakesHostWindows() const;
-    // Whether the editor is in an X window that went with the display.
-    bool Orphaned() const;
     bool OnGUIThread() const noexcept;
     void ApplySize(Core::C2DSize wanted);
 
