@@ -37,6 +37,7 @@
 #include "Support/ScopedRegistry.h"
 #include "Support/TestPaths.h"
 #include "Support/ModalTimeLimit.h"
+#include "Common/PellitExt/DXPlugin/HostedSlotState.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ struct CEditorModuleCase
     POINT undoButton;
     POINT redoButton;
     POINT midiSwitch;
+    // Band 1's first slot name, whose right click opens the slot menu.
+    POINT firstSlotName;
 };
 
 const CEditorModuleCase EditorModules[] = {
@@ -70,7 +73,8 @@ const CEditorModuleCase EditorModules[] = {
      {564, 28},
      {622, 28},
      {654, 28},
-     {848, 28}},
+     {848, 28},
+     {55, 387}},
     {"Stereo",
      ZM_DX_STEREO_MODULE,
      &PluginsFilters::Stereo::GetFilterClassId,
@@ -81,7 +85,8 @@ const CEditorModuleCase EditorModules[] = {
      {551, 28},
      {610, 28},
      {642, 28},
-     {848, 28}},
+     {848, 28},
+     {55, 387}},
 };
 
 // Both compact skins show their menu button there.
@@ -425,6 +430,52 @@ TEST_P(ProductEditorCommandsTest, AFaderDragIsUndoneAndRedone)
     editor->Click(GetParam().redoButton);
     CEditor::Settle();
     EXPECT_FLOAT_EQ(editor->Param("B1 Gain"), dragged);
+    EXPECT_EQ(Messages(), "");
+}
+
+// A plug-in loaded into a slot and then taken out through the slot menu ("No Plug-in"): undo brings it
+// back into the slot, redo takes it out again.
+TEST_P(ProductEditorCommandsTest, RemovingAHostedPluginIsUndoneAndRedone)
+{
+    ZMTest::CInstalledPlugin installed(ZM_TEST_VST_STEREO_GAIN, ".vst");
+    // The slot's record names the module without its extension.
+    const std::string name = "path=\"" + (installed.path.parent_path() / installed.path.stem()).string() + "\"";
+    auto editor = Open();
+    const auto slotHolds = [&] {
+        std::vector<BYTE> saved;
+        EXPECT_EQ(editor->filter.SaveState(saved), S_OK);
+        return ZMTest::CStateText(saved).text.find(name) != std::string::npos;
+    };
+    const auto slotMenu = [&](const char* entry) {
+        bool chosen = false;
+        User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall& call) {
+            User::Testing::MenuChoice choice;
+            chosen = User::Testing::FindMenuItem(call.menu, entry, choice);
+            return choice;
+        });
+        Controls::Testing::SetFileDialogScript(
+            [&](const Controls::Testing::FileDialogCall&) -> std::optional<std::string> {
+                return installed.path.string();
+            });
+        const POINT at = editor->Screen(GetParam().firstSlotName);
+        User::Testing::Click(Button::Right, at.x, at.y);
+        User::Testing::PumpUntilIdle();
+        CEditor::Settle();
+        User::Testing::SetPopupMenuScript(nullptr);
+        Controls::Testing::SetFileDialogScript(nullptr);
+        EXPECT_TRUE(chosen) << entry;
+    };
+    ASSERT_FALSE(slotHolds());
+    slotMenu("Load VST...");
+    ASSERT_TRUE(slotHolds()) << "the plug-in was not loaded";
+    slotMenu("No Plug-in");
+    ASSERT_FALSE(slotHolds()) << "the plug-in was not removed";
+    editor->Click(GetParam().undoButton);
+    CEditor::Settle();
+    EXPECT_TRUE(slotHolds()) << "undo";
+    editor->Click(GetParam().redoButton);
+    CEditor::Settle();
+    EXPECT_FALSE(slotHolds()) << "redo";
     EXPECT_EQ(Messages(), "");
 }
 

@@ -208,8 +208,13 @@ void CGUISkinData::RemoveWidgetsFromOpenList(ISkinWidgetOpenList& list) const
 void CSkinWidgetMouseTarget::RunAction()
 {
     const DataModel::Objects::IConstAction* action = GetRightClickAction();
-    if (action != nullptr)
-        const_cast<DataModel::Objects::IConstAction*>(action)->Execute();
+    if (action == nullptr)
+        return;
+    if (gesture != nullptr)
+        gesture->Capture();
+    const_cast<DataModel::Objects::IConstAction*>(action)->Execute();
+    if (gesture != nullptr)
+        gesture->Release();
 }
 
 void CSkinWidgetMouseTarget::OnLeftClick(const GUI::IMouseEvent& event)
@@ -251,7 +256,7 @@ CGUISkinWidget::CGUISkinWidget()
       threadedTimer(&GUI::CCustomWidget::GetThreadInvoker(), false),
       timerSerializer(&GUI::CCustomWidget::GetTimerProvider()),
       modelThread(&GUI::CCustomWidget::GetThreadInvoker(), &timerSerializer, 50),
-      mouseTarget(GUI::CCustomWidget::GetMouseTarget()),
+      mouseTarget(GUI::CCustomWidget::GetMouseTarget(), &skinData),
       skinData(&timerSerializer, &modelThread, &log),
       parser(&log),
       uiFactory(&log, &parser, this, &GUI::CResourcesManager::GetInstance(), nullptr)

@@ -209,7 +209,12 @@ private:
 class CSkinWidgetMouseTarget : public GUI::CMouseTarget
 {
 public:
-    explicit CSkinWidgetMouseTarget(GUI::IMouseTarget* wrapped) : GUI::CMouseTarget(wrapped) {}
+    // The gesture (borrowed; the skin's data) brackets each run of the right-click action, as a button's
+    // press brackets its action, so that what the action changes ends as one undo step.
+    CSkinWidgetMouseTarget(GUI::IMouseTarget* wrapped, Core::ICapture* gesture)
+        : GUI::CMouseTarget(wrapped),
+          gesture(gesture)
+    {}
 
     void OnLeftClick(const GUI::IMouseEvent& event) override;
     void OnRightClick(const GUI::IMouseEvent& event) override;
@@ -229,8 +234,10 @@ public:
     const DataModel::Objects::IConstAction* GetSkinRightClickAction() const noexcept { return rightClickAction; }
 
 private:
+    // GUI thread.
     void RunAction();
 
+    Core::ICapture* gesture;
     const DataModel::Objects::IConstAction* rightClickAction = nullptr;
     const DataModel::Objects::IConstAction* defaultRightClickAction = nullptr;
 };

@@ -209,7 +209,7 @@ CGUISubSkinLightWidget::CGUISubSkinLightWidget(ISkinUI* parentSkinUI, GUI::CReso
                                                const CSkinUIElementsHandler::CHandlerState& buildState,
                                                const Serialization::ISerialize& parentParserState,
                                                const CTemplatesMap* parentTemplates)
-    : mouseTarget(&GUI::CLightWidget::GetMouseTarget()),
+    : mouseTarget(&GUI::CLightWidget::GetMouseTarget(), &skinData),
       parentSkinUI(parentSkinUI),
       resources(resources),
       buildState(buildState),

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,32 +33,39 @@
 
 namespace SkinUITest {
 
-// A custom ACTION type whose actions count their runs.
+// A custom ACTION type whose actions count their runs, then do what the test gives them to do.
 class CCountingActionFactory : public Pellit::AppEngine::ICustomActionFactory
 {
 public:
     class CAction : public Pellit::AppEngine::ICustomAction
     {
     public:
-        explicit CAction(int& runs) : runs(runs) {}
+        CAction(int& runs, const std::function<void()>& effect) : runs(runs), effect(effect) {}
         Pellit::Core::IMessageLog* SetMessageLog(Pellit::Core::IMessageLog*) override { return nullptr; }
         bool Connect(Pellit::AppEngine::IAppModelConnect&) override { return true; }
         void Disconnect() override {}
-        void Execute() override { ++runs; }
+        void Execute() override
+        {
+            ++runs;
+            if (effect)
+                effect();
+        }
 
     private:
         int& runs;
+        const std::function<void()>& effect;
     };
 
-    explicit CCountingActionFactory(int& runs) : runs(runs) {}
+    CCountingActionFactory(int& runs, const std::function<void()>& effect) : runs(runs), effect(effect) {}
     Pellit::Core::IMessageLog* SetMessageLog(Pellit::Core::IMessageLog*) override { return nullptr; }
     Pellit::AppEngine::ICustomAction* Create(const Pellit::Containers::IConstNamedAttributes&) const override
     {
-        return new CAction(runs);
+        return new CAction(runs, effect);
     }
 
 private:
     int& runs;
+    const std::function<void()>& effect;
 };
 
 // BOX, an element of the tests' own: a light widget of one "color" (default black), "width" x "height"
@@ -91,7 +99,7 @@ protected:
         widget = std::make_unique<Pellit::AppEngine::CGUISkinWidget>();
         widget->GetUIFactory().GetElementsHandler().RegisterHostElement("BOX", &OpenBox, nullptr);
         widget->GetUIFactory().GetModelFactory().RegisterCustomActionFactory(
-            "Count", new CCountingActionFactory(actionRuns), true);
+            "Count", new CCountingActionFactory(actionRuns, actionEffect), true);
     }
 
     void TearDown() override
@@ -240,6 +248,8 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<Pellit::AppEngine::CGUISkinWidget> widget;
     int actionRuns = 0;
+    // What each run of a "Count" action does after counting.
+    std::function<void()> actionEffect;
 };
 
 } // namespace SkinUITest

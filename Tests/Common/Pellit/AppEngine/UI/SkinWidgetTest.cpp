@@ -453,6 +453,31 @@ TEST_F(SkinUIFixture, ARightClickOrACtrlLeftClickRunsTheRightClickAction)
     EXPECT_EQ(widget->GetRightClickAction(), nullptr) << "unloading clears the skin's action";
 }
 
+// What the right-click action changes (a menu command, say) is one gesture of the skin's: its end stores
+// one undo step.
+TEST_F(SkinUIFixture, TheRightClickActionsEditBecomesAStepOfTheUndoHistory)
+{
+    ASSERT_TRUE(Open(R"(<SKIN width="60" height="60" right_click_action="menu">
+      <PARAM id="p" min="0" max="1" default="0.25" persistent="true"/>
+      <ACTION id="menu" type="Count"/>
+    </SKIN>)"));
+    CStoreCountingHistory history;
+    widget->SetHistory(&history);
+    bool captured = false;
+    actionEffect = [&] {
+        captured = widget->GetSkinData().IsCaptured();
+        Param("p")->SetValue(0.75);
+    };
+    User::Testing::Click(User::Testing::Button::Right, 130, 130);
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(actionRuns, 1);
+    EXPECT_TRUE(captured) << "the action runs inside a gesture";
+    EXPECT_FALSE(widget->GetSkinData().IsCaptured());
+    EXPECT_EQ(history.stores, 1);
+    actionEffect = nullptr;
+    widget->SetHistory(nullptr);
+}
+
 TEST_F(SkinUIFixture, AFileOpenedAfterATextPreParsesItself)
 {
     ASSERT_TRUE(widget->OpenSkinBuffer(*host, kMinimal, true));
