@@ -433,24 +433,49 @@ TEST_P(ProductEditorCommandsTest, AFaderDragIsUndoneAndRedone)
     EXPECT_EQ(Messages(), "");
 }
 
-// A plug-in loaded into a slot and then taken out through the slot menu ("No Plug-in"): undo brings it
-// back into the slot, redo takes it out again.
-TEST_P(ProductEditorCommandsTest, RemovingAHostedPluginIsUndoneAndRedone)
+// The editor's filter with the host's test gain plug-in at hand, chosen through band 1's first slot menu.
+class ProductEditorSlotTest : public ProductEditorCommandsTest
 {
-    ZMTest::CInstalledPlugin installed(ZM_TEST_VST_STEREO_GAIN, ".vst");
-    // The slot's record names the module without its extension.
-    const std::string name = "path=\"" + (installed.path.parent_path() / installed.path.stem()).string() + "\"";
-    auto editor = Open();
-    const auto slotHolds = [&] {
+protected:
+    void SetUp() override
+    {
+        ProductEditorCommandsTest::SetUp();
+        editor = Open();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        ProductEditorCommandsTest::TearDown();
+    }
+
+    // The saved state's text.
+    std::string StateText() const
+    {
         std::vector<BYTE> saved;
         EXPECT_EQ(editor->filter.SaveState(saved), S_OK);
-        return ZMTest::CStateText(saved).text.find(name) != std::string::npos;
-    };
-    const auto slotMenu = [&](const char* entry) {
+        return ZMTest::CStateText(saved).text;
+    }
+
+    // The slot's record names the module without its extension.
+    bool SlotHolds() const
+    {
+        return StateText().find("path=\"" + (installed.path.parent_path() / installed.path.stem()).string() +
+                                "\"") != std::string::npos;
+    }
+
+    // A right click on the slot's name and the menu's entry; a file dialog is answered with the plug-in,
+    // and inModal runs inside the modal loop the entry starts.
+    void SlotMenu(const char* entry, const std::function<void()>& inModal = {})
+    {
         bool chosen = false;
+        CModalProbe probe([&] {
+            if (inModal)
+                inModal();
+        });
         User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall& call) {
             User::Testing::MenuChoice choice;
             chosen = User::Testing::FindMenuItem(call.menu, entry, choice);
+            probe.Post();
             return choice;
         });
         Controls::Testing::SetFileDialogScript(
@@ -464,18 +489,66 @@ TEST_P(ProductEditorCommandsTest, RemovingAHostedPluginIsUndoneAndRedone)
         User::Testing::SetPopupMenuScript(nullptr);
         Controls::Testing::SetFileDialogScript(nullptr);
         EXPECT_TRUE(chosen) << entry;
-    };
-    ASSERT_FALSE(slotHolds());
-    slotMenu("Load VST...");
-    ASSERT_TRUE(slotHolds()) << "the plug-in was not loaded";
-    slotMenu("No Plug-in");
-    ASSERT_FALSE(slotHolds()) << "the plug-in was not removed";
-    editor->Click(GetParam().undoButton);
+    }
+
+    void Undo() const
+    {
+        editor->Click(GetParam().undoButton);
+        CEditor::Settle();
+    }
+
+    void Redo() const
+    {
+        editor->Click(GetParam().redoButton);
+        CEditor::Settle();
+    }
+
+    ZMTest::CInstalledPlugin installed{ZM_TEST_VST_STEREO_GAIN, ".vst"};
+    std::unique_ptr<CEditor> editor;
+};
+
+// A plug-in loaded into a slot and then taken out through the slot menu ("No Plug-in"): undo brings it
+// back into the slot, redo takes it out again.
+TEST_P(ProductEditorSlotTest, RemovingAHostedPluginIsUndoneAndRedone)
+{
+    ASSERT_FALSE(SlotHolds());
+    SlotMenu("Load VST...");
+    ASSERT_TRUE(SlotHolds()) << "the plug-in was not loaded";
+    SlotMenu("No Plug-in");
+    ASSERT_FALSE(SlotHolds()) << "the plug-in was not removed";
+    Undo();
+    EXPECT_TRUE(SlotHolds()) << "undo";
+    Redo();
+    EXPECT_FALSE(SlotHolds()) << "redo";
+    EXPECT_EQ(Messages(), "");
+}
+
+// "Rename..." names the slot's plug-in: the name is kept in the saved state, comes back with it in
+// another instance, and undo takes it back.
+TEST_P(ProductEditorSlotTest, ASlotsNewNameIsSavedWithTheStateAndUndone)
+{
+    SlotMenu("Load VST...");
+    ASSERT_TRUE(SlotHolds());
+    ASSERT_EQ(StateText().find("Glue"), std::string::npos);
+    SlotMenu("Rename...", [] {
+        for (const char ch : std::string("Glue"))
+            User::Testing::TypeChar(ch);
+        User::Testing::PressKey(VK_RETURN);
+    });
+    const std::vector<BYTE> renamed = State(*editor);
+    EXPECT_NE(ZMTest::CStateText(renamed).text.find("Glue"), std::string::npos) << "the name is not saved";
+
+    auto other = Open(0, 800);
+    ASSERT_EQ(other->filter.LoadState(renamed), S_OK);
     CEditor::Settle();
-    EXPECT_TRUE(slotHolds()) << "undo";
-    editor->Click(GetParam().redoButton);
-    CEditor::Settle();
-    EXPECT_FALSE(slotHolds()) << "redo";
+    std::vector<BYTE> again;
+    EXPECT_EQ(other->filter.SaveState(again), S_OK);
+    EXPECT_NE(ZMTest::CStateText(again).text.find("Glue"), std::string::npos) << "the name did not come back";
+    other.reset();
+
+    Undo();
+    EXPECT_EQ(StateText().find("Glue"), std::string::npos) << "undo";
+    EXPECT_TRUE(SlotHolds());
     EXPECT_EQ(Messages(), "");
 }
 
@@ -662,6 +735,8 @@ TEST_P(ProductEditorCommandsTest, TheSettingsDialogsListTheParametersAndApplyOnl
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ProductEditorCommandsTest, ::testing::ValuesIn(EditorModules),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modules, ProductEditorSlotTest, ::testing::ValuesIn(EditorModules),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
