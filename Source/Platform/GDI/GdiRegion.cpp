@@ -124,6 +124,123 @@ bool ClipBanded(const std::vector<RECT>& rects, const RECT& clip, std::vector<RE
     return true;
 }
 
+// One band of a region in the banded form: rectangles [begin, end) share its top and bottom.
+struct Band
+{
+    LONG top;
+    LONG bottom;
+    size_t begin;
+    size_t end;
+};
+
+// The bands of rectangles in the banded form (bands sorted and apart in y; in each, non-empty rectangles
+// sorted and apart in x); false when the rectangles are in another form.
+bool BandsOf(const std::vector<RECT>& rects, std::vector<Band>& bands)
+{
+    bands.clear();
+    LONG lastBottom = std::numeric_limits<LONG>::min();
+    for (size_t i = 0; i < rects.size();) {
+        const LONG top = rects[i].top, bottom = rects[i].bottom;
+        if (top >= bottom || top < lastBottom || rects[i].left >= rects[i].right)
+            return false;
+        size_t end = i + 1;
+        for (; end < rects.size() && rects[end].top == top && rects[end].bottom == bottom; ++end)
+            if (rects[end].left <= rects[end - 1].right || rects[end].left >= rects[end].right)
+                return false;
+        bands.push_back(Band{top, bottom, i, end});
+        lastBottom = bottom;
+        i = end;
+    }
+    return true;
+}
+
+// The spans of one band of each operand combined (either may be absent: no spans), apart and sorted.
+void CombineSpans(const std::vector<RECT>& a, const Band* ba, const std::vector<RECT>& b, const Band* bb, int mode,
+                  Spans& out)
+{
+    out.clear();
+    size_t i = ba != nullptr ? ba->begin : 0, iEnd = ba != nullptr ? ba->end : 0;
+    size_t j = bb != nullptr ? bb->begin : 0, jEnd = bb != nullptr ? bb->end : 0;
+    // Each side's edges alternate between a span's left and its right: the next edge of a side is its
+    // current span's right while inside it, else the next span's left.
+    bool inA = false, inB = false, on = false;
+    LONG start = 0;
+    for (;;) {
+        const bool haveA = i < iEnd, haveB = j < jEnd;
+        if (!haveA && !haveB)
+            break;
+        const LONG xa = haveA ? (inA ? a[i].right : a[i].left) : std::numeric_limits<LONG>::max();
+        const LONG xb = haveB ? (inB ? b[j].right : b[j].left) : std::numeric_limits<LONG>::max();
+        const LONG x = std::min(xa, xb);
+        if (haveA && xa == x) {
+            if (inA)
+                ++i;
+            inA = !inA;
+        }
+        if (haveB && xb == x) {
+            if (inB)
+                ++j;
+            inB = !inB;
+        }
+        const bool now = Apply(mode, inA, inB);
+        if (now == on)
+            continue;
+        if (now)
+            start = x;
+        else
+            out.emplace_back(start, x);
+        on = now;
+    }
+}
+
+// Combine of two regions in the banded form, band by band in one pass over both: the result is the
+// canonical one the general sweep gives (bands split where either operand's bands begin or end, equal
+// touching bands joined).
+std::vector<RECT> CombineBanded(const std::vector<RECT>& a, const std::vector<Band>& bandsA,
+                                const std::vector<RECT>& b, const std::vector<Band>& bandsB, int mode)
+{
+    std::vector<RECT> out;
+    out.reserve(a.size() + b.size());
+    thread_local Spans spans, previous;
+    previous.clear();
+    size_t previousStart = 0;
+    LONG previousBottom = std::numeric_limits<LONG>::min();
+    size_t ia = 0, ib = 0;
+    LONG y = std::numeric_limits<LONG>::min();
+    while (ia < bandsA.size() || ib < bandsB.size()) {
+        const Band* A = ia < bandsA.size() ? &bandsA[ia] : nullptr;
+        const Band* B = ib < bandsB.size() ? &bandsB[ib] : nullptr;
+        const LONG topA = A != nullptr ? std::max(A->top, y) : std::numeric_limits<LONG>::max();
+        const LONG topB = B != nullptr ? std::max(B->top, y) : std::numeric_limits<LONG>::max();
+        const LONG y0 = std::min(topA, topB);
+        const bool activeA = A != nullptr && topA == y0, activeB = B != nullptr && topB == y0;
+        LONG y1 = std::numeric_limits<LONG>::max();
+        if (A != nullptr)
+            y1 = std::min(y1, activeA ? A->bottom : A->top);
+        if (B != nullptr)
+            y1 = std::min(y1, activeB ? B->bottom : B->top);
+        CombineSpans(a, activeA ? A : nullptr, b, activeB ? B : nullptr, mode, spans);
+        if (!spans.empty()) {
+            if (previousBottom == y0 && spans == previous) {
+                for (size_t k = previousStart; k < out.size(); ++k)
+                    out[k].bottom = y1;
+            } else {
+                previousStart = out.size();
+                for (const auto& [l, r] : spans)
+                    out.push_back(RECT{l, y0, r, y1});
+                previous.swap(spans);
+            }
+            previousBottom = y1;
+        }
+        y = y1;
+        if (A != nullptr && A->bottom <= y)
+            ++ia;
+        if (B != nullptr && B->bottom <= y)
+            ++ib;
+    }
+    return out;
+}
+
 } // namespace
 
 std::uint64_t Region::NextId()
@@ -180,6 +297,14 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
             return out;
         if (a.m_rects.size() == 1 && ClipBanded(b.m_rects, a.m_rects.front(), out.m_rects))
             return out;
+    }
+    if (mode == RGN_AND || mode == RGN_OR || mode == RGN_XOR || mode == RGN_DIFF) {
+        thread_local std::vector<Band> bandsA, bandsB;
+        if (BandsOf(a.m_rects, bandsA) && BandsOf(b.m_rects, bandsB)) {
+            Region out;
+            out.m_rects = CombineBanded(a.m_rects, bandsA, b.m_rects, bandsB, mode);
+            return out;
+        }
     }
     std::vector<LONG> ys;
     for (const RECT& r : a.m_rects)

@@ -36,6 +36,37 @@ struct Regions
     HRGN a, b, out;
 };
 
+// The canonical banded form, which a set of pixels has one of: bands in order and apart, each of rectangles
+// in order with gaps between them, and two touching bands never of the same spans.
+void ExpectCanonical(const std::vector<RECT>& rects, int round, int mode)
+{
+    size_t previousStart = 0, previousEnd = 0;
+    for (size_t i = 0; i < rects.size();) {
+        size_t end = i + 1;
+        while (end < rects.size() && rects[end].top == rects[i].top)
+            ++end;
+        for (size_t k = i; k < end; ++k) {
+            ASSERT_LT(rects[k].left, rects[k].right) << "round " << round << " mode " << mode;
+            ASSERT_LT(rects[k].top, rects[k].bottom) << "round " << round << " mode " << mode;
+            ASSERT_EQ(rects[k].bottom, rects[i].bottom) << "round " << round << " mode " << mode;
+            if (k > i) {
+                ASSERT_GT(rects[k].left, rects[k - 1].right) << "round " << round << " mode " << mode;
+            }
+        }
+        if (i > 0) {
+            ASSERT_GE(rects[i].top, rects[i - 1].bottom) << "round " << round << " mode " << mode;
+            bool same = rects[i].top == rects[i - 1].bottom && end - i == previousEnd - previousStart;
+            for (size_t k = 0; same && k < end - i; ++k)
+                same = rects[i + k].left == rects[previousStart + k].left &&
+                       rects[i + k].right == rects[previousStart + k].right;
+            ASSERT_FALSE(same) << "round " << round << " mode " << mode << ": bands left apart at " << rects[i].top;
+        }
+        previousStart = i;
+        previousEnd = end;
+        i = end;
+    }
+}
+
 } // namespace
 
 TEST(GdiRegion, CombineModesGiveBandedRectangles)
@@ -232,5 +263,46 @@ TEST(GdiRegion, UnionsAndDifferencesKeepTheirPixelsInCanonicalBands)
         }
     }
     for (HRGN h : {shapes[0], shapes[1], part, result, again, empty})
+        DeleteObject(h);
+}
+
+// Every mode on two shapes of many bands: exactly the pixels the mode gives, in the canonical form.
+TEST(GdiRegion, EveryModeOfTwoManyBandedShapesGivesItsPixelsInTheCanonicalForm)
+{
+    unsigned seed = 23;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    HRGN shapes[2] = {CreateRectRgn(0, 0, 0, 0), CreateRectRgn(0, 0, 0, 0)};
+    HRGN part = CreateRectRgn(0, 0, 0, 0), result = CreateRectRgn(0, 0, 0, 0);
+    for (int round = 0; round < 300; ++round) {
+        for (HRGN shape : shapes) {
+            SetRectRgn(shape, 0, 0, 0, 0);
+            for (int k = next(9); k > 0; --k) {
+                const int x = next(30), y = next(30);
+                SetRectRgn(part, x, y, x + 1 + next(10), y + 1 + next(10));
+                CombineRgn(shape, shape, part, next(3) == 0 ? RGN_XOR : RGN_OR);
+            }
+        }
+        for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+            for (bool swapped : {false, true}) {
+                HRGN a = shapes[swapped ? 1 : 0], b = shapes[swapped ? 0 : 1];
+                CombineRgn(result, a, b, mode);
+                for (int py = -1; py < 42; ++py)
+                    for (int px = -1; px < 42; ++px) {
+                        const bool inA = PtInRegion(a, px, py), inB = PtInRegion(b, px, py);
+                        const bool expected = mode == RGN_AND  ? inA && inB
+                                              : mode == RGN_OR ? inA || inB
+                                              : mode == RGN_XOR ? inA != inB
+                                                                : inA && !inB;
+                        ASSERT_EQ(PtInRegion(result, px, py) != 0, expected)
+                            << "round " << round << " mode " << mode << " at " << px << "," << py;
+                    }
+                ExpectCanonical(RectsOf(result), round, mode);
+            }
+        }
+    }
+    for (HRGN h : {shapes[0], shapes[1], part, result})
         DeleteObject(h);
 }
