@@ -36,6 +36,17 @@ struct Regions
     HRGN a, b, out;
 };
 
+// Repeatable pseudo-random numbers: next(n) is one of 0 to n - 1.
+struct CNumbers
+{
+    unsigned seed;
+    int operator()(int n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    }
+};
+
 // The canonical banded form, which a set of pixels has one of: bands in order and apart, each of rectangles
 // in order with gaps between them, and two touching bands never of the same spans.
 void ExpectCanonical(const std::vector<RECT>& rects, int round, int mode)
@@ -184,11 +195,7 @@ TEST(GdiRegion, BadHandlesAndModesFail)
 // combination gives.
 TEST(GdiRegion, IntersectingWithARectangleKeepsTheCommonPixelsInCanonicalBands)
 {
-    unsigned seed = 7;
-    auto next = [&](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
-    };
+    CNumbers next{7u};
     HRGN shape = CreateRectRgn(0, 0, 0, 0), part = CreateRectRgn(0, 0, 0, 0), rect = CreateRectRgn(0, 0, 0, 0),
          result = CreateRectRgn(0, 0, 0, 0), again = CreateRectRgn(0, 0, 0, 0), empty = CreateRectRgn(0, 0, 0, 0);
     for (int round = 0; round < 300; ++round) {
@@ -223,11 +230,7 @@ TEST(GdiRegion, IntersectingWithARectangleKeepsTheCommonPixelsInCanonicalBands)
 
 TEST(GdiRegion, UnionsAndDifferencesKeepTheirPixelsInCanonicalBands)
 {
-    unsigned seed = 11;
-    auto next = [&](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
-    };
+    CNumbers next{11u};
     HRGN shapes[2] = {CreateRectRgn(0, 0, 0, 0), CreateRectRgn(0, 0, 0, 0)};
     HRGN part = CreateRectRgn(0, 0, 0, 0), result = CreateRectRgn(0, 0, 0, 0), again = CreateRectRgn(0, 0, 0, 0),
          empty = CreateRectRgn(0, 0, 0, 0);
@@ -269,11 +272,7 @@ TEST(GdiRegion, UnionsAndDifferencesKeepTheirPixelsInCanonicalBands)
 // Every mode on two shapes of many bands: exactly the pixels the mode gives, in the canonical form.
 TEST(GdiRegion, EveryModeOfTwoManyBandedShapesGivesItsPixelsInTheCanonicalForm)
 {
-    unsigned seed = 23;
-    auto next = [&](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
-    };
+    CNumbers next{23u};
     HRGN shapes[2] = {CreateRectRgn(0, 0, 0, 0), CreateRectRgn(0, 0, 0, 0)};
     HRGN part = CreateRectRgn(0, 0, 0, 0), result = CreateRectRgn(0, 0, 0, 0);
     for (int round = 0; round < 300; ++round) {
