@@ -97,12 +97,18 @@ TEST(SkinToolModule, TheAboutSkinShowsInTheModulesAboutBox)
         EXPECT_EQ(check.code, 0);
     }
     TempFolder folder;
-    const std::string png = folder.path + "/about.png";
+    // Each build's product name shows whole.
+    for (const auto& [module, reference] : {std::pair{ZM_MONO_MODULE, "AboutMono.png"},
+                                            std::pair{ZM_STEREO_MODULE, "AboutStereo.png"}}) {
+        SCOPED_TRACE(reference);
+        const std::string png = folder.path + "/" + reference;
+        const std::string about = (DataFolder(module) / "About/about.xml").string();
+        const ToolRun render = RunTool({"render", about, "--module", module, "--png", png, "--ticks", "2"});
+        EXPECT_EQ(render.out, kCleanLoad);
+        ASSERT_EQ(render.code, 0);
+        ZMTest::ExpectSamePicture(png, std::string(ZM_SKIN_TOOL_REFERENCES) + "/" + reference, "the about box");
+    }
     const std::string skin = (DataFolder(ZM_MONO_MODULE) / "About/about.xml").string();
-    const ToolRun render = RunTool({"render", skin, "--module", ZM_MONO_MODULE, "--png", png, "--ticks", "2"});
-    EXPECT_EQ(render.out, kCleanLoad);
-    ASSERT_EQ(render.code, 0);
-    ZMTest::ExpectSamePicture(png, std::string(ZM_SKIN_TOOL_REFERENCES) + "/AboutMono.png", "the about box");
 
     // Outside a module's About folder the skin is no about box: nobody offers its close action.
     const std::string copy = folder.Write("about.xml", ReadFile(skin));
