@@ -256,11 +256,12 @@ CGUISkinWidget::CGUISkinWidget()
       threadedTimer(&GUI::CCustomWidget::GetThreadInvoker(), false),
       timerSerializer(&GUI::CCustomWidget::GetTimerProvider()),
       modelThread(&GUI::CCustomWidget::GetThreadInvoker(), &timerSerializer, 50),
-      mouseTarget(GUI::CCustomWidget::GetMouseTarget(), &skinData),
+      mouseTarget(GUI::CCustomWidget::GetMouseTarget()),
       skinData(&timerSerializer, &modelThread, &log),
       parser(&log),
       uiFactory(&log, &parser, this, &GUI::CResourcesManager::GetInstance(), nullptr)
 {
+    mouseTarget.SetGesture(&skinData);
     skinData.GetCaptureEventProvider().AddNotify(&gestureBeganListener);
     skinData.GetReleaseEventProvider().AddNotify(&gestureEndedListener);
     // Items built after the load report as the load does, without an owner window.

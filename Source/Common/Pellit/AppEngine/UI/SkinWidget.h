@@ -209,12 +209,11 @@ private:
 class CSkinWidgetMouseTarget : public GUI::CMouseTarget
 {
 public:
+    explicit CSkinWidgetMouseTarget(GUI::IMouseTarget* wrapped) : GUI::CMouseTarget(wrapped) {}
+
     // The gesture (borrowed; the skin's data) brackets each run of the right-click action, as a button's
     // press brackets its action, so that what the action changes ends as one undo step.
-    CSkinWidgetMouseTarget(GUI::IMouseTarget* wrapped, Core::ICapture* gesture)
-        : GUI::CMouseTarget(wrapped),
-          gesture(gesture)
-    {}
+    void SetGesture(Core::ICapture* capture) noexcept { gesture = capture; }
 
     void OnLeftClick(const GUI::IMouseEvent& event) override;
     void OnRightClick(const GUI::IMouseEvent& event) override;
@@ -237,7 +236,7 @@ private:
     // GUI thread.
     void RunAction();
 
-    Core::ICapture* gesture;
+    Core::ICapture* gesture = nullptr;
     const DataModel::Objects::IConstAction* rightClickAction = nullptr;
     const DataModel::Objects::IConstAction* defaultRightClickAction = nullptr;
 };

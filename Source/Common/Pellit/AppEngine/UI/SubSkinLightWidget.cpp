@@ -209,13 +209,14 @@ CGUISubSkinLightWidget::CGUISubSkinLightWidget(ISkinUI* parentSkinUI, GUI::CReso
                                                const CSkinUIElementsHandler::CHandlerState& buildState,
                                                const Serialization::ISerialize& parentParserState,
                                                const CTemplatesMap* parentTemplates)
-    : mouseTarget(&GUI::CLightWidget::GetMouseTarget(), &skinData),
+    : mouseTarget(&GUI::CLightWidget::GetMouseTarget()),
       parentSkinUI(parentSkinUI),
       resources(resources),
       buildState(buildState),
       skinData(parentSkinUI->GetModel().GetTimerProvider(), parentSkinUI->GetModel().GetThreadInvoker(), &log),
       parentEnableListener(this, &CGUISubSkinLightWidget::OnParentEnabled)
 {
+    mouseTarget.SetGesture(&skinData);
     parentParserState.Serialize(parserState);
     if (parentTemplates != nullptr)
         parentTemplates->ShareInto(this->parentTemplates);
