@@ -123,12 +123,41 @@ void CALLBACK WatchInterrupt(HWND, UINT, UINT_PTR, DWORD)
     PostQuitMessage(0);
 }
 
-CLivePage::EEnd Serve(HWND frame, UINT watchMs, const std::function<bool()>& done)
+// The frame's client area takes the size of the page's editor when the editor changes size (another
+// skin chosen): a host's plug-in window follows its editor, and the frame has no border to drag.
+void FitFrameToPage(HWND frame)
+{
+    RECT client{};
+    if (IsIconic(frame) || !GetClientRect(frame, &client))
+        return;
+    POINT origin{0, 0};
+    ClientToScreen(frame, &origin);
+    LONG right = 0, bottom = 0;
+    bool any = false;
+    for (HWND child = GetWindow(frame, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        if (!IsWindowVisible(child) || !GetWindowRect(child, &r))
+            continue;
+        right = std::max(right, r.right - origin.x);
+        bottom = std::max(bottom, r.bottom - origin.y);
+        any = true;
+    }
+    if (!any || right <= 0 || bottom <= 0 || (right == client.right && bottom == client.bottom))
+        return;
+    RECT outer{0, 0, right, bottom};
+    AdjustWindowRect(&outer, static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE)), FALSE);
+    SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CLivePage::EEnd Serve(HWND frame, UINT watchMs, const std::function<bool()>& done, bool fitToPage)
 {
     const UINT_PTR watch = SetTimer(nullptr, 0, watchMs, &WatchInterrupt);
     CLivePage::EEnd end = CLivePage::EEnd::Closed;
     MSG msg;
     while (!g_closeAsked && IsWindow(frame)) {
+        if (fitToPage)
+            FitFrameToPage(frame);
         if (done()) {
             end = CLivePage::EEnd::Done;
             break;
@@ -202,7 +231,7 @@ bool CLivePage::Open(DirectShowHost::CModule& module, DirectShowHost::CFilterHos
 
 CLivePage::EEnd CLivePage::Pump(const std::function<bool()>& done)
 {
-    return Serve(m_page.Window(), kPumpWatchMs, done);
+    return Serve(m_page.Window(), kPumpWatchMs, done, true);
 }
 
 int RunLiveEditor(CLiveEditorOptions& o)
@@ -242,7 +271,10 @@ int RunLiveEditor(CLiveEditorOptions& o)
         std::printf("editing %s; close the window or press Ctrl-C to end\n", FrameTitle(s.Name()).c_str());
     std::fflush(stdout);
 
-    const bool lost = Serve(frame, kWatchMs, [] { return g_interrupted.load(); }) == CLivePage::EEnd::DisplayLost;
+    // A size the user gave stays.
+    const bool fit = o.editor.width <= 0 || o.editor.height <= 0;
+    const bool lost =
+        Serve(frame, kWatchMs, [] { return g_interrupted.load(); }, fit) == CLivePage::EEnd::DisplayLost;
 
     streamer.Stop();
     s.Filter().Stop();

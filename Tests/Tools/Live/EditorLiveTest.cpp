@@ -46,6 +46,9 @@ using ZMTest::XClientWhilePumping;
 constexpr POINT BypassButton{908, 28};
 constexpr POINT AboutButton{686, 28};
 constexpr POINT PresetsButton{497, 28};
+constexpr POINT MenuButton{564, 28};
+// The menu button of the compact skin.
+constexpr POINT CompactMenuButton{373, 24};
 constexpr POINT B1GainThumb{47, 511};
 constexpr POINT B2GainThumb{163, 511};
 constexpr POINT B3GainThumb{279, 511};
@@ -516,6 +519,42 @@ TEST_F(EditorLiveToolTest, UnderAWindowManagerTheEditorStaysPutAndAnswersAfterIt
     const size_t at = saved.find("p12=\"");
     ASSERT_NE(at, std::string::npos) << saved;
     EXPECT_GT(std::strtod(saved.c_str() + at + 5, nullptr), 10.0) << saved;
+}
+
+// Another skin chosen in the editor resizes the frame to it, as a host's plug-in window follows its editor:
+// the compact skin's frame is no larger than the skin, the default skin's again whole.
+TEST_F(EditorLiveToolTest, TheFrameFollowsTheEditorToTheSizeOfTheSkinChosen)
+{
+    const std::string state = (folder / "song.state").string();
+    Start(state);
+    POINT o{};
+    std::uint32_t id = 0;
+    ASSERT_TRUE(WaitForWindow(o, &id)) << Read("err.txt");
+    ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
+    const std::string xdotool = "env DISPLAY=" + server.Name() + " xdotool ";
+    const auto size = [&] {
+        const std::string info = XClient("env DISPLAY=" + server.Name() + " xwininfo -id " + ZMTest::HexId(id));
+        const size_t at = info.find("-geometry ");
+        return at == std::string::npos ? std::string() : info.substr(at + 10, info.find('+', at) - at - 10);
+    };
+    // The skin menu through the keyboard: the main menu's second entry, its sub-menu, the chosen skin.
+    const auto choose = [&](POINT menuButton, const std::string& keys, const std::string& expected) {
+        XClient(xdotool + "mousemove " + std::to_string(o.x + menuButton.x) + " " + std::to_string(o.y + menuButton.y) +
+                " click 1");
+        bool menuShown = false;
+        for (int i = 0; i < 50 && !menuShown; ++i, ::usleep(100000))
+            menuShown = CountWindows() >= 2;
+        ASSERT_TRUE(menuShown) << "the main menu did not open";
+        XClient(xdotool + "key --delay 100 " + keys);
+        std::string now;
+        for (int i = 0; i < 50 && (now = size()) != expected; ++i)
+            ::usleep(100000);
+        EXPECT_EQ(now, expected);
+    };
+    choose(MenuButton, "Down Down Right Return", "700x414");
+    choose(CompactMenuButton, "Down Down Right Down Return", "960x670");
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(), 0) << Read("err.txt");
 }
 
 TEST_F(EditorLiveToolTest, TheServerGoingAwayEndsTheRunWithAMessageAndTheStateSaved)
