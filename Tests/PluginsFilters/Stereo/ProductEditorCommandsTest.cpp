@@ -734,6 +734,40 @@ TEST_P(ProductEditorCommandsTest, TheSettingsDialogsListTheParametersAndApplyOnl
     EXPECT_EQ(Messages(), "");
 }
 
+// The texts of a window's descendants.
+void CollectTexts(HWND window, std::vector<std::string>& texts)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char text[1024] = {};
+        GetWindowTextA(child, text, sizeof text);
+        texts.push_back(text);
+        CollectTexts(child, texts);
+    }
+}
+
+// The settings show the skin file's path with the system's separators, and an Ok that leaves it as shown
+// keeps the skin and the preset as they were.
+TEST_P(ProductEditorCommandsTest, TheSettingsShowTheSkinPathWithTheSystemsSeparatorsAndKeepIt)
+{
+    auto editor = Open();
+    const std::vector<BYTE> before = State(*editor);
+    std::string shown;
+    const auto readPath = [&](HWND dialog) {
+        std::vector<std::string> texts;
+        CollectTexts(dialog, texts);
+        for (const std::string& text : texts)
+            if (text.size() > 4 && text.compare(text.size() - 4, 4, ".xml") == 0)
+                shown = text;
+    };
+    RunSettingsDialog(*editor, "Global Settings...", "Global Settings", "GlobalSettings", GlobalPathField, readPath,
+                      true);
+    EXPECT_EQ(shown.rfind('/', 0), 0u) << shown;
+    EXPECT_EQ(shown.find('\\'), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/Skins/default.xml"), std::string::npos) << shown;
+    EXPECT_TRUE(State(*editor) == before) << "an Ok that changed nothing reloaded the skin";
+    EXPECT_EQ(Messages(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, ProductEditorCommandsTest, ::testing::ValuesIn(EditorModules),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Modules, ProductEditorSlotTest, ::testing::ValuesIn(EditorModules),

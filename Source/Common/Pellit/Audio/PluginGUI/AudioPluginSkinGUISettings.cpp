@@ -1,5 +1,6 @@
 // The editor's two settings dialogs: the current preset's settings and the global settings.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,20 @@ CPluginSettingsDialog::CParameters Descriptions(const Params* params)
         if (const auto* param = params->GetItem(i))
             list.push_back(&param->GetInfo());
     return list;
+}
+
+// A path as the dialogs show it: with the system's separator, whatever form it is kept in.
+std::string ShownPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// The path the field gives back: the kept one while the user left what it showed, else what was typed.
+std::string TakenPath(const std::string& kept, const char* field)
+{
+    const std::string typed = field != nullptr ? field : "";
+    return typed == ShownPath(kept) ? kept : typed;
 }
 
 std::string GlobalSkinFile(IAudioPluginDefaultSettings* settings)
@@ -86,7 +101,7 @@ void CAudioPluginSkinGUI::OpenPresetSettings(int32_t tab)
         skinPath = skinFilePath.c_str();
     }
     CBoolValue useGlobalSkin(globalSkin);
-    DataModel::CCaptureText path(skinPath.c_str());
+    DataModel::CCaptureText path(ShownPath(skinPath).c_str());
     CConstMIDICCMessageTimerProxy message(controller->GetLastCCMessage(), skinWidget.GetTimerProvider());
     const CPluginSettingsDialog::CParameters inputParams = Descriptions(connections.inputParams);
     const CPluginSettingsDialog::CParameters outputParams = Descriptions(connections.outputParams);
@@ -112,7 +127,7 @@ void CAudioPluginSkinGUI::OpenPresetSettings(int32_t tab)
     {
         const Core::CAutoLock hold(lock);
         useDefault = useGlobalSkin.GetValue();
-        const std::string chosen = useDefault ? GlobalSkinFile(defaults) : std::string(path.GetValue());
+        const std::string chosen = useDefault ? GlobalSkinFile(defaults) : TakenPath(skinPath, path.GetValue());
         reload = chosen != skinFilePath.c_str() && skinWidget.GetHandle() != nullptr;
         if (reload)
             skinFilePath = chosen.c_str();
@@ -137,7 +152,8 @@ void CAudioPluginSkinGUI::OpenGlobalSettings()
     defaults->GetInputCCSettings(inputs);
     defaults->GetOutputCCSettings(outputs);
     CDoubleValue rate(defaults->GetOutputRefreshRate());
-    DataModel::CCaptureText path(GlobalSkinFile(defaults).c_str());
+    const std::string globalSkin = GlobalSkinFile(defaults);
+    DataModel::CCaptureText path(ShownPath(globalSkin).c_str());
     // The last message comes from the MIDI controller when there is one.
     std::unique_ptr<CConstMIDICCMessageTimerProxy> proxy;
     CMIDICCMessage none;
@@ -152,15 +168,16 @@ void CAudioPluginSkinGUI::OpenGlobalSettings()
 
     defaults->SetInputCCSettings(inputs);
     defaults->SetOutputCCSettings(outputs);
-    defaults->SetSkinFile(path.GetValue());
+    const std::string chosen = TakenPath(globalSkin, path.GetValue());
+    defaults->SetSkinFile(chosen.c_str());
     defaults->SetOutputRefreshRate(rate.GetValue());
     defaults->Save();
     bool reload = false;
     {
         const Core::CAutoLock hold(lock);
-        reload = useDefault && skinFilePath != path.GetValue() && skinWidget.GetHandle() != nullptr;
+        reload = useDefault && skinFilePath != chosen.c_str() && skinWidget.GetHandle() != nullptr;
         if (reload)
-            skinFilePath = path.GetValue();
+            skinFilePath = chosen.c_str();
     }
     if (reload) {
         LoadSkinWithFallback();
