@@ -392,6 +392,18 @@ protected:
         return false;
     }
 
+    // A click on the button at that point of the editor whose client area is at o, and whether a popup
+    // shows beside the editor within five seconds.
+    bool OpenMenu(POINT o, POINT button)
+    {
+        XClient("env DISPLAY=" + server.Name() + " xdotool mousemove " + std::to_string(o.x + button.x) + " " +
+                std::to_string(o.y + button.y) + " click 1");
+        for (int i = 0; i < 50; ++i, ::usleep(100000))
+            if (CountWindows() >= 2)
+                return true;
+        return false;
+    }
+
     // Whether the tool's process, once it runs the tool (before, it is this program's copy and maps what
     // this program does), maps a file whose path holds `name`, within ten seconds; asked every
     // millisecond, so it answers while that file is still being loaded.
@@ -454,14 +466,7 @@ TEST_F(EditorLiveToolTest, ClosingTheWindowOrCtrlCWhileThePresetsMenuIsOpenEndsT
         std::uint32_t frame = 0;
         ASSERT_TRUE(WaitForWindow(o, &frame)) << Read("err.txt");
         ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
-        XClient("env DISPLAY=" + server.Name() + " xdotool mousemove " + std::to_string(o.x + PresetsButton.x) + " " +
-                std::to_string(o.y + PresetsButton.y) + " click 1");
-        bool menuShown = false;
-        for (int i = 0; i < 50 && !menuShown; ++i) {
-            menuShown = CountWindows() >= 2;
-            ::usleep(100000);
-        }
-        ASSERT_TRUE(menuShown) << "the presets menu did not open";
+        ASSERT_TRUE(OpenMenu(o, PresetsButton)) << "the presets menu did not open";
         if (close) {
             ZMTest::CXTestClient windowManager(server.Name());
             ASSERT_TRUE(windowManager.Ready());
@@ -539,12 +544,7 @@ TEST_F(EditorLiveToolTest, TheFrameFollowsTheEditorToTheSizeOfTheSkinChosen)
     };
     // The skin menu through the keyboard: the main menu's second entry, its sub-menu, the chosen skin.
     const auto choose = [&](POINT menuButton, const std::string& keys, const std::string& expected) {
-        XClient(xdotool + "mousemove " + std::to_string(o.x + menuButton.x) + " " + std::to_string(o.y + menuButton.y) +
-                " click 1");
-        bool menuShown = false;
-        for (int i = 0; i < 50 && !menuShown; ++i, ::usleep(100000))
-            menuShown = CountWindows() >= 2;
-        ASSERT_TRUE(menuShown) << "the main menu did not open";
+        ASSERT_TRUE(OpenMenu(o, menuButton)) << "the main menu did not open";
         XClient(xdotool + "key --delay 100 " + keys);
         std::string now;
         for (int i = 0; i < 50 && (now = size()) != expected; ++i)
