@@ -392,6 +392,17 @@ protected:
         return false;
     }
 
+    // The editor's window shown (its client area at o, its X window id) and served, each within its time;
+    // a failure tells what the tool printed. `framed`: where a window manager's frame holds it.
+    ::testing::AssertionResult Served(POINT& o, std::uint32_t* id = nullptr, bool framed = false)
+    {
+        if (!WaitForWindow(o, id, nullptr, framed))
+            return ::testing::AssertionFailure() << "no window: " << Read("err.txt");
+        if (!WaitUntilServed())
+            return ::testing::AssertionFailure() << "not served: " << Read("out.txt");
+        return ::testing::AssertionSuccess();
+    }
+
     // A click on the button at that point of the editor whose client area is at o, and whether a popup
     // shows beside the editor within five seconds.
     bool OpenMenu(POINT o, POINT button)
@@ -444,8 +455,7 @@ TEST_F(EditorLiveToolTest, CtrlCEndsTheRunWithTheStateOfWhatTheUserDid)
     const std::string state = (folder / "song.state").string();
     Start(state);
     POINT o{};
-    ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
-    ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
+    ASSERT_TRUE(Served(o));
     auto at = [&](int x, int y) { return "mousemove " + std::to_string(o.x + x) + " " + std::to_string(o.y + y); };
     XClient("env DISPLAY=" + server.Name() + " xdotool " + at(B1GainThumb.x, B1GainThumb.y) +
             " mousedown 1 sleep 0.1 " + at(B1GainThumb.x, B1GainThumb.y - 20) + " sleep 0.1 " +
@@ -464,8 +474,7 @@ TEST_F(EditorLiveToolTest, ClosingTheWindowOrCtrlCWhileThePresetsMenuIsOpenEndsT
         Start(state);
         POINT o{};
         std::uint32_t frame = 0;
-        ASSERT_TRUE(WaitForWindow(o, &frame)) << Read("err.txt");
-        ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
+        ASSERT_TRUE(Served(o, &frame));
         ASSERT_TRUE(OpenMenu(o, PresetsButton)) << "the presets menu did not open";
         if (close) {
             ZMTest::CXTestClient windowManager(server.Name());
@@ -491,8 +500,7 @@ TEST_F(EditorLiveToolTest, UnderAWindowManagerTheEditorStaysPutAndAnswersAfterIt
     POINT o{};
     std::uint32_t id = 0;
     // Where it sits once framed; the window manager places the frame first.
-    ASSERT_TRUE(WaitForWindow(o, &id, nullptr, true)) << Read("err.txt");
-    ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
+    ASSERT_TRUE(Served(o, &id, true));
     ::usleep(500000);
     POINT later{};
     ASSERT_TRUE(WaitForWindow(later, nullptr, nullptr, true));
@@ -534,8 +542,7 @@ TEST_F(EditorLiveToolTest, TheFrameFollowsTheEditorToTheSizeOfTheSkinChosen)
     Start(state);
     POINT o{};
     std::uint32_t id = 0;
-    ASSERT_TRUE(WaitForWindow(o, &id)) << Read("err.txt");
-    ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
+    ASSERT_TRUE(Served(o, &id));
     const std::string xdotool = "env DISPLAY=" + server.Name() + " xdotool ";
     const auto size = [&] {
         const std::string info = XClient("env DISPLAY=" + server.Name() + " xwininfo -id " + ZMTest::HexId(id));
@@ -589,8 +596,7 @@ TEST_F(EditorLiveToolTest, TheServerGoingAwayWhileAHostedEditorIsOpenEndsTheRunW
     // Streaming, the plug-in's editor draws all the time.
     Launch({"editor", ZM_MONO_MODULE, "--state-in", slotted, "--state-out", state, "--in", song, "--loop"});
     POINT o{};
-    ASSERT_TRUE(WaitForWindow(o)) << Read("err.txt");
-    ASSERT_TRUE(WaitUntilServed()) << Read("out.txt");
+    ASSERT_TRUE(Served(o));
     XClient("env DISPLAY=" + server.Name() + " xdotool mousemove " + std::to_string(o.x + B1Slot1Editor.x) + " " +
             std::to_string(o.y + B1Slot1Editor.y) + " click 1");
     bool opened = false;
