@@ -162,12 +162,13 @@ void BM_AlphaTextReadouts(benchmark::State& state)
 BENCHMARK(BM_AlphaTextReadouts)->Arg(0)->Arg(1);
 
 // The editor's paint of its texts: a wide status line and two readouts, each a text drawer, drawn on the
-// new surface of each paint into a premultiplied buffer; with 1 the readouts show new values each paint.
+// new surface of each paint into a premultiplied buffer; with 1 the readouts show new values each paint,
+// with 2 the status line is empty, as the editor's message line is while it has nothing to say.
 void BM_TextDrawerPaints(benchmark::State& state)
 {
     using Text = Pellit::Core::TValue<const char*, Pellit::Core::CEventProvider>;
     CDIBBitmap buffer(C2DSize(960, 64), 32);
-    Text status("Low 120 Hz  Mid 1.2 kHz  High 8 kHz");
+    Text status(state.range(0) == 2 ? "" : "Low 120 Hz  Mid 1.2 kHz  High 8 kHz");
     Text left("-12.5 dB");
     Text right("-3.1 dB");
     CTextDrawer drawers[] = {CTextDrawer(status), CTextDrawer(left), CTextDrawer(right)};
@@ -178,7 +179,7 @@ void BM_TextDrawerPaints(benchmark::State& state)
         drawers[k].SetTransparent(true);
         drawers[k].SetTextColor(CColor(220, 220, 220));
     }
-    const bool changing = state.range(0) != 0;
+    const bool changing = state.range(0) == 1;
     char value[16];
     int paint = 0;
     for (auto _ : state) {
@@ -198,7 +199,7 @@ void BM_TextDrawerPaints(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 3);
 }
-BENCHMARK(BM_TextDrawerPaints)->Arg(0)->Arg(1);
+BENCHMARK(BM_TextDrawerPaints)->Arg(0)->Arg(1)->Arg(2);
 
 // A knob film strip: 64 frames of 64 x 64 premultiplied pixels, stacked vertically.
 std::unique_ptr<ISharedImage> MakeStrip()

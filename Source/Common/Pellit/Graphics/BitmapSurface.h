@@ -119,6 +119,17 @@ public:
         const int32_t style = PenStyle();
         const CAntialiasedStroke::EUse use = stroke.Prepare(points, count, floatOrigin, floatBounds, style);
         if (use == CAntialiasedStroke::EUse::Replay) {
+            if (!pieced) {
+                // Every plot is visible: the blend is done in place, without a call per pixel.
+                for (const CAntialiasedStroke::CPlot& plot : stroke.Plots()) {
+                    auto* p = At(plot.column, plot.row);
+                    if (plot.weight != 0)
+                        Iterator::Blend(p, target.packed, plot.weight);
+                    else
+                        Iterator::Write(p, target.packed);
+                }
+                return;
+            }
             for (const CAntialiasedStroke::CPlot& plot : stroke.Plots()) {
                 if (plot.weight != 0)
                     target.Blend(plot.column, plot.row, plot.weight);

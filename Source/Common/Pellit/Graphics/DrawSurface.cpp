@@ -328,7 +328,8 @@ bool DrawsIntoAlphaBitmap(const IDrawSurface& surface)
 
 void CDrawSurface::DrawText(const char* text, const Core::C2DPoint& point)
 {
-    if (!text)
+    // An empty text draws nothing, and the alpha path would copy its whole area twice for it.
+    if (!text || !*text)
         return;
     if (DrawsIntoAlphaBitmap(*this)) {
         CAlphaTextRenderer::DrawText(*this, text, point);
@@ -339,7 +340,7 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DPoint& point)
 
 void CDrawSurface::DrawTextInRect(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format)
 {
-    if (!text)
+    if (!text || !*text)
         return;
     if (DrawsIntoAlphaBitmap(*this)) {
         CAlphaTextRenderer::DrawTextInRect(*this, text, rect, format);

@@ -257,6 +257,10 @@ std::string CTextDrawer::FitText(IDrawSurface& surface, const std::string& s) co
 
 void CTextDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion*)
 {
+    const char* value = text.GetValue();
+    // An empty text on no background of its own draws nothing, so the surface is not touched.
+    if (transparent && (!value || !*value))
+        return;
     const Core::C2DRectangle area(Core::C2DPoint(), GetSize());
     surface.SaveState();
     surface.SetColor(textColour);
@@ -266,7 +270,6 @@ void CTextDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion*)
         surface.SetFillColor(backgroundColour);
         surface.FillRectangle(area);
     }
-    const char* value = text.GetValue();
     const std::string fitted = FitText(surface, value ? value : "");
     auto* drawing = dynamic_cast<CDrawSurface*>(&surface);
     CAlphaTextScratch* const earlier = drawing ? drawing->GetLentAlphaTextScratch() : nullptr;

@@ -160,8 +160,10 @@ void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, fl
     const CSampleMapper map{size.height, size.width - 1, size.height - 1, viewer.IsVertical()};
     const double length = map.vertical ? map.H : map.W;
     // The sample positions along the axis, and the end of the axis when the last one falls short of it.
-    std::vector<float> ts(static_cast<size_t>(n));
-    std::vector<double> at(static_cast<size_t>(n));
+    std::vector<float>& ts = drawTs;
+    std::vector<double>& at = drawAt;
+    ts.resize(static_cast<size_t>(n));
+    at.resize(static_cast<size_t>(n));
     float t = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
         ts[static_cast<size_t>(i)] = t;
@@ -188,7 +190,8 @@ void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, fl
             drawLine(points.back(), toPoint(static_cast<float>(length), v[static_cast<size_t>(n)]));
     };
     if (antiAlias) {
-        std::vector<C2DFloatPoint> points(static_cast<size_t>(n));
+        std::vector<C2DFloatPoint>& points = drawPoints;
+        points.resize(static_cast<size_t>(n));
         size_t run = 0;
         plot(
             points, [&](float t, double v) { return map.Smooth(t, v); },
@@ -200,7 +203,8 @@ void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, fl
             [&](const C2DFloatPoint& a, const C2DFloatPoint& b) { surface.DrawLineAntialiased(a, b); });
         strokes.resize(run);
     } else {
-        std::vector<C2DPoint> points(static_cast<size_t>(n));
+        std::vector<C2DPoint>& points = drawPlainPoints;
+        points.resize(static_cast<size_t>(n));
         plot(
             points, [&](float t, double v) { return map.Plain(t, v); },
             [&](const C2DPoint* p, int32_t c) { surface.DrawPolyline(p, c); },
@@ -219,15 +223,18 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
     const double b = viewer.GetYConfig().GetDefaultPosition(false);
     const C2DPoint basePlain = map.Plain(0.0f, b);
     const C2DFloatPoint baseSmooth = map.Smooth(0.0f, b);
-    std::vector<float> ts;
-    std::vector<double> at;
+    std::vector<float>& ts = drawTs;
+    std::vector<double>& at = drawAt;
+    ts.clear();
+    at.clear();
     for (float t = 0.0f; t < end; t += step) {
         ts.push_back(t);
         at.push_back((antiAlias ? static_cast<double>(t) : static_cast<double>(Round(t))) / length);
     }
     const std::vector<double>& values = Samples(at);
     // The smooth bars go to the surface at once, which may then write them along its rows.
-    std::vector<C2DFloatPoint> smoothEnds;
+    std::vector<C2DFloatPoint>& smoothEnds = drawPoints;
+    smoothEnds.clear();
     if (antiAlias)
         smoothEnds.reserve(2 * ts.size());
     for (size_t i = 0; i < ts.size(); ++i) {

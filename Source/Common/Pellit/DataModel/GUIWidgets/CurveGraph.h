@@ -83,6 +83,11 @@ private:
     // The antialiased polyline's runs as the last draw traced them: an unchanged curve drawn again at the
     // same place blends their pixels without tracing (a response curve over a moving spectrum).
     std::vector<Graphics::CAntialiasedStroke> strokes;
+    // Each draw's sample places and pixel points, kept so that a draw of a moving curve allocates nothing.
+    std::vector<float> drawTs;
+    std::vector<double> drawAt;
+    std::vector<Core::C2DFloatPoint> drawPoints;
+    std::vector<Core::C2DPoint> drawPlainPoints;
     Core::TCommand<CCurveGraphics> zoomListener{this, &CCurveGraphics::OnZoom};
     Core::TCommand<CCurveGraphics> changeListener{this, &CCurveGraphics::OnChanged};
 };
