@@ -159,26 +159,43 @@ void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, fl
     const Core::C2DSize size = GetSize();
     const CSampleMapper map{size.height, size.width - 1, size.height - 1, viewer.IsVertical()};
     const double length = map.vertical ? map.H : map.W;
-    // The sample positions along the axis, and the end of the axis when the last one falls short of it.
-    std::vector<float>& ts = drawTs;
-    std::vector<double>& at = drawAt;
-    ts.resize(static_cast<size_t>(n));
-    at.resize(static_cast<size_t>(n));
-    float t = 0.0f;
-    for (int32_t i = 0; i < n; ++i) {
-        ts[static_cast<size_t>(i)] = t;
-        at[static_cast<size_t>(i)] = static_cast<double>(t) / length;
-        t += step;
+    const CPolylinePlace place{n, step, size, map.vertical, antiAlias};
+    // The same samples at the same places give the points of the last draw (a response curve over a
+    // moving spectrum): only the drawing is done again.
+    if (samplesStale || !polylineKept || !(keptPlace == place)) {
+        // The sample positions along the axis, and the end of the axis when the last one falls short of it.
+        std::vector<float>& ts = drawTs;
+        std::vector<double>& at = drawAt;
+        ts.resize(static_cast<size_t>(n));
+        at.resize(static_cast<size_t>(n));
+        float t = 0.0f;
+        for (int32_t i = 0; i < n; ++i) {
+            ts[static_cast<size_t>(i)] = t;
+            at[static_cast<size_t>(i)] = static_cast<double>(t) / length;
+            t += step;
+        }
+        polylineClosing = static_cast<double>(ts.back()) < length;
+        if (polylineClosing)
+            at.push_back(1.0);
+        const std::vector<double>& v = Samples(at);
+        auto placeAll = [&](auto& points, auto& end, auto toPoint) {
+            points.resize(static_cast<size_t>(n));
+            for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+                points[i] = toPoint(ts[i], v[i]);
+            if (polylineClosing)
+                end = toPoint(static_cast<float>(length), v[static_cast<size_t>(n)]);
+        };
+        if (antiAlias)
+            placeAll(drawPoints, closingPoint, [&](float t, double v) { return map.Smooth(t, v); });
+        else
+            placeAll(drawPlainPoints, closingPlainPoint, [&](float t, double v) { return map.Plain(t, v); });
+        keptPlace = place;
+        polylineKept = true;
     }
-    const bool closing = static_cast<double>(ts.back()) < length;
-    if (closing)
-        at.push_back(1.0);
-    const std::vector<double>& v = Samples(at);
+    const std::vector<double>& v = samples;
     // A sample that is not a number leaves a gap: the runs on both sides are drawn apart.
     auto valid = [&](size_t i) { return v[i] == v[i]; };
-    auto plot = [&](auto& points, auto toPoint, auto drawRun, auto drawLine) {
-        for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-            points[i] = toPoint(ts[i], v[i]);
+    auto plot = [&](const auto& points, const auto& end, auto drawRun, auto drawLine) {
         int32_t start = 0;
         for (int32_t i = 0; i <= n; ++i)
             if (i == n || !valid(static_cast<size_t>(i))) {
@@ -186,15 +203,13 @@ void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, fl
                     drawRun(points.data() + start, i - start);
                 start = i + 1;
             }
-        if (closing && valid(static_cast<size_t>(n) - 1) && valid(static_cast<size_t>(n)))
-            drawLine(points.back(), toPoint(static_cast<float>(length), v[static_cast<size_t>(n)]));
+        if (polylineClosing && valid(static_cast<size_t>(n) - 1) && valid(static_cast<size_t>(n)))
+            drawLine(points.back(), end);
     };
     if (antiAlias) {
-        std::vector<C2DFloatPoint>& points = drawPoints;
-        points.resize(static_cast<size_t>(n));
         size_t run = 0;
         plot(
-            points, [&](float t, double v) { return map.Smooth(t, v); },
+            drawPoints, closingPoint,
             [&](const C2DFloatPoint* p, int32_t c) {
                 if (run == strokes.size())
                     strokes.emplace_back();
@@ -203,11 +218,8 @@ void CCurveGraphics::DrawPolyline(Graphics::IDrawSurface& surface, int32_t n, fl
             [&](const C2DFloatPoint& a, const C2DFloatPoint& b) { surface.DrawLineAntialiased(a, b); });
         strokes.resize(run);
     } else {
-        std::vector<C2DPoint>& points = drawPlainPoints;
-        points.resize(static_cast<size_t>(n));
         plot(
-            points, [&](float t, double v) { return map.Plain(t, v); },
-            [&](const C2DPoint* p, int32_t c) { surface.DrawPolyline(p, c); },
+            drawPlainPoints, closingPlainPoint, [&](const C2DPoint* p, int32_t c) { surface.DrawPolyline(p, c); },
             [&](const C2DPoint& a, const C2DPoint& b) { surface.DrawLine(a, b); });
     }
 }
@@ -223,6 +235,8 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, float step)
     const double b = viewer.GetYConfig().GetDefaultPosition(false);
     const C2DPoint basePlain = map.Plain(0.0f, b);
     const C2DFloatPoint baseSmooth = map.Smooth(0.0f, b);
+    // The bars use the polyline's buffers.
+    polylineKept = false;
     std::vector<float>& ts = drawTs;
     std::vector<double>& at = drawAt;
     ts.clear();

@@ -3,6 +3,7 @@
 // anti-aliased, with the x axis horizontal or vertical, on a transparent background. GUI thread only.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Common/Pellit/Core/Command.h"
@@ -88,6 +89,26 @@ private:
     std::vector<double> drawAt;
     std::vector<Core::C2DFloatPoint> drawPoints;
     std::vector<Core::C2DPoint> drawPlainPoints;
+    // What the polyline's points were placed for; with the samples unchanged, equal places give equal points.
+    struct CPolylinePlace
+    {
+        int32_t n = 0;
+        float step = 0.0f;
+        Core::C2DSize size;
+        bool vertical = false;
+        bool antiAlias = false;
+        bool operator==(const CPolylinePlace& other) const
+        {
+            // The step compares by its bits: a draw with a NaN step is never taken for another.
+            return n == other.n && std::memcmp(&step, &other.step, sizeof step) == 0 && size == other.size &&
+                   vertical == other.vertical && antiAlias == other.antiAlias;
+        }
+    };
+    CPolylinePlace keptPlace;
+    bool polylineKept = false;
+    bool polylineClosing = false;
+    Core::C2DFloatPoint closingPoint;
+    Core::C2DPoint closingPlainPoint;
     Core::TCommand<CCurveGraphics> zoomListener{this, &CCurveGraphics::OnZoom};
     Core::TCommand<CCurveGraphics> changeListener{this, &CCurveGraphics::OnChanged};
 };

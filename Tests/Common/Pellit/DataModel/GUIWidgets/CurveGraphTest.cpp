@@ -197,6 +197,18 @@ TEST(CurveGraph, RedrawsReuseTheSamplesUntilTheCurveOrItsAxesChange)
     graph.GetViewer().GetYConfig().SetReverse(true);
     EXPECT_NE(draw(), flipped);
     EXPECT_GE(evaluations, 50) << "an axis change samples again";
+    draw();
+
+    graph.GetDrawer().SetSampleRate(2.0f);
+    Picture denser(C2DSize(50, 20));
+    denser.Draw(graph.GetDrawer());
+    const auto runs = denser.surface->Of(Call::Polyline);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].points.size(), 100u) << "a new sample rate places the points anew";
+    EXPECT_EQ(runs[0].points[50], C2DPoint(25, Row(25 / 49.0, 20)));
+    EXPECT_EQ(runs[0].points[99], C2DPoint(50, Row(49.5 / 49.0, 20)));
+    graph.GetDrawer().SetSampleRate(1.0f);
+    EXPECT_EQ(draw(), C2DPoint(25, Row(25 / 49.0, 20))) << "and the old one again";
 
     evaluations = 0;
     graph.GetDrawer().SetGraphStyle(CCurveGraphics::GraphBars);
