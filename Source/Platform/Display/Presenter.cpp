@@ -43,6 +43,8 @@ constexpr int kClipboardTimeoutMs = 500;
 constexpr int kFocusSettleMs = 50;
 // The largest picture composed for a window, a side.
 constexpr int kMaxPictureSide = 4096;
+// A window that asks faster than the server answers keeps no growing list of its requests.
+constexpr std::size_t kMaxOwnConfigures = 16;
 
 std::uint64_t Now()
 {
@@ -66,6 +68,9 @@ struct Top
     // Maps and unmaps this process asked for whose notifications have not come back yet: any other is the
     // window manager's, which minimises a window by unmapping it and restores it by mapping it.
     int ownMaps = 0, ownUnmaps = 0;
+    // Places and sizes this process asked for whose notifications have not come back yet, oldest first:
+    // the server's answer to one that a later request has overtaken moved nothing.
+    std::vector<ZmX::Rect> ownConfigures;
     bool minimised = false;       // by the window manager
     bool minimisePending = false; // `minimised` changed; the window's thread brings the window in line
     HBITMAP image = nullptr;      // over `shared` where the server reads our memory
@@ -244,6 +249,9 @@ void SyncTop(HWND hwnd, bool create)
         const bool grown = rect.width != t.rect.width || rect.height != t.rect.height;
         t.rect = rect;
         t.fixedSize = fixed;
+        if (t.ownConfigures.size() >= kMaxOwnConfigures)
+            t.ownConfigures.erase(t.ownConfigures.begin());
+        t.ownConfigures.push_back(rect);
         ZmX::ConfigureWindow(t.xid, rect, fixed);
         if (grown)
             DamageAll(t);
@@ -846,7 +854,18 @@ void ReadInput()
             std::lock_guard lock(p.mutex);
             auto it = p.tops.find(hwnd);
             const ZmX::Rect r{e.x, e.y, e.width, e.height};
-            if (it != p.tops.end() && !Same(it->second.rect, r)) {
+            if (it == p.tops.end())
+                continue;
+            std::vector<ZmX::Rect>& own = it->second.ownConfigures;
+            const auto echo = std::find_if(own.begin(), own.end(), [&](const ZmX::Rect& q) { return Same(q, r); });
+            if (echo != own.end()) {
+                // Answers come in the order of the requests: those before it will not come back as asked.
+                own.erase(own.begin(), echo + 1);
+                continue;
+            }
+            // Not as asked: the window manager's doing, and what was asked before it is past.
+            own.clear();
+            if (!Same(it->second.rect, r)) {
                 // Where the server has the window now: the window follows, and asks for nothing back. A
                 // window manager places its frame where a window asks to be, so echoing the client's place
                 // would walk the window down its title bar's height at each round.

@@ -130,6 +130,7 @@ LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
     case WM_MOUSELEAVE:
     case WM_SYSCOMMAND:
+    case WM_SIZE:
         g_seen.messages.push_back(MSG{hwnd, msg, wParam, lParam, 0, {}, 0});
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
@@ -462,6 +463,42 @@ TEST_F(PresenterTest, PutsInQuickSuccessionEachShowTheirOwnPictureThroughResizes
         InvalidateRect(popup, nullptr, TRUE);
         UpdateWindow(popup);
         User::Display::PresentNow();
+        EXPECT_TRUE(PresentedAsComposed(popup, why)) << why;
+    }
+}
+
+// The server answers each of the process's own resizes in turn, after the next one may have been asked: no
+// answer takes the window back to a size it has left.
+TEST_F(PresenterTest, ResizesInQuickSuccessionEndAtTheLastWithoutGoingBack)
+{
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "ZMPresenterTest", "", WS_POPUP | WS_VISIBLE, 200, 150, 320, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    UpdateWindow(popup);
+    std::string why;
+    ASSERT_TRUE(PumpUntil([&] { return PresentedAsComposed(popup, why); })) << why;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        g_seen.messages.clear();
+        const int left = 300 + 20 * i, last = 340 + 20 * i;
+        SetWindowPos(popup, nullptr, 0, 0, left, 180, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(popup, nullptr, 0, 0, last, 220, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        UpdateWindow(popup);
+        // Both answers are in once the X window has the last size; a little longer lets a late one through.
+        ASSERT_TRUE(PumpUntil([&] { return Info(popup).find("Width: " + std::to_string(last)) != std::string::npos; }));
+        PumpFor(100);
+        RECT r;
+        GetWindowRect(popup, &r);
+        EXPECT_EQ(r.right - r.left, last);
+        EXPECT_EQ(r.bottom - r.top, 220);
+        int sizes = 0;
+        for (const MSG& m : g_seen.messages)
+            if (m.message == WM_SIZE) {
+                ++sizes;
+                EXPECT_EQ(m.lParam, MAKELPARAM(sizes == 1 ? left : last, sizes == 1 ? 180 : 220))
+                    << "WM_SIZE " << sizes << " of the two asked for";
+            }
+        EXPECT_EQ(sizes, 2);
         EXPECT_TRUE(PresentedAsComposed(popup, why)) << why;
     }
 }
