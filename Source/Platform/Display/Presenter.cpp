@@ -69,8 +69,11 @@ struct Top
     // window manager's, which minimises a window by unmapping it and restores it by mapping it.
     int ownMaps = 0, ownUnmaps = 0;
     // Places and sizes this process asked for whose notifications have not come back yet, oldest first:
-    // the server's answer to one that a later request has overtaken moved nothing.
+    // the server's answer to one that a later request has overtaken moved nothing. A window manager may
+    // answer one request twice (its own notice and the server's): the last answered counts once more.
     std::vector<ZmX::Rect> ownConfigures;
+    ZmX::Rect lastAnswered;
+    bool answered = false;
     bool minimised = false;       // by the window manager
     bool minimisePending = false; // `minimised` changed; the window's thread brings the window in line
     HBITMAP image = nullptr;      // over `shared` where the server reads our memory
@@ -856,15 +859,21 @@ void ReadInput()
             const ZmX::Rect r{e.x, e.y, e.width, e.height};
             if (it == p.tops.end())
                 continue;
-            std::vector<ZmX::Rect>& own = it->second.ownConfigures;
-            const auto echo = std::find_if(own.begin(), own.end(), [&](const ZmX::Rect& q) { return Same(q, r); });
-            if (echo != own.end()) {
+            Top& t = it->second;
+            const auto echo = std::find_if(t.ownConfigures.begin(), t.ownConfigures.end(),
+                                           [&](const ZmX::Rect& q) { return Same(q, r); });
+            if (echo != t.ownConfigures.end()) {
                 // Answers come in the order of the requests: those before it will not come back as asked.
-                own.erase(own.begin(), echo + 1);
+                t.ownConfigures.erase(t.ownConfigures.begin(), echo + 1);
+                t.lastAnswered = r;
+                t.answered = true;
                 continue;
             }
+            if (t.answered && Same(t.lastAnswered, r) && !t.ownConfigures.empty())
+                continue;
             // Not as asked: the window manager's doing, and what was asked before it is past.
-            own.clear();
+            t.ownConfigures.clear();
+            t.answered = false;
             if (!Same(it->second.rect, r)) {
                 // Where the server has the window now: the window follows, and asks for nothing back. A
                 // window manager places its frame where a window asks to be, so echoing the client's place
