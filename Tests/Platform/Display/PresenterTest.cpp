@@ -164,6 +164,20 @@ protected:
 
     static bool PresentedAsComposed(HWND h, std::string& why) { return ZMTest::PresentedAsComposed(h, why); }
 
+    // A 320 x 200 popup at (200, 150), once it shows what it paints; null when it does not.
+    static HWND ShownPopup()
+    {
+        HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "ZMPresenterTest", "", WS_POPUP | WS_VISIBLE, 200, 150, 320,
+                                     200, nullptr, nullptr, nullptr, nullptr);
+        if (!popup)
+            return nullptr;
+        UpdateWindow(popup);
+        std::string why;
+        const bool shown = PumpUntil([&] { return PresentedAsComposed(popup, why); });
+        EXPECT_TRUE(shown) << why;
+        return shown ? popup : nullptr;
+    }
+
     static std::string Info(HWND h) { return XClient("xwininfo -id " + Hex(User::Display::PresentedWindow(h))); }
 };
 
@@ -447,12 +461,9 @@ TEST_F(PresenterTest, AWindowLargerThanTheScreenShowsWhatFitsAndTakesInput)
 // Each put is read by the server after it returns, from the picture the next paint composes into again.
 TEST_F(PresenterTest, PutsInQuickSuccessionEachShowTheirOwnPictureThroughResizes)
 {
-    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "ZMPresenterTest", "", WS_POPUP | WS_VISIBLE, 200, 150, 320, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND popup = ShownPopup();
     ASSERT_NE(popup, nullptr);
-    UpdateWindow(popup);
     std::string why;
-    ASSERT_TRUE(PumpUntil([&] { return PresentedAsComposed(popup, why); })) << why;
     const COLORREF colours[] = {RGB(220, 30, 30), RGB(30, 220, 30), RGB(30, 30, 220), RGB(240, 240, 240)};
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
@@ -471,12 +482,9 @@ TEST_F(PresenterTest, PutsInQuickSuccessionEachShowTheirOwnPictureThroughResizes
 // answer takes the window back to a size it has left.
 TEST_F(PresenterTest, ResizesInQuickSuccessionEndAtTheLastWithoutGoingBack)
 {
-    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "ZMPresenterTest", "", WS_POPUP | WS_VISIBLE, 200, 150, 320, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND popup = ShownPopup();
     ASSERT_NE(popup, nullptr);
-    UpdateWindow(popup);
     std::string why;
-    ASSERT_TRUE(PumpUntil([&] { return PresentedAsComposed(popup, why); })) << why;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         g_seen.messages.clear();
