@@ -15,7 +15,6 @@ packages=(
     libxkbcommon-x11-dev
     libasound2-dev alsa-utils jackd2 libjack-jackd2-dev
     lsp-plugins-vst dragonfly-reverb-vst dpf-plugins-vst amsynth
-    clang libclang-rt-14-dev
 )
 
 missing=()
