@@ -70,7 +70,34 @@ public:
         return true;
     }
 
+protected:
+    // The parser reads a carriage return as a line feed, so one in a value is written as a character
+    // reference; the printer's own markup holds none.
+    using XMLPrinter::Write;
+    void Write(const char* data, size_t size) override
+    {
+        const char* const end = data + size;
+        while (data != end) {
+            const char* cr = static_cast<const char*>(std::memchr(data, '\r', static_cast<size_t>(end - data)));
+            const char* stop = cr != nullptr ? cr : end;
+            if (stop != data)
+                XMLPrinter::Write(data, static_cast<size_t>(stop - data));
+            if (cr == nullptr)
+                break;
+            XMLPrinter::Write(kCarriageReturn, sizeof kCarriageReturn - 1);
+            data = cr + 1;
+        }
+    }
+    void Putc(char ch) override
+    {
+        if (ch == '\r')
+            XMLPrinter::Write(kCarriageReturn, sizeof kCarriageReturn - 1);
+        else
+            XMLPrinter::Putc(ch);
+    }
+
 private:
+    static constexpr char kCarriageReturn[] = "&#13;";
     const CXmlAttributeStore& store;
 };
 

@@ -124,6 +124,29 @@ TEST(XmlDataObject, StringsAreUtf8InTheDocumentAndAnsiOutside)
     ReleaseString(text);
 }
 
+// The parser reads a line end of the text as a line feed; a carriage return in a value must not become one.
+TEST(XmlDataObject, CarriageReturnsInStringsReadBackAsWritten)
+{
+    const char* values[] = {"a\rb", "\r\n", "line\r", "\r\r\n\n", "tab\tand\nfeed"};
+    for (uint32_t mode : {0u, 1u, 2u}) {
+        SCOPED_TRACE(mode);
+        CXmlDataObject xml("R", mode);
+        for (size_t i = 0; i < std::size(values); ++i)
+            ASSERT_TRUE(xml.WriteString(("s" + std::to_string(i)).c_str(), values[i]));
+        const std::string printed = Print(xml);
+        EXPECT_EQ(std::string::npos, printed.find('\r')) << printed;
+        CXmlDataObject read("R", mode);
+        ASSERT_TRUE(read.Parse(printed.c_str(), printed.size())) << printed;
+        for (size_t i = 0; i < std::size(values); ++i) {
+            char* text = nullptr;
+            ASSERT_TRUE(read.ReadString(("s" + std::to_string(i)).c_str(), &text));
+            EXPECT_STREQ(values[i], text) << i;
+            ReleaseString(text);
+        }
+        EXPECT_EQ(printed, Print(read));
+    }
+}
+
 TEST(XmlDataObject, ChildOnlyKeyExistsAndReadsAsEmptyString)
 {
     CXmlDataObject xml("R");
