@@ -69,5 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMemDataObject again;
     if (!again.DeSerialize(back) || again.GetCount() != memory.GetCount())
         std::abort();
+    // Every value too: written once more, the entries print as they did.
+    CXmlDataObject rewritten("Root", mode);
+    if (!again.Serialize(rewritten) || !rewritten.PrintToString(&text))
+        std::abort();
+    const std::string reprinted(text);
+    delete[] text;
+    if (reprinted != printed)
+        std::abort();
     return 0;
 }
