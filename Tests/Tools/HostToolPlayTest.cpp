@@ -321,6 +321,36 @@ TEST_F(HostToolPlayTest, JacksDummyDriverPlaysAThreeSecondFileInThreeSecondsBloc
     EXPECT_GT(seconds, 2.7);
 }
 
+// A desktop's JACK server changes its period while clients play (another program asks for a larger or
+// smaller one): the file still plays to its end and the run ends.
+TEST_F(HostToolPlayTest, AJackServerThatChangesItsPeriodWhilePlayingPlaysTheFileToItsEnd)
+{
+    for (const int period : {4096, 256}) {
+        SCOPED_TRACE(period);
+        ZMTest::CJackServer jack(m_server, kRate, kJackPeriod);
+        ASSERT_TRUE(jack.Ready());
+        const size_t frames = 2 * kRate;
+        const std::string in = Path("in.wav");
+        WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(frames, 1, 0.3f), kRate);
+        double seconds = 0.0;
+        int changed = -1;
+        const ToolRun r = Run({"play", kGain, in, "--jack"}, 30.0, seconds, [&] {
+            ASSERT_TRUE(jack.WaitForClient(m_server, "zeltomix-host", 20.0, true));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            jack_status_t status{};
+            jack_client_t* probe = jack_client_open("zm-period", JackNoStartServer, &status);
+            ASSERT_NE(nullptr, probe);
+            changed = jack_set_buffer_size(probe, static_cast<jack_nframes_t>(period));
+            jack_client_close(probe);
+        });
+        EXPECT_EQ(0, changed);
+        ASSERT_EQ(0, r.code) << r.err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(: ([0-9]+) frames \()"))) << r.out;
+        EXPECT_GE(std::stoll(m[1]), static_cast<long long>(frames)) << r.out;
+    }
+}
+
 // The stream's Render as the JACK server calls it, counted on the device thread.
 class CCountingSource final : public ZeltomixHost::ISoundSource
 {

@@ -2,6 +2,7 @@
 // The server's period and rate are its own; a file at another rate is refused, not resampled.
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -112,8 +113,9 @@ public:
         }
         m_link->ports = m_ports;
         m_period = jack_get_buffer_size(m_client);
-        // A server that later grows its period gets silence for the larger periods, counted as xruns.
-        m_capacity = m_period;
+        // The filter's block: a server that later changes its period is served in blocks of at most this.
+        m_capacity = std::max<jack_nframes_t>(m_period, 1);
+        m_buffers.assign(m_ports.size(), nullptr);
         m_rendered.assign(static_cast<size_t>(m_capacity) * static_cast<size_t>(m_channels), 0.0f);
         jack_set_process_callback(m_client, &CJackOut::Process, m_link.get());
         jack_set_xrun_callback(m_client, &CJackOut::Xrun, m_link.get());
@@ -222,25 +224,29 @@ private:
         return 0;
     }
 
+    // A period longer than the one the stream was opened with (the server's buffer size grew) is
+    // rendered in pieces of the opened period, so the stream goes on and still ends.
     void Render(jack_nframes_t frames) noexcept
     {
         m_lastPeriod.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
         const size_t channels = m_ports.size();
-        const bool play = !m_last && frames <= m_capacity;
         if (m_last)
             m_ended.store(true, std::memory_order_release); // the last period has been played
-        else if (!play)
-            m_xruns.fetch_add(1, std::memory_order_relaxed);
-        if (play)
-            m_last = !m_source->Render(m_rendered.data(), frames);
-        for (size_t c = 0; c < channels; ++c) {
-            auto* out = static_cast<float*>(jack_port_get_buffer(m_ports[c], frames));
-            if (!play) {
-                std::memset(out, 0, sizeof(float) * frames);
-                continue;
+        float** outs = m_buffers.data();
+        for (size_t c = 0; c < channels; ++c)
+            outs[c] = static_cast<float*>(jack_port_get_buffer(m_ports[c], frames));
+        for (jack_nframes_t at = 0; at < frames;) {
+            const jack_nframes_t n = std::min(frames - at, m_capacity);
+            if (m_last) {
+                for (size_t c = 0; c < channels; ++c)
+                    std::memset(outs[c] + at, 0, sizeof(float) * (frames - at));
+                break;
             }
-            for (jack_nframes_t f = 0; f < frames; ++f)
-                out[f] = m_rendered[f * channels + c];
+            m_last = !m_source->Render(m_rendered.data(), n);
+            for (size_t c = 0; c < channels; ++c)
+                for (jack_nframes_t f = 0; f < n; ++f)
+                    outs[c][at + f] = m_rendered[f * channels + c];
+            at += n;
         }
     }
 
@@ -263,6 +269,7 @@ private:
     jack_nframes_t m_period = 0, m_capacity = 0;
     int64_t m_latency = 0;
     std::vector<float> m_rendered;
+    std::vector<float*> m_buffers; // the ports' buffers of the current period, process callback only
     ISoundSource* m_source = nullptr;
     bool m_active = false;
     bool m_last = false; // process callback only
