@@ -250,12 +250,13 @@ void SyncTop(HWND hwnd, bool create)
     Top& t = it->second;
     if (!Same(t.rect, rect) || t.fixedSize != fixed) {
         const bool grown = rect.width != t.rect.width || rect.height != t.rect.height;
+        const bool moved = rect.x != t.rect.x || rect.y != t.rect.y;
         t.rect = rect;
         t.fixedSize = fixed;
         if (t.ownConfigures.size() >= kMaxOwnConfigures)
             t.ownConfigures.erase(t.ownConfigures.begin());
         t.ownConfigures.push_back(rect);
-        ZmX::ConfigureWindow(t.xid, rect, fixed);
+        ZmX::ConfigureWindow(t.xid, rect, fixed, moved);
         if (grown)
             DamageAll(t);
     }

@@ -520,7 +520,7 @@ void UnmapWindow(std::uint32_t window)
     }
 }
 
-void ConfigureWindow(std::uint32_t window, const Rect& r, bool fixedSize)
+void ConfigureWindow(std::uint32_t window, const Rect& r, bool fixedSize, bool move)
 {
     xcb_connection_t* c = Conn();
     if (!c)
@@ -538,9 +538,11 @@ void ConfigureWindow(std::uint32_t window, const Rect& r, bool fixedSize)
                         hints);
     const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
                                     static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
-    xcb_configure_window(c, window,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+    constexpr std::uint16_t size = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    if (move)
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | size, values);
+    else
+        xcb_configure_window(c, window, size, values + 2);
     xcb_flush(c);
 }
 

@@ -44,7 +44,9 @@ std::uint32_t CreateWindow(const WindowRequest& request);
 void DestroyWindow(std::uint32_t window);
 void MapWindow(std::uint32_t window);
 void UnmapWindow(std::uint32_t window);
-void ConfigureWindow(std::uint32_t window, const Rect& rect, bool fixedSize);
+// Without `move` only the size is asked for: a window manager then leaves its frame where it is, where
+// a position asked for would place the frame there and the window below its title bar.
+void ConfigureWindow(std::uint32_t window, const Rect& rect, bool fixedSize, bool move = true);
 void RaiseWindow(std::uint32_t window);
 void SetTitle(std::uint32_t window, const std::string& utf8);
 void SetTransientFor(std::uint32_t window, std::uint32_t owner);

@@ -30,6 +30,7 @@
 #include "Platform/User/UserTesting.h"
 #include "Support/LiveDisplay.h"
 #include "Support/ModalTimeLimit.h"
+#include "Support/WindowManager.h"
 #include "Support/XTestClient.h"
 #include "Support/XvfbServer.h"
 
@@ -167,8 +168,8 @@ protected:
     // A 320 x 200 popup at (200, 150), once it shows what it paints; null when it does not.
     static HWND ShownPopup()
     {
-        HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "ZMPresenterTest", "", WS_POPUP | WS_VISIBLE, 200, 150, 320,
-                                     200, nullptr, nullptr, nullptr, nullptr);
+        HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "ZMPresenterTest", "", WS_POPUP | WS_VISIBLE, 200, 150, 320, 200,
+                                     nullptr, nullptr, nullptr, nullptr);
         if (!popup)
             return nullptr;
         UpdateWindow(popup);
@@ -312,6 +313,49 @@ TEST_F(PresenterTest, TheWindowManagersMovesAndSizesComeBackToTheWindow)
     UpdateWindow(frame);
     std::string why;
     EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(frame, why); })) << why;
+}
+
+// A window manager places its frame where a window asks to be and the window below the frame's title bar:
+// a window that only changes its size (a hosted editor following its plug-in, the skin chosen) stays where
+// it is on the screen, resize after resize.
+TEST_F(PresenterTest, UnderAWindowManagerAWindowThatChangesOnlyItsSizeStaysPut)
+{
+    ZMTest::CWindowManager windowManager(std::getenv("DISPLAY"), std::getenv("HOME"));
+    ASSERT_TRUE(windowManager.Ready());
+    HWND frame = Frame(200, 150, 300, 200);
+    const auto placeOnServer = [&] {
+        const std::string info = Info(frame);
+        const auto number = [&](const char* label) {
+            const size_t at = info.find(label);
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(label));
+        };
+        return POINT{number("Absolute upper-left X:"), number("Absolute upper-left Y:")};
+    };
+    // Framed and followed where the window manager put it.
+    PumpFor(500);
+    const POINT placed = placeOnServer();
+    const RECT client = ClientOnScreen(frame);
+    EXPECT_EQ(client.left, placed.x);
+    EXPECT_EQ(client.top, placed.y);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        RECT outer;
+        GetWindowRect(frame, &outer);
+        const int width = 300 + 30 * i;
+        SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left + 30, outer.bottom - outer.top + 20,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(
+            PumpUntil([&] { return Info(frame).find("Width: " + std::to_string(width)) != std::string::npos; }));
+        PumpFor(200);
+        const POINT now = placeOnServer();
+        EXPECT_EQ(now.x, placed.x);
+        EXPECT_EQ(now.y, placed.y);
+        const RECT r = ClientOnScreen(frame);
+        EXPECT_EQ(r.left, placed.x);
+        EXPECT_EQ(r.top, placed.y);
+        EXPECT_EQ(r.right - r.left, width);
+    }
+    DestroyWindow(frame);
 }
 
 TEST_F(PresenterTest, ANativeChildWindowFollowsItsChild)
