@@ -527,9 +527,13 @@ void ConfigureWindow(std::uint32_t window, const Rect& r, bool fixedSize, bool m
         return;
     const std::int32_t x = std::clamp(r.x, -32768, 32767), y = std::clamp(r.y, -32768, 32767);
     const std::int32_t w = std::clamp(r.width, 1, 32767), h = std::clamp(r.height, 1, 32767);
-    // WM_NORMAL_HINTS: the program's position and size, fixed when the window cannot be resized.
+    // WM_NORMAL_HINTS: the program's position and size, fixed when the window cannot be resized. Static
+    // gravity: the position is the window's own, which a window manager frames where it is (a frame put
+    // at the position would shift the window by the frame's border and title bar at every placement).
     std::uint32_t hints[18] = {};
-    hints[0] = 1 | 2 | 4 | 8 | (fixedSize ? 16 | 32 : 0);
+    constexpr std::uint32_t winGravity = 512, staticGravity = 10;
+    hints[0] = 1 | 2 | 4 | 8 | (fixedSize ? 16 | 32 : 0) | winGravity;
+    hints[17] = staticGravity;
     hints[1] = static_cast<std::uint32_t>(x);
     hints[2] = static_cast<std::uint32_t>(y);
     hints[3] = hints[5] = hints[7] = static_cast<std::uint32_t>(w);

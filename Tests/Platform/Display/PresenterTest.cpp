@@ -315,10 +315,9 @@ TEST_F(PresenterTest, TheWindowManagersMovesAndSizesComeBackToTheWindow)
     EXPECT_TRUE(PumpUntil([&] { return PresentedAsComposed(frame, why); })) << why;
 }
 
-// A window manager places its frame where a window asks to be and the window below the frame's title bar:
-// a window that only changes its size (a hosted editor following its plug-in, the skin chosen) stays where
-// it is on the screen, resize after resize.
-TEST_F(PresenterTest, UnderAWindowManagerAWindowThatChangesOnlyItsSizeStaysPut)
+// Under a window manager that frames windows, a window shows where it asks to be, and one that only changes
+// its size (a hosted editor following its plug-in, the skin chosen) stays there, resize after resize.
+TEST_F(PresenterTest, UnderAWindowManagerAWindowShowsWhereItAsksAndStaysPutWhileItsSizeChanges)
 {
     ZMTest::CWindowManager windowManager(std::getenv("DISPLAY"), std::getenv("HOME"));
     ASSERT_TRUE(windowManager.Ready());
@@ -331,9 +330,12 @@ TEST_F(PresenterTest, UnderAWindowManagerAWindowThatChangesOnlyItsSizeStaysPut)
         };
         return POINT{number("Absolute upper-left X:"), number("Absolute upper-left Y:")};
     };
-    // Framed and followed where the window manager put it.
+    // Framed where it asked to be: a window made again at the place it had (a hosted editor reopened)
+    // comes back there.
     PumpFor(500);
     const POINT placed = placeOnServer();
+    EXPECT_EQ(placed.x, 200);
+    EXPECT_EQ(placed.y, 150);
     const RECT client = ClientOnScreen(frame);
     EXPECT_EQ(client.left, placed.x);
     EXPECT_EQ(client.top, placed.y);
