@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <sndfile.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,6 +293,8 @@ TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles)
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(1000, 1, 0.5f));
     fs::create_directories(m_dir / "folder");
     std::ofstream(Path("junk.state")) << "not a state";
+    // A reader's pipe, as a device would be: written to, never replaced by a file.
+    ASSERT_EQ(0, ::mkfifo(Path("pipe").c_str(), 0600));
     const struct
     {
         std::vector<std::string> args;
@@ -301,6 +304,8 @@ TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles)
         {{in, Path("folder")}, "cannot write '" + Path("folder") + "': it is a folder"},
         {{in, out, "--state-out", Path("missing/s.bin")}, "cannot write '" + Path("missing/s.bin") + "'"},
         {{in, out, "--state-out", out}, "--state-out and the output are the same file"},
+        {{in, Path("pipe")}, "cannot write '" + Path("pipe") + "': not a file"},
+        {{in, out, "--state-out", Path("pipe")}, "cannot write '" + Path("pipe") + "': not a file"},
         {{in, out, "--state-in", Path("folder")}, "cannot read state file '" + Path("folder") + "': it is a folder"},
         {{in, out, "--state-in", Path("none.state")}, "cannot read state file '" + Path("none.state") + "': No such"},
         {{in, out, "--state-in", Path("junk.state")}, "the filter refuses the state in '" + Path("junk.state") + "'"},
@@ -314,6 +319,7 @@ TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles)
         EXPECT_FALSE(fs::exists(out)) << c.message;
         EXPECT_TRUE(Leftovers(m_dir).empty()) << c.message;
         EXPECT_TRUE(fs::is_empty(m_dir / "folder")) << c.message;
+        EXPECT_TRUE(fs::is_fifo(Path("pipe"))) << c.message;
     }
 }
 

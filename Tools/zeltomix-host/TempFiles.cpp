@@ -93,6 +93,13 @@ bool CTempFile::Create(const std::string& target, std::string& error)
         error = "cannot write '" + target + "': it is a folder";
         return false;
     }
+    // The rename would replace a device, pipe or socket with a file, and what was written would not reach it.
+    using Kind = std::filesystem::file_type;
+    const Kind kind = std::filesystem::status(target, ec).type();
+    if (kind != Kind::not_found && kind != Kind::none && kind != Kind::regular) {
+        error = "cannot write '" + target + "': not a file";
+        return false;
+    }
     const std::filesystem::path t(target);
     const std::string folder = t.has_parent_path() ? t.parent_path().string() : std::string(".");
     std::string pattern = folder + "/." + t.filename().string() + ".XXXXXX";

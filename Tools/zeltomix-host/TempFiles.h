@@ -22,7 +22,8 @@ public:
     CTempFile& operator=(const CTempFile&) = delete;
     ~CTempFile(); // removes the file unless committed
 
-    // False with a one-line reason when the folder of target cannot take a new file.
+    // False with a one-line reason when the folder of target cannot take a new file, or target is a
+    // folder or another kind of file than a regular one.
     bool Create(const std::string& target, std::string& error);
     // The open descriptor; Release hands its ownership to the caller.
     int Descriptor() const { return m_fd; }
