@@ -274,7 +274,14 @@ public:
         m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd >= 0)
             ::flock(m_fd, LOCK_EX);
-        std::ifstream in(m_path, std::ios::binary);
+        // A device, pipe or socket holds no registry: reading a pipe would wait for a writer, and the
+        // rename of a commit would replace it with a file.
+        using Kind = std::filesystem::file_type;
+        const Kind kind = std::filesystem::status(m_path, ec).type();
+        m_notAFile = kind != Kind::not_found && kind != Kind::none && kind != Kind::regular;
+        std::ifstream in;
+        if (!m_notAFile)
+            in.open(m_path, std::ios::binary);
         if (in)
             m_store.Parse(in);
     }
@@ -293,6 +300,8 @@ public:
         if (!m_dirty)
             return ERROR_SUCCESS;
         m_dirty = false;
+        if (m_notAFile)
+            return ERROR_ACCESS_DENIED;
         std::string tmp = m_path + ".tmp" + std::to_string(::getpid());
         bool failed;
         {
@@ -326,6 +335,7 @@ private:
     std::string m_path;
     int m_fd = -1;
     bool m_dirty = false;
+    bool m_notAFile = false;
     Store m_store;
 };
 

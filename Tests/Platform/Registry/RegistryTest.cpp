@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -196,6 +197,15 @@ TEST_F(RegistryTest, WritesThatCannotReachTheFileReportFailure)
     EXPECT_EQ(ERROR_ACCESS_DENIED,
               RegSetValueExA(HKEY_CURRENT_USER, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4));
     EXPECT_FALSE(std::filesystem::exists(blocked));
+
+    // A pipe named as the registry file (a device would be as well): read as empty without waiting for a
+    // writer, and never replaced by a file.
+    const std::string pipe = (m_dir / "pipe").string();
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    ::setenv("ZM_REGISTRY_FILE", pipe.c_str(), 1);
+    EXPECT_EQ(ERROR_ACCESS_DENIED,
+              RegSetValueExA(HKEY_CURRENT_USER, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 } // namespace
