@@ -293,7 +293,7 @@ TEST_F(HostToolTest, PathsAreCheckedBeforeStreamingAndFailuresLeaveNoFiles)
     WriteWav(in, 1, SF_FORMAT_FLOAT, Sine(1000, 1, 0.5f));
     fs::create_directories(m_dir / "folder");
     std::ofstream(Path("junk.state")) << "not a state";
-    // A reader's pipe, as a device would be: written to, never replaced by a file.
+    // A reader's pipe, as a device would be: refused, never replaced by a file.
     ASSERT_EQ(0, ::mkfifo(Path("pipe").c_str(), 0600));
     const struct
     {
