@@ -798,7 +798,11 @@ void DeliverInput()
             User::Input::MouseWheel(WHEEL_DELTA * e.button);
             break;
         case Kind::FocusIn:
-            User::Input::Activate(hwnd);
+            // The keys following the pointer into a window keep them with the process (the FocusOut before
+            // it deactivates nothing) but activate nothing: the pointer passing over a window, or a menu
+            // going from under it, must not take the activation from the window the program activated.
+            if (!e.followsPointer)
+                User::Input::Activate(hwnd);
             break;
         case Kind::Leave:
             User::Input::MouseLeft();

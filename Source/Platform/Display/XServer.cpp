@@ -990,9 +990,11 @@ bool NextEvent(Event& out)
             const bool in = (e->response_type & 0x7F) == XCB_FOCUS_IN;
             out.kind = in ? Event::Kind::FocusIn : Event::Kind::FocusOut;
             out.window = f->event;
-            // Grabs move no focus, and focus going into a child (a hosted editor's window) stays ours.
-            deliver = f->detail != XCB_NOTIFY_DETAIL_POINTER && f->mode != XCB_NOTIFY_MODE_GRAB &&
-                      f->mode != XCB_NOTIFY_MODE_UNGRAB && (in || f->detail != XCB_NOTIFY_DETAIL_INFERIOR);
+            out.followsPointer = in && f->detail == XCB_NOTIFY_DETAIL_POINTER;
+            // Grabs move no focus, and focus going into a child (a hosted editor's window) stays ours. With the
+            // focus on the pointer's root, the window under the pointer takes the keys.
+            deliver = f->mode != XCB_NOTIFY_MODE_GRAB && f->mode != XCB_NOTIFY_MODE_UNGRAB &&
+                      (in || (f->detail != XCB_NOTIFY_DETAIL_POINTER && f->detail != XCB_NOTIFY_DETAIL_INFERIOR));
             break;
         }
         case XCB_KEY_PRESS:

@@ -127,6 +127,7 @@ struct Event
     int virtualKey = 0;          // KeyDown, KeyUp: the window system's virtual key, 0 for unknown keys
     std::uint32_t character = 0; // KeyDown: the Unicode character the key types, 0 for none
     bool repeat = false;         // KeyDown: auto-repeat
+    bool followsPointer = false; // FocusIn: the focus is the pointer's root and the pointer is in the window
 };
 // The thread that reads events. Blocks for the next event the presenter needs (runs of motion come as
 // their last one, selection traffic is served here). False once the connection is gone.

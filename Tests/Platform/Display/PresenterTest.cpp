@@ -687,6 +687,49 @@ TEST_F(PresenterTest, AWindowClosedWhileItsPopupMenuIsOpenEndsTheMenusLoop)
     }
 }
 
+// With the keyboard on the pointer's root, as a window manager whose focus follows the pointer leaves it when
+// the pointer goes into a window it does not manage, the window under the pointer takes the keys: a popup
+// menu opened under the pointer answers them, and its owner stays the active window. The pointer coming
+// back into the owner as the menu goes takes no activation from a window the program activated since.
+TEST_F(PresenterTest, APopupMenuUnderThePointerAnswersTheKeysWhenTheFocusFollowsThePointer)
+{
+    InitCommonControls();
+    ZMTest::CXTestClient other(std::getenv("DISPLAY"));
+    ASSERT_TRUE(other.Ready());
+    HWND frame = Frame(100, 100, 400, 300);
+    PumpFor(100);
+    XClient("xdotool windowfocus --sync " + Hex(User::Display::PresentedWindow(frame)) + " mousemove 170 170");
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame; }));
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "&Load");
+    AppendMenuA(menu, MF_STRING, 2, "&Save");
+    bool asked = false;
+    User::Testing::SetModalStepHook([&](HWND popup) {
+        if (asked || !User::Display::PresentedWindow(popup))
+            return false;
+        asked = true;
+        xcb_connection_t* c = other.Connection();
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        XClient("xdotool key s"); // the mnemonic of "&Save"
+        return true;
+    });
+    UINT picked = 0;
+    {
+        ZMTest::CModalTimeLimit limit("the popup menu", std::chrono::seconds(20));
+        picked = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, frame, nullptr));
+    }
+    User::Testing::SetModalStepHook(nullptr);
+    DestroyMenu(menu);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(picked, 2u) << "the keys did not reach the menu";
+    EXPECT_EQ(GetActiveWindow(), frame);
+    HWND second = Frame(600, 100, 300, 200, "Second");
+    SetActiveWindow(second);
+    PumpFor(300);
+    EXPECT_EQ(GetActiveWindow(), second);
+}
+
 // As the caption's close button: a window tells its user's close from a close of the program's own by the
 // command before WM_CLOSE.
 TEST_F(PresenterTest, TheWindowManagersCloseComesAsTheCloseCommandThenWMClose)
