@@ -471,6 +471,7 @@ std::optional<std::string> Run(DialogState& s, HWND owner, const std::string& ti
     const SIZE client{width, row + CDialogTemplate::kButtonHeight + margin};
     const std::vector<WORD> words =
         t.Build(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, title, client);
+    Controls::Internal::COwnerDisabled disabled(owner);
     HWND dialog = ZMCreateDialogIndirectParamSizedA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()),
                                                     words.size() * sizeof(WORD), owner, &DialogProc,
                                                     reinterpret_cast<LPARAM>(&s));
@@ -486,6 +487,7 @@ std::optional<std::string> Run(DialogState& s, HWND owner, const std::string& ti
         }
         return false;
     });
+    disabled.Restore();
     if (IsWindow(dialog))
         DestroyWindow(dialog);
     if (!s.done || s.answer.empty())

@@ -104,6 +104,24 @@ std::vector<WORD> CDialogTemplate::Build(DWORD style, const std::string& caption
     return out;
 }
 
+COwnerDisabled::COwnerDisabled(HWND owner)
+{
+    // A child window given as the owner (an editor in its host's frame) stands for its top-level window.
+    if (owner && IsWindow(owner))
+        owner = GetAncestor(owner, GA_ROOT);
+    if (owner && IsWindow(owner) && IsWindowEnabled(owner)) {
+        m_owner = owner;
+        EnableWindow(owner, FALSE);
+    }
+}
+
+void COwnerDisabled::Restore()
+{
+    if (m_owner && IsWindow(m_owner))
+        EnableWindow(m_owner, TRUE);
+    m_owner = nullptr;
+}
+
 bool NextModalMessage(HWND modal, const bool& done, MSG& m)
 {
     if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
@@ -336,6 +354,7 @@ int ShowMessageBoxWindow(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (HasButton(box, IDCANCEL) || (type & MB_TYPEMASK) == MB_OK)
         style |= WS_SYSMENU;
     const std::vector<WORD> words = t.Build(style, caption ? caption : "", client);
+    Controls::Internal::COwnerDisabled disabled(owner);
     HWND dialog =
         ZMCreateDialogIndirectParamSizedA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()),
                                           words.size() * sizeof(WORD), owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
@@ -348,6 +367,7 @@ int ShowMessageBoxWindow(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     SetForegroundWindow(dialog);
 
     RunDialogLoop(dialog, owner, box.done, [&](const MSG& m) { return PressMnemonic(dialog, box, m); });
+    disabled.Restore();
     if (IsWindow(dialog))
         DestroyWindow(dialog);
     return box.done ? box.answer : 0;

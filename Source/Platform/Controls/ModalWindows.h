@@ -83,6 +83,22 @@ T* DialogStateOf(HWND dialog, UINT msg, LPARAM l)
 // test take its step or waits for input, and answers false: the loop looks at its state again.
 bool NextModalMessage(HWND modal, const bool& done, MSG& m);
 
+// The owner of a modal window (the top-level window of the one given), disabled from before the modal
+// window is made until Restore or the end of the scope (when this disabled it): an owner the window
+// manager activates meanwhile hands the activation to the modal window instead of keeping it.
+class COwnerDisabled
+{
+public:
+    explicit COwnerDisabled(HWND owner);
+    ~COwnerDisabled() { Restore(); }
+    COwnerDisabled(const COwnerDisabled&) = delete;
+    COwnerDisabled& operator=(const COwnerDisabled&) = delete;
+    void Restore();
+
+private:
+    HWND m_owner = nullptr;
+};
+
 // Runs a created dialog modally until done is set (by its procedure) or the owner or the dialog goes,
 // with the owner disabled. A message the filter takes is not handed on. A WM_QUIT ends it and is posted
 // again. False when it ended without done.

@@ -4,6 +4,7 @@
 #include "Platform/Controls/CommonDialogTesting.h"
 #include "Platform/Controls/WinCommonDialogs.h"
 #include "Platform/User/DialogTesting.h"
+#include "Platform/User/UserInput.h"
 
 #include <fstream>
 #include <optional>
@@ -46,7 +47,7 @@ protected:
         std::replace(folder.begin(), folder.end(), '/', '\\');
         OPENFILENAMEA ofn{};
         ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-        ofn.hwndOwner = m_owner;
+        ofn.hwndOwner = m_dialogOwner ? m_dialogOwner : m_owner;
         ofn.lpstrFilter = "Presets Files (*.preset)\0*.preset\0All Files\0*.*\0";
         ofn.nFilterIndex = filterIndex;
         ofn.lpstrFile = file;
@@ -96,6 +97,7 @@ protected:
 
     fs::path m_root;
     DWORD m_filterIndex = 0;
+    HWND m_dialogOwner = nullptr; // the owner the dialog is given, when not the fixture's
 };
 
 TEST_F(FileDialogs, TheDialogListsFoldersFirstAndTheFilteredFilesAndAClickAndEnterOpenAFile)
@@ -187,6 +189,25 @@ TEST_F(FileDialogs, TheCallersOptionsHold)
     ThenKey(VK_RETURN);
     EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST, nullptr, 2), root + "/notes.txt");
     EXPECT_EQ(m_filterIndex, 2u);
+}
+
+// As the message box: a dialog owned by a child window disables its frame, and the frame's activation by
+// the window manager leaves the keys with the dialog.
+TEST_F(FileDialogs, AChildOwnersFrameIsDisabledAndItsActivationLeavesTheKeysWithTheDialog)
+{
+    m_dialogOwner = OwnerChild();
+    HWND active = nullptr;
+    Then([&](HWND) {
+        EXPECT_FALSE(IsWindowEnabled(m_owner)) << "the frame is disabled while the dialog is open";
+        User::Input::Activate(m_owner); // as the presenter does on the frame's X FocusIn
+        active = GetActiveWindow();
+    });
+    ThenType("new");
+    ThenKey(VK_RETURN);
+    Then([](HWND dialog) { ClickAt(Centre(GetDlgItem(dialog, IDCANCEL))); }); // only when the keys went astray
+    EXPECT_EQ(Run(true, 0, "preset"), (fs::weakly_canonical(m_root) / "new.preset").string());
+    EXPECT_NE(active, m_owner);
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
 }
 
 TEST_F(FileDialogs, AScriptStillAnswersAndHeadlessWithoutOneTheDialogIsCancelled)

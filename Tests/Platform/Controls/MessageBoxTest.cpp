@@ -1,6 +1,7 @@
 #include "ModalUiFixture.h"
 
 #include "Platform/User/DialogTesting.h"
+#include "Platform/User/UserInput.h"
 #include "Platform/User/WinDialog.h"
 
 #include <gtest/gtest-spi.h>
@@ -80,6 +81,30 @@ TEST_F(MessageBoxes, TheKeyboardAnswers)
         User::Testing::KeyUp(VK_SHIFT);
         m_steps.clear();
     }
+}
+
+// A box given a child window as its owner disables that window's frame: the window manager focusing the
+// frame while the box is open leaves the keys with the box.
+TEST_F(MessageBoxes, AChildOwnersFrameIsDisabledAndItsActivationLeavesTheKeysWithTheBox)
+{
+    HWND child = OwnerChild();
+    HWND active = nullptr;
+    Then([&](HWND) {
+        EXPECT_FALSE(IsWindowEnabled(m_owner)) << "the frame is disabled while the box is open";
+        User::Input::Activate(m_owner); // as the presenter does on the frame's X FocusIn
+        active = GetActiveWindow();
+        User::Testing::PressKey(VK_ESCAPE);
+    });
+    Then([&](HWND box) { ClickAt(Centre(GetDlgItem(box, IDYES))); }); // only when the keys went astray
+    int answer = 0;
+    {
+        ZMTest::CModalTimeLimit limit("the message box");
+        answer = MessageBoxA(child, "Save the changes to the preset?", "ZeltoMix", MB_YESNOCANCEL);
+    }
+    EXPECT_EQ(answer, IDCANCEL) << "the escape did not reach the box";
+    EXPECT_NE(active, m_owner);
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
+    EXPECT_TRUE(IsWindowEnabled(child));
 }
 
 TEST_F(MessageBoxes, AScriptStillAnswersAndHeadlessTheDefaultButtonAnswersWithoutABox)

@@ -50,6 +50,13 @@ protected:
         User::Testing::Reset();
     }
 
+    // A child of the owner, as an editor inside its host's frame is the owner a modal window is given.
+    HWND OwnerChild() const
+    {
+        return CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, m_owner, nullptr, nullptr,
+                               nullptr);
+    }
+
     void Then(Step step) { m_steps.push_back(std::move(step)); }
     void ThenKey(int key)
     {
