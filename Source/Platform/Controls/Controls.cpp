@@ -8,6 +8,8 @@
 #include "Platform/Kernel/Clipboard.h"
 #include "Platform/Kernel/GlobalMemory.h"
 #include "Platform/Paint/WinPaint.h"
+#include "Platform/User/ModalUi.h"
+#include "Platform/User/WinMenu.h"
 #include "Platform/User/WindowInternal.h"
 
 #include <algorithm>
@@ -479,6 +481,50 @@ void DropDown(HWND h)
     InvalidateRect(h, nullptr, TRUE);
 }
 
+// A user's drop-down (a click on the field, F4). Where a user answers modal UI, the dropped list shows as a
+// popup of the items below the field, the selected one checked: a pick selects its item and closes the
+// list up as Enter does, a dismissal as Escape does. Headless the list stays dropped, answered by keys.
+void UserDropDown(HWND h)
+{
+    DropDown(h);
+    if (!User::Internal::RealModalUi())
+        return;
+    std::vector<std::string> items;
+    int selection = CB_ERR;
+    WithCombo(h, [&](ComboState& s) {
+        items = s.items;
+        selection = s.selection;
+        return 0;
+    });
+    HMENU menu = CreatePopupMenu();
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        std::string text;
+        for (char c : items[n])
+            text += c == '&' ? std::string("&&") : std::string(1, c); // a list shows its items as they are
+        AppendMenuA(menu, MF_STRING | (static_cast<int>(n) == selection ? MF_CHECKED : 0), static_cast<UINT_PTR>(n + 1),
+                    text.c_str());
+    }
+    RECT field{};
+    GetWindowRect(h, &field);
+    TPMPARAMS params{sizeof(TPMPARAMS), field};
+    const int picked = static_cast<int>(
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_VERTICAL, field.left, field.bottom, h, &params));
+    DestroyMenu(menu);
+    if (!IsWindow(h))
+        return;
+    const bool changed = picked > 0 && WithCombo(h, [&](ComboState& s) {
+                             if (picked > static_cast<int>(s.items.size()) || s.selection == picked - 1)
+                                 return false;
+                             s.selection = picked - 1;
+                             return true;
+                         });
+    if (changed) {
+        InvalidateRect(h, nullptr, TRUE);
+        Notify(h, CBN_SELCHANGE);
+    }
+    CloseUp(h, picked > 0);
+}
+
 // A user's move of the selection: notified with CBN_SELCHANGE when it changed.
 void MoveSelection(HWND h, int delta)
 {
@@ -573,7 +619,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l)
         if (WithCombo(h, [](ComboState& s) { return s.dropped; }))
             CloseUp(h, true);
         else
-            DropDown(h);
+            UserDropDown(h);
         return 0;
     case WM_KEYDOWN:
         switch (w) {
@@ -592,7 +638,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l)
             MoveSelection(h, 0x7FFFFFF);
             break;
         case VK_F4:
-            DropDown(h);
+            UserDropDown(h);
             break;
         case VK_RETURN:
             CloseUp(h, true);

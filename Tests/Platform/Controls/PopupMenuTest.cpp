@@ -190,6 +190,43 @@ TEST_F(PopupMenus, ThePopupIsPlacedByItsFlagsOnTheScreenAndOffTheExcludedRectang
     EXPECT_EQ(below.bottom - below.top, height);
 }
 
+// Where a user answers modal UI, a combo box's dropped list shows its items below the field (an ampersand
+// as itself, the selection checked): a click on an item selects it and closes the list up, a click
+// elsewhere closes it with the selection kept.
+TEST_F(PopupMenus, AComboBoxShowsItsDroppedListBelowTheFieldAndTheItemClickedIsSelected)
+{
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 20, 160,
+                                 24, m_owner, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    for (const char* item : {"Linear", "Log & Exp", "Exponential"})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    RECT field{}, list{};
+    GetWindowRect(combo, &field);
+    std::vector<User::Testing::MenuItemView> items;
+    Then([&](HWND root) {
+        GetWindowRect(root, &list);
+        items = User::Testing::MenuItems(User::Testing::PopupMenuCalls().back().menu);
+        ClickAt(Row(root, 1, 3, false)); // "Log & Exp"
+    });
+    SendMessageA(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_TRUE(m_steps.empty()) << "no list showed";
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].text, "Log && Exp");
+    EXPECT_EQ(items[0].state & MFS_CHECKED, static_cast<UINT>(MFS_CHECKED));
+    EXPECT_EQ(list.left, field.left);
+    EXPECT_EQ(list.top, field.bottom);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(MenuWindows().empty());
+
+    Then([&](HWND) { ClickAt(POINT{field.left - 10, field.top - 10}); });
+    SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+    EXPECT_TRUE(m_steps.empty()) << "no list showed";
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 TEST_F(PopupMenus, AScriptStillAnswersAndHeadlessWithoutOneThePopupIsDismissed)
 {
     User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall&) {
