@@ -303,6 +303,70 @@ void EditKey(HWND h, WPARAM key)
     InvalidateRect(h, nullptr, TRUE);
 }
 
+// The scroll of the text in pixels, as painted: the caret kept in view, as ES_AUTOHSCROLL scrolls the text.
+int EditScroll(HDC dc, const std::string& text, std::size_t caret, const RECT& inner)
+{
+    return std::max(0, TextWidth(dc, text, caret) - static_cast<int>(inner.right - inner.left) + 1);
+}
+
+RECT EditInner(const RECT& client)
+{
+    return RECT{client.left + 3, client.top + 1, client.right - 3, client.bottom - 1};
+}
+
+// The position in the text nearest to a client x, the text scrolled as it is shown.
+long PositionAt(HWND h, int x)
+{
+    const std::string text = EditText(h);
+    RECT client{};
+    GetClientRect(h, &client);
+    const RECT inner = EditInner(client);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOrDefault(h));
+    const auto caret = static_cast<std::size_t>(GetWindowLongPtrA(h, kEditCaret));
+    const int at = x - static_cast<int>(inner.left) + EditScroll(dc, text, caret, inner);
+    // The widths of the text's beginnings grow with their length: the first that reaches the point, or
+    // the one before it when that is nearer.
+    std::size_t low = 0, high = text.size();
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (TextWidth(dc, text, mid) < at)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low > 0 && at - TextWidth(dc, text, low - 1) < TextWidth(dc, text, low) - at)
+        --low;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return static_cast<long>(low);
+}
+
+// A press puts the caret where it lands (Shift extends the selection to it); a drag extends it.
+void EditMouse(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
+    const long anchor = static_cast<long>(GetWindowLongPtrA(h, kEditAnchor));
+    switch (msg) {
+    case WM_LBUTTONDOWN: {
+        SetFocus(h);
+        const long at = PositionAt(h, GET_X_LPARAM(l));
+        SetSelection(h, (w & MK_SHIFT) ? anchor : at, at);
+        SetCapture(h);
+        break;
+    }
+    case WM_MOUSEMOVE:
+        if (GetCapture() != h || !(w & MK_LBUTTON))
+            return;
+        SetSelection(h, anchor, PositionAt(h, GET_X_LPARAM(l)));
+        break;
+    default: // WM_LBUTTONUP
+        if (GetCapture() == h)
+            ReleaseCapture();
+        return;
+    }
+    InvalidateRect(h, nullptr, TRUE);
+}
+
 // The parent chooses the colours (WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC when read-only or disabled).
 void PaintEdit(HWND h)
 {
@@ -320,10 +384,10 @@ void PaintEdit(HWND h)
         std::size_t from, to;
         GetSelection(h, from, to);
         const bool focused = GetFocus() == h;
-        RECT inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
-        const int caretX = TextWidth(dc, text, static_cast<std::size_t>(GetWindowLongPtrA(h, kEditCaret)));
-        // Keeps the caret in view, as ES_AUTOHSCROLL scrolls the text.
-        const int scroll = std::max(0, caretX - static_cast<int>(inner.right - inner.left) + 1);
+        const RECT inner = EditInner(r);
+        const auto caretAt = static_cast<std::size_t>(GetWindowLongPtrA(h, kEditCaret));
+        const int caretX = TextWidth(dc, text, caretAt);
+        const int scroll = EditScroll(dc, text, caretAt, inner);
         DrawSingleLine(dc, text, inner, scroll, from, to, focused);
         if (focused && from == to) {
             RECT caret{inner.left + caretX - scroll, inner.top + 2, inner.left + caretX - scroll + 1, inner.bottom - 2};
@@ -377,7 +441,9 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM w, LPARAM l)
         ReplaceSelection(h, l ? reinterpret_cast<const char*>(l) : "");
         return 0;
     case WM_LBUTTONDOWN:
-        SetFocus(h);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        EditMouse(h, msg, w, l);
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

@@ -1,6 +1,7 @@
 // The "Edit" control's clipboard commands as a user gives them: Ctrl and a letter (the characters they
 // type), the Shift/Ctrl with Insert and Delete keys, and the messages themselves.
 #include "Platform/Controls/WinControls.h"
+#include "Platform/GDI/Gdi.h"
 #include "Platform/Kernel/Clipboard.h"
 #include "Platform/Kernel/GlobalMemory.h"
 #include "Platform/User/UserTesting.h"
@@ -243,6 +244,55 @@ TEST_F(EditClipboard, APasteStopsAtTheTextLimit)
     char start[8] = {};
     GetWindowTextA(edit, start, sizeof start);
     EXPECT_STREQ(start, "abcxxxx");
+}
+
+// The mouse as a user uses it on "Gain 3 dB": a press puts the caret at the nearest character boundary,
+// Shift with a press extends the selection, a drag selects what it passes over.
+using EditMouse = EditClipboard;
+
+TEST_F(EditMouse, APressPutsTheCaretWhereItLandsAndADragOrShiftSelects)
+{
+    // Where the end of the text's first n characters is on the screen, in the control's font.
+    auto at = [&](int n, int nudge = 0) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, "Gain 3 dB", n, &size);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        POINT p{3 + size.cx + nudge, 11};
+        ClientToScreen(edit, &p);
+        return p;
+    };
+    auto press = [](POINT p) {
+        User::Testing::Click(User::Testing::Button::Left, p.x, p.y);
+        User::Testing::PumpUntilIdle();
+    };
+    press(at(4, 1));
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{4, 4})) << "just after \"Gain\"";
+    press(at(4, -1));
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{4, 4})) << "just before the blank";
+    press(POINT{at(9).x + 40, at(9).y});
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{9, 9})) << "past the end of the text";
+    press(at(0, -2));
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{0, 0}));
+    User::Testing::KeyDown(VK_SHIFT);
+    press(at(6));
+    User::Testing::KeyUp(VK_SHIFT);
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{0, 6}));
+
+    User::Testing::MouseMove(at(2).x, at(2).y);
+    User::Testing::MouseDown(User::Testing::Button::Left);
+    User::Testing::MouseMove(at(7).x, at(7).y);
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{2, 7})) << "while the drag goes on";
+    User::Testing::MouseUp(User::Testing::Button::Left);
+    User::Testing::MouseMove(at(9).x, at(9).y);
+    User::Testing::PumpUntilIdle();
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{2, 7})) << "the release ends it";
+    EXPECT_EQ(GetCapture(), nullptr);
+    Type('x');
+    EXPECT_EQ(Text(), "GaxdB");
 }
 
 } // namespace
