@@ -399,6 +399,8 @@ INT_PTR DialogProc(HWND h, UINT msg, WPARAM w, LPARAM l)
         if (s->callback)
             s->callback(h, BFFM_INITIALIZED, 0, s->callbackData);
         SetFocus(GetDlgItem(h, s->folders ? kListId : kNameId));
+        if (!s->folders)
+            SendDlgItemMessageA(h, kNameId, EM_SETSEL, 0, -1); // a name typed replaces the one proposed
         return FALSE;
     }
     case BFFM_SETSELECTIONA:

@@ -17,6 +17,16 @@
 
 namespace {
 
+// The focus moved to a control by the dialog manager (the first tab stop, Tab, the arrows): an edit
+// control's text comes selected (DLGC_HASSETSEL), so that what the user types replaces it.
+void FocusControl(HWND control)
+{
+    constexpr UINT kEditSetSelection = 0x00B1; // EM_SETSEL
+    SetFocus(control);
+    if (GetFocus() == control && (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageA(control, kEditSetSelection, 0, -1);
+}
+
 // ---- template reading ----------------------------------------------------------------------------
 
 // Longest string the reader accepts, in UTF-16 units (the resource format is limited to 64 KB records;
@@ -352,7 +362,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dt, HWND owner
         SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init) && first && IsWindow(first))
-        SetFocus(first);
+        FocusControl(first);
     if (!IsWindow(dialog))
         return nullptr;
     if (style & WS_VISIBLE)
@@ -608,7 +618,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
                 if (code & DLGC_WANTTAB)
                     break;
                 if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
-                    SetFocus(next);
+                    FocusControl(next);
                 return TRUE;
             case VK_LEFT:
             case VK_UP:
@@ -625,7 +635,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
                         break;
                 }
                 if (next && next != GetFocus())
-                    SetFocus(next);
+                    FocusControl(next);
                 return TRUE;
             }
             case VK_ESCAPE:

@@ -6,6 +6,7 @@
 #include "Platform/User/DialogTesting.h"
 #include "Platform/User/UserInput.h"
 
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -38,11 +39,13 @@ protected:
         ModalUiFixture::TearDown();
     }
 
-    // The answer of an open or save dialog over the folder (given as Windows callers give it), or nothing.
+    // The answer of an open or save dialog over the folder (given as Windows callers give it), or nothing;
+    // the dialog proposes the name given.
     std::optional<std::string> Run(bool save, DWORD flags, const char* defaultExtension = nullptr,
-                                   DWORD filterIndex = 1)
+                                   DWORD filterIndex = 1, const char* proposed = "")
     {
         char file[520] = {};
+        std::strncpy(file, proposed, sizeof file - 1);
         std::string folder = m_root.string();
         std::replace(folder.begin(), folder.end(), '/', '\\');
         OPENFILENAMEA ofn{};
@@ -208,6 +211,26 @@ TEST_F(FileDialogs, AChildOwnersFrameIsDisabledAndItsActivationLeavesTheKeysWith
     EXPECT_EQ(Run(true, 0, "preset"), (fs::weakly_canonical(m_root) / "new.preset").string());
     EXPECT_NE(active, m_owner);
     EXPECT_TRUE(IsWindowEnabled(m_owner));
+}
+
+// The proposed name comes selected, and so does the name box's text when Tab comes back to it: a name
+// typed replaces it.
+TEST_F(FileDialogs, ANameTypedReplacesTheProposedOneAndTheOneTabbedBackTo)
+{
+    const std::string root = fs::weakly_canonical(m_root).string();
+    ThenType("new");
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(true, 0, "preset", 1, "Default"), root + "/new.preset");
+    ThenType("mix");
+    Then([](HWND) {
+        User::Testing::KeyDown(VK_SHIFT);
+        User::Testing::PressKey(VK_TAB); // back to the list
+        User::Testing::KeyUp(VK_SHIFT);
+    });
+    ThenKey(VK_TAB);
+    ThenType("bus");
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(true, 0, "preset", 1, "Default"), root + "/bus.preset");
 }
 
 TEST_F(FileDialogs, AScriptStillAnswersAndHeadlessWithoutOneTheDialogIsCancelled)
