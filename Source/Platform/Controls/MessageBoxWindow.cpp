@@ -336,7 +336,16 @@ int ShowMessageBoxWindow(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     SelectObject(dc, old);
     DeleteDC(dc);
 
-    const int textWidth = measured.right - measured.left, textHeight = measured.bottom - measured.top;
+    DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+    if (HasButton(box, IDCANCEL) || (type & MB_TYPEMASK) == MB_OK)
+        style |= WS_SYSMENU;
+    // A text taller than the screen shows what fits above the buttons, which stay on the screen.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    const int room =
+        GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top) - (3 * kMargin + 4 + CDialogTemplate::kButtonHeight);
+    const int textWidth = measured.right - measured.left;
+    const int textHeight = std::max(0, std::min<int>(measured.bottom - measured.top, room));
     const int content = std::max(textHeight, iconHeight);
     const int width = std::max(textLeft + textWidth + kMargin, CDialogTemplate::RowWidth(row) + 2 * kMargin);
     const int rowTop = kMargin + content + kMargin + 4;
@@ -350,9 +359,6 @@ int ShowMessageBoxWindow(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const std::size_t defIndex = (type & MB_DEFMASK) >> 8;
     const std::size_t def = defIndex < box.buttons.size() ? defIndex : 0;
     t.AddButtonRow(row, width - kMargin, rowTop, def);
-    DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-    if (HasButton(box, IDCANCEL) || (type & MB_TYPEMASK) == MB_OK)
-        style |= WS_SYSMENU;
     const std::vector<WORD> words = t.Build(style, caption ? caption : "", client);
     Controls::Internal::COwnerDisabled disabled(owner);
     HWND dialog =

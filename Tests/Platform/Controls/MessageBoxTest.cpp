@@ -107,6 +107,27 @@ TEST_F(MessageBoxes, AChildOwnersFrameIsDisabledAndItsActivationLeavesTheKeysWit
     EXPECT_TRUE(IsWindowEnabled(child));
 }
 
+// A text of more lines than the screen holds (a skin's list of errors) shows what fits: the box and its
+// button stay on the screen, where the pointer answers it.
+TEST_F(MessageBoxes, ABoxWithATextTallerThanTheScreenKeepsItsButtonsOnTheScreen)
+{
+    User::Testing::SetScreenSize(800, 600);
+    std::string text = "There were errors while loading skin.xml:";
+    for (int line = 1; line <= 200; ++line)
+        text += "\n- error: line " + std::to_string(line) + ": unknown element";
+    RECT box{}, ok{};
+    Then([&](HWND shown) {
+        GetWindowRect(shown, &box);
+        GetWindowRect(GetDlgItem(shown, IDOK), &ok);
+        ClickAt(Centre(GetDlgItem(shown, IDOK)));
+    });
+    EXPECT_EQ(Show(MB_OK | MB_ICONERROR, text.c_str(), "PSML Loading Error"), IDOK);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.bottom, 600);
+    EXPECT_LE(ok.bottom, box.bottom);
+    EXPECT_GT(box.bottom - box.top, 300) << "the text still takes the room there is";
+}
+
 TEST_F(MessageBoxes, AScriptStillAnswersAndHeadlessTheDefaultButtonAnswersWithoutABox)
 {
     User::Testing::SetMessageBoxScript([](const User::Testing::MessageBoxCall&) { return IDNO; });
