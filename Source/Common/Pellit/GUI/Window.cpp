@@ -15,6 +15,16 @@ constexpr uint32_t FrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int ColorWindow = 5;
 constexpr int ColorButtonFace = 15;
 
+// An edit control Tab moves to comes with its text selected (DLGC_HASSETSEL), so that what the user
+// types replaces the value instead of going in front of it.
+void FocusTabStop(HWND control)
+{
+    constexpr UINT EditSetSelection = 0x00B1; // EM_SETSEL
+    ::SetFocus(control);
+    if (::GetFocus() == control && (::SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        ::SendMessageA(control, EditSetSelection, 0, -1);
+}
+
 } // namespace
 
 CWindow::CWindow() : eventsHandler(static_cast<IWindowProc*>(this)), keyboardTarget(static_cast<IWindowProc*>(this)) {}
@@ -210,13 +220,13 @@ void CWindow::MoveFocusWithTab()
     HWND candidate = first;
     do {
         if (::IsWindowEnabled(candidate) && Win32::HasStyle(candidate, WS_TABSTOP)) {
-            ::SetFocus(candidate);
+            FocusTabStop(candidate);
             return;
         }
         HWND next = ::GetWindow(candidate, step);
         candidate = next ? next : ::GetWindow(candidate, wrap);
     } while (candidate && candidate != first);
-    ::SetFocus(first);
+    FocusTabStop(first);
 }
 
 } // namespace Pellit::GUI

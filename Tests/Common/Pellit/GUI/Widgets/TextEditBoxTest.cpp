@@ -7,10 +7,12 @@
 
 #include "../HostWindowFixture.h"
 #include "Common/Pellit/GUI/CustomWidget.h"
+#include "Common/Pellit/GUI/FrameWindow.h"
 #include "Platform/Controls/WinControls.h"
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Paint/PaintTesting.h"
 #include "Platform/Paint/WinPaint.h"
+#include "Platform/User/UserTesting.h"
 
 namespace {
 
@@ -116,6 +118,36 @@ TEST_F(TextEditBoxTest, WithChangeOnTypeEveryCharacterIsWrittenAndEnterRestartsT
     SetFocus(nullptr);
     EXPECT_EQ(log.back(), "release");
     box.enterEvents.RemoveNotify(&onEnter);
+}
+
+// In a window of the framework (a settings window), the box Tab moves to comes with its text selected:
+// a value typed replaces it instead of going in front of it, whichever way the walk goes.
+TEST_F(TextEditBoxTest, TheBoxTabMovesToComesSelectedSoAValueTypedReplacesIt)
+{
+    GUI::CFrameWindow window;
+    window.SetSize(Core::C2DSize(300, 200));
+    ASSERT_TRUE(window.Create(nullptr));
+    GUI::IWidget* content = window.GetContent();
+    ASSERT_NE(content, nullptr);
+    DataModel::CCaptureText path{"/skins/default.xml"};
+    CTextEditBoxBase first(&text), second(&path);
+    ASSERT_TRUE(first.CreateInWidget(*content));
+    ASSERT_TRUE(second.CreateInWidget(*content));
+    SetFocus(first.GetHandle());
+    SendMessageA(first.GetHandle(), EM_SETSEL, 0, 0);
+    User::Testing::PressKey(VK_TAB);
+    User::Testing::PumpUntilIdle();
+    ASSERT_EQ(GetFocus(), second.GetHandle());
+    Type("/b");
+    EXPECT_EQ(Shown(second), "/b");
+    SendMessageA(second.GetHandle(), EM_SETSEL, 0, 0);
+    User::Testing::KeyDown(VK_LSHIFT);
+    User::Testing::PressKey(VK_TAB);
+    User::Testing::KeyUp(VK_LSHIFT);
+    User::Testing::PumpUntilIdle();
+    ASSERT_EQ(GetFocus(), first.GetHandle());
+    Type("x");
+    EXPECT_EQ(Shown(first), "x");
 }
 
 TEST_F(TextEditBoxTest, WithoutChangeOnTypeOnlyTypedCharactersAreWrittenOnEnterOrFocusLoss)
