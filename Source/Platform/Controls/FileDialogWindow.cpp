@@ -2,9 +2,10 @@
 // up, then the folders, then the files the chosen filter lets through, each group sorted without regard
 // to case), a file name box and the filters below, OK and Cancel. A click selects an entry (a file's name
 // goes to the name box), a double click or Enter opens a folder, Backspace goes up; OK takes the name box
-// (a name, a path, or a folder to open) with the caller's options: the default extension, a file that
-// must exist, a prompt before replacing a file. The folder dialog lists folders only and answers the
-// selected folder, or the open one when none is selected.
+// (a name, a path, a folder to open, or a pattern such as "*.wav" that lists the files it matches in place
+// of the filter's) with the caller's options: the default extension, a file that must exist, a prompt
+// before replacing a file. The folder dialog lists folders only and answers the selected folder, or the
+// open one when none is selected.
 
 #include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/ModalWindows.h"
@@ -52,6 +53,7 @@ struct DialogState
     std::string defaultExtension;
     std::vector<Filter> filters;
     std::size_t filter = 0;
+    std::vector<std::string> typed; // the patterns of a name typed with wildcards, in place of the filter's
     fs::path folder;
     std::string initialName;
     std::vector<Entry> entries;
@@ -107,6 +109,20 @@ bool Matches(const std::string& pattern, const std::string& name)
     return pi == p.size();
 }
 
+// "*.preset;*.bak" as its patterns.
+std::vector<std::string> SplitPatterns(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t semi = std::min(text.find(';', from), text.size());
+        if (semi > from)
+            out.push_back(text.substr(from, semi - from));
+        from = semi + 1;
+    }
+    return out;
+}
+
 std::vector<Filter> ParseFilters(const std::string& bytes)
 {
     std::vector<std::string> parts;
@@ -119,17 +135,8 @@ std::vector<Filter> ParseFilters(const std::string& bytes)
         at = end + 1;
     }
     std::vector<Filter> out;
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        Filter f{parts[i], {}};
-        std::size_t from = 0;
-        while (from <= parts[i + 1].size()) {
-            const std::size_t semi = std::min(parts[i + 1].find(';', from), parts[i + 1].size());
-            if (semi > from)
-                f.patterns.push_back(parts[i + 1].substr(from, semi - from));
-            from = semi + 1;
-        }
-        out.push_back(std::move(f));
-    }
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+        out.push_back(Filter{parts[i], SplitPatterns(parts[i + 1])});
     return out;
 }
 
@@ -152,8 +159,9 @@ void Load(DialogState& s)
             folders.push_back(Entry{name, true});
         } else if (!s.folders) {
             const Filter* f = s.filter < s.filters.size() ? &s.filters[s.filter] : nullptr;
-            if (!f || std::any_of(f->patterns.begin(), f->patterns.end(),
-                                  [&](const std::string& p) { return Matches(p, name); }))
+            const std::vector<std::string>* patterns = !s.typed.empty() ? &s.typed : f ? &f->patterns : nullptr;
+            if (!patterns ||
+                std::any_of(patterns->begin(), patterns->end(), [&](const std::string& p) { return Matches(p, name); }))
                 files.push_back(Entry{name, false});
         }
     }
@@ -347,6 +355,19 @@ void Accept(DialogState& s)
     if (path.is_relative())
         path = s.folder / path;
     std::error_code error;
+    if (const std::string last = ToCaller(path.filename()); last.find_first_of("*?") != std::string::npos) {
+        // A name with wildcards lists the files it matches, in its folder; it answers nothing.
+        if (!fs::is_directory(path.parent_path(), error)) {
+            Ask(s, ToCaller(path.parent_path()) + "\nPath does not exist.\nCheck the path and try again.",
+                MB_OK | MB_ICONWARNING, IDOK);
+            return;
+        }
+        s.typed = SplitPatterns(last);
+        Open(s, path.parent_path());
+        SetDlgItemTextA(s.dialog, kNameId, last.c_str());
+        SendDlgItemMessageA(s.dialog, kNameId, EM_SETSEL, 0, -1);
+        return;
+    }
     if (fs::is_directory(path, error)) {
         Open(s, path);
         SetDlgItemTextA(s.dialog, kNameId, "");
@@ -428,6 +449,7 @@ INT_PTR DialogProc(HWND h, UINT msg, WPARAM w, LPARAM l)
                 const LRESULT index = SendMessageA(GetDlgItem(h, kFilterId), CB_GETCURSEL, 0, 0);
                 if (index >= 0) {
                     s->filter = static_cast<std::size_t>(index);
+                    s->typed.clear();
                     Load(*s);
                 }
             }

@@ -194,6 +194,33 @@ TEST_F(FileDialogs, TheCallersOptionsHold)
     EXPECT_EQ(m_filterIndex, 2u);
 }
 
+// A name typed with wildcards is a filter: the list shows the files it matches, the name stays in the box,
+// and nothing is answered until a file is chosen.
+TEST_F(FileDialogs, ANameWithWildcardsListsTheFilesItMatchesInsteadOfBeingAnswered)
+{
+    const std::string root = fs::weakly_canonical(m_root).string();
+    const auto name = [](HWND dialog) {
+        char text[64] = {};
+        GetDlgItemTextA(dialog, 1152, text, sizeof text);
+        return std::string(text);
+    };
+    ThenType("*.TXT;b.*");
+    ThenKey(VK_RETURN);
+    Then([&](HWND dialog) { EXPECT_EQ(name(dialog), "*.TXT;b.*"); });
+    ThenClickRow(4); // "..", alpha, Beta, b.preset, notes.txt
+    Then([&](HWND dialog) { EXPECT_EQ(name(dialog), "notes.txt"); });
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(true, 0, "preset"), root + "/notes.txt");
+
+    // In a sub-folder typed with it, and in the open dialog, whose file must exist.
+    ThenType("alpha/*");
+    ThenKey(VK_RETURN);
+    ThenClickRow(1); // "..", inner.preset
+    ThenKey(VK_RETURN);
+    EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST), root + "/alpha/inner.preset");
+    EXPECT_TRUE(User::Testing::MessageBoxCalls().empty());
+}
+
 // As the message box: a dialog owned by a child window disables its frame, and the frame's activation by
 // the window manager leaves the keys with the dialog.
 TEST_F(FileDialogs, AChildOwnersFrameIsDisabledAndItsActivationLeavesTheKeysWithTheDialog)
