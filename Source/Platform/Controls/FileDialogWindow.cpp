@@ -1,11 +1,12 @@
 // The file and folder dialogs a user answers: the folder's path on top, a list of its entries (".." to go
 // up, then the folders, then the files the chosen filter lets through, each group sorted without regard
-// to case), a file name box and the filters below, OK and Cancel. A click selects an entry (a file's name
-// goes to the name box), a double click or Enter opens a folder, Backspace goes up; OK takes the name box
-// (a name, a path, a folder to open, or a pattern such as "*.wav" that lists the files it matches in place
-// of the filter's) with the caller's options: the default extension, a file that must exist, a prompt
-// before replacing a file. The folder dialog lists folders only and answers the selected folder, or the
-// open one when none is selected.
+// to case; when they are more than it shows, a scroll bar beside them and the wheel over the list scroll
+// it), a file name box and the filters below, OK and Cancel. A click selects an entry (a file's name goes
+// to the name box), a double click or Enter opens a folder, Backspace goes up; OK takes the name box (a
+// name, a path, a folder to open, or a pattern such as "*.wav" that lists the files it matches in place of
+// the filter's) with the caller's options: the default extension, a file that must exist, a prompt before
+// replacing a file. The folder dialog lists folders only and answers the selected folder, or the open one
+// when none is selected.
 
 #include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/ModalWindows.h"
@@ -58,7 +59,8 @@ struct DialogState
     std::string initialName;
     std::vector<Entry> entries;
     int selected = -1;
-    int top = 0; // the first row shown
+    int top = 0;   // the first row shown
+    int grip = -1; // while the scroll bar's thumb is dragged: where in the thumb it was taken
     HWND dialog = nullptr;
     BFFCALLBACK callback = nullptr;
     LPARAM callbackData = 0;
@@ -194,6 +196,67 @@ int VisibleRows(HWND list)
     return std::max(1, static_cast<int>(r.bottom - r.top - 2) / kRowHeight);
 }
 
+// The scroll bar along the list's right edge, shown while there are more entries than rows: its track and
+// the thumb that stands for the rows shown.
+struct ListBar
+{
+    bool shown = false;
+    RECT track{};
+    RECT thumb{};
+};
+
+ListBar BarOf(HWND list, const DialogState& s)
+{
+    ListBar bar;
+    const int rows = VisibleRows(list);
+    const int count = static_cast<int>(s.entries.size());
+    if (count <= rows)
+        return bar;
+    RECT r;
+    GetClientRect(list, &r);
+    bar.shown = true;
+    bar.track = RECT{r.right - 1 - GetSystemMetrics(SM_CXVSCROLL), 1, r.right - 1, r.bottom - 1};
+    const int height = static_cast<int>(bar.track.bottom - bar.track.top);
+    const int length = std::max(std::min(height, 12), height * rows / count);
+    const int offset = (height - length) * s.top / (count - rows);
+    bar.thumb = RECT{bar.track.left, bar.track.top + offset, bar.track.right, bar.track.top + offset + length};
+    return bar;
+}
+
+// Scrolls the list so that the row given is the first shown, as far as the entries go.
+void ScrollTo(DialogState& s, HWND list, int top)
+{
+    const int most = std::max(0, static_cast<int>(s.entries.size()) - VisibleRows(list));
+    top = std::max(0, std::min(most, top));
+    if (top == s.top)
+        return;
+    s.top = top;
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// A press on the scroll bar: the thumb is taken to be dragged, the track either side of it pages.
+void PressBar(DialogState& s, HWND list, const ListBar& bar, int y)
+{
+    if (y >= bar.thumb.top && y < bar.thumb.bottom) {
+        s.grip = y - static_cast<int>(bar.thumb.top);
+        SetCapture(list);
+        return;
+    }
+    const int rows = VisibleRows(list);
+    ScrollTo(s, list, s.top + (y < bar.thumb.top ? -rows : rows));
+}
+
+// The thumb dragged to where the pointer is, the grip kept under it.
+void DragBar(DialogState& s, HWND list, const ListBar& bar, int y)
+{
+    const int travel = static_cast<int>((bar.track.bottom - bar.track.top) - (bar.thumb.bottom - bar.thumb.top));
+    const int most = static_cast<int>(s.entries.size()) - VisibleRows(list);
+    if (travel <= 0 || most <= 0)
+        return;
+    const int at = y - s.grip - static_cast<int>(bar.track.top);
+    ScrollTo(s, list, (at * most + travel / 2) / travel);
+}
+
 void Select(DialogState& s, int index)
 {
     if (s.entries.empty())
@@ -222,11 +285,17 @@ void PaintList(HWND h, const DialogState& s)
         FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
         SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);
-        IntersectClipRect(dc, 1, 1, r.right - 1, r.bottom - 1);
+        const ListBar bar = BarOf(h, s);
+        if (bar.shown) {
+            FillRect(dc, &bar.track, GetSysColorBrush(COLOR_SCROLLBAR));
+            FillRect(dc, &bar.thumb, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
+        const LONG right = bar.shown ? bar.track.left : r.right - 1;
+        IntersectClipRect(dc, 1, 1, right, r.bottom - 1);
         const bool focused = GetFocus() == h;
         for (int i = s.top, y = 1; i < static_cast<int>(s.entries.size()) && y < r.bottom; ++i, y += kRowHeight) {
             const Entry& e = s.entries[static_cast<std::size_t>(i)];
-            RECT row{1, y, r.right - 1, y + kRowHeight};
+            RECT row{1, y, right, y + kRowHeight};
             const bool selected = i == s.selected;
             if (selected)
                 FillRect(dc, &row, GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
@@ -266,6 +335,10 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM w, LPARAM l)
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        if (const ListBar bar = BarOf(h, *s); bar.shown && GET_X_LPARAM(l) >= bar.track.left) {
+            PressBar(*s, h, bar, GET_Y_LPARAM(l));
+            return 0;
+        }
         SetFocus(h);
         const int row = s->top + (GET_Y_LPARAM(l) - 1) / kRowHeight;
         if (row >= 0 && row < static_cast<int>(s->entries.size())) {
@@ -275,13 +348,21 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM w, LPARAM l)
         }
         return 0;
     }
-    case WM_MOUSEWHEEL: {
-        const int rows = VisibleRows(h);
-        const int most = std::max(0, static_cast<int>(s->entries.size()) - rows);
-        s->top = std::max(0, std::min(most, s->top - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA));
-        InvalidateRect(h, nullptr, TRUE);
+    case WM_MOUSEMOVE:
+        if (s->grip >= 0 && GetCapture() == h)
+            DragBar(*s, h, BarOf(h, *s), GET_Y_LPARAM(l));
         return 0;
-    }
+    case WM_LBUTTONUP:
+        if (s->grip >= 0 && GetCapture() == h)
+            ReleaseCapture();
+        s->grip = -1;
+        return 0;
+    case WM_CAPTURECHANGED:
+        s->grip = -1;
+        return 0;
+    case WM_MOUSEWHEEL:
+        ScrollTo(*s, h, s->top - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
+        return 0;
     case WM_KEYDOWN:
         switch (w) {
         case VK_UP:
@@ -504,9 +585,18 @@ std::optional<std::string> Run(DialogState& s, HWND owner, const std::string& ti
     ShowWindow(dialog, SW_SHOW);
     SetForegroundWindow(dialog);
     Controls::Internal::RunDialogLoop(dialog, owner, s.done, [&](const MSG& m) {
+        HWND list = GetDlgItem(dialog, kListId);
         // Enter in the list opens the folder or answers the file; Backspace there goes up.
-        if (m.message == WM_KEYDOWN && m.hwnd == GetDlgItem(dialog, kListId) && m.wParam == VK_RETURN) {
+        if (m.message == WM_KEYDOWN && m.hwnd == list && m.wParam == VK_RETURN) {
             Activate(s);
+            return true;
+        }
+        // The wheel scrolls the list under the pointer, wherever the focus is.
+        RECT r{};
+        const int x = GET_X_LPARAM(m.lParam), y = GET_Y_LPARAM(m.lParam);
+        if (m.message == WM_MOUSEWHEEL && m.hwnd != list && GetWindowRect(list, &r) && x >= r.left && x < r.right &&
+            y >= r.top && y < r.bottom) {
+            SendMessageA(list, WM_MOUSEWHEEL, m.wParam, m.lParam);
             return true;
         }
         return false;

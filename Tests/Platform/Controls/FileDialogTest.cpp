@@ -221,6 +221,57 @@ TEST_F(FileDialogs, ANameWithWildcardsListsTheFilesItMatchesInsteadOfBeingAnswer
     EXPECT_TRUE(User::Testing::MessageBoxCalls().empty());
 }
 
+// A folder of more files than the list shows: the bar beside the list scrolls it (its thumb dragged, its
+// track paging), and the wheel scrolls the list under the pointer while the focus is in the name box.
+TEST_F(FileDialogs, AFolderOfManyFilesScrollsWithTheBarAndWithTheWheelOverTheList)
+{
+    const auto fileName = [](int i) { return "f" + std::to_string(10 + i) + ".preset"; };
+    for (int i = 0; i < 40; ++i)
+        std::ofstream(m_root / fileName(i)) << "x";
+    // "..", alpha, Beta, A.preset, b.preset, then the 40 files.
+    const auto entry = [&](int index) { return index == 3 ? std::string("A.preset") : fileName(index - 5); };
+    const auto name = [](HWND dialog) {
+        char text[64] = {};
+        GetDlgItemTextA(dialog, 1152, text, sizeof text);
+        return std::string(text);
+    };
+    RECT list{};
+    int rows = 0;
+    std::vector<std::string> firstShown;
+    const auto thenFirstShown = [&] {
+        ThenClickRow(0);
+        Then([&](HWND dialog) { firstShown.push_back(name(dialog)); });
+    };
+    Then([&](HWND dialog) {
+        HWND h = Control(dialog, "ZMFileDialogList");
+        GetWindowRect(h, &list);
+        RECT client;
+        GetClientRect(h, &client);
+        rows = static_cast<int>(client.bottom - 2) / kRow;
+        ASSERT_EQ(GetFocus(), GetDlgItem(dialog, 1152));
+        User::Testing::MouseMove((list.left + list.right) / 2, (list.top + list.bottom) / 2);
+        User::Testing::MouseWheel(-WHEEL_DELTA); // three rows down
+    });
+    thenFirstShown();
+    ThenKey(VK_HOME);
+    Then([&](HWND) {
+        User::Testing::MouseMove(list.right - 8, list.top + 4); // the thumb, at the top
+        User::Testing::MouseDown(User::Testing::Button::Left);
+    });
+    Then([&](HWND) { User::Testing::MouseMove(list.right - 8, (list.top + list.bottom) / 2); });
+    Then([&](HWND) { User::Testing::MouseMove(list.right - 8, list.bottom + 40); }); // past the end
+    Then([&](HWND) { User::Testing::MouseUp(User::Testing::Button::Left); });
+    thenFirstShown();
+    Then([&](HWND dialog) { ExpectPicture(Control(dialog, "ZMFileDialogList"), "FileDialogListScrolled.png"); });
+    Then([&](HWND) { ClickAt(POINT{list.right - 8, list.top + 4}); }); // the track above the thumb
+    thenFirstShown();
+    ThenKey(VK_ESCAPE);
+    EXPECT_EQ(Run(false, OFN_FILEMUSTEXIST), std::nullopt);
+    ASSERT_GT(rows, 0);
+    const int last = 45 - rows;
+    EXPECT_EQ(firstShown, (std::vector<std::string>{entry(3), entry(last), entry(last - rows)}));
+}
+
 // As the message box: a dialog owned by a child window disables its frame, and the frame's activation by
 // the window manager leaves the keys with the dialog.
 TEST_F(FileDialogs, AChildOwnersFrameIsDisabledAndItsActivationLeavesTheKeysWithTheDialog)
