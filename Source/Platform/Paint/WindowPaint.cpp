@@ -764,7 +764,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
     if (hrgnUpdate && GetObjectType(hrgnUpdate) != OBJ_REGION)
         return ERROR;
     std::vector<std::pair<HWND, RECT>> children;
-    Region exposed;
+    Region exposed, brought;
     {
         std::lock_guard lock(Mutex());
         Geometry g;
@@ -780,6 +780,10 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
         Region moved = Region::Combine(area, VisibleRegion(g, true), RGN_AND);
         moved.Offset(dx, dy);
         moved = Region::Combine(moved, clipRegion, RGN_AND);
+        // The part of the area that the scroll brings in from outside it, children and all.
+        Region from = area;
+        from.Offset(dx, dy);
+        brought = Region::Combine(area, from, RGN_DIFF);
         if (s->client && !moved.IsEmpty()) {
             // Through a copy, since source and destination overlap.
             HBITMAP copy = CreateBacking(s->clientSize.cx, s->clientSize.cy, false);
@@ -807,7 +811,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
             }
         }
     }
-    // Children keep their own pixels; moving them exposes nothing.
+    // Children keep their own pixels where they were shown; moving them exposes nothing there.
     t_scrolling = true;
     for (const auto& [child, r] : children)
         SetWindowPos(child, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -819,8 +823,12 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* prcScroll, const RECT*
         if (!Query(hwnd, g))
             return ERROR;
         exposed = Region::Combine(exposed, VisibleRegion(g, true), RGN_AND);
+        const UINT erase = (flags & SW_ERASE) ? RDW_ERASE : 0;
         if (flags & SW_INVALIDATE)
-            RedrawLocked(hwnd, &exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) | RDW_NOCHILDREN, wake);
+            RedrawLocked(hwnd, &exposed, RDW_INVALIDATE | erase | RDW_NOCHILDREN, wake);
+        // What the children moved there was hidden before: never painted, or stale.
+        if ((flags & SW_INVALIDATE) && !children.empty())
+            RedrawLocked(hwnd, &brought, RDW_INVALIDATE | erase | RDW_ALLCHILDREN, wake);
         RefreshAllDCs();
     }
     WakeAll(wake);

@@ -66,6 +66,24 @@ TEST_F(WindowImage, ScrollWindowMovesPixelsAndChildrenAndInvalidatesWhatIsUncove
     EXPECT_EQ(Own(top, 35, 15), kGreen);
 }
 
+// A pane scrolling its content child brings in parts of the child and of what it holds that were never
+// shown: they are painted, not shown as the child's backing held them.
+TEST_F(WindowImage, ScrollWindowPaintsWhatItBringsOfTheChildrenIntoView)
+{
+    HWND top = Top(60, 40, kPlain, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND content = Child(top, {0, 0, 60, 120}, kPlain, WS_CLIPCHILDREN);
+    HWND low = Child(content, {10, 80, 30, 90});
+    PaintSolid(top, kRed);
+    PaintSolid(content, kGreen);
+    PaintSolid(low, kBlue);
+    Pump();
+    ASSERT_EQ(Shown(top, 5, 35), kGreen);
+    EXPECT_TRUE(ScrollWindow(top, 0, -60, nullptr, nullptr));
+    Pump();
+    EXPECT_EQ(Shown(top, 5, 35), kGreen); // the content's rows 60 to 100
+    EXPECT_EQ(Shown(top, 15, 25), kBlue); // the child it holds at row 80
+}
+
 TEST_F(WindowImage, ResizingInvalidatesTheNewAreaOrAllWithRedrawStyles)
 {
     Register("PaintRedraw", CS_HREDRAW | CS_VREDRAW, nullptr);
