@@ -174,6 +174,12 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
             if (LRESULT r = SendMessageA(parent, WM_MOUSEACTIVATE, wParam, lParam))
                 return r;
         return MA_ACTIVATE;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+            TrackScrollBar(h, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                           POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         if (HWND parent = ChildParent(h))

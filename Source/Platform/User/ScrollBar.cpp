@@ -1,3 +1,4 @@
+#include "Platform/User/ModalUi.h"
 #include "Platform/User/ScrollTesting.h"
 #include "Platform/User/UserState.h"
 
@@ -153,6 +154,122 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
+
+namespace {
+
+// Where the thumb of a window's bar lies along its band (as the frame draws it), in pixels from the
+// band's start; no thumb while the page shows the whole range.
+struct ThumbSpan
+{
+    bool shown = false;
+    std::int64_t track = 0, offset = 0, length = 0;
+    int min = 0;
+    std::int64_t range = 0;
+};
+
+ThumbSpan ThumbOf(HWND hwnd, int bar, std::int64_t track)
+{
+    ThumbSpan t;
+    std::lock_guard lock(SharedState().mutex);
+    const ScrollBarState* b = FindBar(hwnd, bar);
+    if (!b)
+        return t;
+    t.track = track;
+    t.min = b->min;
+    t.range = RangeSize(*b);
+    if (b->page == 0 || t.range <= 0 || b->page >= t.range || track <= 0)
+        return t;
+    t.shown = true;
+    t.length = std::max(std::min<std::int64_t>(track, 8), track * b->page / t.range);
+    const std::int64_t pos = b->tracking ? b->trackPos : b->pos;
+    t.offset = std::min(track - t.length, track * (pos - b->min) / t.range);
+    return t;
+}
+
+void SendScroll(HWND hwnd, int bar, int code, int pos = 0)
+{
+    SendMessageA(hwnd, ScrollMessage(bar), MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
+}
+
+} // namespace
+
+namespace User::Detail {
+
+void TrackScrollBar(HWND hwnd, int bar, POINT press)
+{
+    RECT client{};
+    if (!GetClientRect(hwnd, &client))
+        return;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const bool vertical = bar == SB_VERT;
+    const std::int64_t start = vertical ? origin.y : origin.x;
+    const std::int64_t track = vertical ? client.bottom : client.right;
+    const auto along = [&](POINT p) { return (vertical ? p.y : p.x) - start; };
+    const ThumbSpan thumb = ThumbOf(hwnd, bar, track);
+    if (!thumb.shown)
+        return;
+    const std::int64_t at = along(press);
+    if (at < thumb.offset || at >= thumb.offset + thumb.length) {
+        SendScroll(hwnd, bar, at < thumb.offset ? SB_PAGEUP : SB_PAGEDOWN);
+        SendScroll(hwnd, bar, SB_ENDSCROLL);
+        return;
+    }
+    // The thumb follows the pointer, the point taken kept under it, until the button is released.
+    const std::int64_t grip = at - thumb.offset;
+    const auto track_ = [&](bool on, int pos) {
+        std::lock_guard lock(SharedState().mutex);
+        ScrollBarState* b = FindBar(hwnd, bar);
+        if (!b)
+            return 0;
+        b->tracking = on;
+        b->trackPos = on ? ClampPos(*b, pos) : 0;
+        return on ? b->trackPos : b->pos;
+    };
+    int last = track_(true, GetScrollPos(hwnd, bar));
+    SetCapture(hwnd);
+    MSG m;
+    while (IsWindow(hwnd) && GetCapture() == hwnd) {
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            // Only a held button waits for more input: a release already given ends the drag.
+            if (GetAsyncKeyState(VK_LBUTTON) >= 0)
+                break;
+            if (!User::Internal::ModalLoopIdle(hwnd))
+                WaitMessage();
+            continue;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (m.message == WM_LBUTTONUP)
+            break;
+        if (m.message == WM_MOUSEMOVE && m.hwnd == hwnd) {
+            POINT p{};
+            GetCursorPos(&p);
+            const std::int64_t travel = std::max<std::int64_t>(0, thumb.track - thumb.length);
+            const std::int64_t offset = std::clamp<std::int64_t>(along(p) - grip, 0, travel);
+            const int pos = static_cast<int>(thumb.min + offset * thumb.range / thumb.track);
+            const int kept = track_(true, pos);
+            if (kept != last) {
+                last = kept;
+                SendScroll(hwnd, bar, SB_THUMBTRACK, last);
+            }
+            continue;
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    if (IsWindow(hwnd) && GetCapture() == hwnd)
+        ReleaseCapture();
+    if (!IsWindow(hwnd))
+        return;
+    SendScroll(hwnd, bar, SB_THUMBPOSITION, last);
+    track_(false, 0);
+    SendScroll(hwnd, bar, SB_ENDSCROLL);
+}
+
+} // namespace User::Detail
 
 namespace User::Testing {
 

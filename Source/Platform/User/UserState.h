@@ -249,6 +249,10 @@ void NotifyChange(HWND hwnd, Internal::WindowChange change);
 LRESULT SendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool coalesceMove, DWORD lPrivate = 0);
+// The GUI thread, from DefWindowProcA: a press on a window's own scroll bar (screen coordinates). The
+// track pages towards the press; the thumb is dragged (SB_THUMBTRACK) until the button is released
+// (SB_THUMBPOSITION); SB_ENDSCROLL ends either.
+void TrackScrollBar(HWND hwnd, int bar, POINT press);
 void ApplyMinMax(HWND hwnd, int& cx, int& cy); // WM_GETMINMAXINFO and the track-size clamp
 bool SendsMinMax(DWORD style);
 HWND ActivateWindow(HWND hwnd, WORD how); // SetActiveWindow with WA_ACTIVE or WA_CLICKACTIVE

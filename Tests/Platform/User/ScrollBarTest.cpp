@@ -162,4 +162,61 @@ TEST_F(ScrollBarTest, RequestsAndThumbDragsArriveAsScrollMessages)
     EXPECT_EQ(GetScrollPos(h, SB_VERT), 0); // the window moves the bar itself
 }
 
+// The user's pointer on a window's bar: a press on the track pages towards it; the thumb taken and moved
+// follows the pointer (the point taken kept under it) until the button is released.
+TEST_F(ScrollBarTest, APressOnTheTrackPagesAndTheThumbFollowsThePointerUntilReleased)
+{
+    HWND h = Top(100, 100, 400, 300, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
+    SetRange(h, SB_VERT, 0, 999, 100); // a 30-pixel thumb at the top of the 300-pixel track
+    RECT client{};
+    GetClientRect(h, &client);
+    const int bar = 100 + client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    struct Seen
+    {
+        int code, track;
+    };
+    std::vector<Seen> seen;
+    Log().SetHook([&](HWND, UINT m, WPARAM w, LPARAM, LRESULT& r) {
+        if (m != WM_VSCROLL)
+            return false;
+        SCROLLINFO si = Info(SIF_TRACKPOS);
+        GetScrollInfo(h, SB_VERT, &si);
+        seen.push_back(Seen{LOWORD(w), si.nTrackPos});
+        r = 0;
+        return true;
+    });
+    User::Testing::MouseMove(bar, 100 + 200);
+    User::Testing::Click(User::Testing::Button::Left, bar, 100 + 200);
+    User::Testing::PumpUntilIdle();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].code, SB_PAGEDOWN);
+    EXPECT_EQ(seen[1].code, SB_ENDSCROLL);
+
+    seen.clear();
+    std::vector<std::function<void()>> steps = {
+        [&] { User::Testing::MouseMove(bar, 100 + 10 + 150); }, // 150 pixels of 300: half the range
+        [&] { User::Testing::MouseMove(bar, 100 + 1000); },     // past the end: the last position
+        [&] { User::Testing::MouseUp(User::Testing::Button::Left); },
+    };
+    std::size_t next = 0;
+    User::Testing::SetModalStepHook([&](HWND) {
+        if (next == steps.size())
+            return false;
+        steps[next++]();
+        return true;
+    });
+    User::Testing::MouseMove(bar, 100 + 10); // on the thumb, 10 pixels into it
+    User::Testing::MouseDown(User::Testing::Button::Left);
+    User::Testing::PumpUntilIdle();
+    User::Testing::SetModalStepHook(nullptr);
+    EXPECT_EQ(next, steps.size());
+    ASSERT_EQ(seen.size(), 4u);
+    const Seen expected[] = {{SB_THUMBTRACK, 500}, {SB_THUMBTRACK, 900}, {SB_THUMBPOSITION, 900}, {SB_ENDSCROLL, 0}};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].code, expected[i].code) << i;
+        EXPECT_EQ(seen[i].track, expected[i].track) << i; // after the drag: the position, still 0
+    }
+    EXPECT_NE(GetCapture(), h);
+}
+
 } // namespace
