@@ -548,8 +548,9 @@ void DropDown(HWND h)
 }
 
 // A user's drop-down (a click on the field, F4). Where a user answers modal UI, the dropped list shows as a
-// popup of the items below the field, the selected one checked: a pick selects its item and closes the
-// list up as Enter does, a dismissal as Escape does. Headless the list stays dropped, answered by keys.
+// popup of the items below the field, the selected one checked and highlighted: a pick selects its item and
+// closes the list up as Enter does, a dismissal as Escape does. Headless the list stays dropped, answered by
+// keys.
 void UserDropDown(HWND h)
 {
     DropDown(h);
@@ -567,8 +568,15 @@ void UserDropDown(HWND h)
         std::string text;
         for (char c : items[n])
             text += c == '&' ? std::string("&&") : std::string(1, c); // a list shows its items as they are
-        AppendMenuA(menu, MF_STRING | (static_cast<int>(n) == selection ? MF_CHECKED : 0), static_cast<UINT_PTR>(n + 1),
-                    text.c_str());
+        AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(n + 1), text.c_str());
+        if (static_cast<int>(n) == selection) {
+            // The selection comes checked and highlighted: the keys go on from it, Enter keeps it.
+            MENUITEMINFOA info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_STATE;
+            info.fState = MFS_CHECKED | MFS_HILITE;
+            SetMenuItemInfoA(menu, static_cast<UINT>(n), TRUE, &info);
+        }
     }
     RECT field{};
     GetWindowRect(h, &field);

@@ -326,6 +326,14 @@ bool OpenLevel(Loop& loop, HMENU menu, POINT at, const RECT* exclude)
     Level level;
     level.menu = menu;
     level.entries = ReadEntries(menu);
+    // An item the caller highlights (MFS_HILITE) opens hot, so that the keys go on from it.
+    for (std::size_t n = 0; n < level.entries.size(); ++n) {
+        const Entry& e = level.entries[n];
+        if ((e.state & MFS_HILITE) && !e.Separator() && e.Enabled()) {
+            level.hot = static_cast<int>(n);
+            break;
+        }
+    }
     const SIZE size = Measure(level.entries);
     POINT p = loop.levels.empty()
                   ? PlaceRoot(loop.flags, at, size, exclude)
@@ -443,8 +451,10 @@ void OnMouse(Loop& loop, const MSG& m)
     switch (m.message) {
     case WM_MOUSEMOVE:
         if (!inside) {
+            // The pointer leaving takes away a highlight it gave, not one the popup opened with or the keys
+            // gave before the pointer was over the items.
             Level& deepest = loop.levels.back();
-            if (deepest.hot >= 0 && !deepest.entries[static_cast<std::size_t>(deepest.hot)].subMenu)
+            if (loop.armed && deepest.hot >= 0 && !deepest.entries[static_cast<std::size_t>(deepest.hot)].subMenu)
                 SetHot(loop, loop.levels.size() - 1, -1);
             return;
         }

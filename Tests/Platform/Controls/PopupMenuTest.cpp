@@ -227,6 +227,35 @@ TEST_F(PopupMenus, AComboBoxShowsItsDroppedListBelowTheFieldAndTheItemClickedIsS
     EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
 
+// The dropped list opens with the selection highlighted, kept while the pointer stays on the field: Down
+// goes to the item after it, Enter keeps it.
+TEST_F(PopupMenus, AComboBoxsDroppedListOpensOnTheSelectionForTheKeys)
+{
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 20, 160,
+                                 24, m_owner, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    for (const char* item : {"Linear", "Log & Exp", "Exponential"})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    const auto dropAndPress = [&](std::vector<int> keys) {
+        Then([&](HWND) {
+            const POINT onField = Centre(combo);
+            User::Testing::MouseMove(onField.x + 2, onField.y);
+        });
+        for (int key : keys)
+            Then([key](HWND) { User::Testing::PressKey(key); });
+        Then([](HWND) { User::Testing::PressKey(VK_ESCAPE); }); // only when the keys left the list open
+        SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+        EXPECT_EQ(m_steps.size(), 1u) << "the list did not close on the keys";
+        m_steps.clear();
+        return SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    };
+    EXPECT_EQ(dropAndPress({VK_RETURN}), 1);
+    EXPECT_EQ(dropAndPress({VK_DOWN, VK_RETURN}), 2);
+    EXPECT_EQ(dropAndPress({VK_UP, VK_UP, VK_RETURN}), 0);
+    EXPECT_TRUE(MenuWindows().empty());
+}
+
 TEST_F(PopupMenus, AScriptStillAnswersAndHeadlessWithoutOneThePopupIsDismissed)
 {
     User::Testing::SetPopupMenuScript([&](const User::Testing::PopupMenuCall&) {
