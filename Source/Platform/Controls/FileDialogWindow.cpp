@@ -6,7 +6,7 @@
 // name, a path, a folder to open, or a pattern such as "*.wav" that lists the files it matches in place of
 // the filter's) with the caller's options: the default extension, a file that must exist, a prompt before
 // replacing a file. The folder dialog lists folders only and answers the selected folder, or the open one
-// when none is selected.
+// when none is selected. Alt and an underlined letter go to its label's control or press its button.
 
 #include "Platform/Controls/ControlState.h"
 #include "Platform/Controls/ModalWindows.h"
@@ -543,6 +543,33 @@ INT_PTR DialogProc(HWND h, UINT msg, WPARAM w, LPARAM l)
     }
 }
 
+// Alt and an underlined letter ("File &name:", "&Save"): a label's control takes the focus, its text
+// selected, and a button is pressed. False when no label or button has the letter.
+bool PressMnemonic(HWND dialog, char letter)
+{
+    const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const std::string text = WindowText(c);
+        const std::size_t amp = text.find('&');
+        if (amp == std::string::npos || amp + 1 >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[amp + 1])) != wanted || !IsWindowEnabled(c))
+            continue;
+        if (SendMessageA(c, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED), reinterpret_cast<LPARAM>(c));
+            return true;
+        }
+        for (HWND next = GetWindow(c, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+            if (!(GetWindowLongA(next, GWL_STYLE) & WS_TABSTOP) || !IsWindowEnabled(next))
+                continue;
+            SetFocus(next);
+            if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageA(next, EM_SETSEL, 0, -1);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Builds the dialog, runs it, and answers the chosen path (nothing for Cancel).
 std::optional<std::string> Run(DialogState& s, HWND owner, const std::string& title)
 {
@@ -591,6 +618,8 @@ std::optional<std::string> Run(DialogState& s, HWND owner, const std::string& ti
             Activate(s);
             return true;
         }
+        if (m.message == WM_SYSCHAR && (m.hwnd == dialog || IsChild(dialog, m.hwnd)))
+            return PressMnemonic(dialog, static_cast<char>(m.wParam & 0xFF));
         // The wheel scrolls the list under the pointer, wherever the focus is.
         RECT r{};
         const int x = GET_X_LPARAM(m.lParam), y = GET_Y_LPARAM(m.lParam);

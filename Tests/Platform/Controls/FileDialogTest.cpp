@@ -194,6 +194,27 @@ TEST_F(FileDialogs, TheCallersOptionsHold)
     EXPECT_EQ(m_filterIndex, 2u);
 }
 
+// Alt and the underlined letter of a label goes to its control, of a button presses it.
+TEST_F(FileDialogs, AltAndAnUnderlinedLetterGoToTheLabelsControlOrPressTheButton)
+{
+    const auto alt = [this](char letter) {
+        Then([letter](HWND) {
+            User::Testing::KeyDown(VK_MENU);
+            User::Testing::PressKey(letter);
+            User::Testing::KeyUp(VK_MENU);
+        });
+    };
+    char focused[32] = {};
+    alt('T'); // "Files of &type:"
+    Then([&](HWND) { GetClassNameA(GetFocus(), focused, sizeof focused); });
+    alt('N'); // "File &name:", its proposed name selected
+    ThenType("new");
+    alt('S');                                                                 // "&Save"
+    Then([](HWND dialog) { ClickAt(Centre(GetDlgItem(dialog, IDCANCEL))); }); // only when the letters did nothing
+    EXPECT_EQ(Run(true, 0, "preset", 1, "Default"), (fs::weakly_canonical(m_root) / "new.preset").string());
+    EXPECT_STREQ(focused, "ComboBox");
+}
+
 // A name typed with wildcards is a filter: the list shows the files it matches, the name stays in the box,
 // and nothing is answered until a file is chosen.
 TEST_F(FileDialogs, ANameWithWildcardsListsTheFilesItMatchesInsteadOfBeingAnswered)
