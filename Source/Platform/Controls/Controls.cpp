@@ -724,6 +724,13 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM w, LPARAM l)
             break;
         }
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt and an arrow drops the list as F4 does.
+        if (w == VK_DOWN || w == VK_UP) {
+            UserDropDown(h);
+            return 0;
+        }
+        return DefWindowProcA(h, msg, w, l);
     case WM_KILLFOCUS:
         CloseUp(h, false);
         InvalidateRect(h, nullptr, TRUE);

@@ -227,8 +227,8 @@ TEST_F(PopupMenus, AComboBoxShowsItsDroppedListBelowTheFieldAndTheItemClickedIsS
     EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
 
-// The dropped list opens with the selection highlighted, kept while the pointer stays on the field: Down
-// goes to the item after it, Enter keeps it.
+// The dropped list (F4 or Alt and an arrow) opens with the selection highlighted, kept while the pointer
+// stays on the field: Down goes to the item after it, Enter keeps it.
 TEST_F(PopupMenus, AComboBoxsDroppedListOpensOnTheSelectionForTheKeys)
 {
     HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 20, 160,
@@ -237,7 +237,7 @@ TEST_F(PopupMenus, AComboBoxsDroppedListOpensOnTheSelectionForTheKeys)
     for (const char* item : {"Linear", "Log & Exp", "Exponential"})
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     SendMessageA(combo, CB_SETCURSEL, 1, 0);
-    const auto dropAndPress = [&](std::vector<int> keys) {
+    const auto dropAndPress = [&](std::vector<int> keys, UINT drop = WM_KEYDOWN, WPARAM dropKey = VK_F4) {
         Then([&](HWND) {
             const POINT onField = Centre(combo);
             User::Testing::MouseMove(onField.x + 2, onField.y);
@@ -245,7 +245,7 @@ TEST_F(PopupMenus, AComboBoxsDroppedListOpensOnTheSelectionForTheKeys)
         for (int key : keys)
             Then([key](HWND) { User::Testing::PressKey(key); });
         Then([](HWND) { User::Testing::PressKey(VK_ESCAPE); }); // only when the keys left the list open
-        SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+        SendMessageA(combo, drop, dropKey, drop == WM_SYSKEYDOWN ? 1 << 29 : 0);
         EXPECT_EQ(m_steps.size(), 1u) << "the list did not close on the keys";
         m_steps.clear();
         return SendMessageA(combo, CB_GETCURSEL, 0, 0);
@@ -253,6 +253,8 @@ TEST_F(PopupMenus, AComboBoxsDroppedListOpensOnTheSelectionForTheKeys)
     EXPECT_EQ(dropAndPress({VK_RETURN}), 1);
     EXPECT_EQ(dropAndPress({VK_DOWN, VK_RETURN}), 2);
     EXPECT_EQ(dropAndPress({VK_UP, VK_UP, VK_RETURN}), 0);
+    EXPECT_EQ(dropAndPress({VK_DOWN, VK_RETURN}, WM_SYSKEYDOWN, VK_DOWN), 1);
+    EXPECT_EQ(dropAndPress({VK_DOWN, VK_RETURN}, WM_SYSKEYDOWN, VK_UP), 2);
     EXPECT_TRUE(MenuWindows().empty());
 }
 
