@@ -409,6 +409,9 @@ void WindowChanged(HWND hwnd, WindowChange change)
             Region grown = Region::Combine(RectRegion(client), RectRegion(RECT{0, 0, old.cx, old.cy}), RGN_DIFF);
             RedrawLocked(hwnd, redrawAll ? nullptr : &grown, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_NOCHILDREN,
                          wake);
+            // Children that reach into the new area were clipped there until now: they show it first now.
+            if (!grown.IsEmpty())
+                RedrawLocked(hwnd, &grown, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN, wake);
             ExposeParentLocked(g, *s, wake);
             break;
         }

@@ -103,6 +103,30 @@ TEST_F(WindowImage, ResizingInvalidatesTheNewAreaOrAllWithRedrawStyles)
     EXPECT_EQ(UpdateRect(plain), (RECT{60, 0, 70, 50}));
 }
 
+// A child that grew while its parent clipped it (an editor taking a larger skin before its frame follows)
+// shows all of itself once the parent grows too: what the parent no longer clips is painted.
+TEST_F(WindowImage, GrowingAParentPaintsTheChildrenItClippedThere)
+{
+    HWND top = Top(40, 40, kPlain, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND child = Child(top, {0, 0, 40, 40});
+    HWND inside = Child(top, {5, 5, 15, 15});
+    PaintSolid(top, kRed);
+    PaintSolid(child, kBlue);
+    PaintSolid(inside, kGreen);
+    Pump();
+    SetWindowPos(child, nullptr, 0, 0, 80, 80, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(inside, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    Log().Clear();
+    SetWindowPos(top, nullptr, 0, 0, 80, 80, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(UpdateRects(child), (std::vector<RECT>{{40, 0, 80, 40}, {0, 40, 80, 80}}));
+    EXPECT_FALSE(GetUpdateRect(inside, nullptr, FALSE)) << "a child inside the old area keeps its pixels";
+    Pump();
+    for (const POINT p : {POINT{60, 20}, POINT{20, 60}, POINT{70, 70}})
+        EXPECT_EQ(Shown(top, p.x, p.y), kBlue) << p.x << "," << p.y;
+    EXPECT_EQ(Shown(top, 10, 10), kGreen);
+}
+
 TEST_F(WindowImage, MovingOrHidingAChildExposesTheParent)
 {
     HWND top = Top(100, 100, kPlain, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
