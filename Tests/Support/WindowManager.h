@@ -59,7 +59,14 @@ public:
     {
         if (m_pid <= 0)
             return;
+        // twm may act on SIGTERM only at its next X event, which need not come: after a second it is killed.
         ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 50; ++i) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) != 0)
+                return;
+            ::usleep(20000);
+        }
+        ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
     CWindowManager(const CWindowManager&) = delete;
