@@ -76,6 +76,7 @@ public:
         return setting && setting->IsAutomationEnabled();
     }
     bool FlushOutputs(bool wait) override { return frame->FlushOutputs(wait); }
+    void EndPostBlock() noexcept override { frame->EndPostBlock(); }
 
     bool SaveState(std::string& text) override;
     bool LoadState(const std::string& text) override;

@@ -502,10 +502,10 @@ void CDXPlugProcessor::PostBlock()
             SendOutputMIDICC(i);
         }
         flushIncomplete = !frame->FlushOutputs(false);
-        return;
-    }
-    if (flushIncomplete)
+    } else if (flushIncomplete) {
         flushIncomplete = !frame->FlushOutputs(false);
+    }
+    frame->EndPostBlock();
 }
 
 } // namespace PellitExt::DXPlugin

@@ -97,6 +97,9 @@ public:
     virtual bool TakeOutputRefresh() noexcept = 0;
     virtual bool IsOutputParamFlagged(int32_t i) const = 0;
     virtual bool FlushOutputs(bool wait) = 0;
+    // Audio thread, once the post-block work is done (outside the processing lock): what it handed over
+    // comes before the idle updates that take the outputs over when the host stops streaming.
+    virtual void EndPostBlock() noexcept {}
 
     // Host thread, under the filter lock: state as the XML text of the "Preset" document; the undo
     // state stored after a load or a host save.

@@ -300,4 +300,60 @@ TEST(DXFrameTest, HostThreadSetParamWhileStreamingReachesTheFilter)
     ASSERT_EQ(host.Stop(), S_OK);
 }
 
+// The frame's idle updates take the outputs over 1.5 s after the host's last block. Nothing but that
+// time separates them from the output hand-over that the streaming thread ran after its last block,
+// outside the processing lock: the hand-over has to end in a release that the watchdog acquires, or the
+// two threads' writes to the outputs race (the sweep under ThreadSanitizer shows it). The streaming
+// thread announces its end through a relaxed flag only, which orders nothing.
+TEST(DXFrameTest, IdleUpdatesTakeTheOutputsOverFromTheLastBlockOfAStreamingThread)
+{
+    struct CCountingFilter : ZMTest::CFrameGainFilter
+    {
+        IFilter* Clone() const override { return new CCountingFilter(*this); }
+        // Counted once streaming starts; those on the test's thread are the idle updates.
+        void UpdateOutputs() override
+        {
+            if (idle == std::thread::id())
+                return;
+            ++updates;
+            if (std::this_thread::get_id() == idle)
+                ++idleUpdates;
+        }
+        std::thread::id idle;
+        int updates = 0, idleUpdates = 0;
+    };
+    auto* filter = new CCountingFilter();
+    ZMTest::CFramePlug plug(kFrameSetup, filter);
+    ASSERT_NE(plug.plug, nullptr);
+    IBaseFilter* base = nullptr;
+    ASSERT_EQ(plug.unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base)), S_OK);
+    DirectShowHost::CFilterHost host;
+    ASSERT_EQ(host.AttachFilter(base), S_OK);
+    base->Release();
+    DirectShowHost::CAudioFormat format;
+    format.channels = 1;
+    ASSERT_EQ(host.Connect(format, 64), S_OK);
+    ASSERT_EQ(host.Run(), S_OK);
+
+    // Blocks of 64: the first hands the outputs over, and the 15th, one refresh period (882 frames at
+    // 50 Hz) later, is the last.
+    const std::vector<float> block(64 * 15, 0.25f);
+    std::atomic<bool> streamed{false};
+    filter->idle = std::this_thread::get_id();
+    std::thread streaming([&] {
+        host.Push(block.data(), 64 * 15);
+        streamed.store(true, std::memory_order_relaxed);
+    });
+    while (!streamed.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    // The worker's ticks: the first clears the blocks' activity, the 30th quiet one takes over.
+    for (int i = 0; i < 40 && plug.frame->IsHostProcessing(); ++i)
+        plug.timers.Tick();
+    EXPECT_FALSE(plug.frame->IsHostProcessing());
+    streaming.join();
+    EXPECT_GT(filter->updates - filter->idleUpdates, 0);
+    EXPECT_GT(filter->idleUpdates, 0);
+    ASSERT_EQ(host.Stop(), S_OK);
+}
+
 } // namespace

@@ -105,6 +105,9 @@ public:
     void BeginBlock() noexcept;
     void EndBlock(int32_t frames) noexcept;
     void AfterBlock() noexcept;
+    // Audio thread, after the work a host adapter does past AfterBlock (its output hand-over): marks
+    // the activity again, so that the watchdog's idle updates are ordered after that work.
+    void EndPostBlock() noexcept { blockActivity = true; }
     // The block's input values with their per-sample ramps (over frames) when any input changed, else
     // null. Allocates nothing once SetProcessingConfig ran. The values stay valid until the next call or
     // AfterBlock.
