@@ -41,6 +41,13 @@ suites=(
     "Tests/Common/Pellit/Audio/VSTHost/ZMVSTHostTests *AnotherThread*"
     "Tests/Common/Pellit/Audio/VST3Host/ZMVST3HostTests VST3Processor.*:*AnotherThread*"
     "Tests/Common/Pellit/Audio/PluginHost/UI/ZMPluginHostUITests ParameterListener.*:*AudioThread*:*EditorThread*:*X11TestView*"
+    # The live display's event and presenter threads, on a private X server.
+    "Tests/Platform/Display/PlatformDisplayTests -"
+    # Hosted plug-ins' editors and learning on a live display while the filter streams.
+    "Tests/PluginsFilters/Stereo/Live/ProductLiveEditorsTests -"
+    # The host tool as a process: play's reader and device threads, the live editor's streaming thread.
+    "Tests/Tools/HostToolTests HostToolPlayTest.*"
+    "Tests/Tools/Live/EditorLiveTests PlayLiveTest.*"
 )
 
 targets=()
@@ -52,16 +59,27 @@ cmake -S "$root" -B "$build" -G Ninja -DZM_TSAN=ON -DZM_SANITIZE=OFF -DZM_BUILD_
     "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1}
+options=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1}
 # The software OpenGL renderer draws on the calling thread: its own worker threads hand work over through
 # means the sanitizer cannot see (the library is not instrumented), and none of our code runs on them.
 export LP_NUM_THREADS=0
 export ZM_TEST_ROOT=$build/TestData
 cd "$build"
 failed=()
+# Every process of a run (the tests start the host tool and test clients as processes of their own) writes
+# its reports to a file of the run's folder, printed after it: a child's standard error is the test's.
+logs=$build/tsan-reports
 run() {
     echo "== $*"
-    "$@" || failed+=("$*")
+    rm -rf "$logs" && mkdir -p "$logs"
+    local ok=1
+    TSAN_OPTIONS="$options:log_path=$logs/report" "$@" || ok=0
+    for report in "$logs"/report.*; do
+        [[ -e $report ]] || continue
+        cat "$report"
+        ok=0
+    done
+    ((ok)) || failed+=("$*")
 }
 for s in "${suites[@]}"; do
     binary=${s%% *}
