@@ -191,6 +191,19 @@ void SendScroll(HWND hwnd, int bar, int code, int pos = 0)
     SendMessageA(hwnd, ScrollMessage(bar), MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
 }
 
+// Starts or ends a drag of the thumb at a track position, clamped as the position would be (the thumb
+// cannot leave the range); answers the track position, or the position once the drag ends.
+int SetTracking(HWND hwnd, int bar, bool on, int pos)
+{
+    std::lock_guard lock(SharedState().mutex);
+    ScrollBarState* b = FindBar(hwnd, bar);
+    if (!b)
+        return 0;
+    b->tracking = on;
+    b->trackPos = on ? ClampPos(*b, pos) : 0;
+    return on ? b->trackPos : b->pos;
+}
+
 } // namespace
 
 namespace User::Detail {
@@ -217,16 +230,7 @@ void TrackScrollBar(HWND hwnd, int bar, POINT press)
     }
     // The thumb follows the pointer, the point taken kept under it, until the button is released.
     const std::int64_t grip = at - thumb.offset;
-    const auto track_ = [&](bool on, int pos) {
-        std::lock_guard lock(SharedState().mutex);
-        ScrollBarState* b = FindBar(hwnd, bar);
-        if (!b)
-            return 0;
-        b->tracking = on;
-        b->trackPos = on ? ClampPos(*b, pos) : 0;
-        return on ? b->trackPos : b->pos;
-    };
-    int last = track_(true, GetScrollPos(hwnd, bar));
+    int last = SetTracking(hwnd, bar, true, GetScrollPos(hwnd, bar));
     SetCapture(hwnd);
     MSG m;
     while (IsWindow(hwnd) && GetCapture() == hwnd) {
@@ -250,7 +254,7 @@ void TrackScrollBar(HWND hwnd, int bar, POINT press)
             const std::int64_t travel = std::max<std::int64_t>(0, thumb.track - thumb.length);
             const std::int64_t offset = std::clamp<std::int64_t>(along(p) - grip, 0, travel);
             const int pos = static_cast<int>(thumb.min + offset * thumb.range / thumb.track);
-            const int kept = track_(true, pos);
+            const int kept = SetTracking(hwnd, bar, true, pos);
             if (kept != last) {
                 last = kept;
                 SendScroll(hwnd, bar, SB_THUMBTRACK, last);
@@ -265,7 +269,7 @@ void TrackScrollBar(HWND hwnd, int bar, POINT press)
     if (!IsWindow(hwnd))
         return;
     SendScroll(hwnd, bar, SB_THUMBPOSITION, last);
-    track_(false, 0);
+    SetTracking(hwnd, bar, false, 0);
     SendScroll(hwnd, bar, SB_ENDSCROLL);
 }
 
@@ -280,27 +284,14 @@ LRESULT SendScrollRequest(HWND hwnd, int bar, int code)
 
 void DragScrollThumb(HWND hwnd, int bar, const std::vector<int>& positions)
 {
-    // The thumb cannot leave the range, so the track position is clamped as the position would be.
-    auto track = [&](bool on, int pos) {
-        std::lock_guard lock(SharedState().mutex);
-        ScrollBarState* b = FindBar(hwnd, bar);
-        if (!b)
-            return 0;
-        b->tracking = on;
-        b->trackPos = on ? ClampPos(*b, pos) : 0;
-        return on ? b->trackPos : b->pos;
-    };
-    auto send = [&](int code, int pos) {
-        SendMessageA(hwnd, ScrollMessage(bar), MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
-    };
     int last = GetScrollPos(hwnd, bar);
     for (int pos : positions) {
-        last = track(true, pos);
-        send(SB_THUMBTRACK, last);
+        last = SetTracking(hwnd, bar, true, pos);
+        SendScroll(hwnd, bar, SB_THUMBTRACK, last);
     }
-    send(SB_THUMBPOSITION, last);
-    track(false, 0);
-    send(SB_ENDSCROLL, 0);
+    SendScroll(hwnd, bar, SB_THUMBPOSITION, last);
+    SetTracking(hwnd, bar, false, 0);
+    SendScroll(hwnd, bar, SB_ENDSCROLL);
 }
 
 } // namespace User::Testing

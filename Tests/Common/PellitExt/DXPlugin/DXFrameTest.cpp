@@ -22,6 +22,21 @@ namespace {
 const CLSID kFrameFilter = {0x7B1C4D93, 0x2E6F, 0x4A05, {0x8C, 0x3D, 0x1F, 0x2E, 0x3D, 0x4C, 0x5B, 0x61}};
 const AMOVIESETUP_FILTER kFrameSetup = {&kFrameFilter, u"Frame plug", 0x200000, 0, nullptr};
 
+// The plug's filter in the host, connected for mono blocks of the size given and running.
+::testing::AssertionResult RunFramePlugMono(ZMTest::CFramePlug& plug, DirectShowHost::CFilterHost& host, LONG block)
+{
+    IBaseFilter* base = nullptr;
+    if (plug.unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base)) != S_OK)
+        return ::testing::AssertionFailure() << "no IBaseFilter";
+    const HRESULT attached = host.AttachFilter(base);
+    base->Release();
+    DirectShowHost::CAudioFormat format;
+    format.channels = 1;
+    if (attached != S_OK || host.Connect(format, block) != S_OK || host.Run() != S_OK)
+        return ::testing::AssertionFailure() << "the filter does not run";
+    return ::testing::AssertionSuccess();
+}
+
 // The filter over the real frame: host values, blocks and the state go through the frame.
 TEST(DXFrameTest, StreamsAndKeepsStateThroughThePluginFrame)
 {
@@ -255,15 +270,8 @@ TEST(DXFrameTest, HostThreadSetParamWhileStreamingReachesTheFilter)
     auto* filter = new ZMTest::CFrameGainFilter();
     ZMTest::CFramePlug plug(kFrameSetup, filter);
     ASSERT_NE(plug.plug, nullptr);
-    IBaseFilter* base = nullptr;
-    ASSERT_EQ(plug.unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base)), S_OK);
     DirectShowHost::CFilterHost host;
-    ASSERT_EQ(host.AttachFilter(base), S_OK);
-    base->Release();
-    DirectShowHost::CAudioFormat format;
-    format.channels = 1;
-    ASSERT_EQ(host.Connect(format, 64), S_OK);
-    ASSERT_EQ(host.Run(), S_OK);
+    ASSERT_TRUE(RunFramePlugMono(plug, host, 64));
     IMediaParams* params = host.MediaParams();
     ASSERT_NE(params, nullptr);
     CThreadCountingListener listener;
@@ -325,15 +333,8 @@ TEST(DXFrameTest, IdleUpdatesTakeTheOutputsOverFromTheLastBlockOfAStreamingThrea
     auto* filter = new CCountingFilter();
     ZMTest::CFramePlug plug(kFrameSetup, filter);
     ASSERT_NE(plug.plug, nullptr);
-    IBaseFilter* base = nullptr;
-    ASSERT_EQ(plug.unknown->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base)), S_OK);
     DirectShowHost::CFilterHost host;
-    ASSERT_EQ(host.AttachFilter(base), S_OK);
-    base->Release();
-    DirectShowHost::CAudioFormat format;
-    format.channels = 1;
-    ASSERT_EQ(host.Connect(format, 64), S_OK);
-    ASSERT_EQ(host.Run(), S_OK);
+    ASSERT_TRUE(RunFramePlugMono(plug, host, 64));
 
     // Blocks of 64: the first hands the outputs over, and the 15th, one refresh period (882 frames at
     // 50 Hz) later, is the last.
