@@ -16,6 +16,7 @@
 #include "Platform/GDI/Gdi.h"
 #include "Platform/Kernel/OSPath.h"
 #include "Platform/Paint/WinPaint.h"
+#include "Platform/User/WindowInternal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -561,9 +562,7 @@ bool PressMnemonic(HWND dialog, char letter)
         for (HWND next = GetWindow(c, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
             if (!(GetWindowLongA(next, GWL_STYLE) & WS_TABSTOP) || !IsWindowEnabled(next))
                 continue;
-            SetFocus(next);
-            if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-                SendMessageA(next, EM_SETSEL, 0, -1);
+            User::Internal::FocusDialogControl(next);
             return true;
         }
     }

@@ -15,17 +15,21 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace User::Internal {
 
-// The focus moved to a control by the dialog manager (the first tab stop, Tab, the arrows): an edit
-// control's text comes selected (DLGC_HASSETSEL), so that what the user types replaces it.
-void FocusControl(HWND control)
+void FocusDialogControl(HWND control)
 {
     constexpr UINT kEditSetSelection = 0x00B1; // EM_SETSEL
     SetFocus(control);
     if (GetFocus() == control && (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
         SendMessageA(control, kEditSetSelection, 0, -1);
 }
+
+} // namespace User::Internal
+
+namespace {
+
+using User::Internal::FocusDialogControl;
 
 // ---- template reading ----------------------------------------------------------------------------
 
@@ -362,7 +366,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dt, HWND owner
         SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init) && first && IsWindow(first))
-        FocusControl(first);
+        FocusDialogControl(first);
     if (!IsWindow(dialog))
         return nullptr;
     if (style & WS_VISIBLE)
@@ -618,7 +622,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
                 if (code & DLGC_WANTTAB)
                     break;
                 if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
-                    FocusControl(next);
+                    FocusDialogControl(next);
                 return TRUE;
             case VK_LEFT:
             case VK_UP:
@@ -635,7 +639,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
                         break;
                 }
                 if (next && next != GetFocus())
-                    FocusControl(next);
+                    FocusDialogControl(next);
                 return TRUE;
             }
             case VK_ESCAPE:

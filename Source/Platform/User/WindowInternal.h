@@ -87,4 +87,9 @@ bool SetSystemClassProc(LPCSTR className, WNDPROC proc, int windowExtraBytes);
 // null when none had it or it is gone.
 HWND FocusTakenAtDeactivation(HWND topLevel);
 
+// The GUI thread: the focus moved to a dialog's control by the dialog manager (the first tab stop, Tab,
+// the arrows, a label's mnemonic). An edit control's text comes selected (DLGC_HASSETSEL), so that what
+// the user types replaces it.
+void FocusDialogControl(HWND control);
+
 } // namespace User::Internal
