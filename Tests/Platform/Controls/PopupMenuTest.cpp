@@ -50,6 +50,18 @@ protected:
         const int y = r.top + 3 + row * height + (separatorAbove ? 9 : 0) + height / 2;
         return POINT{(r.left + r.right) / 2, y};
     }
+    // A drop-down list of three items ("Log & Exp" among them) in the owner, the one given selected.
+    HWND Combo(int selected) const
+    {
+        HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 20,
+                                     160, 24, m_owner, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+        if (combo == nullptr)
+            return nullptr;
+        for (const char* item : {"Linear", "Log & Exp", "Exponential"})
+            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+        return combo;
+    }
     static std::vector<HWND> MenuWindows()
     {
         std::vector<HWND> out;
@@ -195,12 +207,8 @@ TEST_F(PopupMenus, ThePopupIsPlacedByItsFlagsOnTheScreenAndOffTheExcludedRectang
 // elsewhere closes it with the selection kept.
 TEST_F(PopupMenus, AComboBoxShowsItsDroppedListBelowTheFieldAndTheItemClickedIsSelected)
 {
-    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 20, 160,
-                                 24, m_owner, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    HWND combo = Combo(0);
     ASSERT_NE(combo, nullptr);
-    for (const char* item : {"Linear", "Log & Exp", "Exponential"})
-        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-    SendMessageA(combo, CB_SETCURSEL, 0, 0);
     RECT field{}, list{};
     GetWindowRect(combo, &field);
     std::vector<User::Testing::MenuItemView> items;
@@ -231,12 +239,8 @@ TEST_F(PopupMenus, AComboBoxShowsItsDroppedListBelowTheFieldAndTheItemClickedIsS
 // stays on the field: Down goes to the item after it, Enter keeps it.
 TEST_F(PopupMenus, AComboBoxsDroppedListOpensOnTheSelectionForTheKeys)
 {
-    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 20, 160,
-                                 24, m_owner, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    HWND combo = Combo(1);
     ASSERT_NE(combo, nullptr);
-    for (const char* item : {"Linear", "Log & Exp", "Exponential"})
-        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-    SendMessageA(combo, CB_SETCURSEL, 1, 0);
     const auto dropAndPress = [&](std::vector<int> keys, UINT drop = WM_KEYDOWN, WPARAM dropKey = VK_F4) {
         Then([&](HWND) {
             const POINT onField = Centre(combo);
